@@ -1,0 +1,53 @@
+# cad_module(<target> [DIR <src dir>] [DEPS <targets>...])
+# One static library from the .cpp files of src/<dir> (not its sub-folders). A module without
+# sources yet is an INTERFACE target so that the layering already holds.
+function(cad_module target)
+  cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# cad_occt_includes(<target>): OpenCASCADE headers as system headers, so their warnings stay out.
+function(cad_occt_includes target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} SYSTEM INTERFACE ${OpenCASCADE_INCLUDE_DIR})
+  else()
+    target_include_directories(${target} SYSTEM PUBLIC ${OpenCASCADE_INCLUDE_DIR})
+  endif()
+endfunction()
+
+# cad_tests(<module> LIBS <targets>...): one test program per module from tests/<module>/*.cpp,
+# its cases discovered into CTest.
+function(cad_tests module)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${module}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# cad_bench(<name> LIBS <targets>...): one Google Benchmark program from bench/<name>.cpp.
+function(cad_bench name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,128 @@
+#include "cad_core/bounded_read.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cad {
+
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string display(const std::filesystem::path& path) { return path.string(); }
+
+CadError too_large(const std::filesystem::path& path, std::uint64_t size, std::uint64_t limit) {
+    return CadError::other(display(path) + " is " + std::to_string(size) + " bytes, larger than the " +
+                           std::to_string(limit) + "-byte limit for input files");
+}
+
+}  // namespace
+
+std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit) {
+    Fd f;
+    do {
+        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (f.fd < 0 && errno == EINTR);
+    if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
+
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return std::unexpected(CadError::io_errno(errno));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(CadError::other(display(path) + " is not a regular file"));
+
+    auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > limit) return std::unexpected(too_large(path, size, limit));
+
+    // Read at most limit + 1 bytes so that growth past the limit is seen without reading on.
+    std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    std::string buf;
+    buf.resize(static_cast<std::size_t>(size));
+    std::uint64_t got = 0;
+    for (;;) {
+        if (got == cap) break;
+        if (got == buf.size()) {
+            // The file grew past its reported size: read on in small steps up to the cap.
+            std::uint64_t grow = std::min<std::uint64_t>(cap - got, 64 * 1024);
+            buf.resize(static_cast<std::size_t>(got + grow));
+        }
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size() - got, cap - got));
+        ssize_t n = ::read(f.fd, buf.data() + got, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(CadError::io_errno(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<std::uint64_t>(n);
+    }
+    buf.resize(static_cast<std::size_t>(got));
+    if (got > limit) return std::unexpected(too_large(path, got, limit));
+    return buf;
+}
+
+std::string_view strip_utf8_bom(std::string_view bytes) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        return bytes.substr(3);
+    return bytes;
+}
+
+std::size_t valid_utf8_prefix(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (!cont(i + 1)) return i;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 1 >= n) return i;
+            auto c1 = static_cast<unsigned char>(s[i + 1]);
+            bool ok = (c == 0xE0)   ? (c1 >= 0xA0 && c1 <= 0xBF)
+                      : (c == 0xED) ? (c1 >= 0x80 && c1 <= 0x9F)
+                                    : (c1 >= 0x80 && c1 <= 0xBF);
+            if (!ok || !cont(i + 2)) return i;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 1 >= n) return i;
+            auto c1 = static_cast<unsigned char>(s[i + 1]);
+            bool ok = (c == 0xF0)   ? (c1 >= 0x90 && c1 <= 0xBF)
+                      : (c == 0xF4) ? (c1 >= 0x80 && c1 <= 0x8F)
+                                    : (c1 >= 0x80 && c1 <= 0xBF);
+            if (!ok || !cont(i + 2) || !cont(i + 3)) return i;
+            i += 4;
+        } else {
+            return i;
+        }
+    }
+    return n;
+}
+
+std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes) {
+    if (strip_utf8_bom(bytes).size() != bytes.size()) bytes.erase(0, 3);
+    std::size_t k = valid_utf8_prefix(bytes);
+    if (k != bytes.size())
+        return std::unexpected(CadError::other(display(path) + " is not UTF-8 text (invalid byte at offset " +
+                                               std::to_string(k) +
+                                               "); it may be a binary file or use a different text encoding"));
+    return bytes;
+}
+
+std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path,
+                                                             std::uint64_t limit) {
+    auto bytes = read_file_bounded(path, limit);
+    if (!bytes) return std::unexpected(bytes.error());
+    return utf8_check_input(path, std::move(*bytes));
+}
+
+}  // namespace cad

@@ -1,0 +1,34 @@
+#pragma once
+// Every input file is read whole through here, refused above a caller-given byte limit before
+// any content is read, and never read past the limit even if the file grows meanwhile.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cad_core/error.h"
+
+namespace cad {
+
+inline constexpr std::uint64_t kDocumentReadLimit = 1073741824;  // 1 GiB
+inline constexpr std::uint64_t kDxfReadLimit = 536870912;         // 512 MiB
+
+// The bytes of the file (held in a std::string; no encoding implied).
+std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit);
+
+// read_file_bounded, then the byte-order mark removed and the UTF-8 check.
+std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path,
+                                                             std::uint64_t limit);
+
+// The byte-order mark removal and UTF-8 check alone, for bytes already read.
+std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes);
+
+// The same bytes without a leading EF BB BF; unchanged when fewer than three bytes.
+std::string_view strip_utf8_bom(std::string_view bytes);
+
+// Length of the longest valid UTF-8 prefix.
+std::size_t valid_utf8_prefix(std::string_view bytes);
+
+}  // namespace cad

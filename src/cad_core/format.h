@@ -1,0 +1,49 @@
+#pragma once
+// The one number formatting of messages. A plain number prints as the shortest decimal text
+// that reads back to the same double, never with an exponent (100.0 -> "100", 5e-7 ->
+// "0.0000005"); with a precision it prints exactly that many decimals.
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace cad {
+
+std::string format_number(double value);
+std::string format_fixed(double value, int decimals);
+
+// A double for fmt placeholders: "{}" gives format_number, "{:.3}" or "{:.3f}" three decimals.
+struct Num {
+    double value;
+};
+inline Num num(double v) { return Num{v}; }
+
+}  // namespace cad
+
+template <>
+struct fmt::formatter<cad::Num> {
+    int precision = -1;
+    constexpr auto parse(fmt::format_parse_context& ctx) {
+        auto it = ctx.begin();
+        if (it != ctx.end() && *it == '.') {
+            ++it;
+            int p = 0;
+            bool any = false;
+            while (it != ctx.end() && *it >= '0' && *it <= '9') {
+                p = p * 10 + (*it - '0');
+                ++it;
+                any = true;
+            }
+            if (!any) throw fmt::format_error("precision expected");
+            precision = p;
+            if (it != ctx.end() && *it == 'f') ++it;
+        }
+        if (it != ctx.end() && *it != '}') throw fmt::format_error("invalid format for cad::Num");
+        return it;
+    }
+    template <class Ctx>
+    auto format(cad::Num n, Ctx& ctx) const {
+        std::string s = precision < 0 ? cad::format_number(n.value) : cad::format_fixed(n.value, precision);
+        return fmt::format_to(ctx.out(), "{}", s);
+    }
+};

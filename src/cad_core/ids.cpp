@@ -1,0 +1,79 @@
+#include "cad_core/ids.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
+
+#include "cad_core/fatal.h"
+
+namespace cad {
+
+UuidBytes random_uuid_v4() {
+    UuidBytes b{};
+    std::size_t got = 0;
+    while (got < b.size()) {
+        ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fatal(std::string("random source failed: ") + std::strerror(errno));
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
+    return b;
+}
+
+std::string uuid_to_string(const UuidBytes& bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(hex[bytes[i] >> 4]);
+        out.push_back(hex[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+namespace {
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::optional<UuidBytes> parse_uuid(std::string_view text, UuidParseError* why) {
+    auto fail = [&](std::string reason) -> std::optional<UuidBytes> {
+        if (why) why->reason = std::move(reason);
+        return std::nullopt;
+    };
+    if (text.size() != 36) return fail("invalid length " + std::to_string(text.size()));
+    UuidBytes out{};
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') return fail("invalid group separator at " + std::to_string(i));
+            ++i;
+            continue;
+        }
+        int hi = hex_value(text[i]);
+        int lo = hex_value(text[i + 1]);
+        if (hi < 0) return fail("invalid character at " + std::to_string(i));
+        if (lo < 0) return fail("invalid character at " + std::to_string(i + 1));
+        out[byte++] = static_cast<std::uint8_t>(hi << 4 | lo);
+        i += 2;
+    }
+    return out;
+}
+
+std::size_t hash_uuid(const UuidBytes& bytes) noexcept {
+    std::uint64_t a, b;
+    std::memcpy(&a, bytes.data(), 8);
+    std::memcpy(&b, bytes.data() + 8, 8);
+    return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
+}
+
+}  // namespace cad

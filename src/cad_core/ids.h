@@ -1,0 +1,84 @@
+#pragma once
+// The eight identifier types: 16-byte version-4 UUIDs, one distinct type per kind so that an
+// identifier of one kind cannot be used where another is expected.
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cad {
+
+using UuidBytes = std::array<std::uint8_t, 16>;
+
+// Sixteen bytes from the operating system's random source with the version and variant bits
+// set. Stops the process when the random source fails: nothing can continue without ids.
+UuidBytes random_uuid_v4();
+
+// Lower-case hyphenated 8-4-4-4-12 form.
+std::string uuid_to_string(const UuidBytes& bytes);
+
+// Why a text is not a UUID, in the words the file readers report.
+struct UuidParseError {
+    std::string reason;
+};
+
+// Accepts the hyphenated form (either case); the readers of files add their own wording.
+std::optional<UuidBytes> parse_uuid(std::string_view text, UuidParseError* why = nullptr);
+
+template <class Tag>
+class Id {
+public:
+    constexpr Id() = default;
+    constexpr explicit Id(const UuidBytes& bytes) : bytes_(bytes) {}
+
+    static Id new_id() { return Id(random_uuid_v4()); }
+
+    // The UUID text, also the serialised form.
+    std::string to_string() const { return uuid_to_string(bytes_); }
+    // "FeatureId(3f2a9c1e)": the type name and the first group of the UUID text.
+    std::string debug() const { return std::string(Tag::name) + "(" + to_string().substr(0, 8) + ")"; }
+    static std::optional<Id> parse(std::string_view text, UuidParseError* why = nullptr) {
+        auto bytes = parse_uuid(text, why);
+        if (!bytes) return std::nullopt;
+        return Id(*bytes);
+    }
+
+    constexpr const UuidBytes& bytes() const { return bytes_; }
+    static constexpr std::string_view type_name() { return Tag::name; }
+
+    // Byte order equals the order of the 128-bit big-endian number and of the texts.
+    friend constexpr auto operator<=>(const Id&, const Id&) = default;
+    friend constexpr bool operator==(const Id&, const Id&) = default;
+
+private:
+    UuidBytes bytes_{};
+};
+
+#define CAD_DEFINE_ID(Name)                                   \
+    struct Name##Tag {                                        \
+        static constexpr std::string_view name = #Name;       \
+    };                                                        \
+    using Name = Id<Name##Tag>;
+
+CAD_DEFINE_ID(FeatureId)
+CAD_DEFINE_ID(SketchId)
+CAD_DEFINE_ID(BodyId)
+CAD_DEFINE_ID(SketchEntityId)
+CAD_DEFINE_ID(ConstraintId)
+CAD_DEFINE_ID(ParameterId)
+CAD_DEFINE_ID(MeshRefId)
+CAD_DEFINE_ID(ComponentId)
+
+std::size_t hash_uuid(const UuidBytes& bytes) noexcept;
+
+}  // namespace cad
+
+template <class Tag>
+struct std::hash<cad::Id<Tag>> {
+    std::size_t operator()(const cad::Id<Tag>& id) const noexcept { return cad::hash_uuid(id.bytes()); }
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Structured logging: one spdlog logger per event target ("ui::app_state", "document::rebuild",
+// "file_io", ...), all writing to standard output; fields follow the message as key=value.
+
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <string_view>
+
+namespace cad {
+
+// Installs the process-wide filter from a filter text such as "info", "debug,file_io=trace" or
+// "warn,document::rebuild=debug"; an invalid text gives the default (info for every target).
+// Returns false when the text was given but not valid.
+bool init_logging(std::string_view filter_text);
+
+// The logger of one target, made on first use with the level the filter gives that target.
+std::shared_ptr<spdlog::logger> log_target(std::string_view target);
+
+}  // namespace cad

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "cad_core/format.h"
+
+namespace cad {
+namespace {
+
+TEST(FormatNumber, ShortestRoundTripWithoutExponent) {
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {{100.0, "100"},
+                        {5e-7, "0.0000005"},
+                        {0.1, "0.1"},
+                        {-2.5, "-2.5"},
+                        {0.0, "0"},
+                        {-0.0, "-0"},
+                        {1e21, "1000000000000000000000"},
+                        {1.0 / 3.0, "0.3333333333333333"},
+                        {25.4, "25.4"},
+                        {123456789.125, "123456789.125"},
+                        {std::numeric_limits<double>::infinity(), "inf"},
+                        {-std::numeric_limits<double>::infinity(), "-inf"},
+                        {std::nan(""), "NaN"}};
+    for (const auto& r : rows) EXPECT_EQ(format_number(r.value), r.text) << r.text;
+    double v = 0.1 + 0.2;
+    EXPECT_EQ(std::stod(format_number(v)), v);
+}
+
+TEST(FormatNumber, FixedDecimalsAndPlaceholders) {
+    EXPECT_EQ(format_fixed(2.0, 3), "2.000");
+    EXPECT_EQ(format_fixed(1.0005, 0), "1");
+    EXPECT_EQ(format_fixed(-0.125, 2), "-0.12");
+    EXPECT_EQ(fmt::format("Distance {:.3} mm", num(2)), "Distance 2.000 mm");
+    EXPECT_EQ(fmt::format("{:.1f}", num(0.25)), "0.2");
+    EXPECT_EQ(fmt::format("r={}", num(8.0)), "r=8");
+    EXPECT_EQ(fmt::format("{}", num(5e-7)), "0.0000005");
+}
+
+}  // namespace
+}  // namespace cad

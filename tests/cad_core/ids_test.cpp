@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "cad_core/ids.h"
+
+namespace cad {
+namespace {
+
+UuidBytes bytes_from(std::string_view text) { return *parse_uuid(text); }
+
+TEST(Ids, NewIdsAreVersion4AndDistinct) {
+    std::set<FeatureId> seen;
+    for (int i = 0; i < 1000; ++i) {
+        auto id = FeatureId::new_id();
+        EXPECT_EQ(id.bytes()[6] >> 4, 4);
+        EXPECT_EQ(id.bytes()[8] >> 6, 2);
+        EXPECT_TRUE(seen.insert(id).second);
+    }
+}
+
+TEST(Ids, DisplayParseRoundTripKeepsMapPosition) {
+    std::map<SketchEntityId, int> map;
+    for (int i = 0; i < 50; ++i) map[SketchEntityId::new_id()] = i;
+    std::vector<std::string> texts;
+    for (auto& [id, v] : map) texts.push_back(id.to_string());
+    std::vector<std::string> sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(texts, sorted) << "byte order equals text order";
+
+    std::map<SketchEntityId, int> reread;
+    for (auto& [id, v] : map) {
+        auto back = SketchEntityId::parse(id.to_string());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, id);
+        reread[*back] = v;
+    }
+    EXPECT_EQ(reread, map);
+}
+
+TEST(Ids, DisplayAndDebugForms) {
+    FeatureId a(bytes_from("3f2a9c1e-0000-4000-8000-000000000001"));
+    FeatureId b(bytes_from("3f2a9c1e-ffff-4fff-bfff-ffffffffffff"));
+    EXPECT_EQ(a.to_string(), "3f2a9c1e-0000-4000-8000-000000000001");
+    EXPECT_EQ(a.debug(), "FeatureId(3f2a9c1e)");
+    EXPECT_EQ(a.debug(), b.debug());
+    EXPECT_NE(a.to_string(), b.to_string());
+    EXPECT_LT(a, b);
+    EXPECT_EQ(ComponentId(a.bytes()).debug(), "ComponentId(3f2a9c1e)");
+    EXPECT_EQ(FeatureId(bytes_from("3F2A9C1E-0000-4000-8000-000000000001")), a) << "upper case parses";
+}
+
+TEST(Ids, OrderIsBigEndianBytes) {
+    FeatureId lo(bytes_from("00000000-0000-0000-0000-0000000000ff"));
+    FeatureId hi(bytes_from("00000000-0000-0000-0000-000000000100"));
+    FeatureId top(bytes_from("80000000-0000-0000-0000-000000000000"));
+    EXPECT_LT(lo, hi);
+    EXPECT_LT(hi, top);
+}
+
+TEST(Ids, ParseRejectsMalformedText) {
+    for (std::string_view bad : {"", "3f2a9c1e", "3f2a9c1e-0000-4000-8000-00000000000g",
+                                 "3f2a9c1e00000-4000-8000-000000000001", "3f2a9c1e-0000-4000-8000-0000000000011"}) {
+        EXPECT_FALSE(FeatureId::parse(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace cad

@@ -24,6 +24,18 @@ UuidBytes random_uuid_v4() {
     return b;
 }
 
+namespace {
+thread_local UuidSource t_source;
+}
+
+UuidSource set_thread_uuid_source(UuidSource source) {
+    UuidSource previous = std::move(t_source);
+    t_source = std::move(source);
+    return previous;
+}
+
+UuidBytes next_uuid() { return t_source ? t_source() : random_uuid_v4(); }
+
 std::string uuid_to_string(const UuidBytes& bytes) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;

@@ -18,6 +18,13 @@ using UuidBytes = std::array<std::uint8_t, 16>;
 // Sixteen bytes from the operating system's random source with the version and variant bits
 // set. Stops the process when the random source fails: nothing can continue without ids.
 UuidBytes random_uuid_v4();
+// The next identifier: from the thread's installed source when there is one, else random.
+UuidBytes next_uuid();
+
+// Tests make identifiers deterministic by installing a source for the current thread; product
+// code never does. Returns the previous source (empty: the operating system's random source).
+using UuidSource = std::function<UuidBytes()>;
+UuidSource set_thread_uuid_source(UuidSource source);
 
 // Lower-case hyphenated 8-4-4-4-12 form.
 std::string uuid_to_string(const UuidBytes& bytes);
@@ -36,7 +43,7 @@ public:
     constexpr Id() = default;
     constexpr explicit Id(const UuidBytes& bytes) : bytes_(bytes) {}
 
-    static Id new_id() { return Id(random_uuid_v4()); }
+    static Id new_id() { return Id(next_uuid()); }
 
     // The UUID text, also the serialised form.
     std::string to_string() const { return uuid_to_string(bytes_); }

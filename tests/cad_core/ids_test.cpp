@@ -68,3 +68,24 @@ TEST(Ids, ParseRejectsMalformedText) {
 
 }  // namespace
 }  // namespace cad
+
+#include "support/seeded_ids.h"
+
+namespace cad {
+namespace {
+
+TEST(Ids, SeededSourceIsDeterministicAndScoped) {
+    FeatureId first, second;
+    {
+        test::SeededIds ids(7);
+        first = FeatureId::new_id();
+        second = FeatureId::new_id();
+    }
+    EXPECT_EQ(first.bytes(), test::SeededIds::nth(7, 0));
+    EXPECT_EQ(second.bytes(), test::SeededIds::nth(7, 1));
+    EXPECT_LT(first, second);
+    EXPECT_NE(FeatureId::new_id().bytes(), test::SeededIds::nth(7, 2)) << "random again after the scope";
+}
+
+}  // namespace
+}  // namespace cad

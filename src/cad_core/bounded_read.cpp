@@ -1,6 +1,7 @@
 #include "cad_core/bounded_read.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -77,6 +78,14 @@ std::size_t valid_utf8_prefix(std::string_view s) {
     std::size_t i = 0, n = s.size();
     auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
     while (i < n) {
+        // Documents are mostly ASCII: skip eight such bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;

@@ -1,0 +1,156 @@
+#include "geometry/kernel.h"
+
+namespace cad {
+
+namespace {
+
+std::unexpected<KernelError> unsupported(const char* label) { return std::unexpected(KernelError::unsupported(label)); }
+
+}  // namespace
+
+KernelResult<ShapeHandle> GeometryKernel::extrude_up_to_next(const Profile&, ShapeHandle, bool) {
+    return unsupported("Up to Next");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::sweep_along_wire(const Profile&, ShapeHandle) {
+    return unsupported("sweep along wire");
+}
+
+KernelResult<std::optional<ShapeHandle>> GeometryKernel::intersect_solids(ShapeHandle, ShapeHandle) {
+    return unsupported("typed empty intersection");
+}
+
+KernelResult<BooleanOutcome> GeometryKernel::boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
+    auto result = boolean(body, tool, op);
+    if (!result) return std::unexpected(result.error());
+    BooleanOutcome outcome;
+    outcome.result = *result;
+    return outcome;
+}
+
+KernelResult<ShapeHandle> GeometryKernel::split_line_by_projection(ShapeHandle, const IndexList&, const Profile&,
+                                                                   const Vec3&) {
+    return unsupported("split-line projection");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::split_line_by_plane(ShapeHandle, const Plane&) {
+    return unsupported("split-line intersection");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::split_line_by_silhouette(ShapeHandle, const Vec3&) {
+    return unsupported("split-line silhouette");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::section_cut(ShapeHandle body, const Plane& plane, bool flip) {
+    auto raw = section_cut_raw(body, plane, flip);
+    if (!raw) return std::unexpected(raw.error());
+    if (!raw->has_value()) return std::unexpected(KernelError::operation_failed("section removed the entire body"));
+    return **raw;
+}
+
+KernelResult<std::optional<ShapeHandle>> GeometryKernel::section_cut_raw(ShapeHandle, const Plane&, bool) {
+    return unsupported("section view");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::stepped_section_cut(ShapeHandle body, const Plane& frame,
+                                                              const std::vector<SectionStep>& steps, bool flip) {
+    auto raw = stepped_section_cut_raw(body, frame, steps, flip);
+    if (!raw) return std::unexpected(raw.error());
+    if (!raw->has_value()) {
+        return std::unexpected(KernelError::operation_failed("stepped section removed the entire body"));
+    }
+    return **raw;
+}
+
+KernelResult<std::optional<ShapeHandle>> GeometryKernel::stepped_section_cut_raw(ShapeHandle, const Plane&,
+                                                                                 const std::vector<SectionStep>&, bool) {
+    return unsupported("stepped section view");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::variable_fillet(ShapeHandle, const IndexList&, const std::vector<double>&,
+                                                          const std::vector<double>&) {
+    return unsupported("variable-radius fillet");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::chamfer_distance_angle(ShapeHandle, const IndexList&, double, double) {
+    return unsupported("distance-angle chamfer");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::shell_outward(ShapeHandle, const IndexList&, double) {
+    return unsupported("shell outward");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::move_face(ShapeHandle, std::uint32_t, double) {
+    return unsupported("move face");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::extrude_surface(const Profile&, const ExtrudeParams&) {
+    return unsupported("extrude surface");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::revolve_surface(const Profile&, const Vec3&, const Vec3&, double) {
+    return unsupported("revolve surface");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::offset_surface(ShapeHandle, std::uint32_t, double) {
+    return unsupported("offset surface");
+}
+
+KernelResult<ShapeHandle> GeometryKernel::knit(const std::vector<ShapeHandle>&, double) { return unsupported("knit"); }
+
+KernelResult<ShapeHandle> GeometryKernel::thicken(ShapeHandle, double) { return unsupported("thicken"); }
+
+KernelResult<ShapeHandle> GeometryKernel::helix(const Plane&, double, double, double, bool) {
+    return unsupported("helix");
+}
+
+KernelResult<ShapeBounds> GeometryKernel::conservative_bounds(ShapeHandle) {
+    return unsupported("conservative shape bounds");
+}
+
+KernelResult<ShapeDistance> GeometryKernel::minimum_distance(ShapeHandle, ShapeHandle) {
+    return unsupported("minimum distance");
+}
+
+KernelResult<BodyMesh> GeometryKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection, double) {
+    return tessellate(shape, deflection);
+}
+
+KernelResult<std::vector<HlrPolyline>> GeometryKernel::hlr_project(ShapeHandle, const HlrView&) {
+    return std::vector<HlrPolyline>{};
+}
+
+KernelResult<std::vector<HlrPolyline>> GeometryKernel::hlr_project_many(const std::vector<ShapeHandle>& shapes,
+                                                                        const HlrView& view) {
+    if (shapes.empty()) return std::vector<HlrPolyline>{};
+    if (shapes.size() == 1) return hlr_project(shapes.front(), view);
+    return unsupported("multi-body hidden-line projection");
+}
+
+KernelResult<std::uint32_t> GeometryKernel::solid_count(ShapeHandle) { return 1u; }
+
+KernelStatus GeometryKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                                       const std::filesystem::path& path) {
+    std::vector<ShapeHandle> handles;
+    handles.reserve(bodies.size());
+    for (const auto& body : bodies) handles.push_back(body.handle);
+    return export_step(handles, path);
+}
+
+KernelResult<StepImport> GeometryKernel::import_step_with_metadata(const std::filesystem::path& path) {
+    auto handles = import_step(path);
+    if (!handles) return std::unexpected(handles.error());
+    StepImport result;
+    result.handles = std::move(*handles);
+    return result;
+}
+
+KernelResult<std::vector<ShapeHandle>> GeometryKernel::import_step_bodies(const std::filesystem::path& path) {
+    return import_step(path);
+}
+
+KernelResult<std::vector<ShapeHandle>> GeometryKernel::import_step_text(std::string_view) {
+    return unsupported("import_step_text");
+}
+
+}  // namespace cad

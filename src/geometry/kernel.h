@@ -1,0 +1,155 @@
+#pragma once
+// The one interface through which the application does solid modelling. Callers pass profiles,
+// numbers and shape handles and get back new handles, meshes, projections, measurements and
+// files; shapes never leave the kernel. The operations are listed in their fixed slot order.
+// Optional operations have a default here; implementations override what they offer.
+//
+// Every operation except kernel_name, supports_concurrent_builds and release_shape reports its
+// failures as a KernelError value; nothing is thrown. Implementations are called from several
+// threads at once and must be safe for that.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/vec.h"
+#include "geometry/kernel_values.h"
+#include "geometry/profile.h"
+
+namespace cad {
+
+template <class T>
+using KernelResult = std::expected<T, KernelError>;
+// Success without a value, or an error.
+using KernelStatus = std::expected<void, KernelError>;
+
+using IndexList = std::vector<std::uint32_t>;
+
+class GeometryKernel {
+public:
+    virtual ~GeometryKernel() = default;
+
+    // 0: the name shown where the application reports its kernel ("opencascade", "null").
+    virtual std::string_view kernel_name() const = 0;
+    // 1: true when callers may run feature builds on several threads at once.
+    virtual bool supports_concurrent_builds() const = 0;
+    // 2: gives a shape back; a handle that is not stored is ignored. Never fails.
+    virtual void release_shape(ShapeHandle handle) = 0;
+
+    // 3
+    virtual KernelResult<ShapeHandle> extrude(const Profile& profile, const ExtrudeParams& params) = 0;
+    // 4
+    virtual KernelResult<ShapeHandle> extrude_up_to_next(const Profile& profile, ShapeHandle target, bool reverse);
+    // 5
+    virtual KernelResult<ShapeHandle> loft(const std::vector<Profile>& profiles, bool ruled) = 0;
+    // 6: angle in radians, its sign giving the sense about the direction.
+    virtual KernelResult<ShapeHandle> revolve(const Profile& profile, const Vec3& axis_origin,
+                                              const Vec3& axis_direction, double angle) = 0;
+    // 7
+    virtual KernelResult<ShapeHandle> sweep(const Profile& profile, const Profile& path) = 0;
+    // 8
+    virtual KernelResult<ShapeHandle> sweep_along_wire(const Profile& profile, ShapeHandle spine);
+    // 9
+    virtual KernelResult<ShapeHandle> boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) = 0;
+    // 10: none when the common volume is empty.
+    virtual KernelResult<std::optional<ShapeHandle>> intersect_solids(ShapeHandle first, ShapeHandle second);
+    // 11
+    virtual KernelResult<BooleanOutcome> boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op);
+    // 12
+    virtual KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces,
+                                                               const Profile& profile, const Vec3& direction);
+    // 13
+    virtual KernelResult<ShapeHandle> split_line_by_plane(ShapeHandle body, const Plane& plane);
+    // 14
+    virtual KernelResult<ShapeHandle> split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction);
+    // 15: section_cut_raw, with "nothing remains" turned into an error.
+    virtual KernelResult<ShapeHandle> section_cut(ShapeHandle body, const Plane& plane, bool flip);
+    // 16: none when nothing of the body remains on the kept side.
+    virtual KernelResult<std::optional<ShapeHandle>> section_cut_raw(ShapeHandle body, const Plane& plane, bool flip);
+    // 17
+    virtual KernelResult<ShapeHandle> stepped_section_cut(ShapeHandle body, const Plane& frame,
+                                                          const std::vector<SectionStep>& steps, bool flip);
+    // 18
+    virtual KernelResult<std::optional<ShapeHandle>> stepped_section_cut_raw(ShapeHandle body, const Plane& frame,
+                                                                             const std::vector<SectionStep>& steps,
+                                                                             bool flip);
+    // 19
+    virtual KernelResult<ShapeHandle> fillet(ShapeHandle body, const IndexList& edges,
+                                             const std::vector<double>& radii) = 0;
+    // 20
+    virtual KernelResult<ShapeHandle> variable_fillet(ShapeHandle body, const IndexList& edges,
+                                                      const std::vector<double>& start_radii,
+                                                      const std::vector<double>& end_radii);
+    // 21
+    virtual KernelResult<ShapeHandle> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                            double angle, const Vec3& neutral_point, const Vec3& neutral_normal) = 0;
+    // 22
+    virtual KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) = 0;
+    // 23
+    virtual KernelResult<ShapeHandle> chamfer_distance_angle(ShapeHandle body, const IndexList& edges,
+                                                             double distance, double angle);
+    // 24
+    virtual KernelResult<ShapeHandle> shell_inward(ShapeHandle body, const IndexList& faces_to_remove,
+                                                   double thickness) = 0;
+    // 25
+    virtual KernelResult<ShapeHandle> shell_outward(ShapeHandle body, const IndexList& faces_to_remove,
+                                                    double thickness);
+    // 26
+    virtual KernelResult<ShapeHandle> move_face(ShapeHandle body, std::uint32_t face, double distance);
+    // 27
+    virtual KernelResult<ShapeHandle> transform_shape(ShapeHandle shape, const Matrix4& placement) = 0;
+    // 28
+    virtual KernelResult<ShapeHandle> extrude_surface(const Profile& profile, const ExtrudeParams& params);
+    // 29
+    virtual KernelResult<ShapeHandle> revolve_surface(const Profile& profile, const Vec3& axis_origin,
+                                                      const Vec3& axis_direction, double angle);
+    // 30
+    virtual KernelResult<ShapeHandle> offset_surface(ShapeHandle body, std::uint32_t face, double distance);
+    // 31: reserved, no caller and no kernel offers it.
+    virtual KernelResult<ShapeHandle> knit(const std::vector<ShapeHandle>& bodies, double tolerance);
+    // 32: reserved, no caller and no kernel offers it.
+    virtual KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness);
+    // 33
+    virtual KernelResult<ShapeHandle> helix(const Plane& frame, double radius, double pitch, double revolutions,
+                                            bool left_handed);
+    // 34
+    virtual KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape);
+    // 35
+    virtual KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second);
+    // 36
+    virtual KernelResult<TopologyDescription> topology(ShapeHandle shape) = 0;
+    // 37
+    virtual KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) = 0;
+    // 38
+    virtual KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
+                                                                   double edge_deflection);
+    // 39
+    virtual KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view);
+    // 40
+    virtual KernelResult<std::vector<HlrPolyline>> hlr_project_many(const std::vector<ShapeHandle>& shapes,
+                                                                    const HlrView& view);
+    // 41
+    virtual KernelResult<MassProperties> mass_properties(ShapeHandle shape) = 0;
+    // 42
+    virtual KernelResult<std::uint32_t> solid_count(ShapeHandle shape);
+    // 43: one handle for the whole file.
+    virtual KernelResult<std::vector<ShapeHandle>> import_step(const std::filesystem::path& path) = 0;
+    // 44
+    virtual KernelStatus export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) = 0;
+    // 45
+    virtual KernelStatus export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                                   const std::filesystem::path& path);
+    // 46
+    virtual KernelResult<StepImport> import_step_with_metadata(const std::filesystem::path& path);
+    // 47: one handle per body.
+    virtual KernelResult<std::vector<ShapeHandle>> import_step_bodies(const std::filesystem::path& path);
+    // 48
+    virtual KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text);
+    // 49
+    virtual KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) = 0;
+};
+
+}  // namespace cad

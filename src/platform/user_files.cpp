@@ -1,0 +1,240 @@
+#include "platform/user_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "cad_core/bounded_read.h"
+#include "platform/user_dirs.h"
+
+namespace cad {
+
+namespace {
+
+std::atomic<std::uint64_t> g_autosave_counter{0};
+
+// Path text with invalid UTF-8 replaced by U+FFFD, as listings and comparisons see it.
+std::string lossy_text(const std::filesystem::path& p) {
+    std::string s = p.string();
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t ok = valid_utf8_prefix(std::string_view(s).substr(i));
+        out.append(s, i, ok);
+        i += ok;
+        if (i < s.size()) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool is_valid_utf8(const std::string& s) { return valid_utf8_prefix(s) == s.size(); }
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// A non-empty decimal with an optional leading '+', below 2^128.
+std::optional<unsigned __int128> parse_id(std::string_view text) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    unsigned __int128 value = 0;
+    const unsigned __int128 max = ~static_cast<unsigned __int128>(0);
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (max - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::filesystem::path data_dir_for(const std::optional<std::string>& appdata) {
+    if (appdata && !appdata->empty() && std::filesystem::path(*appdata).is_absolute())
+        return std::filesystem::path(*appdata) / "cad";
+    // Unset or relative: the per-user data root, never a shared temporary folder.
+    return platform::data_root() / "cad";
+}
+
+}  // namespace
+
+std::string_view document_extension(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Part: return "cadpart";
+        case DocumentKind::Assembly: return "cadasm";
+        case DocumentKind::Drawing: return "caddraw";
+    }
+    return "cadpart";
+}
+
+std::filesystem::path user_data_dir(const std::optional<std::string>& appdata) { return data_dir_for(appdata); }
+std::filesystem::path user_data_dir() { return data_dir_for(platform::env_var("APPDATA")); }
+std::filesystem::path templates_dir(const std::optional<std::string>& appdata) {
+    return data_dir_for(appdata) / "templates";
+}
+std::filesystem::path templates_dir() { return user_data_dir() / "templates"; }
+std::filesystem::path recent_files_path(const std::optional<std::string>& appdata) {
+    return data_dir_for(appdata) / "recent-files.json";
+}
+std::filesystem::path recent_files_path() { return user_data_dir() / "recent-files.json"; }
+std::filesystem::path autosave_dir(const std::optional<std::string>& appdata) {
+    return data_dir_for(appdata) / "autosave";
+}
+
+std::filesystem::path template_display_name(const std::filesystem::path& templates_folder,
+                                            const std::filesystem::path& chosen) {
+    std::string name = chosen.filename().string();
+    // The stem: up to the last point, unless the only point is the first character.
+    std::string stem = name;
+    if (auto dot = name.rfind('.'); dot != std::string::npos && dot != 0) stem = name.substr(0, dot);
+    if (stem.empty() || stem == "." || stem == ".." || !is_valid_utf8(stem)) stem = "Template";
+    return templates_folder / (stem + ".cadpart");
+}
+
+std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    if (ec) return out;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code fe;
+        if (!it->is_regular_file(fe) || fe) continue;
+        std::string ext = it->path().extension().string();
+        if (!ext.empty() && ext[0] == '.' && ascii_iequal(std::string_view(ext).substr(1), "cadpart"))
+            out.push_back(it->path());
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return lossy_text(a) < lossy_text(b); });
+    return out;
+}
+
+std::filesystem::path autosave_path_for(const std::filesystem::path& document) {
+    std::filesystem::path p = document;
+    p += ".autosave";
+    return p;
+}
+
+std::string autosave_id_text(unsigned __int128 id) {
+    if (id == 0) return "0";
+    std::string digits;
+    while (id > 0) {
+        digits.push_back(static_cast<char>('0' + static_cast<int>(id % 10)));
+        id /= 10;
+    }
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::filesystem::path unsaved_autosave_path(const std::filesystem::path& folder, unsigned __int128 id,
+                                            DocumentKind kind) {
+    return folder / ("unsaved-" + autosave_id_text(id) + "." + std::string(document_extension(kind)));
+}
+
+std::uint64_t next_autosave_id() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    std::uint64_t candidate = ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+    std::uint64_t current = g_autosave_counter.load();
+    for (;;) {
+        std::uint64_t next = std::max(candidate, current + 1);
+        if (g_autosave_counter.compare_exchange_weak(current, next)) return next;
+    }
+}
+
+std::vector<std::filesystem::path> list_unsaved_autosaves(const std::filesystem::path& folder) {
+    std::vector<std::pair<unsigned __int128, std::filesystem::path>> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    if (ec) return {};
+    static constexpr std::string_view prefix = "unsaved-";
+    static constexpr std::string_view suffixes[] = {".cadpart", ".cadasm", ".caddraw"};
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::string name = it->path().filename().string();
+        if (!is_valid_utf8(name) || name.size() < 8 || !name.starts_with(prefix)) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        std::optional<std::string_view> number;
+        for (auto suffix : suffixes) {
+            if (rest.ends_with(suffix)) {
+                number = rest.substr(0, rest.size() - suffix.size());
+                break;
+            }
+        }
+        if (!number) continue;
+        if (auto id = parse_id(*number)) found.emplace_back(*id, it->path());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> out;
+    for (auto& [id, path] : found) out.push_back(std::move(path));
+    return out;
+}
+
+std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& autosave_folder,
+                                                   const std::vector<std::filesystem::path>& documents) {
+    struct Timed {
+        RecoveryCandidate candidate;
+        std::filesystem::file_time_type time;
+    };
+    std::vector<Timed> out;
+    auto add = [&](std::filesystem::path backup, std::optional<std::filesystem::path> document) {
+        std::error_code ec;
+        auto time = std::filesystem::last_write_time(backup, ec);
+        if (ec) return;
+        for (auto& t : out)
+            if (same_path_lexically(t.candidate.autosave_path, backup)) return;
+        out.push_back({{std::move(backup), std::move(document)}, time});
+    };
+    for (auto& p : list_unsaved_autosaves(autosave_folder)) add(p, std::nullopt);
+    for (auto& doc : documents) {
+        auto backup = autosave_path_for(doc);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(backup, ec)) continue;
+        std::error_code be, de;
+        auto bt = std::filesystem::last_write_time(backup, be);
+        auto dt = std::filesystem::last_write_time(doc, de);
+        if (!be && !de && bt < dt) continue;  // saved after the backup was written
+        add(backup, doc);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Timed& a, const Timed& b) { return a.time > b.time; });
+    std::vector<RecoveryCandidate> result;
+    for (auto& t : out) result.push_back(std::move(t.candidate));
+    return result;
+}
+
+bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b) {
+    // Component comparison: repeated separators do not matter.
+    auto ia = a.begin(), ib = b.begin();
+    auto skip_empty = [](std::filesystem::path::iterator& it, const std::filesystem::path& p) {
+        while (it != p.end() && it->empty()) ++it;
+    };
+    for (;;) {
+        skip_empty(ia, a);
+        skip_empty(ib, b);
+        if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
+        if (*ia != *ib) return false;
+        ++ia;
+        ++ib;
+    }
+}
+
+bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (same_path_lexically(a, b)) return true;
+    std::error_code ea, eb;
+    auto ca = std::filesystem::canonical(a, ea);
+    auto cb = std::filesystem::canonical(b, eb);
+    if (ea || eb) return false;
+    return same_path_lexically(ca, cb);
+}
+
+bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return ascii_iequal(lossy_text(a), lossy_text(b));
+}
+
+}  // namespace cad

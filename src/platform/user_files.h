@@ -1,0 +1,61 @@
+#pragma once
+// Where the per-user files live (templates, recent files, autosave backups) and how backups are
+// named, listed and compared. Path builders only build paths; nothing here creates a folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cad {
+
+// Document kinds as the autosave names use them: 0 part, 1 assembly, 2 drawing.
+enum class DocumentKind : std::uint8_t { Part = 0, Assembly = 1, Drawing = 2 };
+std::string_view document_extension(DocumentKind kind);  // "cadpart", "cadasm", "caddraw"
+
+// The data folder for a value of APPDATA (absolute values are used as given; otherwise the
+// per-user data root), joined with "cad".
+std::filesystem::path user_data_dir(const std::optional<std::string>& appdata);
+std::filesystem::path user_data_dir();  // reads APPDATA itself
+std::filesystem::path templates_dir(const std::optional<std::string>& appdata);
+std::filesystem::path templates_dir();
+std::filesystem::path recent_files_path(const std::optional<std::string>& appdata);
+std::filesystem::path recent_files_path();
+std::filesystem::path autosave_dir(const std::optional<std::string>& appdata);
+
+// The template file for a name the user chose: always inside the templates folder.
+std::filesystem::path template_display_name(const std::filesystem::path& templates_folder,
+                                            const std::filesystem::path& chosen);
+// The .cadpart files of a folder (extension compared without ASCII case), sorted by path bytes.
+std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::path& folder);
+
+// "bracket.cadpart" -> "bracket.cadpart.autosave" beside it.
+std::filesystem::path autosave_path_for(const std::filesystem::path& document);
+// folder / "unsaved-{id}.{ext}".
+std::filesystem::path unsaved_autosave_path(const std::filesystem::path& folder, unsigned __int128 id,
+                                            DocumentKind kind);
+// Milliseconds since 1970, strictly increasing within the process.
+std::uint64_t next_autosave_id();
+std::string autosave_id_text(unsigned __int128 id);
+// The unsaved-{id}.{ext} backups of a folder, highest id first.
+std::vector<std::filesystem::path> list_unsaved_autosaves(const std::filesystem::path& folder);
+
+struct RecoveryCandidate {
+    std::filesystem::path autosave_path;
+    std::optional<std::filesystem::path> document_path;  // none for an untitled backup
+    friend bool operator==(const RecoveryCandidate&, const RecoveryCandidate&) = default;
+};
+// Untitled backups, then backups of the given documents that are not older than their
+// document; one per backup path; newest backup first.
+std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& autosave_folder,
+                                                   const std::vector<std::filesystem::path>& documents);
+
+// Equal component by component, else equal after resolving both to canonical paths.
+bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
+// The component comparison alone.
+bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b);
+// Equal texts when ASCII letters are compared without case.
+bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace cad

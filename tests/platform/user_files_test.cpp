@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/user_files.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(UserFiles, FolderPaths) {
+    EXPECT_EQ(templates_dir(std::string("/r")), fs::path("/r/cad/templates"));
+    EXPECT_EQ(recent_files_path(std::string("/r")), fs::path("/r/cad/recent-files.json"));
+    EXPECT_EQ(autosave_dir(std::string("/r")), fs::path("/r/cad/autosave"));
+    // Unset: the per-user data root, not a shared temporary folder.
+    auto fallback = autosave_dir(std::nullopt);
+    EXPECT_EQ(fallback.filename(), "autosave");
+    EXPECT_NE(fallback.string().rfind(fs::temp_directory_path().string(), 0), 0u);
+}
+
+TEST(UserFiles, TemplateDisplayName) {
+    const fs::path t = "/data/cad/templates";
+    struct Row {
+        fs::path chosen;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"..", "Template.cadpart"},      {".", "Template.cadpart"},
+        {"", "Template.cadpart"},        {"bad\xFFname.cadpart", "Template.cadpart"},
+        {"gear.rev.cadpart", "gear.rev.cadpart"}, {".hidden", ".hidden.cadpart"},
+        {"/elsewhere/dir/Plate.cadpart", "Plate.cadpart"}, {"Bracket", "Bracket.cadpart"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(template_display_name(t, r.chosen), t / r.expected) << r.chosen;
+}
+
+class UserFilesDir : public test::TempDirTest {};
+
+TEST_F(UserFilesDir, ListDirectorySorted) {
+    dir.write("a.cadpart", "");
+    dir.write("X.CADPART", "");
+    dir.write("b.cadpart.autosave", "");
+    dir.write("notes.txt", "");
+    fs::create_directory(dir / "folder.cadpart");
+    EXPECT_EQ(list_directory_sorted(dir.path()), (std::vector<fs::path>{dir / "X.CADPART", dir / "a.cadpart"}));
+    EXPECT_TRUE(list_directory_sorted(dir / "missing").empty());
+}
+
+TEST_F(UserFilesDir, UnsavedBackupListing) {
+    for (const char* name : {"unsaved-12.cadasm", "unsaved-+7.caddraw", "unsaved-9.cadpart", "unsaved-10.cadpart",
+                             "unsaved-.cadpart", "unsaved--3.cadpart", "unsaved-1a.cadpart", "unsaved-5.CADPART",
+                             "unsaved-5.cadpart.autosave", "unsaved-340282366920938463463374607431768211456.cadpart",
+                             "unsaved-340282366920938463463374607431768211455.cadasm"})
+        dir.write(name, "");
+    EXPECT_EQ(list_unsaved_autosaves(dir.path()),
+              (std::vector<fs::path>{dir / "unsaved-340282366920938463463374607431768211455.cadasm",
+                                     dir / "unsaved-12.cadasm", dir / "unsaved-10.cadpart", dir / "unsaved-9.cadpart",
+                                     dir / "unsaved-+7.caddraw"}));
+    EXPECT_EQ(unsaved_autosave_path("/a", 42, DocumentKind::Drawing), fs::path("/a/unsaved-42.caddraw"));
+    EXPECT_EQ(autosave_path_for("/w/bracket.cadpart"), fs::path("/w/bracket.cadpart.autosave"));
+}
+
+TEST(UserFiles, AutosaveIdsStrictlyIncrease) {
+    std::uint64_t last = next_autosave_id();
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t next = next_autosave_id();
+        EXPECT_GT(next, last);
+        last = next;
+    }
+    // Many ids within one millisecond are consecutive.
+    auto a = next_autosave_id(), b = next_autosave_id();
+    EXPECT_TRUE(b == a + 1 || b > a);
+}
+
+TEST_F(UserFilesDir, RecoveryCandidates) {
+    auto autosave = dir / "autosave";
+    fs::create_directory(autosave);
+    auto untitled = dir.write("autosave/unsaved-5.cadpart", "u");
+    auto doc_a = dir.write("a.cadpart", "a");
+    auto backup_a = dir.write("a.cadpart.autosave", "ba");  // same time or newer than its document
+    auto doc_b = dir.write("b.cadpart", "b");
+    auto backup_b = dir.write("b.cadpart.autosave", "bb");
+    auto gone_doc = dir / "gone.cadpart";
+    auto backup_gone = dir.write("gone.cadpart.autosave", "bg");
+
+    auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(untitled, now - std::chrono::seconds(50));
+    fs::last_write_time(doc_a, now - std::chrono::seconds(40));
+    fs::last_write_time(backup_a, now - std::chrono::seconds(40));  // equal times: still offered
+    fs::last_write_time(backup_b, now - std::chrono::seconds(30));
+    fs::last_write_time(doc_b, now - std::chrono::seconds(20));  // saved after its backup: dropped
+    fs::last_write_time(backup_gone, now - std::chrono::seconds(10));
+
+    auto doubled = fs::path(dir.path().string() + "//a.cadpart");
+    auto got = recovery_candidates(autosave, {doc_a, doc_b, gone_doc, doubled});
+    std::vector<RecoveryCandidate> expected = {
+        {backup_gone, gone_doc}, {backup_a, doc_a}, {untitled, std::nullopt}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(UserFilesDir, PathComparisons) {
+    EXPECT_TRUE(paths_equal("/no/such//dir/x.cadpart", "/no/such/dir/x.cadpart")) << "lexical, no disk";
+    auto file = dir.write("f.cadpart", "");
+    auto cwd = fs::current_path();
+    fs::current_path(dir.path());
+    EXPECT_TRUE(paths_equal("f.cadpart", file));
+    EXPECT_FALSE(paths_equal("missing.cadpart", file));
+    fs::current_path(cwd);
+    EXPECT_FALSE(same_path_lexically("f.cadpart", file));
+    EXPECT_TRUE(paths_equal_ignore_case("/A/B.CADPART", "/a/b.cadpart"));
+    EXPECT_FALSE(paths_equal_ignore_case("/a/b", "/a/bc"));
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,58 @@
+#pragma once
+// What the 3D view shows in one frame: the drawable instances (read by the renderer, picking and
+// box selection alike), annotation segments and the theme's viewport colours.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cad_core/vec.h"
+#include "geometry/kernel_values.h"
+#include "viewport/mat4.h"
+
+namespace cad {
+
+// Identifies an instance from frame to frame; unique within one frame.
+using InstanceKey = std::array<std::uint8_t, 16>;
+
+inline constexpr std::uint32_t kNoHighlight = 0xFFFFFFFFu;
+inline constexpr std::uint8_t kFrameDisplayMode = 255;
+
+struct SceneInstance {
+    // Selected ids followed by exactly one hovered id (kNoHighlight when none is hovered); an
+    // empty list means neither.
+    std::vector<std::uint32_t> face_highlight;
+    std::vector<std::uint32_t> edge_highlight;
+    std::shared_ptr<const BodyMesh> mesh;
+    // The body's topological vertices in mesh space; read by picking only.
+    std::shared_ptr<const std::vector<Vec3f>> vertex_points;
+    InstanceKey key{};
+    Mat4 placement = mat4_identity();  // mesh space to world space; rigid
+    std::array<float, 4> color{0.62f, 0.64f, 0.68f, 1.0f};
+    // Picking takes the instance only when this is exactly 1; box selection when it is not 0.
+    std::uint8_t pickable = 1;
+    bool ghost = false;
+    // A DisplayMode index, or kFrameDisplayMode for the frame's default.
+    std::uint8_t display_mode = kFrameDisplayMode;
+};
+
+struct AnnotationSegment {
+    Vec3f start{};
+    Vec3f end{};
+    Vec3f color{};
+};
+
+struct ViewportScene {
+    std::vector<SceneInstance> instances;
+    std::vector<AnnotationSegment> annotations;
+};
+
+struct ViewportAppearance {
+    Vec3f background{};
+    Vec3f material{};
+    float face_floor = 0;
+    std::array<float, 4> grid_color{};
+};
+
+}  // namespace cad

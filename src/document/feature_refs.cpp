@@ -1,0 +1,40 @@
+#include "document/feature_refs.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace cad {
+
+std::size_t plane_ref_depth(const PlaneRef& plane) {
+    // An explicit stack: a tree read from elsewhere may be deep enough to overflow the call stack.
+    std::vector<std::pair<const PlaneRef*, std::size_t>> pending{{&plane, 0}};
+    std::size_t deepest = 0;
+    while (!pending.empty()) {
+        auto [current, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        std::visit(
+            [&, level = level](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, plane_ref::Offset> || std::is_same_v<V, plane_ref::AtAngle> ||
+                              std::is_same_v<V, plane_ref::ParallelAtPoint>) {
+                    pending.emplace_back(&*v.base, level + 1);
+                } else if constexpr (std::is_same_v<V, plane_ref::MidPlane>) {
+                    pending.emplace_back(&*v.first, level + 1);
+                    pending.emplace_back(&*v.second, level + 1);
+                }
+            },
+            current->as_variant());
+    }
+    return deepest;
+}
+
+std::expected<void, CadError> plane_ref_nesting_check(const PlaneRef& plane) {
+    if (plane_ref_depth(plane) > kPlaneRefMaxLevel) {
+        return std::unexpected(CadError::other("plane reference is nested deeper than 64 levels"));
+    }
+    return {};
+}
+
+}  // namespace cad

@@ -1,0 +1,166 @@
+#pragma once
+// The references that many feature kinds share: the standard planes, plane references (which
+// nest as an owned tree), line references and model point references.
+//
+// Convention of every variant type of the document model: an alternative is a small struct; an
+// empty struct is a variant without payload, a struct whose only member is `value` carries that
+// payload alone, and any other struct is a variant with named fields.
+
+#include <array>
+#include <cstddef>
+#include <expected>
+#include <string_view>
+#include <variant>
+
+#include "cad_core/error.h"
+#include "cad_core/ids.h"
+#include "document/box.h"
+#include "document/names.h"
+#include "geometry/reference.h"
+
+namespace cad {
+
+template <>
+struct TypeNames<TopoKind> {
+    static constexpr std::string_view type_name = "TopoKind";
+    static constexpr auto names = kTopoKindNames;
+};
+
+enum class RefPlane : std::uint8_t { XY, YZ, XZ };
+
+template <>
+struct TypeNames<RefPlane> {
+    static constexpr std::string_view type_name = "RefPlane";
+    static constexpr std::array<std::string_view, 3> names{"XY", "YZ", "XZ"};
+};
+
+// A line: a straight edge or a reference axis feature.
+namespace line_ref {
+struct Edge {
+    GeometryRef value;
+    friend bool operator==(const Edge&, const Edge&) = default;
+};
+struct ReferenceAxis {
+    FeatureId value;
+    friend bool operator==(const ReferenceAxis&, const ReferenceAxis&) = default;
+};
+}  // namespace line_ref
+
+using LineRef = std::variant<line_ref::Edge, line_ref::ReferenceAxis>;
+
+template <>
+struct TypeNames<LineRef> {
+    static constexpr std::string_view type_name = "LineRef";
+    static constexpr std::array<std::string_view, 2> names{"Edge", "ReferenceAxis"};
+};
+
+// A point of the model. The sketch model has its own reference to a point role of a sketch
+// entity; this one names a sketch point, a vertex or a reference point feature.
+namespace point_ref {
+struct SketchPoint {
+    SketchId sketch;
+    SketchEntityId entity;
+    friend bool operator==(const SketchPoint&, const SketchPoint&) = default;
+};
+struct Vertex {
+    GeometryRef value;
+    friend bool operator==(const Vertex&, const Vertex&) = default;
+};
+struct ReferencePoint {
+    FeatureId value;
+    friend bool operator==(const ReferencePoint&, const ReferencePoint&) = default;
+};
+}  // namespace point_ref
+
+using ModelPointRef = std::variant<point_ref::SketchPoint, point_ref::Vertex, point_ref::ReferencePoint>;
+
+template <>
+struct TypeNames<ModelPointRef> {
+    static constexpr std::string_view type_name = "PointRef";
+    static constexpr std::array<std::string_view, 3> names{"SketchPoint", "Vertex", "ReferencePoint"};
+};
+
+struct PlaneRef;
+
+namespace plane_ref {
+struct Reference {
+    RefPlane value = RefPlane::XY;
+    friend bool operator==(const Reference&, const Reference&) = default;
+};
+struct Face {
+    GeometryRef value;
+    friend bool operator==(const Face&, const Face&) = default;
+};
+struct Offset {
+    Box<PlaneRef> base;
+    double distance = 0;  // mm along the base's normal
+    friend bool operator==(const Offset&, const Offset&) = default;
+};
+struct AtAngle {
+    Box<PlaneRef> base;
+    LineRef axis;
+    double angle_deg = 0;
+    friend bool operator==(const AtAngle&, const AtAngle&) = default;
+};
+struct ThreePoint {
+    ModelPointRef first;
+    ModelPointRef second;
+    ModelPointRef third;
+    friend bool operator==(const ThreePoint&, const ThreePoint&) = default;
+};
+struct MidPlane {
+    Box<PlaneRef> first;
+    Box<PlaneRef> second;
+    friend bool operator==(const MidPlane&, const MidPlane&) = default;
+};
+struct ParallelAtPoint {
+    Box<PlaneRef> base;
+    ModelPointRef point;
+    friend bool operator==(const ParallelAtPoint&, const ParallelAtPoint&) = default;
+};
+struct Datum {
+    FeatureId value;  // a ReferencePlane feature
+    friend bool operator==(const Datum&, const Datum&) = default;
+};
+}  // namespace plane_ref
+
+struct PlaneRef : std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle,
+                               plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint,
+                               plane_ref::Datum> {
+    using Variant = std::variant<plane_ref::Reference, plane_ref::Face, plane_ref::Offset, plane_ref::AtAngle,
+                                 plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint,
+                                 plane_ref::Datum>;
+    using Variant::Variant;
+    using Variant::operator=;
+
+    const Variant& as_variant() const { return *this; }
+    Variant& as_variant() { return *this; }
+
+    friend bool operator==(const PlaneRef& a, const PlaneRef& b) { return a.as_variant() == b.as_variant(); }
+};
+
+template <>
+struct TypeNames<PlaneRef> {
+    static constexpr std::string_view type_name = "PlaneRef";
+    static constexpr std::array<std::string_view, 8> names{
+        "Reference", "Face", "Offset", "AtAngle", "ThreePoint", "MidPlane", "ParallelAtPoint", "Datum"};
+};
+
+static_assert(names_match_alternatives<LineRef>());
+static_assert(names_match_alternatives<ModelPointRef>());
+static_assert(names_match_alternatives<PlaneRef>());
+
+// The deepest nesting level the plane walks follow (the outermost plane is level 0). A deeper
+// plane would silently drop out of dependency lists and version tests, so inputs that hold one
+// are refused with plane_ref_nesting_check.
+inline constexpr std::size_t kPlaneRefMaxLevel = 64;
+
+// The deepest nesting level reached in the tree (0 for a plane without nested planes). Walks
+// the tree without recursion, so any depth is measured safely.
+std::size_t plane_ref_depth(const PlaneRef& plane);
+
+// Fails with "plane reference is nested deeper than 64 levels" when the tree goes below
+// kPlaneRefMaxLevel.
+std::expected<void, CadError> plane_ref_nesting_check(const PlaneRef& plane);
+
+}  // namespace cad

@@ -1,0 +1,108 @@
+#include "sketch/labels.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "sketch/constraint_refs.h"
+
+namespace cad::sketch {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kRoleTexts = {
+    "position",       "start",          "end",          "center",        "major axis start",
+    "major axis end", "minor axis start", "minor axis end", "control point", "text top"};
+
+constexpr std::string_view kArrow = " \u2194 ";
+
+std::string value_text(double v) { return format_fixed(v, 3); }
+
+}  // namespace
+
+std::string entity_kind_name(const Sketch& sketch, const SketchEntityId& id) {
+    if (sketch.vertex_links.contains(id)) return "Vertex";
+    auto it = sketch.entities.find(id);
+    if (it == sketch.entities.end()) return "?";
+    return std::string(kEntityGeoNames[it->second.geo.index()]);
+}
+
+std::string entity_label(const Sketch& sketch, const VertexNames& names, const SketchEntityId& id) {
+    if (sketch.vertex_links.contains(id)) {
+        auto it = names.find(id);
+        if (it != names.end()) return it->second;
+    }
+    return entity_kind_name(sketch, id);
+}
+
+std::string point_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
+    if (sketch.vertex_links.contains(p.entity)) return entity_label(sketch, names, p.entity);
+    return entity_kind_name(sketch, p.entity) + "/" +
+           std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind)]);
+}
+
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
+    auto P = [&](const PointRef& p) { return point_label(sketch, names, p); };
+    auto E = [&](const SketchEntityId& e) { return entity_label(sketch, names, e); };
+    auto pair = [&](std::string_view name, const std::string& a, const std::string& b) {
+        return fmt::format("{} ({}{}{})", name, a, kArrow, b);
+    };
+    auto dim = [&](std::string_view name, double v, std::string_view unit) {
+        return fmt::format("{} {} {}", name, value_text(v), unit);
+    };
+    return std::visit(
+        [&](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Coincident>) return pair("Coincident", P(v.a), P(v.b));
+            else if constexpr (std::is_same_v<T, Horizontal> || std::is_same_v<T, Vertical>) {
+                std::string_view name = std::is_same_v<T, Horizontal> ? "Horizontal" : "Vertical";
+                if (v.a.entity == v.b.entity) return fmt::format("{} ({})", name, E(v.a.entity));
+                return pair(name, P(v.a), P(v.b));
+            } else if constexpr (std::is_same_v<T, Parallel>) return pair("Parallel", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, Perpendicular>) return pair("Perpendicular", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, Tangent>) return pair("Tangent", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, Equal>) return pair("Equal", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, Concentric>) return pair("Concentric", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, PointOnCircle>) return fmt::format("Point on circle ({})", P(v.point));
+            else if constexpr (std::is_same_v<T, PointOnCurve>) return pair("Point on curve", P(v.point), E(v.curve));
+            else if constexpr (std::is_same_v<T, PointOnLine>) return pair("On line", P(v.point), E(v.line));
+            else if constexpr (std::is_same_v<T, Midpoint>) return pair("Midpoint", P(v.point), E(v.line));
+            else if constexpr (std::is_same_v<T, Collinear>) return pair("Collinear", E(v.a), E(v.b));
+            else if constexpr (std::is_same_v<T, Symmetric>) return "Symmetric about " + E(v.about);
+            else if constexpr (std::is_same_v<T, LineDistance>) return dim("Line distance", v.value, "mm");
+            else if constexpr (std::is_same_v<T, Distance>) return dim("Distance", v.value, "mm");
+            else if constexpr (std::is_same_v<T, HorizontalDistance>) return dim("Horizontal distance", v.value, "mm");
+            else if constexpr (std::is_same_v<T, VerticalDistance>) return dim("Vertical distance", v.value, "mm");
+            else if constexpr (std::is_same_v<T, Radius>) return dim("Radius", v.value, "mm");
+            else if constexpr (std::is_same_v<T, Diameter>) return dim("Diameter", v.value, "mm");
+            else return dim("Angle", v.value * 57.29577951308232, "deg");
+        },
+        c);
+}
+
+std::string constraint_label(const Sketch& sketch, const ConstraintId& id) {
+    return constraint_label_by_id(sketch, id, {});
+}
+
+std::string constraint_label_by_id(const Sketch& sketch, const ConstraintId& id, const VertexNames& names) {
+    auto it = sketch.constraints.find(id);
+    if (it == sketch.constraints.end()) return "(removed constraint)";
+    return format_relation_label(it->second, sketch, names);
+}
+
+std::string relation_label(const Sketch& sketch, const Constraint& c) { return format_relation_label(c, sketch, {}); }
+
+std::expected<std::vector<std::string>, std::string> relation_subject_kinds(const Sketch& sketch,
+                                                                             const ConstraintId& id) {
+    auto it = sketch.constraints.find(id);
+    if (it == sketch.constraints.end()) return std::unexpected(std::string("Relation not found"));
+    std::vector<std::string> out;
+    for (const RelationSubject& s : constraint_point_refs(it->second)) {
+        if (std::holds_alternative<PointRef>(s)) out.emplace_back("Point");
+        else out.push_back(entity_kind_name(sketch, std::get<SketchEntityId>(s)));
+    }
+    return out;
+}
+
+}  // namespace cad::sketch

@@ -1,0 +1,27 @@
+#pragma once
+// The texts with which relations, entities and entity points are listed to the user.
+
+#include <expected>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sketch/sketch.h"
+
+namespace cad::sketch {
+
+// Display texts for vertex-linked entities, supplied by the caller.
+using VertexNames = std::map<SketchEntityId, std::string>;
+
+std::string entity_kind_name(const Sketch& sketch, const SketchEntityId& id);
+std::string entity_label(const Sketch& sketch, const VertexNames& names, const SketchEntityId& id);
+std::string point_label(const Sketch& sketch, const VertexNames& names, const PointRef& p);
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names);
+std::string constraint_label(const Sketch& sketch, const ConstraintId& id);
+std::string constraint_label_by_id(const Sketch& sketch, const ConstraintId& id, const VertexNames& names);
+std::string relation_label(const Sketch& sketch, const Constraint& c);
+// "Point" for a point subject, the kind name for an entity subject; "Relation not found".
+std::expected<std::vector<std::string>, std::string> relation_subject_kinds(const Sketch& sketch,
+                                                                             const ConstraintId& id);
+
+}  // namespace cad::sketch

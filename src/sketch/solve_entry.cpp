@@ -1,0 +1,134 @@
+#include "sketch/solve_entry.h"
+
+#include <algorithm>
+
+#include "sketch/constraint_refs.h"
+#include "sketch/measure.h"
+
+namespace cad::sketch {
+
+namespace {
+
+// The relations that take part in a solve: all but the driven (reference) dimensions.
+class DrivingRelations {
+public:
+    explicit DrivingRelations(const Sketch& sketch) {
+        if (sketch.driven.empty()) {
+            map_ = &sketch.constraints;
+            return;
+        }
+        for (const auto& [id, c] : sketch.constraints)
+            if (!sketch.driven.contains(id)) filtered_.emplace(id, c);
+        map_ = &filtered_;
+    }
+    const ConstraintMap& map() const { return *map_; }
+
+private:
+    ConstraintMap filtered_;
+    const ConstraintMap* map_ = nullptr;
+};
+
+SolveReport plain_solve(Sketch& sketch, const std::optional<DragTarget>& drag) {
+    SolveOutcome outcome;
+    {
+        DrivingRelations relations(sketch);
+        SolverSystem system = build_solver_system(sketch.entities, relations.map());
+        system.drag = drag;
+        outcome = solve_system(system);
+    }
+    if (!std::holds_alternative<Inconsistent>(outcome.report.state)) sketch.entities = std::move(outcome.entities);
+    write_solution_back(sketch, outcome.report);
+    return std::move(outcome.report);
+}
+
+void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
+
+}  // namespace
+
+SolveReport solve_sketch_after_edit(Sketch& sketch) { return plain_solve(sketch, std::nullopt); }
+
+SolveReport solve_sketch_preview(Sketch& sketch, const DragTarget& drag) { return plain_solve(sketch, drag); }
+
+void refresh_solve_state(Sketch& sketch) {
+    DrivingRelations relations(sketch);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
+    SolveReport r = sketch_residual_within_tolerance(system);
+    sketch.solve_state.state = r.state;
+    sketch.solve_state.marked_relations = std::move(r.marked_relations);
+    sketch.solve_state.redundant_relations = std::move(r.redundant_relations);
+    sketch.solve_state.free_entities = std::move(r.free_entities);
+}
+
+void write_solution_back(Sketch& sketch, const SolveReport& report) {
+    sketch.solve_state.state = report.state;
+    sketch.solve_state.marked_relations = report.marked_relations;
+    sketch.solve_state.redundant_relations = report.redundant_relations;
+    sketch.solve_state.free_entities = report.free_entities;
+    if (sketch.driven.empty()) return;
+    std::vector<std::pair<ConstraintId, double>> measured;
+    for (const ConstraintId& id : sketch.driven)
+        if (auto v = measured_dimension_value(sketch, id)) measured.emplace_back(id, *v);
+    for (const auto& [id, v] : measured) {
+        auto it = sketch.constraints.find(id);
+        if (it != sketch.constraints.end()) set_dimension_value_of(it->second, v);
+    }
+}
+
+SolveScope collect_solve_scope(const Sketch& sketch, const std::vector<ConstraintId>& ids) {
+    SolveScope scope;
+    for (const ConstraintId& id : ids) {
+        auto it = sketch.constraints.find(id);
+        if (it != sketch.constraints.end()) add_relation_to_scope(scope, it->second);
+        for (const auto& [entity, driver] : sketch.dimension_drivers) {
+            if (driver != id) continue;
+            push_unique(scope.primary, entity);
+            push_unique(scope.reshapable, entity);
+        }
+    }
+    return scope;
+}
+
+void add_relation_to_scope(SolveScope& scope, const Constraint& relation) {
+    SketchEntityId moving;
+    std::vector<SketchEntityId>* also = nullptr;
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Coincident> || std::is_same_v<T, Symmetric>) {
+                moving = v.b.entity;
+            } else if constexpr (std::is_same_v<T, Horizontal> || std::is_same_v<T, Vertical>) {
+                moving = v.b.entity;
+                if (v.a.entity == v.b.entity) also = &scope.reorientable;
+            } else if constexpr (std::is_same_v<T, Parallel> || std::is_same_v<T, Perpendicular> ||
+                                 std::is_same_v<T, Collinear> || std::is_same_v<T, Angle>) {
+                moving = v.b;
+                also = &scope.reorientable;
+            } else if constexpr (std::is_same_v<T, Tangent> || std::is_same_v<T, Concentric> ||
+                                 std::is_same_v<T, LineDistance>) {
+                moving = v.b;
+            } else if constexpr (std::is_same_v<T, Equal>) {
+                moving = v.b;
+                also = &scope.reshapable;
+            } else if constexpr (std::is_same_v<T, PointOnCircle> || std::is_same_v<T, PointOnCurve> ||
+                                 std::is_same_v<T, PointOnLine> || std::is_same_v<T, Midpoint>) {
+                moving = v.point.entity;
+            } else if constexpr (std::is_same_v<T, Distance> || std::is_same_v<T, HorizontalDistance> ||
+                                 std::is_same_v<T, VerticalDistance>) {
+                moving = v.b.entity;
+                if (v.a.entity == v.b.entity) also = &scope.reshapable;
+            } else {
+                static_assert(std::is_same_v<T, Radius> || std::is_same_v<T, Diameter>);
+                moving = v.entity;
+                also = &scope.reshapable;
+            }
+        },
+        relation);
+    push_unique(scope.primary, moving);
+    if (also) push_unique(*also, moving);
+    for (const SketchEntityId& e : constraint_entity_ids(relation))
+        if (e != moving) push_unique(scope.companions, e);
+}
+
+}  // namespace cad::sketch

@@ -6,7 +6,7 @@
 
 namespace cad {
 
-class NullKernel final : public GeometryKernel {
+class NullKernel : public GeometryKernel {
 public:
     std::string_view kernel_name() const override { return "null"; }
     // False, so rebuilds on it run one feature build at a time.

@@ -1,0 +1,168 @@
+#include "geometry/occt/measure.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax1.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/topology.h"
+
+namespace cad {
+
+namespace {
+
+Vec3 to_vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
+
+std::string failure_text(const Standard_Failure& failure) {
+    const char* message = failure.GetMessageString();
+    return message ? std::string(message) : std::string(failure.DynamicType()->Name());
+}
+
+}  // namespace
+
+std::expected<ShapeDistance, std::string> min_distance_with_points(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    try {
+        BRepExtrema_DistShapeShape extrema(a, b);
+        if (!extrema.IsDone() || extrema.NbSolution() <= 0) {
+            return std::unexpected(std::string("minimum distance computation failed"));
+        }
+        return ShapeDistance{extrema.Value(), to_vec(extrema.PointOnShape1(1)), to_vec(extrema.PointOnShape2(1))};
+    } catch (const Standard_Failure& failure) {
+        return std::unexpected("minimum distance: " + failure_text(failure));
+    }
+}
+
+std::expected<std::uint64_t, std::string> count_points_inside_solid(const TopoDS_Shape& solid,
+                                                                    const std::vector<double>& values,
+                                                                    double tolerance) {
+    try {
+        BRepClass3d_SolidClassifier classifier;
+        classifier.Load(solid);
+        std::uint64_t inside = 0;
+        for (std::size_t i = 2; i < values.size(); i += 3) {
+            classifier.Perform(gp_Pnt(values[i - 2], values[i - 1], values[i]), tolerance);
+            if (classifier.State() == TopAbs_IN) ++inside;
+        }
+        return inside;
+    } catch (const Standard_Failure& failure) {
+        return std::unexpected("point classification: " + failure_text(failure));
+    }
+}
+
+KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& s = **stored;
+    if (s.IsNull()) return std::unexpected(KernelError::step_failed("conservative bounds: null shape"));
+    return occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
+        Bnd_Box box;
+        BRepBndLib::Add(s, box, Standard_False);
+        if (box.IsVoid()) return std::unexpected(KernelError::step_failed("conservative bounds: empty shape"));
+        const gp_Pnt lo = box.CornerMin();
+        const gp_Pnt hi = box.CornerMax();
+        const Vec3 mn = to_vec(lo);
+        const Vec3 mx = to_vec(hi);
+        bool ok = true;
+        double max_min = 0.0;
+        double max_max = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            ok = ok && std::isfinite(mn[k]) && std::isfinite(mx[k]) && mn[k] <= mx[k];
+            max_min = std::max(max_min, std::abs(mn[k]));
+            max_max = std::max(max_max, std::abs(mx[k]));
+        }
+        if (!ok || !(max_min < 1e100) || !(max_max < 1e100)) {
+            return std::unexpected(KernelError::step_failed("conservative bounds: invalid or unbounded shape"));
+        }
+        return ShapeBounds{mn, mx};
+    });
+}
+
+KernelResult<ShapeDistance> OcctKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto a = store.get(first);
+    if (!a) return std::unexpected(a.error());
+    auto b = store.get(second);
+    if (!b) return std::unexpected(b.error());
+    if ((*a)->IsNull() || (*b)->IsNull()) {
+        return std::unexpected(KernelError::step_failed("minimum distance: null shape"));
+    }
+    auto result = min_distance_with_points(**a, **b);
+    if (!result) return std::unexpected(KernelError::operation_failed(result.error()));
+    return *result;
+}
+
+KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    const TopoDS_Shape& s = **stored;
+    return occt_guarded("mass properties", [&]() -> KernelResult<MassProperties> {
+        GProp_GProps volume;
+        if (!s.IsNull() && s.ShapeType() == TopAbs_COMPOUND) {
+            // Only solids carry volume: loose shells, faces and edges of a compound add nothing.
+            BRep_Builder builder;
+            TopoDS_Compound solids;
+            builder.MakeCompound(solids);
+            for (TopExp_Explorer ex(s, TopAbs_SOLID); ex.More(); ex.Next()) builder.Add(solids, ex.Current());
+            BRepGProp::VolumeProperties(solids, volume, Standard_False, Standard_False, Standard_False);
+        } else {
+            BRepGProp::VolumeProperties(s, volume, Standard_False, Standard_False, Standard_False);
+        }
+        MassProperties mp;
+        mp.volume = volume.Mass();
+        const gp_Pnt c = volume.CentreOfMass();
+        mp.center = to_vec(c);
+        const double h = 0.7071067811865475;
+        auto moment = [&](double x, double y, double z) { return volume.MomentOfInertia(gp_Ax1(c, gp_Dir(x, y, z))); };
+        const double ixx = moment(1, 0, 0);
+        const double iyy = moment(0, 1, 0);
+        const double izz = moment(0, 0, 1);
+        const double ixy = moment(h, h, 0) - (ixx + iyy) / 2.0;
+        const double ixz = moment(h, 0, h) - (ixx + izz) / 2.0;
+        const double iyz = moment(0, h, h) - (iyy + izz) / 2.0;
+        mp.inertia = {ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz};
+        GProp_GProps surface;
+        BRepGProp::SurfaceProperties(s, surface, Standard_False, Standard_False);
+        mp.area = surface.Mass();
+        return mp;
+    });
+}
+
+KernelResult<std::uint32_t> OcctKernel::solid_count(ShapeHandle shape) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    TopTools_IndexedMapOfShape solids;
+    TopExp::MapShapes(**stored, TopAbs_SOLID, solids);
+    return static_cast<std::uint32_t>(std::max(solids.Extent(), 0));
+}
+
+KernelResult<TopologyDescription> OcctKernel::topology(ShapeHandle shape) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    return occt_guarded("topology", [&]() -> KernelResult<TopologyDescription> { return describe_topology(**stored); });
+}
+
+}  // namespace cad

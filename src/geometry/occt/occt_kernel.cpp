@@ -1,0 +1,106 @@
+#include "geometry/occt/occt_kernel.h"
+
+#include <fmt/format.h>
+
+#include "cad_core/fatal.h"
+#include "geometry/occt/occt_store.h"
+
+namespace cad {
+
+void PoisonMutex::lock() {
+    mutex_.lock();
+    if (poisoned_.load()) {
+        mutex_.unlock();
+        fatal(fmt::format("geometry kernel: the {} is poisoned by an earlier fault", name_));
+    }
+}
+
+bool PoisonMutex::try_lock() {
+    if (!mutex_.try_lock()) return false;
+    if (poisoned_.load()) {
+        mutex_.unlock();
+        fatal(fmt::format("geometry kernel: the {} is poisoned by an earlier fault", name_));
+    }
+    return true;
+}
+
+PoisonMutex& occt_process_lock() {
+    static PoisonMutex lock("OpenCASCADE lock");
+    return lock;
+}
+
+ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shape) {
+    OcctKernel::Impl& impl = *kernel.impl_;
+    // The number is taken before the store lock so that numbers stay unique under concurrent
+    // inserts; it is never issued again even if this insert were abandoned.
+    const std::uint64_t number = impl.next_handle.fetch_add(1);
+    PoisonGuard guard(impl.store_lock);
+    impl.shapes.insert_or_assign(number, std::move(shape));
+    return ShapeHandle(number);
+}
+
+std::optional<TopoDS_Shape> OcctKernelAccess::stored_shape(OcctKernel& kernel, ShapeHandle handle) {
+    OcctKernel::Impl& impl = *kernel.impl_;
+    PoisonGuard guard(impl.store_lock);
+    auto it = impl.shapes.find(handle.raw());
+    if (it == impl.shapes.end()) return std::nullopt;
+    return it->second;
+}
+
+std::expected<const TopoDS_Shape*, KernelError> StoreView::get(ShapeHandle handle) const {
+    auto it = impl_.shapes.find(handle.raw());
+    if (it == impl_.shapes.end()) return std::unexpected(KernelError::stale_handle(handle));
+    return &it->second;
+}
+
+OcctKernel::OcctKernel() : impl_(std::make_unique<Impl>()) {}
+
+// No other holder remains when the kernel goes away, so the shapes are freed without locks.
+OcctKernel::~OcctKernel() = default;
+
+std::shared_ptr<OcctKernel> new_occt_kernel() { return std::make_shared<OcctKernel>(); }
+
+void OcctKernel::release_shape(ShapeHandle handle) {
+    // Only the store lock: a release never waits for library work of other operations, only for
+    // an operation that is reading stored shapes at this moment.
+    PoisonGuard guard(impl_->store_lock);
+    auto it = impl_->shapes.find(handle.raw());
+    if (it != impl_->shapes.end()) impl_->shapes.erase(it);
+}
+
+std::size_t OcctKernel::stored_shape_count() const {
+    PoisonGuard guard(impl_->store_lock);
+    return impl_->shapes.size();
+}
+
+// Operations whose geometry is not built yet answer Unsupported with their own label.
+namespace {
+
+std::unexpected<KernelError> pending(const char* label) {
+    return std::unexpected(KernelError::unsupported(fmt::format("{} (not available yet)", label)));
+}
+
+}  // namespace
+
+KernelResult<ShapeHandle> OcctKernel::loft(const std::vector<Profile>&, bool) { return pending("loft"); }
+KernelResult<ShapeHandle> OcctKernel::sweep(const Profile&, const Profile&) { return pending("sweep"); }
+KernelResult<ShapeHandle> OcctKernel::boolean(ShapeHandle, ShapeHandle, BooleanOp) { return pending("boolean"); }
+KernelResult<ShapeHandle> OcctKernel::fillet(ShapeHandle, const IndexList&, const std::vector<double>&) {
+    return pending("fillet");
+}
+KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
+                                            const Vec3&) {
+    return pending("draft");
+}
+KernelResult<ShapeHandle> OcctKernel::chamfer(ShapeHandle, const IndexList&, double) { return pending("chamfer"); }
+KernelResult<ShapeHandle> OcctKernel::shell_inward(ShapeHandle, const IndexList&, double) { return pending("shell"); }
+KernelResult<ShapeHandle> OcctKernel::transform_shape(ShapeHandle, const Matrix4&) { return pending("transform"); }
+KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step(const std::filesystem::path&) {
+    return pending("STEP import");
+}
+KernelStatus OcctKernel::export_step(const std::vector<ShapeHandle>&, const std::filesystem::path&) {
+    return pending("STEP export");
+}
+KernelStatus OcctKernel::export_stl(ShapeHandle, const std::filesystem::path&, double) { return pending("STL export"); }
+
+}  // namespace cad

@@ -1,0 +1,66 @@
+#pragma once
+// The kernel the application runs: every operation is carried out with OpenCASCADE. Shapes live
+// in the kernel's store behind ShapeHandle numbers issued from 1 upward. All library work of all
+// kernels of the process is serialised by one process-wide lock; the store has its own lock,
+// always taken after it, and release_shape takes only the store lock.
+
+#include <cstddef>
+#include <memory>
+
+#include "geometry/kernel.h"
+
+namespace cad {
+
+class OcctKernel final : public GeometryKernel {
+public:
+    OcctKernel();
+    ~OcctKernel() override;
+    OcctKernel(const OcctKernel&) = delete;
+    OcctKernel& operator=(const OcctKernel&) = delete;
+
+    std::string_view kernel_name() const override { return "opencascade"; }
+    bool supports_concurrent_builds() const override { return true; }
+    void release_shape(ShapeHandle handle) override;
+
+    KernelResult<ShapeHandle> extrude(const Profile& profile, const ExtrudeParams& params) override;
+    KernelResult<ShapeHandle> loft(const std::vector<Profile>& profiles, bool ruled) override;
+    KernelResult<ShapeHandle> revolve(const Profile& profile, const Vec3& axis_origin, const Vec3& axis_direction,
+                                      double angle) override;
+    KernelResult<ShapeHandle> sweep(const Profile& profile, const Profile& path) override;
+    KernelResult<ShapeHandle> boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
+    KernelResult<ShapeHandle> fillet(ShapeHandle body, const IndexList& edges,
+                                     const std::vector<double>& radii) override;
+    KernelResult<ShapeHandle> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction, double angle,
+                                    const Vec3& neutral_point, const Vec3& neutral_normal) override;
+    KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) override;
+    KernelResult<ShapeHandle> shell_inward(ShapeHandle body, const IndexList& faces_to_remove,
+                                           double thickness) override;
+    KernelResult<ShapeHandle> transform_shape(ShapeHandle shape, const Matrix4& placement) override;
+
+    KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
+    KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
+    KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
+    KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
+    KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
+                                                           double edge_deflection) override;
+    KernelResult<MassProperties> mass_properties(ShapeHandle shape) override;
+    KernelResult<std::uint32_t> solid_count(ShapeHandle shape) override;
+
+    KernelResult<std::vector<ShapeHandle>> import_step(const std::filesystem::path& path) override;
+    KernelStatus export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) override;
+    KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
+
+    // The number of shapes held in the store (diagnostics and tests).
+    std::size_t stored_shape_count() const;
+
+    struct Impl;
+
+private:
+    friend class OcctKernelAccess;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The kernel as the application's start-up creates it, shared by reference counting.
+std::shared_ptr<OcctKernel> new_occt_kernel();
+
+}  // namespace cad

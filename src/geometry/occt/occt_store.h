@@ -1,0 +1,113 @@
+#pragma once
+// The inside of OcctKernel shared by the files that implement its operations: the two locks, the
+// shape store, handle look-up and insertion, and the boundary that turns library exceptions into
+// kernel errors. Every operation follows the same protocol: take the process-wide lock, then
+// (when it reads stored shapes) the store lock and look its handles up in argument order, do
+// the library work, release the store lock, insert the results, release the process-wide lock.
+
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
+#include <exception>
+#include <expected>
+#include <mutex>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include <Standard_Failure.hxx>
+
+#include "geometry/occt/occt_kernel.h"
+
+namespace cad {
+
+// A mutex that becomes unusable when a holder was unwound by an exception: a later attempt to
+// take it stops the process rather than work on state that may be half-changed.
+class PoisonMutex {
+public:
+    explicit PoisonMutex(const char* name) : name_(name) {}
+    void lock();
+    void unlock() { mutex_.unlock(); }
+    bool try_lock();
+    void poison() { poisoned_.store(true); }
+    bool poisoned() const { return poisoned_.load(); }
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> poisoned_{false};
+    const char* name_;
+};
+
+// Holds a PoisonMutex for a scope; poisons it when the scope is left by an exception.
+class PoisonGuard {
+public:
+    explicit PoisonGuard(PoisonMutex& mutex) : mutex_(&mutex), exceptions_(std::uncaught_exceptions()) {
+        mutex.lock();
+    }
+    ~PoisonGuard() { unlock(); }
+    PoisonGuard(const PoisonGuard&) = delete;
+    PoisonGuard& operator=(const PoisonGuard&) = delete;
+    void unlock() {
+        if (!mutex_) return;
+        if (std::uncaught_exceptions() > exceptions_) mutex_->poison();
+        mutex_->unlock();
+        mutex_ = nullptr;
+    }
+    bool owns() const { return mutex_ != nullptr; }
+
+private:
+    PoisonMutex* mutex_;
+    int exceptions_;
+};
+
+// The one lock around all OpenCASCADE work of the process.
+PoisonMutex& occt_process_lock();
+
+struct OcctKernel::Impl {
+    PoisonMutex& occt_lock = occt_process_lock();
+    mutable PoisonMutex store_lock{"shape store lock"};
+    std::unordered_map<std::uint64_t, TopoDS_Shape> shapes;
+    std::atomic<std::uint64_t> next_handle{1};
+};
+
+// Access to the store for the files of the kernel and for tests that need shapes the
+// operations cannot make (empty compounds, shells, faces).
+class OcctKernelAccess {
+public:
+    static OcctKernel::Impl& impl(OcctKernel& kernel) { return *kernel.impl_; }
+    // Takes the next number and stores the shape under it. The caller holds the process-wide lock
+    // and not the store lock.
+    static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape);
+    // A copy of the stored shape (sharing its topology), or none.
+    static std::optional<TopoDS_Shape> stored_shape(OcctKernel& kernel, ShapeHandle handle);
+};
+
+// The store lock held while an operation reads stored shapes.
+class StoreView {
+public:
+    explicit StoreView(OcctKernel::Impl& impl) : impl_(impl), guard_(impl.store_lock) {}
+    // The stored shape, valid while the view holds the lock, or StaleShapeHandle.
+    std::expected<const TopoDS_Shape*, KernelError> get(ShapeHandle handle) const;
+    void release() { guard_.unlock(); }
+
+private:
+    OcctKernel::Impl& impl_;
+    PoisonGuard guard_;
+};
+
+// Runs library work; an exception raised inside becomes OperationFailed "{label} failed (occt
+// backend)". The work returns a KernelResult.
+template <class F>
+auto occt_guarded(std::string_view label, F&& work) -> std::invoke_result_t<F> {
+    try {
+        return work();
+    } catch (const Standard_Failure&) {
+        return std::unexpected(KernelError::step_failed(label));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::unexpected(KernelError::step_failed(label));
+    }
+}
+
+}  // namespace cad

@@ -1,0 +1,372 @@
+#include "geometry/occt/topology.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepGProp.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace cad {
+
+namespace {
+
+constexpr double kMatch = 1e-7;
+// Grid cells for the bucketed look-ups: far larger than the match distance, so a match always
+// lies in the query's cell or one of its 26 neighbours.
+constexpr double kCell = 1e-3;
+
+Vec3 to_vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
+Vec3 to_vec(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
+
+bool finite3(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+bool near(const Vec3& a, const Vec3& b) { return norm(a - b) < kMatch; }
+
+std::int64_t cell_coord(double x) { return static_cast<std::int64_t>(std::floor(x / kCell)); }
+
+std::uint64_t cell_key(std::int64_t i, std::int64_t j, std::int64_t k) {
+    std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// A point far outside the grid's reach is never bucketed; such keys are scanned linearly.
+bool griddable(const Vec3& p) {
+    return finite3(p) && std::abs(p[0]) < 1e12 && std::abs(p[1]) < 1e12 && std::abs(p[2]) < 1e12;
+}
+
+template <class Match>
+std::optional<std::uint32_t> grid_find(const std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>& cells,
+                                       const Vec3& p, Match&& match) {
+    const std::int64_t ci = cell_coord(p[0]);
+    const std::int64_t cj = cell_coord(p[1]);
+    const std::int64_t ck = cell_coord(p[2]);
+    std::optional<std::uint32_t> best;
+    for (std::int64_t di = -1; di <= 1; ++di) {
+        for (std::int64_t dj = -1; dj <= 1; ++dj) {
+            for (std::int64_t dk = -1; dk <= 1; ++dk) {
+                auto it = cells.find(cell_key(ci + di, cj + dj, ck + dk));
+                if (it == cells.end()) continue;
+                // Hash collisions put foreign keys in a cell; the match test sorts them out.
+                for (std::uint32_t index : it->second) {
+                    if ((!best || index < *best) && match(index)) best = index;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+Vec3 vertex_or_nan(const TopoDS_Vertex& v) {
+    if (v.IsNull()) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan, nan};
+    }
+    return vertex_point(v);
+}
+
+}  // namespace
+
+TopologyMaps::TopologyMaps(const TopoDS_Shape& shape) {
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+}
+
+Vec3 vertex_point(const TopoDS_Vertex& vertex) { return to_vec(BRep_Tool::Pnt(vertex)); }
+
+EdgeSignature edge_signature(const TopoDS_Edge& edge) {
+    EdgeSignature s;
+    s.first = vertex_or_nan(TopExp::FirstVertex(edge, Standard_False));
+    s.last = vertex_or_nan(TopExp::LastVertex(edge, Standard_False));
+    BRepAdaptor_Curve curve(edge);
+    s.midpoint = to_vec(curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2.0));
+    return s;
+}
+
+bool signatures_match(const EdgeSignature& a, const EdgeSignature& b) {
+    const bool ends = (near(a.first, b.first) && near(a.last, b.last)) || (near(a.first, b.last) && near(a.last, b.first));
+    return ends && near(a.midpoint, b.midpoint);
+}
+
+std::optional<std::uint32_t> find_edge_index(const TopTools_IndexedMapOfShape& edges, const TopoDS_Edge& edge) {
+    const EdgeSignature query = edge_signature(edge);
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        if (signatures_match(edge_signature(TopoDS::Edge(edges(k))), query)) return static_cast<std::uint32_t>(k - 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape& vertices,
+                                               const TopoDS_Vertex& vertex) {
+    const Vec3 p = vertex_point(vertex);
+    for (int k = 1; k <= vertices.Extent(); ++k) {
+        if (near(vertex_point(TopoDS::Vertex(vertices(k))), p)) return static_cast<std::uint32_t>(k - 1);
+    }
+    return std::nullopt;
+}
+
+EdgeLookup::EdgeLookup(const TopTools_IndexedMapOfShape& edges) {
+    signatures_.reserve(static_cast<std::size_t>(edges.Extent()));
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        signatures_.push_back(edge_signature(TopoDS::Edge(edges(k))));
+        const Vec3& m = signatures_.back().midpoint;
+        // A key whose midpoint is not finite can never match (distances compare false).
+        if (!finite3(m)) continue;
+        if (!griddable(m)) {
+            cells_[~0ull].push_back(static_cast<std::uint32_t>(k - 1));
+            continue;
+        }
+        cells_[cell_key(cell_coord(m[0]), cell_coord(m[1]), cell_coord(m[2]))].push_back(
+            static_cast<std::uint32_t>(k - 1));
+    }
+}
+
+std::optional<std::uint32_t> EdgeLookup::find(const TopoDS_Edge& edge) const { return find(edge_signature(edge)); }
+
+std::optional<std::uint32_t> EdgeLookup::find(const EdgeSignature& query) const {
+    auto matches = [&](std::uint32_t index) { return signatures_match(signatures_[index], query); };
+    std::optional<std::uint32_t> best;
+    if (griddable(query.midpoint)) best = grid_find(cells_, query.midpoint, matches);
+    if (auto far = cells_.find(~0ull); far != cells_.end()) {
+        for (std::uint32_t index : far->second) {
+            if ((!best || index < *best) && matches(index)) best = index;
+        }
+    }
+    return best;
+}
+
+VertexLookup::VertexLookup(const TopTools_IndexedMapOfShape& vertices) {
+    points_.reserve(static_cast<std::size_t>(vertices.Extent()));
+    for (int k = 1; k <= vertices.Extent(); ++k) {
+        points_.push_back(vertex_point(TopoDS::Vertex(vertices(k))));
+        const Vec3& p = points_.back();
+        if (!finite3(p)) continue;
+        if (!griddable(p)) {
+            cells_[~0ull].push_back(static_cast<std::uint32_t>(k - 1));
+            continue;
+        }
+        cells_[cell_key(cell_coord(p[0]), cell_coord(p[1]), cell_coord(p[2]))].push_back(
+            static_cast<std::uint32_t>(k - 1));
+    }
+}
+
+std::optional<std::uint32_t> VertexLookup::find(const Vec3& point) const {
+    auto matches = [&](std::uint32_t index) { return near(points_[index], point); };
+    std::optional<std::uint32_t> best;
+    if (griddable(point)) best = grid_find(cells_, point, matches);
+    if (auto far = cells_.find(~0ull); far != cells_.end()) {
+        for (std::uint32_t index : far->second) {
+            if ((!best || index < *best) && matches(index)) best = index;
+        }
+    }
+    return best;
+}
+
+SurfaceKind face_surface_kind(const TopoDS_Face& face) {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull()) return SurfaceKind::Other;
+    const std::string_view name = surface->DynamicType()->Name();
+    if (name.find("Plane") != std::string_view::npos) return SurfaceKind::Plane;
+    if (name.find("Cylindrical") != std::string_view::npos) return SurfaceKind::Cylinder;
+    if (name.find("Conical") != std::string_view::npos) return SurfaceKind::Cone;
+    if (name.find("Spherical") != std::string_view::npos) return SurfaceKind::Sphere;
+    if (name.find("Toroidal") != std::string_view::npos) return SurfaceKind::Torus;
+    return SurfaceKind::Other;
+}
+
+Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p) {
+    const Vec3 fallback{0, 0, 1};
+    try {
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (surface.IsNull()) return fallback;
+        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
+        if (projection.NbPoints() < 1) return fallback;
+        double u = 0, v = 0;
+        projection.LowerDistanceParameters(u, v);
+        BRepGProp_Face props(face);
+        gp_Pnt point;
+        gp_Vec normal;
+        props.Normal(u, v, point, normal);
+        const Vec3 n = to_vec(normal);
+        const double len = norm(n);
+        if (!(len > 1e-12)) return fallback;
+        return n * (1.0 / len);
+    } catch (const Standard_Failure&) {
+        return fallback;
+    }
+}
+
+Vec3 face_sample_point(const TopoDS_Face& face, const Vec3& fallback) {
+    TopExp_Explorer ex(face, TopAbs_VERTEX);
+    if (!ex.More()) return fallback;
+    return vertex_point(TopoDS::Vertex(ex.Current()));
+}
+
+AreaCentroid face_area_and_centroid(const TopoDS_Face& face) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, Standard_False, Standard_False);
+    return {to_vec(props.CentreOfMass()), props.Mass()};
+}
+
+EdgeClass classify_edge(const std::vector<std::uint32_t>& faces, const std::vector<Vec3>& face_normals,
+                        const std::vector<SurfaceKind>& face_kinds) {
+    if (faces.size() == 2) {
+        const Vec3& a = face_normals[faces[0]];
+        const Vec3& b = face_normals[faces[1]];
+        if (dot(a, a) > 1e-18 && dot(b, b) > 1e-18 && dot(normalized(a), normalized(b)) > 0.9986) {
+            return EdgeClass::Smooth;
+        }
+        return EdgeClass::Sharp;
+    }
+    if (faces.size() == 1) return face_kinds[faces[0]] != SurfaceKind::Plane ? EdgeClass::Seam : EdgeClass::Sharp;
+    return EdgeClass::Sharp;
+}
+
+TopologyDescription describe_topology(const TopoDS_Shape& shape) {
+    TopologyDescription out;
+    const TopologyMaps maps(shape);
+    const VertexLookup vertex_lookup(maps.vertices);
+    const EdgeLookup edge_lookup(maps.edges);
+    out.vertices = vertex_lookup.points();
+
+    const auto edge_count = static_cast<std::size_t>(maps.edges.Extent());
+    std::vector<std::vector<std::uint32_t>> adjacency(edge_count);
+    std::vector<Vec3> normals;
+    std::vector<SurfaceKind> kinds;
+    for (int k = 1; k <= maps.faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(maps.faces(k));
+        const auto i = static_cast<std::uint32_t>(k - 1);
+        FaceInfo info;
+        const AreaCentroid ac = face_area_and_centroid(face);
+        info.area = ac.area;
+        info.centroid = ac.centroid;
+        info.normal = face_normal_at(face, face_sample_point(face, ac.centroid));
+        info.surface = face_surface_kind(face);
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+            auto e = edge_lookup.find(TopoDS::Edge(ex.Current()));
+            if (!e) continue;
+            if (std::find(info.edges.begin(), info.edges.end(), *e) == info.edges.end()) info.edges.push_back(*e);
+            auto& adj = adjacency[*e];
+            if (std::find(adj.begin(), adj.end(), i) == adj.end()) adj.push_back(i);
+        }
+        normals.push_back(info.normal);
+        kinds.push_back(info.surface);
+        out.faces.push_back(std::move(info));
+    }
+
+    for (int k = 1; k <= maps.edges.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(maps.edges(k));
+        EdgeInfo info;
+        BRepAdaptor_Curve c(edge);
+        const double t0 = c.FirstParameter();
+        const double t1 = c.LastParameter();
+        const double d = t1 - t0;
+        info.midpoint = to_vec(c.Value((t0 + t1) / 2.0));
+        GProp_GProps props;
+        BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
+        info.length = props.Mass();
+
+        const Vec3 p0 = to_vec(c.Value(t0));
+        const Vec3 p2 = to_vec(c.Value(t0 + 0.5 * d));
+        const Vec3 p3 = to_vec(c.Value(t0 + 0.75 * d));
+        const Vec3 a = p2 - p0;
+        const Vec3 b = p3 - p0;
+        const Vec3 n = cross(a, b);
+        if (norm(n) < 1e-9) {
+            info.curve = CurveKind::Line;
+        } else {
+            info.curve = CurveKind::Other;
+            const double q = 2.0 * dot(n, n);
+            if (!(q < 1e-18)) {
+                const Vec3 center = p0 + (dot(a, a) * cross(b, n) + dot(b, b) * cross(n, a)) * (1.0 / q);
+                const double r = norm(center - p0);
+                const Vec3 p1 = to_vec(c.Value(t0 + 0.25 * d));
+                if (std::abs(norm(p1 - center) - r) < 1e-4 * std::max(r, 1.0)) {
+                    info.curve = CurveKind::Circle;
+                    info.circle = CircleInfo{center, r, n * (1.0 / norm(n)), d >= 6.283184307179586};
+                }
+            }
+        }
+
+        const TopoDS_Vertex first = TopExp::FirstVertex(edge, Standard_False);
+        const TopoDS_Vertex last = TopExp::LastVertex(edge, Standard_False);
+        constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+        std::uint32_t i0 = none;
+        std::uint32_t i1 = none;
+        if (!first.IsNull()) i0 = vertex_lookup.find(vertex_point(first)).value_or(none);
+        if (!last.IsNull()) i1 = vertex_lookup.find(vertex_point(last)).value_or(none);
+        if (i0 != none) {
+            info.vertices.push_back(i0);
+            if (i1 != none && i1 != i0) info.vertices.push_back(i1);
+        } else if (i1 != none) {
+            info.vertices.push_back(i1);
+        }
+
+        info.faces = adjacency[static_cast<std::size_t>(k - 1)];
+        std::sort(info.faces.begin(), info.faces.end());
+        out.edges.push_back(std::move(info));
+    }
+
+    for (EdgeInfo& e : out.edges) e.edge_class = classify_edge(e.faces, normals, kinds);
+    return out;
+}
+
+std::vector<Vec3> sample_edge_polyline(const TopoDS_Edge& edge) {
+    std::vector<Vec3> points;
+    BRepAdaptor_Curve c(edge);
+    const double t0 = c.FirstParameter();
+    const double t1 = c.LastParameter();
+    points.reserve(65);
+    for (int k = 0; k <= 64; ++k) {
+        const Vec3 p = to_vec(c.Value(t0 + k * (t1 - t0) / 64.0));
+        if (finite3(p)) points.push_back(p);
+    }
+    return points;
+}
+
+std::vector<SeamPolyline> seam_polylines(const TopoDS_Shape& shape) {
+    std::vector<SeamPolyline> out;
+    std::vector<EdgeSignature> seams;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Face face = TopoDS::Face(faces(k));
+        if (face_surface_kind(face) == SurfaceKind::Plane) continue;
+        std::vector<EdgeSignature> met;
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(ex.Current());
+            const EdgeSignature sig = edge_signature(edge);
+            const bool seen = std::any_of(met.begin(), met.end(), [&](const EdgeSignature& m) {
+                return signatures_match(m, sig);
+            });
+            if (!seen) {
+                met.push_back(sig);
+                continue;
+            }
+            const bool known = std::any_of(seams.begin(), seams.end(), [&](const EdgeSignature& s) {
+                return signatures_match(s, sig);
+            });
+            if (known) continue;
+            std::vector<Vec3> points = sample_edge_polyline(edge);
+            if (points.size() < 2) continue;
+            seams.push_back(sig);
+            const Vec3 normal = face_normal_at(face, points[points.size() / 2]);
+            out.push_back(SeamPolyline{std::move(points), normal});
+        }
+    }
+    return out;
+}
+
+}  // namespace cad

@@ -706,6 +706,13 @@ void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& 
     }
 }
 
+double damping_after_acceptance(double lambda) { return std::max(0.3 * lambda, 1e-12); }
+
+double damping_after_rejection(double lambda) {
+    lambda *= 10.0;
+    return lambda > 1e12 ? 0.01 : lambda;
+}
+
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
     const auto n = static_cast<Eigen::Index>(system.variable_count);
@@ -724,7 +731,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
     Eigen::VectorXd r = ev.residual(x, false);
     if (n == 0) return {x, r, 0};
 
-    double lambda = 1e-4;
+    double lambda = kInitialDamping;
     std::size_t k = 0;
     while (true) {
         ++k;
@@ -752,7 +759,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
         const bool zero_pivot = (lu.matrixLU().diagonal().array() == 0.0).any();
         if (zero_pivot) {
-            lambda *= 10.0;
+            lambda *= 10.0;  // a singular step: more damping, without the upper restart
         } else {
             const Eigen::VectorXd d = lu.solve(g);
             if (d.size() != n) fatal("step length differs from the variable count");
@@ -782,11 +789,10 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             if (v < t) {
                 x = std::move(xc);
                 r = std::move(rc);
-                lambda = std::max(0.3 * lambda, 1e-12);
+                lambda = damping_after_acceptance(lambda);
                 if (d.norm() < 1e-12 && v < 1e-20) return {x, r, k};
             } else {
-                lambda *= 10.0;
-                if (lambda > 1e12) lambda = 0.01;
+                lambda = damping_after_rejection(lambda);
             }
         }
         if (k == static_cast<std::size_t>(kMaxPasses)) return {x, r, k};

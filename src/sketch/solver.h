@@ -90,6 +90,12 @@ struct IterationResult {
     std::size_t iterations = 0;
 };
 
+// The damping schedule: starts at 1e-4, shrinks by 0.3 on an accepted step down to 1e-12, grows
+// tenfold on a rejected one and restarts at 0.01 once it would pass 1e12.
+inline constexpr double kInitialDamping = 1e-4;
+double damping_after_acceptance(double lambda);
+double damping_after_rejection(double lambda);
+
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag);
 // Negates the Jacobian rows of guarded dimensions whose sign is negative.
 void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,

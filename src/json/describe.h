@@ -1,0 +1,286 @@
+#pragma once
+// Descriptions of records, variants and plain enumerations. A record is described once, beside
+// its declaration in the module that owns it, as a function found by argument-dependent lookup:
+//
+//     constexpr auto json_description(json::Tag<TopoHint>) {
+//         return json::record<TopoHint>("TopoHint",
+//             json::required("point", &TopoHint::point, json::dvec3),
+//             json::optional("direction", &TopoHint::direction, json::dvec3),
+//             json::required("measure", &TopoHint::measure),
+//             json::defaulted("index_at_creation", &TopoHint::index_at_creation));
+//     }
+//
+// The writers, the value twin, the reader with its error texts and the field visitor
+// (json/codec.h) are generic code over these descriptions. Fields are listed in declaration
+// order, which is the order of the file and of the array form.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+namespace cad::json {
+
+template <class T>
+struct Tag {
+    using type = T;
+};
+
+// Ordinary lookup finds this, so that `json_description(Tag<T>{})` is always a call and the
+// descriptions themselves are found by argument-dependent lookup.
+void json_description();
+
+// ---- codec selectors: how a member's value is written, when its type alone does not say ----
+
+struct Auto {};
+// A 64-bit count described as "u64" (a plain std::uint64_t member is a count, "usize").
+struct AsU64 {};
+// The 2D and 3D vector records, written as arrays but described as "struct DVec2"/"struct DVec3".
+struct AsDVec2 {};
+struct AsDVec3 {};
+// Elements of a list or set, values of a map, or the value inside an optional with their own
+// selector; without these the selector given to the container applies to its contents.
+template <class E>
+struct ListOf {};
+template <class E>
+struct MapOf {};
+
+inline constexpr Auto automatic{};
+inline constexpr AsU64 u64_count{};
+inline constexpr AsDVec2 dvec2{};
+inline constexpr AsDVec3 dvec3{};
+template <class E>
+inline constexpr ListOf<E> list_of{};
+template <class E>
+inline constexpr MapOf<E> map_of{};
+
+// ---- fields ----
+
+// Required: must be given (object and array form). Defaulted: takes its default when absent
+// (also when an array form stops before it). Optional: std::optional, absent or null in an
+// object gives none, but an array form must hold it. OptionalDefaulted: like Optional, and an
+// array form may stop before it.
+enum class Presence : std::uint8_t { Required, Defaulted, Optional, OptionalDefaulted };
+
+constexpr bool has_default(Presence p) { return p == Presence::Defaulted || p == Presence::OptionalDefaulted; }
+
+// Write rules: always written, or left out when a predicate on the member holds. The predicate
+// must hold for the value the reader gives the absent member, so a left-out member reads back
+// as it was.
+struct Never {
+    template <class M>
+    constexpr bool operator()(const M&) const {
+        return false;
+    }
+};
+struct IsEmpty {
+    template <class M>
+    constexpr bool operator()(const M& m) const {
+        return m.empty();
+    }
+};
+struct IsNone {
+    template <class M>
+    constexpr bool operator()(const M& m) const {
+        return !m.has_value();
+    }
+};
+template <auto V>
+struct Equals {
+    template <class M>
+    constexpr bool operator()(const M& m) const {
+        return m == V;
+    }
+};
+inline constexpr IsEmpty is_empty{};
+inline constexpr IsNone is_none{};
+template <auto V>
+inline constexpr Equals<V> equals{};
+
+struct NoDefault {};
+
+template <class R, class M, class G, Presence P, class Omit = Never, class Def = NoDefault>
+struct Field {
+    using record_type = R;
+    using member_type = M;
+    using selector = G;
+    static constexpr Presence presence = P;
+
+    std::string_view key;
+    M R::*member;
+    Omit omit{};
+    Def def{};
+
+    // Leave the member out of files and value trees when `pred(member)` holds.
+    template <class Pred>
+    constexpr Field<R, M, G, P, Pred, Def> omit_when(Pred pred) const {
+        static_assert(P != Presence::Required, "a required member cannot be left out: it would not read back");
+        return {key, member, pred, def};
+    }
+
+    constexpr bool omitted(const R& r) const { return omit(r.*member); }
+
+    // Gives an absent member its default: the stated one, or else the member's value in a
+    // default-constructed record (the reader fills a fresh record, so nothing is done then).
+    void apply_default(R& r) const {
+        if constexpr (std::is_invocable_v<const Def&>) {
+            r.*member = def();
+        } else if constexpr (!std::is_same_v<Def, NoDefault>) {
+            r.*member = M(def);
+        }
+    }
+    M default_value() const {
+        if constexpr (std::is_invocable_v<const Def&>) {
+            return def();
+        } else if constexpr (!std::is_same_v<Def, NoDefault>) {
+            return M(def);
+        } else {
+            return R{}.*member;
+        }
+    }
+};
+
+template <class T>
+struct is_std_optional : std::false_type {};
+template <class T>
+struct is_std_optional<std::optional<T>> : std::true_type {};
+
+template <class G = Auto, class R, class M>
+constexpr Field<R, M, G, Presence::Required> required(std::string_view key, M R::*member, G = {}) {
+    return {key, member};
+}
+template <class G = Auto, class R, class M>
+constexpr Field<R, M, G, Presence::Defaulted> defaulted(std::string_view key, M R::*member, G = {}) {
+    return {key, member};
+}
+// With a stated default: a value convertible to the member, or a callable that makes it.
+template <class G = Auto, class R, class M, class D>
+constexpr Field<R, M, G, Presence::Defaulted, Never, D> defaulted_to(std::string_view key, M R::*member, D def, G = {}) {
+    return {key, member, {}, def};
+}
+template <class G = Auto, class R, class M>
+constexpr Field<R, M, G, Presence::Optional> optional(std::string_view key, M R::*member, G = {}) {
+    static_assert(is_std_optional<M>::value, "an optional member is a std::optional");
+    return {key, member};
+}
+template <class G = Auto, class R, class M>
+constexpr Field<R, M, G, Presence::OptionalDefaulted> optional_defaulted(std::string_view key, M R::*member, G = {}) {
+    static_assert(is_std_optional<M>::value, "an optional member is a std::optional");
+    return {key, member};
+}
+
+// ---- descriptions ----
+
+enum class DescKind : std::uint8_t { Record, Variant, Enum };
+
+template <class R, class... F>
+struct RecordDesc {
+    static constexpr DescKind kind = DescKind::Record;
+    using type = R;
+    std::string_view name;
+    std::tuple<F...> fields;
+};
+
+template <class R, class... F>
+constexpr RecordDesc<R, F...> record(std::string_view name, F... fields) {
+    static_assert((std::is_same_v<typename F::record_type, R> && ...), "every field belongs to the record");
+    return {name, {fields...}};
+}
+
+// Variant alternatives, listed in the order of the std::variant's alternatives. `declared` is
+// the name error texts use ("struct variant MateKind::RackPinion"); `spelling` the name in
+// files ("rack_pinion"), the declared name unless `spelled` says otherwise.
+enum class AltKind : std::uint8_t { Unit, Newtype, Struct };
+
+struct UnitAlt {
+    static constexpr AltKind kind = AltKind::Unit;
+    std::string_view declared;
+    std::string_view spelling;
+    constexpr UnitAlt spelled(std::string_view s) const { return {declared, s}; }
+};
+
+// The payload of a newtype alternative: the alternative itself, or one of its members.
+struct Self {};
+
+template <class Access, class G>
+struct NewtypeAlt {
+    static constexpr AltKind kind = AltKind::Newtype;
+    using selector = G;
+    std::string_view declared;
+    std::string_view spelling;
+    Access access;
+    constexpr NewtypeAlt spelled(std::string_view s) const { return {declared, s, access}; }
+};
+
+// A struct alternative with its fields; with no fields listed, the fields of the alternative
+// type's own record description.
+template <class... F>
+struct StructAlt {
+    static constexpr AltKind kind = AltKind::Struct;
+    std::string_view declared;
+    std::string_view spelling;
+    std::tuple<F...> fields;
+    constexpr StructAlt spelled(std::string_view s) const { return {declared, s, fields}; }
+};
+
+constexpr UnitAlt unit(std::string_view name) { return {name, name}; }
+template <class G = Auto>
+constexpr NewtypeAlt<Self, G> newtype(std::string_view name, G = {}) {
+    return {name, name, Self{}};
+}
+template <class G = Auto, class A, class M>
+constexpr NewtypeAlt<M A::*, G> newtype(std::string_view name, M A::*member, G = {}) {
+    return {name, name, member};
+}
+template <class... F>
+constexpr StructAlt<F...> struct_variant(std::string_view name, F... fields) {
+    return {name, name, {fields...}};
+}
+
+// The std::variant a variant type is or derives from (a recursive variant is a class deriving
+// from std::variant, so that a Box of it can be declared).
+template <class... T>
+std::variant<T...> variant_base_of(const std::variant<T...>&);
+template <class V>
+using variant_base_t = decltype(variant_base_of(std::declval<const V&>()));
+
+template <class V, class... A>
+struct VariantDesc {
+    static constexpr DescKind kind = DescKind::Variant;
+    using type = V;
+    std::string_view name;
+    std::tuple<A...> alts;
+};
+
+template <class V, class... A>
+constexpr VariantDesc<V, A...> variant_of(std::string_view name, A... alts) {
+    static_assert(sizeof...(A) == std::variant_size_v<variant_base_t<V>>, "one alternative description per variant alternative");
+    return {name, {alts...}};
+}
+
+// A plain enumeration whose enumerators are 0..N-1 in declaration order, by spelling.
+template <class E, std::size_t N>
+struct EnumDesc {
+    static constexpr DescKind kind = DescKind::Enum;
+    using type = E;
+    std::string_view name;
+    std::array<std::string_view, N> names;
+};
+
+template <class E, class... S>
+constexpr EnumDesc<E, sizeof...(S)> enumeration(std::string_view name, S... names) {
+    static_assert(std::is_enum_v<E>);
+    return {name, {std::string_view(names)...}};
+}
+
+template <class T>
+concept Described = requires { json_description(Tag<T>{}); };
+
+template <class T>
+inline constexpr auto description_of = json_description(Tag<T>{});
+
+}  // namespace cad::json

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "fixtures.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "support/counting_kernel.h"
+
+namespace cad {
+namespace {
+
+using test::ok;
+using test::profile_of;
+using test::rect_contour;
+
+Profile unit_square() { return profile_of({rect_contour(0, 0, 1, 1)}); }
+
+TEST(OcctKernelTest, NameAndCapability) {
+    auto k = new_occt_kernel();
+    EXPECT_EQ(k->kernel_name(), "opencascade");
+    EXPECT_TRUE(k->supports_concurrent_builds());
+}
+
+TEST(OcctKernelTest, HandlesCountFromOneAndAreNeverReused) {
+    OcctKernel k;
+    // The first shape comes from another thread: numbering is per kernel, not per thread.
+    ShapeHandle first = std::async(std::launch::async, [&] { return ok(k.extrude(unit_square(), test::distance(1))); }).get();
+    EXPECT_EQ(first, ShapeHandle(1));
+    EXPECT_EQ(ok(k.extrude(unit_square(), test::distance(1))), ShapeHandle(2));
+    k.release_shape(ShapeHandle(1));
+    EXPECT_EQ(ok(k.extrude(unit_square(), test::distance(1))), ShapeHandle(3));
+    // A failed operation issues no number of its own.
+    EXPECT_FALSE(k.extrude(Profile{}, test::distance(1)));
+    EXPECT_EQ(ok(k.extrude(unit_square(), test::distance(1))), ShapeHandle(4));
+    EXPECT_EQ(k.stored_shape_count(), 3u);
+}
+
+TEST(OcctKernelTest, ReleaseIsHarmlessForUnknownHandles) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(unit_square(), test::distance(2)));
+    for (std::uint64_t raw : {std::uint64_t{0}, std::uint64_t{99}, h.raw()}) k.release_shape(ShapeHandle(raw));
+    k.release_shape(h);  // released twice
+    EXPECT_EQ(k.stored_shape_count(), 0u);
+    ShapeHandle other = ok(k.extrude(unit_square(), test::distance(3)));
+    EXPECT_NEAR(ok(k.mass_properties(other)).volume, 3.0, 1e-9);
+}
+
+TEST(OcctKernelTest, ReleasedHandleIsStaleAndStoreUnchanged) {
+    OcctKernel k;
+    ShapeHandle keep = ok(k.extrude(unit_square(), test::distance(1)));
+    ShapeHandle gone = ok(k.extrude(unit_square(), test::distance(1)));
+    k.release_shape(gone);
+    const std::string stale = "stale shape handle ShapeHandle(2)";
+    EXPECT_EQ(k.topology(gone).error().to_string(), stale);
+    EXPECT_EQ(k.tessellate(gone, 0.1).error().to_string(), stale);
+    EXPECT_EQ(k.mass_properties(gone).error().kind(), KernelError::Kind::StaleShapeHandle);
+    EXPECT_EQ(k.mass_properties(gone).error().handle(), gone);
+    EXPECT_EQ(k.conservative_bounds(gone).error().to_string(), stale);
+    EXPECT_EQ(k.solid_count(gone).error().to_string(), stale);
+    EXPECT_EQ(k.stored_shape_count(), 1u);
+    EXPECT_TRUE(k.topology(keep));
+}
+
+TEST(OcctKernelTest, UnofferedOperationsAreUnsupported) {
+    OcctKernel k;
+    const ShapeHandle stale(42);
+    EXPECT_EQ(k.knit({stale}, 0.1).error().to_string(), "unsupported by this kernel: knit");
+    EXPECT_EQ(k.thicken(stale, 1.0).error().to_string(), "unsupported by this kernel: thicken");
+    EXPECT_EQ(k.extrude_surface(unit_square(), test::distance(1)).error().to_string(),
+              "unsupported by this kernel: extrude surface");
+}
+
+TEST(OcctKernelTest, ReleaseDoesNotWaitForTheLibraryLock) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(unit_square(), test::distance(1)));
+    PoisonMutex& occt = occt_process_lock();
+    occt.lock();
+    auto released = std::async(std::launch::async, [&] {
+        k.release_shape(h);
+        k.release_shape(ShapeHandle(1000));
+    });
+    const bool done = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    occt.unlock();
+    EXPECT_TRUE(done) << "release_shape waited for the OpenCASCADE lock";
+    released.get();
+    EXPECT_EQ(k.stored_shape_count(), 0u);
+}
+
+TEST(OcctKernelTest, OperationsWaitForTheLibraryLock) {
+    OcctKernel k;
+    PoisonMutex& occt = occt_process_lock();
+    occt.lock();
+    std::atomic<bool> finished{false};
+    auto op = std::async(std::launch::async, [&] {
+        auto r = k.extrude(unit_square(), test::distance(1));
+        finished = true;
+        return r;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(finished.load());
+    occt.unlock();
+    EXPECT_TRUE(op.get());
+}
+
+// An infeasible operation keeps failing with its own error under concurrent use, and ordinary
+// failures leave the locks usable for everybody else.
+TEST(OcctKernelTest, ConcurrentFailuresAndSuccesses) {
+    auto k = new_occt_kernel();
+    Profile bad = unit_square();
+    bad.plane.y_axis = bad.plane.x_axis;
+    // Two segments that do not meet: the wire builder gives up.
+    Profile broken = profile_of({Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Line{{5, 5}, {6, 5}}}}});
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 8;
+    std::vector<std::future<int>> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.push_back(std::async(std::launch::async, [&, t] {
+            int good = 0;
+            for (int i = 0; i < kRounds; ++i) {
+                if (t % 2 == 0) {
+                    auto r = k->extrude(bad, test::distance(1));
+                    EXPECT_EQ(r.error().to_string(), "invalid input: profile plane axes are parallel");
+                    auto wire = k->extrude(broken, test::distance(1));
+                    EXPECT_EQ(wire.error().to_string(), "operation failed: build wire failed (occt backend)");
+                } else {
+                    ShapeHandle h = ok(k->extrude(unit_square(), test::distance(1 + i)));
+                    auto topo = ok(k->topology(h));
+                    good += topo.faces.size() == 6 ? 1 : 0;
+                    k->release_shape(h);
+                }
+            }
+            return good;
+        }));
+    }
+    int good = 0;
+    for (auto& w : workers) good += w.get();
+    EXPECT_EQ(good, kThreads / 2 * kRounds);
+    EXPECT_EQ(k->stored_shape_count(), 0u);
+}
+
+TEST(OcctKernelTest, StoreAccessForInternalShapes) {
+    OcctKernel k;
+    PoisonGuard lock(occt_process_lock());
+    ShapeHandle h = OcctKernelAccess::insert_shape(k, BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+    lock.unlock();
+    EXPECT_EQ(h, ShapeHandle(1));
+    EXPECT_TRUE(OcctKernelAccess::stored_shape(k, h));
+    EXPECT_FALSE(OcctKernelAccess::stored_shape(k, ShapeHandle(2)));
+    EXPECT_NEAR(ok(k.mass_properties(h)).volume, 6.0, 1e-9);
+}
+
+TEST(CountingKernelTest, CountsCallsLiveShapesAndInjectsFailures) {
+    auto inner = std::make_shared<OcctKernel>();
+    test::CountingKernel k(inner);
+    EXPECT_EQ(k.kernel_name(), "opencascade");
+    ShapeHandle a = ok(k.extrude(unit_square(), test::distance(1)));
+    ShapeHandle b = ok(k.extrude(unit_square(), test::distance(2)));
+    EXPECT_EQ(k.calls("extrude"), 2u);
+    EXPECT_EQ(k.live_shapes(), 2u);
+    k.release_shape(a);
+    EXPECT_EQ(k.live_handles(), std::vector{b});
+    EXPECT_EQ(k.issued_handles(), (std::vector{a, b}));
+
+    k.fail_next("extrude", KernelError::operation_failed("injected"));
+    EXPECT_EQ(k.extrude(unit_square(), test::distance(1)).error().to_string(), "operation failed: injected");
+    EXPECT_TRUE(k.extrude(unit_square(), test::distance(1)));
+    k.fail_always("topology", KernelError::unsupported("x"));
+    EXPECT_FALSE(k.topology(b));
+    EXPECT_FALSE(k.topology(b));
+    k.clear_failures();
+    EXPECT_TRUE(k.topology(b));
+    EXPECT_EQ(k.calls("extrude"), 4u);
+    EXPECT_EQ(k.calls("topology"), 3u);
+    EXPECT_EQ(k.calls("release_shape"), 1u);
+    EXPECT_EQ(inner->stored_shape_count(), 2u);
+}
+
+}  // namespace
+}  // namespace cad

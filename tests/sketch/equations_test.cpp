@@ -35,7 +35,7 @@ TEST_F(Equations, EmptySketchHasNoRowsExceptDrag) {
 
 TEST_F(Equations, RowCountsPerKindAndBlockOrder) {
     SketchEntityId l = add(line({0, 0}, {1, 0}));
-    SketchEntityId a = add(arc({0, 0}, {1, 0}, {0, 2}, true));
+    add(arc({0, 0}, {1, 0}, {0, 2}, true));
     rel(Coincident{start(l), end(l)});  // 2 rows
     rel(Parallel{l, l});                // 1 row
     rel(Symmetric{start(l), end(l), l});  // 2 rows
@@ -50,7 +50,6 @@ TEST_F(Equations, RowCountsPerKindAndBlockOrder) {
     EXPECT_DOUBLE_EQ(r[10], 0.0);    // HoldOnLine: end y 0 on the x axis
     EXPECT_DOUBLE_EQ(r[11], 0.0);    // drag rows: 0.001 times the offset
     EXPECT_DOUBLE_EQ(r[12], -0.001);
-    (void)a;
 }
 
 TEST_F(Equations, MissingPointReadsAsOrigin) {

@@ -51,3 +51,115 @@ TEST_F(Driver, HorizontalDistanceKeepsTheSideItStartedOn) {
 
 }  // namespace
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+namespace {
+
+using namespace test;
+
+struct DriverCases : SketchFixture {
+    SolveOutcome solve(std::optional<DragTarget> drag = std::nullopt) {
+        SolverSystem sys = build_solver_system(s.entities, s.constraints);
+        sys.drag = drag;
+        return solve_system(sys);
+    }
+};
+
+TEST_F(DriverCases, WithoutVariablesOnlyTheCheckRuns) {
+    SketchEntityId a = add(point({0, 0}, true));
+    SketchEntityId b = add(point({0, 0}, true));
+    ConstraintId d = rel(Distance{pos(a), pos(b), -1e-5});  // residual exactly at the tolerance
+    SolveOutcome ok = solve();
+    EXPECT_EQ(ok.report.state, ConstraintState(FullyConstrained{}));
+    EXPECT_EQ(ok.report.iterations, 0u);
+    EXPECT_EQ(ok.report.residual_norm, 1e-5);
+
+    std::get<Distance>(s.constraints.at(d)).value = 1;
+    SolveOutcome bad = solve();
+    EXPECT_EQ(bad.report.state, ConstraintState(Inconsistent{}));
+    EXPECT_EQ(bad.report.iterations, 0u);
+    EXPECT_EQ(bad.report.marked_relations, std::vector<ConstraintId>{d});
+    EXPECT_TRUE(bad.report.free_entities.empty());
+}
+
+TEST_F(DriverCases, DragPullsAFreePoint) {
+    SketchEntityId p = add(point({0, 0}));
+    SolveOutcome out = solve(DragTarget{pos(p), {4, 3}});
+    expect_near(std::get<Point>(out.entities.at(p).geo).pos, {4, 3}, 1e-4);
+    EXPECT_EQ(out.report.state, ConstraintState(UnderConstrained{2}));
+    EXPECT_EQ(out.report.free_entities, std::vector<SketchEntityId>{p});
+}
+
+TEST_F(DriverCases, DragThatBreaksRelationsFallsBackWithoutIt) {
+    SketchEntityId fixed = add(point({0, 0}, true));
+    SketchEntityId p = add(point({0.5, 0}));
+    rel(Coincident{pos(fixed), pos(p)});
+    SolveOutcome out = solve(DragTarget{pos(p), {100, 0}});
+    EXPECT_EQ(out.report.state, ConstraintState(FullyConstrained{}));
+    expect_near(std::get<Point>(out.entities.at(p).geo).pos, {0, 0}, 1e-9);
+    EXPECT_LE(out.report.residual_norm, 1e-5);
+    EXPECT_GE(out.report.iterations, 1u);
+}
+
+TEST_F(DriverCases, DragDistanceAloneNeverMakesItInconsistent) {
+    SketchEntityId fixed = add(point({0, 0}, true));
+    SketchEntityId l = add(line({0, 0}, {5, 0}));
+    rel(Coincident{pos(fixed), start(l)});
+    rel(Distance{start(l), end(l), 5});
+    // The end can only turn about the start; the target lies just beyond its reach.
+    SolveOutcome out = solve(DragTarget{end(l), {4.8, 1.4}});
+    EXPECT_EQ(out.report.state, ConstraintState(UnderConstrained{1}));
+    EXPECT_LE(out.report.residual_norm, 1e-5);
+    expect_near(std::get<Line>(out.entities.at(l).geo).end, {4.8, 1.4}, 1e-3);
+}
+
+TEST_F(DriverCases, FailedFallbackKeepsTheFirstRun) {
+    SketchEntityId a = add(point({0, 0}, true));
+    SketchEntityId b = add(point({10, 0}, true));
+    SketchEntityId l = add(line({0, 0}, {10, 0}));
+    rel(Coincident{pos(a), start(l)});
+    rel(Coincident{pos(b), end(l)});
+    ConstraintId d = rel(Distance{start(l), end(l), 12});
+    SolveOutcome out = solve(DragTarget{end(l), {20, 0}});
+    EXPECT_EQ(out.report.state, ConstraintState(Inconsistent{}));
+    EXPECT_EQ(out.report.iterations, 120u);
+    EXPECT_NE(std::find(out.report.marked_relations.begin(), out.report.marked_relations.end(), d),
+              out.report.marked_relations.end());
+}
+
+TEST_F(DriverCases, UnsatisfiedRelationsAreTheLargestRows) {
+    SketchEntityId p = add(point({0, 0}));
+    ConstraintId c1 = rel(Coincident{pos(p), pos(p)});  // two rows
+    ConstraintId c2 = rel(Horizontal{pos(p), pos(p)});
+    SketchEntityId a = add(arc({0, 0}, {1, 0}, {0, 1}));
+    (void)a;
+    SolverSystem sys = build_solver_system(s.entities, s.constraints);
+    auto marked = [&](std::vector<double> r, bool drag) {
+        return unsatisfied_relations(sys, Eigen::Map<Eigen::VectorXd>(r.data(), static_cast<Eigen::Index>(r.size())),
+                                     drag);
+    };
+    EXPECT_EQ(marked({1.0, 0.0, 0.4, 0.0}, false), std::vector<ConstraintId>{c1});
+    EXPECT_EQ(marked({1.0, -1.0, 0.5, 0.0}, false), (std::vector<ConstraintId>{c1, c2}));
+    EXPECT_EQ(marked({0.0, 0.0, 0.0, 9.0}, false), std::vector<ConstraintId>{});  // an arc row names nothing
+    EXPECT_EQ(marked({0.09, NAN, 0.2, 0.0, 5.0, 5.0}, true), std::vector<ConstraintId>{c2});
+}
+
+TEST_F(DriverCases, CheckWithoutSolving) {
+    SketchEntityId l = add(line({0, 0}, {10, 1}));
+    rel(Horizontal{start(l), end(l)});
+    SolverSystem sys = build_solver_system(s.entities, s.constraints);
+    SolveReport r = sketch_residual_within_tolerance(sys);
+    EXPECT_EQ(r.state, ConstraintState(Inconsistent{}));
+    EXPECT_EQ(r.iterations, 0u);
+    EXPECT_DOUBLE_EQ(r.residual_norm, 1.0);
+
+    Eigen::VectorXd x(4);
+    x << 0, 1, 10, 1;
+    SolveOutcome fine = report_for_solution(sys, x, 7);
+    EXPECT_EQ(fine.report.state, ConstraintState(UnderConstrained{3}));
+    EXPECT_EQ(fine.report.iterations, 7u);
+    EXPECT_EQ(std::get<Line>(fine.entities.at(l).geo).start, (Vec2{0, 1}));
+}
+
+}  // namespace
+}  // namespace cad::sketch

@@ -846,21 +846,25 @@ const auto& payload_fields_of(const Alt& alt) {
     return alt.fields;
 }
 
+// The newtype payload: the alternative itself or one of its members.
+template <class T, class Access>
+struct NewtypeAccess;
+template <class T>
+struct NewtypeAccess<T, Self> {
+    using type = T;
+    static T& get(T& t, Self) { return t; }
+    static const T& get(const T& t, Self) { return t; }
+};
+template <class T, class M>
+struct NewtypeAccess<T, M T::*> {
+    using type = M;
+    static M& get(T& t, M T::*m) { return t.*m; }
+    static const M& get(const T& t, M T::*m) { return t.*m; }
+};
+
 template <class V, std::size_t K, class A>
 struct AltOps {
     using T = std::variant_alternative_t<K, variant_base_t<V>>;
-
-    // The newtype payload: the alternative itself or one of its members.
-    static auto& payload(T& t, const A& a) {
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(a.access)>, Self>) return t;
-        else return t.*(a.access);
-    }
-    static const auto& payload(const T& t, const A& a) {
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(a.access)>, Self>) return t;
-        else return t.*(a.access);
-    }
-    using PayloadCodec = Codec<std::remove_cvref_t<decltype(payload(std::declval<T&>(), std::declval<const A&>()))>,
-                               typename A::selector>;
 
     static const auto& struct_fields(const A& a) {
         if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(a.fields)>> == 0 && DescribedRecord<T>) {
@@ -882,7 +886,8 @@ struct AltOps {
             w.key(c, a.spelling);
             bool ok;
             if constexpr (A::kind == AltKind::Newtype) {
-                ok = PayloadCodec::write(w, payload(t, a));
+                using NA = NewtypeAccess<T, std::remove_cvref_t<decltype(a.access)>>;
+                ok = Codec<typename NA::type, typename A::selector>::write(w, NA::get(t, a.access));
                 if (!ok) w.name_member(enum_name, a.declared);
             } else {
                 ok = write_fields(w, t, struct_fields(a), Owner{enum_name, a.declared});
@@ -900,8 +905,10 @@ struct AltOps {
         } else {
             JsonValue inner;
             bool ok;
-            if constexpr (A::kind == AltKind::Newtype) ok = PayloadCodec::value(payload(t, a), inner, cx);
-            else ok = value_fields(t, struct_fields(a), inner, cx);
+            if constexpr (A::kind == AltKind::Newtype) {
+                using NA = NewtypeAccess<T, std::remove_cvref_t<decltype(a.access)>>;
+                ok = Codec<typename NA::type, typename A::selector>::value(NA::get(t, a.access), inner, cx);
+            } else ok = value_fields(t, struct_fields(a), inner, cx);
             if (!ok) return false;
             out = JsonValue::object();
             out.get_ref<JsonValue::object_t&>().insert_or_assign(std::string(a.spelling), std::move(inner));
@@ -925,7 +932,8 @@ struct AltOps {
         if constexpr (A::kind == AltKind::Unit) {
             return read_unit_null(r);
         } else if constexpr (A::kind == AltKind::Newtype) {
-            return PayloadCodec::read(r, payload(t, a));
+            using NA = NewtypeAccess<T, std::remove_cvref_t<decltype(a.access)>>;
+            return Codec<typename NA::type, typename A::selector>::read(r, NA::get(t, a.access));
         } else {
             return read_fields(r, t, struct_fields(a), Owner{enum_name, a.declared});
         }

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cmath>
+#include <limits>
+
+#include "fixtures.h"
+#include "geometry/measure.h"
+#include "geometry/occt/measure.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+
+namespace cad {
+namespace {
+
+using test::distance;
+using test::ok;
+using test::profile_of;
+using test::rect_contour;
+
+class MeasureTest : public ::testing::Test {
+protected:
+    OcctKernel kernel;
+
+    ShapeHandle insert(const TopoDS_Shape& shape) {
+        PoisonGuard lock(occt_process_lock());
+        return OcctKernelAccess::insert_shape(kernel, shape);
+    }
+    ShapeHandle box(double x0, double y0, double z0, double size) {
+        return insert(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), size, size, size).Shape());
+    }
+};
+
+TEST_F(MeasureTest, CentredCube) {
+    ShapeHandle h = ok(kernel.extrude(profile_of({rect_contour(-5, -5, 5, 5)}), distance(10, false, true)));
+    MassProperties mp = ok(kernel.mass_properties(h));
+    EXPECT_NEAR(mp.volume, 1000, 1e-9);
+    EXPECT_NEAR(mp.area, 600, 1e-9);
+    for (double c : mp.center) EXPECT_NEAR(c, 0, 1e-9);
+    const double moment = 1000.0 * (100 + 100) / 12.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(mp.inertia_at(i, j), i == j ? moment : 0.0, 1e-6) << i << "," << j;
+            EXPECT_EQ(mp.inertia_at(i, j), mp.inertia_at(j, i));
+        }
+    }
+    for (double e : symmetric3x3_eigenvalues(mp)) EXPECT_NEAR(e, 16666.666666666668, 1e-6);
+}
+
+TEST_F(MeasureTest, OffDiagonalInertiaOfAnOffsetPair) {
+    // Two unit cubes on a diagonal: the product of inertia about the common centre is negative
+    // for x and y (both cubes lie where x*y > 0).
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 1, 1).Shape());
+    b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(2, 2, 0), 1, 1, 1).Shape());
+    MassProperties mp = ok(kernel.mass_properties(insert(c)));
+    EXPECT_NEAR(mp.volume, 2, 1e-9);
+    EXPECT_NEAR(mp.center[0], 1.5, 1e-9);
+    // Each cube's centre is (+-1, +-1) from the common centre: -sum(m x y) = -2.
+    EXPECT_NEAR(mp.inertia_at(0, 1), -2.0, 1e-6);
+    EXPECT_NEAR(mp.inertia_at(0, 2), 0.0, 1e-6);
+    auto eig = symmetric3x3_eigenvalues(mp);
+    EXPECT_LE(eig[0], eig[1]);
+    EXPECT_LE(eig[1], eig[2]);
+    // The trace is kept.
+    EXPECT_NEAR(eig[0] + eig[1] + eig[2], mp.inertia_at(0, 0) + mp.inertia_at(1, 1) + mp.inertia_at(2, 2), 1e-9);
+}
+
+TEST_F(MeasureTest, CompoundOfSolidAndLooseFace) {
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    b.Add(c, BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+    BRepBuilderAPI_MakePolygon square(gp_Pnt(10, 0, 0), gp_Pnt(13, 0, 0), gp_Pnt(13, 3, 0), gp_Pnt(10, 3, 0), true);
+    b.Add(c, BRepBuilderAPI_MakeFace(square.Wire()).Face());
+    MassProperties mp = ok(kernel.mass_properties(insert(c)));
+    EXPECT_NEAR(mp.volume, 8, 1e-9);
+    EXPECT_NEAR(mp.center[0], 1, 1e-9);
+    EXPECT_NEAR(mp.area, 24 + 9, 1e-9);
+}
+
+TEST_F(MeasureTest, SolidCount) {
+    TopoDS_Shape solid = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+    BRep_Builder b;
+    TopoDS_Compound twice;
+    b.MakeCompound(twice);
+    b.Add(twice, solid);
+    b.Add(twice, solid);
+    EXPECT_EQ(ok(kernel.solid_count(insert(twice))), 1u);
+    EXPECT_EQ(ok(kernel.solid_count(insert(solid))), 1u);
+    TopExp_Explorer shells(solid, TopAbs_SHELL);
+    EXPECT_EQ(ok(kernel.solid_count(insert(shells.Current()))), 0u);
+}
+
+TEST_F(MeasureTest, ConservativeBounds) {
+    ShapeBounds bb = ok(kernel.conservative_bounds(box(0, 0, 0, 10)));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_LE(bb.min[k], 0);
+        EXPECT_GE(bb.min[k], -1e-6);
+        EXPECT_GE(bb.max[k], 10);
+        EXPECT_LE(bb.max[k], 10 + 1e-6);
+    }
+    TopoDS_Compound empty;
+    BRep_Builder().MakeCompound(empty);
+    EXPECT_EQ(kernel.conservative_bounds(insert(empty)).error().to_string(),
+              "operation failed: conservative bounds: empty shape failed (occt backend)");
+    EXPECT_EQ(kernel.conservative_bounds(insert(TopoDS_Shape())).error().to_string(),
+              "operation failed: conservative bounds: null shape failed (occt backend)");
+}
+
+TEST_F(MeasureTest, MinimumDistance) {
+    ShapeHandle a = box(0, 0, 0, 10);
+    ShapeHandle b = box(15, 0, 0, 10);
+    ShapeDistance d = ok(kernel.minimum_distance(a, b));
+    EXPECT_NEAR(d.distance, 5, 1e-9);
+    EXPECT_NEAR(d.point_a[0], 10, 1e-9);
+    EXPECT_NEAR(d.point_b[0], 15, 1e-9);
+    EXPECT_NEAR(ok(kernel.minimum_distance(a, box(5, 5, 5, 10))).distance, 0, 1e-9);
+
+    const ShapeHandle stale1(900), stale2(901);
+    EXPECT_EQ(kernel.minimum_distance(a, stale2).error().handle(), stale2);
+    EXPECT_EQ(kernel.minimum_distance(stale1, stale2).error().handle(), stale1);
+    EXPECT_EQ(kernel.minimum_distance(a, insert(TopoDS_Shape())).error().to_string(),
+              "operation failed: minimum distance: null shape failed (occt backend)");
+}
+
+TEST_F(MeasureTest, CountPointsInsideSolid) {
+    TopoDS_Shape solid = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    PoisonGuard lock(occt_process_lock());
+    // Two complete triples and a stray value; the second point lies on the surface.
+    auto n = count_points_inside_solid(solid, {5, 5, 5, 10, 5, 5, 7}, 1e-6);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 1u);
+    EXPECT_EQ(count_points_inside_solid(solid, {5, 5}, 1e-6), 0u);
+    EXPECT_EQ(count_points_inside_solid(solid, {1, 1, 1, 2, 2, 2, 20, 2, 2}, 1e-6), 2u);
+}
+
+TEST(EigenvaluesTest, NearlyDiagonalAndGeneral) {
+    MassProperties mp;
+    mp.inertia = {3, 1e-16, 0, 1e-16, 1, 0, 0, 0, 2};
+    EXPECT_EQ(symmetric3x3_eigenvalues(mp), (std::array<double, 3>{1, 2, 3}));
+    // [[2, 1, 0], [1, 2, 0], [0, 0, 5]] has eigenvalues 1, 3, 5; only the upper triangle is read.
+    mp.inertia = {2, 1, 0, 99, 2, 0, 99, 99, 5};
+    auto e = symmetric3x3_eigenvalues(mp);
+    EXPECT_NEAR(e[0], 1, 1e-12);
+    EXPECT_NEAR(e[1], 3, 1e-12);
+    EXPECT_NEAR(e[2], 5, 1e-12);
+    mp.inertia = {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, 1, 0, 0, 0, -1};
+    e = symmetric3x3_eigenvalues(mp);
+    EXPECT_EQ(e[0], -1);
+    EXPECT_EQ(e[1], 1);
+    EXPECT_TRUE(std::isnan(e[2]));
+}
+
+}  // namespace
+}  // namespace cad

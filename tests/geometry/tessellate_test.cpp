@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "fixtures.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/tessellation.h"
+
+namespace cad {
+namespace {
+
+using test::circle_contour;
+using test::distance;
+using test::ok;
+using test::profile_of;
+using test::rect_contour;
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(MeshDeflectionsTest, Table) {
+    struct Case {
+        double face, edge;
+        double linear, angular, edge_used;
+    };
+    const Case cases[] = {
+        {0, 0, 0.1, 0.5 * std::sqrt(0.1), 0.1},
+        {-1, 0.05, 0.1, 0.5 * std::sqrt(0.1), 0.05},
+        {kNan, kNan, 0.1, 0.5 * std::sqrt(0.1), 0.1},
+        {0.01, 0.01, 0.01, 0.1, 0.01},
+        {4, 4, 4, 0.5, 4},
+        {0.25, 0.25, 0.25, 0.25, 0.25},
+        {0.1, 1.0, 0.1, 0.5 * std::sqrt(0.1), 0.1},  // edges never coarser than faces
+        {0.1, -1, 0.1, 0.5 * std::sqrt(0.1), 0.1},
+        {0.1, 1e-9, 0.1, 0.5 * std::sqrt(0.1), 1e-5},
+    };
+    for (const Case& c : cases) {
+        MeshDeflections d = mesh_deflections(c.face, c.edge);
+        EXPECT_DOUBLE_EQ(d.linear, c.linear) << c.face;
+        EXPECT_DOUBLE_EQ(d.angular, c.angular) << c.face;
+        EXPECT_DOUBLE_EQ(d.edge, c.edge_used) << c.face << " " << c.edge;
+    }
+}
+
+TEST(DecimatePolylineTest, KeepsEveryStrideAndTheLastPoint) {
+    auto line = [](std::size_t n) {
+        std::vector<Vec3f> pts(n);
+        for (std::size_t i = 0; i < n; ++i) pts[i] = {static_cast<float>(i + 1), 0, 0};
+        return pts;
+    };
+    auto kept = decimate_polyline(line(4001));
+    ASSERT_EQ(kept.size(), 1335u);
+    EXPECT_EQ(kept[0][0], 1.0f);
+    EXPECT_EQ(kept[1][0], 4.0f);
+    EXPECT_EQ(kept[1333][0], 4000.0f);
+    EXPECT_EQ(kept[1334][0], 4001.0f);
+    EXPECT_EQ(decimate_polyline(line(2000)).size(), 2000u);
+    EXPECT_EQ(decimate_polyline(line(4001)).size(), 1335u);
+    // 4000 points, stride 2: the last point (4000) is not on the stride and is added.
+    auto even = decimate_polyline(line(4000));
+    EXPECT_EQ(even.size(), 2001u);
+    EXPECT_EQ(even.back()[0], 4000.0f);
+    EXPECT_TRUE(decimate_polyline({}).empty());
+}
+
+void expect_valid_mesh(const BodyMesh& m, std::size_t faces, std::size_t edges) {
+    ASSERT_EQ(m.normals.size(), m.positions.size());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    ASSERT_EQ(m.face_ids.size(), m.indices.size() / 3);
+    for (std::uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
+    for (std::uint32_t f : m.face_ids) ASSERT_LT(f, faces);
+    ASSERT_EQ(m.edges.size(), edges);
+    for (std::size_t e = 0; e < m.edges.size(); ++e) EXPECT_EQ(m.edges[e].edge_id, e);
+    EXPECT_TRUE(m.cap_face_ids.empty());
+    for (const Vec3f& n : m.normals) EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1.0, 1e-5);
+}
+
+// Every triangle's winding agrees with the normals at its corners, and both point out of the
+// solid (away from the given interior point).
+void expect_outward(const BodyMesh& m, const Vec3& inside) {
+    for (std::size_t t = 0; t < m.indices.size() / 3; ++t) {
+        auto p = [&](int k) {
+            const Vec3f& v = m.positions[m.indices[3 * t + k]];
+            return Vec3{v[0], v[1], v[2]};
+        };
+        const Vec3 a = p(0), b = p(1), c = p(2);
+        const Vec3 wind = cross(b - a, c - a);
+        if (norm(wind) < 1e-12) continue;
+        const Vec3 centre = (a + b + c) * (1.0 / 3.0);
+        EXPECT_GT(dot(wind, centre - inside), 0) << "triangle " << t;
+        const Vec3f& nf = m.normals[m.indices[3 * t]];
+        EXPECT_GT(dot(Vec3{nf[0], nf[1], nf[2]}, wind), 0) << "triangle " << t;
+    }
+}
+
+TEST(TessellateTest, BoxMeshMatchesTopology) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({rect_contour(0, 0, 2, 3)}), distance(4)));
+    BodyMesh m = ok(k.tessellate(h, 0.1));
+    expect_valid_mesh(m, 6, 12);
+    EXPECT_EQ(m.deflection, 0.1);
+    TopologyDescription t = ok(k.topology(h));
+    for (const EdgePolyline& e : m.edges) {
+        EXPECT_EQ(e.points.size(), 2u);
+        EXPECT_EQ(e.edge_class, EdgeClass::Sharp);
+        EXPECT_EQ(e.edge_class, t.edges[e.edge_id].edge_class);
+    }
+    // Each triangle lies on the plane of the topology face it names.
+    for (std::size_t tri = 0; tri < m.face_ids.size(); ++tri) {
+        const FaceInfo& f = t.faces[m.face_ids[tri]];
+        for (int c = 0; c < 3; ++c) {
+            const Vec3f& v = m.positions[m.indices[3 * tri + c]];
+            EXPECT_NEAR(dot(Vec3{v[0], v[1], v[2]} - f.centroid, f.normal), 0.0, 1e-5);
+        }
+    }
+    expect_outward(m, {1, 1.5, 2});
+}
+
+TEST(TessellateTest, CylinderNormalsComeFromTheSurface) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({circle_contour(0, 0, 5)}), distance(10)));
+    BodyMesh m = ok(k.tessellate(h, 0.05));
+    expect_valid_mesh(m, 3, 3);
+    TopologyDescription t = ok(k.topology(h));
+    std::uint32_t side = 0;
+    while (t.faces[side].surface != SurfaceKind::Cylinder) ++side;
+    // On the side face every node normal is the exact radial direction, not an average.
+    for (std::size_t tri = 0; tri < m.face_ids.size(); ++tri) {
+        if (m.face_ids[tri] != side) continue;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t i = m.indices[3 * tri + c];
+            const Vec3f& p = m.positions[i];
+            const Vec3f& n = m.normals[i];
+            const double r = std::hypot(p[0], p[1]);
+            EXPECT_NEAR(n[0], p[0] / r, 1e-5);
+            EXPECT_NEAR(n[1], p[1] / r, 1e-5);
+            EXPECT_NEAR(n[2], 0.0, 1e-6);
+        }
+    }
+    std::size_t seams = 0;
+    for (const EdgePolyline& e : m.edges) {
+        EXPECT_EQ(e.edge_class, t.edges[e.edge_id].edge_class);
+        if (e.edge_class == EdgeClass::Seam) ++seams;
+        EXPECT_GE(e.points.size(), 2u);
+    }
+    EXPECT_EQ(seams, 1u);
+    expect_outward(m, {0, 0, 5});
+}
+
+// A face reversed in its solid (the hole's wall) still gets triangles and normals facing out of
+// the material.
+TEST(TessellateTest, ReversedFacesPointOutOfTheSolid) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({rect_contour(-10, -10, 10, 10), circle_contour(0, 0, 4)}), distance(2)));
+    BodyMesh m = ok(k.tessellate(h, 0.05));
+    TopologyDescription t = ok(k.topology(h));
+    expect_valid_mesh(m, t.faces.size(), t.edges.size());
+    std::uint32_t hole = 0;
+    while (t.faces[hole].surface != SurfaceKind::Cylinder) ++hole;
+    std::size_t checked = 0;
+    for (std::size_t tri = 0; tri < m.face_ids.size(); ++tri) {
+        if (m.face_ids[tri] != hole) continue;
+        const std::uint32_t i = m.indices[3 * tri];
+        const Vec3f& p = m.positions[i];
+        const Vec3f& n = m.normals[i];
+        // Out of the material means towards the hole's axis.
+        EXPECT_LT(n[0] * p[0] + n[1] * p[1], 0);
+        const Vec3f& a = m.positions[m.indices[3 * tri]];
+        const Vec3f& b = m.positions[m.indices[3 * tri + 1]];
+        const Vec3f& c = m.positions[m.indices[3 * tri + 2]];
+        const Vec3 wind = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        EXPECT_GT(dot(wind, Vec3{n[0], n[1], n[2]}), 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+TEST(TessellateTest, DeflectionAskedIsDeflectionGiven) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({circle_contour(0, 0, 20)}), distance(10)));
+    const std::size_t coarse = ok(k.tessellate(h, 0.5)).triangle_count();
+    const std::size_t fine = ok(k.tessellate(h, 0.01)).triangle_count();
+    EXPECT_GT(fine, coarse);
+    // After the fine mesh, a coarse request gives the coarse mesh again, not the finer one kept
+    // on the shape.
+    BodyMesh again = ok(k.tessellate(h, 0.5));
+    EXPECT_EQ(again.triangle_count(), coarse);
+    EXPECT_EQ(again.deflection, 0.5);
+    BodyMesh defaulted = ok(k.tessellate(h, -3));
+    EXPECT_EQ(defaulted.deflection, 0.1);
+}
+
+TEST(TessellateTest, EdgeDeflectionRefinesPolylinesOnly) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({circle_contour(0, 0, 20)}), distance(10)));
+    BodyMesh plain = ok(k.tessellate(h, 0.5));
+    BodyMesh fine_edges = ok(k.tessellate_with_edge_deflection(h, 0.5, 0.001));
+    EXPECT_EQ(plain.triangle_count(), fine_edges.triangle_count());
+    std::size_t a = 0, b = 0;
+    for (const auto& e : plain.edges) a += e.points.size();
+    for (const auto& e : fine_edges.edges) b += e.points.size();
+    EXPECT_GT(b, a);
+}
+
+TEST(TessellateTest, StaleHandleAndShapesWithoutFaces) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({rect_contour(0, 0, 1, 1)}), distance(1)));
+    k.release_shape(h);
+    EXPECT_EQ(k.tessellate(h, 0.1).error().to_string(), "stale shape handle ShapeHandle(1)");
+    PoisonGuard lock(occt_process_lock());
+    TopoDS_Compound empty;
+    BRep_Builder().MakeCompound(empty);
+    ShapeHandle e = OcctKernelAccess::insert_shape(k, empty);
+    lock.unlock();
+    BodyMesh m = ok(k.tessellate(e, 0.1));
+    EXPECT_TRUE(m.positions.empty());
+    EXPECT_TRUE(m.edges.empty());
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+
+#include <algorithm>
+#include <numbers>
+
+#include "fixtures.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/topology.h"
+
+namespace cad {
+namespace {
+
+using test::circle_contour;
+using test::distance;
+using test::ok;
+using test::profile_of;
+using test::rect_contour;
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(TopologyTest, Box) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({rect_contour(0, 0, 2, 3)}), distance(4)));
+    TopologyDescription t = ok(k.topology(h));
+    ASSERT_EQ(t.faces.size(), 6u);
+    ASSERT_EQ(t.edges.size(), 12u);
+    ASSERT_EQ(t.vertices.size(), 8u);
+    std::vector<double> areas;
+    for (const FaceInfo& f : t.faces) {
+        EXPECT_EQ(f.surface, SurfaceKind::Plane);
+        EXPECT_EQ(f.edges.size(), 4u);
+        areas.push_back(std::round(f.area * 1e6) / 1e6);
+        // Outward normals: the centroid moved along the normal leaves the box.
+        const Vec3 out = f.centroid + f.normal * 0.5;
+        const bool outside = out[0] < 0 || out[0] > 2 || out[1] < 0 || out[1] > 3 || out[2] < 0 || out[2] > 4;
+        EXPECT_TRUE(outside);
+    }
+    std::sort(areas.begin(), areas.end());
+    EXPECT_EQ(areas, (std::vector<double>{6, 6, 8, 8, 12, 12}));
+    for (std::size_t e = 0; e < t.edges.size(); ++e) {
+        const EdgeInfo& edge = t.edges[e];
+        EXPECT_EQ(edge.curve, CurveKind::Line);
+        EXPECT_FALSE(edge.circle);
+        EXPECT_EQ(edge.vertices.size(), 2u);
+        EXPECT_EQ(edge.faces.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(edge.faces.begin(), edge.faces.end()));
+        EXPECT_EQ(edge.edge_class, EdgeClass::Sharp);
+        // Each face listing the edge is among its adjacent faces.
+        for (std::uint32_t f : edge.faces) {
+            const auto& fe = t.faces[f].edges;
+            EXPECT_NE(std::find(fe.begin(), fe.end(), static_cast<std::uint32_t>(e)), fe.end());
+        }
+    }
+}
+
+TEST(TopologyTest, ExtrudedCircle) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({circle_contour(0, 0, 5)}), distance(10)));
+    TopologyDescription t = ok(k.topology(h));
+    ASSERT_EQ(t.faces.size(), 3u);
+    ASSERT_EQ(t.edges.size(), 3u);
+    EXPECT_EQ(t.vertices.size(), 2u);
+    EXPECT_EQ(std::count_if(t.faces.begin(), t.faces.end(),
+                            [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; }),
+              1);
+    int circles = 0, seams = 0;
+    for (const EdgeInfo& e : t.edges) {
+        if (e.curve == CurveKind::Circle) {
+            ++circles;
+            ASSERT_TRUE(e.circle);
+            EXPECT_TRUE(e.circle->full);
+            EXPECT_NEAR(e.circle->radius, 5, 1e-9);
+            EXPECT_NEAR(std::abs(e.circle->axis[2]), 1, 1e-9);
+            EXPECT_EQ(e.vertices.size(), 1u);
+            EXPECT_NEAR(e.length, 10 * kPi, 1e-6);
+        } else {
+            EXPECT_EQ(e.curve, CurveKind::Line);
+            EXPECT_EQ(e.faces.size(), 1u);
+            EXPECT_EQ(e.edge_class, EdgeClass::Seam);
+            EXPECT_EQ(e.vertices.size(), 2u);
+            ++seams;
+        }
+    }
+    EXPECT_EQ(circles, 2);
+    EXPECT_EQ(seams, 1);
+}
+
+TEST(TopologyTest, EdgeKindsOfArcsAndSplines) {
+    // A quarter arc, an arc just short of a full turn, and a wavy B-spline.
+    gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    gp_Circ circ(axis, 2);
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    b.Add(c, BRepBuilderAPI_MakeEdge(circ, 0, kPi / 2).Edge());
+    b.Add(c, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 0, 0), gp_Dir(0, 0, 1)), 1), 0,
+                                     2 * kPi - 1e-6)
+                 .Edge());
+    TColgp_Array1OfPnt pts(1, 5);
+    pts.SetValue(1, gp_Pnt(20, 0, 0));
+    pts.SetValue(2, gp_Pnt(21, 1, 0));
+    pts.SetValue(3, gp_Pnt(22, 0, 0));
+    pts.SetValue(4, gp_Pnt(23, 3, 0));
+    pts.SetValue(5, gp_Pnt(24, 0, 0));
+    b.Add(c, BRepBuilderAPI_MakeEdge(GeomAPI_PointsToBSpline(pts).Curve()).Edge());
+    TopologyDescription t = describe_topology(c);
+    ASSERT_EQ(t.edges.size(), 3u);
+    ASSERT_TRUE(t.edges[0].circle);
+    EXPECT_EQ(t.edges[0].curve, CurveKind::Circle);
+    EXPECT_FALSE(t.edges[0].circle->full);
+    EXPECT_NEAR(t.edges[0].circle->radius, 2, 1e-9);
+    EXPECT_NEAR(t.edges[0].circle->axis[2], 1, 1e-9);
+    ASSERT_TRUE(t.edges[1].circle);
+    EXPECT_TRUE(t.edges[1].circle->full);
+    EXPECT_EQ(t.edges[2].curve, CurveKind::Other);
+    EXPECT_FALSE(t.edges[2].circle);
+    // Edges of no face have no faces and stay Sharp.
+    EXPECT_TRUE(t.edges[2].faces.empty());
+    EXPECT_EQ(t.edges[2].edge_class, EdgeClass::Sharp);
+}
+
+TEST(TopologyTest, CoplanarNeighboursMeetAtSmoothEdges) {
+    // Two boxes side by side, fused without merging their top faces.
+    TopoDS_Shape fused = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(1, 1, 1).Shape(),
+                                          BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape())
+                             .Shape();
+    TopologyDescription t = describe_topology(fused);
+    const auto smooth = std::count_if(t.edges.begin(), t.edges.end(),
+                                      [](const EdgeInfo& e) { return e.edge_class == EdgeClass::Smooth; });
+    EXPECT_EQ(smooth, 4);  // the seam line around the joint: top, bottom, front and back
+}
+
+TEST(TopologyTest, SphereFace) {
+    TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(3).Shape();
+    TopologyDescription t = describe_topology(sphere);
+    ASSERT_EQ(t.faces.size(), 1u);
+    EXPECT_EQ(t.faces[0].surface, SurfaceKind::Sphere);
+    EXPECT_NEAR(t.faces[0].area, 4 * kPi * 9, 1e-6);
+    EXPECT_NEAR(norm(t.faces[0].normal), 1.0, 1e-9);
+
+}
+
+TEST(TopologyTest, CoincidentEdgesReportTheLowerIndex) {
+    // Two separate boxes sharing a face's position: their coincident edges are distinct shapes
+    // but match geometrically, so faces of the second box list the first box's edges.
+    BRep_Builder b;
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    b.Add(c, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+    b.Add(c, BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape());
+    TopologyDescription t = describe_topology(c);
+    EXPECT_EQ(t.edges.size(), 24u);
+    std::size_t listed_high = 0;
+    std::vector<bool> listed(t.edges.size(), false);
+    for (const FaceInfo& f : t.faces)
+        for (std::uint32_t e : f.edges) listed[e] = true;
+    for (std::size_t e = 12; e < 24; ++e) listed_high += listed[e] ? 1 : 0;
+    EXPECT_EQ(listed_high, 8u);  // the four edges of the shared square map to box one's edges
+    // The edges that only the second box has see no faces of the first.
+    const auto four_faced = std::count_if(t.edges.begin(), t.edges.end(),
+                                          [](const EdgeInfo& e) { return e.faces.size() == 4; });
+    EXPECT_EQ(four_faced, 4);
+}
+
+TEST(TopologyTest, GridLookupAgreesWithLinearScan) {
+    OcctKernel k;
+    std::vector<Contour> contours{rect_contour(0, 0, 60, 60)};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) contours.push_back(circle_contour(6 + 12 * i, 6 + 12 * j, 3));
+    contours.push_back(rect_contour(70, 0, 71, 1));
+    ShapeHandle h = ok(k.extrude(profile_of(contours), distance(5)));
+    TopoDS_Shape shape = *OcctKernelAccess::stored_shape(k, h);
+    TopologyMaps maps(shape);
+    EdgeLookup lookup(maps.edges);
+    for (int f = 1; f <= maps.faces.Extent(); ++f) {
+        for (TopExp_Explorer ex(maps.faces(f), TopAbs_EDGE); ex.More(); ex.Next()) {
+            const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+            EXPECT_EQ(lookup.find(e), find_edge_index(maps.edges, e));
+        }
+    }
+    VertexLookup vertices(maps.vertices);
+    for (int v = 1; v <= maps.vertices.Extent(); ++v) {
+        const TopoDS_Vertex& vx = TopoDS::Vertex(maps.vertices(v));
+        EXPECT_EQ(vertices.find(vertex_point(vx)), find_vertex_index(maps.vertices, vx));
+    }
+    TopologyDescription t = ok(k.topology(h));
+    EXPECT_EQ(t.faces.size(), 6u + 25u + 6u);  // plate, its holes, the separate block
+}
+
+TEST(TopologyTest, SeamPolylinesOfCylinder) {
+    OcctKernel k;
+    ShapeHandle h = ok(k.extrude(profile_of({circle_contour(0, 0, 5)}), distance(10)));
+    auto seams = seam_polylines(*OcctKernelAccess::stored_shape(k, h));
+    ASSERT_EQ(seams.size(), 1u);
+    EXPECT_EQ(seams[0].points.size(), 65u);
+    EXPECT_NEAR(std::abs(seams[0].normal[0]) + std::abs(seams[0].normal[1]), 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace cad

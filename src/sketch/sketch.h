@@ -16,7 +16,8 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
-#include "sketch/geometry_refs.h"
+#include "geometry/reference.h"
+#include "geometry/vertex_ref.h"
 
 namespace cad::sketch {
 

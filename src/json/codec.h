@@ -195,29 +195,23 @@ struct Codec<std::string, G> {
 };
 
 // A single character: a string of exactly one character.
+std::string char_text(char32_t c);
+bool read_char(JsonReader& r, char32_t& out);
+
 template <class G>
 struct Codec<char32_t, G> {
-    static std::string text(char32_t c);
     static bool write(PrettyJsonWriter& w, char32_t v) {
-        w.string(text(v));
+        w.string(char_text(v));
         return true;
     }
     static bool value(char32_t v, JsonValue& out, ValueContext&) {
-        out = text(v);
+        out = char_text(v);
         return true;
     }
-    static bool read(JsonReader& r, char32_t& v);
+    static bool read(JsonReader& r, char32_t& v) { return read_char(r, v); }
 };
-std::string char_text(char32_t c);
-bool read_char(JsonReader& r, char32_t& out);
-template <class G>
-std::string Codec<char32_t, G>::text(char32_t c) {
-    return char_text(c);
-}
-template <class G>
-bool Codec<char32_t, G>::read(JsonReader& r, char32_t& v) {
-    return read_char(r, v);
-}
+
+bool read_path(JsonReader& r, std::filesystem::path& p);
 
 template <class G>
 struct Codec<std::filesystem::path, G> {
@@ -233,13 +227,8 @@ struct Codec<std::filesystem::path, G> {
         out = std::move(text);
         return true;
     }
-    static bool read(JsonReader& r, std::filesystem::path& p);
+    static bool read(JsonReader& r, std::filesystem::path& p) { return read_path(r, p); }
 };
-bool read_path(JsonReader& r, std::filesystem::path& p);
-template <class G>
-bool Codec<std::filesystem::path, G>::read(JsonReader& r, std::filesystem::path& p) {
-    return read_path(r, p);
-}
 
 template <class IdTag, class G>
 struct Codec<Id<IdTag>, G> {
@@ -326,33 +315,31 @@ struct Codec<B, G> {
 
 // ============================ arrays of fixed length ============================
 
-template <class Elem, std::size_t N, class Self>
-struct FixedArrayCodec {
-    template <class A, class F>
-    static bool read_elements(JsonReader& r, std::string_view expecting, F&& read_at) {
-        int c = r.peek_skip_ws();
-        if (c < 0) return r.fail_eof("EOF while parsing a value");
-        if (c != '[') return r.invalid_type(expecting);
-        if (!r.enter()) return false;
-        r.bump();
-        bool first = true, has = false, ok = true;
-        for (std::size_t i = 0; ok && i < N; ++i) {
-            if (!(ok = r.seq_has_next(first, has))) break;
-            if (!has) {
-                ok = r.fail_data("invalid length " + std::to_string(i) + ", expected " + std::string(expecting));
-                break;
-            }
-            ok = read_at(i);
+// Reads an array of exactly `count` elements, each by read_at(i).
+template <class F>
+bool read_fixed_elements(JsonReader& r, std::size_t count, std::string_view expecting, F&& read_at) {
+    int c = r.peek_skip_ws();
+    if (c < 0) return r.fail_eof("EOF while parsing a value");
+    if (c != '[') return r.invalid_type(expecting);
+    if (!r.enter()) return false;
+    r.bump();
+    bool first = true, has = false, ok = true;
+    for (std::size_t i = 0; ok && i < count; ++i) {
+        if (!(ok = r.seq_has_next(first, has))) break;
+        if (!has) {
+            ok = r.fail_data("invalid length " + std::to_string(i) + ", expected " + std::string(expecting));
+            break;
         }
-        r.leave();
-        if (!ok) {
-            r.end_after_failure(']');
-            r.fix_position();
-            return false;
-        }
-        return r.end_seq();
+        ok = read_at(i);
     }
-};
+    r.leave();
+    if (!ok) {
+        r.end_after_failure(']');
+        r.fix_position();
+        return false;
+    }
+    return r.end_seq();
+}
 
 template <class T, std::size_t N>
 inline const std::string kArrayOfLength = "an array of length " + std::to_string(N);
@@ -387,8 +374,7 @@ struct Codec<std::array<T, N>, G> {
         return true;
     }
     static bool read(JsonReader& r, std::array<T, N>& v) {
-        return FixedArrayCodec<T, N, void>::template read_elements<std::array<T, N>>(
-            r, expecting(), [&](std::size_t i) { return Inner::read(r, v[i]); });
+        return read_fixed_elements(r, N, expecting(), [&](std::size_t i) { return Inner::read(r, v[i]); });
     }
 };
 
@@ -411,7 +397,7 @@ struct Codec<std::pair<A, B>, G> {
         return true;
     }
     static bool read(JsonReader& r, std::pair<A, B>& v) {
-        return FixedArrayCodec<void, 2, void>::template read_elements<void>(r, "a tuple of size 2", [&](std::size_t i) {
+        return read_fixed_elements(r, 2, "a tuple of size 2", [&](std::size_t i) {
             return i == 0 ? Codec<A, G>::read(r, v.first) : Codec<B, G>::read(r, v.second);
         });
     }
@@ -1084,6 +1070,34 @@ struct Codec<E, G> {
     }
 };
 
+// ============================ skipped members ============================
+
+// A member whose content only counts by its presence (a version probe that must not build the
+// document): any value is skipped with its syntax checked; whether it was given, and given as
+// null, is kept. Written as null.
+struct SkippedValue {
+    bool present = false;
+    bool null = false;
+    friend bool operator==(const SkippedValue&, const SkippedValue&) = default;
+};
+
+template <class G>
+struct Codec<SkippedValue, G> {
+    static bool write(PrettyJsonWriter& w, const SkippedValue&) {
+        w.null();
+        return true;
+    }
+    static bool value(const SkippedValue&, JsonValue& out, ValueContext&) {
+        out = nullptr;
+        return true;
+    }
+    static bool read(JsonReader& r, SkippedValue& v) {
+        v.present = true;
+        v.null = r.peek_skip_ws() == 'n';
+        return r.skip_value();
+    }
+};
+
 // ============================ field visitor ============================
 
 // Calls f(key, member) for every described field of a record, in declaration order.
@@ -1092,6 +1106,77 @@ template <class R, class F>
 void for_each_field(R& record, F&& f) {
     std::apply([&](const auto&... field) { (f(field.key, record.*(field.member)), ...); },
                description_of<std::remove_const_t<R>>.fields);
+}
+
+// ============================ description checks ============================
+
+namespace detail {
+
+template <class Fields>
+void check_fields(const Fields& fields, const std::string& owner, std::vector<std::string>& problems) {
+    std::vector<std::string_view> keys;
+    std::apply(
+        [&](const auto&... f) {
+            auto one = [&](const auto& field) {
+                using FT = std::remove_cvref_t<decltype(field)>;
+                if (field.key.empty()) problems.push_back(owner + ": a member has an empty key");
+                for (auto k : keys)
+                    if (k == field.key) problems.push_back(owner + ": key `" + std::string(field.key) + "` given twice");
+                keys.push_back(field.key);
+                if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field.omit)>, Never>) {
+                    // A member left out must read back as it was: its reading default must
+                    // satisfy the rule that leaves it out.
+                    using R = typename FT::record_type;
+                    if constexpr (std::is_default_constructible_v<R>) {
+                        if (!field.omit(field.default_value()))
+                            problems.push_back(owner + ": member `" + std::string(field.key) +
+                                               "` is left out when its rule holds, but its reading default breaks the rule");
+                    }
+                }
+            };
+            (one(f), ...);
+        },
+        fields);
+}
+
+}  // namespace detail
+
+// Faults a description can hold that no compiler sees: repeated keys or spellings, and members
+// left out by a rule that their reading default does not satisfy (they would not read back).
+// Empty when the description is sound; tests call it for every described type.
+template <class T>
+    requires Described<T>
+std::vector<std::string> description_problems() {
+    std::vector<std::string> problems;
+    constexpr auto& d = description_of<T>;
+    using D = std::remove_cvref_t<decltype(d)>;
+    auto unique_names = [&](std::span<const std::string_view> names) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[i] == names[j])
+                    problems.push_back(std::string(d.name) + ": spelling `" + std::string(names[i]) + "` given twice");
+    };
+    if constexpr (D::kind == DescKind::Record) {
+        detail::check_fields(d.fields, std::string(d.name), problems);
+    } else if constexpr (D::kind == DescKind::Enum) {
+        unique_names(d.names);
+    } else {
+        unique_names(Codec<T>::spellings);
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            auto one = [&](auto k) {
+                constexpr std::size_t I = decltype(k)::value;
+                const auto& alt = std::get<I>(d.alts);
+                using A = std::remove_cvref_t<decltype(alt)>;
+                if constexpr (A::kind == AltKind::Struct) {
+                    using Ops = typename Codec<T>::template Ops<I>;
+                    detail::check_fields(Ops::struct_fields(alt), std::string(d.name) + "::" + std::string(alt.declared),
+                                         problems);
+                }
+            };
+            (one(std::integral_constant<std::size_t, K>{}), ...);
+        }(std::make_index_sequence<std::tuple_size_v<decltype(d.alts)>>{});
+    }
+    return problems;
 }
 
 }  // namespace cad::json

@@ -3,6 +3,7 @@
 // objects as a map ordered by the bytes of the keys), but its text comes from here: the compact
 // text hashed by fingerprints and the pretty form of a tree written to files.
 
+#include <cmath>
 #include <expected>
 #include <string>
 

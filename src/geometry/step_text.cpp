@@ -1,0 +1,750 @@
+#include "geometry/step_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "cad_core/log.h"
+
+namespace cad {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Characters.
+
+constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Characters that end a word (besides the start of a comment).
+constexpr std::array<bool, 256> make_word_stops() {
+    std::array<bool, 256> stops{};
+    for (char c : {' ', '\t', '\n', '\r', '#', '\'', '(', ')', ',', ';', '='}) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kWordStops = make_word_stops();
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers in words.
+
+// Digits only, an optional leading "+", no overflow.
+std::optional<std::uint32_t> parse_instance_number(std::string_view word) {
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    if (word.empty()) return std::nullopt;
+    for (char c : word)
+        if (!is_digit(c)) return std::nullopt;
+    std::uint32_t value = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view word) {
+    bool negative = false;
+    if (!word.empty() && (word.front() == '+' || word.front() == '-')) {
+        negative = word.front() == '-';
+        word.remove_prefix(1);
+    }
+    if (word.empty()) return std::nullopt;
+    for (char c : word)
+        if (!is_digit(c)) return std::nullopt;
+    // Parse the magnitude as unsigned so that the most negative value fits.
+    std::uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), magnitude);
+    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
+    constexpr std::uint64_t max_positive = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!negative) {
+        if (magnitude > max_positive) return std::nullopt;
+        return static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > max_positive + 1) return std::nullopt;
+    if (magnitude == max_positive + 1) return std::numeric_limits<std::int64_t>::min();
+    return -static_cast<std::int64_t>(magnitude);
+}
+
+// A decimal number: optional sign, digits with an optional fraction or a fraction alone ("1." and
+// ".5"), optional exponent; or inf, infinity, nan in any case. Out-of-range magnitudes become an
+// infinity or zero, as a correctly rounded reading would give.
+std::optional<double> parse_real(std::string_view word) {
+    bool negative = false;
+    std::string_view body = word;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (equals_ignore_case(body, "inf") || equals_ignore_case(body, "infinity"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (equals_ignore_case(body, "nan")) return negative ? -std::numeric_limits<double>::quiet_NaN()
+                                                         : std::numeric_limits<double>::quiet_NaN();
+
+    std::size_t i = 0;
+    const std::size_t n = body.size();
+    std::size_t int_digits = 0;
+    while (i < n && is_digit(body[i])) ++i, ++int_digits;
+    std::size_t frac_digits = 0;
+    if (i < n && body[i] == '.') {
+        ++i;
+        while (i < n && is_digit(body[i])) ++i, ++frac_digits;
+    }
+    if (int_digits == 0 && frac_digits == 0) return std::nullopt;
+    const std::size_t mantissa_end = i;
+    std::int64_t exponent = 0;
+    if (i < n && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        bool exp_negative = false;
+        if (i < n && (body[i] == '+' || body[i] == '-')) {
+            exp_negative = body[i] == '-';
+            ++i;
+        }
+        if (i == n) return std::nullopt;
+        for (; i < n; ++i) {
+            if (!is_digit(body[i])) return std::nullopt;
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (body[i] - '0');
+        }
+        if (exp_negative) exponent = -exponent;
+    }
+    if (i != n) return std::nullopt;
+
+    // from_chars takes no leading "+", and reads in the C locale whatever the process's locale.
+    const char* first = word.front() == '+' ? word.data() + 1 : word.data();
+    const char* last = word.data() + word.size();
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == last) return value;
+    if (ec != std::errc::result_out_of_range) return std::nullopt;
+
+    // Out of range: the order of magnitude decides between overflow and underflow.
+    std::string_view mantissa = body.substr(0, mantissa_end);
+    std::int64_t position = 0;  // decimal order of the first non-zero digit
+    bool found = false;
+    std::int64_t order_of_digit = static_cast<std::int64_t>(int_digits) - 1;
+    for (char c : mantissa) {
+        if (c == '.') continue;
+        if (c != '0') {
+            position = order_of_digit;
+            found = true;
+            break;
+        }
+        --order_of_digit;
+    }
+    const double magnitude = (found && position + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter lists.
+
+// tokens[pos] is an OpenParen: parses the elements at `item_depth` up to the matching CloseParen
+// and leaves pos after it. An empty list and a trailing comma are accepted.
+bool parse_param_list(std::span<const StepToken> tokens, std::size_t& pos, int item_depth,
+                      std::vector<StepParam>& out) {
+    ++pos;  // the OpenParen
+    while (true) {
+        if (pos >= tokens.size()) return false;
+        if (tokens[pos].kind == StepTokenKind::CloseParen) {
+            ++pos;
+            return true;
+        }
+        auto param = parse_step_param(tokens, pos, item_depth);
+        if (!param) return false;
+        out.push_back(std::move(*param));
+        if (pos >= tokens.size()) return false;
+        if (tokens[pos].kind == StepTokenKind::Comma) {
+            ++pos;
+            continue;
+        }
+        if (tokens[pos].kind == StepTokenKind::CloseParen) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+}
+
+using EntityIndex = std::unordered_map<std::uint32_t, const StepEntity*>;
+
+// Instance number to instance; a later instance with the same number wins.
+EntityIndex index_by_id(std::span<const StepEntity> entities) {
+    EntityIndex index;
+    index.reserve(entities.size());
+    for (const StepEntity& e : entities) index[e.id] = &e;
+    return index;
+}
+
+const StepEntity* find_entity(const EntityIndex& index, std::uint32_t id) {
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::optional<std::uint32_t> ref_at(const StepEntity& e, std::size_t i) {
+    if (i >= e.params.size()) return std::nullopt;
+    if (const auto* r = e.params[i].get<StepRef>()) return r->id;
+    return std::nullopt;
+}
+
+// The colour of an instance that counts as one. A NaN component makes it not count: it would
+// reach the document as a colour outside 0..1.
+std::optional<Rgb> colour_of_instance(const StepEntity& e) {
+    if (e.name != "COLOUR_RGB" || e.params.size() <= 3) return std::nullopt;
+    Rgb rgb{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto* real = e.params[i + 1].get<StepReal>();
+        if (!real || std::isnan(real->value)) return std::nullopt;
+        rgb[i] = static_cast<float>(std::clamp(real->value, 0.0, 1.0));
+    }
+    return rgb;
+}
+
+std::optional<std::string> first_text_param(const StepEntity& e) {
+    if (e.params.empty()) return std::nullopt;
+    if (const auto* t = e.params[0].get<StepText>()) return t->value;
+    return std::nullopt;
+}
+
+// Where the first string literal of an instance's text lies (comments passed over).
+enum class NameSearch { Found, NoName, Unterminated };
+struct NameSpan {
+    NameSearch result = NameSearch::NoName;
+    std::size_t start = 0;  // the opening apostrophe
+    std::size_t end = 0;    // just after the closing apostrophe
+};
+
+NameSpan first_string_span(std::string_view text, std::size_t start, std::size_t end) {
+    end = std::min(end, text.size());
+    std::size_t i = start;
+    while (i < end) {
+        if (text[i] == '/' && i + 1 < end && text[i + 1] == '*') {
+            std::size_t close = text.find("*/", i + 2);
+            if (close == std::string_view::npos || close + 2 > end) return {};
+            i = close + 2;
+            continue;
+        }
+        if (text[i] == '\'') break;
+        ++i;
+    }
+    if (i >= end) return {};
+    const std::size_t open = i;
+    for (std::size_t j = open + 1; j < end; ++j) {
+        if (text[j] != '\'') continue;
+        if (j + 1 < end && text[j + 1] == '\'') {
+            ++j;  // an escaped apostrophe
+            continue;
+        }
+        return {NameSearch::Found, open, j + 1};
+    }
+    return {NameSearch::Unterminated, open, end};
+}
+
+void append_colour_records(std::string& out, std::uint64_t g, std::uint32_t rep, std::optional<std::uint32_t> context,
+                           const Rgb& colour) {
+    const std::string r = format_fixed(static_cast<double>(colour[0]), 6);
+    const std::string gr = format_fixed(static_cast<double>(colour[1]), 6);
+    const std::string b = format_fixed(static_cast<double>(colour[2]), 6);
+    auto it = std::back_inserter(out);
+    if (context) {
+        const std::uint32_t a = *context;
+        fmt::format_to(it, "#{}=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#{}),#{});\n", g, g + 1, g + 5);
+        fmt::format_to(it, "#{}=STYLED_ITEM('',(#{}),#{});\n", g + 1, g + 2, rep);
+        fmt::format_to(it, "#{}=PRESENTATION_STYLE_ASSIGNMENT((#{}));\n", g + 2, g + 3);
+        fmt::format_to(it, "#{}=SURFACE_STYLE_USAGE(.BOTH.,#{});\n", g + 3, g + 4);
+        fmt::format_to(it, "#{}=SURFACE_SIDE_STYLE('',(#{}));\n", g + 4, g + 6);
+        fmt::format_to(it, "#{}=PRESENTATION_CONTEXT('',(#{}));\n", g + 5, g + 7);
+        fmt::format_to(it, "#{}=SURFACE_STYLE_FILL_AREA(#{});\n", g + 6, g + 8);
+        fmt::format_to(it, "#{}=GEOMETRIC_PRESENTATION_CONTEXT('',#{});\n", g + 7, g + 9);
+        fmt::format_to(it, "#{}=FILL_AREA_STYLE('',(#{}));\n", g + 8, g + 10);
+        fmt::format_to(it, "#{}=GLOBAL_ASSIGNED_CONTEXT((#{}));\n", g + 9, a);
+        fmt::format_to(it, "#{}=FILL_AREA_STYLE_COLOUR('',#{});\n", g + 10, g + 11);
+        fmt::format_to(it, "#{}=COLOUR_RGB('',{},{},{});\n", g + 11, r, gr, b);
+    } else {
+        fmt::format_to(it, "#{}=STYLED_ITEM('',(#{}),#{});\n", g, g + 1, rep);
+        fmt::format_to(it, "#{}=PRESENTATION_STYLE_ASSIGNMENT((#{}));\n", g + 1, g + 2);
+        fmt::format_to(it, "#{}=SURFACE_STYLE_USAGE(.BOTH.,#{});\n", g + 2, g + 3);
+        fmt::format_to(it, "#{}=SURFACE_SIDE_STYLE('',(#{}));\n", g + 3, g + 4);
+        fmt::format_to(it, "#{}=SURFACE_STYLE_FILL_AREA(#{});\n", g + 4, g + 5);
+        fmt::format_to(it, "#{}=FILL_AREA_STYLE('',(#{}));\n", g + 5, g + 6);
+        fmt::format_to(it, "#{}=FILL_AREA_STYLE_COLOUR('',#{});\n", g + 6, g + 7);
+        fmt::format_to(it, "#{}=COLOUR_RGB('',{},{},{});\n", g + 7, r, gr, b);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Tokens.
+
+std::optional<StepToken> StepTokenizer::next() {
+    const std::size_t n = body_.size();
+    while (!stopped_ && pos_ < n) {
+        const char c = body_[pos_];
+        if (is_space(c)) {
+            ++pos_;
+            continue;
+        }
+        if (c == '/' && pos_ + 1 < n && body_[pos_ + 1] == '*') {
+            const std::size_t close = body_.find("*/", pos_ + 2);
+            if (close == std::string_view::npos) break;
+            pos_ = close + 2;
+            continue;
+        }
+        StepToken token;
+        token.offset = pos_;
+        token.length = 1;
+        switch (c) {
+            case '#': token.kind = StepTokenKind::Hash; break;
+            case '=': token.kind = StepTokenKind::Equals; break;
+            case '(': token.kind = StepTokenKind::OpenParen; break;
+            case ')': token.kind = StepTokenKind::CloseParen; break;
+            case ',': token.kind = StepTokenKind::Comma; break;
+            case ';': token.kind = StepTokenKind::Semicolon; break;
+            case '\'': {
+                token.kind = StepTokenKind::Text;
+                std::size_t i = pos_ + 1;
+                while (true) {
+                    const std::size_t quote = body_.find('\'', i);
+                    if (quote == std::string_view::npos) {
+                        // A string open at the end of the body: tokens end here.
+                        stopped_ = true;
+                        return std::nullopt;
+                    }
+                    token.text.append(body_, i, quote - i);
+                    if (quote + 1 < n && body_[quote + 1] == '\'') {
+                        token.text.push_back('\'');
+                        i = quote + 2;
+                        continue;
+                    }
+                    token.length = quote + 1 - pos_;
+                    pos_ = quote + 1;
+                    return token;
+                }
+            }
+            default: {
+                token.kind = StepTokenKind::Word;
+                std::size_t i = pos_ + 1;
+                while (i < n) {
+                    const char w = body_[i];
+                    if (kWordStops[static_cast<unsigned char>(w)]) break;
+                    if (w == '/' && i + 1 < n && body_[i + 1] == '*') break;
+                    ++i;
+                }
+                token.length = i - pos_;
+                token.word = body_.substr(pos_, i - pos_);
+                pos_ = i;
+                return token;
+            }
+        }
+        ++pos_;
+        return token;
+    }
+    stopped_ = true;
+    return std::nullopt;
+}
+
+std::vector<StepToken> tokenize_step_body(std::string_view body) {
+    std::vector<StepToken> tokens;
+    StepTokenizer tokenizer(body);
+    while (auto token = tokenizer.next()) tokens.push_back(std::move(*token));
+    return tokens;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters.
+
+std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std::size_t& pos, int depth) {
+    if (depth > kStepMaxParamDepth) return std::nullopt;
+    if (pos >= tokens.size()) return std::nullopt;
+    const StepToken& token = tokens[pos];
+    switch (token.kind) {
+        case StepTokenKind::Hash: {
+            if (pos + 1 >= tokens.size() || tokens[pos + 1].kind != StepTokenKind::Word) return std::nullopt;
+            auto id = parse_instance_number(tokens[pos + 1].word);
+            if (!id) return std::nullopt;
+            pos += 2;
+            return StepParam{StepRef{*id}};
+        }
+        case StepTokenKind::OpenParen: {
+            StepList list;
+            if (!parse_param_list(tokens, pos, depth + 1, list.items)) return std::nullopt;
+            return StepParam{std::move(list)};
+        }
+        case StepTokenKind::Text:
+            ++pos;
+            return StepParam{StepText{token.text}};
+        case StepTokenKind::Word: {
+            const std::string_view word = token.word;
+            if (pos + 1 < tokens.size() && tokens[pos + 1].kind == StepTokenKind::OpenParen) {
+                StepTyped typed{std::string(word), {}};
+                ++pos;
+                if (!parse_param_list(tokens, pos, depth + 1, typed.params)) return std::nullopt;
+                return StepParam{std::move(typed)};
+            }
+            ++pos;
+            if (word.size() >= 2 && word.front() == '.' && word.back() == '.')
+                return StepParam{StepEnum{std::string(word.substr(1, word.size() - 2))}};
+            if (auto integer = parse_integer(word)) return StepParam{StepInteger{*integer}};
+            if (auto real = parse_real(word)) return StepParam{StepReal{*real}};
+            return StepParam{StepRaw{std::string(word)}};
+        }
+        case StepTokenKind::Equals:
+        case StepTokenKind::CloseParen:
+        case StepTokenKind::Comma:
+        case StepTokenKind::Semicolon:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> list_refs(std::span<const StepParam> params) {
+    std::vector<std::uint32_t> ids;
+    for (const StepParam& p : params)
+        if (const auto* r = p.get<StepRef>()) ids.push_back(r->id);
+    return ids;
+}
+
+void collect_param_refs(const StepParam& param, std::vector<std::uint32_t>& out) {
+    if (const auto* r = param.get<StepRef>()) {
+        out.push_back(r->id);
+    } else if (const auto* list = param.get<StepList>()) {
+        for (const StepParam& p : list->items) collect_param_refs(p, out);
+    } else if (const auto* typed = param.get<StepTyped>()) {
+        for (const StepParam& p : typed->params) collect_param_refs(p, out);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scanner.
+
+std::optional<StepDataSection> scan_step_data_section(std::string text) {
+    const std::string_view all = text;
+    const std::size_t data_end = all.rfind("ENDSEC;");
+    if (data_end == std::string_view::npos) return std::nullopt;
+    const std::size_t data_keyword = all.substr(0, data_end).find("DATA;");
+    if (data_keyword == std::string_view::npos) return std::nullopt;
+    const std::size_t data_start = data_keyword + 5;
+    const std::string_view body = all.substr(data_start, data_end - data_start);
+
+    std::vector<StepEntity> entities;
+    // Typical files hold one instance per 40 to 60 bytes.
+    entities.reserve(body.size() / 48 + 1);
+    StepTokenizer tokenizer(body);
+    // The tokens of one instance's parameter list, reused from instance to instance.
+    std::vector<StepToken> params;
+
+    while (auto token = tokenizer.next()) {
+        if (token->kind != StepTokenKind::Hash) continue;  // anything between instances is passed over
+        StepEntity entity;
+        entity.start = data_start + token->offset;
+
+        auto number = tokenizer.next();
+        if (!number || number->kind != StepTokenKind::Word) return std::nullopt;
+        auto id = parse_instance_number(number->word);
+        if (!id) return std::nullopt;
+        entity.id = *id;
+        auto equals = tokenizer.next();
+        if (!equals || equals->kind != StepTokenKind::Equals) return std::nullopt;
+
+        auto head = tokenizer.next();
+        if (!head) return std::nullopt;
+        if (head->kind == StepTokenKind::Word) {
+            entity.name = std::string(head->word);
+            // The parameter list runs to the first ";" (a ";" can stand only at the end of an
+            // instance, so one inside the list is an error the parse reports).
+            params.clear();
+            bool terminated = false;
+            while (auto t = tokenizer.next()) {
+                const bool semicolon = t->kind == StepTokenKind::Semicolon;
+                params.push_back(std::move(*t));
+                if (semicolon) {
+                    terminated = true;
+                    break;
+                }
+            }
+            if (!terminated || params.front().kind != StepTokenKind::OpenParen) return std::nullopt;
+            std::size_t pos = 0;
+            if (!parse_param_list(params, pos, 0, entity.params)) return std::nullopt;
+            if (pos != params.size() - 1) return std::nullopt;  // something between ")" and ";"
+            entity.end = data_start + params.back().offset + 1;
+        } else if (head->kind == StepTokenKind::OpenParen) {
+            // A complex instance: its parts are not needed, only its number and extent.
+            entity.name = std::string(kStepCompositeName);
+            int depth = 1;
+            while (depth > 0) {
+                auto t = tokenizer.next();
+                if (!t) return std::nullopt;
+                if (t->kind == StepTokenKind::OpenParen) ++depth;
+                else if (t->kind == StepTokenKind::CloseParen) --depth;
+            }
+            auto semicolon = tokenizer.next();
+            if (!semicolon || semicolon->kind != StepTokenKind::Semicolon) return std::nullopt;
+            entity.end = data_start + semicolon->offset + 1;
+        } else {
+            return std::nullopt;
+        }
+        entities.push_back(std::move(entity));
+    }
+
+    StepDataSection section;
+    section.entities = std::move(entities);
+    section.text = std::move(text);
+    section.data_start = data_start;
+    section.data_end = data_end;
+    return section;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Products.
+
+std::vector<ProductChain> find_product_chains(std::span<const StepEntity> entities) {
+    const EntityIndex index = index_by_id(entities);
+    std::vector<ProductChain> chains;
+    std::vector<std::uint32_t> candidates;
+    for (const StepEntity& sdr : entities) {
+        if (sdr.name != "SHAPE_DEFINITION_REPRESENTATION") continue;
+        std::size_t def_at = 0;
+        if (sdr.params.size() == 2) def_at = 0;
+        else if (sdr.params.size() == 3) def_at = 1;
+        else continue;
+        auto rep = ref_at(sdr, def_at + 1);
+        if (!rep) continue;
+        const StepParam& definition = sdr.params[def_at];
+        candidates.clear();
+        if (const auto* r = definition.get<StepRef>()) candidates.push_back(r->id);
+        else if (const auto* list = definition.get<StepList>()) candidates = list_refs(list->items);
+        else continue;
+
+        for (std::uint32_t candidate : candidates) {
+            std::uint32_t current = candidate;
+            // A bound on the walk, so that shape definitions pointing at each other end.
+            for (int lookup = 0; lookup < 8; ++lookup) {
+                const StepEntity* e = find_entity(index, current);
+                if (!e) break;
+                if (e->name == "PRODUCT_DEFINITION_SHAPE" && e->params.size() >= 3 && ref_at(*e, 2)) {
+                    current = *ref_at(*e, 2);
+                    continue;
+                }
+                if (e->name == "PRODUCT_DEFINITION" && e->params.size() >= 3 && ref_at(*e, 2)) {
+                    const StepEntity* formation = find_entity(index, *ref_at(*e, 2));
+                    if (formation && formation->name == "PRODUCT_DEFINITION_FORMATION" &&
+                        formation->params.size() >= 3 && ref_at(*formation, 2))
+                        chains.push_back({*rep, *ref_at(*formation, 2), current});
+                }
+                break;
+            }
+        }
+    }
+    return chains;
+}
+
+std::vector<ProductChain> top_level_product_chains(std::span<const StepEntity> entities,
+                                                   std::span<const ProductChain> chains) {
+    std::unordered_set<std::uint32_t> child_definitions;
+    for (const StepEntity& e : entities) {
+        if (e.name != "NEXT_ASSEMBLY_USAGE_OCCURRENCE") continue;
+        if (auto related = ref_at(e, 4)) child_definitions.insert(*related);
+    }
+    std::vector<ProductChain> top;
+    std::unordered_set<std::uint32_t> products;
+    for (const ProductChain& chain : chains) {
+        if (child_definitions.contains(chain.definition)) continue;
+        if (!products.insert(chain.product).second) continue;
+        top.push_back(chain);
+    }
+    return top;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing names and colours.
+
+std::string quote_step_string(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('\'');
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '\'') out.push_back('\'');
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string patch_step_products_and_colours(std::string_view text, std::span<const StepEntity> entities,
+                                            std::size_t data_end, std::span<const ProductChain> chains,
+                                            std::span<const std::optional<std::string>> names,
+                                            std::span<const std::optional<Rgb>> colours) {
+    const EntityIndex index = index_by_id(entities);
+    auto log = log_target("geometry::step_text");
+
+    std::vector<TextReplacement> replacements;
+    std::unordered_set<std::uint32_t> renamed;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (i >= names.size() || !names[i] || names[i]->empty()) continue;
+        const std::uint32_t product_id = chains[i].product;
+        const StepEntity* product = find_entity(index, product_id);
+        if (!product || product->name != "PRODUCT") {
+            log->warn("STEP patch: no PRODUCT record for chain {} product={}", i, product_id);
+            continue;
+        }
+        // Two chains of one product would replace the same span twice: the first name stands.
+        if (renamed.contains(product_id)) continue;
+        const NameSpan span = first_string_span(text, product->start, product->end);
+        if (span.result == NameSearch::NoName) {
+            log->warn("STEP patch: PRODUCT record has no name product={}", product_id);
+            continue;
+        }
+        if (span.result == NameSearch::Unterminated) {
+            log->warn("STEP patch: unterminated PRODUCT name product={}", product_id);
+            continue;
+        }
+        renamed.insert(product_id);
+        replacements.push_back({span.start, span.end, quote_step_string(*names[i])});
+    }
+
+    std::uint64_t next_free = 1;
+    for (const StepEntity& e : entities) next_free = std::max<std::uint64_t>(next_free, std::uint64_t{e.id} + 1);
+    std::optional<std::uint32_t> context;
+    for (const StepEntity& e : entities) {
+        if (e.name == "APPLICATION_CONTEXT") {
+            context = e.id;
+            break;
+        }
+    }
+    std::string records;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (i >= colours.size() || !colours[i]) continue;
+        append_colour_records(records, next_free, chains[i].representation, context, *colours[i]);
+        next_free += context ? 12 : 8;
+    }
+
+    if (replacements.empty() && records.empty()) return std::string(text);
+
+    std::stable_sort(replacements.begin(), replacements.end(),
+                     [](const TextReplacement& a, const TextReplacement& b) { return a.start < b.start; });
+    std::size_t growth = records.size();
+    for (const TextReplacement& r : replacements) growth += r.text.size();
+    std::string out;
+    out.reserve(text.size() + growth);
+    std::size_t copied = 0;
+    for (const TextReplacement& r : replacements) {
+        if (r.start < copied || r.end > data_end) continue;  // never overlapping, never past the section
+        out.append(text, copied, r.start - copied);
+        out.append(r.text);
+        copied = r.end;
+    }
+    const std::size_t split = std::max(copied, std::min(data_end, text.size()));
+    out.append(text, copied, split - copied);
+    out.append(records);
+    out.append(text, split, text.size() - split);
+    return out;
+}
+
+bool step_bodies_have_metadata(std::span<const StepExportBody> bodies) {
+    return std::any_of(bodies.begin(), bodies.end(),
+                       [](const StepExportBody& b) { return b.name.has_value() || b.colour.has_value(); });
+}
+
+std::optional<std::string> patch_step_text_for_bodies(std::string text, std::span<const StepExportBody> bodies) {
+    auto section = scan_step_data_section(std::move(text));
+    if (!section) return std::nullopt;
+    const auto chains = top_level_product_chains(section->entities, find_product_chains(section->entities));
+    std::vector<std::optional<std::string>> names;
+    std::vector<std::optional<Rgb>> colours;
+    names.reserve(bodies.size());
+    colours.reserve(bodies.size());
+    for (const StepExportBody& body : bodies) {
+        names.push_back(body.name);
+        colours.push_back(body.colour);
+    }
+    return patch_step_products_and_colours(section->text, section->entities, section->data_end, chains, names,
+                                           colours);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading names and colours back.
+
+std::optional<std::string> product_name_by_id(std::span<const StepEntity> entities, std::uint32_t product) {
+    for (const StepEntity& e : entities)
+        if (e.id == product && e.name == "PRODUCT") return first_text_param(e);
+    return std::nullopt;
+}
+
+std::optional<Rgb> first_colour_rgb(std::span<const StepEntity> entities) {
+    for (const StepEntity& e : entities)
+        if (auto colour = colour_of_instance(e)) return colour;
+    return std::nullopt;
+}
+
+std::optional<Rgb> colour_of_representation(std::span<const StepEntity> entities, std::uint32_t representation) {
+    const StepEntity* styled = nullptr;
+    for (const StepEntity& e : entities) {
+        if (e.name == "STYLED_ITEM" && e.params.size() == 3 && ref_at(e, 2) == representation) {
+            styled = &e;
+            break;
+        }
+    }
+    if (!styled) return std::nullopt;
+
+    const EntityIndex index = index_by_id(entities);
+    // Depth first: the last reference pushed is followed first, so the styled item's item (the
+    // representation) is searched before its style assignments.
+    std::vector<std::uint32_t> stack{styled->id};
+    std::unordered_set<std::uint32_t> visited;
+    std::vector<std::uint32_t> refs;
+    while (!stack.empty()) {
+        const std::uint32_t id = stack.back();
+        stack.pop_back();
+        if (!visited.insert(id).second) continue;
+        const StepEntity* e = find_entity(index, id);
+        if (!e) continue;
+        if (auto colour = colour_of_instance(*e)) return colour;
+        refs.clear();
+        for (const StepParam& p : e->params) collect_param_refs(p, refs);
+        stack.insert(stack.end(), refs.begin(), refs.end());
+    }
+    return std::nullopt;
+}
+
+StepMetadata read_step_metadata(std::span<const StepEntity> entities) {
+    StepMetadata meta;
+    const auto chains = find_product_chains(entities);
+    if (!chains.empty()) {
+        // The first body is the first top-level product; the parts of an assembly body are not.
+        const auto top = top_level_product_chains(entities, chains);
+        const ProductChain& chain = top.empty() ? chains.front() : top.front();
+        meta.name = product_name_by_id(entities, chain.product);
+        meta.colour = colour_of_representation(entities, chain.representation);
+        return meta;
+    }
+    for (const StepEntity& e : entities) {
+        if (e.name == "PRODUCT") {
+            meta.name = first_text_param(e);
+            break;
+        }
+    }
+    meta.colour = first_colour_rgb(entities);
+    return meta;
+}
+
+StepMetadata read_step_metadata_from_text(std::string text) {
+    auto section = scan_step_data_section(std::move(text));
+    if (!section) return {};
+    return read_step_metadata(section->entities);
+}
+
+}  // namespace cad

@@ -1,0 +1,220 @@
+#pragma once
+// STEP physical files as text. The kernel's STEP writer knows nothing of body names and colours,
+// so the program writes them into the file's text itself (the PRODUCT name and a chain of
+// presentation records per body) and reads them back from the text on import. Everything here is
+// plain text work: no kernel object is involved, and every function is safe on any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "geometry/kernel_values.h"
+
+namespace cad {
+
+// ---------------------------------------------------------------------------------------------
+// Tokens of the DATA section body.
+
+enum class StepTokenKind : std::uint8_t { Hash, Equals, OpenParen, CloseParen, Comma, Semicolon, Text, Word };
+
+struct StepToken {
+    StepTokenKind kind = StepTokenKind::Word;
+    std::size_t offset = 0;  // of the token's first character, within the body
+    std::size_t length = 0;  // bytes of the token as written (a Text with both apostrophes)
+    std::string_view word;   // Word: the characters unchanged (a view into the tokenised body)
+    std::string text;        // Text: the content, each doubled apostrophe turned into one
+};
+
+// Pulls tokens one at a time from a DATA section body, so that a large file never needs its whole
+// token list in memory. Whitespace and /* comments */ are skipped. A string or comment still open
+// at the end of the body ends the tokens there; the tokens before it stand.
+class StepTokenizer {
+public:
+    explicit StepTokenizer(std::string_view body) : body_(body) {}
+    // The next token, or nothing at the end.
+    std::optional<StepToken> next();
+
+private:
+    std::string_view body_;
+    std::size_t pos_ = 0;
+    bool stopped_ = false;
+};
+
+// All tokens of a body at once (small texts, single instances).
+std::vector<StepToken> tokenize_step_body(std::string_view body);
+
+// ---------------------------------------------------------------------------------------------
+// Parameters and instances.
+
+struct StepParam;
+
+struct StepText {
+    std::string value;
+    friend bool operator==(const StepText&, const StepText&) = default;
+};
+struct StepRef {
+    std::uint32_t id = 0;
+    friend bool operator==(const StepRef&, const StepRef&) = default;
+};
+struct StepInteger {
+    std::int64_t value = 0;
+    friend bool operator==(const StepInteger&, const StepInteger&) = default;
+};
+struct StepReal {
+    double value = 0.0;
+    friend bool operator==(const StepReal&, const StepReal&) = default;
+};
+// ".BOTH." holds BOTH.
+struct StepEnum {
+    std::string value;
+    friend bool operator==(const StepEnum&, const StepEnum&) = default;
+};
+struct StepList {
+    std::vector<StepParam> items;
+    friend bool operator==(const StepList&, const StepList&) = default;
+};
+// A word directly followed by a parenthesised list: LENGTH_MEASURE(2.5).
+struct StepTyped {
+    std::string name;
+    std::vector<StepParam> params;
+    friend bool operator==(const StepTyped&, const StepTyped&) = default;
+};
+// Any other word, such as $ or *.
+struct StepRaw {
+    std::string value;
+    friend bool operator==(const StepRaw&, const StepRaw&) = default;
+};
+
+struct StepParam {
+    std::variant<StepText, StepRef, StepInteger, StepReal, StepEnum, StepList, StepTyped, StepRaw> value;
+
+    template <class T>
+    const T* get() const {
+        return std::get_if<T>(&value);
+    }
+    friend bool operator==(const StepParam&, const StepParam&) = default;
+};
+
+inline constexpr std::string_view kStepCompositeName = "(composite)";
+
+struct StepEntity {
+    std::uint32_t id = 0;
+    // As written; a complex instance "#n=(A(..) B(..));" is named "(composite)" and has no params.
+    std::string name;
+    std::vector<StepParam> params;
+    std::size_t start = 0;  // offset in the whole text of the instance's "#"
+    std::size_t end = 0;    // offset in the whole text just after its ";"
+};
+
+struct StepDataSection {
+    std::vector<StepEntity> entities;  // in file order
+    std::string text;                  // the whole text scanned
+    std::size_t data_start = 0;        // just after "DATA;"
+    std::size_t data_end = 0;          // the "ENDSEC;" that closes the section
+};
+
+// Parameters nest at most this many lists below an instance's own list.
+inline constexpr int kStepMaxParamDepth = 64;
+
+// Scans the DATA section: the body between the first "DATA;" and the last "ENDSEC;". Nothing when
+// either is missing or any instance is malformed (the scan never skips a bad instance: a
+// half-understood file is not patched). Tokens outside instances are passed over.
+std::optional<StepDataSection> scan_step_data_section(std::string text);
+
+// One parameter at tokens[pos], parsed at nesting `depth` (an instance's own parameters are at
+// depth 0); advances pos past it. Nothing on a malformed parameter or a depth beyond 64.
+std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std::size_t& pos, int depth);
+
+// The instance numbers of the references directly in `params` (nested lists are not entered).
+std::vector<std::uint32_t> list_refs(std::span<const StepParam> params);
+
+// Appends every instance number referenced inside `param` to `out`, in order, through nested lists
+// and typed parameters.
+void collect_param_refs(const StepParam& param, std::vector<std::uint32_t>& out);
+
+// ---------------------------------------------------------------------------------------------
+// Products and their shape representations.
+
+// A SHAPE_DEFINITION_REPRESENTATION followed to its PRODUCT.
+struct ProductChain {
+    std::uint32_t representation = 0;  // the shape representation
+    std::uint32_t product = 0;         // the PRODUCT it describes
+    std::uint32_t definition = 0;      // the PRODUCT_DEFINITION passed on the way
+    friend bool operator==(const ProductChain&, const ProductChain&) = default;
+};
+
+// Every chain, in the file order of the SHAPE_DEFINITION_REPRESENTATION instances.
+std::vector<ProductChain> find_product_chains(std::span<const StepEntity> entities);
+
+// The chains that stand for the bodies written: one per top-level product, in file order. The
+// kernel's writer turns a body of several solids into an assembly, a product whose parts are
+// products of their own (joined by NEXT_ASSEMBLY_USAGE_OCCURRENCE); those part products are not
+// bodies, so a chain whose PRODUCT_DEFINITION is the child end of an occurrence is left out. A
+// product met again in a later chain keeps its first chain. Files without assemblies keep every
+// chain.
+std::vector<ProductChain> top_level_product_chains(std::span<const StepEntity> entities,
+                                                   std::span<const ProductChain> chains);
+
+// ---------------------------------------------------------------------------------------------
+// Writing names and colours.
+
+struct TextReplacement {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+// 'text' with every apostrophe doubled; backslashes and non-ASCII bytes are copied unchanged.
+std::string quote_step_string(std::string_view text);
+
+// The text with chain i's PRODUCT renamed to names[i] (when present and not empty) and, for each
+// present colours[i], presentation records giving chain i's representation that colour, numbered
+// from the first free instance number and placed together directly before `data_end`. Chains
+// beyond the names and colours stay as written; bodies beyond the chains get nothing. A product
+// that cannot be renamed is logged and passed over. Text without any change comes back unchanged.
+std::string patch_step_products_and_colours(std::string_view text, std::span<const StepEntity> entities,
+                                            std::size_t data_end, std::span<const ProductChain> chains,
+                                            std::span<const std::optional<std::string>> names,
+                                            std::span<const std::optional<Rgb>> colours);
+
+// True when any body has a name (even an empty one) or a colour, so the written file needs the
+// patch at all.
+bool step_bodies_have_metadata(std::span<const StepExportBody> bodies);
+
+// The whole patch of a file the kernel's writer made for `bodies` (in the order written): scans the
+// text, maps the bodies to their top-level products and writes names and colours. Nothing when the
+// text is not a parseable STEP file.
+std::optional<std::string> patch_step_text_for_bodies(std::string text, std::span<const StepExportBody> bodies);
+
+// ---------------------------------------------------------------------------------------------
+// Reading names and colours back.
+
+struct StepMetadata {
+    std::optional<std::string> name;
+    std::optional<Rgb> colour;  // each component within 0 to 1
+    friend bool operator==(const StepMetadata&, const StepMetadata&) = default;
+};
+
+// The name and colour of the first body: the first top-level product chain's PRODUCT name and its
+// representation's colour; without chains, the first PRODUCT's name and the first colour anywhere.
+StepMetadata read_step_metadata(std::span<const StepEntity> entities);
+
+// The colour of the first STYLED_ITEM whose item is the representation, found depth-first.
+std::optional<Rgb> colour_of_representation(std::span<const StepEntity> entities, std::uint32_t representation);
+
+// The first string of the first PRODUCT numbered `product`.
+std::optional<std::string> product_name_by_id(std::span<const StepEntity> entities, std::uint32_t product);
+
+// The first instance that counts as a colour: COLOUR_RGB with more than three parameters whose
+// parameters 1 to 3 are reals (not NaN), clamped to 0..1.
+std::optional<Rgb> first_colour_rgb(std::span<const StepEntity> entities);
+
+// read_step_metadata of a file's text; no name and no colour when the text does not scan.
+StepMetadata read_step_metadata_from_text(std::string text);
+
+}  // namespace cad

@@ -272,9 +272,16 @@ struct EnumDesc {
 };
 
 template <class E, class... S>
+    requires(std::is_convertible_v<S, std::string_view> && ...)
 constexpr EnumDesc<E, sizeof...(S)> enumeration(std::string_view name, S... names) {
     static_assert(std::is_enum_v<E>);
     return {name, {std::string_view(names)...}};
+}
+// From a name table kept beside the enumeration.
+template <class E, std::size_t N>
+constexpr EnumDesc<E, N> enumeration(std::string_view name, const std::array<std::string_view, N>& names) {
+    static_assert(std::is_enum_v<E>);
+    return {name, names};
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 // with unit, newtype and struct alternatives (one of them recursive through a box), and
 // lower-case spellings beside declared names.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -50,8 +51,10 @@ enum class Series : std::uint8_t { Coarse, Fine };
 constexpr auto json_description(json::Tag<Series>) { return json::enumeration<Series>("ThreadSeries", "Coarse", "Fine"); }
 
 enum class Orientation : std::uint8_t { Front, Top, Right, Isometric };
+// A name table kept beside the enumeration serves its description.
+inline constexpr std::array<std::string_view, 4> kOrientationNames{"Front", "Top", "Right", "Isometric"};
 constexpr auto json_description(json::Tag<Orientation>) {
-    return json::enumeration<Orientation>("StandardViewOrientation", "Front", "Top", "Right", "Isometric");
+    return json::enumeration<Orientation>("StandardViewOrientation", kOrientationNames);
 }
 
 enum class TopoKind : std::uint8_t { Face, Edge, Vertex };
@@ -215,6 +218,13 @@ constexpr auto json_description(json::Tag<MateKind>) {
                                 struct_variant("RackPinion", required("pitch_radius", &RackPinion::pitch_radius),
                                                optional("phase", &RackPinion::phase))
                                     .spelled("rack_pinion"));
+}
+
+// A struct alternative whose fields come from its type's own record description.
+using Finish = std::variant<PlaneSketch, Appearance>;
+constexpr auto json_description(json::Tag<Finish>) {
+    using namespace json;
+    return variant_of<Finish>("Finish", unit("Bare"), struct_variant("Painted"));
 }
 
 }  // namespace cad::jtest

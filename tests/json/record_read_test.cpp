@@ -255,6 +255,16 @@ TEST(RecordRead, VariantForms) {
     });
 }
 
+TEST(RecordRead, StructAlternativeWithTheFieldsOfItsRecord) {
+    Finish painted = Appearance{{0.5f, 0.25f, 1.0f}, 0.5f};
+    EXPECT_EQ(to_compact_text(to_value(painted).value()), "{\"Painted\":{\"color\":[0.5,0.25,1.0],\"roughness\":0.5}}");
+    EXPECT_EQ(parse_text<Finish>("{\"Painted\": {\"color\": [0.5, 0.25, 1]}}").value(), painted);
+    check<Finish>({
+        {"{\"Painted\": []}", "invalid length 0, expected struct variant Finish::Painted with 2 elements at line 1 column 14"},
+        {"\"Painted\"", "invalid type: unit variant, expected struct variant at line 1 column 9"},
+    });
+}
+
 TEST(RecordRead, DeepRecursiveVariantStopsAtTheBudget) {
     std::string deep;
     for (int i = 0; i < 200; ++i) deep += "{\"Offset\": {\"base\": ";

@@ -43,7 +43,11 @@ void TestUi::frame(const std::function<void(UiContext&)>& body) {
 }
 
 void TestUi::click(Pos2 pos, const std::function<void(UiContext&)>& body, PointerButton button) {
-  move(pos).press(pos, button);
+  // The pointer arrives in a frame of its own: the toolkit finds the hovered window from the
+  // previous frame's position.
+  move(pos);
+  frame(body);
+  press(pos, button);
   frame(body);
   release(pos, button);
   frame(body);

@@ -30,7 +30,8 @@ class TestUi {
 
   // Runs one frame of 1/60 s with the queued events.
   void frame(const std::function<void(UiContext&)>& body = {});
-  // Press in one frame and release in the next, both running `body`.
+  // Moves the pointer there, presses in the next frame and releases in the one after, each
+  // frame running `body`.
   void click(Pos2 pos, const std::function<void(UiContext&)>& body, PointerButton button = PointerButton::Primary);
   // Queues a click request for the widget with that accessible label in the last frame;
   // false when no such node was there.

@@ -29,10 +29,11 @@ public:
         }
         return *this;
     }
+    // The old value goes only after the new one is in place: `other` may live inside it.
     Box& operator=(Box&& other) noexcept {
         if (this != &other) {
-            delete ptr_;
-            ptr_ = std::exchange(other.ptr_, nullptr);
+            T* old = std::exchange(ptr_, std::exchange(other.ptr_, nullptr));
+            delete old;
         }
         return *this;
     }

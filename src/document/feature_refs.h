@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <expected>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "cad_core/error.h"
@@ -131,12 +133,32 @@ struct PlaneRef : std::variant<plane_ref::Reference, plane_ref::Face, plane_ref:
                                  plane_ref::ThreePoint, plane_ref::MidPlane, plane_ref::ParallelAtPoint,
                                  plane_ref::Datum>;
     using Variant::Variant;
-    using Variant::operator=;
+
+    PlaneRef(const PlaneRef&) = default;
+    PlaneRef(PlaneRef&&) noexcept = default;
+    ~PlaneRef() = default;
+
+    // Assignments build the new value before the old one is destroyed, so a plane may be
+    // assigned a part of itself (replacing an Offset by its own base, say); std::variant's own
+    // assignment would destroy that part first.
+    PlaneRef& operator=(const PlaneRef& other) { return assign(Variant(other.as_variant())); }
+    PlaneRef& operator=(PlaneRef&& other) noexcept { return assign(Variant(std::move(other.as_variant()))); }
+    template <class T>
+        requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, PlaneRef>)
+    PlaneRef& operator=(T&& value) {
+        return assign(Variant(std::forward<T>(value)));
+    }
 
     const Variant& as_variant() const { return *this; }
     Variant& as_variant() { return *this; }
 
     friend bool operator==(const PlaneRef& a, const PlaneRef& b) { return a.as_variant() == b.as_variant(); }
+
+private:
+    PlaneRef& assign(Variant&& value) noexcept {
+        Variant::operator=(std::move(value));
+        return *this;
+    }
 };
 
 template <>

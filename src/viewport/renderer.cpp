@@ -1,0 +1,439 @@
+#include "viewport/renderer.h"
+
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+namespace cad {
+
+namespace {
+
+constexpr std::size_t kFacePipeline = 0, kEdgePipeline = 1, kGhostFacePipeline = 2, kGhostEdgePipeline = 3,
+                      kLinePipeline = 4, kAnnotationPipeline = 5;
+
+constexpr std::uint8_t kShaded = 0, kWireframe = 2;
+
+GLuint make_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage) {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(target, id);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    glBindBuffer(target, 0);
+    return id;
+}
+
+template <typename V>
+GlBuffer vertex_buffer_holding(const std::vector<V>& vertices) {
+    // An empty list still gets a buffer: one all-zero vertex that is never drawn.
+    static const V zero{};
+    const void* data = vertices.empty() ? &zero : vertices.data();
+    std::size_t bytes = vertices.empty() ? sizeof(V) : vertices.size() * sizeof(V);
+    return GlBuffer(make_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW));
+}
+
+void write_buffer(GLenum target, const GlBuffer& buffer, const void* data, std::size_t bytes) {
+    glBindBuffer(target, buffer.id());
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    glBindBuffer(target, 0);
+}
+
+void attrib(GLuint loc, GLint size, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void attrib_uint(GLuint loc, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribIPointer(loc, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(offset));
+}
+
+}  // namespace
+
+void GlBuffer::reset() {
+    if (id_ != 0) glDeleteBuffers(1, &id_);
+    id_ = 0;
+}
+
+const std::array<PipelineState, 6>& viewport_pipeline_states() {
+    static const std::array<PipelineState, 6> states{{
+        {"viewport_face_pipeline", ShaderProgram::Face, VertexFormat::Face, GL_TRIANGLES, true, 2, 2.0f, 0},
+        {"viewport_edge_pipeline", ShaderProgram::Edge, VertexFormat::Edge, GL_TRIANGLES, true, -1, -1.0f, 0},
+        {"viewport_ghost_face_pipeline", ShaderProgram::Face, VertexFormat::Face, GL_TRIANGLES, false, 2, 2.0f, 0},
+        {"viewport_ghost_edge_pipeline", ShaderProgram::Edge, VertexFormat::Edge, GL_TRIANGLES, false, -1, -1.0f, 0},
+        {"viewport_line_pipeline", ShaderProgram::Line, VertexFormat::Line, GL_LINES, false, 0, 0.0f, 0},
+        {"viewport_annotation_line_pipeline", ShaderProgram::Line, VertexFormat::Line, GL_LINES, true, -1, -1.0f, 0},
+    }};
+    return states;
+}
+
+bool MeshValidity::matches(const std::shared_ptr<const BodyMesh>& m) const {
+    if (!m || address != m.get()) return false;
+    if (mesh.owner_before(m) || m.owner_before(mesh)) return false;  // another object's lifetime
+    MeshValidity now = of(m);
+    return now.position_count == position_count && now.polyline_count == polyline_count &&
+           now.polyline_points == polyline_points;
+}
+
+MeshValidity MeshValidity::of(const std::shared_ptr<const BodyMesh>& m) {
+    MeshValidity v;
+    v.mesh = m;
+    v.address = m.get();
+    v.position_count = m->positions.size();
+    v.polyline_count = m->edges.size();
+    for (const auto& e : m->edges) v.polyline_points += e.points.size();
+    return v;
+}
+
+std::size_t InstanceKeyHash::operator()(const InstanceKey& k) const noexcept {
+    std::uint64_t a, b;
+    std::memcpy(&a, k.data(), 8);
+    std::memcpy(&b, k.data() + 8, 8);
+    return std::hash<std::uint64_t>{}(a ^ (b * 0x9E3779B97F4A7C15ull));
+}
+
+std::uint64_t next_power_of_two(std::uint64_t n) {
+    std::uint64_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::create(GLenum target_format) {
+    if (target_format != GL_RGBA8) return std::unexpected("viewport renderer: only an RGBA8 target is supported");
+    std::unique_ptr<ViewportRenderer> r(new ViewportRenderer());
+    const ShaderProgram order[4] = {ShaderProgram::Face, ShaderProgram::Edge, ShaderProgram::Line,
+                                    ShaderProgram::Present};
+    for (ShaderProgram p : order) {
+        auto program = build_shader_program(p);
+        if (!program) return std::unexpected(program.error());
+        r->programs_[static_cast<int>(p)] = *program;
+    }
+    r->edge_opaque_location_ =
+        glGetUniformLocation(r->programs_[static_cast<int>(ShaderProgram::Edge)], "opaque_pipeline");
+    glGenVertexArrays(3, r->vaos_);
+    glGenVertexArrays(1, &r->present_vao_);
+    r->camera_buffer_ = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW));
+    auto grid = grid_vertices();
+    r->grid_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
+                                           GL_STATIC_DRAW));
+    r->grid_count_ = static_cast<std::uint32_t>(grid.size());
+    LineVertex zero{};
+    r->annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW));
+    r->annotation_capacity_ = 1;
+    r->annotation_count_ = 0;
+    std::string err = gl::take_error_text();
+    if (err != "no error") return std::unexpected("viewport renderer: " + err);
+    return r;
+}
+
+ViewportRenderer::~ViewportRenderer() {
+    meshes_.clear();
+    instances_.clear();
+    for (GLuint p : programs_) {
+        if (p) glDeleteProgram(p);
+    }
+    glDeleteVertexArrays(3, vaos_);
+    glDeleteVertexArrays(1, &present_vao_);
+    if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+    if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
+    if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
+    if (resolve_texture_) glDeleteTextures(1, &resolve_texture_);
+}
+
+const MeshCacheEntry* ViewportRenderer::mesh_entry(const BodyMesh* mesh) const {
+    auto it = meshes_.find(mesh);
+    return it == meshes_.end() ? nullptr : &it->second;
+}
+
+const InstanceCacheEntry* ViewportRenderer::instance_entry(const InstanceKey& key) const {
+    auto it = instances_.find(key);
+    return it == instances_.end() ? nullptr : &it->second;
+}
+
+MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && it->second.validity.matches(mesh)) return it->second;
+    MeshCacheEntry e;
+    auto faces = build_face_vertices(*mesh);
+    auto edges = build_edge_vertices(*mesh);
+    e.face_vertices = vertex_buffer_holding(faces);
+    e.edge_vertices = vertex_buffer_holding(edges);
+    e.silhouette = build_silhouette_data(*mesh);
+    e.validity = MeshValidity::of(mesh);
+    e.face_vertex_count = static_cast<std::uint32_t>(faces.size());
+    e.edge_vertex_count = static_cast<std::uint32_t>(edges.size());
+    e.identity = next_identity_++;
+    return meshes_.insert_or_assign(mesh.get(), std::move(e)).first->second;
+}
+
+void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
+    write_buffer(GL_UNIFORM_BUFFER, camera_buffer_, &frame.camera, sizeof(CameraUniform));
+
+    auto lines = collect_line_vertices(frame.annotations);
+    if (annotation_capacity_ < lines.size()) {
+        annotation_capacity_ = next_power_of_two(lines.size());
+        annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
+                                                  nullptr, GL_DYNAMIC_DRAW));
+    }
+    if (!lines.empty()) write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
+    annotation_count_ = static_cast<std::uint32_t>(lines.size());
+
+    // Evict what this frame does not draw.
+    std::unordered_set<const BodyMesh*> drawn_meshes;
+    std::unordered_set<InstanceKey, InstanceKeyHash> drawn_keys;
+    for (const SceneInstance& inst : frame.instances) {
+        if (inst.mesh) drawn_meshes.insert(inst.mesh.get());
+        drawn_keys.insert(inst.key);
+    }
+    std::erase_if(meshes_, [&](const auto& kv) { return !drawn_meshes.contains(kv.first); });
+    std::erase_if(instances_, [&](const auto& kv) { return !drawn_keys.contains(kv.first); });
+
+    for (const SceneInstance& inst : frame.instances) {
+        if (!inst.mesh) continue;
+        MeshCacheEntry& mesh = mesh_entry_for(inst.mesh);
+        const std::array<float, 4> rgba = body_color(inst.color, frame.appearance);
+
+        auto [it, created] = instances_.try_emplace(inst.key);
+        InstanceCacheEntry& entry = it->second;
+        if (created) {
+            entry.face_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr, GL_DYNAMIC_DRAW));
+            entry.edge_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr, GL_DYNAMIC_DRAW));
+            entry.model = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW));
+        }
+        HighlightUniform face = highlight_record(inst.face_highlight, rgba, inst.ghost, inst.mesh->cap_face_ids);
+        write_buffer(GL_UNIFORM_BUFFER, entry.face_highlight, &face, sizeof(face));
+        HighlightUniform edge = highlight_record(inst.edge_highlight, rgba, inst.ghost, {});
+        write_buffer(GL_UNIFORM_BUFFER, entry.edge_highlight, &edge, sizeof(edge));
+        ModelUniform model = model_record(inst.placement);
+        write_buffer(GL_UNIFORM_BUFFER, entry.model, &model, sizeof(model));
+
+        Vec3f view = mesh_space_view_vector(inst.placement, frame.view.vector, frame.view.orthographic);
+        if (update_silhouettes(entry.silhouette_state, mesh.silhouette, mesh.identity, inst.mesh->positions.size(),
+                               view, frame.view.orthographic, scratch_) &&
+            !scratch_.empty()) {
+            if (!entry.silhouette || entry.silhouette_capacity < scratch_.size()) {
+                entry.silhouette_capacity = static_cast<std::uint32_t>(next_power_of_two(scratch_.size()));
+                entry.silhouette = GlBuffer(make_buffer(GL_ARRAY_BUFFER, entry.silhouette_capacity * sizeof(EdgeVertex),
+                                                        nullptr, GL_DYNAMIC_DRAW));
+            }
+            write_buffer(GL_ARRAY_BUFFER, entry.silhouette, scratch_.data(), scratch_.size() * sizeof(EdgeVertex));
+        }
+    }
+}
+
+void ViewportRenderer::apply(const PipelineState& p) const {
+    glUseProgram(programs_[static_cast<int>(p.program)]);
+    glBindVertexArray(vaos_[static_cast<int>(p.format)]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_MULTISAMPLE);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (p.opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    // GL offsets filled polygons only: the faces and the edge quads. Line primitives keep their
+    // depth, which the annotation lines' less-or-equal test tolerates.
+    if (p.depth_bias_constant != 0 || p.depth_bias_slope != 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(p.depth_bias_slope, p.depth_bias_constant);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindBufferBase(GL_UNIFORM_BUFFER, kCameraBinding, camera_buffer_.id());
+    if (p.program == ShaderProgram::Edge) glUniform1f(edge_opaque_location_, p.opaque ? 1.0f : 0.0f);
+}
+
+void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
+    glBindVertexArray(vaos_[static_cast<int>(format)]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    switch (format) {
+        case VertexFormat::Face:
+            attrib(0, 3, 28, 0);
+            attrib(1, 3, 28, 12);
+            attrib_uint(2, 28, 24);
+            break;
+        case VertexFormat::Edge:
+            attrib(0, 3, 48, 0);
+            attrib_uint(1, 48, 12);
+            attrib(2, 3, 48, 16);
+            attrib(3, 1, 48, 28);
+            attrib(4, 3, 48, 32);
+            attrib(5, 1, 48, 44);
+            break;
+        case VertexFormat::Line:
+            attrib(0, 3, 28, 0);
+            attrib(1, 3, 28, 12);
+            attrib(2, 1, 28, 24);
+            break;
+    }
+}
+
+void ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
+    const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
+    const InstanceCacheEntry* entry = instance_entry(inst.key);
+    if (!mesh || !entry || mesh->face_vertex_count == 0) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->face_highlight.id());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
+    bind_vertices(VertexFormat::Face, mesh->face_vertices.id());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->face_vertex_count));
+}
+
+void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
+    const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
+    const InstanceCacheEntry* entry = instance_entry(inst.key);
+    if (!mesh || !entry) return;
+    const std::uint32_t silhouettes = entry->silhouette_state.vertex_count;
+    if (mesh->edge_vertex_count == 0 && silhouettes == 0) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
+    if (mesh->edge_vertex_count != 0) {
+        bind_vertices(VertexFormat::Edge, mesh->edge_vertices.id());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->edge_vertex_count));
+    }
+    if (entry->silhouette && silhouettes > 0) {
+        bind_vertices(VertexFormat::Edge, entry->silhouette.id());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(silhouettes));
+    }
+}
+
+void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {
+    const auto& pipelines = viewport_pipeline_states();
+    apply(pipelines[kLinePipeline]);
+    bind_vertices(VertexFormat::Line, grid_buffer_.id());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(grid_count_));
+
+    auto mode = [&](const SceneInstance& i) { return effective_display_mode(i, frame.default_display_mode); };
+    bool any_faces = false, any_edges = false;
+    for (const auto& i : frame.instances) {
+        any_faces |= mode(i) != kWireframe;
+        any_edges |= mode(i) != kShaded;
+    }
+    if (any_faces) {
+        apply(pipelines[kFacePipeline]);
+        for (const auto& i : frame.instances) {
+            if (!i.ghost && mode(i) != kWireframe) draw_instance_faces(i);
+        }
+        apply(pipelines[kGhostFacePipeline]);
+        for (const auto& i : frame.instances) {
+            if (i.ghost && mode(i) != kWireframe) draw_instance_faces(i);
+        }
+    }
+    if (any_edges) {
+        apply(pipelines[kEdgePipeline]);
+        for (const auto& i : frame.instances) {
+            if (!i.ghost && mode(i) != kShaded) draw_instance_buffers(i);
+        }
+        apply(pipelines[kGhostEdgePipeline]);
+        for (const auto& i : frame.instances) {
+            if (i.ghost && mode(i) != kShaded) draw_instance_buffers(i);
+        }
+    }
+    if (annotation_count_ > 0) {
+        apply(pipelines[kAnnotationPipeline]);
+        bind_vertices(VertexFormat::Line, annotation_buffer_.id());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(annotation_count_));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int width_px, int height_px) {
+    width_px = std::max(width_px, 1);
+    height_px = std::max(height_px, 1);
+    if (width_px != target_width_ || height_px != target_height_ || !msaa_fbo_) {
+        if (!msaa_fbo_) {
+            glGenFramebuffers(1, &msaa_fbo_);
+            glGenFramebuffers(1, &resolve_fbo_);
+            glGenRenderbuffers(1, &msaa_color_);
+            glGenRenderbuffers(1, &msaa_depth_);
+            glGenTextures(1, &resolve_texture_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width_px, height_px);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT32F, width_px, height_px);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, resolve_texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_px, height_px, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        GLint prev = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_texture_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+        target_width_ = width_px;
+        target_height_ = height_px;
+    }
+    GLint prev_draw = 0, prev_read = 0, prev_viewport[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev_draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev_read);
+    glGetIntegerv(GL_VIEWPORT, prev_viewport);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+    glViewport(0, 0, width_px, height_px);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    prepare(frame);
+    paint(frame);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glBlitFramebuffer(0, 0, width_px, height_px, 0, 0, width_px, height_px, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(prev_draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev_read));
+    glViewport(prev_viewport[0], prev_viewport[1], prev_viewport[2], prev_viewport[3]);
+    return resolve_texture_;
+}
+
+void ViewportRenderer::present_view(GLuint texture) const {
+    glUseProgram(programs_[static_cast<int>(ShaderProgram::Present)]);
+    glBindVertexArray(present_vao_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the view holds premultiplied colour
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+std::expected<void, std::string> new_viewport_renderer(CallbackResources& resources, GLenum target_format) {
+    auto r = ViewportRenderer::create(target_format);
+    if (!r) return std::unexpected(r.error());
+    resources.viewport = std::move(*r);
+    return {};
+}
+
+std::expected<void, std::string> install_viewport_renderer(CallbackResources& resources) {
+    std::unique_lock lock(resources.lock);
+    return new_viewport_renderer(resources, GL_RGBA8);
+}
+
+}  // namespace cad

@@ -1,0 +1,170 @@
+#pragma once
+// The long-lived viewport renderer: the six pipeline state records over three programs, the camera
+// uniform, the floor grid and triad, the annotation buffer, and the two caches of GPU resources
+// (per body mesh: vertex buffers shared by every instance; per drawn instance: its uniforms and
+// silhouettes). Every call needs the GL context it was made in to be current.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "viewport/frame.h"
+#include "viewport/gl.h"
+#include "viewport/mesh_vertices.h"
+#include "viewport/shader.h"
+#include "viewport/silhouette.h"
+
+namespace cad {
+
+// An owned GL buffer object.
+class GlBuffer {
+public:
+    GlBuffer() = default;
+    explicit GlBuffer(GLuint id) : id_(id) {}
+    GlBuffer(GlBuffer&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+    GlBuffer& operator=(GlBuffer&& o) noexcept {
+        if (this != &o) {
+            reset();
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    ~GlBuffer() { reset(); }
+    GLuint id() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+    void reset();
+
+private:
+    GLuint id_ = 0;
+};
+
+enum class VertexFormat : std::uint8_t { Face, Edge, Line };
+
+// One pipeline as GL state applied before its draws.
+struct PipelineState {
+    const char* label = "";
+    ShaderProgram program = ShaderProgram::Face;
+    VertexFormat format = VertexFormat::Face;
+    GLenum topology = GL_TRIANGLES;
+    bool opaque = true;  // depth writes and replacement; otherwise alpha blending without depth writes
+    float depth_bias_constant = 0;
+    float depth_bias_slope = 0;
+    float depth_bias_clamp = 0;
+};
+
+// The six pipelines in creation and table order.
+const std::array<PipelineState, 6>& viewport_pipeline_states();
+
+// What a mesh cache entry was built from. The mesh is held weakly, so an entry never keeps a
+// replaced mesh alive, and a new mesh that happens to reuse a freed one's address (even with the
+// same counts) never matches an old entry: its ownership differs.
+struct MeshValidity {
+    std::weak_ptr<const BodyMesh> mesh;
+    const BodyMesh* address = nullptr;
+    std::uint64_t position_count = 0;
+    std::uint64_t polyline_count = 0;
+    std::uint64_t polyline_points = 0;
+    bool matches(const std::shared_ptr<const BodyMesh>& m) const;
+    static MeshValidity of(const std::shared_ptr<const BodyMesh>& m);
+};
+
+struct MeshCacheEntry {
+    SilhouetteData silhouette;
+    GlBuffer face_vertices;
+    GlBuffer edge_vertices;
+    MeshValidity validity;
+    std::uint32_t face_vertex_count = 0;
+    std::uint32_t edge_vertex_count = 0;
+    std::uint64_t identity = 0;  // unique per built entry; names the mesh for silhouette reuse
+};
+
+struct InstanceCacheEntry {
+    GlBuffer silhouette;  // none until the first silhouette is drawn
+    GlBuffer face_highlight;
+    GlBuffer edge_highlight;
+    GlBuffer model;
+    SilhouetteState silhouette_state;
+    std::uint32_t silhouette_capacity = 0;
+};
+
+struct InstanceKeyHash {
+    std::size_t operator()(const InstanceKey& k) const noexcept;
+};
+
+class ViewportRenderer {
+public:
+    // Builds the programs, pipelines, buffers and empty caches in the current context.
+    static std::expected<std::unique_ptr<ViewportRenderer>, std::string> create(GLenum target_format = GL_RGBA8);
+    ~ViewportRenderer();
+    ViewportRenderer(const ViewportRenderer&) = delete;
+    ViewportRenderer& operator=(const ViewportRenderer&) = delete;
+
+    // Uploads the frame's uniforms, builds or reuses cached buffers and silhouettes.
+    void prepare(const ViewportPaintCallback& frame);
+    // Records the draws in their fixed order into the bound framebuffer (4 samples, float depth).
+    void paint(const ViewportPaintCallback& frame) const;
+
+    // Renders the frame into the renderer's own multisampled target of this size in pixels,
+    // cleared to transparent, and resolves it; returns the resolved texture (premultiplied colour).
+    GLuint render_view(const ViewportPaintCallback& frame, int width_px, int height_px);
+    // Draws a resolved view texture into the bound framebuffer's current viewport, blended over it.
+    void present_view(GLuint texture) const;
+
+    // Inspection for tests and diagnostics.
+    std::size_t mesh_cache_size() const { return meshes_.size(); }
+    std::size_t instance_cache_size() const { return instances_.size(); }
+    const MeshCacheEntry* mesh_entry(const BodyMesh* mesh) const;
+    const InstanceCacheEntry* instance_entry(const InstanceKey& key) const;
+    std::uint64_t annotation_capacity() const { return annotation_capacity_; }
+    std::uint32_t annotation_vertex_count() const { return annotation_count_; }
+    std::uint64_t mesh_entries_built() const { return next_identity_ - 1; }
+
+private:
+    ViewportRenderer() = default;
+    void apply(const PipelineState& p) const;
+    void bind_vertices(VertexFormat format, GLuint buffer) const;
+    void draw_instance_faces(const SceneInstance& instance) const;
+    void draw_instance_buffers(const SceneInstance& instance) const;
+    MeshCacheEntry& mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh);
+
+    GLuint programs_[4] = {0, 0, 0, 0};
+    GLuint vaos_[3] = {0, 0, 0};
+    GLuint present_vao_ = 0;
+    GLint edge_opaque_location_ = -1;
+    GlBuffer camera_buffer_;
+    GlBuffer grid_buffer_;
+    GlBuffer annotation_buffer_;
+    std::uint64_t annotation_capacity_ = 1;
+    std::uint32_t grid_count_ = kGridVertexCount;
+    std::uint32_t annotation_count_ = 0;
+    std::unordered_map<const BodyMesh*, MeshCacheEntry> meshes_;
+    std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
+    std::uint64_t next_identity_ = 1;
+    std::vector<EdgeVertex> scratch_;
+
+    // The view's own target: 4-sample colour and 32-bit float depth, resolved into a texture.
+    GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, resolve_fbo_ = 0, resolve_texture_ = 0;
+    int target_width_ = 0, target_height_ = 0;
+};
+
+// The resources the GUI's paint callbacks reach: the renderer lives here once.
+struct CallbackResources {
+    std::shared_mutex lock;
+    std::unique_ptr<ViewportRenderer> viewport;
+};
+
+// Builds a renderer in the current context and stores it, dropping the one stored before.
+std::expected<void, std::string> new_viewport_renderer(CallbackResources& resources, GLenum target_format = GL_RGBA8);
+// The same under the resources' lock for writing; called once when the application starts.
+std::expected<void, std::string> install_viewport_renderer(CallbackResources& resources);
+
+// The smallest power of two at or above n (1 for 0 and 1).
+std::uint64_t next_power_of_two(std::uint64_t n);
+
+}  // namespace cad

@@ -1,0 +1,366 @@
+#include "viewport/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "gl_context.h"
+#include "scene_fixtures.h"
+#include "viewport/offscreen.h"
+
+namespace cad {
+namespace {
+
+using test::instance_of;
+
+constexpr int kSize = 200;  // pixels; the camera below shows 2 mm per pixel
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+struct Image {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    Rgba at(int col, int row) const {
+        const std::uint8_t* p = &px[static_cast<std::size_t>((row * w + col) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+bool near(Rgba c, Rgba e, int tol = 1) {
+    return std::abs(c.r - e.r) <= tol && std::abs(c.g - e.g) <= tol && std::abs(c.b - e.b) <= tol &&
+           std::abs(c.a - e.a) <= tol;
+}
+
+std::string str(Rgba c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+int to8(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+
+Rgba opaque(const float (&c)[3]) { return {to8(c[0]), to8(c[1]), to8(c[2]), 255}; }
+
+// A top view in orthographic projection: 400 mm across 200 pixels, screen right +X, up +Y.
+Camera top_camera(Vec3 target) {
+    Camera c = default_camera();
+    camera_set_standard_view(c, StandardView::Top);
+    c.projection = Projection::Orthographic;
+    c.fov_y = 2 * std::atan(0.5);
+    c.distance = 400;
+    c.target = target;
+    return c;
+}
+
+ViewportAppearance appearance() {
+    ViewportAppearance a;
+    a.background = {0.2f, 0.2f, 0.2f};
+    a.material = {0.5f, 0.5f, 0.5f};
+    a.face_floor = 0.3f;
+    a.grid_color = {0, 1, 0, 1};
+    return a;
+}
+
+ViewportPaintCallback frame_of(const ViewportScene& scene, const Camera& camera,
+                               DisplayMode mode = DisplayMode::ShadedWithEdges) {
+    return build_viewport_frame(scene, camera, 1.0, mode, appearance(), {float(kSize), float(kSize)});
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context_ = test::GlTestContext::open(error);
+        if (!context_) {
+            if (test::may_skip_without_display()) GTEST_SKIP() << error;
+            FAIL() << error;
+        }
+        auto r = ViewportRenderer::create();
+        ASSERT_TRUE(r) << r.error();
+        renderer_ = std::move(*r);
+    }
+    void TearDown() override { renderer_.reset(); }
+
+    // Renders into the renderer's own target and reads the resolved picture, top row first.
+    Image render(const ViewportPaintCallback& frame) {
+        GLuint tex = renderer_->render_view(frame, kSize, kSize);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        std::vector<std::uint8_t> raw(kSize * kSize * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        EXPECT_EQ(gl::take_error_text(), "no error");
+        Image img;
+        img.w = img.h = kSize;
+        img.px.resize(raw.size());
+        for (int r = 0; r < kSize; ++r) {
+            std::memcpy(&img.px[static_cast<std::size_t>(r * kSize * 4)],
+                        &raw[static_cast<std::size_t>((kSize - 1 - r) * kSize * 4)], kSize * 4);
+        }
+        return img;
+    }
+
+    std::unique_ptr<test::GlTestContext> context_;
+    std::unique_ptr<ViewportRenderer> renderer_;
+};
+
+TEST(PipelineStates, TableOrderBlendDepthAndBias) {
+    const auto& p = viewport_pipeline_states();
+    const char* labels[6] = {"viewport_face_pipeline", "viewport_edge_pipeline", "viewport_ghost_face_pipeline",
+                             "viewport_ghost_edge_pipeline", "viewport_line_pipeline",
+                             "viewport_annotation_line_pipeline"};
+    const bool opaque[6] = {true, true, false, false, false, true};
+    const float bias[6] = {2, -1, 2, -1, 0, -1};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_STREQ(p[i].label, labels[i]);
+        EXPECT_EQ(p[i].opaque, opaque[i]) << labels[i];
+        EXPECT_EQ(p[i].depth_bias_constant, bias[i]) << labels[i];
+        EXPECT_EQ(p[i].depth_bias_slope, bias[i]) << labels[i];
+        EXPECT_EQ(p[i].topology, i >= 4 ? GLenum(GL_LINES) : GLenum(GL_TRIANGLES));
+    }
+    EXPECT_EQ(next_power_of_two(0), 1u);
+    EXPECT_EQ(next_power_of_two(1), 1u);
+    EXPECT_EQ(next_power_of_two(10), 16u);
+    EXPECT_EQ(next_power_of_two(16), 16u);
+}
+
+TEST_F(RendererTest, GridLinesAndTriadColours) {
+    // Target (1, 1): world lines fall on pixel centres (x = 20 i at column 99 + 10 i).
+    Image img = render(frame_of({}, top_camera({1, 1, 0})));
+    const Rgba green{0, 255, 0, 255}, clear{0, 0, 0, 0};
+    for (int i : {-9, -3, 3, 9}) {
+        EXPECT_TRUE(near(img.at(99 + 10 * i, 45), green)) << i << " " << str(img.at(99 + 10 * i, 45));
+        EXPECT_TRUE(near(img.at(100 + 10 * i, 45), clear)) << i << " " << str(img.at(100 + 10 * i, 45));
+        EXPECT_TRUE(near(img.at(45, 100 - 10 * i), green)) << i << " " << str(img.at(45, 100 - 10 * i));
+    }
+    // The triad: +X red along row 100 (y = 0), +Y green up column 99.
+    const Rgba red{220, 80, 80, 255}, axis_green{90, 200, 90, 255};
+    for (int c = 101; c <= 112; ++c) EXPECT_TRUE(near(img.at(c, 100), red)) << c << " " << str(img.at(c, 100));
+    for (int r = 87; r <= 98; ++r) EXPECT_TRUE(near(img.at(99, r), axis_green)) << r << " " << str(img.at(99, r));
+    EXPECT_TRUE(near(img.at(120, 100), green));  // the grid line beyond the triad's end
+}
+
+// Pixels of one row whose colour equals `c`.
+int count_in_row(const Image& img, int row, Rgba c) {
+    int n = 0;
+    for (int x = 0; x < img.w; ++x) n += near(img.at(x, row), c) ? 1 : 0;
+    return n;
+}
+
+TEST_F(RendererTest, ShadedCubeHasTwoPixelEdgesAndAHoveredEdgeIsWider) {
+    auto cube = test::box_mesh({0, 0, 10}, {40, 40, 30});
+    SceneInstance inst = instance_of(cube, 1);
+    inst.color = {0.5f, 0.5f, 0.5f, 1};
+    ViewportScene scene{{inst}, {}};
+    Camera cam = top_camera({0, 0, 0});  // the cube spans columns 100..119 and rows 80..99
+    Image img = render(frame_of(scene, cam));
+    const Rgba edge{240, 245, 255, 255};  // the light tone on this grey body and dark background
+    // Row 95 crosses the vertical edges at x = 0 (column boundary 100) and x = 40 (boundary 120).
+    EXPECT_EQ(count_in_row(img, 95, edge), 4);
+    EXPECT_TRUE(near(img.at(119, 95), edge) && near(img.at(120, 95), edge));
+    EXPECT_TRUE(near(img.at(99, 95), edge) && near(img.at(100, 95), edge));
+    // The top face between the edges is lit grey, neither edge nor background.
+    Rgba face = img.at(105, 95);
+    EXPECT_EQ(face.a, 255);
+    EXPECT_FALSE(near(face, edge, 20));
+
+    // Hovering the top edge at x = 40 (edge id 7): 1.75 x the width plus half a pixel per side.
+    scene.instances[0].edge_highlight = {7};
+    img = render(frame_of(scene, cam));
+    const Rgba hover = opaque(kHoverColor);
+    EXPECT_EQ(count_in_row(img, 95, hover), 4);
+    for (int c = 118; c <= 121; ++c) EXPECT_TRUE(near(img.at(c, 95), hover)) << c << " " << str(img.at(c, 95));
+    EXPECT_EQ(count_in_row(img, 95, edge), 2);  // the other side keeps its two pixels
+}
+
+TEST_F(RendererTest, FaceHighlightsCapsAndShading) {
+    // A flat top face at z = 30 (face id 5, normals +Z) over the same square as the cube.
+    auto cube = test::square_mesh(20, 30, 5, 20, 20);
+    cube->cap_face_ids = {5};
+    SceneInstance inst = instance_of(cube, 1);
+    Camera cam = top_camera({0, 0, 0});
+    ViewportPaintCallback f = frame_of({{inst}, {}}, cam, DisplayMode::Shaded);
+    // A cap face is lit from the cap colour; the top face's normal is +Z.
+    const float key = std::max(f.camera.light_dir[2], 0.0f);
+    auto lit = [&](float base) { return to8(std::clamp(base * (0.3f + 0.7f * key) + 0.04f, 0.0f, 1.0f)); };
+    Rgba cap{lit(0.92f), lit(0.40f), lit(0.16f), 255};
+    Rgba got = render(f).at(105, 95);
+    EXPECT_TRUE(near(got, cap)) << str(got) << " vs " << str(cap);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> highlight;
+        bool ghost;
+        Rgba expected;
+    } cases[] = {
+        {"hovered", {5}, false, opaque(kHoverColor)},
+        {"selected cap", {5, kNoHighlight}, false, opaque(kSelectedColor)},
+        {"hovered and selected", {5, 5}, false, opaque(kHoverColor)},
+        {"selected other", {2, kNoHighlight}, false, cap},
+        {"ghost hovered", {5}, true,
+         {to8(0.35f * kHoverColor[0]), to8(0.35f * kHoverColor[1]), to8(0.35f * kHoverColor[2]), to8(0.35f)}},
+    };
+    for (const auto& c : cases) {
+        SceneInstance i = inst;
+        i.face_highlight = c.highlight;
+        i.ghost = c.ghost;
+        got = render(frame_of({{i}, {}}, cam, DisplayMode::Shaded)).at(105, 95);
+        EXPECT_TRUE(near(got, c.expected)) << c.name << " " << str(got) << " vs " << str(c.expected);
+    }
+
+    // Body colours at either stored default follow the theme's material; others are their own.
+    cube->cap_face_ids.clear();
+    SceneInstance themed = instance_of(cube, 1);
+    themed.color = {0.894f, 0.91f, 0.925f, 1};
+    SceneInstance own = themed;
+    own.color = {0.894f, 0.91f, 0.926f, 1};
+    Rgba a = render(frame_of({{themed}, {}}, cam, DisplayMode::Shaded)).at(105, 95);
+    Rgba b = render(frame_of({{own}, {}}, cam, DisplayMode::Shaded)).at(105, 95);
+    EXPECT_TRUE(near(a, {lit(0.5f), lit(0.5f), lit(0.5f), 255})) << str(a);
+    EXPECT_TRUE(near(b, {lit(0.894f), lit(0.91f), lit(0.926f), 255})) << str(b);
+}
+
+TEST_F(RendererTest, DisplayModesSkipFacesOrEdges) {
+    auto cube = test::box_mesh({0, 0, 10}, {40, 40, 30});
+    SceneInstance inst = instance_of(cube, 1);
+    Camera cam = top_camera({0, 0, 0});
+    const Rgba edge{240, 245, 255, 255}, clear{0, 0, 0, 0};
+    Image wire = render(frame_of({{inst}, {}}, cam, DisplayMode::Wireframe));
+    EXPECT_TRUE(near(wire.at(105, 95), clear)) << str(wire.at(105, 95));
+    EXPECT_TRUE(near(wire.at(120, 95), edge));
+    Image shaded = render(frame_of({{inst}, {}}, cam, DisplayMode::Shaded));
+    EXPECT_EQ(shaded.at(105, 95).a, 255);
+    EXPECT_EQ(count_in_row(shaded, 95, edge), 0);
+    // An instance's own mode overrides the frame's.
+    inst.display_mode = static_cast<std::uint8_t>(DisplayMode::Wireframe);
+    Image own = render(frame_of({{inst}, {}}, cam, DisplayMode::Shaded));
+    EXPECT_TRUE(near(own.at(105, 95), clear));
+    EXPECT_TRUE(near(own.at(120, 95), edge));
+}
+
+TEST_F(RendererTest, SilhouettesOutlineCurvedSidesFromEveryInstance) {
+    // A 32-sided prism side with no model edges, seen from the front in wireframe: only its two
+    // silhouette lines are drawn.
+    auto prism = std::make_shared<BodyMesh>();
+    const int n = 32;
+    for (int k = 0; k < n; ++k) {
+        double a = 2 * std::numbers::pi * k / n;
+        float x = static_cast<float>(20 * std::cos(a)), y = static_cast<float>(20 * std::sin(a));
+        prism->positions.push_back({x, y, -40});
+        prism->positions.push_back({x, y, 40});
+    }
+    for (int k = 0; k < n; ++k) {
+        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
+        prism->indices.insert(prism->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
+        prism->face_ids.insert(prism->face_ids.end(), {0, 0});
+    }
+    Camera cam = top_camera({0, 0, 0});
+    camera_set_standard_view(cam, StandardView::Front);
+    SceneInstance left = instance_of(prism, 1), right = instance_of(prism, 2);
+    left.placement = test::translation(-60, 0, 0);
+    right.placement = test::translation(60, 0, 0);
+    ViewportScene scene{{left, right}, {}};
+    Image img = render(frame_of(scene, cam, DisplayMode::Wireframe));
+    const Rgba dark{20, 26, 36, 255};  // the dark tone: the theme material is grey on dark grey
+    (void)dark;
+    // Silhouettes at x = -80, -40, 40, 80: column boundaries 60, 80, 120, 140.
+    int lit_columns = 0;
+    for (int c = 0; c < kSize; ++c) lit_columns += img.at(c, 100).a == 255 ? 1 : 0;
+    EXPECT_EQ(lit_columns, 8);
+    for (int c : {59, 60, 79, 80, 119, 120, 139, 140}) EXPECT_EQ(img.at(c, 100).a, 255) << c;
+    const InstanceCacheEntry* e = renderer_->instance_entry(test::key_of(1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->silhouette_state.vertex_count, 12u);
+    EXPECT_GE(e->silhouette_capacity, 12u);
+
+    // In Shaded the edge passes are skipped, silhouettes included.
+    Image shaded = render(frame_of(scene, cam, DisplayMode::Shaded));
+    EXPECT_EQ(count_in_row(shaded, 100, img.at(60, 100)), 0);
+}
+
+TEST_F(RendererTest, CachesShareEvictAndGrow) {
+    auto part = test::box_mesh({0, 0, 0}, {10, 10, 10});
+    SceneInstance a = instance_of(part, 1), b = instance_of(part, 2);
+    b.placement = test::translation(30, 0, 0);
+    Camera cam = top_camera({0, 0, 0});
+    render(frame_of({{a, b}, {}}, cam));
+    EXPECT_EQ(renderer_->mesh_cache_size(), 1u);
+    EXPECT_EQ(renderer_->instance_cache_size(), 2u);
+    const MeshCacheEntry* entry = renderer_->mesh_entry(part.get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->face_vertex_count, 36u);
+    EXPECT_EQ(entry->edge_vertex_count, 72u);
+
+    // A new mesh for b builds a new entry; the old one stays while a draws it.
+    auto other = test::box_mesh({0, 0, 0}, {5, 5, 5});
+    b.mesh = other;
+    render(frame_of({{a, b}, {}}, cam));
+    EXPECT_EQ(renderer_->mesh_cache_size(), 2u);
+    EXPECT_EQ(renderer_->instance_cache_size(), 2u);
+    a.mesh = other;
+    render(frame_of({{a, b}, {}}, cam));
+    EXPECT_EQ(renderer_->mesh_cache_size(), 1u);
+    EXPECT_EQ(renderer_->mesh_entry(part.get()), nullptr);
+
+    // Degenerate meshes: no faces to draw, no sharp edges to draw.
+    auto flat = std::make_shared<BodyMesh>();
+    flat->positions = {{0, 0, 0}, {1, 0, 0}};
+    flat->indices = {0, 1};
+    flat->edges = {{{{0, 0, 0}, {1, 0, 0}}, 1, EdgeClass::Smooth}, {{{0, 0, 0}, {1, 1, 0}}, 2, EdgeClass::Seam}};
+    render(frame_of({{instance_of(flat, 3)}, {}}, cam));
+    entry = renderer_->mesh_entry(flat.get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->face_vertex_count, 0u);
+    EXPECT_EQ(entry->edge_vertex_count, 0u);
+
+    // Annotation buffer: 5 segments grow it to 16 vertices; 1 later keeps 16 and draws 2.
+    ViewportScene notes;
+    notes.annotations.assign(5, AnnotationSegment{{0, 0, 0}, {10, 10, 0}, {1, 0, 0}});
+    render(frame_of(notes, cam));
+    EXPECT_EQ(renderer_->annotation_capacity(), 16u);
+    EXPECT_EQ(renderer_->annotation_vertex_count(), 10u);
+    notes.annotations.resize(1);
+    render(frame_of(notes, cam));
+    EXPECT_EQ(renderer_->annotation_capacity(), 16u);
+    EXPECT_EQ(renderer_->annotation_vertex_count(), 2u);
+    // A frame without instances empties both caches.
+    EXPECT_EQ(renderer_->mesh_cache_size(), 0u);
+    EXPECT_EQ(renderer_->instance_cache_size(), 0u);
+}
+
+TEST_F(RendererTest, NewMeshAtARecycledAddressWithEqualCountsIsNotStale) {
+    // Two meshes built one after the other in the same storage: same address, same position,
+    // polyline and point counts, different geometry.
+    alignas(BodyMesh) static unsigned char storage[sizeof(BodyMesh)];
+    auto make_at_storage = [](Vec3f lo, Vec3f hi) {
+        auto* m = new (storage) BodyMesh(*test::box_mesh(lo, hi));
+        return std::shared_ptr<const BodyMesh>(m, [](const BodyMesh* p) { p->~BodyMesh(); });
+    };
+    Camera cam = top_camera({0, 0, 0});
+    const Rgba clear{0, 0, 0, 0};
+    auto first = make_at_storage({0, 0, 10}, {40, 40, 30});
+    const BodyMesh* address = first.get();
+    Image img = render(frame_of({{instance_of(first, 1)}, {}}, cam, DisplayMode::Shaded));
+    EXPECT_EQ(img.at(105, 95).a, 255);
+    EXPECT_TRUE(near(img.at(75, 95), clear));
+    first.reset();
+
+    auto second = make_at_storage({-40, 0, 10}, {0, 40, 30});
+    ASSERT_EQ(second.get(), address);
+    img = render(frame_of({{instance_of(second, 1)}, {}}, cam, DisplayMode::Shaded));
+    EXPECT_EQ(renderer_->mesh_entries_built(), 2u);
+    EXPECT_TRUE(near(img.at(105, 95), clear)) << "stale buffers of the freed mesh: " << str(img.at(105, 95));
+    EXPECT_EQ(img.at(85, 95).a, 255);
+    renderer_.reset();  // drop the cache before the storage's mesh goes
+    second.reset();
+}
+
+}  // namespace
+}  // namespace cad

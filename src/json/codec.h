@@ -35,14 +35,32 @@
 
 namespace cad::json {
 
-// The error side of the value twin (only paths can fail there).
+// The error side of the value twin: paths that cannot be written, and nesting deeper than a
+// reader accepts (which also keeps the recursion of a pathological value bounded).
 struct ValueContext {
     std::optional<JsonWriteError> error;
+    int depth = 0;
     bool fail(std::string message) {
         if (!error) error = JsonWriteError{std::move(message)};
         return false;
     }
+    bool enter() {
+        if (depth >= PrettyJsonWriter::kMaxOpen)
+            return fail("value nested deeper than " + std::to_string(PrettyJsonWriter::kMaxOpen) + " levels");
+        ++depth;
+        return true;
+    }
+    void leave() { --depth; }
 };
+
+// Runs the body of a container's value twin inside one nesting level.
+template <class F>
+bool nested_value(ValueContext& cx, F&& body) {
+    if (!cx.enter()) return false;
+    bool ok = body();
+    cx.leave();
+    return ok;
+}
 
 template <class T, class G = Auto>
 struct Codec {
@@ -363,15 +381,17 @@ struct Codec<std::array<T, N>, G> {
         return true;
     }
     static bool value(const std::array<T, N>& v, JsonValue& out, ValueContext& cx) {
-        out = JsonValue::array();
-        auto& arr = out.get_ref<JsonValue::array_t&>();
-        arr.reserve(N);
-        for (const auto& e : v) {
-            JsonValue x;
-            if (!Inner::value(e, x, cx)) return false;
-            arr.push_back(std::move(x));
-        }
-        return true;
+        return nested_value(cx, [&] {
+            out = JsonValue::array();
+            auto& arr = out.get_ref<JsonValue::array_t&>();
+            arr.reserve(N);
+            for (const auto& e : v) {
+                JsonValue x;
+                if (!Inner::value(e, x, cx)) return false;
+                arr.push_back(std::move(x));
+            }
+            return true;
+        });
     }
     static bool read(JsonReader& r, std::array<T, N>& v) {
         return read_fixed_elements(r, N, expecting(), [&](std::size_t i) { return Inner::read(r, v[i]); });
@@ -391,10 +411,12 @@ struct Codec<std::pair<A, B>, G> {
         return true;
     }
     static bool value(const std::pair<A, B>& v, JsonValue& out, ValueContext& cx) {
-        JsonValue a, b;
-        if (!Codec<A, G>::value(v.first, a, cx) || !Codec<B, G>::value(v.second, b, cx)) return false;
-        out = JsonValue::array({std::move(a), std::move(b)});
-        return true;
+        return nested_value(cx, [&] {
+            JsonValue a, b;
+            if (!Codec<A, G>::value(v.first, a, cx) || !Codec<B, G>::value(v.second, b, cx)) return false;
+            out = JsonValue::array({std::move(a), std::move(b)});
+            return true;
+        });
     }
     static bool read(JsonReader& r, std::pair<A, B>& v) {
         return read_fixed_elements(r, 2, "a tuple of size 2", [&](std::size_t i) {
@@ -428,15 +450,17 @@ struct Codec<std::vector<T>, G> {
         return true;
     }
     static bool value(const std::vector<T>& v, JsonValue& out, ValueContext& cx) {
-        out = JsonValue::array();
-        auto& arr = out.get_ref<JsonValue::array_t&>();
-        arr.reserve(v.size());
-        for (const auto& e : v) {
-            JsonValue x;
-            if (!Inner::value(e, x, cx)) return false;
-            arr.push_back(std::move(x));
-        }
-        return true;
+        return nested_value(cx, [&] {
+            out = JsonValue::array();
+            auto& arr = out.get_ref<JsonValue::array_t&>();
+            arr.reserve(v.size());
+            for (const auto& e : v) {
+                JsonValue x;
+                if (!Inner::value(e, x, cx)) return false;
+                arr.push_back(std::move(x));
+            }
+            return true;
+        });
     }
     // Grows as elements arrive: nothing is reserved from what the text claims.
     static bool read(JsonReader& r, std::vector<T>& v) {
@@ -477,13 +501,15 @@ struct Codec<std::set<T, Cmp>, G> {
         return true;
     }
     static bool value(const std::set<T, Cmp>& v, JsonValue& out, ValueContext& cx) {
-        out = JsonValue::array();
-        for (const auto& e : v) {
-            JsonValue x;
-            if (!Inner::value(e, x, cx)) return false;
-            out.push_back(std::move(x));
-        }
-        return true;
+        return nested_value(cx, [&] {
+            out = JsonValue::array();
+            for (const auto& e : v) {
+                JsonValue x;
+                if (!Inner::value(e, x, cx)) return false;
+                out.push_back(std::move(x));
+            }
+            return true;
+        });
     }
     static bool read(JsonReader& r, std::set<T, Cmp>& v) {
         v.clear();
@@ -600,16 +626,18 @@ struct Codec<std::map<K, V, Cmp>, G> {
         return true;
     }
     static bool value(const std::map<K, V, Cmp>& m, JsonValue& out, ValueContext& cx) {
-        out = JsonValue::object();
-        auto& obj = out.get_ref<JsonValue::object_t&>();
-        for (const auto& [k, v] : m) {
-            std::string key;
-            KeyCodec<K>::text(k, key);
-            JsonValue x;
-            if (!Inner::value(v, x, cx)) return false;
-            obj.insert_or_assign(std::move(key), std::move(x));
-        }
-        return true;
+        return nested_value(cx, [&] {
+            out = JsonValue::object();
+            auto& obj = out.get_ref<JsonValue::object_t&>();
+            for (const auto& [k, v] : m) {
+                std::string key;
+                KeyCodec<K>::text(k, key);
+                JsonValue x;
+                if (!Inner::value(v, x, cx)) return false;
+                obj.insert_or_assign(std::move(key), std::move(x));
+            }
+            return true;
+        });
     }
     static bool read(JsonReader& r, std::map<K, V, Cmp>& m) {
         m.clear();
@@ -818,7 +846,7 @@ struct Codec<R, G> {
         return detail::write_fields(w, v, desc().fields, detail::Owner{desc().name, {}});
     }
     static bool value(const R& v, JsonValue& out, ValueContext& cx) {
-        return detail::value_fields(v, desc().fields, out, cx);
+        return nested_value(cx, [&] { return detail::value_fields(v, desc().fields, out, cx); });
     }
     static bool read(JsonReader& r, R& v) { return detail::read_fields(r, v, desc().fields, detail::Owner{desc().name, {}}); }
 };
@@ -890,11 +918,15 @@ struct AltOps {
             return true;
         } else {
             JsonValue inner;
+            if (!cx.enter()) return false;
             bool ok;
             if constexpr (A::kind == AltKind::Newtype) {
                 using NA = NewtypeAccess<T, std::remove_cvref_t<decltype(a.access)>>;
                 ok = Codec<typename NA::type, typename A::selector>::value(NA::get(t, a.access), inner, cx);
-            } else ok = value_fields(t, struct_fields(a), inner, cx);
+            } else {
+                ok = nested_value(cx, [&] { return value_fields(t, struct_fields(a), inner, cx); });
+            }
+            cx.leave();
             if (!ok) return false;
             out = JsonValue::object();
             out.get_ref<JsonValue::object_t&>().insert_or_assign(std::string(a.spelling), std::move(inner));

@@ -264,6 +264,8 @@ TEST(RecordWrite, NestingDeeperThanAReaderAcceptsIsRefused) {
     auto too_deep = to_pretty_text(chain(64));
     ASSERT_FALSE(too_deep);
     EXPECT_EQ(too_deep.error().message, "value nested deeper than 127 levels");
+    EXPECT_TRUE(to_value(chain(63)));
+    EXPECT_EQ(to_value(chain(64)).error().message, "value nested deeper than 127 levels");
     std::string doc = "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}";
     EXPECT_FALSE(parse_json_value(doc));
     JsonValue v = JsonValue::array();

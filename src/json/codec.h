@@ -285,7 +285,11 @@ template <class T, class G>
 struct Codec<std::optional<T>, G> {
     using Inner = Codec<T, G>;
     static bool write(PrettyJsonWriter& w, const std::optional<T>& v) {
-        if (!v) {
+        // An optional number that is not finite is written as absent: it reads back as none,
+        // where a required one could not be read back at all (and fails the write instead).
+        bool absent = !v;
+        if constexpr (std::is_floating_point_v<T>) absent = absent || !std::isfinite(*v);
+        if (absent) {
             w.null();
             return true;
         }

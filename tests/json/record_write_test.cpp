@@ -236,6 +236,10 @@ TEST(RecordWrite, NonFiniteNumberFailsTheSaveNamingTheMember) {
     EXPECT_EQ(to_pretty_text(p).error().message, "cannot write a non-finite number in member `distance` of PlaneRef::Offset");
     EXPECT_EQ(to_pretty_text(MateKind{Distance{std::nan("")}}).error().message,
               "cannot write a non-finite number in member `Distance` of MateKind");
+    // An optional number that is not finite is written as absent and reads back as none.
+    Row row;
+    row.angle = std::nan("");
+    EXPECT_EQ(to_pretty_text(row).value(), "{\n  \"spacing\": 1.0,\n  \"count\": 0,\n  \"angle\": null,\n  \"radius\": null\n}");
     Appearance a;
     a.color[2] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(to_pretty_text(a).error().message, "cannot write a non-finite number in member `color` of Appearance");

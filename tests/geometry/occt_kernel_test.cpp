@@ -183,3 +183,46 @@ TEST(CountingKernelTest, CountsCallsLiveShapesAndInjectsFailures) {
 
 }  // namespace
 }  // namespace cad
+
+namespace cad {
+namespace {
+
+TEST(PoisonMutexTest, UnwindingHolderPoisonsAndOrdinaryFailuresDoNot) {
+    OcctKernel k;
+    EXPECT_FALSE(k.extrude(Profile{}, test::distance(1)));
+    EXPECT_FALSE(occt_process_lock().poisoned());
+
+    PoisonMutex lock("test lock");
+    try {
+        PoisonGuard guard(lock);
+        throw std::runtime_error("fault while holding the lock");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(lock.poisoned());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(lock.lock(), "test lock is poisoned");
+}
+
+TEST(PoisonMutexTest, WaitersAreServedInArrivalOrder) {
+    PoisonMutex lock("order lock");
+    lock.lock();
+    std::vector<int> order;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            lock.lock();
+            order.push_back(i);
+            lock.unlock();
+        });
+        // Let thread i queue up before thread i + 1 arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    lock.unlock();
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
+}
+
+}  // namespace
+}  // namespace cad

@@ -7,20 +7,36 @@
 
 namespace cad {
 
+void PoisonMutex::check_poison() {
+    if (!poisoned_.load()) return;
+    unlock();
+    fatal(fmt::format("geometry kernel: the {} is poisoned by an earlier fault", name_));
+}
+
 void PoisonMutex::lock() {
-    mutex_.lock();
-    if (poisoned_.load()) {
-        mutex_.unlock();
-        fatal(fmt::format("geometry kernel: the {} is poisoned by an earlier fault", name_));
+    {
+        std::unique_lock guard(mutex_);
+        const std::uint64_t ticket = next_ticket_++;
+        turn_.wait(guard, [&] { return serving_ == ticket; });
     }
+    check_poison();
+}
+
+void PoisonMutex::unlock() {
+    {
+        std::lock_guard guard(mutex_);
+        ++serving_;
+    }
+    turn_.notify_all();
 }
 
 bool PoisonMutex::try_lock() {
-    if (!mutex_.try_lock()) return false;
-    if (poisoned_.load()) {
-        mutex_.unlock();
-        fatal(fmt::format("geometry kernel: the {} is poisoned by an earlier fault", name_));
+    {
+        std::lock_guard guard(mutex_);
+        if (serving_ != next_ticket_) return false;
+        ++next_ticket_;
     }
+    check_poison();
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <optional>
 #include <exception>
 #include <expected>
 #include <mutex>
@@ -23,17 +26,25 @@ namespace cad {
 
 // A mutex that becomes unusable when a holder was unwound by an exception: a later attempt to
 // take it stops the process rather than work on state that may be half-changed.
+//
+// Waiters are served in arrival order. With a plain mutex a thread that releases and at once
+// takes the lock again (a worker running operations back to back) can keep a UI-thread call
+// waiting for seconds; in turn, a call waits at most for the operations queued before it.
 class PoisonMutex {
 public:
     explicit PoisonMutex(const char* name) : name_(name) {}
     void lock();
-    void unlock() { mutex_.unlock(); }
+    void unlock();
     bool try_lock();
     void poison() { poisoned_.store(true); }
     bool poisoned() const { return poisoned_.load(); }
 
 private:
+    void check_poison();
     std::mutex mutex_;
+    std::condition_variable turn_;
+    std::uint64_t next_ticket_ = 0;
+    std::uint64_t serving_ = 0;
     std::atomic<bool> poisoned_{false};
     const char* name_;
 };

@@ -1,0 +1,158 @@
+// Kernel hot paths: meshing a filleted part, describing a plate with many holes, and how long
+// a UI-thread call waits while worker threads keep the kernel busy.
+
+#include <benchmark/benchmark.h>
+
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/topology.h"
+
+namespace cad {
+namespace {
+
+Contour rect(double x0, double y0, double x1, double y1) {
+    return Contour{{CurveSeg::Line{{x0, y0}, {x1, y0}}, CurveSeg::Line{{x1, y0}, {x1, y1}},
+                    CurveSeg::Line{{x1, y1}, {x0, y1}}, CurveSeg::Line{{x0, y1}, {x0, y0}}}};
+}
+
+// A 60 x 40 x 20 block with every edge rounded by 4.
+ShapeHandle filleted_block(OcctKernel& kernel) {
+    PoisonGuard lock(occt_process_lock());
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(60, 40, 20).Shape();
+    BRepFilletAPI_MakeFillet fillet(box);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(box, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) fillet.Add(4.0, TopoDS::Edge(edges(i)));
+    fillet.Build();
+    return OcctKernelAccess::insert_shape(kernel, fillet.Shape());
+}
+
+void BM_tessellate_filleted(benchmark::State& state) {
+    OcctKernel kernel;
+    const ShapeHandle part = filleted_block(kernel);
+    const double deflection = state.range(0) == 0 ? 0.1 : 0.01;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        auto mesh = kernel.tessellate(part, deflection);
+        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
+        triangles = mesh ? mesh->triangle_count() : 0;
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.SetLabel(state.range(0) == 0 ? "deflection 0.1" : "deflection 0.01");
+}
+BENCHMARK(BM_tessellate_filleted)->ArgName("fine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A plate with holes x holes round holes.
+Profile perforated_plate(int holes_per_side) {
+    Profile p;
+    const double pitch = 5.0;
+    const double size = pitch * holes_per_side;
+    p.contours.push_back(rect(0, 0, size, size));
+    for (int i = 0; i < holes_per_side; ++i) {
+        for (int j = 0; j < holes_per_side; ++j) {
+            p.contours.push_back(Contour{{CurveSeg::Circle{{pitch * (i + 0.5), pitch * (j + 0.5)}, 1.5}}});
+        }
+    }
+    return p;
+}
+
+void BM_topology_perforated_plate(benchmark::State& state) {
+    OcctKernel kernel;
+    const int side = static_cast<int>(state.range(0));
+    auto plate = kernel.extrude(perforated_plate(side), ExtrudeParams{3.0, false, false});
+    if (!plate) {
+        state.SkipWithError(plate.error().to_string().c_str());
+        return;
+    }
+    std::size_t edges = 0;
+    for (auto _ : state) {
+        auto topo = kernel.topology(*plate);
+        edges = topo ? topo->edges.size() : 0;
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["holes"] = side * side;
+    state.counters["edges"] = static_cast<double>(edges);
+}
+BENCHMARK(BM_topology_perforated_plate)->ArgName("holes_per_side")->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The geometric edge look-up of the description alone, scanning every key per query as a plain
+// loop would, against the bucketed look-up the description uses.
+void BM_edge_lookup(benchmark::State& state) {
+    OcctKernel kernel;
+    auto plate = kernel.extrude(perforated_plate(static_cast<int>(state.range(1))), ExtrudeParams{3.0, false, false});
+    if (!plate) {
+        state.SkipWithError(plate.error().to_string().c_str());
+        return;
+    }
+    const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, *plate);
+    PoisonGuard lock(occt_process_lock());
+    TopologyMaps maps(shape);
+    const bool linear = state.range(0) == 1;
+    for (auto _ : state) {
+        std::size_t found = 0;
+        if (linear) {
+            for (int k = 1; k <= maps.edges.Extent(); ++k) found += find_edge_index(maps.edges, TopoDS::Edge(maps.edges(k))) ? 1 : 0;
+        } else {
+            EdgeLookup lookup(maps.edges);
+            for (int k = 1; k <= maps.edges.Extent(); ++k) found += lookup.find(TopoDS::Edge(maps.edges(k))) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(linear ? "linear scan" : "bucketed");
+}
+BENCHMARK(BM_edge_lookup)->ArgNames({"linear", "holes_per_side"})->Args({0, 20})->Args({1, 20})->Unit(benchmark::kMillisecond);
+
+// Wall time of one small UI-thread call (mass properties of a box) while `workers` threads run
+// extrudes whose profiles carry holes, so every one of them also runs a Boolean cut.
+void BM_ui_call_latency_under_load(benchmark::State& state) {
+    auto kernel = new_occt_kernel();
+    const int workers = static_cast<int>(state.range(0));
+    auto small = kernel->extrude(Profile{{rect(0, 0, 1, 1)}, Plane::xy()}, ExtrudeParams{1.0, false, false});
+    Profile holed{{rect(0, 0, 40, 40), Contour{{CurveSeg::Circle{{20, 20}, 10}}}, rect(5, 5, 8, 8)}, Plane::xy()};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < workers; ++t) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                auto h = kernel->extrude(holed, ExtrudeParams{5.0, false, false});
+                if (h) kernel->release_shape(*h);
+            }
+        });
+    }
+    std::vector<double> waits;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto mp = kernel->mass_properties(*small);
+        benchmark::DoNotOptimize(mp);
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        waits.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    if (!waits.empty()) {
+        std::sort(waits.begin(), waits.end());
+        state.counters["p50_ms"] = waits[waits.size() / 2];
+        state.counters["max_ms"] = waits.back();
+    }
+}
+BENCHMARK(BM_ui_call_latency_under_load)->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cad
+
+BENCHMARK_MAIN();

@@ -90,6 +90,14 @@ TEST(ProfileBuildTest, ArcRunsCounterClockwiseThroughComputedMidpoint) {
     EXPECT_LT(distance_to(*uneven, {1, 0, 0}), 1e-9);
 }
 
+TEST(ProfileBuildTest, ArcFlattenedByItsPlaneIsCollinear) {
+    // A plane whose v axis is zero maps the half circle onto a line.
+    Plane flat{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};
+    auto r = build_segment_edge(flat, CurveSeg::Arc{{0, 0}, {1, 0}, {-1, 0}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), "invalid input: degenerate arc: collinear points");
+}
+
 TEST(ProfileBuildTest, SegmentsAreMappedThroughThePlane) {
     Plane side{{0, 0, 5}, {0, 1, 0}, {0, 0, 1}};
     auto edge = build_segment_edge(side, CurveSeg::Line{{0, 0}, {2, 3}});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -145,6 +148,28 @@ TEST(TopologyTest, CoplanarNeighboursMeetAtSmoothEdges) {
     const auto smooth = std::count_if(t.edges.begin(), t.edges.end(),
                                       [](const EdgeInfo& e) { return e.edge_class == EdgeClass::Smooth; });
     EXPECT_EQ(smooth, 4);  // the seam line around the joint: top, bottom, front and back
+}
+
+// Edge classes use one normal per face, taken at the face's first vertex: a fillet face's normal
+// there equals one neighbour's, so only one of its two tangent edges reads as Smooth.
+TEST(TopologyTest, FilletFaceUsesItsSampledNormal) {
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(box, TopAbs_EDGE, edges);
+    BRepFilletAPI_MakeFillet fillet(box);
+    fillet.Add(2.0, TopoDS::Edge(edges(1)));
+    fillet.Build();
+    ASSERT_TRUE(fillet.IsDone());
+    TopologyDescription t = describe_topology(fillet.Shape());
+    std::uint32_t round = 0;
+    while (t.faces[round].surface != SurfaceKind::Cylinder) ++round;
+    int smooth = 0, sharp = 0;
+    for (std::uint32_t e : t.faces[round].edges) {
+        if (t.edges[e].curve != CurveKind::Line || t.edges[e].faces.size() != 2) continue;
+        (t.edges[e].edge_class == EdgeClass::Smooth ? smooth : sharp) += 1;
+    }
+    EXPECT_EQ(smooth, 1);
+    EXPECT_EQ(sharp, 1);
 }
 
 TEST(TopologyTest, SphereFace) {

@@ -152,9 +152,11 @@ KernelResult<std::uint32_t> OcctKernel::solid_count(ShapeHandle shape) {
     StoreView store(*impl_);
     auto stored = store.get(shape);
     if (!stored) return std::unexpected(stored.error());
-    TopTools_IndexedMapOfShape solids;
-    TopExp::MapShapes(**stored, TopAbs_SOLID, solids);
-    return static_cast<std::uint32_t>(std::max(solids.Extent(), 0));
+    return occt_guarded("solid count", [&]() -> KernelResult<std::uint32_t> {
+        TopTools_IndexedMapOfShape solids;
+        TopExp::MapShapes(**stored, TopAbs_SOLID, solids);
+        return static_cast<std::uint32_t>(std::max(solids.Extent(), 0));
+    });
 }
 
 KernelResult<TopologyDescription> OcctKernel::topology(ShapeHandle shape) {

@@ -49,12 +49,13 @@ bool equals_ignore_case(std::string_view a, std::string_view b) {
 std::optional<std::uint32_t> parse_instance_number(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     if (word.empty()) return std::nullopt;
-    for (char c : word)
+    std::uint64_t value = 0;
+    for (char c : word) {
         if (!is_digit(c)) return std::nullopt;
-    std::uint32_t value = 0;
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
-    return value;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view word) {
@@ -156,6 +157,20 @@ std::optional<double> parse_real(std::string_view word) {
 // and leaves pos after it. An empty list and a trailing comma are accepted.
 bool parse_param_list(std::span<const StepToken> tokens, std::size_t& pos, int item_depth,
                       std::vector<StepParam>& out) {
+    // Counting the elements first spares the vector its growth steps, the scanner's largest cost.
+    std::size_t commas = 0;
+    int nesting = 0;
+    for (std::size_t j = pos; j < tokens.size(); ++j) {
+        const StepTokenKind kind = tokens[j].kind;
+        if (kind == StepTokenKind::OpenParen) {
+            ++nesting;
+        } else if (kind == StepTokenKind::CloseParen) {
+            if (--nesting == 0) break;
+        } else if (kind == StepTokenKind::Comma && nesting == 1) {
+            ++commas;
+        }
+    }
+    out.reserve(out.size() + commas + 1);
     ++pos;  // the OpenParen
     while (true) {
         if (pos >= tokens.size()) return false;
@@ -324,12 +339,11 @@ std::optional<StepToken> StepTokenizer::next() {
                         stopped_ = true;
                         return std::nullopt;
                     }
-                    token.text.append(body_, i, quote - i);
                     if (quote + 1 < n && body_[quote + 1] == '\'') {
-                        token.text.push_back('\'');
                         i = quote + 2;
                         continue;
                     }
+                    token.chars = body_.substr(pos_ + 1, quote - pos_ - 1);
                     token.length = quote + 1 - pos_;
                     pos_ = quote + 1;
                     return token;
@@ -345,7 +359,7 @@ std::optional<StepToken> StepTokenizer::next() {
                     ++i;
                 }
                 token.length = i - pos_;
-                token.word = body_.substr(pos_, i - pos_);
+                token.chars = body_.substr(pos_, i - pos_);
                 pos_ = i;
                 return token;
             }
@@ -355,6 +369,16 @@ std::optional<StepToken> StepTokenizer::next() {
     }
     stopped_ = true;
     return std::nullopt;
+}
+
+std::string StepToken::text() const {
+    std::string content;
+    content.reserve(chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        content.push_back(chars[i]);
+        if (chars[i] == '\'' && i + 1 < chars.size() && chars[i + 1] == '\'') ++i;
+    }
+    return content;
 }
 
 std::vector<StepToken> tokenize_step_body(std::string_view body) {
@@ -374,7 +398,7 @@ std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std
     switch (token.kind) {
         case StepTokenKind::Hash: {
             if (pos + 1 >= tokens.size() || tokens[pos + 1].kind != StepTokenKind::Word) return std::nullopt;
-            auto id = parse_instance_number(tokens[pos + 1].word);
+            auto id = parse_instance_number(tokens[pos + 1].chars);
             if (!id) return std::nullopt;
             pos += 2;
             return StepParam{StepRef{*id}};
@@ -386,9 +410,9 @@ std::optional<StepParam> parse_step_param(std::span<const StepToken> tokens, std
         }
         case StepTokenKind::Text:
             ++pos;
-            return StepParam{StepText{token.text}};
+            return StepParam{StepText{token.text()}};
         case StepTokenKind::Word: {
-            const std::string_view word = token.word;
+            const std::string_view word = token.chars;
             if (pos + 1 < tokens.size() && tokens[pos + 1].kind == StepTokenKind::OpenParen) {
                 StepTyped typed{std::string(word), {}};
                 ++pos;
@@ -454,7 +478,7 @@ std::optional<StepDataSection> scan_step_data_section(std::string text) {
 
         auto number = tokenizer.next();
         if (!number || number->kind != StepTokenKind::Word) return std::nullopt;
-        auto id = parse_instance_number(number->word);
+        auto id = parse_instance_number(number->chars);
         if (!id) return std::nullopt;
         entity.id = *id;
         auto equals = tokenizer.next();
@@ -463,7 +487,7 @@ std::optional<StepDataSection> scan_step_data_section(std::string text) {
         auto head = tokenizer.next();
         if (!head) return std::nullopt;
         if (head->kind == StepTokenKind::Word) {
-            entity.name = std::string(head->word);
+            entity.name = std::string(head->chars);
             // The parameter list runs to the first ";" (a ";" can stand only at the end of an
             // instance, so one inside the list is an error the parse reports).
             params.clear();

@@ -22,12 +22,16 @@ namespace cad {
 
 enum class StepTokenKind : std::uint8_t { Hash, Equals, OpenParen, CloseParen, Comma, Semicolon, Text, Word };
 
+// A plain view into the tokenised body (so tokens copy cheaply): valid while the body lives.
 struct StepToken {
     StepTokenKind kind = StepTokenKind::Word;
     std::size_t offset = 0;  // of the token's first character, within the body
     std::size_t length = 0;  // bytes of the token as written (a Text with both apostrophes)
-    std::string_view word;   // Word: the characters unchanged (a view into the tokenised body)
-    std::string text;        // Text: the content, each doubled apostrophe turned into one
+    // Word: its characters unchanged. Text: the characters between the apostrophes, a doubled
+    // apostrophe still doubled.
+    std::string_view chars;
+    // Text: the content, each doubled apostrophe turned into one.
+    std::string text() const;
 };
 
 // Pulls tokens one at a time from a DATA section body, so that a large file never needs its whole

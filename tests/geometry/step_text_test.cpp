@@ -58,9 +58,9 @@ TEST(StepTokenizer, GivesKindsTextsAndBodyOffsets) {
     EXPECT_EQ(kinds_of(tokens), (std::vector<Kind>{Kind::Hash, Kind::Word, Kind::Equals, Kind::Word, Kind::OpenParen,
                                                    Kind::Text, Kind::Comma, Kind::Word, Kind::CloseParen,
                                                    Kind::Semicolon}));
-    EXPECT_EQ(tokens[1].word, "12");
-    EXPECT_EQ(tokens[3].word, "PRODUCT");
-    EXPECT_EQ(tokens[5].text, "O'Brien");
+    EXPECT_EQ(tokens[1].chars, "12");
+    EXPECT_EQ(tokens[3].chars, "PRODUCT");
+    EXPECT_EQ(tokens[5].text(), "O'Brien");
     EXPECT_EQ(tokens[5].offset, 14u);
     EXPECT_EQ(tokens[5].length, 10u);
     EXPECT_EQ(tokens[9].offset, 28u);
@@ -85,8 +85,8 @@ TEST(StepTokenizer, CommentsStringsAndWordEnds) {
     for (const auto& c : cases) {
         std::vector<std::string> got;
         for (const auto& t : tokenize_step_body(c.body)) {
-            if (t.kind == Kind::Word) got.push_back("W:" + std::string(t.word));
-            else if (t.kind == Kind::Text) got.push_back("T:" + t.text);
+            if (t.kind == Kind::Word) got.push_back("W:" + std::string(t.chars));
+            else if (t.kind == Kind::Text) got.push_back("T:" + t.text());
             else got.push_back(std::string(1, c.body[t.offset]));
         }
         EXPECT_EQ(got, c.expected) << c.body;

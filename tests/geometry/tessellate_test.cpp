@@ -209,6 +209,25 @@ TEST(TessellateTest, EdgeDeflectionRefinesPolylinesOnly) {
     EXPECT_GT(b, a);
 }
 
+// Poles are singular points of the sphere's parameterisation: their normals still point out.
+TEST(TessellateTest, SphereNormalsIncludingPoles) {
+    OcctKernel k;
+    ShapeHandle h;
+    {
+        PoisonGuard lock(occt_process_lock());
+        h = OcctKernelAccess::insert_shape(k, BRepPrimAPI_MakeSphere(4).Shape());
+    }
+    TopologyDescription t = ok(k.topology(h));
+    BodyMesh m = ok(k.tessellate(h, 0.05));
+    expect_valid_mesh(m, t.faces.size(), t.edges.size());
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3f& p = m.positions[i];
+        const Vec3f& n = m.normals[i];
+        EXPECT_GT((p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 4.0, 0.99) << i;
+    }
+    expect_outward(m, {0, 0, 0});
+}
+
 TEST(TessellateTest, StaleHandleAndShapesWithoutFaces) {
     OcctKernel k;
     ShapeHandle h = ok(k.extrude(profile_of({rect_contour(0, 0, 1, 1)}), distance(1)));

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <numbers>
 #include <string>
 
@@ -11,6 +15,30 @@
 
 namespace cad {
 namespace {
+
+// The number of members of an aggregate: the most initializers a brace initialisation takes.
+// Optionals are left to their own converting constructor, which would otherwise be ambiguous.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+struct AnyMember {
+    template <class T>
+        requires(!IsOptional<T>::value)
+    operator T() const;
+};
+template <class T, std::size_t... I>
+constexpr bool brace_initialisable(std::index_sequence<I...>) {
+    return requires { T{(void(I), AnyMember{})...}; };
+}
+template <class T, std::size_t N = 0>
+constexpr std::size_t member_count() {
+    if constexpr (brace_initialisable<T>(std::make_index_sequence<N + 1>{})) {
+        return member_count<T, N + 1>();
+    } else {
+        return N;
+    }
+}
 
 using test::id_n;
 using test::ref_of;
@@ -30,6 +58,26 @@ TEST(FeatureDefTest, KindNumbersFollowTheTable) {
     EXPECT_EQ(feature_kind_name(ExtrudeBoss{}), "ExtrudeBoss");
     EXPECT_EQ(variant_index_of<FeatureDef>("SplitLine"), 39u);
     EXPECT_EQ(variant_index_of<FeatureDef>("Splitline"), std::nullopt);
+}
+
+// The array form of a kind and its error texts count on these numbers.
+TEST(FeatureDefTest, FieldCountsOfEveryKind) {
+    constexpr std::array<std::size_t, kFeatureKindCount> expected{
+        3, 7, 7, 5, 4, 8, 4, 4, 3, 2,     // sheet metal
+        11, 10, 2, 8, 4, 5, 2,            // solids
+        4, 3, 3, 3, 2, 4, 6, 3, 3, 4,     // faces, hole, wrap
+        9, 9, 5, 2, 8, 11, 4,             // patterns
+        2, 2, 3, 3, 2, 3, 5, 4, 2, 3, 2, 3, 7, 2, 4,  // bodies, surfaces, rib
+        1, 1, 1, 1};                      // reference geometry
+    constexpr auto counts = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::size_t, kFeatureKindCount>{member_count<std::variant_alternative_t<I, FeatureDef>>()...};
+    }(std::make_index_sequence<kFeatureKindCount>{});
+    for (std::size_t i = 0; i < kFeatureKindCount; ++i) {
+        EXPECT_EQ(counts[i], expected[i]) << TypeNames<FeatureDef>::names[i];
+    }
+    // The 33 saved members and the run-time set.
+    EXPECT_EQ(member_count<Document>(), 34u);
+    EXPECT_EQ(member_count<FeatureNode>(), 5u);
 }
 
 TEST(FeatureDefTest, LabelsOfEveryKind) {

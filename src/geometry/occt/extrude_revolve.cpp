@@ -44,9 +44,9 @@ KernelResult<TopoDS_Shape> combine_by_depth(const Profile& profile, const SolidO
     }
     for (std::size_t k = 1; k < order.size(); ++k) {
         const std::size_t i = order[k];
-        auto piece = contour_solid(profile.plane, profile.contours[i], solid_of);
-        if (!piece) return piece;
-        result = depths[i] % 2 == 1 ? cut_shapes(*result, *piece) : fuse_shapes(*result, *piece);
+        auto part = contour_solid(profile.plane, profile.contours[i], solid_of);
+        if (!part) return part;
+        result = depths[i] % 2 == 1 ? cut_shapes(*result, *part) : fuse_shapes(*result, *part);
         if (!result) return result;
     }
     return result;

@@ -38,7 +38,7 @@ std::optional<std::string> check_point(const EntityMap& entities, const PointRef
     if (!e || !is_curved(entities, p.entity)) return std::nullopt;
     if (entity_point_by_role(e->geo, p.role)) return std::nullopt;
     std::string kind = std::holds_alternative<Ellipse>(e->geo) ? "An ellipse" : "A conic";
-    return kind + " has no " + std::string(kRolePhrases[static_cast<std::size_t>(p.role.kind)]) + " point";
+    return kind + " has no " + std::string(kRolePhrases[static_cast<std::size_t>(p.role.kind())]) + " point";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::string entity_label(const Sketch& sketch, const VertexNames& names, const S
 std::string point_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
     if (sketch.vertex_links.contains(p.entity)) return entity_label(sketch, names, p.entity);
     return entity_kind_name(sketch, p.entity) + "/" +
-           std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind)]);
+           std::string(kRoleTexts[static_cast<std::size_t>(p.role.kind())]);
 }
 
 std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {

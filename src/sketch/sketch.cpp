@@ -43,7 +43,8 @@ Sketch new_sketch() {
 
 std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& role) {
     using K = PointRoleKind;
-    const K k = role.kind;
+    const K k = role.kind();
+    const std::uint32_t index = role.control_index();
     return std::visit(
         Overload{
             [&](const Text& t) -> std::optional<Vec2> {
@@ -55,7 +56,7 @@ std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& 
                 if (s.control.empty()) return std::nullopt;
                 if (k == K::Start) return s.control.front();
                 if (k == K::End) return s.control.back();
-                if (k == K::Control && role.index < s.control.size()) return s.control[role.index];
+                if (k == K::Control && index < s.control.size()) return s.control[index];
                 return std::nullopt;
             },
             [&](const Point& p) -> std::optional<Vec2> {
@@ -97,7 +98,7 @@ std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& 
             [&](const Conic& c) -> std::optional<Vec2> {
                 if (k == K::Start) return c.start;
                 if (k == K::End) return c.end;
-                if (k == K::Control && role.index == 0) return c.control;
+                if (k == K::Control && index == 0) return c.control;
                 return std::nullopt;
             },
         },

@@ -108,29 +108,72 @@ inline constexpr std::array<std::string_view, 10> kPointRoleNames = {
     "Position",       "Start",         "End",         "Center",  "MajorAxisStart",
     "MajorAxisEnd",   "MinorAxisStart", "MinorAxisEnd", "Control", "TextTop"};
 
-// Which characteristic point of an entity is meant; only Control carries an index, and the
-// index takes part in comparisons only for Control.
-struct PointRole {
-    PointRoleKind kind = PointRoleKind::Position;
+// The roles as alternatives; only Control carries a field.
+namespace role {
+#define CAD_SKETCH_UNIT_ROLE(Name) \
+    struct Name {                  \
+        friend constexpr auto operator<=>(const Name&, const Name&) = default; \
+    };
+CAD_SKETCH_UNIT_ROLE(Position)
+CAD_SKETCH_UNIT_ROLE(Start)
+CAD_SKETCH_UNIT_ROLE(End)
+CAD_SKETCH_UNIT_ROLE(Center)
+CAD_SKETCH_UNIT_ROLE(MajorAxisStart)
+CAD_SKETCH_UNIT_ROLE(MajorAxisEnd)
+CAD_SKETCH_UNIT_ROLE(MinorAxisStart)
+CAD_SKETCH_UNIT_ROLE(MinorAxisEnd)
+CAD_SKETCH_UNIT_ROLE(TextTop)
+#undef CAD_SKETCH_UNIT_ROLE
+struct Control {
     std::uint32_t index = 0;
+    friend constexpr auto operator<=>(const Control&, const Control&) = default;
+};
+}  // namespace role
 
+using PointRoleVariant = std::variant<role::Position, role::Start, role::End, role::Center, role::MajorAxisStart,
+                                      role::MajorAxisEnd, role::MinorAxisStart, role::MinorAxisEnd, role::Control,
+                                      role::TextTop>;
+
+// Which characteristic point of an entity is meant. A bare kind converts to its role (Control
+// with index 0); the index of Control takes part in comparisons.
+struct PointRole : PointRoleVariant {
+    using PointRoleVariant::PointRoleVariant;
     constexpr PointRole() = default;
-    constexpr PointRole(PointRoleKind k) : kind(k) {}  // NOLINT: a bare role reads naturally
-    static constexpr PointRole control(std::uint32_t i) {
-        PointRole r(PointRoleKind::Control);
-        r.index = i;
-        return r;
+    constexpr PointRole(PointRoleKind k) : PointRoleVariant(from_kind(k)) {}  // NOLINT: a bare role reads naturally
+    static constexpr PointRole control(std::uint32_t i) { return PointRole(role::Control{i}); }
+
+    constexpr PointRoleKind kind() const { return static_cast<PointRoleKind>(index()); }
+    // The control point index; 0 for every other role.
+    constexpr std::uint32_t control_index() const {
+        const role::Control* c = std::get_if<role::Control>(this);
+        return c ? c->index : 0;
     }
 
     friend constexpr bool operator==(const PointRole& a, const PointRole& b) {
-        return a.kind == b.kind && (a.kind != PointRoleKind::Control || a.index == b.index);
+        return static_cast<const PointRoleVariant&>(a) == static_cast<const PointRoleVariant&>(b);
     }
-    friend constexpr auto operator<=>(const PointRole& a, const PointRole& b) {
-        if (a.kind != b.kind) return a.kind <=> b.kind;
-        if (a.kind != PointRoleKind::Control) return std::strong_ordering::equal;
-        return a.index <=> b.index;
+    friend constexpr std::strong_ordering operator<=>(const PointRole& a, const PointRole& b) {
+        return static_cast<const PointRoleVariant&>(a) <=> static_cast<const PointRoleVariant&>(b);
+    }
+
+private:
+    static constexpr PointRoleVariant from_kind(PointRoleKind k) {
+        switch (k) {
+            case PointRoleKind::Position: return role::Position{};
+            case PointRoleKind::Start: return role::Start{};
+            case PointRoleKind::End: return role::End{};
+            case PointRoleKind::Center: return role::Center{};
+            case PointRoleKind::MajorAxisStart: return role::MajorAxisStart{};
+            case PointRoleKind::MajorAxisEnd: return role::MajorAxisEnd{};
+            case PointRoleKind::MinorAxisStart: return role::MinorAxisStart{};
+            case PointRoleKind::MinorAxisEnd: return role::MinorAxisEnd{};
+            case PointRoleKind::Control: return role::Control{};
+            case PointRoleKind::TextTop: return role::TextTop{};
+        }
+        return role::Position{};
     }
 };
+static_assert(std::variant_size_v<PointRoleVariant> == kPointRoleNames.size());
 
 // A point of an entity named by role, so it stays valid across solves.
 struct PointRef {

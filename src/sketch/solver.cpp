@@ -85,7 +85,7 @@ std::optional<PointRole> tangent_contact(const ConstraintMap& constraints, const
         const Coincident* co = std::get_if<Coincident>(&c);
         if (!co) continue;
         auto arc_end = [&](const PointRef& p) {
-            return p.entity == arc && (p.role.kind == PointRoleKind::Start || p.role.kind == PointRoleKind::End);
+            return p.entity == arc && (p.role.kind() == PointRoleKind::Start || p.role.kind() == PointRoleKind::End);
         };
         if (arc_end(co->a) && co->b.entity == line) return co->a.role;
         if (arc_end(co->b) && co->a.entity == line) return co->b.role;
@@ -106,7 +106,7 @@ double tangent_row(const EntityGeo* ga, const EntityGeo* gb, const std::optional
         if (const Circle* c = std::get_if<Circle>(other)) return line_circle_row(l, c->center, c->radius);
         if (const Arc* a = std::get_if<Arc>(other)) {
             if (contact) {
-                const Vec2 p = contact->kind == PointRoleKind::Start ? a->start : a->end;
+                const Vec2 p = contact->kind() == PointRoleKind::Start ? a->start : a->end;
                 return dot(l.d, p - a->center) / std::max(norm(l.d), 1e-12);
             }
             return line_circle_row(l, a->center, norm(a->start - a->center));

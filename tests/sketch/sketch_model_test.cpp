@@ -41,10 +41,10 @@ TEST(SketchModel, CopiesAreIndependent) {
 TEST(SketchModel, ControlRolesCompareTheirIndex) {
     EXPECT_EQ(PointRole::control(2), PointRole::control(2));
     EXPECT_NE(PointRole::control(2), PointRole::control(3));
-    PointRole start = PointRoleKind::Start;
-    PointRole other = start;
-    other.index = 5;  // ignored outside Control
-    EXPECT_EQ(start, other);
+    EXPECT_EQ(PointRole(PointRoleKind::Control), PointRole::control(0));
+    EXPECT_EQ(PointRole::control(4).control_index(), 4u);
+    EXPECT_EQ(PointRole(PointRoleKind::End).kind(), PointRoleKind::End);
+    EXPECT_LT(PointRole(PointRoleKind::Start), PointRole(PointRoleKind::End));
 }
 
 struct RoleCase {

@@ -465,8 +465,9 @@ std::optional<StepDataSection> scan_step_data_section(std::string text) {
     const std::string_view body = all.substr(data_start, data_end - data_start);
 
     std::vector<StepEntity> entities;
-    // Typical files hold one instance per 40 to 60 bytes.
-    entities.reserve(body.size() / 48 + 1);
+    // Typical files hold one instance per 40 to 60 bytes; the bound keeps a file of a few huge
+    // instances from reserving far more than it needs.
+    entities.reserve(std::min<std::size_t>(body.size() / 48 + 1, std::size_t{1} << 20));
     StepTokenizer tokenizer(body);
     // The tokens of one instance's parameter list, reused from instance to instance.
     std::vector<StepToken> params;

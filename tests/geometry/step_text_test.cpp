@@ -415,6 +415,16 @@ TEST(StepPatch, WithoutAContextEightRecordsReferOnlyToEachOther) {
     EXPECT_EQ(read_step_metadata(s.entities).colour, (Rgb{1.0f, 0.0f, 0.0f}));
 }
 
+TEST(StepPatch, AComplexInstanceCountsForTheFirstFreeNumber) {
+    const std::string original =
+        step_file(std::string(kTwoBodies) + "#140=( NAMED_UNIT(*) SI_UNIT($,.RADIAN.) PLANE_ANGLE_UNIT() );\n");
+    auto patched = patch_step_text_for_bodies(original, std::vector<StepExportBody>{
+                                                            {ShapeHandle(1), std::nullopt, Rgb{0.5f, 0.5f, 0.5f}}});
+    ASSERT_TRUE(patched.has_value());
+    EXPECT_NE(patched->find("#141=MECHANICAL_DESIGN"), std::string::npos);
+    EXPECT_NE(patched->find("#152=COLOUR_RGB('',0.500000,0.500000,0.500000);\nENDSEC;"), std::string::npos);
+}
+
 TEST(StepPatch, ChainsAndBodiesOfDifferentCounts) {
     const std::string original = step_file(kTwoBodies);
     // One body for two chains: the second product stays as written.

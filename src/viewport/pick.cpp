@@ -9,6 +9,15 @@ namespace {
 
 Vec3 widen(const Vec3f& p) { return {p[0], p[1], p[2]}; }
 
+// Mesh points in world space. Part bodies sit at the identity, where the transform would return
+// every coordinate unchanged, so it is skipped for them.
+struct Placed {
+    const Mat4& m;
+    bool identity;
+    explicit Placed(const Mat4& placement) : m(placement), identity(placement == mat4_identity()) {}
+    Vec3 operator()(const Vec3f& p) const { return identity ? widen(p) : mat4_transform_point(m, widen(p)); }
+};
+
 struct Best {
     std::optional<PickHit> hit;
     void offer(const PickHit& h) {
@@ -40,12 +49,13 @@ void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
     const std::size_t triangles = mesh.indices.size() / 3;
     const Vec3& o = ray.origin;
     const Vec3& d = ray.direction;
+    const Placed place(inst.placement);
     for (std::size_t t = 0; t < triangles; ++t) {
         std::uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
         if (i0 >= count || i1 >= count || i2 >= count) continue;
-        Vec3 t0 = mat4_transform_point(inst.placement, widen(mesh.positions[i0]));
-        Vec3 t1 = mat4_transform_point(inst.placement, widen(mesh.positions[i1]));
-        Vec3 t2 = mat4_transform_point(inst.placement, widen(mesh.positions[i2]));
+        Vec3 t0 = place(mesh.positions[i0]);
+        Vec3 t1 = place(mesh.positions[i1]);
+        Vec3 t2 = place(mesh.positions[i2]);
         Vec3 e1 = t1 - t0, e2 = t2 - t0;
         Vec3 p = cross(d, e2);
         double det = dot(e1, p);
@@ -77,12 +87,13 @@ void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
 void test_edges(const SceneInstance& inst, const Ray& ray, const ToleranceScale& tol, bool sharp_only, Best& best) {
     const Vec3& o = ray.origin;
     const Vec3& d = ray.direction;
+    const Placed place(inst.placement);
     for (const EdgePolyline& line : inst.mesh->edges) {
         if (line.points.size() < 2) continue;
         if (sharp_only && line.edge_class != EdgeClass::Sharp) continue;
-        Vec3 a_pt = mat4_transform_point(inst.placement, widen(line.points[0]));
+        Vec3 a_pt = place(line.points[0]);
         for (std::size_t k = 1; k < line.points.size(); ++k) {
-            Vec3 b_pt = mat4_transform_point(inst.placement, widen(line.points[k]));
+            Vec3 b_pt = place(line.points[k]);
             Vec3 u = b_pt - a_pt, w = o - a_pt;
             double a = dot(d, d), b = dot(d, u), c = dot(u, u), dd = dot(d, w), e = dot(u, w);
             double den = a * c - b * b;
@@ -116,8 +127,9 @@ void test_vertices(const SceneInstance& inst, const Ray& ray, const ToleranceSca
     const Vec3& o = ray.origin;
     const Vec3& d = ray.direction;
     double dd = std::max(dot(d, d), 1e-18);
+    const Placed place(inst.placement);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        Vec3 v = mat4_transform_point(inst.placement, widen(points[i]));
+        Vec3 v = place(points[i]);
         double s = std::max(dot(v - o, d) / dd, 0.0);
         Vec3 r = o + s * d;
         if (tol.at(v) > norm(r - v)) {

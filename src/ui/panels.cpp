@@ -97,7 +97,10 @@ Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(edge.min.x, edge.min.y));
     const std::string handle = std::string(id) + "##resize";
+    // The edge lies in the window's padding, which the window clips away; lift the clip for it.
+    ImGui::PushClipRect(ImVec2(edge.min.x, edge.min.y), ImVec2(edge.max.x, edge.max.y), false);
     ImGui::InvisibleButton(handle.c_str(), ImVec2(std::max(1.0f, edge.width()), std::max(1.0f, edge.height())));
+    ImGui::PopClipRect();
     if (ImGui::IsItemActive()) {
       const Pos2 d = ctx.input().pointer_delta();
       float delta = 0;

@@ -1106,6 +1106,21 @@ struct Codec<E, G> {
     }
 };
 
+// An integer code by the names of a described enumeration.
+template <class U, class E>
+    requires(std::is_integral_v<U> && DescribedEnum<E>)
+struct Codec<U, AsEnum<E>> {
+    using Names = Codec<E, Auto>;
+    static bool write(PrettyJsonWriter& w, U v) { return Names::write(w, static_cast<E>(v)); }
+    static bool value(U v, JsonValue& out, ValueContext& cx) { return Names::value(static_cast<E>(v), out, cx); }
+    static bool read(JsonReader& r, U& v) {
+        E e{};
+        if (!Names::read(r, e)) return false;
+        v = static_cast<U>(e);
+        return true;
+    }
+};
+
 // ============================ skipped members ============================
 
 // A member whose content only counts by its presence (a version probe that must not build the

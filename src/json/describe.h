@@ -49,7 +49,14 @@ struct ListOf {};
 template <class E>
 struct MapOf {};
 
+// An integer code written by the name table of a described enumeration E (a member that keeps
+// a kernel's one-byte kind code but is stored in files by name).
+template <class E>
+struct AsEnum {};
+
 inline constexpr Auto automatic{};
+template <class E>
+inline constexpr AsEnum<E> as_enum{};
 inline constexpr AsU64 u64_count{};
 inline constexpr AsDVec2 dvec2{};
 inline constexpr AsDVec3 dvec3{};

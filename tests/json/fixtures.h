@@ -220,6 +220,22 @@ constexpr auto json_description(json::Tag<MateKind>) {
                                     .spelled("rack_pinion"));
 }
 
+// A kernel kind code stored in files by name.
+enum class SurfaceKind : std::uint8_t { Plane, Cylinder, Cone, Sphere, Torus, Other };
+constexpr auto json_description(json::Tag<SurfaceKind>) {
+    return json::enumeration<SurfaceKind>("SurfaceKind", "Plane", "Cylinder", "Cone", "Sphere", "Torus", "Other");
+}
+struct VertexFace {
+    std::uint8_t surface = 0;
+    std::optional<Vec3> normal;
+    friend bool operator==(const VertexFace&, const VertexFace&) = default;
+};
+constexpr auto json_description(json::Tag<VertexFace>) {
+    using namespace json;
+    return record<VertexFace>("VertexFace", required("surface", &VertexFace::surface, as_enum<SurfaceKind>),
+                              required("normal", &VertexFace::normal, dvec3));
+}
+
 // A struct alternative whose fields come from its type's own record description.
 using Finish = std::variant<PlaneSketch, Appearance>;
 constexpr auto json_description(json::Tag<Finish>) {

@@ -265,6 +265,20 @@ TEST(RecordRead, StructAlternativeWithTheFieldsOfItsRecord) {
     });
 }
 
+TEST(RecordRead, IntegerCodesByTheirNames) {
+    VertexFace f{1, Vec3{0.0, 0.0, 1.0}};
+    EXPECT_EQ(to_compact_text(to_value(f).value()), "{\"normal\":[0.0,0.0,1.0],\"surface\":\"Cylinder\"}");
+    EXPECT_EQ(parse_text<VertexFace>(to_pretty_text(f).value()).value(), f);
+    check<VertexFace>({
+        {"{\"surface\": {\"Cylinder\": null}, \"normal\": null}", "ok"},
+        {"{\"surface\": {\"Cylinder\": 1}, \"normal\": null}", "invalid type: integer `1`, expected unit at line 1 column 26"},
+        {"{\"surface\": {\"Cylinder\": nul}, \"normal\": null}", "expected ident at line 1 column 29"},
+        {"{\"surface\": {\"Cylinder\": null, \"Cone\": null}, \"normal\": null}", "expected value at line 1 column 30"},
+        {"{\"surface\": {}, \"normal\": null}", "expected value at line 1 column 14"},
+        {"{\"surface\": 1, \"normal\": null}", "expected value at line 1 column 13"},
+    });
+}
+
 TEST(RecordRead, DeepRecursiveVariantStopsAtTheBudget) {
     std::string deep;
     for (int i = 0; i < 200; ++i) deep += "{\"Offset\": {\"base\": ";

@@ -291,10 +291,27 @@ constexpr EnumDesc<E, N> enumeration(std::string_view name, const std::array<std
     return {name, names};
 }
 
+// The second way to describe a type, for aliases whose argument-dependent lookup does not reach
+// the namespace that holds the description (a std::variant alias declared in `cad` over
+// alternatives in a nested namespace): specialise
+//     template <> struct cad::json::Description<FeatureDef> { static constexpr auto value = ...; };
 template <class T>
-concept Described = requires { json_description(Tag<T>{}); };
+struct Description;
 
 template <class T>
-inline constexpr auto description_of = json_description(Tag<T>{});
+concept DescribedByFunction = requires { json_description(Tag<T>{}); };
+template <class T>
+concept DescribedBySpecialisation = requires { Description<T>::value; };
+template <class T>
+concept Described = DescribedByFunction<T> || DescribedBySpecialisation<T>;
+
+template <class T>
+constexpr auto describe() {
+    if constexpr (DescribedBySpecialisation<T>) return Description<T>::value;
+    else return json_description(Tag<T>{});
+}
+
+template <class T>
+inline constexpr auto description_of = describe<T>();
 
 }  // namespace cad::json

@@ -244,3 +244,22 @@ constexpr auto json_description(json::Tag<Finish>) {
 }
 
 }  // namespace cad::jtest
+
+// An alias in an outer namespace over alternatives of a nested one, described by specialisation.
+namespace cad::jtest::shapes {
+struct Dot {
+    friend bool operator==(const Dot&, const Dot&) = default;
+};
+struct Ring {
+    double radius = 0.0;
+    friend bool operator==(const Ring&, const Ring&) = default;
+};
+}  // namespace cad::jtest::shapes
+namespace cad::jtest {
+using Shape = std::variant<shapes::Dot, shapes::Ring>;
+}
+template <>
+struct cad::json::Description<cad::jtest::Shape> {
+    static constexpr auto value = json::variant_of<cad::jtest::Shape>(
+        "Shape", json::unit("Dot"), json::struct_variant("Ring", json::required("radius", &cad::jtest::shapes::Ring::radius)));
+};

@@ -265,6 +265,13 @@ TEST(RecordRead, StructAlternativeWithTheFieldsOfItsRecord) {
     });
 }
 
+TEST(RecordRead, DescriptionBySpecialisation) {
+    Shape ring = shapes::Ring{2.0};
+    EXPECT_EQ(to_compact_text(to_value(ring).value()), "{\"Ring\":{\"radius\":2.0}}");
+    EXPECT_EQ(parse_text<Shape>("{\"Ring\": [2]}").value(), ring);
+    EXPECT_EQ(outcome<Shape>("\"Ring\""), "invalid type: unit variant, expected struct variant at line 1 column 6");
+}
+
 TEST(RecordRead, IntegerCodesByTheirNames) {
     VertexFace f{1, Vec3{0.0, 0.0, 1.0}};
     EXPECT_EQ(to_compact_text(to_value(f).value()), "{\"normal\":[0.0,0.0,1.0],\"surface\":\"Cylinder\"}");

@@ -1,5 +1,7 @@
 #include "viewport/gl.h"
 
+#include <string_view>
+
 namespace cad::gl {
 
 std::string take_error_text() {
@@ -15,6 +17,22 @@ std::string take_error_text() {
         case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
         default: return "GL error " + std::to_string(first);
     }
+}
+
+void label(GLenum identifier, GLuint name, const char* text) {
+    static const bool available = [] {
+        GLint major = 0, minor = 0, count = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        if (major > 4 || (major == 4 && minor >= 3)) return true;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (ext && std::string_view(ext) == "GL_KHR_debug") return true;
+        }
+        return false;
+    }();
+    if (available && name != 0) glObjectLabel(identifier, name, -1, text);
 }
 
 }  // namespace cad::gl

@@ -16,4 +16,8 @@ namespace cad::gl {
 // every pending error.
 std::string take_error_text();
 
+// Names a GL object for debuggers and traces when the driver offers debug labels; a no-op
+// otherwise. The object must exist (bound once) already.
+void label(GLenum identifier, GLuint name, const char* text);
+
 }  // namespace cad::gl

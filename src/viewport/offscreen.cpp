@@ -335,6 +335,10 @@ std::expected<void, std::string> create_capture_targets(CaptureTargets& t, std::
     glBindBuffer(GL_PIXEL_PACK_BUFFER, t.readback);
     glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(t.padded_bytes_per_row) * h, nullptr, GL_STREAM_READ);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    gl::label(GL_RENDERBUFFER, t.color, "cad_qa_capture_msaa");
+    gl::label(GL_RENDERBUFFER, t.resolve, "cad_qa_capture_resolve");
+    gl::label(GL_RENDERBUFFER, t.depth, "cad_qa_capture_depth");
+    gl::label(GL_BUFFER, t.readback, "cad_qa_capture_readback");
     if (msaa_status != GL_FRAMEBUFFER_COMPLETE || resolve_status != GL_FRAMEBUFFER_COMPLETE) {
         return std::unexpected(fmt::format("headless QA capture: the {}x{} targets are incomplete: {}", width, height,
                                            gl::take_error_text()));

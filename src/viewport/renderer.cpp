@@ -13,22 +13,23 @@ constexpr std::size_t kFacePipeline = 0, kEdgePipeline = 1, kGhostFacePipeline =
 
 constexpr std::uint8_t kShaded = 0, kWireframe = 2;
 
-GLuint make_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage) {
+GLuint make_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
     GLuint id = 0;
     glGenBuffers(1, &id);
     glBindBuffer(target, id);
     glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
     glBindBuffer(target, 0);
+    gl::label(GL_BUFFER, id, label);
     return id;
 }
 
 template <typename V>
-GlBuffer vertex_buffer_holding(const std::vector<V>& vertices) {
+GlBuffer vertex_buffer_holding(const std::vector<V>& vertices, const char* label) {
     // An empty list still gets a buffer: one all-zero vertex that is never drawn.
     static const V zero{};
     const void* data = vertices.empty() ? &zero : vertices.data();
     std::size_t bytes = vertices.empty() ? sizeof(V) : vertices.size() * sizeof(V);
-    return GlBuffer(make_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW));
+    return GlBuffer(make_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW, label));
 }
 
 void write_buffer(GLenum target, const GlBuffer& buffer, const void* data, std::size_t bytes) {
@@ -106,18 +107,21 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
         auto program = build_shader_program(p);
         if (!program) return std::unexpected(program.error());
         r->programs_[static_cast<int>(p)] = *program;
+        gl::label(GL_PROGRAM, *program, "viewport_shader");
     }
     r->edge_opaque_location_ =
         glGetUniformLocation(r->programs_[static_cast<int>(ShaderProgram::Edge)], "opaque_pipeline");
     glGenVertexArrays(3, r->vaos_);
     glGenVertexArrays(1, &r->present_vao_);
-    r->camera_buffer_ = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW));
+    r->camera_buffer_ = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW,
+                                             "viewport_camera_uniform"));
     auto grid = grid_vertices();
     r->grid_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
-                                           GL_STATIC_DRAW));
+                                           GL_STATIC_DRAW, "viewport_grid_vertices"));
     r->grid_count_ = static_cast<std::uint32_t>(grid.size());
     LineVertex zero{};
-    r->annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW));
+    r->annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW,
+                                                 "viewport_annotation_line_vertices"));
     r->annotation_capacity_ = 1;
     r->annotation_count_ = 0;
     std::string err = gl::take_error_text();
@@ -156,8 +160,8 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     MeshCacheEntry e;
     auto faces = build_face_vertices(*mesh);
     auto edges = build_edge_vertices(*mesh);
-    e.face_vertices = vertex_buffer_holding(faces);
-    e.edge_vertices = vertex_buffer_holding(edges);
+    e.face_vertices = vertex_buffer_holding(faces, "viewport_body_face_vertices");
+    e.edge_vertices = vertex_buffer_holding(edges, "viewport_body_edge_vertices");
     e.silhouette = build_silhouette_data(*mesh);
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.size());
@@ -173,7 +177,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     if (annotation_capacity_ < lines.size()) {
         annotation_capacity_ = next_power_of_two(lines.size());
         annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
-                                                  nullptr, GL_DYNAMIC_DRAW));
+                                                  nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
     }
     if (!lines.empty()) write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
@@ -196,9 +200,12 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         auto [it, created] = instances_.try_emplace(inst.key);
         InstanceCacheEntry& entry = it->second;
         if (created) {
-            entry.face_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr, GL_DYNAMIC_DRAW));
-            entry.edge_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr, GL_DYNAMIC_DRAW));
-            entry.model = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW));
+            entry.face_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
+                                                        GL_DYNAMIC_DRAW, "viewport_face_highlight"));
+            entry.edge_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
+                                                        GL_DYNAMIC_DRAW, "viewport_edge_highlight"));
+            entry.model = GlBuffer(
+                make_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_model"));
         }
         HighlightUniform face = highlight_record(inst.face_highlight, rgba, inst.ghost, inst.mesh->cap_face_ids);
         write_buffer(GL_UNIFORM_BUFFER, entry.face_highlight, &face, sizeof(face));
@@ -214,7 +221,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
             if (!entry.silhouette || entry.silhouette_capacity < scratch_.size()) {
                 entry.silhouette_capacity = static_cast<std::uint32_t>(next_power_of_two(scratch_.size()));
                 entry.silhouette = GlBuffer(make_buffer(GL_ARRAY_BUFFER, entry.silhouette_capacity * sizeof(EdgeVertex),
-                                                        nullptr, GL_DYNAMIC_DRAW));
+                                                        nullptr, GL_DYNAMIC_DRAW, "viewport_body_silhouette_vertices"));
             }
             write_buffer(GL_ARRAY_BUFFER, entry.silhouette, scratch_.data(), scratch_.size() * sizeof(EdgeVertex));
         }

@@ -85,6 +85,42 @@ TEST(RecordRead, PresenceClassesInBothForms) {
                        {"[[1, 0.5, 0.25]]", "ok"}});
 }
 
+TEST(RecordRead, NumberKindsAndTheirTexts) {
+    check<std::uint64_t>({
+        {"0", "ok"},
+        {"18446744073709551615", "ok"},
+        {"-1", "invalid value: integer `-1`, expected usize at line 1 column 2"},
+        {"1.0", "invalid type: floating point `1.0`, expected usize at line 1 column 3"},
+        {"-0", "invalid type: floating point `-0.0`, expected usize at line 1 column 2"},
+        {"1e3", "invalid type: floating point `1000.0`, expected usize at line 1 column 3"},
+        {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 20"},
+        {"\"1\"", "invalid type: string \"1\", expected usize at line 1 column 3"},
+    });
+    for (const auto& c : std::vector<Case>{
+             {"-1", "invalid value: integer `-1`, expected u64 at line 1 column 2"},
+             {"2.5", "invalid type: floating point `2.5`, expected u64 at line 1 column 3"},
+         }) {
+        auto v = parse_text<std::uint64_t, AsU64>(c.text);
+        EXPECT_EQ(v ? std::string("ok") : v.error().to_string(), c.result);
+    }
+    check<std::uint32_t>({{"4294967295", "ok"}, {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10"}});
+    check<double>({
+        {"2", "ok"},
+        {"null", "invalid type: null, expected f64 at line 1 column 4"},
+        {"\"1.5\"", "invalid type: string \"1.5\", expected f64 at line 1 column 5"},
+        {"[1]", "invalid type: sequence, expected f64 at line 1 column 0"},
+    });
+    check<float>({{"true", "invalid type: boolean `true`, expected f32 at line 1 column 4"}});
+    check<bool>({
+        {"true", "ok"},
+        {"1", "invalid type: integer `1`, expected a boolean at line 1 column 1"},
+        {"\"true\"", "invalid type: string \"true\", expected a boolean at line 1 column 6"},
+        {"True", "expected value at line 1 column 1"},
+        {"fals", "EOF while parsing a value at line 1 column 4"},
+    });
+    check<std::string>({{"\"\\ud83d\\ude00\"", "ok"}, {"{}", "invalid type: map, expected a string at line 1 column 0"}});
+}
+
 TEST(RecordRead, StatedDefaultsApplyToAbsentMembersOnly) {
     auto s = parse_text<Sample>("{\"name\": \"n\", \"color\": [1, 2, 3]}");
     ASSERT_TRUE(s) << s.error().to_string();

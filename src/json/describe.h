@@ -1,18 +1,37 @@
 #pragma once
-// Descriptions of records, variants and plain enumerations. A record is described once, beside
-// its declaration in the module that owns it, as a function found by argument-dependent lookup:
+// Descriptions of records, variants and plain enumerations. A type is described once, beside
+// its declaration in the module that owns it, by a constexpr function found by
+// argument-dependent lookup (or, for an alias that lookup cannot reach, by specialising
+// json::Description<T>):
 //
 //     constexpr auto json_description(json::Tag<TopoHint>) {
-//         return json::record<TopoHint>("TopoHint",
-//             json::required("point", &TopoHint::point, json::dvec3),
-//             json::optional("direction", &TopoHint::direction, json::dvec3),
-//             json::required("measure", &TopoHint::measure),
-//             json::defaulted("index_at_creation", &TopoHint::index_at_creation));
+//         using namespace json;
+//         return record<TopoHint>("TopoHint",                      // name in error texts
+//             required("point", &TopoHint::point, dvec3),          // "struct DVec3" in errors
+//             optional("direction", &TopoHint::direction, dvec3),  // std::optional; null or absent
+//             required("measure", &TopoHint::measure),
+//             defaulted("index_at_creation", &TopoHint::index_at_creation));
+//     }
+//     constexpr auto json_description(json::Tag<RefPlane>) {      // enum class, 0..N-1
+//         return json::enumeration<RefPlane>("RefPlane", "XY", "YZ", "XZ");
+//     }
+//     constexpr auto json_description(json::Tag<PlaneRef>) {      // std::variant, or derived
+//         using namespace json;
+//         return variant_of<PlaneRef>("PlaneRef",                  // one entry per alternative
+//             newtype("Reference", &plane_ref::Reference::value),  // {"Reference": "XY"}
+//             newtype("Face"),                                     // the alternative is the payload
+//             struct_variant("Offset", required("base", &plane_ref::Offset::base),
+//                                      required("distance", &plane_ref::Offset::distance)),
+//             unit("SketchPlane"));                                // "SketchPlane"
 //     }
 //
-// The writers, the value twin, the reader with its error texts and the field visitor
-// (json/codec.h) are generic code over these descriptions. Fields are listed in declaration
-// order, which is the order of the file and of the array form.
+// Fields are listed in declaration order: the order of the file and of the array form. A
+// defaulted member takes `defaulted_to(key, member, value_or_maker)` or, without one, the
+// member's value in a default-constructed record. `.omit_when(is_empty / is_none /
+// equals<V> / predicate)` leaves a member out of files and value trees; `.spelled("rack_pinion")`
+// gives an alternative a file spelling beside its declared name. The writers, the value twin,
+// the reader with its exact error texts and the field visitor (json/codec.h) are generic code
+// over these descriptions; description_problems<T>() finds the faults no compiler sees.
 
 #include <array>
 #include <cstddef>

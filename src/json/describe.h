@@ -17,7 +17,7 @@
 //     }
 //     constexpr auto json_description(json::Tag<PlaneRef>) {      // std::variant, or derived
 //         using namespace json;
-//         return variant_of<PlaneRef>("PlaneRef",                  // one entry per alternative
+//         return variant_of<PlaneRef>("PlaneRef",                  // alternatives in variant order
 //             newtype("Reference", &plane_ref::Reference::value),  // {"Reference": "XY"}
 //             newtype("Face"),                                     // the alternative is the payload
 //             struct_variant("Offset", required("base", &plane_ref::Offset::base),

@@ -167,8 +167,11 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
         std::vector<SurfaceKind> face_kinds;
         for (int k = 1; k <= faces.Extent(); ++k) {
             const TopoDS_Face face = TopoDS::Face(faces(k));
-            const Vec3 fallback = face_area_and_centroid(face).centroid;
-            face_normals.push_back(face_normal_at(face, face_sample_point(face, fallback)));
+            // The centroid (a surface integration) is needed only for a face without vertices.
+            const bool has_vertex = TopExp_Explorer(face, TopAbs_VERTEX).More();
+            const Vec3 sample = has_vertex ? face_sample_point(face, Vec3{0, 0, 0})
+                                           : face_area_and_centroid(face).centroid;
+            face_normals.push_back(face_normal_at(face, sample));
             face_kinds.push_back(face_surface_kind(face));
             const auto i = static_cast<std::uint32_t>(k - 1);
             for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {

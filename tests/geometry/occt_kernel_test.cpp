@@ -76,20 +76,29 @@ TEST(OcctKernelTest, UnofferedOperationsAreUnsupported) {
               "unsupported by this kernel: extrude surface");
 }
 
-TEST(OcctKernelTest, ReleaseDoesNotWaitForTheLibraryLock) {
+TEST(OcctKernelTest, ReleasesCompleteWhileTheLibraryLockIsHeld) {
     OcctKernel k;
-    ShapeHandle h = ok(k.extrude(unit_square(), test::distance(1)));
+    std::vector<ShapeHandle> handles;
+    for (int i = 0; i < 40; ++i) handles.push_back(ok(k.extrude(unit_square(), test::distance(1))));
     PoisonMutex& occt = occt_process_lock();
     occt.lock();
-    auto released = std::async(std::launch::async, [&] {
-        k.release_shape(h);
-        k.release_shape(ShapeHandle(1000));
-    });
-    const bool done = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Four threads release ten shapes each, plus numbers never issued, while the lock is held.
+    std::vector<std::future<void>> releasers;
+    for (int t = 0; t < 4; ++t) {
+        releasers.push_back(std::async(std::launch::async, [&, t] {
+            for (int i = 0; i < 10; ++i) {
+                k.release_shape(handles[static_cast<std::size_t>(t * 10 + i)]);
+                k.release_shape(ShapeHandle(1000 + static_cast<std::uint64_t>(i)));
+            }
+        }));
+    }
+    bool done = true;
+    for (auto& r : releasers) done = done && r.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const std::size_t left = k.stored_shape_count();
     occt.unlock();
     EXPECT_TRUE(done) << "release_shape waited for the OpenCASCADE lock";
-    released.get();
-    EXPECT_EQ(k.stored_shape_count(), 0u);
+    for (auto& r : releasers) r.get();
+    EXPECT_EQ(left, 0u);
 }
 
 TEST(OcctKernelTest, OperationsWaitForTheLibraryLock) {

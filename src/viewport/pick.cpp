@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "viewport/pick_index.h"
 
 namespace cad {
 
@@ -43,6 +46,23 @@ struct ToleranceScale {
     }
 };
 
+// Whether a ray may meet a (padded) box: false only when it certainly misses.
+bool ray_may_meet(const TriangleIndex::Node& n, const Vec3& o, const Vec3& d) {
+    double tmin = 0, tmax = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0) {
+            if (o[a] < n.lo[a] || o[a] > n.hi[a]) return false;
+            continue;
+        }
+        double t1 = (n.lo[a] - o[a]) / d[a], t2 = (n.hi[a] - o[a]) / d[a];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tmin) tmin = t1;
+        if (t2 < tmax) tmax = t2;
+        if (tmax < tmin) return false;
+    }
+    return true;
+}
+
 void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
     const BodyMesh& mesh = *inst.mesh;
     const std::size_t count = mesh.positions.size();
@@ -50,38 +70,81 @@ void test_faces(const SceneInstance& inst, const Ray& ray, Best& best) {
     const Vec3& o = ray.origin;
     const Vec3& d = ray.direction;
     const Placed place(inst.placement);
-    for (std::size_t t = 0; t < triangles; ++t) {
+
+    // The nearest hit of this body; on equal distance the first triangle in mesh order.
+    double best_t = std::numeric_limits<double>::infinity();
+    std::size_t best_tri = triangles;
+    Vec3 best_e1{}, best_e2{};
+    auto consider = [&](std::size_t t) {
         std::uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
-        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        if (i0 >= count || i1 >= count || i2 >= count) return;
         Vec3 t0 = place(mesh.positions[i0]);
         Vec3 t1 = place(mesh.positions[i1]);
         Vec3 t2 = place(mesh.positions[i2]);
         Vec3 e1 = t1 - t0, e2 = t2 - t0;
         Vec3 p = cross(d, e2);
         double det = dot(e1, p);
-        if (!(std::abs(det) >= 1e-12)) continue;
+        if (!(std::abs(det) >= 1e-12)) return;
         double inv = 1.0 / det;
         Vec3 s = o - t0;
         double u = dot(s, p) * inv;
-        if (!(u >= 0 && u <= 1)) continue;
+        if (!(u >= 0 && u <= 1)) return;
         Vec3 q = cross(s, e1);
         double v = dot(d, q) * inv;
-        if (!(v >= 0 && u + v <= 1)) continue;
+        if (!(v >= 0 && u + v <= 1)) return;
         double dist = dot(e2, q) * inv;
-        if (!(dist > 1e-9)) continue;
-        if (best.hit && !(dist < best.hit->t)) continue;
-        PickHit hit;
-        Vec3 n = cross(e1, e2);
-        double rl = 1.0 / norm(n);
-        n = std::isfinite(rl) && rl > 0 ? n * rl : Vec3{0, 0, 0};
-        if (dot(n, n) > 1e-12) hit.normal = n;
-        hit.key = inst.key;
-        hit.t = dist;
-        hit.point = o + dist * d;
-        hit.index = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
-        hit.element = PickElement::Face;
-        best.offer(hit);
+        if (!(dist > 1e-9)) return;
+        if (dist < best_t || (dist == best_t && t < best_tri)) {
+            best_t = dist;
+            best_tri = t;
+            best_e1 = e1;
+            best_e2 = e2;
+        }
+    };
+
+    std::shared_ptr<const TriangleIndex> index = triangle_index_for(inst.mesh);
+    if (index && !index->nodes.empty()) {
+        // The index lives in mesh space: take the ray there to choose the boxes; the exact test
+        // above still runs on the placed corners, as without the index.
+        Vec3 mo = o, md = d;
+        if (!place.identity) {
+            Mat4 inv = mat4_inverse(inst.placement).value_or(mat4_identity());
+            mo = mat4_transform_point(inv, o);
+            md = mat4_transform_direction(inv, d);
+        }
+        std::uint32_t stack[128];
+        std::size_t top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const TriangleIndex::Node& n = index->nodes[stack[--top]];
+            if (!ray_may_meet(n, mo, md)) continue;
+            if (n.count > 0) {
+                for (std::uint32_t k = 0; k < n.count; ++k) consider(index->order[n.first + k]);
+            } else if (top + 2 <= std::size(stack)) {
+                stack[top++] = n.first;
+                stack[top++] = n.first + 1;
+            } else {
+                // Deeper than any balanced tree of a mesh gets; fall back to every triangle.
+                for (std::size_t t = 0; t < triangles; ++t) consider(t);
+                top = 0;
+            }
+        }
+    } else {
+        for (std::size_t t = 0; t < triangles; ++t) consider(t);
     }
+    if (best_tri == triangles) return;
+
+    PickHit hit;
+    Vec3 n = cross(best_e1, best_e2);
+    double rl = 1.0 / norm(n);
+    n = std::isfinite(rl) && rl > 0 ? n * rl : Vec3{0, 0, 0};
+    if (dot(n, n) > 1e-12) hit.normal = n;
+    hit.key = inst.key;
+    hit.t = best_t;
+    hit.point = o + best_t * d;
+    hit.index = best_tri < mesh.face_ids.size() ? mesh.face_ids[best_tri] : 0;
+    hit.element = PickElement::Face;
+    best.offer(hit);
 }
 
 void test_edges(const SceneInstance& inst, const Ray& ray, const ToleranceScale& tol, bool sharp_only, Best& best) {

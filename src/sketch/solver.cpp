@@ -713,6 +713,22 @@ double damping_after_rejection(double lambda) {
     return lambda > 1e12 ? 0.01 : lambda;
 }
 
+double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std::vector<SignedMeasure>& at_c,
+                              const std::vector<bool>& z) {
+    double alpha = 1.0;
+    const std::size_t len = std::min({at_x.size(), at_c.size(), z.size()});
+    for (std::size_t i = 0; i < len; ++i) {
+        if (z[i] || !at_x[i].applies || !at_c[i].applies) continue;
+        const double a = at_x[i].value, b = at_c[i].value;
+        if (a == 0.0) continue;
+        const bool differ = std::isnan(a) || std::isnan(b) || std::copysign(1.0, a) != std::copysign(1.0, b);
+        if (!differ) continue;
+        const double q = a / (a - b);
+        if (q > 0.0 && std::isfinite(q)) alpha = std::min(alpha, q);
+    }
+    return alpha < 1.0 ? std::max(0.9 * alpha, 1e-6) : 1.0;
+}
+
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
     const auto n = static_cast<Eigen::Index>(system.variable_count);
@@ -766,23 +782,8 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             Eigen::VectorXd xc = x - d;
 
             // Keep each signed dimension on the side it started on.
-            const std::vector<SignedMeasure> at_x = ev.measures(x);
-            const std::vector<SignedMeasure> at_c = ev.measures(xc);
-            double alpha = 1.0;
-            const std::size_t len = std::min({at_x.size(), at_c.size(), z.size()});
-            for (std::size_t i = 0; i < len; ++i) {
-                if (z[i] || !at_x[i].applies || !at_c[i].applies) continue;
-                const double a = at_x[i].value, b = at_c[i].value;
-                if (a == 0.0) continue;
-                const bool differ = std::isnan(a) || std::isnan(b) || std::copysign(1.0, a) != std::copysign(1.0, b);
-                if (!differ) continue;
-                const double q = a / (a - b);
-                if (q > 0.0 && std::isfinite(q)) alpha = std::min(alpha, q);
-            }
-            if (alpha < 1.0) {
-                const double beta = std::max(0.9 * alpha, 1e-6);
-                xc = x - beta * d;
-            }
+            const double beta = orientation_step_scale(ev.measures(x), ev.measures(xc), z);
+            if (beta < 1.0) xc = x - beta * d;
 
             Eigen::VectorXd rc = ev.residual(xc, false);
             const double v = rc.squaredNorm();

@@ -97,6 +97,11 @@ double damping_after_acceptance(double lambda);
 double damping_after_rejection(double lambda);
 
 IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag);
+// The fraction of a step that keeps every guarded dimension (signed offsets and angles, not
+// zero-valued) on the side of zero it is on: 1 when no measure changes sign, else 0.9 of the
+// earliest crossing, at least 1e-6.
+double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std::vector<SignedMeasure>& at_candidate,
+                              const std::vector<bool>& zero_valued);
 // Negates the Jacobian rows of guarded dimensions whose sign is negative.
 void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
                              const std::vector<double>& signs);

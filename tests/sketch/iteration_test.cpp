@@ -106,3 +106,35 @@ TEST(OrientationSigns, RowOffsetsFollowTheRowCounts) {
 
 }  // namespace
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+namespace {
+
+TEST(OrientationGuard, StepScaleAtTheEarliestCrossing) {
+    auto m = [](double v) { return SignedMeasure{true, v}; };
+    const SignedMeasure off{false, 0.0};
+    struct Case {
+        const char* name;
+        std::vector<SignedMeasure> x, c;
+        std::vector<bool> z;
+        double scale;
+    };
+    const std::vector<Case> cases = {
+        {"no crossing", {m(2)}, {m(1)}, {false}, 1.0},
+        {"+2 to -2", {m(2)}, {m(-2)}, {false}, 0.45},
+        {"earliest of two", {m(2), m(-1)}, {m(-2), m(3)}, {false, false}, 0.9 * 0.25},
+        {"tiny fraction floors", {m(1e-9)}, {m(-1)}, {false}, 1e-6},
+        {"zero-valued exempt", {m(2)}, {m(-2)}, {true}, 1.0},
+        {"measure at zero never limits", {m(0.0)}, {m(-2)}, {false}, 1.0},
+        {"not applying", {off}, {off}, {false}, 1.0},
+        {"NaN candidate gives no fraction", {m(2)}, {m(NAN)}, {false}, 1.0},
+        {"shortest list decides", {m(2), m(2)}, {m(-2), m(-2)}, {false}, 0.45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(orientation_step_scale(c.x, c.c, c.z), c.scale);
+    }
+}
+
+}  // namespace
+}  // namespace cad::sketch

@@ -51,7 +51,9 @@ TEST_F(Measure, DimensionsByKind) {
         ConstraintId id = rel(k.c);
         auto v = measured_dimension_value(s, id);
         ASSERT_EQ(v.has_value(), k.value.has_value());
-        if (v) EXPECT_NEAR(*v, *k.value, 1e-12);
+        if (v) {
+            EXPECT_NEAR(*v, *k.value, 1e-12);
+        }
     }
     EXPECT_FALSE(measured_dimension_value(s, ConstraintId::new_id()));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 
 #include "gl_context.h"
@@ -133,6 +135,41 @@ TEST_F(CaptureTest, GuiFrameWithTheViewportInItsRectangle) {
     EXPECT_EQ(pixel(*img, 205, 100), (Px{220, 80, 80, 255}));
     EXPECT_EQ(pixel(*img, 295, 195), (Px{0, 0, 255, 255}));  // later GUI shapes draw over it
     EXPECT_GE(count_distinct_colors(*img), 4u);
+}
+
+Camera two_mm_top_view() {
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, StandardView::Top);
+    cam.projection = Projection::Orthographic;
+    cam.fov_y = 2 * std::atan(0.5);
+    cam.distance = 400;
+    cam.target = {1, 1, 0};
+    return cam;
+}
+
+TEST_F(CaptureTest, ViewIsClippedLikeAnyDrawCommandAndNeedsARenderer) {
+    GuiContext gui(320, 200);
+    apply_capture_textures(*capture_, *ImGui::GetIO().Fonts);
+    ViewportAppearance look;
+    look.grid_color = {0, 1, 0, 1};
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->PushClipRect({100, 0}, {200, 200});
+    add_viewport_callback(dl, {100, 0}, {300, 200}, {}, two_mm_top_view(), DisplayMode::Shaded, look);
+    dl->PopClipRect();
+    ImGui::Render();
+    auto img = capture_gui_frame(*capture_, *ImGui::GetDrawData(), {320, 200}, 1.0f);
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_EQ(pixel(*img, 189, 45), (Px{0, 255, 0, 255}));  // grid line x = -20 inside the clip
+    EXPECT_EQ(pixel(*img, 229, 45), (Px{0, 0, 0, 0}));      // x = 60, clipped away
+
+    // Without a viewport renderer in the capture's resources the callback draws nothing.
+    glfwMakeContextCurrent(capture_->window);
+    capture_->resources.viewport.reset();
+    glfwMakeContextCurrent(nullptr);
+    img = capture_gui_frame(*capture_, *ImGui::GetDrawData(), {320, 200}, 1.0f);
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_EQ(count_distinct_colors(*img), 1u);
 }
 
 }  // namespace

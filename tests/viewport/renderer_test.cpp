@@ -227,6 +227,31 @@ TEST_F(RendererTest, FaceHighlightsCapsAndShading) {
     EXPECT_TRUE(near(b, {lit(0.894f), lit(0.91f), lit(0.926f), 255})) << str(b);
 }
 
+TEST_F(RendererTest, GhostEdgesFadeOverHalfAPixelAndEndInRoundCaps) {
+    // One open segment along row 79 from the column boundary 100 to 120, drawn ghosted: the
+    // coverage fade shows in the alpha of the blended result.
+    auto line = std::make_shared<BodyMesh>();
+    line->edges = {{{{0, 41, 0}, {40, 41, 0}}, 3, EdgeClass::Sharp}};
+    SceneInstance inst = instance_of(line, 1);
+    inst.ghost = true;
+    ViewportAppearance look = appearance();
+    look.grid_color = {0, 0, 0, 0};  // keep the grid out of the alpha channel
+    ViewportPaintCallback f = build_viewport_frame({{inst}, {}}, top_camera({0, 0, 0}), 1.0, DisplayMode::Wireframe,
+                                                   look, {float(kSize), float(kSize)});
+    Image img = render(f);
+    auto alpha = [&](int c, int r) { return img.at(c, r).a; };
+    EXPECT_NEAR(alpha(110, 79), to8(0.35f), 2);        // on the centre line: full coverage
+    EXPECT_NEAR(alpha(110, 78), to8(0.35f * 0.5f), 2);  // one pixel beside it: half
+    EXPECT_NEAR(alpha(110, 80), to8(0.35f * 0.5f), 2);
+    EXPECT_NEAR(alpha(110, 77), 0, 1);                 // beyond the padded quad
+    EXPECT_GT(alpha(120, 79), to8(0.35f * 0.8f));      // half a pixel past the end: inside the cap
+    EXPECT_NEAR(alpha(121, 79), 0, 1);
+    // Round caps: beside the line just past either end, coverage is lower than beside its middle.
+    EXPECT_LT(alpha(120, 78), alpha(110, 78) - 5);
+    EXPECT_LT(alpha(99, 80), alpha(110, 80) - 5);
+    EXPECT_GT(alpha(120, 78), 0);
+}
+
 TEST_F(RendererTest, DisplayModesSkipFacesOrEdges) {
     auto cube = test::box_mesh({0, 0, 10}, {40, 40, 30});
     SceneInstance inst = instance_of(cube, 1);

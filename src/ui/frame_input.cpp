@@ -45,6 +45,7 @@ void InputState::begin_frame(RawInput raw) {
         keys_down_[index_of(k->key)] = true;
       } else {
         keys_down_[index_of(k->key)] = false;
+        hidden_from_toolkit_[index_of(k->key)] = false;
       }
     } else if (const auto* m = std::get_if<PointerMovedEvent>(&ev)) {
       hover_pos_ = m->pos;
@@ -111,7 +112,10 @@ bool InputState::take_key(Modifiers pattern, Key key) {
     taken = true;
     return true;
   });
-  if (taken) taken_.push_back(key);
+  if (taken) {
+    taken_.push_back(key);
+    if (keys_down_[index_of(key)]) hidden_from_toolkit_[index_of(key)] = true;
+  }
   return taken;
 }
 
@@ -144,6 +148,7 @@ bool InputState::toolkit_button_down(PointerButton b) const {
 
 bool InputState::toolkit_key_down(Key key) const {
   if (!valid(key)) return false;
+  if (hidden_from_toolkit_[index_of(key)]) return false;
   if (std::ranges::find(taken_, key) != taken_.end()) return key_pressed(key);
   return keys_down_[index_of(key)] || keys_pressed_[index_of(key)];
 }

@@ -152,6 +152,9 @@ class InputState {
   std::vector<InputEvent> events_;
   std::array<bool, kKeyCount> keys_down_{};
   std::array<bool, kKeyCount> keys_pressed_{};
+  // Keys taken while held: hidden from the toolkit until released, so that the toolkit never
+  // sees the rest of a taken press as a new one.
+  std::array<bool, kKeyCount> hidden_from_toolkit_{};
   std::array<ButtonFrame, kPointerButtonCount> buttons_{};
   std::array<ClickHistory, kPointerButtonCount> clicks_{};
   std::optional<Pos2> hover_pos_;

@@ -8,8 +8,14 @@ TestUi::TestUi(bool accessibility, Pos2 screen, float ppp) : screen_(screen), pp
 
 TestUi& TestUi::key(Key k, Modifiers m, bool repeat) { return event(KeyEvent{k, true, repeat, m}); }
 TestUi& TestUi::key_release(Key k, Modifiers m) { return event(KeyEvent{k, false, false, m}); }
-TestUi& TestUi::text(std::string t) { return event(TextEvent{std::move(t)}); }
-TestUi& TestUi::paste(std::string t) { return event(PasteEvent{std::move(t)}); }
+TestUi& TestUi::text(std::string t) {
+  next_.events.emplace_back(std::in_place_type<TextEvent>, TextEvent{std::move(t)});
+  return *this;
+}
+TestUi& TestUi::paste(std::string t) {
+  next_.events.emplace_back(std::in_place_type<PasteEvent>, PasteEvent{std::move(t)});
+  return *this;
+}
 TestUi& TestUi::move(Pos2 p) { return event(PointerMovedEvent{p}); }
 TestUi& TestUi::press(Pos2 p, PointerButton b, Modifiers m) { return event(PointerButtonEvent{p, b, true, m}); }
 TestUi& TestUi::release(Pos2 p, PointerButton b, Modifiers m) { return event(PointerButtonEvent{p, b, false, m}); }

@@ -165,6 +165,9 @@ WindowShell::~WindowShell() {
   ui_.images().forget_all();
   ui_.images().set_texture_backend(nullptr);
   ImGui_ImplOpenGL3_Shutdown();
+  for (auto* c : cursors_) {
+    if (c) glfwDestroyCursor(c);
+  }
   glfwDestroyWindow(window_);
 }
 
@@ -247,8 +250,32 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
   ImGui_ImplOpenGL3_RenderDrawData(draw);
   answer_screenshots();
   glfwSwapBuffers(window_);
+  apply_cursor();
   if (!delivered_next_.empty()) ui_.request_repaint();
   return glfwWindowShouldClose(window_) == 0;
+}
+
+void WindowShell::apply_cursor() {
+  const int wanted = ImGui::GetMouseCursor();
+  if (wanted == cursor_shown_) return;
+  cursor_shown_ = wanted;
+  if (wanted == ImGuiMouseCursor_None) {
+    glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    return;
+  }
+  glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+  auto shape = [](int c) {
+    switch (c) {
+      case ImGuiMouseCursor_TextInput: return GLFW_IBEAM_CURSOR;
+      case ImGuiMouseCursor_ResizeNS: return GLFW_VRESIZE_CURSOR;
+      case ImGuiMouseCursor_ResizeEW: return GLFW_HRESIZE_CURSOR;
+      case ImGuiMouseCursor_Hand: return GLFW_HAND_CURSOR;
+      default: return GLFW_ARROW_CURSOR;
+    }
+  };
+  const auto index = static_cast<std::size_t>(std::clamp(wanted, 0, static_cast<int>(cursors_.size()) - 1));
+  if (!cursors_[index]) cursors_[index] = glfwCreateStandardCursor(shape(wanted));
+  glfwSetCursor(window_, cursors_[index]);
 }
 
 void WindowShell::run(const std::function<void(UiContext&)>& body) {

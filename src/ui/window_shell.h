@@ -4,12 +4,14 @@
 // window's callbacks into one RawInput per frame.
 #include "ui/context.h"
 
+#include <array>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <string>
 
 struct GLFWwindow;
+struct GLFWcursor;
 
 namespace cad::ui {
 
@@ -52,6 +54,7 @@ class WindowShell {
   void install_callbacks();
   RawInput gather_input();
   void answer_screenshots();
+  void apply_cursor();
 
   friend struct ShellCallbacks;
   GLFWwindow* window_ = nullptr;
@@ -62,6 +65,8 @@ class WindowShell {
   std::uint64_t font_generation_ = 0;
   std::array<float, 3> clear_{0.12f, 0.13f, 0.15f};
   std::unique_ptr<TextureBackend> textures_;
+  std::array<GLFWcursor*, 9> cursors_{};
+  int cursor_shown_ = -2;
   double start_time_ = 0.0;
 };
 

@@ -296,7 +296,9 @@ TEST(DescribeWidget, BuiltOnlyWhenNeededAndClickBeatsChange) {
 
   // With the table active and no event the node is filled without an event.
   ui.access().set_enabled(true);
-  ui.frame([&](UiContext& ctx) { describe(ctx, Response{.id = 9}); });
+  Response plain;
+  plain.id = 9;
+  ui.frame([&](UiContext& ctx) { describe(ctx, plain); });
   EXPECT_TRUE(ui.access().events().empty());
   EXPECT_EQ(ui.access().find(9)->selected, true);
 }

@@ -140,5 +140,18 @@ TEST(FrameInput, TakingRemovesEveryMatchingPressButNotOthers) {
   EXPECT_FALSE(f.in.toolkit_key_down(Key::Tab));
 }
 
+TEST(FrameInput, AKeyTakenWhileHeldStaysHiddenFromTheToolkitUntilReleased) {
+  Frames f;
+  f.run({KeyEvent{Key::Escape, true, false, {}}});
+  ASSERT_TRUE(f.in.take_key(Modifiers{}, Key::Escape));
+  EXPECT_FALSE(f.in.toolkit_key_down(Key::Escape));
+  f.run({});
+  EXPECT_TRUE(f.in.key_down(Key::Escape));
+  EXPECT_FALSE(f.in.toolkit_key_down(Key::Escape)) << "otherwise the toolkit would see a fresh press";
+  f.run({KeyEvent{Key::Escape, false, false, {}}});
+  f.run({KeyEvent{Key::Escape, true, false, {}}});
+  EXPECT_TRUE(f.in.toolkit_key_down(Key::Escape));
+}
+
 }  // namespace
 }  // namespace cad::ui

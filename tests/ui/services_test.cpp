@@ -130,7 +130,9 @@ TEST(UnitField, TypedTextIsReadInTheDisplayUnitAndClamped) {
   for (const auto& c : cases) {
     const auto got = unit_field_commit(c.text, UnitFieldOptions{.units = c.unit, .min_mm = 0.0, .max_mm = 1000.0});
     ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
-    if (got) EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+    }
   }
 }
 

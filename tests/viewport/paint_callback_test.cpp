@@ -1,0 +1,112 @@
+#include "viewport/paint_callback.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl_context.h"
+
+#if KORVEX_TEST_IMGUI_GL3_BACKEND
+#include <GLFW/glfw3.h>
+#include <imgui_impl_opengl3.h>
+#endif
+
+namespace cad {
+namespace {
+
+#if KORVEX_TEST_IMGUI_GL3_BACKEND
+
+// The window's path: the toolkit's own OpenGL 3 renderer draws the draw data into the default
+// framebuffer while a paint scope tells the viewport callback where its renderer is.
+TEST(PaintCallbackOnScreen, ToolkitRendererDrawsTheViewInItsRectangle) {
+    CAD_OPEN_GL_CONTEXT(context);
+    // A hidden window's own framebuffer cannot be read back reliably: stand in for it with a
+    // framebuffer object of the window's size.
+    const int fb_w = 320, fb_h = 200;
+    GLuint fbo = 0, color = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fb_w, fb_h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    CallbackResources resources;
+    auto installed = install_viewport_renderer(resources);
+    ASSERT_TRUE(installed) << installed.error();
+
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {320, 200};
+    io.DeltaTime = 1.0f / 60;
+    ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, StandardView::Top);
+    cam.projection = Projection::Orthographic;
+    cam.fov_y = 2 * std::atan(0.5);
+    cam.distance = 400;
+    cam.target = {1, 1, 0};
+    ViewportAppearance look;
+    look.grid_color = {0, 1, 0, 1};
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->AddRectFilled({0, 0}, {320, 200}, IM_COL32(10, 20, 30, 255));  // the panel behind the view
+    add_viewport_callback(dl, {100, 0}, {300, 200}, {}, cam, DisplayMode::ShadedWithEdges, look);
+    dl->AddRectFilled({10, 10}, {20, 20}, IM_COL32(255, 255, 255, 255));
+    ImGui::Render();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, fb_w, fb_h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    {
+        ScopedGuiPaint paint(resources, *ImGui::GetDrawData());
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    EXPECT_EQ(current_gui_paint_target(), nullptr);
+    std::vector<std::uint8_t> px(320 * 200 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 320, 200, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto at = [&](int x, int y_from_top) {
+        const std::uint8_t* p = &px[static_cast<std::size_t>(((199 - y_from_top) * 320 + x) * 4)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(15, 15), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(at(50, 100), (std::array<int, 3>{10, 20, 30}));
+    EXPECT_EQ(at(229, 45), (std::array<int, 3>{0, 255, 0}));    // a grid line of the view
+    EXPECT_EQ(at(230, 45), (std::array<int, 3>{10, 20, 30}));   // the panel shows through
+    EXPECT_EQ(at(205, 100), (std::array<int, 3>{220, 80, 80}));  // the triad's +X axis
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(gui);
+    std::unique_lock lock(resources.lock);
+    resources.viewport.reset();
+}
+
+#endif
+
+TEST(PaintCallback, ScopesNestAndRestore) {
+    CallbackResources a, b;
+    EXPECT_EQ(current_gui_paint_target(), nullptr);
+    {
+        ScopedGuiPaint outer(GuiPaintTarget{&a, {0, 0}, {1, 1}, 100});
+        EXPECT_EQ(current_gui_paint_target()->resources, &a);
+        {
+            ScopedGuiPaint inner(GuiPaintTarget{&b, {0, 0}, {2, 2}, 200});
+            EXPECT_EQ(current_gui_paint_target()->resources, &b);
+            EXPECT_EQ(current_gui_paint_target()->framebuffer_height, 200);
+        }
+        EXPECT_EQ(current_gui_paint_target()->resources, &a);
+    }
+    EXPECT_EQ(current_gui_paint_target(), nullptr);
+}
+
+}  // namespace
+}  // namespace cad

@@ -289,9 +289,11 @@ public:
             ids_.push_back(id);
             geo_.push_back(e.geo);
         }
+        layout_of_entity_.assign(ids_.size(), -1);
         for (const LayoutEntry& le : sys.layout) {
             const int e = index_of(le.entity);
             if (e < 0) fatal("no entry found for key");
+            layout_of_entity_[static_cast<std::size_t>(e)] = static_cast<int>(layout_.size());
             layout_.push_back({e, le.first_column, parameter_count(geo_[static_cast<std::size_t>(e)])});
         }
         entity_blocks_.resize(ids_.size());
@@ -405,6 +407,34 @@ public:
         return J;
     }
 
+    // J^T J over the columns each row can touch: every other entry of a row is an exact zero
+    // (its relation does not see those variables), so the sum skips only zero products. A
+    // Jacobian with non-finite entries takes the plain product, which carries them everywhere.
+    Eigen::MatrixXd normal_matrix(const Eigen::MatrixXd& J) const {
+        if (!J.allFinite()) return J.transpose() * J;
+        const Eigen::Index n = J.cols();
+        Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n, n);
+        std::vector<Eigen::Index> cols;
+        for (const Block& b : blocks_) {
+            cols.clear();
+            for (int e : block_entities(b)) {
+                const int li = layout_of_entity_[static_cast<std::size_t>(e)];
+                if (li < 0) continue;
+                const Col& c = layout_[static_cast<std::size_t>(li)];
+                for (std::size_t q = 0; q < c.count; ++q) cols.push_back(static_cast<Eigen::Index>(c.first + q));
+            }
+            for (std::size_t i = 0; i < b.rows; ++i) {
+                const auto row = static_cast<Eigen::Index>(b.row + i);
+                for (Eigen::Index k : cols) {
+                    const double v = J(row, k);
+                    if (v == 0.0) continue;
+                    for (Eigen::Index j : cols) A(j, k) += J(row, j) * v;
+                }
+            }
+        }
+        return A;
+    }
+
     EntityMap entity_map(const Eigen::VectorXd& x) {
         load(x);
         EntityMap out = *sys_.entities;
@@ -444,6 +474,16 @@ private:
         if (std::holds_alternative<Arc>(ga) && std::holds_alternative<Line>(gb))
             return tangent_contact(*sys_.constraints, t.a, t.b);
         return std::nullopt;
+    }
+
+    // The distinct entities a block reads, in ascending index order.
+    static std::vector<int> block_entities(const Block& b) {
+        std::vector<int> out;
+        for (int k = 0; k < 3; ++k)
+            if (b.subject[k] >= 0) out.push_back(b.subject[k]);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
     }
 
     void add_block(const Block& b) {
@@ -518,6 +558,7 @@ private:
     std::vector<SketchEntityId> ids_;
     std::vector<EntityGeo> geo_;
     std::vector<Col> layout_;
+    std::vector<int> layout_of_entity_;
     std::vector<Block> blocks_;
     std::vector<std::vector<int>> entity_blocks_;
     std::vector<double> scratch_;
@@ -765,7 +806,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         Eigen::MatrixXd J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
-        Eigen::MatrixXd A = J.transpose() * J;
+        Eigen::MatrixXd A = ev.normal_matrix(J);
         for (Eigen::Index i = 0; i < n; ++i) {
             if (system.uniform_damping) A(i, i) += lambda;
             else A(i, i) += lambda * (A(i, i) + 1.0);
@@ -877,8 +918,9 @@ ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const 
     Eigen::MatrixXd R(static_cast<Eigen::Index>(total), jacobian.cols());
     for (std::size_t i = 0; i < total; ++i) R.row(static_cast<Eigen::Index>(i)) = jacobian.row(rows[i]);
 
-    Eigen::BDCSVD<Eigen::MatrixXd> svd(R, Eigen::ComputeThinU);
-    const Eigen::VectorXd sigma = svd.singularValues();
+    // The singular values decide the rank; the left vectors are needed only to name redundant
+    // relations, so they are computed only then.
+    const Eigen::VectorXd sigma = Eigen::BDCSVD<Eigen::MatrixXd>(R).singularValues();
     const double thr = threshold_for(system, x, sigma);
     std::size_t rank = 0;
     for (Eigen::Index k = 0; k < sigma.size(); ++k)
@@ -894,6 +936,7 @@ ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const 
     out.state = OverConstrained{};
     const std::vector<RowRecord> map = relation_row_map(system);
     if (map.size() < c) fatal("row map shorter than the relation rows");
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(R, Eigen::ComputeThinU);
     const Eigen::MatrixXd& U = svd.matrixU();
     if (U.cols() == 0) return out;
 

@@ -72,6 +72,7 @@ void UiContext::request_repaint_after(std::chrono::milliseconds delay) {
   auto cur = repaint_at_ns_.load();
   while (at < cur && !repaint_at_ns_.compare_exchange_weak(cur, at)) {
   }
+  if (repaint_waker_) repaint_waker_();
 }
 
 std::optional<std::chrono::steady_clock::time_point> UiContext::take_repaint_request() {

@@ -85,6 +85,8 @@ class UiContext {
   // Repaint requests (any thread): the shell runs a frame at or after the requested time.
   void request_repaint();
   void request_repaint_after(std::chrono::milliseconds delay);
+  // Called (from the requesting thread) after each repaint request, to wake a waiting shell.
+  void set_repaint_waker(std::function<void()> waker) { repaint_waker_ = std::move(waker); }
   // The earliest requested repaint, cleared; nothing when none was requested.
   std::optional<std::chrono::steady_clock::time_point> take_repaint_request();
 
@@ -116,6 +118,7 @@ class UiContext {
   std::vector<std::pair<std::string, std::function<void(UiContext&)>>> frame_start_;
   std::vector<std::any> screenshot_requests_;
   std::atomic<std::int64_t> repaint_at_ns_{INT64_MAX};
+  std::function<void()> repaint_waker_;
   std::vector<WidgetRect> current_rects_;
   std::vector<WidgetRect> previous_rects_;
   WidgetId focused_last_frame_ = 0;

@@ -153,6 +153,8 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(const
   shell->textures_ = std::make_unique<GlTextureBackend>();
   shell->ui_.images().set_texture_backend(shell->textures_.get());
   shell->install_callbacks();
+  // Repaint requests may come from worker threads while the shell waits for events.
+  shell->ui_.set_repaint_waker([] { glfwPostEmptyEvent(); });
   shell->start_time_ = glfwGetTime();
   log_target("ui::window")->info("window opened renderer={}", shell->gl_renderer());
   return shell;

@@ -66,8 +66,11 @@ TEST_F(InstalledFonts, SymbolsOfTheProgramsTextsHaveRealGlyphsInEveryFamily) {
   // Bake all five families first (a font asked for is baked before the next frame).
   for (const auto& f : {FontFamily::proportional(), kSemibold, kLabel, kDim, FontFamily::monospace()}) font_of(f);
   ui.frame();
-  const ImWchar texts[] = {0x2026, 0x2014, 0x00B0, 0x00D8, 0x2300, 0x00B1, 0x2194, 0x00B7,
-                           0x2316, 0x232D, 0x24C2, 0x27C2, 0x29A3, 0x2225, 0x23E5};
+  // The dashes, ellipsis and signs of the program's texts, then every drafting and tolerance symbol.
+  const ImWchar texts[] = {0x2026, 0x2014, 0x00B0, 0x00D8, 0x2300, 0x00B1, 0x2194, 0x00B7, 0x00B1, 0x2197, 0x21A7,
+                           0x2220, 0x2225, 0x2295, 0x2300, 0x2312, 0x2313, 0x2316, 0x232D, 0x232F, 0x2330, 0x2332,
+                           0x2333, 0x2334, 0x2335, 0x23E4, 0x23E5, 0x24BA, 0x24BB, 0x24C1, 0x24C2, 0x24C5, 0x24C8,
+                           0x24C9, 0x24CA, 0x25A1, 0x25BD, 0x25CB, 0x25CE, 0x27C2, 0x29A3};
   for (const auto& family : {FontFamily::proportional(), kSemibold, kLabel, kDim, FontFamily::monospace()}) {
     ImFont* font = font_of(family);
     ASSERT_NE(font, nullptr);

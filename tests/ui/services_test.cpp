@@ -6,8 +6,11 @@
 
 #include <imgui.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,28 @@ TEST(ImageStoreTextures, PendingLoadedFailedAndForgotten) {
   store.include_bytes("bytes://a", std::make_shared<std::vector<std::uint8_t>>(1, 1));
   store.include_bytes("bytes://a", std::make_shared<std::vector<std::uint8_t>>(2, 2));
   EXPECT_EQ(std::get<BytesReady>(store.bytes("bytes://a")).bytes->size(), 1u) << "a held URI is kept";
+}
+
+}  // namespace
+}  // namespace cad::ui
+
+namespace cad::ui {
+namespace {
+
+TEST(RepaintRequests, EarliestWinsAcrossThreadsAndWakesTheShell) {
+  UiContext ctx;
+  std::atomic<int> wakes{0};
+  ctx.set_repaint_waker([&] { ++wakes; });
+  EXPECT_FALSE(ctx.take_repaint_request());
+  const auto before = std::chrono::steady_clock::now();
+  std::thread worker([&] { ctx.request_repaint_after(std::chrono::milliseconds(500)); });
+  worker.join();
+  ctx.request_repaint_after(std::chrono::milliseconds(25));
+  const auto due = ctx.take_repaint_request();
+  ASSERT_TRUE(due);
+  EXPECT_LT(*due - before, std::chrono::milliseconds(400)) << "the earlier of the two requests";
+  EXPECT_FALSE(ctx.take_repaint_request()) << "taking clears the request";
+  EXPECT_EQ(wakes.load(), 2);
 }
 
 }  // namespace

@@ -40,12 +40,40 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
         Vec3f p0 = at(mesh.indices[3 * t]), p1 = at(mesh.indices[3 * t + 1]), p2 = at(mesh.indices[3 * t + 2]);
         d.triangle_normals.push_back(cross3(sub(p1, p0), sub(p2, p0)));
     }
+    // A face is often triangulated with its vertices repeated along a seam (the seam of a
+    // cylinder: one position, two indices). Corners of one face at bit-identical positions count
+    // as one vertex here; otherwise the outline of a curved face would break off exactly where
+    // its seam lies on the outline (the front view of any cylinder), and seam edges themselves
+    // are not drawn.
+    struct CornerKey {
+        std::uint32_t face;
+        std::array<std::uint32_t, 3> bits;
+        bool operator==(const CornerKey&) const = default;
+    };
+    struct CornerHash {
+        std::size_t operator()(const CornerKey& k) const noexcept {
+            std::uint64_t h = k.face;
+            for (std::uint32_t b : k.bits) h = h * 0x100000001B3ull ^ b;
+            return std::hash<std::uint64_t>{}(h);
+        }
+    };
+    std::unordered_map<CornerKey, std::uint32_t, CornerHash> welded;
+    welded.reserve(count);
+    auto canonical = [&](std::uint32_t i, std::uint32_t face) {
+        if (i >= count) return i;
+        const Vec3f& p = mesh.positions[i];
+        CornerKey key{face, {std::bit_cast<std::uint32_t>(p[0]), std::bit_cast<std::uint32_t>(p[1]),
+                             std::bit_cast<std::uint32_t>(p[2])}};
+        return welded.try_emplace(key, i).first->second;
+    };
+
     std::unordered_map<std::uint64_t, std::uint32_t> first;
     std::unordered_set<std::uint64_t> paired;
     first.reserve(triangles * 2);
     for (std::size_t t = 0; t < triangles; ++t) {
-        const std::uint32_t* idx = &mesh.indices[3 * t];
         const std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
+        const std::uint32_t idx[3] = {canonical(mesh.indices[3 * t], face), canonical(mesh.indices[3 * t + 1], face),
+                                      canonical(mesh.indices[3 * t + 2], face)};
         const std::uint32_t edges[3][2] = {{idx[0], idx[1]}, {idx[1], idx[2]}, {idx[2], idx[0]}};
         for (const auto& e : edges) {
             if (e[0] == e[1]) continue;

@@ -54,24 +54,40 @@ TEST(SilhouetteCandidates, CubeDiagonalsOnlyAndNeverASilhouette) {
     }
 }
 
-TEST(SilhouetteCandidates, SeamsFacesAndThirdTrianglesAreNotPaired) {
+TEST(SilhouetteCandidates, ThirdTrianglesAndOtherFacesAreNotPaired) {
     BodyMesh m;
-    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}};
-    // Triangles 0 and 1 share (0, 1); triangle 2 is a third one on it; triangle 3 meets 0 only
-    // through duplicated vertices 4 and 5.
-    m.indices = {0, 1, 2, 1, 0, 3, 0, 1, 6, 5, 4, 6};
-    m.face_ids = {1, 1, 1, 1};
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}, {0, -1, 0}};
+    // Triangles 0 and 1 share (0, 1); triangle 2 is a third one on it.
+    m.indices = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    m.face_ids = {1, 1, 1};
     SilhouetteData d = build_silhouette_data(m);
     ASSERT_EQ(d.candidates.size(), 1u);
     EXPECT_EQ(d.candidates[0], (std::array<std::uint32_t, 4>{0, 1, 0, 1}));
-    ASSERT_EQ(d.triangle_normals.size(), 4u);
+    ASSERT_EQ(d.triangle_normals.size(), 3u);
     EXPECT_EQ(d.triangle_normals[0], (Vec3f{0, 0, 1}));
 
-    m.face_ids = {1, 2, 1, 1};  // different faces: left to the model edges
+    m.face_ids = {1, 2, 1};  // between different faces: left to the model edges
     EXPECT_TRUE(build_silhouette_data(m).candidates.empty());
     m.indices = {0, 1};
     d = build_silhouette_data(m);
     EXPECT_TRUE(d.positions.empty() && d.triangle_normals.empty() && d.candidates.empty());
+}
+
+TEST(SilhouetteCandidates, RepeatedVerticesOfOneFaceJoinAcrossItsSeam) {
+    // Two triangles of one face that meet through repeated vertices (3 and 4 sit where 0 and 1
+    // are), as along the seam of a cylinder's triangulation; under another face id they stay apart.
+    BodyMesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, -1, 1}};
+    m.indices = {0, 1, 2, 4, 3, 5};
+    m.face_ids = {6, 6};
+    SilhouetteData d = build_silhouette_data(m);
+    ASSERT_EQ(d.candidates.size(), 1u);
+    EXPECT_EQ(d.candidates[0], (std::array<std::uint32_t, 4>{0, 1, 0, 1}));
+    // Normals (0, -1, 1) and (0, 1, 1): along Z both face one way, along Y opposite ways.
+    EXPECT_EQ(silhouette_polylines(d, {0, 0, 1}, true).size(), 0u);
+    EXPECT_EQ(silhouette_polylines(d, {0, 1, 0}, true).size(), 1u);
+    m.face_ids = {6, 7};
+    EXPECT_TRUE(build_silhouette_data(m).candidates.empty());
 }
 
 TEST(SilhouettePolylines, PrismSidesFromTheFront) {

@@ -311,7 +311,6 @@ public:
             add_block(b);
             row += b.rows;
         }
-        relation_rows_ = row;
         for (std::size_t e = 0; e < ids_.size(); ++e) {
             if (!std::holds_alternative<Arc>(geo_[e])) continue;
             Block b{Block::ArcRow, row, 1, nullptr, {static_cast<int>(e), -1, -1}, std::nullopt, nullptr};
@@ -342,7 +341,6 @@ public:
     }
 
     std::size_t rows() const { return rows_; }
-    std::size_t relation_row_total() const { return relation_rows_; }
 
     // Writes x into the working geometry.
     void load(const Eigen::VectorXd& x) {
@@ -563,7 +561,6 @@ private:
     std::vector<std::vector<int>> entity_blocks_;
     std::vector<double> scratch_;
     std::size_t rows_ = 0;
-    std::size_t relation_rows_ = 0;
 };
 
 std::vector<double> signs_of(const std::vector<SignedMeasure>& records) {

@@ -68,3 +68,45 @@ TEST(SketchFileForm, Sketch3dRoundTrips) {
 
 }  // namespace
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+namespace {
+
+using namespace test;
+
+// Runs once the geometry layer describes its reference values (a sketch holds them whole).
+template <class S>
+void sketch_round_trip_case() {
+    if constexpr (json::Described<GeometryRef> && json::Described<VertexRef>) {
+        cad::test::SeededIds ids(23);
+        S s = new_sketch();
+        SketchEntityId l = add_entity(s, line({0, 0}, {10, 0}));
+        add_constraint(s, Horizontal{start(l), end(l)});
+        s.solve_state.state = FullyConstrained{};
+        auto text = json::to_pretty_text(s);
+        ASSERT_TRUE(text);
+        for (const char* member : {"projected_sources", "vertex_links", "label_offsets", "plane_basis", "plane_origin"})
+            EXPECT_EQ(text->find(member), std::string::npos) << member;
+        EXPECT_NE(text->find("\"revolve_axis\": null"), std::string::npos);
+        auto back = json::parse_text<S>(*text);
+        ASSERT_TRUE(back);
+        S expected = s;
+        expected.solve_state = {};
+        EXPECT_EQ(*back, expected);
+
+        s.plane_basis = PlaneBasis::Canonical;
+        s.label_offsets[s.constraints.begin()->first] = {1, 2};
+        EXPECT_EQ(json::parse_text<S>(*json::to_pretty_text(s))->label_offsets, s.label_offsets);
+
+        auto missing = json::parse_text<S>(R"({"entities": {}, "constraints": {}})");
+        ASSERT_FALSE(missing);
+        EXPECT_NE(missing.error().message.find("origin"), std::string::npos);
+    } else {
+        GTEST_SKIP() << "the geometry reference values have no file form yet";
+    }
+}
+
+TEST(SketchFileForm, SketchLeavesOutEmptySideTablesAndDefaultChoices) { sketch_round_trip_case<Sketch>(); }
+
+}  // namespace
+}  // namespace cad::sketch

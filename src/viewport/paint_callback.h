@@ -21,7 +21,8 @@ struct GuiPaintTarget {
 };
 
 // Makes a paint target current on this thread for the lifetime of the scope (nesting restores
-// the outer one). The window's frame wraps its draw-data rendering in one.
+// the outer one). The window's frame wraps its draw-data rendering in one. The callback takes the
+// resources' lock itself, so the caller must not hold it while rendering.
 class ScopedGuiPaint {
 public:
     explicit ScopedGuiPaint(const GuiPaintTarget& target);
@@ -36,6 +37,12 @@ private:
 };
 
 const GuiPaintTarget* current_gui_paint_target();
+
+// The two steps of the callback for callers that drive them directly into a framebuffer of their
+// own (4 samples, 32-bit float depth, already bound and cleared): uploads, then draws. Without a
+// renderer in the resources both do nothing.
+void prepare_viewport_frame(const ViewportPaintCallback& payload, CallbackResources& resources);
+void paint_viewport(const ViewportPaintCallback& payload, CallbackResources& resources);
 
 // Adds the viewport's callback for the rectangle (GUI points) to the painter; the payload is kept
 // until two frames later, so the draw data stays renderable after the panel has moved on.

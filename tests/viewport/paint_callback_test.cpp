@@ -92,6 +92,68 @@ TEST(PaintCallbackOnScreen, ToolkitRendererDrawsTheViewInItsRectangle) {
 
 #endif
 
+// The two steps driven directly into a caller's 4-sample target.
+TEST(PaintCallback, PrepareAndPaintIntoTheCallersTarget) {
+    CAD_OPEN_GL_CONTEXT(context);
+    const int w = 100, h = 100;
+    GLuint rb[3], fbo[2];
+    glGenRenderbuffers(3, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT32F, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(2, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
+
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, StandardView::Top);
+    cam.projection = Projection::Orthographic;
+    cam.fov_y = 2 * std::atan(0.5);
+    cam.distance = 200;  // 2 mm per pixel over 100 pixels
+    cam.target = {1, 1, 0};
+    ViewportAppearance look;
+    look.grid_color = {0, 1, 0, 1};
+    ViewportPaintCallback payload = build_viewport_frame({}, cam, 1.0, DisplayMode::Shaded, look, {100, 100});
+
+    auto draw_and_read = [&](CallbackResources& resources) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        prepare_viewport_frame(payload, resources);
+        paint_viewport(payload, resources);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[1]);
+        std::vector<std::uint8_t> px(w * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    auto at = [&](const std::vector<std::uint8_t>& px, int x, int y_from_top) {
+        const std::uint8_t* p = &px[static_cast<std::size_t>(((h - 1 - y_from_top) * w + x) * 4)];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    CallbackResources empty;
+    auto nothing = draw_and_read(empty);
+    EXPECT_EQ(at(nothing, 59, 25), (std::array<int, 4>{0, 0, 0, 0}));
+    CallbackResources resources;
+    ASSERT_TRUE(install_viewport_renderer(resources));
+    auto px = draw_and_read(resources);
+    EXPECT_EQ(at(px, 59, 25), (std::array<int, 4>{0, 255, 0, 255}));  // grid line x = 20
+    EXPECT_EQ(at(px, 60, 25), (std::array<int, 4>{0, 0, 0, 0}));
+    resources.viewport.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(2, fbo);
+    glDeleteRenderbuffers(3, rb);
+}
+
 TEST(PaintCallback, ScopesNestAndRestore) {
     CallbackResources a, b;
     EXPECT_EQ(current_gui_paint_target(), nullptr);

@@ -34,13 +34,14 @@ struct CameraAnimation {
     friend bool operator==(const CameraAnimation&, const CameraAnimation&) = default;
 };
 
+// A default-constructed camera equals default_camera(): the isometric orientation.
 struct Camera {
     std::optional<CameraAnimation> animation;
     Vec3 target{0, 0, 0};
     double distance = 400;
-    double yaw = 0;    // about +Z from +X towards +Y
-    double pitch = 0;  // elevation above the XY plane
-    double fov_y = 0;  // vertical field of view
+    double yaw = -0.7853981633974483;  // about +Z from +X towards +Y
+    double pitch = kIsometricPitch;    // elevation above the XY plane
+    double fov_y = 0.7853981633974483;  // vertical field of view
     Projection projection = Projection::Perspective;
     friend bool operator==(const Camera&, const Camera&) = default;
 };

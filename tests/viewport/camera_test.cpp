@@ -32,6 +32,7 @@ TEST(CameraDefaults, IsometricDefaultCamera) {
     EXPECT_EQ(c.pitch, 0.6154729074232804);
     EXPECT_EQ(c.fov_y, kPi / 4);
     EXPECT_EQ(c.projection, Projection::Perspective);
+    EXPECT_EQ(Camera{}, c);
 }
 
 TEST(CameraStandardViews, EyeDirectionAndScreenAxes) {

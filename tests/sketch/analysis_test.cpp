@@ -161,3 +161,78 @@ TEST_F(Analysis, ThreePointJacobianIsAccurate) {
 
 }  // namespace
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+namespace {
+
+using namespace test;
+
+// The Jacobian re-evaluates only the rows that read a perturbed entity; this must give exactly
+// the numbers of evaluating every row at every step.
+TEST_F(Analysis, JacobianMatchesFullEvaluationExactly) {
+    SketchEntityId l1 = add(line({0, 0}, {10, 1}));
+    SketchEntityId l2 = add(line({1, 3}, {7, 8}));
+    SketchEntityId c = add(circle({4, 4}, 2));
+    SketchEntityId a = add(arc({0, 5}, {3, 5}, {0, 8}));
+    SketchEntityId e = add(ellipse({9, 9}, {3, 1}, 1.5));
+    SketchEntityId k = add(conic({0, 0}, {2, 4}, {5, 1}, 0.8));
+    SketchEntityId p = add(point({2, 2}));
+    SketchEntityId fixed = add(point({-1, -1}, true));
+    SketchEntityId sp = add(spline({{0, 0}, {1, 2}, {3, 3}}));
+    SketchEntityId t = add(text({5, 5}, 2.5));
+    rel(Coincident{end(l1), start(a)});
+    rel(Tangent{l1, a});
+    rel(Tangent{c, a});
+    rel(Tangent{l2, e});
+    rel(Parallel{l1, l2});
+    rel(Perpendicular{l1, l2});
+    rel(Equal{l1, sp});
+    rel(Concentric{c, e});
+    rel(PointOnCircle{pos(p), c});
+    rel(PointOnCurve{pos(p), k});
+    rel(PointOnCurve{{k, PointRole::control(0)}, e});
+    rel(PointOnLine{pos(fixed), l2});
+    rel(Midpoint{pos(p), l2});
+    rel(Collinear{l1, l2});
+    rel(Symmetric{pos(p), pos(fixed), l1});
+    rel(LineDistance{l1, l2, 3});
+    rel(Distance{{t, PointRoleKind::TextTop}, pos(p), 4});
+    rel(HorizontalDistance{pos(p), end(l2), 3});
+    rel(VerticalDistance{pos(fixed), end(l1), 2});
+    rel(Radius{a, 3});
+    rel(Diameter{c, 4});
+    rel(Angle{l2, l1, 0.5});
+    SolverSystem sys = build_solver_system(s.entities, s.constraints);
+    sys.hold_rows = {HoldPoint{start(l2), {1, 1}}, HoldDistance{pos(p), center(c), 1}, HoldParam{e, 4, 1.0},
+                     HoldOnLine{end(l2), {0, 0}, {0, 1}}};
+    const DragTarget drag{{sp, PointRole::control(1)}, {4, 4}};
+    const Eigen::VectorXd x = initial_variables(sys);
+
+    const Eigen::MatrixXd J = three_point_jacobian(sys, x, drag);
+
+    // The same differences with every row evaluated in full.
+    const SolutionScales sc = solution_scales(sys, x);
+    const double h = std::cbrt(sc.scale * 2.220446049250313e-16 * sc.length_floor * sc.length_floor);
+    const Eigen::VectorXd r0 = constraint_equations(sys, x, drag, true);
+    Eigen::MatrixXd ref = Eigen::MatrixXd::Zero(r0.size(), x.size());
+    for (Eigen::Index j = 0; j < x.size(); ++j) {
+        Eigen::VectorXd x1 = x, x2 = x;
+        x1[j] = x[j] + h;
+        x2[j] = x[j] + (h + h);
+        const double h2 = (x2[j] - x[j]) * 0.5;
+        const Eigen::VectorXd r1 = constraint_equations(sys, x1, drag, true);
+        const Eigen::VectorXd r2 = constraint_equations(sys, x2, drag, true);
+        ref.col(j) = (4.0 * (r1 - r0) - (r2 - r0)) / (2.0 * h2);
+    }
+    std::vector<double> signs;
+    for (const SignedMeasure& m : signed_dimension_measures(sys, x)) signs.push_back(m.applies && m.value < 0 ? -1.0 : 1.0);
+    apply_orientation_signs(*sys.constraints, ref, signs);
+
+    ASSERT_EQ(J.rows(), ref.rows());
+    ASSERT_EQ(J.cols(), ref.cols());
+    for (Eigen::Index i = 0; i < J.rows(); ++i)
+        for (Eigen::Index j = 0; j < J.cols(); ++j) ASSERT_EQ(J(i, j), ref(i, j)) << "row " << i << " column " << j;
+}
+
+}  // namespace
+}  // namespace cad::sketch

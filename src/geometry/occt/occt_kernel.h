@@ -36,6 +36,31 @@ public:
     KernelResult<ShapeHandle> shell_inward(ShapeHandle body, const IndexList& faces_to_remove,
                                            double thickness) override;
     KernelResult<ShapeHandle> transform_shape(ShapeHandle shape, const Matrix4& placement) override;
+    KernelResult<ShapeHandle> extrude_up_to_next(const Profile& profile, ShapeHandle target, bool reverse) override;
+    KernelResult<ShapeHandle> sweep_along_wire(const Profile& profile, ShapeHandle spine) override;
+    KernelResult<std::optional<ShapeHandle>> intersect_solids(ShapeHandle first, ShapeHandle second) override;
+    KernelResult<BooleanOutcome> boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
+    KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces,
+                                                       const Profile& profile, const Vec3& direction) override;
+    KernelResult<ShapeHandle> split_line_by_plane(ShapeHandle body, const Plane& plane) override;
+    KernelResult<ShapeHandle> split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) override;
+    KernelResult<std::optional<ShapeHandle>> section_cut_raw(ShapeHandle body, const Plane& plane, bool flip) override;
+    KernelResult<std::optional<ShapeHandle>> stepped_section_cut_raw(ShapeHandle body, const Plane& frame,
+                                                                     const std::vector<SectionStep>& steps,
+                                                                     bool flip) override;
+    KernelResult<ShapeHandle> variable_fillet(ShapeHandle body, const IndexList& edges,
+                                              const std::vector<double>& start_radii,
+                                              const std::vector<double>& end_radii) override;
+    KernelResult<ShapeHandle> chamfer_distance_angle(ShapeHandle body, const IndexList& edges, double distance,
+                                                     double angle) override;
+    KernelResult<ShapeHandle> shell_outward(ShapeHandle body, const IndexList& faces_to_remove,
+                                            double thickness) override;
+    KernelResult<ShapeHandle> move_face(ShapeHandle body, std::uint32_t face, double distance) override;
+    KernelResult<ShapeHandle> revolve_surface(const Profile& profile, const Vec3& axis_origin,
+                                              const Vec3& axis_direction, double angle) override;
+    KernelResult<ShapeHandle> offset_surface(ShapeHandle body, std::uint32_t face, double distance) override;
+    KernelResult<ShapeHandle> helix(const Plane& frame, double radius, double pitch, double revolutions,
+                                    bool left_handed) override;
 
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;

@@ -15,19 +15,6 @@ std::unexpected<KernelError> pending(const char* label) {
 
 }  // namespace
 
-KernelResult<ShapeHandle> OcctKernel::loft(const std::vector<Profile>&, bool) { return pending("loft"); }
-KernelResult<ShapeHandle> OcctKernel::sweep(const Profile&, const Profile&) { return pending("sweep"); }
-KernelResult<ShapeHandle> OcctKernel::boolean(ShapeHandle, ShapeHandle, BooleanOp) { return pending("boolean"); }
-KernelResult<ShapeHandle> OcctKernel::fillet(ShapeHandle, const IndexList&, const std::vector<double>&) {
-    return pending("fillet");
-}
-KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
-                                            const Vec3&) {
-    return pending("draft");
-}
-KernelResult<ShapeHandle> OcctKernel::chamfer(ShapeHandle, const IndexList&, double) { return pending("chamfer"); }
-KernelResult<ShapeHandle> OcctKernel::shell_inward(ShapeHandle, const IndexList&, double) { return pending("shell"); }
-KernelResult<ShapeHandle> OcctKernel::transform_shape(ShapeHandle, const Matrix4&) { return pending("transform"); }
 KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step(const std::filesystem::path&) {
     return pending("STEP import");
 }

@@ -1,0 +1,288 @@
+// Booleans of two stored shapes with the history of each operand, and the typed intersection.
+
+#include "geometry/occt/booleans.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/occt/build_steps.h"
+#include "geometry/occt/measure.h"
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/op_support.h"
+#include "geometry/occt/topology.h"
+
+namespace cad {
+
+std::string occt_failure_text(const Standard_Failure& failure) {
+    const char* message = failure.GetMessageString();
+    if (message && *message) return message;
+    return failure.DynamicType()->Name();
+}
+
+namespace {
+
+// Result faces keyed by centroid and area, computed once per result.
+class FaceMatcher {
+public:
+    explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces) {
+        keys_.reserve(static_cast<std::size_t>(faces.Extent()));
+        for (int j = 1; j <= faces.Extent(); ++j) keys_.push_back(face_area_and_centroid(TopoDS::Face(faces(j))));
+    }
+    std::optional<std::uint32_t> find(const TopoDS_Face& face) const {
+        const AreaCentroid f = face_area_and_centroid(face);
+        for (std::size_t j = 0; j < keys_.size(); ++j) {
+            if (norm(f.centroid - keys_[j].centroid) < 1e-6 &&
+                std::abs(f.area - keys_[j].area) < std::max(std::abs(f.area), 1.0) * 1e-6) {
+                return static_cast<std::uint32_t>(j);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<AreaCentroid> keys_;
+};
+
+template <class Find>
+std::vector<std::uint32_t> mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum kind,
+                                       const Handle(BRepTools_History) & history, const Find& find) {
+    std::vector<std::uint32_t> list;
+    if (history->IsRemoved(x)) return list;
+    auto add = [&](const TopoDS_Shape& s) {
+        if (s.ShapeType() != kind) return;
+        if (auto index = find(s); index && std::find(list.begin(), list.end(), *index) == list.end()) {
+            list.push_back(*index);
+        }
+    };
+    auto walk = [&](const TopTools_ListOfShape& shapes) {
+        TopTools_IndexedMapOfShape once;
+        for (const TopoDS_Shape& s : shapes) once.Add(s);
+        for (int i = 1; i <= once.Extent(); ++i) add(once(i));
+    };
+    walk(history->Modified(x));
+    walk(history->Generated(x));
+    if (list.empty()) add(x);
+    return list;
+}
+
+std::vector<double> edge_samples(const TopoDS_Shape& body) {
+    std::vector<double> points;
+    for (TopExp_Explorer ex(body, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        BRepAdaptor_Curve curve(edge);
+        const double f = curve.FirstParameter();
+        const double l = curve.LastParameter();
+        for (int k = 0; k <= 8; ++k) {
+            const gp_Pnt p = curve.Value(f + ((l - f) * k) * 0.125);
+            points.insert(points.end(), {p.X(), p.Y(), p.Z()});
+        }
+    }
+    return points;
+}
+
+KernelResult<bool> all_inside(const TopoDS_Shape& tool, const std::vector<double>& points) {
+    auto count = count_points_inside_solid(tool, points, 1e-6);
+    if (!count) return std::unexpected(KernelError::operation_failed("boolean cut: " + count.error()));
+    return *count == points.size() / 3;
+}
+
+struct BooleanRun {
+    TopoDS_Shape result;
+    ShapeHistory body;
+    ShapeHistory tool;
+};
+
+template <class Algo>
+KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Shape& tool, const char* label) {
+    Algo algo(body, tool);
+    if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
+    BooleanRun run;
+    run.result = algo.Shape();
+    if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
+    Handle(BRepTools_History) history = algo.History();
+    run.body = operand_history(body, run.result, history);
+    run.tool = operand_history(tool, run.result, history);
+    return run;
+}
+
+bool has_solid(const TopoDS_Shape& shape) {
+    TopExp_Explorer ex(shape, TopAbs_SOLID);
+    return ex.More();
+}
+
+}  // namespace
+
+ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
+                             const Handle(BRepTools_History) & history) {
+    ShapeHistory out;
+    if (history.IsNull()) return out;
+    TopTools_IndexedMapOfShape source_faces, source_edges, result_faces, result_edges;
+    TopExp::MapShapes(operand, TopAbs_FACE, source_faces);
+    TopExp::MapShapes(operand, TopAbs_EDGE, source_edges);
+    TopExp::MapShapes(result, TopAbs_FACE, result_faces);
+    TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
+    const FaceMatcher faces(result_faces);
+    const EdgeLookup edges(result_edges);
+    for (int i = 1; i <= source_faces.Extent(); ++i) {
+        out.faces[static_cast<std::uint32_t>(i - 1)] =
+            mapped_list(source_faces(i), TopAbs_FACE, history,
+                        [&](const TopoDS_Shape& s) { return faces.find(TopoDS::Face(s)); });
+    }
+    for (int i = 1; i <= source_edges.Extent(); ++i) {
+        out.edges[static_cast<std::uint32_t>(i - 1)] =
+            mapped_list(source_edges(i), TopAbs_EDGE, history,
+                        [&](const TopoDS_Shape& s) { return edges.find(TopoDS::Edge(s)); });
+    }
+    return out;
+}
+
+KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS_Shape& tool) {
+    const auto t = edge_sampled_bounds(tool);
+    const auto b = edge_sampled_bounds(body);
+    if (!t || !b) return false;
+    for (int k = 0; k < 3; ++k) {
+        if (!(t->min[k] < b->min[k] - 1e-6 && b->max[k] + 1e-6 < t->max[k])) return false;
+    }
+    auto edges_inside = all_inside(tool, edge_samples(body));
+    if (!edges_inside || !*edges_inside) return edges_inside;
+
+    auto copy = apply_transform(body, gp_Trsf());
+    if (!copy) return std::unexpected(copy.error());
+    const double d = std::clamp(0.005 * b->diagonal(), 0.001, 1.0);
+    const double a = std::clamp(0.5 * std::sqrt(d), 0.1, 0.5);
+    BRepMesh_IncrementalMesh mesher(*copy, d, Standard_False, a, Standard_False);
+    // A mesh that could not be made proves nothing: the cut runs, and its own emptiness check
+    // refuses a result without material.
+    if (!mesher.IsDone()) return false;
+    std::vector<double> nodes;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(*copy, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        TopLoc_Location location;
+        Handle(Poly_Triangulation) triangulation = BRep_Tool::Triangulation(TopoDS::Face(faces(i)), location);
+        if (triangulation.IsNull()) continue;
+        const gp_Trsf placement = location.Transformation();
+        for (int n = 1; n <= triangulation->NbNodes(); ++n) {
+            const gp_Pnt p = triangulation->Node(n).Transformed(placement);
+            nodes.insert(nodes.end(), {p.X(), p.Y(), p.Z()});
+        }
+    }
+    if (nodes.empty()) return false;
+    return all_inside(tool, nodes);
+}
+
+namespace {
+
+KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& impl, ShapeHandle body_handle,
+                                          ShapeHandle tool_handle, BooleanOp op) {
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
+    auto body_ref = store.get(body_handle);
+    if (!body_ref) return std::unexpected(body_ref.error());
+    auto tool_ref = store.get(tool_handle);
+    if (!tool_ref) return std::unexpected(tool_ref.error());
+    const TopoDS_Shape& body = **body_ref;
+    const TopoDS_Shape& tool = **tool_ref;
+
+    const char* label = op == BooleanOp::Union ? "boolean union" : op == BooleanOp::Cut ? "boolean cut"
+                                                                                         : "boolean intersect";
+    auto run = [&]() -> KernelResult<BooleanRun> {
+        if (body.IsNull() || tool.IsNull()) return std::unexpected(KernelError::step_failed(label));
+        if (op == BooleanOp::Union && !has_solid(tool) &&
+            (tool.ShapeType() == TopAbs_COMPOUND || tool.ShapeType() == TopAbs_SHELL)) {
+            BRep_Builder builder;
+            TopoDS_Compound compound;
+            builder.MakeCompound(compound);
+            builder.Add(compound, body);
+            builder.Add(compound, tool);
+            return BooleanRun{compound, {}, {}};
+        }
+        switch (op) {
+            case BooleanOp::Union:
+                return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label);
+            case BooleanOp::Cut: {
+                auto encloses = cut_tool_encloses_body(body, tool);
+                if (!encloses) return std::unexpected(encloses.error());
+                if (*encloses) {
+                    return std::unexpected(KernelError::operation_failed(
+                        "boolean cut: the tool encloses the entire body; nothing would remain"));
+                }
+                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label);
+            }
+            case BooleanOp::Intersect:
+                return run_algorithm<BRepAlgoAPI_Common>(body, tool, label);
+        }
+        return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
+    };
+    auto outcome = occt_guarded(label, run);
+    if (!outcome) return std::unexpected(outcome.error());
+    store.release();
+    BooleanOutcome result;
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result));
+    result.body = std::move(outcome->body);
+    result.tool = std::move(outcome->tool);
+    return result;
+}
+
+}  // namespace
+
+KernelResult<ShapeHandle> OcctKernel::boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
+    auto outcome = occt_boolean(*this, *impl_, body, tool, op);
+    if (!outcome) return std::unexpected(outcome.error());
+    return outcome->result;
+}
+
+KernelResult<BooleanOutcome> OcctKernel::boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
+    return occt_boolean(*this, *impl_, body, tool, op);
+}
+
+KernelResult<std::optional<ShapeHandle>> OcctKernel::intersect_solids(ShapeHandle first, ShapeHandle second) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto a = store.get(first);
+    if (!a) return std::unexpected(a.error());
+    auto b = store.get(second);
+    if (!b) return std::unexpected(b.error());
+    auto common = occt_guarded("boolean intersect", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
+        BRepAlgoAPI_Common algo(**a, **b);
+        if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("boolean intersect"));
+        TopoDS_Shape result = algo.Shape();
+        if (result.IsNull()) return std::unexpected(KernelError::step_failed("boolean intersect returned a null result"));
+        if (auto box = edge_sampled_bounds(result)) {
+            for (int k = 0; k < 3; ++k) {
+                if (!std::isfinite(box->min[k]) || !std::isfinite(box->max[k])) {
+                    return std::unexpected(KernelError::step_failed("boolean intersect returned nonfinite bounds"));
+                }
+            }
+            return result;
+        }
+        TopTools_IndexedMapOfShape solids;
+        TopExp::MapShapes(result, TopAbs_SOLID, solids);
+        if (solids.Extent() == 0) return std::optional<TopoDS_Shape>{};
+        return std::unexpected(KernelError::step_failed("boolean intersect returned a solid without bounds"));
+    });
+    if (!common) return std::unexpected(common.error());
+    if (!*common) return std::optional<ShapeHandle>{};
+    store.release();
+    return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**common))};
+}
+
+}  // namespace cad

@@ -1,0 +1,52 @@
+#pragma once
+// Small helpers shared by the modelling operations of the kernel: point conversions, the text
+// of a library exception, and the mapping of a face or edge through an algorithm's history.
+
+#include <BRepTools_History.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <exception>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "cad_core/vec.h"
+#include "geometry/kernel.h"
+
+namespace cad {
+
+inline Vec3 to_vec3(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
+inline Vec3 to_vec3(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
+inline Vec3 to_vec3(const gp_Dir& d) { return {d.X(), d.Y(), d.Z()}; }
+inline gp_Pnt to_pnt(const Vec3& v) { return gp_Pnt(v[0], v[1], v[2]); }
+inline gp_Vec to_gp_vec(const Vec3& v) { return gp_Vec(v[0], v[1], v[2]); }
+
+// The library's message of an exception, or its type name when it carries none.
+std::string occt_failure_text(const Standard_Failure& failure);
+
+// Where the faces and edges of `operand` went in `result` according to `history`: for each
+// sub-shape its Modified, then Generated shapes found in the result, or else itself when it is
+// still there; each result index once. Empty maps when the history is null.
+ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
+                             const Handle(BRepTools_History) & history);
+
+// Runs library work whose own refusal text also describes a library exception: an exception
+// raised inside becomes OperationFailed with exactly `text`.
+template <class F>
+auto occt_guarded_text(const std::string& text, F&& work) -> std::invoke_result_t<F> {
+    try {
+        return work();
+    } catch (const Standard_Failure&) {
+        return std::unexpected(KernelError::operation_failed(text));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::unexpected(KernelError::operation_failed(text));
+    }
+}
+
+}  // namespace cad

@@ -1,0 +1,173 @@
+#include "geometry/reference_resolve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+namespace cad {
+
+namespace {
+
+struct Candidate {
+    Vec3 point;
+    std::optional<Vec3> direction;
+    double measure;
+};
+
+bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// The IEEE total order on doubles, so that NaN scores sort after every number.
+bool total_less(double a, double b) {
+    auto key = [](double x) {
+        std::int64_t bits;
+        static_assert(sizeof bits == sizeof x);
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits < 0 ? bits ^ INT64_MAX : bits;
+    };
+    return key(a) < key(b);
+}
+
+Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
+
+bool planar_face_on(const FaceInfo& face, const Vec3& n) {
+    if (face.surface != SurfaceKind::Plane) return false;
+    if (!(dot(face.normal, face.normal) >= 1e-18)) return false;
+    const Vec3 m = unit(face.normal);
+    return std::abs(std::abs(dot(m, n)) - 1.0) <= 1e-6;
+}
+
+using IndexMap = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
+
+IndexMap compose_maps(const IndexMap& first, const IndexMap& second) {
+    IndexMap out;
+    for (const auto& [key, list] : first) {
+        std::vector<std::uint32_t> composed;
+        if (!list.empty() && !second.empty()) {
+            std::unordered_set<std::uint32_t> seen;
+            for (std::uint32_t v : list) {
+                auto it = second.find(v);
+                if (it == second.end()) continue;
+                for (std::uint32_t w : it->second) {
+                    if (seen.insert(w).second) composed.push_back(w);
+                }
+            }
+        }
+        out.emplace(key, std::move(composed));
+    }
+    return out;
+}
+
+}  // namespace
+
+double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure) {
+    double score = norm(point - hint.point);
+    if (hint.measure > 1e-4 && measure > 1e-4) score += 10.0 * std::abs(std::log(measure / hint.measure));
+    if (hint.direction && direction) {
+        score += 10.0 * (1.0 - dot(unit(*direction), unit(*hint.direction)));
+    }
+    return score;
+}
+
+std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
+    std::vector<Candidate> candidates;
+    switch (ref.kind) {
+        case TopoKind::Face:
+            for (const FaceInfo& f : topology.faces) candidates.push_back({f.centroid, f.normal, f.area});
+            break;
+        case TopoKind::Edge:
+            for (const EdgeInfo& e : topology.edges) candidates.push_back({e.midpoint, std::nullopt, e.length});
+            break;
+        case TopoKind::Vertex:
+            for (const Vec3& v : topology.vertices) candidates.push_back({v, std::nullopt, 0.0});
+            break;
+    }
+    if (candidates.empty()) return std::nullopt;
+    if (candidates.size() == 1) return 0u;
+
+    struct Scored {
+        std::uint32_t index;
+        double score;
+    };
+    std::vector<Scored> scored;
+    scored.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        scored.push_back({static_cast<std::uint32_t>(i), reference_score(ref.hint, c.point, c.direction, c.measure)});
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const Scored& a, const Scored& b) { return total_less(a.score, b.score); });
+    const Scored& best = scored[0];
+    const Scored& second = scored[1];
+    if (std::abs(second.score - best.score) < 1e-4) {
+        if (best.index == ref.hint.index_at_creation) return best.index;
+        if (second.index == ref.hint.index_at_creation) return second.index;
+        return std::nullopt;
+    }
+    return best.index;
+}
+
+std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge) {
+    if (edge >= topology.edges.size()) return std::nullopt;
+    const EdgeInfo& e = topology.edges[edge];
+    if (e.curve != CurveKind::Line || e.edge_class != EdgeClass::Sharp) return std::nullopt;
+    if (e.vertices.size() != 2) return std::nullopt;
+    if (e.vertices[0] >= topology.vertices.size() || e.vertices[1] >= topology.vertices.size()) return std::nullopt;
+    const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
+    if (!finite3(d) || !(dot(d, d) >= 1e-18) || !finite3(e.midpoint)) return std::nullopt;
+    return LineEdge{e.midpoint, unit(d)};
+}
+
+std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge) {
+    if (edge >= topology.edges.size()) return std::nullopt;
+    const EdgeInfo& e = topology.edges[edge];
+    if (e.curve != CurveKind::Circle || e.edge_class != EdgeClass::Sharp) return std::nullopt;
+    if (!e.circle || !e.circle->full) return std::nullopt;
+    if (!finite3(e.circle->center) || !std::isfinite(e.circle->radius)) return std::nullopt;
+    for (std::uint32_t f : e.faces) {
+        if (f >= topology.faces.size()) continue;
+        const FaceInfo& face = topology.faces[f];
+        if (face.surface != SurfaceKind::Plane) continue;
+        // The first planar face decides; a bad normal there refuses the edge.
+        if (!finite3(face.normal) || !(dot(face.normal, face.normal) >= 1e-18)) return std::nullopt;
+        return CircleEdge{e.circle->center, unit(face.normal), e.circle->radius};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> faces_in_plane(const TopologyDescription& topology, const Plane& plane) {
+    return faces_in_plane_or_steps(topology, plane, {});
+}
+
+std::vector<std::uint32_t> faces_in_plane_or_steps(const TopologyDescription& topology, const Plane& plane,
+                                                   const std::vector<SectionStep>& steps) {
+    const Vec3 n = unit(cross(plane.x_axis, plane.y_axis));
+    std::vector<double> offsets{0.0};
+    for (const SectionStep& s : steps) offsets.push_back(s.offset);
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i < topology.faces.size(); ++i) {
+        const FaceInfo& face = topology.faces[i];
+        if (!planar_face_on(face, n)) continue;
+        const double h = dot(n, face.centroid - plane.origin);
+        const bool on = std::any_of(offsets.begin(), offsets.end(), [&](double o) { return std::abs(h - o) <= 1e-6; });
+        if (on) out.push_back(static_cast<std::uint32_t>(i));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint32_t>> mapped_indices(const ShapeHistory& history, TopoKind kind,
+                                                         std::uint32_t index) {
+    const IndexMap* map = nullptr;
+    if (kind == TopoKind::Face) map = &history.faces;
+    if (kind == TopoKind::Edge) map = &history.edges;
+    if (!map) return std::nullopt;
+    auto it = map->find(index);
+    if (it == map->end()) return std::nullopt;
+    return it->second;
+}
+
+ShapeHistory compose_histories(const ShapeHistory& first, const ShapeHistory& second) {
+    return ShapeHistory{compose_maps(first.faces, second.faces), compose_maps(first.edges, second.edges)};
+}
+
+}  // namespace cad

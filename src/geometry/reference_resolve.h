@@ -1,0 +1,58 @@
+#pragma once
+// Resolving persistent references against a topology description, the small queries that turn
+// a resolved index into usable geometry, and following indices through Boolean histories. All
+// are pure functions of their arguments and never touch a kernel.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cad_core/vec.h"
+#include "geometry/kernel_values.h"
+#include "geometry/profile.h"
+#include "geometry/reference.h"
+
+namespace cad {
+
+// A straight sharp edge as a line through its midpoint, directed from its first vertex to its
+// last.
+struct LineEdge {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{1, 0, 0};
+    friend bool operator==(const LineEdge&, const LineEdge&) = default;
+};
+
+// A full circular sharp edge with the outward normal of its planar face as axis.
+struct CircleEdge {
+    Vec3 center{0, 0, 0};
+    Vec3 axis{0, 0, 1};
+    double radius = 0.0;
+    friend bool operator==(const CircleEdge&, const CircleEdge&) = default;
+};
+
+// The score of one candidate against a hint; smaller is better. Exposed for diagnostics and tests.
+double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
+
+// The index of the element that best matches the reference's hint, or none when the description
+// has no element of that kind or the two best candidates cannot be told apart.
+std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
+
+std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
+std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
+
+// Planar faces lying in the plane (either orientation), ascending.
+std::vector<std::uint32_t> faces_in_plane(const TopologyDescription& topology, const Plane& plane);
+// Planar faces lying in the plane or in one of its parallels at the steps' offsets, ascending.
+std::vector<std::uint32_t> faces_in_plane_or_steps(const TopologyDescription& topology, const Plane& plane,
+                                                   const std::vector<SectionStep>& steps);
+
+// The result indices recorded for an operand's face (Face) or edge (Edge); none for any other
+// kind and for an index without entry.
+std::optional<std::vector<std::uint32_t>> mapped_indices(const ShapeHistory& history, TopoKind kind,
+                                                         std::uint32_t index);
+// Follows indices through two Booleans in a row: `first` maps operand indices to an
+// intermediate result, `second` maps that result onward. The result has exactly the keys of
+// `first`.
+ShapeHistory compose_histories(const ShapeHistory& first, const ShapeHistory& second);
+
+}  // namespace cad

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
+
+#include <set>
+
+#include "fixtures.h"
+#include "geometry/occt/booleans.h"
+#include "kernel_shapes.h"
+#include "geometry/reference_resolve.h"
+
+namespace cad {
+namespace {
+
+using test::ok;
+using test::store_box;
+using test::store_cube;
+using test::store_shape;
+using test::volume;
+
+class BooleanTest : public ::testing::Test {
+protected:
+    OcctKernel kernel;
+};
+
+TEST_F(BooleanTest, EnclosingToolIsRefusedAndStoreUnchanged) {
+    const ShapeHandle body = store_cube(kernel);
+    const ShapeHandle tool = store_box(kernel, {-5, -5, -5}, {20, 20, 20});
+    const std::size_t before = kernel.stored_shape_count();
+    auto r = kernel.boolean(body, tool, BooleanOp::Cut);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(),
+              "operation failed: boolean cut: the tool encloses the entire body; nothing would remain");
+    EXPECT_EQ(kernel.stored_shape_count(), before);
+
+    // Equal boxes fail the strict box test; the cut runs and leaves nothing.
+    auto same = kernel.boolean(body, store_cube(kernel), BooleanOp::Cut);
+    ASSERT_FALSE(same);
+    EXPECT_EQ(same.error(), KernelError::empty_result("boolean cut"));
+}
+
+TEST_F(BooleanTest, EnclosureStagesLetRealCutsThrough) {
+    // A tool whose box contains the body but whose cavity holds it: the body survives whole.
+    TopoDS_Shape hollow = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 20, 20, 20).Shape(),
+                                          BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), 12, 12, 12).Shape())
+                              .Shape();
+    const ShapeHandle body = store_cube(kernel);
+    auto kept = kernel.boolean(body, store_shape(kernel, hollow), BooleanOp::Cut);
+    ASSERT_TRUE(kept) << kept.error().to_string();
+    EXPECT_NEAR(volume(kernel, *kept), 1000, 1e-6);
+
+    // A sphere's edges (its seam) lie inside the tool, its bulge does not: the mesh stage sees it.
+    const ShapeHandle sphere = store_shape(kernel, BRepPrimAPI_MakeSphere(10).Shape());
+    const ShapeHandle slab = store_box(kernel, {-11, -1, -11}, {22, 12, 22});
+    auto encloses = cut_tool_encloses_body(*OcctKernelAccess::stored_shape(kernel, sphere),
+                                           *OcctKernelAccess::stored_shape(kernel, slab));
+    ASSERT_TRUE(encloses);
+    EXPECT_FALSE(*encloses);
+    auto cut = kernel.boolean(sphere, slab, BooleanOp::Cut);
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    EXPECT_GT(volume(kernel, *cut), 0);
+}
+
+TEST_F(BooleanTest, UnionWithShellToolIsACompoundWithoutHistory) {
+    TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 20), gp_Dir(0, 0, 1)), 0, 5, 0, 5).Face();
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    builder.Add(shell, face);
+    const ShapeHandle body = store_cube(kernel);
+    auto outcome = kernel.boolean_with_report(body, store_shape(kernel, shell), BooleanOp::Union);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->body.faces.empty());
+    EXPECT_TRUE(outcome->tool.edges.empty());
+    EXPECT_EQ(OcctKernelAccess::stored_shape(kernel, outcome->result)->ShapeType(), TopAbs_COMPOUND);
+
+    // A face tool goes to the fuse algorithm, which refuses to unite a solid with a loose face.
+    auto fused = kernel.boolean_with_report(body, store_shape(kernel, face), BooleanOp::Union);
+    ASSERT_FALSE(fused);
+    EXPECT_EQ(fused.error(), KernelError::step_failed("boolean union"));
+}
+
+TEST_F(BooleanTest, DisjointIntersectionAndStaleHandles) {
+    const ShapeHandle a = store_cube(kernel);
+    const ShapeHandle b = store_box(kernel, {50, 0, 0}, {10, 10, 10});
+    auto r = kernel.boolean(a, b, BooleanOp::Intersect);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), KernelError::empty_result("boolean intersect"));
+    const std::size_t before = kernel.stored_shape_count();
+    auto none = kernel.intersect_solids(a, b);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
+    EXPECT_EQ(kernel.stored_shape_count(), before);
+
+    auto some = kernel.intersect_solids(a, store_box(kernel, {5, 5, 5}, {10, 10, 10}));
+    ASSERT_TRUE(some && *some);
+    EXPECT_NEAR(volume(kernel, **some), 125, 1e-6);
+
+    EXPECT_EQ(kernel.boolean(ShapeHandle(9001), ShapeHandle(9002), BooleanOp::Cut).error(),
+              KernelError::stale_handle(ShapeHandle(9001)));
+    EXPECT_EQ(kernel.intersect_solids(a, ShapeHandle(9002)).error(), KernelError::stale_handle(ShapeHandle(9002)));
+}
+
+TEST_F(BooleanTest, HistoriesOfACornerCut) {
+    const ShapeHandle body = store_cube(kernel);
+    const ShapeHandle tool = store_box(kernel, {5, 5, 5}, {10, 10, 10});
+    const TopologyDescription before = ok(kernel.topology(body));
+    auto outcome = kernel.boolean_with_report(body, tool, BooleanOp::Cut);
+    ASSERT_TRUE(outcome) << outcome.error().to_string();
+    const TopologyDescription after = ok(kernel.topology(outcome->result));
+    EXPECT_EQ(after.faces.size(), 9u);
+    EXPECT_NEAR(volume(kernel, outcome->result), 875, 1e-6);
+
+    ASSERT_EQ(outcome->body.faces.size(), before.faces.size());
+    ASSERT_EQ(outcome->body.edges.size(), before.edges.size());
+    for (std::uint32_t i = 0; i < before.faces.size(); ++i) {
+        const auto& list = outcome->body.faces.at(i);
+        ASSERT_FALSE(list.empty()) << "face " << i;
+        EXPECT_EQ(std::set<std::uint32_t>(list.begin(), list.end()).size(), list.size()) << "no repeats";
+        for (std::uint32_t r : list) ASSERT_LT(r, after.faces.size());
+        const FaceInfo& f = before.faces[i];
+        // Faces at x = 0, y = 0 or z = 0 are untouched by the corner cut.
+        const bool untouched = f.centroid[0] < 1e-9 || f.centroid[1] < 1e-9 || f.centroid[2] < 1e-9;
+        if (untouched) {
+            ASSERT_EQ(list.size(), 1u) << "face " << i;
+            EXPECT_NEAR(after.faces[list[0]].area, 100, 1e-6);
+            EXPECT_NEAR(norm(after.faces[list[0]].centroid - f.centroid), 0, 1e-6);
+        } else {
+            EXPECT_NEAR(after.faces[list[0]].area, 75, 1e-6) << "a modified face keeps its L shape";
+        }
+    }
+    for (const auto& [index, list] : outcome->body.edges) {
+        EXPECT_EQ(std::set<std::uint32_t>(list.begin(), list.end()).size(), list.size());
+        for (std::uint32_t r : list) EXPECT_LT(r, after.edges.size());
+    }
+    // The tool's faces inside the body became the three faces of the notch.
+    std::set<std::uint32_t> notch;
+    for (const auto& [index, list] : outcome->tool.faces) notch.insert(list.begin(), list.end());
+    EXPECT_EQ(notch.size(), 3u);
+    EXPECT_FALSE(mapped_indices(outcome->body, TopoKind::Vertex, 0));
+    EXPECT_TRUE(mapped_indices(outcome->body, TopoKind::Face, 0));
+}
+
+}  // namespace
+}  // namespace cad

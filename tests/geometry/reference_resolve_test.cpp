@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+
+#include <cmath>
+
+#include "geometry/occt/topology.h"
+#include "geometry/reference_resolve.h"
+
+namespace cad {
+namespace {
+
+TopoHint face_hint(const TopologyDescription& t, std::uint32_t i) {
+    return TopoHint{t.faces[i].centroid, t.faces[i].normal, t.faces[i].area, i};
+}
+
+std::uint32_t top_face(const TopologyDescription& t) {
+    std::uint32_t best = 0;
+    for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
+        if (t.faces[i].centroid[2] > t.faces[best].centroid[2]) best = i;
+    }
+    return best;
+}
+
+TEST(ReferenceResolveTest, GrownBoxKeepsItsTopFace) {
+    const TopologyDescription before = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    const TopologyDescription after = describe_topology(BRepPrimAPI_MakeBox(10, 10, 12).Shape());
+    const GeometryRef ref{FeatureId::new_id(), TopoKind::Face, face_hint(before, top_face(before))};
+    const auto found = resolve_geometry_ref(ref, after);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, top_face(after));
+    EXPECT_NEAR(reference_score(ref.hint, after.faces[*found].centroid, after.faces[*found].normal,
+                                after.faces[*found].area),
+                2.0, 1e-9);
+    for (std::uint32_t i = 0; i < after.faces.size(); ++i) {
+        const FaceInfo& f = after.faces[i];
+        const double score = reference_score(ref.hint, f.centroid, f.normal, f.area);
+        if (f.normal[2] < -0.5) {
+            EXPECT_NEAR(score, 30.0, 1e-6) << "bottom: distance 10, same area, opposite normal";
+        }
+    }
+    // Every element of a description resolves to itself.
+    for (std::uint32_t i = 0; i < before.edges.size(); ++i) {
+        const GeometryRef edge{FeatureId::new_id(), TopoKind::Edge,
+                               TopoHint{before.edges[i].midpoint, Vec3{0, 0, 1}, before.edges[i].length, i}};
+        EXPECT_EQ(resolve_geometry_ref(edge, before), i);
+    }
+    for (std::uint32_t i = 0; i < before.vertices.size(); ++i) {
+        const GeometryRef vertex{FeatureId::new_id(), TopoKind::Vertex, TopoHint{before.vertices[i], {}, 0, i}};
+        EXPECT_EQ(resolve_geometry_ref(vertex, before), i);
+    }
+}
+
+TEST(ReferenceResolveTest, TiesAndScoreTerms) {
+    TopologyDescription t;
+    FaceInfo left;
+    left.centroid = {-1, 0, 0};
+    left.area = 4;
+    left.surface = SurfaceKind::Plane;
+    FaceInfo right = left;
+    right.centroid = {1, 0, 0};
+    t.faces = {left, right};
+    TopoHint hint{{0, 0, 0}, Vec3{0, 0, 1}, 4, 1};
+    EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, t), 1u);
+    hint.index_at_creation = 0;
+    EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, t), 0u);
+    hint.index_at_creation = 7;
+    EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, t), std::nullopt);
+    EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Edge, hint}, t), std::nullopt) << "no edges";
+
+    // A measure not above 1e-4 drops the area term; an opposite direction costs 20.
+    EXPECT_DOUBLE_EQ(reference_score({{0, 0, 0}, std::nullopt, 1e-4, 0}, {3, 4, 0}, Vec3{0, 0, 1}, 50), 5.0);
+    EXPECT_NEAR(reference_score({{0, 0, 0}, Vec3{0, 0, 2}, 0, 0}, {0, 0, 0}, Vec3{0, 0, -1}, 1), 20.0, 1e-12);
+    EXPECT_NEAR(reference_score({{0, 0, 0}, std::nullopt, 2, 0}, {0, 0, 0}, std::nullopt, 4), 10 * std::log(2.0),
+                1e-12);
+}
+
+TEST(ReferenceResolveTest, LineAndCircleQueries) {
+    const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    auto line = line_edge_of_topology(box, 0);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(norm(line->direction), 1.0, 1e-12);
+    EXPECT_EQ(line->origin, box.edges[0].midpoint);
+    EXPECT_FALSE(line_edge_of_topology(box, static_cast<std::uint32_t>(box.edges.size())));
+    EXPECT_FALSE(circle_edge_of_topology(box, 0));
+
+    const TopologyDescription cyl = describe_topology(BRepPrimAPI_MakeCylinder(5, 10).Shape());
+    int circles = 0;
+    for (std::uint32_t i = 0; i < cyl.edges.size(); ++i) {
+        const EdgeInfo& e = cyl.edges[i];
+        if (e.edge_class == EdgeClass::Seam) {
+            EXPECT_FALSE(line_edge_of_topology(cyl, i)) << "seam";
+        }
+        if (auto c = circle_edge_of_topology(cyl, i)) {
+            ++circles;
+            EXPECT_NEAR(c->radius, 5, 1e-9);
+            // The axis points out of the end face: down at z 0, up at z 10.
+            EXPECT_NEAR(c->axis[2], c->center[2] < 5 ? -1.0 : 1.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(circles, 2);
+
+    TopologyDescription arc = cyl;
+    for (EdgeInfo& e : arc.edges) {
+        if (e.circle) e.circle->full = false;
+    }
+    for (std::uint32_t i = 0; i < arc.edges.size(); ++i) EXPECT_FALSE(circle_edge_of_topology(arc, i));
+}
+
+TEST(ReferenceResolveTest, FacesInPlaneAndSteps) {
+    const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    const std::uint32_t top = top_face(box);
+    Plane plane{{3, 3, 10}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_EQ(faces_in_plane(box, plane), std::vector<std::uint32_t>{top});
+    plane.y_axis = {0, -1, 0};
+    EXPECT_EQ(faces_in_plane(box, plane), std::vector<std::uint32_t>{top}) << "either orientation";
+    plane.origin = {0, 0, 10 + 2e-6};
+    EXPECT_TRUE(faces_in_plane(box, plane).empty());
+
+    const Plane bottom{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const auto both = faces_in_plane_or_steps(box, bottom, {SectionStep{5, 10}});
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_LT(both[0], both[1]);
+}
+
+TEST(ShapeHistoryTest, MappedIndicesAndComposition) {
+    ShapeHistory first;
+    first.faces = {{0, {1, 2}}, {1, {}}, {2, {3}}};
+    first.edges = {{0, {0}}};
+    ShapeHistory second;
+    second.faces = {{1, {5, 6}}, {2, {6, 7}}};
+    EXPECT_EQ(mapped_indices(first, TopoKind::Face, 0), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(mapped_indices(first, TopoKind::Edge, 0), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(mapped_indices(first, TopoKind::Vertex, 0), std::nullopt);
+    EXPECT_EQ(mapped_indices(first, TopoKind::Face, 9), std::nullopt);
+
+    const ShapeHistory composed = compose_histories(first, second);
+    EXPECT_EQ(composed.faces.size(), 3u);
+    EXPECT_EQ(composed.faces.at(0), (std::vector<std::uint32_t>{5, 6, 7})) << "repeats keep their first place";
+    EXPECT_TRUE(composed.faces.at(1).empty());
+    EXPECT_TRUE(composed.faces.at(2).empty()) << "key 3 missing downstream";
+    EXPECT_TRUE(composed.edges.at(0).empty()) << "second has no edge map";
+}
+
+}  // namespace
+}  // namespace cad

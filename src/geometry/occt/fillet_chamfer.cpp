@@ -41,8 +41,13 @@ std::int32_t chamfer_edge_two_distances(BRepFilletAPI_MakeChamfer& builder, doub
     }
     const std::int32_t status = other ? 2 : 1;
     const TopoDS_Face reference = TopoDS::Face(other && prefer_other_face ? *other : first);
+    // The builder may refuse the edge (a seam, for one) without adding a contour; setting the
+    // distances on a contour that does not exist would touch freed memory in the library.
+    const int contours = builder.NbContours();
     builder.Add(first_distance, second_distance, edge, reference);
-    builder.SetDists(first_distance, second_distance, builder.NbContours(), reference);
+    if (builder.NbContours() > contours) {
+        builder.SetDists(first_distance, second_distance, builder.NbContours(), reference);
+    }
     return status;
 }
 

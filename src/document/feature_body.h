@@ -17,6 +17,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_refs.h"
 #include "document/names.h"
+#include "document/shared_text.h"
 #include "geometry/profile.h"
 #include "geometry/reference.h"
 
@@ -167,7 +168,8 @@ struct ImportedBody {
 // A body whose STEP text is stored in the part itself.
 struct EmbeddedStep {
     std::string label;
-    std::string step_text;
+    // Shared read-only between copies of the part (undo snapshots, rebuild copies).
+    SharedText step_text;
     friend bool operator==(const EmbeddedStep&, const EmbeddedStep&) = default;
 };
 

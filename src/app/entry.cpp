@@ -8,12 +8,15 @@
 #include "cad_core/build_info.h"
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "geometry/occt/occt_kernel.h"
 #include "platform/user_dirs.h"
 
 namespace cad::app {
 
 namespace {
 
+// The name the version line gives; the kernel object answers the same from kernel_name(), but
+// the version road must not create it.
 inline constexpr std::string_view kKernelName = "opencascade";
 
 struct QaArguments {
@@ -37,7 +40,9 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
     install_terminate_handler();
     init_logging(platform::env_var("CAD_LOG").value_or(""));
 
-    log_target("cad")->info("starting Korvex CAD kernel={}", kKernelName);
+    // The one kernel object of the process, shared by reference counting.
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    log_target("cad")->info("starting Korvex CAD kernel={}", kernel->kernel_name());
 
     auto qa = qa_arguments(args);
     if (!qa) return std::unexpected(qa.error());

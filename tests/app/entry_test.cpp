@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "app/entry.h"
+#include "geometry/occt/occt_kernel.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +37,11 @@ TEST_F(ProcessEntry, VersionLineAndNothingElse) {
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(dir_is_empty()) << "the version road creates nothing";
     }
+}
+
+TEST(ProcessEntryKernel, VersionLineNamesTheKernelAsItNamesItself) {
+    auto kernel = new_occt_kernel();
+    EXPECT_NE(app::version_line().find(" kernel=" + std::string(kernel->kernel_name()) + " "), std::string::npos);
 }
 
 TEST_F(ProcessEntry, OnlyTheExactFirstArgumentIsRecognised) {

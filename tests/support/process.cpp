@@ -15,6 +15,10 @@ namespace cad::test {
 
 std::filesystem::path bin_dir() {
     if (const char* d = std::getenv("KORVEX_BIN_DIR")) return d;
+    // Run by hand: test programs live in build/tests, the programs in build/bin.
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.parent_path().parent_path() / "bin";
     return std::filesystem::path("bin");
 }
 

@@ -390,7 +390,7 @@ constexpr auto json_description(json::Tag<Sketch>) {
     return record<Sketch>(
         "Sketch", required("entities", &Sketch::entities), required("constraints", &Sketch::constraints),
         defaulted("dimension_drivers", &Sketch::dimension_drivers), required("origin", &Sketch::origin),
-        optional("revolve_axis", &Sketch::revolve_axis), defaulted("driven", &Sketch::driven),
+        optional_defaulted("revolve_axis", &Sketch::revolve_axis), defaulted("driven", &Sketch::driven),
         defaulted("projected_sources", &Sketch::projected_sources).omit_when(is_empty),
         defaulted("vertex_links", &Sketch::vertex_links).omit_when(is_empty),
         defaulted("label_offsets", &Sketch::label_offsets, map_of<AsDVec2>).omit_when(is_empty),
@@ -412,7 +412,7 @@ constexpr auto json_description(json::Tag<ActivePlane>) {
 constexpr auto json_description(json::Tag<Sketch3d>) {
     using namespace json;
     return record<Sketch3d>("Sketch3d", required("entities", &Sketch3d::entities),
-                            required("active_plane", &Sketch3d::active_plane));
+                            defaulted("active_plane", &Sketch3d::active_plane));
 }
 
 }  // namespace cad::sketch

@@ -1,0 +1,40 @@
+#pragma once
+// Telling files apart: the sentence for a document file of the wrong kind (an assembly opened
+// as a part), the classification of files offered for conversion by extension and first bytes,
+// and the extension test of the loaders that pick a reader by extension.
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+
+#include "cad_core/error.h"
+#include "json/error.h"
+#include "platform/user_files.h"
+
+namespace cad {
+
+// "a part (.cadpart)", "an assembly (.cadasm)", "a drawing (.caddraw)".
+std::string_view document_kind_description(DocumentKind kind);
+
+// The Serialization error for a text that the reader of `expected` refused with `error`:
+// "this file is {found}, not {expected}" when the text is a JSON object that lacks the member
+// marking the expected kind but has one marking another (document, assembly, sheets, tried in
+// this order); otherwise the reader's own error text.
+CadError diagnose_wrong_kind(std::string_view text, DocumentKind expected, const json::JsonReadError& error);
+
+enum class ImportKind : std::uint8_t { SolidWorksPart, SolidWorksAssembly, Step };
+
+// By extension (case-insensitive) and, unless it is a STEP extension, by the first bytes: an
+// OLE compound document is a native file of the other system, "ISO-10303-21" a STEP file.
+// Unrecognised files are Other errors naming the path; read failures Io errors.
+std::expected<ImportKind, CadError> classify_import_file(const std::filesystem::path& path);
+
+// True when the file begins with `signature` (a shorter file never does); Io when it cannot be
+// opened or read.
+std::expected<bool, CadError> read_file_head(const std::filesystem::path& path, std::string_view signature);
+
+// True when the final component's extension (after its last dot) is UTF-8 and equals
+// `extension` ignoring ASCII case.
+bool has_extension_ignore_case(const std::filesystem::path& path, std::string_view extension);
+
+}  // namespace cad

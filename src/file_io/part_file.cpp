@@ -1,0 +1,104 @@
+#include "file_io/part_file.h"
+
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "cad_core/bounded_read.h"
+#include "cad_core/log.h"
+#include "file_io/file_kind.h"
+#include "json/io.h"
+#include "platform/atomic_file.h"
+
+namespace cad {
+
+namespace {
+
+// A loaded part starts with every feature to be built: the stored rollback is applied afresh
+// (a position at or past the end of the history means none) and no build result is trusted.
+void reset_after_load(Document& document) {
+    if (document.rollback_index && *document.rollback_index >= document.features.size()) document.rollback_index.reset();
+    document.features_to_rebuild.clear();
+    for (auto& node : document.features) {
+        node.status = feature_status::Dirty{};
+        document.features_to_rebuild.insert(node.id);
+    }
+}
+
+}  // namespace
+
+std::expected<std::string, CadError> serialize_part_file(const Document& document) {
+    const std::uint32_t version = choose_part_format_version(document);
+
+    std::string text;
+    json::PrettyJsonWriter w(text);
+    json::PrettyJsonWriter::Container root;
+    bool ok = w.open_object(root) && json::write_member(w, root, "format_version", version) &&
+              json::write_member(w, root, "document", document);
+    if (!ok) return std::unexpected(CadError::serialization(w.take_error().message));
+    w.close(root);
+
+    // A file that cannot be opened again must never replace a good one.
+    if (auto back = parse_part_file_text(text); !back)
+        return std::unexpected(CadError::serialization("part cannot be reopened: " + back.error().to_string()));
+    return text;
+}
+
+std::expected<void, CadError> save_part_file(const Document& document, const std::filesystem::path& path) {
+    auto text = serialize_part_file(document);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return write_file_atomically(*text, path);
+}
+
+std::expected<std::uint32_t, CadError> probe_format_version(std::string_view text) {
+    auto envelope = json::parse_text<FormatEnvelope>(text);
+    if (!envelope) return std::unexpected(CadError::serialization(envelope.error().to_string()));
+    return envelope->format_version;
+}
+
+std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text) {
+    return json::parse_text<PartFile>(text);
+}
+
+void migrate_part_document(Document& document, std::uint32_t version) {
+    if (version < 4) {
+        for (auto& node : document.features) {
+            if (auto* flange = std::get_if<EdgeFlange>(&node.def);
+                flange && flange->position == EdgeFlangePosition::MaterialInside)
+                flange->position = EdgeFlangePosition::BendOutside;
+        }
+    }
+    if ((version == 1 || version == 2) && document.sheet_params) {
+        const double extra = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
+        for (auto& node : document.features) {
+            if (auto* jog = std::get_if<Jog>(&node.def)) jog->offset_mm += extra;
+        }
+    }
+}
+
+std::expected<Document, CadError> part_document_from_text(std::string_view text) {
+    auto version = probe_format_version(text);
+    if (!version) return std::unexpected(std::move(version.error()));
+    if (*version == 0 || *version > kNewestReadablePartVersion) {
+        return std::unexpected(CadError::serialization(
+            fmt::format("unsupported format_version {} (this build reads <= {})", *version, kNewestReadablePartVersion)));
+    }
+    auto file = parse_part_file_text(text);
+    if (!file) return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Part, file.error()));
+    // The probed version decides the migrations, not the envelope's own member.
+    Document document = std::move(file->document);
+    migrate_part_document(document, *version);
+    reset_after_load(document);
+    return document;
+}
+
+std::expected<Document, CadError> load_part_file(const std::filesystem::path& path) {
+    auto text = read_text_file_bounded(path, kDocumentReadLimit);
+    if (!text) return std::unexpected(std::move(text.error()));
+    auto document = part_document_from_text(*text);
+    if (!document) return document;
+    log_target("file_io")->info("loaded part path={}", path.string());
+    return document;
+}
+
+}  // namespace cad

@@ -1,0 +1,78 @@
+#pragma once
+// Part files (.cadpart): UTF-8 JSON holding one envelope {format_version, document}. The writer
+// writes the lowest version that holds the document and proves the text can be opened again
+// before anyone writes it to disk; the reader accepts versions 1 to 12 and migrates older
+// files on the way in. Every part save and part open goes through here.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cad_core/error.h"
+#include "document/document.h"
+#include "document/document_json.h"
+#include "document/format_version.h"
+#include "json/describe.h"
+#include "json/error.h"
+
+namespace cad {
+
+// The version probe of part and assembly files: everything but format_version is skipped.
+struct FormatEnvelope {
+    std::uint32_t format_version = 0;
+    friend bool operator==(const FormatEnvelope&, const FormatEnvelope&) = default;
+};
+
+struct PartFile {
+    std::uint32_t format_version = 0;
+    Document document;
+    friend bool operator==(const PartFile&, const PartFile&) = default;
+};
+
+constexpr auto json_description(json::Tag<FormatEnvelope>) {
+    using namespace json;
+    return record<FormatEnvelope>("FormatEnvelope", required("format_version", &FormatEnvelope::format_version));
+}
+
+constexpr auto json_description(json::Tag<PartFile>) {
+    using namespace json;
+    return record<PartFile>("PartFile", required("format_version", &PartFile::format_version),
+                            required("document", &PartFile::document));
+}
+
+// The newest version this build reads.
+inline constexpr std::uint32_t kNewestReadablePartVersion = kLatestPartFormatVersion;
+
+// The file text of the document (no line feed after the last "}"), or a Serialization error:
+// the writer's message, or "part cannot be reopened: {reader's error}" when the text does not
+// read back. The document is not changed.
+std::expected<std::string, CadError> serialize_part_file(const Document& document);
+
+// serialize_part_file, then the atomic write; nothing is written when serialising fails.
+std::expected<void, CadError> save_part_file(const Document& document, const std::filesystem::path& path);
+
+// The format_version of a part or assembly text, or a Serialization error with the reader's
+// text.
+std::expected<std::uint32_t, CadError> probe_format_version(std::string_view text);
+
+// The envelope of a whole text, exactly as written (no version check, no migration).
+std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text);
+
+// What loading does after reading the file: the version probe and its range check, the full
+// read (a file of another kind is named as such), the migrations of older versions and the
+// stored rollback applied afresh, so every feature is rebuilt. For texts that do not come from
+// a file of their own (templates held in memory, recovered backups).
+std::expected<Document, CadError> part_document_from_text(std::string_view text);
+
+// The document of the part file at `path` (read whole, at most 1 GiB, a leading byte-order mark
+// removed), through part_document_from_text.
+std::expected<Document, CadError> load_part_file(const std::filesystem::path& path);
+
+// The changes that bring a document read from a file of `version` up to the current meaning:
+// before 4, an edge flange at MaterialInside stood where BendOutside stands now; before 3, a
+// jog's offset did not count the bend (2 x bend radius + thickness of the sheet parameters).
+void migrate_part_document(Document& document, std::uint32_t version);
+
+}  // namespace cad

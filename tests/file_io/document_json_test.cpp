@@ -1,0 +1,298 @@
+// File forms of the part document and its member records: member order, the members left out
+// and their defaults, id and name order, enumerations and the refusals with their texts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/document_json.h"
+#include "json_check.h"
+#include "sample_parts.h"
+
+namespace cad {
+namespace {
+
+using namespace cad::test;
+
+// The minimal object a Document reader accepts.
+const std::string kBareDocument = R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": []})";
+
+std::string with_members(const std::string& members) {
+    return R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [], )" + members + "}";
+}
+
+TEST(DocumentJson, DescriptionsAreSound) {
+    for (const auto& problems :
+         {json::description_problems<Document>(), json::description_problems<DocumentMeta>(),
+          json::description_problems<Parameter>(), json::description_problems<RevisionRow>(),
+          json::description_problems<Material>(), json::description_problems<CustomMaterial>(),
+          json::description_problems<Appearance>(), json::description_problems<Configuration>(),
+          json::description_problems<ParamOverride>(), json::description_problems<SheetParams>(),
+          json::description_problems<BendRecord>(), json::description_problems<GaugeRow>(),
+          json::description_problems<BendAllowanceRow>(), json::description_problems<BendDeductionRow>(),
+          json::description_problems<StandardPlaneVisibility>(), json::description_problems<NamedView>(),
+          json::description_problems<MeshRef>(), json::description_problems<SketchNode>(),
+          json::description_problems<Sketch3dNode>(), json::description_problems<FeatureNode>(),
+          json::description_problems<UnitSystem>(), json::description_problems<sketch::Sketch>(),
+          json::description_problems<sketch::Sketch3d>()})
+        EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(DocumentJson, EveryMemberRoundTrips) {
+    const Document d = sample_document();
+    const Document back = round_trip(d);
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(pretty(back), pretty(d));
+}
+
+// Members in declaration order, every one written (standard_plane_visibility only while a plane
+// is shown), optional ones as null.
+TEST(DocumentJson, MemberOrderAndEmptyForms) {
+    const std::string text = pretty(new_part_document("Part1"));
+    const char* order[] = {"meta",          "units",           "custom_properties",    "revision_table",
+                           "material",      "custom_materials", "assigned_custom_material", "parameters",
+                           "sketches",      "sketches_3d",     "reference_meshes",     "features",
+                           "body_names",    "body_visibility", "datum_visibility",     "body_appearances",
+                           "body_materials", "body_appearance_overrides", "sheet_bodies", "surface_bodies",
+                           "curve_bodies",  "sheet_params",    "gauge_table",          "bend_allowance_table",
+                           "bend_deduction_table", "bends",    "configurations",       "active_config",
+                           "rollback_index", "named_views",    "globals",              "dimension_equations"};
+    std::size_t at = 0;
+    for (const char* key : order) {
+        auto found = text.find("\n  \"" + std::string(key) + "\": ", at);
+        ASSERT_NE(found, std::string::npos) << key << " after position " << at << "\n" << text;
+        at = found;
+    }
+    for (const char* line : {"\"units\": \"Millimeters\",", "\"material\": \"Steel\",", "\"features\": [],",
+                             "\"sketches\": {},", "\"sheet_params\": null,", "\"active_config\": null,",
+                             "\"assigned_custom_material\": null,", "\"rollback_index\": null,", "\"bends\": [],"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("standard_plane_visibility"), std::string::npos);
+
+    Document shown = new_part_document("Part1");
+    shown.standard_plane_visibility.xz = true;
+    shown.rollback_index = 0;
+    const std::string t2 = pretty(shown);
+    EXPECT_NE(t2.find("\"standard_plane_visibility\": {\n    \"xy\": false,\n    \"yz\": false,\n    \"xz\": true\n  },"),
+              std::string::npos)
+        << t2;
+    EXPECT_NE(t2.find("\"rollback_index\": 0,"), std::string::npos);
+    EXPECT_EQ(round_trip(shown), shown);
+}
+
+TEST(DocumentJson, MapsComeOutInKeyOrder) {
+    const Document d = sample_document();
+    const std::string text = pretty(d);
+    auto before = [&](const std::string& a, const std::string& b) {
+        auto pa = text.find(a), pb = text.find(b);
+        EXPECT_NE(pa, std::string::npos) << a;
+        EXPECT_NE(pb, std::string::npos) << b;
+        return pa < pb;
+    };
+    // Sketch ids whose texts begin 2c and b1, inserted b1 first.
+    EXPECT_TRUE(before("\"2c000000-0000-0000-0000-000000000000\": {\n      \"name\": \"Sketch1\"",
+                       "\"b1000000-0000-0000-0000-000000000000\": {\n      \"name\": \"Sketch2\""));
+    // Text keys byte-wise: upper case first, a key before its extensions.
+    EXPECT_TRUE(before("\"B\": \"1\"", "\"a\": \"2\""));
+    EXPECT_TRUE(before("\"a\": \"2\"", "\"ab\": \"3\""));
+    EXPECT_TRUE(before("\"Default\": {", "\"Default 2\": {"));
+    EXPECT_TRUE(before("\"Default 2\": {", "\"default\": {\n"));
+    // Overrides by feature id, each list in its own order; an empty list stays.
+    EXPECT_NE(text.find("\"10000000-0000-0000-0000-000000000000\": [],\n"), std::string::npos);
+    EXPECT_TRUE(before("\"Distance\": 12.5", "\"FilletRadius\": 2.5"));
+    // Sets ascending although inserted descending.
+    EXPECT_NE(text.find("\"suppressed\": [\n        \"10000000-0000-0000-0000-000000000000\",\n        \"a0000000"),
+              std::string::npos)
+        << text;
+    // Equation texts escaped; an empty inner map stays on its key's line.
+    EXPECT_NE(text.find("\"\\\"w\\\" \\\\ 8\\nmm\""), std::string::npos);
+    EXPECT_NE(text.find("\"2c000000-0000-0000-0000-000000000000\": {}"), std::string::npos);
+}
+
+TEST(DocumentJson, MaterialForms) {
+    Document d = new_part_document("P");
+    d.material = material::Custom{7.85};
+    d.body_materials[fixed_id<BodyId>(1)] = material::Aluminum6061{};
+    const std::string text = pretty(d);
+    EXPECT_NE(text.find("  \"material\": {\n    \"Custom\": {\n      \"density_g_cm3\": 7.85\n    }\n  },"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\": \"Aluminum6061\"\n"), std::string::npos);
+
+    EXPECT_EQ(read_ok<Material>(R"({"Custom": [7.85]})"), Material(material::Custom{7.85}));
+    EXPECT_EQ(read_ok<Material>(R"({"Oak": null})"), Material(material::Oak{}));
+    EXPECT_EQ(read_error<Material>(R"("Custom")"), "invalid type: unit variant, expected struct variant");
+    EXPECT_EQ(read_error<Material>(R"({"Custom": {}})"), "missing field `density_g_cm3`");
+    EXPECT_EQ(read_error<Material>(R"("Wood")"),
+              "unknown variant `Wood`, expected one of `Steel`, `StainlessSteel`, `Aluminum`, `Aluminum6061`, `Brass`, "
+              "`Copper`, `Titanium`, `Abs`, `Pla`, `Nylon`, `Oak`, `Custom`");
+}
+
+// Colours are 32-bit: their own shortest form in files, widened exactly in the value twin.
+TEST(DocumentJson, SinglePrecisionMembers) {
+    const CustomMaterial m{"Blue", {0.62f, 0.64f, 0.68f}, 2.7};
+    EXPECT_EQ(pretty(m),
+              "{\n  \"name\": \"Blue\",\n  \"density_g_cm3\": 2.7,\n  \"color\": [\n    0.62,\n    0.64,\n    0.68\n  ]\n}");
+    EXPECT_EQ(compact(m), "{\"color\":[0.6200000047683716,0.6399999856948853,0.6800000071525574],\"density_g_cm3\":2.7,"
+                          "\"name\":\"Blue\"}");
+    const Appearance a{{0.5f, 0.25f, 1}, 0.45f};
+    EXPECT_NE(pretty(a).find("\"roughness\": 0.45"), std::string::npos);
+    EXPECT_NE(compact(a).find("\"roughness\":0.44999998807907104"), std::string::npos);
+    EXPECT_EQ(read_ok<Appearance>(R"({"color": [2, 2, 2], "roughness": -0.5})"), (Appearance{{2, 2, 2}, -0.5f}));
+    EXPECT_EQ(read_error<CustomMaterial>(R"({"name": "x", "density_g_cm3": 1, "color": [1, 2]})"),
+              "invalid length 2, expected an array of length 3");
+    EXPECT_EQ(read_error<CustomMaterial>(R"({"name": "x", "density_g_cm3": 1, "color": [1, 2, 3, 4]})"),
+              "trailing characters");
+    EXPECT_EQ(read_error<CustomMaterial>(R"({"name": "x", "density_g_cm3": 1, "color": ["1", 2, 3]})"),
+              "invalid type: string \"1\", expected f32");
+}
+
+TEST(DocumentJson, DefaultsOfAbsentMembers) {
+    const Document d = read_ok<Document>(kBareDocument);
+    Document expected = new_part_document("P");
+    EXPECT_EQ(d, expected);
+
+    // The sheet's usual values for what a file leaves out, in the object and the array form.
+    const SheetParams sheet{2, 2, 0.44, Relief::Rect, 1, 1};
+    EXPECT_EQ(read_ok<SheetParams>(R"({"thickness_mm": 2.0, "bend_radius_mm": 2.0})"), sheet);
+    EXPECT_EQ(read_ok<SheetParams>("[2, 2]"), sheet);
+    EXPECT_EQ(read_ok<SheetParams>("[2, 2, 0.5]").k_factor, 0.5);
+    EXPECT_NE(pretty(sheet).find("\"relief_depth_mm\": 1.0"), std::string::npos);
+
+    const NamedView view = read_ok<NamedView>(R"({"target": [0, 0, 0], "eye": [1, 1, 1], "up": [0, 0, 1], "projection": "Perspective"})");
+    EXPECT_EQ(view.fov_y, 0.7853981633974483);
+    EXPECT_EQ(read_ok<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1], "Orthographic"])").fov_y, 0.7853981633974483);
+
+    EXPECT_EQ(read_ok<StandardPlaneVisibility>("{}"), StandardPlaneVisibility{});
+    EXPECT_EQ(read_ok<StandardPlaneVisibility>("[true]"), (StandardPlaneVisibility{true, false, false}));
+    EXPECT_EQ(read_ok<Configuration>("[]"), Configuration{});
+    EXPECT_EQ(read_ok<Configuration>("{}"), Configuration{});
+
+    auto bend = read_ok<BendRecord>(
+        R"({"feature": "70000000-0000-0000-0000-000000000000", "edge_ref": {"owning_feature": "70000000-0000-0000-0000-000000000001",
+            "kind": "Edge", "hint": {"point": [0, 0, 0], "measure": 1, "index_at_creation": 0}}, "angle": 1.5707963267948966,
+            "radius": 1, "k_factor": 0.44, "allowance_override_mm": null})");
+    EXPECT_FALSE(bend.allowance_override_mm);
+    EXPECT_NE(pretty(bend).find("\"allowance_override_mm\": null"), std::string::npos);
+    EXPECT_FALSE(read_ok<BendAllowanceRow>("[2, 1, 0, 90, 3.5]").per_degree);
+    EXPECT_EQ(pretty(GaugeRow{10, 3.4}), "{\n  \"gauge\": 10,\n  \"thickness_mm\": 3.4\n}");
+    EXPECT_EQ(read_ok<GaugeRow>(R"({"gauge": 4294967295, "thickness_mm": 1})").gauge, 4294967295u);
+}
+
+// A sketch that uses none of the optional sketch members is written with six members and reads
+// back equal; the plane options are written only when not the first variant.
+TEST(DocumentJson, SketchMembersLeftOut) {
+    sketch::Sketch s = sketch::new_sketch();
+    const std::string text = pretty(s);
+    int members = 0;
+    for (std::size_t p = text.find("\n  \""); p != std::string::npos; p = text.find("\n  \"", p + 1)) ++members;
+    EXPECT_EQ(members, 6) << text;
+    EXPECT_EQ(round_trip(s), s);
+    s.plane_basis = sketch::PlaneBasis::Canonical;
+    EXPECT_NE(pretty(s).find("\"plane_basis\": \"Canonical\""), std::string::npos);
+    EXPECT_EQ(pretty(s).find("plane_origin"), std::string::npos);
+
+    const std::string ids = R"({}, {}, {}, "00000000-0000-0000-0000-000000000001")";
+    EXPECT_EQ(read_ok<sketch::Sketch>("[" + ids + "]").origin.bytes()[15], 1);
+    EXPECT_EQ(read_error<sketch::Sketch>("[{}, {}, {}]"), "invalid length 3, expected struct Sketch with 11 elements");
+    EXPECT_EQ(read_error<sketch::Sketch>("[{}, {}]"), "invalid length 3, expected struct Sketch with 11 elements");
+    const std::string base = R"({"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001", )";
+    EXPECT_EQ(read_ok<sketch::Sketch>(base + R"("plane_basis": {"Canonical": null}})").plane_basis,
+              sketch::PlaneBasis::Canonical);
+    EXPECT_EQ(read_error<sketch::Sketch>(base + R"("plane_basis": "canonical"})"),
+              "unknown variant `canonical`, expected `Legacy` or `Canonical`");
+    EXPECT_EQ(read_error<sketch::Sketch>(base + R"("driven": [], "driven": []})"), "duplicate field `driven`");
+    EXPECT_EQ(read_error<sketch::Sketch>(R"({"constraints": {}})"), "missing field `entities`");
+
+    auto s3_read = read_ok<sketch::Sketch3d>(R"({"entities": {}})");
+    EXPECT_EQ(s3_read.active_plane, sketch::ActivePlane::XY);
+    EXPECT_NE(pretty(s3_read).find("\"active_plane\": \"XY\""), std::string::npos);
+}
+
+TEST(DocumentJson, DocumentReadingRules) {
+    // Unknown members are skipped however deep; a member's name is case-sensitive.
+    EXPECT_EQ(read_ok<Document>(with_members(R"("extra": [{"a": [[1]]}], "Units": "Feet")")).units,
+              UnitSystem::Millimeters);
+    EXPECT_EQ(read_ok<Document>(with_members(R"("units": {"Millimeters": null})")).units, UnitSystem::Millimeters);
+    EXPECT_EQ(read_ok<Document>(with_members(R"("rollback_index": 7)")).rollback_index, std::optional<std::size_t>(7));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"{}", "missing field `meta`"},
+        {R"({"meta": {"name": "P", "description": ""}, "parameters": {}})", "missing field `sketches`"},
+        {with_members(R"("active_config": null, "active_config": "Default")"), "duplicate field `active_config`"},
+        {with_members(R"("units": {"Millimeters": 1})"), "invalid type: integer `1`, expected unit"},
+        {with_members(R"("units": "Metres")"),
+         "unknown variant `Metres`, expected one of `Millimeters`, `Centimeters`, `Meters`, `Inches`, `Feet`"},
+        {"[]", "invalid length 0, expected struct Document with 33 elements"},
+        {"5", "invalid type: integer `5`, expected struct Document"},
+        {with_members(R"("body_appearances": {"00000000-0000-0000-0000-000000000001": null})"),
+         "invalid type: null, expected struct Appearance"},
+        {with_members(R"("configurations": {"A": {"overrides": {"00000000-0000-0000-0000-000000000001": ["Distance"]}}})"),
+         "invalid type: unit variant, expected newtype variant"},
+        {R"({"meta": {"name": "P", "description": ""}, "sketches": {}, "features": [], "parameters": {"00000000-0000-0000-0000-000000000001": {"value": 1}}})",
+         "missing field `name`"},
+        {with_members(R"("gauge_table": [{"gauge": 10.0, "thickness_mm": 1}])"),
+         "invalid type: floating point `10.0`, expected u32"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(read_error<Document>(text), message) << text;
+
+    // The array form: members in order, the required positions named.
+    auto array_of = [&](int n) {
+        static const char* values[] = {R"({"name": "P", "description": ""})", R"("Feet")", "{}", "[]", R"("Oak")", "[]",
+                                       "null", "{}", "{}", "{}", "{}", "[]"};
+        std::string t = "[";
+        for (int i = 0; i < n; ++i) t += (i ? ", " : "") + std::string(values[i]);
+        return t + "]";
+    };
+    EXPECT_EQ(read_error<Document>(array_of(8)), "invalid length 8, expected struct Document with 33 elements");
+    EXPECT_EQ(read_error<Document>(array_of(9)), "invalid length 11, expected struct Document with 33 elements");
+    const Document from_array = read_ok<Document>(array_of(12));
+    EXPECT_EQ(from_array.units, UnitSystem::Feet);
+    EXPECT_EQ(from_array.material, Material(material::Oak{}));
+    EXPECT_FALSE(from_array.active_config);
+
+    EXPECT_EQ(read_error<Parameter>(R"({"value": 1})"), "missing field `name`");
+    EXPECT_EQ(read_error<Parameter>(R"(["x"])"), "invalid length 1, expected struct Parameter with 2 elements");
+    EXPECT_EQ(read_error<DocumentMeta>(R"({"name": "x"})"), "missing field `description`");
+    EXPECT_EQ(read_error<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1]])"),
+              "invalid length 3, expected struct NamedView with 5 elements");
+    EXPECT_EQ(read_error<SketchNode>(R"({"name": "S", "sketch": {"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001"}, "plane": {"Reference": "XY"}})"),
+              "missing field `visible`");
+    EXPECT_EQ(read_error<StandardPlaneVisibility>(R"({"xy": true, "xy": false})"), "duplicate field `xy`");
+    EXPECT_EQ(read_ok<MeshRef>(R"({"name": "m", "units": "mm", "path": "a.stl", "visible": true})").path, "a.stl");
+
+    Configuration twice = read_ok<Configuration>(
+        R"({"suppressed": ["a0000000-0000-0000-0000-000000000000", "10000000-0000-0000-0000-000000000000", "a0000000-0000-0000-0000-000000000000"]})");
+    EXPECT_EQ(twice.suppressed.size(), 2u);
+    EXPECT_EQ(compact(twice),
+              "{\"global_overrides\":{},\"overrides\":{},\"suppressed\":[\"10000000-0000-0000-0000-000000000000\","
+              "\"a0000000-0000-0000-0000-000000000000\"]}");
+}
+
+TEST(DocumentJson, PathsThatAreNotUtf8CannotBeWritten) {
+    Document d = new_part_document("P");
+    d.reference_meshes[fixed_id<MeshRefId>(1)] = MeshRef{"m", std::filesystem::path(std::string("bad\xff.stl")), true};
+    auto text = json::to_pretty_text(d);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, "path contains invalid UTF-8 characters");
+    auto value = json::to_value(d);
+    ASSERT_FALSE(value);
+    EXPECT_EQ(value.error().message, "path contains invalid UTF-8 characters");
+}
+
+// Until feature definitions have a file form, a history is refused on both sides, never lost.
+TEST(DocumentJson, HistoryIsRefusedNotDropped) {
+    Document d = new_part_document("P");
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, {}});
+    auto text = json::to_pretty_text(d);
+    ASSERT_FALSE(text);
+    EXPECT_NE(text.error().message.find("ExtrudeBoss"), std::string::npos) << text.error().message;
+    EXPECT_FALSE(json::to_value(d));
+    auto read = json::parse_text<Document>(
+        R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [{"id": "x"}]})");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "feature definitions cannot be read by this build");
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,115 @@
+// Files of the wrong kind, files offered for conversion, and the extension test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file_io/file_kind.h"
+#include "json/io.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+using namespace cad::test;
+
+// The reader's error for a text, as a part reader would give it.
+json::JsonReadError reader_error(std::string_view text) {
+    json::JsonReadError e;
+    e.message = "missing field `document`";
+    e.line = 1;
+    e.column = static_cast<std::uint64_t>(text.size());
+    return e;
+}
+
+TEST(WrongKind, NamesTheFoundAndTheExpectedKind) {
+    struct Case {
+        std::string text;
+        DocumentKind expected;
+        std::string shown;  // empty: the reader's own error
+    };
+    const Case cases[] = {
+        {R"({"format_version": 1, "assembly": {}})", DocumentKind::Part, "this file is an assembly (.cadasm), not a part (.cadpart)"},
+        {R"({"format_version": 1, "document": {}})", DocumentKind::Drawing, "this file is a part (.cadpart), not a drawing (.caddraw)"},
+        {R"({"sheets": [], "format_version": 2})", DocumentKind::Part, "this file is a drawing (.caddraw), not a part (.cadpart)"},
+        // Both marks: the first in table order names the kind.
+        {R"({"sheets": [], "document": {}})", DocumentKind::Assembly, "this file is a part (.cadpart), not an assembly (.cadasm)"},
+        // The right kind, broken inside.
+        {R"({"format_version": 1, "document": 5})", DocumentKind::Part, ""},
+        {R"({"format_version": 1})", DocumentKind::Part, ""},
+        {"[1, 2]", DocumentKind::Part, ""},
+        {"not json", DocumentKind::Part, ""},
+        {R"({"document": {}} x)", DocumentKind::Drawing, ""},
+    };
+    for (const auto& c : cases) {
+        const auto own = reader_error(c.text);
+        CadError e = diagnose_wrong_kind(c.text, c.expected, own);
+        EXPECT_EQ(e.kind(), CadError::Kind::Serialization);
+        EXPECT_EQ(e.text(), c.shown.empty() ? own.to_string() : c.shown) << c.text;
+    }
+    EXPECT_EQ(document_kind_description(DocumentKind::Assembly), "an assembly (.cadasm)");
+}
+
+class ImportFiles : public TempDirTest {};
+
+TEST_F(ImportFiles, Classification) {
+    const std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest", 13);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::optional<ImportKind> kind;
+        std::string error;  // the whole text after the path when refused
+    };
+    const Case cases[] = {
+        {"empty.STEP", "", ImportKind::Step, ""},
+        {"model.stp", "anything", ImportKind::Step, ""},
+        {"part.SLDPRT", ole, ImportKind::SolidWorksPart, ""},
+        {"asm.sldasm", ole, ImportKind::SolidWorksAssembly, ""},
+        {"step_inside.SLDPRT", "ISO-10303-21;", std::nullopt,
+         " has a SolidWorks extension but is not an OLE compound document (wrong or renamed file)"},
+        {"renamed.bin", ole, ImportKind::SolidWorksPart, ""},
+        {"renamed.txt", "ISO-10303-21;\nHEADER;", ImportKind::Step, ""},
+        {"short.dat", "ISO-1", std::nullopt, " is not a recognizable SolidWorks or STEP file"},
+        {"noext", "hello", std::nullopt, " is not a recognizable SolidWorks or STEP file"},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.write(c.name, c.bytes);
+        auto kind = classify_import_file(path);
+        if (c.kind) {
+            ASSERT_TRUE(kind) << c.name << ": " << kind.error().to_string();
+            EXPECT_EQ(*kind, *c.kind) << c.name;
+        } else {
+            ASSERT_FALSE(kind) << c.name;
+            EXPECT_EQ(kind.error().kind(), CadError::Kind::Other);
+            EXPECT_EQ(kind.error().to_string(), path.string() + c.error);
+        }
+    }
+    // A STEP extension is believed without opening the file; others must be readable.
+    EXPECT_EQ(classify_import_file(dir / "absent.step"), ImportKind::Step);
+    auto absent = classify_import_file(dir / "absent.sldprt");
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().kind(), CadError::Kind::Io);
+}
+
+TEST_F(ImportFiles, FileHead) {
+    const auto path = dir.write("f", "abcdef");
+    EXPECT_EQ(read_file_head(path, "abc"), true);
+    EXPECT_EQ(read_file_head(path, "abcdef"), true);
+    EXPECT_EQ(read_file_head(path, "abcdefg"), false);
+    EXPECT_EQ(read_file_head(path, "abd"), false);
+    auto missing = read_file_head(dir / "none", "a");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind(), CadError::Kind::Io);
+}
+
+TEST(Extension, IgnoresAsciiCaseOnly) {
+    EXPECT_TRUE(has_extension_ignore_case("a.CadPart", "cadpart"));
+    EXPECT_TRUE(has_extension_ignore_case("/x/y.z/a.cadasm", "CADASM"));
+    EXPECT_FALSE(has_extension_ignore_case("a.cadpart.bak", "cadpart"));
+    EXPECT_FALSE(has_extension_ignore_case("cadpart", "cadpart"));
+    EXPECT_FALSE(has_extension_ignore_case("a.cadpar", "cadpart"));
+    EXPECT_FALSE(has_extension_ignore_case(std::filesystem::path(std::string("a.cad\xff")), "cad\xff"));
+}
+
+}  // namespace
+}  // namespace cad

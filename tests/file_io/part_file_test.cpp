@@ -1,0 +1,247 @@
+// Part files on disk: the envelope and its text form, golden bytes, version probe and refusals,
+// migrations, loading and the saves that must leave a good file alone.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "file_io/part_file.h"
+#include "json_check.h"
+#include "platform/atomic_file.h"
+#include "sample_parts.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+using namespace cad::test;
+
+const std::string kAssemblyText = R"({
+  "format_version": 3,
+  "assembly": {
+    "meta": {
+      "name": "Assembly1",
+      "description": ""
+    }
+  }
+})";
+
+TEST(PartFile, NewPartGoldenBytes) {
+    auto text = serialize_part_file(new_part_document("Part1"));
+    ASSERT_TRUE(text) << text.error().to_string();
+    EXPECT_EQ(*text, read_fixture("parts/new_part.cadpart"));
+    EXPECT_EQ(text->rfind("{\n  \"format_version\": 1,\n  \"document\": {", 0), 0u);
+    EXPECT_EQ(text->back(), '}');
+    // Read and written again: the same bytes.
+    auto doc = part_document_from_text(*text);
+    ASSERT_TRUE(doc) << doc.error().to_string();
+    EXPECT_EQ(serialize_part_file(*doc), text);
+}
+
+TEST(PartFile, FullDocumentGoldenBytes) {
+    const Document d = sample_document();
+    auto text = serialize_part_file(d);
+    ASSERT_TRUE(text) << text.error().to_string();
+    EXPECT_EQ(*text, read_fixture("parts/full_document.cadpart"));
+    auto back = part_document_from_text(*text);
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, d);
+    EXPECT_EQ(serialize_part_file(*back), text);
+}
+
+TEST(PartFile, VersionFollowsTheContent) {
+    Document d = new_part_document("P");
+    EXPECT_EQ(serialize_part_file(d)->rfind("{\n  \"format_version\": 1,", 0), 0u);
+    // A sketch on a canonical basis needs version 2; vertex links version 12.
+    SketchNode node{"S", sketch::new_sketch(), plane_ref::Face{sample_face(1)}, true};
+    node.sketch.plane_basis = sketch::PlaneBasis::Canonical;
+    d.sketches[fixed_id<SketchId>(1)] = node;
+    EXPECT_EQ(serialize_part_file(d)->rfind("{\n  \"format_version\": 2,", 0), 0u);
+    EXPECT_EQ(probe_format_version(*serialize_part_file(sample_document())), 12u);
+}
+
+TEST(PartFile, EnvelopeReading) {
+    EXPECT_TRUE(parse_part_file_text(
+        R"({"format_version": 1, "comment": {"x": [1]}, "document": {"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": []}})"));
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"{\n  \"format_version\": 2\n}", "missing field `document` at line 3 column 1"},
+        {"[12]", "invalid length 1, expected struct PartFile with 2 elements at line 1 column 4"},
+        {"[]", "invalid length 0, expected struct PartFile with 2 elements at line 1 column 2"},
+        {"{\"format_version\": 1, \"document\": 5}", "invalid type: integer `5`, expected struct Document at line 1 column 35"},
+        {"{}", "missing field `format_version` at line 1 column 2"},
+        {"{\"format_version\": 1, \"format_version\": 1}", "duplicate field `format_version` at line 1 column 38"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_part_file_text(c.text);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().to_string(), c.error) << c.text;
+    }
+    auto after = parse_part_file_text(*serialize_part_file(new_part_document("P")) + "\n\t x");
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().message, "trailing characters");
+}
+
+TEST(PartFile, VersionProbe) {
+    EXPECT_EQ(probe_format_version(kAssemblyText), 3u);
+    EXPECT_EQ(probe_format_version(R"({"document": [1, 2], "format_version": 12})"), 12u);
+    const std::pair<std::string, std::string> refused[] = {
+        {R"({"document": {}})", "serialization: missing field `format_version` at line 1 column 16"},
+        {R"({"format_version": -1})", "serialization: invalid value: integer `-1`, expected u32 at line 1 column 21"},
+        {R"({"format_version": 1.5})", "serialization: invalid type: floating point `1.5`, expected u32 at line 1 column 22"},
+        {R"({"format_version": 4294967296})",
+         "serialization: invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
+    };
+    for (const auto& [text, error] : refused) {
+        auto v = probe_format_version(text);
+        ASSERT_FALSE(v) << text;
+        EXPECT_EQ(v.error().kind(), CadError::Kind::Serialization);
+        EXPECT_EQ(v.error().to_string(), error) << text;
+    }
+}
+
+TEST(PartFile, UnsupportedVersionsAndOtherKinds) {
+    std::string text = *serialize_part_file(new_part_document("P"));
+    for (const char* version : {"0", "13"}) {
+        std::string t = text;
+        t.replace(t.find("\"format_version\": 1"), 19, std::string("\"format_version\": ") + version);
+        auto d = part_document_from_text(t);
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error().to_string(),
+                  std::string("serialization: unsupported format_version ") + version + " (this build reads <= 12)");
+    }
+    // A newer file is refused before its document is read, broken or not.
+    EXPECT_EQ(part_document_from_text(R"({"format_version": 13, "document": 5})").error().to_string(),
+              "serialization: unsupported format_version 13 (this build reads <= 12)");
+
+    auto assembly = part_document_from_text(kAssemblyText);
+    ASSERT_FALSE(assembly);
+    EXPECT_EQ(assembly.error().kind(), CadError::Kind::Serialization);
+    EXPECT_EQ(assembly.error().to_string(), "serialization: this file is an assembly (.cadasm), not a part (.cadpart)");
+    // A part whose document is broken keeps the reader's own text.
+    auto broken = part_document_from_text(R"({"format_version": 1, "document": {"meta": 5}})");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().to_string(),
+              "serialization: invalid type: integer `5`, expected struct DocumentMeta at line 1 column 44");
+}
+
+TEST(PartFile, MigrationsOfOlderVersions) {
+    auto make = [] {
+        Document d = new_part_document("P");
+        Jog jog;
+        jog.offset_mm = 10;
+        EdgeFlange inside;
+        inside.position = EdgeFlangePosition::MaterialInside;
+        EdgeFlange outside;
+        outside.position = EdgeFlangePosition::MaterialOutside;
+        d.features = {FeatureNode{fixed_id<FeatureId>(1), "Jog1", jog, false, {}},
+                      FeatureNode{fixed_id<FeatureId>(2), "Edge-Flange1", inside, false, {}},
+                      FeatureNode{fixed_id<FeatureId>(3), "Edge-Flange2", outside, false, {}}};
+        d.sheet_params = SheetParams{2, 1, 0.44, Relief::Rect, 1, 1};
+        return d;
+    };
+    auto jog_offset = [](const Document& d) { return std::get<Jog>(d.features[0].def).offset_mm; };
+    auto position = [](const Document& d, std::size_t i) { return std::get<EdgeFlange>(d.features[i].def).position; };
+    struct Case {
+        std::uint32_t version;
+        double offset;
+        EdgeFlangePosition inside_becomes;
+    };
+    const Case cases[] = {
+        {1, 14, EdgeFlangePosition::BendOutside},
+        {2, 14, EdgeFlangePosition::BendOutside},
+        {3, 10, EdgeFlangePosition::BendOutside},
+        {4, 10, EdgeFlangePosition::MaterialInside},
+        {12, 10, EdgeFlangePosition::MaterialInside},
+    };
+    for (const auto& c : cases) {
+        Document d = make();
+        migrate_part_document(d, c.version);
+        EXPECT_EQ(jog_offset(d), c.offset) << "version " << c.version;
+        EXPECT_EQ(position(d, 1), c.inside_becomes) << "version " << c.version;
+        EXPECT_EQ(position(d, 2), EdgeFlangePosition::MaterialOutside) << "version " << c.version;
+    }
+    Document no_sheet = make();
+    no_sheet.sheet_params.reset();
+    migrate_part_document(no_sheet, 2);
+    EXPECT_EQ(jog_offset(no_sheet), 10);
+}
+
+TEST(PartFile, StoredRollbackBeyondTheHistoryLoadsAsNone) {
+    std::string text = *serialize_part_file(new_part_document("P"));
+    text.replace(text.find("\"rollback_index\": null"), 22, "\"rollback_index\": 3");
+    auto d = part_document_from_text(text);
+    ASSERT_TRUE(d) << d.error().to_string();
+    EXPECT_FALSE(d->rollback_index);
+}
+
+TEST(PartFile, HistoryIsRefusedOnSave) {
+    Document d = new_part_document("P");
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, {}});
+    auto text = serialize_part_file(d);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().kind(), CadError::Kind::Serialization);
+}
+
+class PartFileOnDisk : public TempDirTest {};
+
+TEST_F(PartFileOnDisk, SaveAndLoad) {
+    const auto path = dir / "bracket.cadpart";
+    const Document d = sample_document();
+    ASSERT_TRUE(save_part_file(d, path));
+    EXPECT_EQ(read_all(path), *serialize_part_file(d));
+    auto loaded = load_part_file(path);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(*loaded, d);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "bracket.cadpart");
+
+    // A byte-order mark in front is accepted.
+    const auto bom = dir.write("bom.cadpart", "\xEF\xBB\xBF" + *serialize_part_file(d));
+    EXPECT_TRUE(load_part_file(bom));
+}
+
+TEST_F(PartFileOnDisk, LoadRefusals) {
+    auto missing = load_part_file(dir / "nope.cadpart");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind(), CadError::Kind::Io);
+    auto not_utf8 = load_part_file(dir.write("bad.cadpart", "{\"format_version\": 1, \"document\": \"\xff\"}"));
+    ASSERT_FALSE(not_utf8);
+    EXPECT_NE(not_utf8.error().kind(), CadError::Kind::Serialization);
+    auto folder = load_part_file(dir.path());
+    EXPECT_FALSE(folder);
+    auto assembly = load_part_file(dir.write("a.cadpart", kAssemblyText));
+    ASSERT_FALSE(assembly);
+    EXPECT_EQ(assembly.error().to_string(), "serialization: this file is an assembly (.cadasm), not a part (.cadpart)");
+}
+
+// A document that cannot be saved leaves the file on disk as it was, and no temporary beside it.
+TEST_F(PartFileOnDisk, FailedSavesLeaveTheOldFile) {
+    const auto path = dir / "keep.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Old"), path));
+    const std::string before = read_all(path);
+
+    Document bad_path = new_part_document("New");
+    bad_path.reference_meshes[fixed_id<MeshRefId>(1)] = MeshRef{"m", std::filesystem::path(std::string("x\xfe.stl")), true};
+    Document bad_number = new_part_document("New");
+    bad_number.parameters[fixed_id<ParameterId>(1)] = Parameter{"p", std::numeric_limits<double>::infinity()};
+    for (const Document* d : {&bad_path, &bad_number}) {
+        auto saved = save_part_file(*d, path);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().kind(), CadError::Kind::Serialization) << saved.error().to_string();
+        EXPECT_EQ(read_all(path), before);
+    }
+    EXPECT_EQ(save_part_file(bad_path, path).error().to_string(), "serialization: path contains invalid UTF-8 characters");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+}  // namespace
+}  // namespace cad

@@ -6,26 +6,12 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
+#include "document/history.h"
 #include "file_io/file_kind.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"
 
 namespace cad {
-
-namespace {
-
-// A loaded part starts with every feature to be built: the stored rollback is applied afresh
-// (a position at or past the end of the history means none) and no build result is trusted.
-void reset_after_load(Document& document) {
-    if (document.rollback_index && *document.rollback_index >= document.features.size()) document.rollback_index.reset();
-    document.features_to_rebuild.clear();
-    for (auto& node : document.features) {
-        node.status = feature_status::Dirty{};
-        document.features_to_rebuild.insert(node.id);
-    }
-}
-
-}  // namespace
 
 std::expected<std::string, CadError> serialize_part_file(const Document& document) {
     const std::uint32_t version = choose_part_format_version(document);
@@ -88,7 +74,9 @@ std::expected<Document, CadError> part_document_from_text(std::string_view text)
     // The probed version decides the migrations, not the envelope's own member.
     Document document = std::move(file->document);
     migrate_part_document(document, *version);
-    reset_after_load(document);
+    // The stored rollback applied afresh: a position at or past the end of the history means
+    // none, and every feature is to be built again.
+    set_rollback_index(document, document.rollback_index);
     return document;
 }
 

@@ -7,6 +7,7 @@
 // nothing (or return false / none); positions beyond the history are refused the same way.
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>

@@ -76,6 +76,12 @@ TEST_F(SweepTest, AlongAHelix) {
     const double length = 2 * std::sqrt(std::pow(2 * kPi * 10, 2) + 25);
     EXPECT_NEAR(volume(kernel, coil), kPi * length, 0.05 * kPi * length);
     EXPECT_TRUE(kernel.topology(spine)) << "the spine stays in the store";
+
+    // A long coil, where the library's default frame law gives up.
+    const ShapeHandle long_spine = ok(kernel.helix(Plane{}, 10, 3, 20, false));
+    const ShapeHandle long_coil = ok(kernel.sweep_along_wire(disc, long_spine));
+    const double long_length = 20 * std::sqrt(std::pow(2 * kPi * 10, 2) + 9);
+    EXPECT_NEAR(volume(kernel, long_coil), kPi * long_length, 0.02 * kPi * long_length);
 }
 
 TEST_F(SweepTest, Lofts) {

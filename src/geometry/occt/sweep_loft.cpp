@@ -47,21 +47,30 @@ KernelResult<TopoDS_Wire> build_sweep_path_wire(const Plane& plane, const std::v
     });
 }
 
+KernelResult<TopoDS_Shape> pipe_once(const TopoDS_Wire& profile, const TopoDS_Wire& spine, bool frenet) {
+    const std::string not_built = "sweep failed: the pipe shell could not be built along this path";
+    return occt_guarded_text(not_built, [&]() -> KernelResult<TopoDS_Shape> {
+        BRepOffsetAPI_MakePipeShell pipe(spine);
+        if (frenet) pipe.SetMode(Standard_True);
+        pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        pipe.Add(profile, Standard_False, Standard_True);
+        pipe.Build();
+        if (!pipe.IsDone()) return std::unexpected(KernelError::operation_failed(not_built));
+        if (!pipe.MakeSolid()) {
+            return std::unexpected(
+                KernelError::operation_failed("sweep failed: the profile did not close into a solid along this path"));
+        }
+        return pipe.Shape();
+    });
+}
+
+// The library's default frame law loses its way along spines of many turns (a coil of twenty
+// turns is not built); the Frenet frame follows a helix exactly, so a pipe that could not be
+// built is tried once more with it.
 KernelResult<TopoDS_Shape> pipe_shell_solid(const TopoDS_Wire& profile, const TopoDS_Wire& spine) {
-    const char* not_closed = "sweep failed: the profile did not close into a solid along this path";
-    return occt_guarded_text("sweep failed: the pipe shell could not be built along this path",
-                             [&]() -> KernelResult<TopoDS_Shape> {
-                                 BRepOffsetAPI_MakePipeShell pipe(spine);
-                                 pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
-                                 pipe.Add(profile, Standard_False, Standard_True);
-                                 pipe.Build();
-                                 if (!pipe.IsDone()) {
-                                     return std::unexpected(KernelError::operation_failed(
-                                         "sweep failed: the pipe shell could not be built along this path"));
-                                 }
-                                 if (!pipe.MakeSolid()) return std::unexpected(KernelError::operation_failed(not_closed));
-                                 return pipe.Shape();
-                             });
+    auto pipe = pipe_once(profile, spine, false);
+    if (pipe || pipe.error().text() != "sweep failed: the pipe shell could not be built along this path") return pipe;
+    return pipe_once(profile, spine, true);
 }
 
 // One solid per contour by `solid_of`, combined by nesting depth.

@@ -4,6 +4,7 @@
 #include "ui/vector_glyphs.h"
 
 #include <imgui.h>
+#include <imgui_freetype.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -136,6 +137,9 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
   wanted_ = specs;
 
   atlas.Clear();
+  // FreeType rasterises the faces (hinted, sharper at small sizes than the default builder).
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
   baked_.clear();
   baked_specs_.clear();
   const auto ranges = ui_glyph_ranges();
@@ -176,9 +180,6 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
       ImFontConfig cfg;
       cfg.FontDataOwnedByAtlas = false;
       cfg.MergeMode = font != nullptr;
-      cfg.OversampleH = 2;
-      cfg.OversampleV = 1;
-      cfg.PixelSnapH = false;
       auto* data = const_cast<std::uint8_t*>(face.data->ttf.data());
       ImFont* f = atlas.AddFontFromMemoryTTF(data, static_cast<int>(face.data->ttf.size()), px, &cfg,
                                              reinterpret_cast<const ImWchar*>(ranges.data()));

@@ -33,7 +33,10 @@ TEST(TextWidths, ComboIsSizedToTheWidestOfferedChoiceInAnyOrder) {
 
     // Widths grow with the size and the text, and do not depend on anything drawn.
     EXPECT_GT(ctx_text_width(ctx, "Through All - Both", 14.0f), ctx_text_width(ctx, "Through All", 14.0f));
-    EXPECT_NEAR(ctx_text_width(ctx, "Extrude", 28.0f), 2.0f * ctx_text_width(ctx, "Extrude", 14.0f), 2.0f);
+    // Hinted advances are whole pixels per size, so the width scales only about linearly.
+    const float ratio = ctx_text_width(ctx, "Extrude", 28.0f) / ctx_text_width(ctx, "Extrude", 14.0f);
+    EXPECT_GT(ratio, 1.8f);
+    EXPECT_LT(ratio, 2.2f);
     EXPECT_FLOAT_EQ(ctx_text_width(ctx, "", 14.0f), 0.0f);
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <limits>
 
 #include "cad_core/unicode.h"
 
@@ -180,6 +181,12 @@ std::expected<std::vector<Token>, EquationError> tokenize_equation(std::string_v
             if (run == "." || res.ec == std::errc::invalid_argument) {
                 std::string message = "invalid number '" + std::string(run) + "'";
                 return std::unexpected(parse_error(std::move(message)));
+            }
+            if (res.ec == std::errc::result_out_of_range) {
+                // from_chars leaves the value alone when it does not fit: a run too large is
+                // infinite, one too small is zero, as the ordinary decimal conversion rounds them.
+                bool whole_part = normal.find_first_not_of('0') < normal.find('.');
+                value = whole_part ? std::numeric_limits<double>::infinity() : 0.0;
             }
             tokens.push_back({Token::Kind::Number, value, {}});
             continue;

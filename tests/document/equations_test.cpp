@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "document/equations.h"
 
 namespace cad {
@@ -64,6 +66,16 @@ TEST(Equations, Evaluation) {
     EXPECT_EQ(equation_error_display(eval_expression(*parse_equation("x/0"), {}).error()), "division by zero");
     EXPECT_EQ(equation_error_display(eval_expression(*parse_equation("x/y"), {}).error()), "undefined variable 'y'");
     EXPECT_EQ(equation_error_display(eval_expression(*parse_equation("x/-0"), {{"x", 1}}).error()), "division by zero");
+}
+
+TEST(Equations, NumbersBeyondTheDoubleRange) {
+    // Too large for a double: infinity, like any overflow; too small: zero. Never a stale value.
+    auto huge = evaluate_equations({{"h", std::string(400, '9')}, {"t", "0." + std::string(400, '0') + "1"},
+                                    {"s", "0." + std::string(310, '0') + "5"}});
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->at("h"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(huge->at("t"), 0.0);
+    EXPECT_EQ(huge->at("s"), 5e-311);
 }
 
 TEST(Equations, VariablesInOrder) {

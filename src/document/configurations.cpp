@@ -1,0 +1,170 @@
+#include "document/configurations.h"
+
+#include <type_traits>
+#include <utility>
+
+#include "document/history.h"
+
+namespace cad {
+
+namespace {
+
+CadError no_such_configuration(std::string_view name) {
+    return CadError::other("no such configuration '" + std::string(name) + "'");
+}
+
+Configuration* find_configuration(Document& document, std::string_view name) {
+    auto it = document.configurations.find(std::string(name));
+    return it == document.configurations.end() ? nullptr : &it->second;
+}
+
+bool is_active(const Document& document, std::string_view name) {
+    return document.active_config && *document.active_config == name;
+}
+
+FeatureNode* first_feature_with_id(Document& document, FeatureId id) {
+    for (auto& node : document.features)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+// The field of `def` that `override` replaces, or null when the two kinds do not go together.
+double* overridden_field(const ParamOverride& override, FeatureDef& def) {
+    return std::visit(
+        [&](const auto& o) -> double* {
+            using O = std::decay_t<decltype(o)>;
+            if constexpr (std::is_same_v<O, param_override::Distance>) {
+                if (auto* k = std::get_if<ExtrudeBoss>(&def)) return &k->distance;
+                if (auto* k = std::get_if<ExtrudeCut>(&def)) return &k->distance;
+            } else if constexpr (std::is_same_v<O, param_override::RevolveAngle>) {
+                if (auto* k = std::get_if<Revolve>(&def)) return &k->angle;
+            } else if constexpr (std::is_same_v<O, param_override::FilletRadius>) {
+                if (auto* k = std::get_if<Fillet>(&def)) return &k->radius;
+                if (auto* k = std::get_if<FaceFillet>(&def)) return &k->radius;
+            } else if constexpr (std::is_same_v<O, param_override::ChamferDistance>) {
+                if (auto* k = std::get_if<Chamfer>(&def)) return &k->distance;
+            } else if constexpr (std::is_same_v<O, param_override::ShellThickness>) {
+                if (auto* k = std::get_if<Shell>(&def)) return &k->thickness;
+            } else if constexpr (std::is_same_v<O, param_override::EdgeFlangeLength>) {
+                if (auto* k = std::get_if<EdgeFlange>(&def)) return &k->length_mm;
+            }
+            return nullptr;
+        },
+        override);
+}
+
+double override_value(const ParamOverride& override) {
+    return std::visit([](const auto& o) { return o.value; }, override);
+}
+
+}  // namespace
+
+std::expected<void, CadError> new_configuration(Document& document, std::string_view name) {
+    if (name.empty()) return std::unexpected(CadError::other("configuration name must not be empty"));
+    if (find_configuration(document, name))
+        return std::unexpected(CadError::other("configuration '" + std::string(name) + "' already exists"));
+    document.configurations.emplace(std::string(name), Configuration{});
+    return {};
+}
+
+std::expected<void, CadError> delete_configuration(Document& document, std::string_view name) {
+    if (!find_configuration(document, name)) return std::unexpected(no_such_configuration(name));
+    if (is_active(document, name)) {
+        // Cannot fail: the base state always exists.
+        (void)apply_configuration(document, std::nullopt);
+    }
+    document.configurations.erase(std::string(name));
+    return {};
+}
+
+std::expected<void, CadError> rename_configuration(Document& document, std::string_view old_view,
+                                                   std::string_view new_view) {
+    // Own copies: a caller may pass views of the very key or active name that change below.
+    const std::string old_name(old_view);
+    const std::string new_name(new_view);
+    if (new_name.empty()) return std::unexpected(CadError::other("configuration name must not be empty"));
+    Configuration* old_config = find_configuration(document, old_name);
+    // A rename onto itself changes nothing, but it must still name a configuration: reporting
+    // success for a configuration that does not exist would hide the caller's mistake.
+    if (new_name == old_name) {
+        if (!old_config) return std::unexpected(no_such_configuration(old_name));
+        return {};
+    }
+    if (find_configuration(document, new_name))
+        return std::unexpected(CadError::other("configuration '" + new_name + "' already exists"));
+    if (!old_config) return std::unexpected(no_such_configuration(old_name));
+
+    auto node = document.configurations.extract(old_name);
+    node.key() = new_name;
+    document.configurations.insert(std::move(node));
+    if (is_active(document, old_name)) document.active_config = new_name;
+    return {};
+}
+
+std::expected<void, CadError> apply_configuration(Document& document, std::optional<std::string_view> name) {
+    const Configuration* config = nullptr;
+    if (name) {
+        config = find_configuration(document, *name);
+        if (!config) return std::unexpected(no_such_configuration(*name));
+    }
+    for (auto& node : document.features) node.suppressed = config && config->suppressed.contains(node.id);
+    document.active_config = name ? std::optional<std::string>(std::string(*name)) : std::nullopt;
+    invalidate_all_features(document);
+    return {};
+}
+
+std::expected<void, CadError> set_configuration_override(Document& document, std::string_view config_name,
+                                                         FeatureId feature, bool suppressed) {
+    Configuration* config = find_configuration(document, config_name);
+    if (!config) return std::unexpected(no_such_configuration(config_name));
+    if (suppressed) config->suppressed.insert(feature);
+    else config->suppressed.erase(feature);
+    if (is_active(document, config_name)) {
+        if (FeatureNode* node = first_feature_with_id(document, feature)) {
+            node->suppressed = suppressed;
+            invalidate_features_from(document, feature);
+        }
+    }
+    return {};
+}
+
+std::expected<void, CadError> set_configuration_param_overrides(Document& document, std::string_view config_name,
+                                                                FeatureId feature,
+                                                                std::vector<ParamOverride> overrides) {
+    Configuration* config = find_configuration(document, config_name);
+    if (!config) return std::unexpected(no_such_configuration(config_name));
+    if (overrides.empty()) config->overrides.erase(feature);
+    else config->overrides.insert_or_assign(feature, std::move(overrides));
+    if (is_active(document, config_name)) invalidate_features_from(document, feature);
+    return {};
+}
+
+std::expected<void, CadError> set_design_table_cell(Document& document, std::string_view config_name,
+                                                    std::string_view global, std::string text) {
+    Configuration* config = find_configuration(document, config_name);
+    if (!config) return std::unexpected(no_such_configuration(config_name));
+    config->global_overrides.insert_or_assign(std::string(global), std::move(text));
+    if (is_active(document, config_name)) invalidate_all_features(document);
+    return {};
+}
+
+std::expected<void, CadError> clear_design_table_cell(Document& document, std::string_view config_name,
+                                                      std::string_view global) {
+    Configuration* config = find_configuration(document, config_name);
+    if (!config) return std::unexpected(no_such_configuration(config_name));
+    bool removed = config->global_overrides.erase(std::string(global)) > 0;
+    if (removed && is_active(document, config_name)) invalidate_all_features(document);
+    return {};
+}
+
+void apply_config_param_overrides(const Document& document, FeatureId feature, FeatureDef& def) {
+    if (!document.active_config) return;
+    auto config = document.configurations.find(*document.active_config);
+    if (config == document.configurations.end()) return;
+    auto entry = config->second.overrides.find(feature);
+    if (entry == config->second.overrides.end()) return;
+    for (const ParamOverride& override : entry->second)
+        if (double* field = overridden_field(override, def)) *field = override_value(override);
+}
+
+}  // namespace cad

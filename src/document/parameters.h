@@ -1,0 +1,43 @@
+#pragma once
+// Global variables and dimension equations of a part: setting and deleting globals, looking up
+// and removing the equation that drives a sketch dimension, and finding the dimensions a global
+// drives. Texts are stored unparsed; their errors show up only when they are evaluated before
+// a rebuild. None of these operations fails: absent names and ids make them do nothing.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/document.h"
+
+namespace cad {
+
+// Removes the global and every configuration's replacement text for it, then invalidates every
+// feature (also when no such global exists). Expressions that still use the name are left as
+// they are and fail at the next evaluation.
+void delete_global(Document& document, std::string_view name);
+
+// Stores `text` under `name`, replacing an earlier text, then invalidates every feature.
+void set_global(Document& document, std::string_view name, std::string text);
+
+bool has_dimension_equation(const Document& document, SketchId sketch, ConstraintId relation);
+
+// Removes the equation, and the sketch's entry once it holds no equation. Invalidates nothing:
+// the caller re-solves the sketch.
+void remove_dimension_equation(Document& document, SketchId sketch, ConstraintId relation);
+
+struct DimensionKey {
+    SketchId sketch;
+    ConstraintId relation;
+    friend bool operator==(const DimensionKey&, const DimensionKey&) = default;
+    friend auto operator<=>(const DimensionKey&, const DimensionKey&) = default;
+};
+
+// The dimension equations, in (sketch, relation) order, that use `name` or a global depending on
+// it through any number of other globals. Only the texts in `globals` are followed (not the
+// configurations' replacements); texts that do not parse are skipped.
+std::vector<DimensionKey> dimensions_affected_by_global(const Document& document, std::string_view name);
+
+}  // namespace cad

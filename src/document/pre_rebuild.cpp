@@ -1,0 +1,88 @@
+#include "document/pre_rebuild.h"
+
+#include <cmath>
+
+#include "document/history.h"
+#include "sketch/solve_entry.h"
+
+namespace cad {
+
+std::expected<sketch::SolveReport, CadError> set_sketch_dimension_value(sketch::Sketch& sketch, ConstraintId relation,
+                                                                        double value) {
+    // Interim: the refusals that keep the sketch sound, then the plain solve after an edit.
+    // The sketch model's full setter (with the per-kind value ranges) takes over here.
+    auto it = sketch.constraints.find(relation);
+    if (it == sketch.constraints.end()) return std::unexpected(CadError::other("no constraint " + relation.debug()));
+    if (!sketch::is_dimension(it->second)) return std::unexpected(CadError::other("constraint is not dimensional"));
+    if (sketch.driven.contains(relation))
+        return std::unexpected(CadError::other("this is a driven (reference) dimension \u2014 it reports what the "
+                                               "geometry measures. Make it driving before typing a value"));
+    if (!std::isfinite(value)) return std::unexpected(CadError::other("dimension value must be finite"));
+    sketch::set_dimension_value_of(it->second, value);
+    return sketch::solve_sketch_after_edit(sketch);
+}
+
+EquationSet effective_global_texts(const Document& document) {
+    EquationSet texts = document.globals;
+    if (document.active_config) {
+        auto config = document.configurations.find(*document.active_config);
+        if (config != document.configurations.end())
+            for (const auto& [name, text] : config->second.global_overrides) texts.insert_or_assign(name, text);
+    }
+    return texts;
+}
+
+std::vector<std::string> evaluate_equations_and_sketches(Document& document) {
+    return evaluate_equations_and_sketches(document, set_sketch_dimension_value);
+}
+
+std::vector<std::string> evaluate_equations_and_sketches(Document& document, const SetDimensionValueFn& set_value) {
+    std::vector<std::string> errors;
+
+    EquationValues values;
+    if (auto evaluated = evaluate_equations(effective_global_texts(document)))
+        values = std::move(*evaluated);
+    else
+        errors.push_back(equation_error_display(evaluated.error()));
+
+    for (const auto& [sketch_id, equations] : document.dimension_equations) {
+        for (const auto& [relation, text] : equations) {
+            auto report = [&](const std::string& message) {
+                errors.push_back(sketch_id.debug() + "/" + relation.debug() + ": " + message);
+            };
+            auto expr = parse_equation(text);
+            if (!expr) {
+                report(equation_error_display(expr.error()));
+                continue;
+            }
+            auto value = eval_expression(*expr, values);
+            if (!value) {
+                report(equation_error_display(value.error()));
+                continue;
+            }
+            auto node = document.sketches.find(sketch_id);
+            if (node != document.sketches.end()) {
+                const auto& constraints = node->second.sketch.constraints;
+                auto current = constraints.find(relation);
+                if (current != constraints.end()) {
+                    std::optional<double> old = sketch::dimension_value(current->second);
+                    // Exact equality on purpose: an unchanged equation must not re-solve or
+                    // invalidate anything.
+                    if (old && *old == *value) continue;
+                }
+            } else {
+                report("sketch not found");
+                continue;
+            }
+            auto solved = set_value(node->second.sketch, relation, *value);
+            if (!solved) {
+                report(solved.error().to_string());
+                continue;
+            }
+            invalidate_features_using_sketch(document, sketch_id);
+        }
+    }
+    return errors;
+}
+
+}  // namespace cad

@@ -1,0 +1,41 @@
+#pragma once
+// The pass that runs before every rebuild of a part: evaluate the globals (with the active
+// configuration's replacement texts), push each dimension equation's value into its sketch
+// dimension, re-solve that sketch and mark the features that use it for rebuild. Errors never
+// stop the pass: a dimension whose equation fails keeps its previous value.
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/ids.h"
+#include "document/document.h"
+#include "document/equations.h"
+#include "sketch/solver.h"
+
+namespace cad {
+
+// Sets one dimension of a sketch and re-solves the sketch; refuses (leaving the sketch as it
+// was) a missing, non-dimensional or driven relation or a value it cannot take.
+using SetDimensionValueFn =
+    std::function<std::expected<sketch::SolveReport, CadError>(sketch::Sketch&, ConstraintId, double)>;
+
+// The sketch model's own setter; the pass uses it unless told otherwise.
+std::expected<sketch::SolveReport, CadError> set_sketch_dimension_value(sketch::Sketch& sketch, ConstraintId relation,
+                                                                        double value);
+
+// `globals` with the active configuration's replacement texts stored over it (a replacement
+// for a name that `globals` lacks adds the name). A missing or stale active configuration
+// replaces nothing.
+EquationSet effective_global_texts(const Document& document);
+
+// Returns the error texts in the order they were found: at most one for the globals, then at
+// most one per dimension equation. A dimension whose value already equals its equation's
+// value exactly is left alone (no solve, no invalidation), so a second pass over an unchanged
+// document solves nothing.
+std::vector<std::string> evaluate_equations_and_sketches(Document& document);
+std::vector<std::string> evaluate_equations_and_sketches(Document& document, const SetDimensionValueFn& set_value);
+
+}  // namespace cad

@@ -41,7 +41,7 @@ function(cad_tests module)
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # cad_bench(<name> LIBS <targets>...): one Google Benchmark program from bench/<name>.cpp.

@@ -14,6 +14,7 @@
 
 #include "cad_core/units.h"
 #include "document/document.h"
+#include "document/feature_json.h"
 #include "document/feature_refs_json.h"
 #include "document/members.h"
 #include "geometry/reference_json.h"
@@ -163,10 +164,6 @@ struct AllPlanesHidden {
     constexpr bool operator()(const StandardPlaneVisibility& v) const { return !v.xy && !v.yz && !v.xz; }
 };
 
-// The history as written while this build has no file form for feature definitions: an empty
-// history is "[]", and anything else is refused on writing and on reading, never dropped.
-struct HistoryWithoutDefinitions {};
-
 constexpr auto json_description(json::Tag<Document>) {
     using namespace json;
     using D = Document;
@@ -177,7 +174,7 @@ constexpr auto json_description(json::Tag<Document>) {
         optional_defaulted("assigned_custom_material", &D::assigned_custom_material),
         required("parameters", &D::parameters), required("sketches", &D::sketches),
         defaulted("sketches_3d", &D::sketches_3d), defaulted("reference_meshes", &D::reference_meshes),
-        required("features", &D::features, HistoryWithoutDefinitions{}), defaulted("body_names", &D::body_names),
+        required("features", &D::features), defaulted("body_names", &D::body_names),
         defaulted("body_visibility", &D::body_visibility), defaulted("datum_visibility", &D::datum_visibility),
         defaulted("standard_plane_visibility", &D::standard_plane_visibility).omit_when(AllPlanesHidden{}),
         defaulted("body_appearances", &D::body_appearances), defaulted("body_materials", &D::body_materials),
@@ -212,13 +209,6 @@ struct Description<ParamOverride> {
         newtype("ChamferDistance", &param_override::ChamferDistance::value),
         newtype("ShellThickness", &param_override::ShellThickness::value),
         newtype("EdgeFlangeLength", &param_override::EdgeFlangeLength::value));
-};
-
-template <>
-struct Codec<std::vector<FeatureNode>, HistoryWithoutDefinitions> {
-    static bool write(PrettyJsonWriter& w, const std::vector<FeatureNode>& v);
-    static bool value(const std::vector<FeatureNode>& v, JsonValue& out, ValueContext& cx);
-    static bool read(JsonReader& r, std::vector<FeatureNode>& v);
 };
 
 // Compiled once, in document_json.cpp.

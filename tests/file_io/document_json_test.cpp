@@ -280,18 +280,25 @@ TEST(DocumentJson, PathsThatAreNotUtf8CannotBeWritten) {
     EXPECT_EQ(value.error().message, "path contains invalid UTF-8 characters");
 }
 
-// Until feature definitions have a file form, a history is refused on both sides, never lost.
-TEST(DocumentJson, HistoryIsRefusedNotDropped) {
+// History entries carry their definition; the build status is not written and reads as Dirty.
+TEST(DocumentJson, HistoryRoundTrips) {
     Document d = new_part_document("P");
-    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, {}});
-    auto text = json::to_pretty_text(d);
-    ASSERT_FALSE(text);
-    EXPECT_NE(text.error().message.find("ExtrudeBoss"), std::string::npos) << text.error().message;
-    EXPECT_FALSE(json::to_value(d));
-    auto read = json::parse_text<Document>(
-        R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [{"id": "x"}]})");
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message, "feature definitions cannot be read by this build");
+    Jog jog;
+    jog.offset_mm = 10;
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, feature_status::Ok{}});
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(2), "Jog1", jog, true, {}});
+    const std::string text = pretty(d);
+    EXPECT_NE(text.find("\"features\": [\n    {\n      \"id\": \"01000000-0000-0000-0000-000000000000\",\n"
+                        "      \"name\": \"Extrude1\",\n      \"def\": {\n        \"ExtrudeBoss\": {"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("status"), std::string::npos);
+    Document back = round_trip(d);
+    EXPECT_EQ(back.features[0].status, FeatureStatus(feature_status::Dirty{}));
+    d.features[0].status = feature_status::Dirty{};
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(read_error<FeatureNode>(R"({"id": "01000000-0000-0000-0000-000000000000", "name": "x", "suppressed": false})"),
+              "missing field `def`");
 }
 
 }  // namespace

@@ -181,12 +181,39 @@ TEST(PartFile, StoredRollbackBeyondTheHistoryLoadsAsNone) {
     EXPECT_FALSE(d->rollback_index);
 }
 
-TEST(PartFile, HistoryIsRefusedOnSave) {
+// The written version follows the history, and an older file's history is migrated on loading
+// by the version it declares.
+TEST(PartFile, HistoryVersionsAndFileMigrations) {
     Document d = new_part_document("P");
-    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, {}});
-    auto text = serialize_part_file(d);
-    ASSERT_FALSE(text);
-    EXPECT_EQ(text.error().kind(), CadError::Kind::Serialization);
+    d.sheet_params = SheetParams{2, 1, 0.44, Relief::Rect, 1, 1};
+    Jog jog;
+    jog.offset_mm = 10;
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Jog1", jog, false, {}});
+    auto with_jog = serialize_part_file(d);
+    ASSERT_TRUE(with_jog) << with_jog.error().to_string();
+    EXPECT_EQ(probe_format_version(*with_jog), 3u);
+    auto at = [&](std::string text, int version) {
+        text.replace(text.find("\"format_version\": "), 19, "\"format_version\": " + std::to_string(version));
+        auto loaded = part_document_from_text(text);
+        EXPECT_TRUE(loaded) << loaded.error().to_string();
+        return loaded ? *loaded : Document{};
+    };
+    EXPECT_EQ(std::get<Jog>(at(*with_jog, 2).features[0].def).offset_mm, 14);
+    EXPECT_EQ(std::get<Jog>(at(*with_jog, 3).features[0].def).offset_mm, 10);
+
+    EdgeFlange flange;
+    flange.position = EdgeFlangePosition::MaterialInside;
+    d.features.push_back(FeatureNode{fixed_id<FeatureId>(2), "Edge-Flange1", flange, false, {}});
+    d.rollback_index = 1;
+    auto with_flange = serialize_part_file(d);
+    ASSERT_TRUE(with_flange) << with_flange.error().to_string();
+    EXPECT_EQ(probe_format_version(*with_flange), 4u);
+    EXPECT_EQ(std::get<EdgeFlange>(at(*with_flange, 3).features[1].def).position, EdgeFlangePosition::BendOutside);
+    const Document kept = at(*with_flange, 4);
+    EXPECT_EQ(std::get<EdgeFlange>(kept.features[1].def).position, EdgeFlangePosition::MaterialInside);
+    // The stored rollback is kept and every feature is to be built again.
+    EXPECT_EQ(kept.rollback_index, std::optional<std::size_t>(1));
+    EXPECT_EQ(kept.features_to_rebuild.size(), 2u);
 }
 
 class PartFileOnDisk : public TempDirTest {};

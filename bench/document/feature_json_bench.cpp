@@ -54,13 +54,13 @@ std::vector<FeatureDef> large_part() {
                 defs.push_back(ExtrudeBoss{SketchId::new_id(), 10.0 + i, false, false,
                                            std::vector<ContourFingerprint>{{{1.0 * i, 2}, 3}}});
                 break;
-            case 1: defs.push_back(Fillet{{ref(i), ref(i + 1), ref(i + 2)}, 1.5}); break;
+            case 1: defs.push_back(Fillet{{ref(i), ref(i + 1), ref(i + 2)}, 1.5, std::nullopt, std::nullopt}); break;
             case 2:
                 defs.push_back(Hole{SketchId::new_id(), hole_kind::Counterbore{6.6, std::nullopt, 11, 6.8},
                                     HoleWizardSpec{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt}});
                 break;
-            case 3: defs.push_back(LinearPattern{FeatureId::new_id(), {1, 0, 0}, std::nullopt, std::nullopt, 4, 20}); break;
-            default: defs.push_back(EdgeFlange{ref(i), 90, 25}); break;
+            case 3: defs.push_back(LinearPattern{FeatureId::new_id(), {1, 0, 0}, std::nullopt, std::nullopt, 4, 20, {}, {}, std::nullopt}); break;
+            default: defs.push_back(EdgeFlange{ref(i), 90, 25, EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet, FlangeLengthReference::StraightWall, FlangeOptions{}}); break;
         }
     }
     return defs;

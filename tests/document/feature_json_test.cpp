@@ -29,6 +29,11 @@ using test::edge_ref;
 using test::face_ref;
 using test::fid;
 using test::sid;
+using test::with;
+
+Revolve revolve_of(SketchId sketch, Vec2 axis_dir, double angle) {
+    return with<Revolve>([&](auto& k) { k.sketch = sketch, k.axis_dir = axis_dir, k.angle = angle; });
+}
 
 std::string text_of(const FeatureDef& def) {
     auto text = json::to_pretty_text(def);
@@ -139,31 +144,31 @@ TEST(FeatureJson, MembersLeftOutWhileAtTheirDefault) {
         {MiterFlange{{e}, 90, 10, FlangeRelief::FromSheet, FlangeLengthReference::StraightWall,
                      EdgeFlangePosition::MaterialInside, 2.0},
          {"edges", "angle_deg", "length_mm", "relief", "length_reference", "position", "radius_mm"}},
-        {EdgeFlange{e, 90, 10}, {"edge", "angle_deg", "length_mm", "position", "relief", "length_reference"}},
-        {SketchedBend{sid(1)}, {"sketch", "angle_deg", "relief"}},
+        {with<EdgeFlange>([&](auto& k) { k.edge = e, k.length_mm = 10; }), {"edge", "angle_deg", "length_mm", "position", "relief", "length_reference"}},
+        {with<SketchedBend>([](auto& k) { k.sketch = sid(1); }), {"sketch", "angle_deg", "relief"}},
         {BaseFlange{sid(1), FlangeDirection::Up, std::nullopt}, {"sketch", "direction"}},
         {BaseFlange{sid(1), FlangeDirection::Up, OpenProfileFlange{10, false}}, {"sketch", "direction", "open_profile"}},
-        {Revolve{sid(1), {0, 0}, {0, 1}, 1}, {"sketch", "axis_origin", "axis_dir", "angle", "merge_result", "cut"}},
+        {revolve_of(sid(1), {0, 1}, 1), {"sketch", "axis_origin", "axis_dir", "angle", "merge_result", "cut"}},
         {Revolve{sid(1), {0, 0}, {0, 1}, 1, true, false, revolve_direction::MidPlane{}, fid(2)},
          {"sketch", "axis_origin", "axis_dir", "angle", "merge_result", "cut", "direction", "axis_ref"}},
-        {LinearPattern{fid(1), {1, 0, 0}, std::nullopt, std::nullopt, 3, 10},
+        {with<LinearPattern>([](auto& k) { k.feature = fid(1), k.direction = {1, 0, 0}, k.count = 3, k.spacing = 10; }),
          {"feature", "direction", "axis_ref", "target_body", "count", "spacing"}},
-        {CircularPattern{fid(1), {0, 0, 0}, {0, 0, 1}, 3, 1},
+        {with<CircularPattern>([](auto& k) { k.feature = fid(1), k.axis_dir = {0, 0, 1}, k.count = 3, k.total_angle = 1; }),
          {"feature", "axis_origin", "axis_dir", "count", "total_angle", "axis_ref", "target_body"}},
-        {Mirror{{fid(1)}, RefPlane::XY}, {"features", "plane", "plane_ref", "target_body"}},
+        {with<Mirror>([](auto& k) { k.features = {fid(1)}; }), {"features", "plane", "plane_ref", "target_body"}},
         {ConvertToSheetMetal{f, {e}}, {"fixed_face", "bend_edges", "rip_gap_mm"}},
-        {InsertBends{f}, {"fixed_face", "rip_gap_mm"}},
-        {Draft{{f}}, {"faces", "pull_direction", "angle", "neutral_plane_origin", "neutral_plane_normal"}},
-        {Hole{sid(1), hole_kind::Through{5}}, {"sketch", "kind"}},
+        {with<InsertBends>([&](auto& k) { k.fixed_face = f; }), {"fixed_face", "rip_gap_mm"}},
+        {with<Draft>([&](auto& k) { k.faces = {f}; }), {"faces", "pull_direction", "angle", "neutral_plane_origin", "neutral_plane_normal"}},
+        {with<Hole>([](auto& k) { k.sketch = sid(1), k.kind = hole_kind::Through{5}; }), {"sketch", "kind"}},
         // Always written, whatever they hold.
-        {ExtrudeBoss{sid(1)},
+        {with<ExtrudeBoss>([](auto& k) { k.sketch = sid(1); }),
          {"sketch", "distance", "reverse", "symmetric", "selected_contours", "merge_result", "start", "end",
           "direction_2", "distance_2", "end_2"}},
-        {Sweep{sid(1)}, {"profile_sketch", "path_sketch", "helix_path", "merge_result"}},
-        {Fillet{{e}, 1}, {"edges", "radius", "per_edge_radii", "end_radius"}},
-        {MoveCopyBody{{bid(1)}}, {"bodies", "translation", "rotation_origin", "rotation_axis", "angle_deg", "copies",
+        {with<Sweep>([](auto& k) { k.profile_sketch = sid(1); }), {"profile_sketch", "path_sketch", "helix_path", "merge_result"}},
+        {with<Fillet>([&](auto& k) { k.edges = {e}, k.radius = 1; }), {"edges", "radius", "per_edge_radii", "end_radius"}},
+        {with<MoveCopyBody>([](auto& k) { k.bodies = {bid(1)}; }), {"bodies", "translation", "rotation_origin", "rotation_axis", "angle_deg", "copies",
                                   "copy_body_ids"}},
-        {DerivedBody{"a.cadpart"}, {"path", "mirror", "label"}},
+        {with<DerivedBody>([](auto& k) { k.path = "a.cadpart"; }), {"path", "mirror", "label"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text_of(c.def));
@@ -173,12 +178,12 @@ TEST(FeatureJson, MembersLeftOutWhileAtTheirDefault) {
 }
 
 TEST(FeatureJson, OptionRecordsWriteOnlyWhatTheyHold) {
-    EdgeFlange only_reversed{edge_ref(1, 0), 90, 10};
+    auto only_reversed = with<EdgeFlange>([](auto& k) { k.edge = edge_ref(1, 0), k.length_mm = 10; });
     only_reversed.options.reverse_direction = true;
     auto doc = nlohmann::ordered_json::parse(text_of(only_reversed));
     EXPECT_EQ(doc["EdgeFlange"]["options"].dump(), R"({"reverse_direction":true})");
 
-    SketchedBend left{sid(1)};
+    auto left = with<SketchedBend>([](auto& k) { k.sketch = sid(1); });
     left.options.fixed_side = JogFixedSide::Left;
     doc = nlohmann::ordered_json::parse(text_of(left));
     EXPECT_EQ(doc["SketchedBend"]["options"].dump(), R"({"fixed_side":"Left","position":"BendOutside"})");
@@ -225,15 +230,15 @@ TEST(FeatureJson, MissingMembersTakeTheirReadingDefaults) {
     EXPECT_EQ(bend, (SketchedBend{sid(1), 90, FlangeRelief::FromSheet, SketchedBendOptions{}}));
 
     auto boss = std::get<ExtrudeBoss>(read_def(R"({"ExtrudeBoss": [)" + sketch + ", 5, false, true]}"));
-    EXPECT_EQ(boss, (ExtrudeBoss{sid(1), 5, false, true}));
+    EXPECT_EQ(boss, (with<ExtrudeBoss>([](auto& k) { k.sketch = sid(1), k.distance = 5, k.symmetric = true; })));
     EXPECT_EQ(boss.distance_2, 10);
 
     auto revolve = std::get<Revolve>(read_def(R"({"Revolve": [)" + sketch + ", [0, 0], [1, 0], 2]}"));
-    EXPECT_EQ(revolve, (Revolve{sid(1), {0, 0}, {1, 0}, 2}));
+    EXPECT_EQ(revolve, (revolve_of(sid(1), {1, 0}, 2)));
 
     auto curve = std::get<CurvePattern>(read_def(R"({"CurvePattern": [)" + id_text(fid(1)) +
                                                  ", [0, 0, 0], [1, 1, 1], 4]}"));
-    EXPECT_EQ(curve, (CurvePattern{fid(1), {0, 0, 0}, {1, 1, 1}, 4}));
+    EXPECT_EQ(curve, (with<CurvePattern>([](auto& k) { k.feature = fid(1), k.curve_end = {1, 1, 1}, k.count = 4; })));
 
     auto knit = std::get<Knit>(read_def(R"({"Knit": [[]]})"));
     EXPECT_EQ(knit.tolerance_mm, 0.001);
@@ -349,7 +354,7 @@ TEST(FeatureJson, NullOptionalsAreWrittenAndReadBackAsAbsent) {
 
 TEST(FeatureJson, PathsThatAreNotUtf8FailBothWriters) {
     for (FeatureDef def : {FeatureDef(ImportedBody{std::string("bad\xff.step"), "x"}),
-                           FeatureDef(DerivedBody{std::string("bad\xfe.cadpart")})}) {
+                           FeatureDef(with<DerivedBody>([](auto& k) { k.path = std::string("bad\xfe.cadpart"); }))}) {
         auto text = json::to_pretty_text(def);
         ASSERT_FALSE(text.has_value());
         EXPECT_EQ(text.error().message, "path contains invalid UTF-8 characters");

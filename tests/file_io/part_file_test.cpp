@@ -61,6 +61,15 @@ TEST(PartFile, VersionFollowsTheContent) {
     d.sketches[fixed_id<SketchId>(1)] = node;
     EXPECT_EQ(serialize_part_file(d)->rfind("{\n  \"format_version\": 2,", 0), 0u);
     EXPECT_EQ(probe_format_version(*serialize_part_file(sample_document())), 12u);
+
+    // Sketches on the standard planes and blind extrudes: version 1; the newest rule tested first wins.
+    Document plain = new_part_document("P");
+    plain.sketches[fixed_id<SketchId>(1)] = SketchNode{"S", sketch::Sketch{}, plane_ref::Reference{RefPlane::XY}, true};
+    plain.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Boss", ExtrudeBoss{}, false, {}});
+    EXPECT_EQ(probe_format_version(*serialize_part_file(plain)), 1u);
+    plain.features.push_back(FeatureNode{fixed_id<FeatureId>(2), "Dome", Dome{}, false, {}});
+    plain.features.push_back(FeatureNode{fixed_id<FeatureId>(3), "Sheet", ConvertToSheetMetal{}, false, {}});
+    EXPECT_EQ(probe_format_version(*serialize_part_file(plain)), 12u);
 }
 
 TEST(PartFile, EnvelopeReading) {

@@ -399,3 +399,31 @@ TEST(FeatureJson, HistoryOfEveryKindRoundTrips) {
 
 }  // namespace
 }  // namespace cad
+
+namespace cad {
+namespace {
+
+// A part holding every kind of feature: saved, read and saved again gives the same bytes and an
+// equal document.
+TEST(FeatureJson, PartWithEveryKindRoundTrips) {
+    Document doc = new_part_document("Every kind");
+    auto samples = test::feature_samples();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        FeatureNode node;
+        node.id = fid(static_cast<std::uint8_t>(100 + i));
+        node.name = std::string(feature_def_label(samples[i]));
+        node.def = samples[i];
+        node.suppressed = i % 5 == 0;
+        doc.features.push_back(node);
+    }
+    auto text = json::to_pretty_text(doc);
+    ASSERT_TRUE(text.has_value()) << text.error().message;
+    auto back = json::parse_text<Document>(*text);
+    ASSERT_TRUE(back.has_value()) << back.error().to_string();
+    EXPECT_TRUE(*back == doc);
+    EXPECT_EQ(json::to_pretty_text(*back).value(), *text);
+    EXPECT_EQ(json::to_value(*back).value(), json::to_value(doc).value());
+}
+
+}  // namespace
+}  // namespace cad

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/reference_json.h"
 #include "json/io.h"
 #include "sketch/sketch.h"
 #include "sketch_test_util.h"
@@ -74,10 +75,11 @@ namespace {
 
 using namespace test;
 
-// Runs once the geometry layer describes its reference values (a sketch holds them whole).
+// A sketch holds the geometry layer's reference values whole, with their own file forms.
 template <class S>
 void sketch_round_trip_case() {
-    if constexpr (json::Described<GeometryRef> && json::Described<VertexRef>) {
+    static_assert(json::Described<GeometryRef> && json::Described<VertexRef>);
+    {
         cad::test::SeededIds ids(23);
         S s = new_sketch();
         SketchEntityId l = add_entity(s, line({0, 0}, {10, 0}));
@@ -101,8 +103,6 @@ void sketch_round_trip_case() {
         auto missing = json::parse_text<S>(R"({"entities": {}, "constraints": {}})");
         ASSERT_FALSE(missing);
         EXPECT_NE(missing.error().message.find("origin"), std::string::npos);
-    } else {
-        GTEST_SKIP() << "the geometry reference values have no file form yet";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/input_queries.h"
 
+#include <imgui.h>
+
 namespace cad::ui {
 
 FrameInputA ctx_frame_input_a(UiContext& ctx, bool blocked, bool blocked_or_tree) {
@@ -190,5 +192,10 @@ PointerActivity ctx_pointer_activity(UiContext& ctx) {
 
 double ctx_input_time(UiContext& ctx) { return ctx.input().time(); }
 float ctx_pixels_per_point(UiContext& ctx) { return ctx.input().pixels_per_point(); }
+
+bool ctx_popup_open(UiContext& ctx) {
+  ctx.make_current();
+  return ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
+}
 
 }  // namespace cad::ui

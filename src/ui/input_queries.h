@@ -151,4 +151,8 @@ PointerActivity ctx_pointer_activity(UiContext& ctx);
 double ctx_input_time(UiContext& ctx);
 float ctx_pixels_per_point(UiContext& ctx);
 
+// Whether a popup of the toolkit (menu, combo box, context menu) is open. Between frames this is
+// the state the next frame starts with: the test runner reads it there for its keyboard gates.
+bool ctx_popup_open(UiContext& ctx);
+
 }  // namespace cad::ui

@@ -250,3 +250,35 @@ TEST(InputQueries, TakenKeyNeverReachesALaterTextField) {
 
 }  // namespace
 }  // namespace cad::ui
+
+namespace cad::ui {
+namespace {
+
+TEST(InputQueries, PopupStateCarriesIntoTheNextFrameUntilClosed) {
+  TestUi ui(false);
+  auto window_with_popup = [](bool open, bool close) {
+    return [=](UiContext&) {
+      ImGui::Begin("host");
+      if (open) ImGui::OpenPopup("menu");
+      if (ImGui::BeginPopup("menu")) {
+        if (close) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+      }
+      ImGui::End();
+    };
+  };
+  ui.frame(window_with_popup(false, false));
+  EXPECT_FALSE(ctx_popup_open(ui.ctx()));
+  ui.frame(window_with_popup(true, false));
+  EXPECT_TRUE(ctx_popup_open(ui.ctx())) << "the next frame starts with the popup open";
+  bool seen_inside = false;
+  ui.frame([&](UiContext& ctx) {
+    seen_inside = ctx_popup_open(ctx);
+    window_with_popup(false, true)(ctx);
+  });
+  EXPECT_TRUE(seen_inside);
+  EXPECT_FALSE(ctx_popup_open(ui.ctx()));
+}
+
+}  // namespace
+}  // namespace cad::ui

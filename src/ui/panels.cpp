@@ -130,4 +130,21 @@ Rect begin_central_panel(UiContext&, PanelLayout& layout, std::string_view id) {
 
 void end_panel() { ImGui::End(); }
 
+MainPanelSizes main_panel_sizes(float width, bool assembly_mode) {
+  const float a = std::max((width - 500.0f) * 0.5f, 120.0f);
+  const float b = std::max(a, 210.0f);
+  const float left = std::min(b, 240.0f);
+  MainPanelSizes s;
+  s.top = PanelOptions{.default_size = 100.0f, .min_size = 100.0f, .max_size = 100.0f, .resizable = false,
+                       .separator = true};
+  s.left = PanelOptions{.default_size = left,
+                        .min_size = assembly_mode ? left : 96.0f,
+                        .max_size = assembly_mode ? left : b,
+                        .resizable = false,
+                        .separator = false};
+  s.right = PanelOptions{.default_size = std::min(a, 260.0f), .min_size = 96.0f, .max_size = a, .resizable = true,
+                         .separator = true};
+  return s;
+}
+
 }  // namespace cad::ui

@@ -38,6 +38,17 @@ Rect begin_side_panel(UiContext& ctx, PanelLayout& layout, PanelSide side, std::
 Rect begin_central_panel(UiContext& ctx, PanelLayout& layout, std::string_view id);
 void end_panel();
 
+// The sizes of the main window's panels for a work area `width` points wide: the top panel of the
+// command bar (fixed 100 high), the feature panel on the left (fixed width in assembly mode) and
+// the panels on the right. The application frame and the test runner's frame both use these, so
+// that widgets sit where a user sees them.
+struct MainPanelSizes {
+  PanelOptions top;
+  PanelOptions left;
+  PanelOptions right;
+};
+MainPanelSizes main_panel_sizes(float width, bool assembly_mode);
+
 // The size a resizable panel has now (its default until resized), clamped to its range.
 float panel_size(UiContext& ctx, std::string_view id, const PanelOptions& o);
 

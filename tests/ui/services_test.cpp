@@ -178,6 +178,35 @@ TEST(Panels, StripsAreTakenFromWhatRemains) {
   EXPECT_EQ(l.remaining().width(), 0.0f);
 }
 
+TEST(Panels, MainWindowSizesFollowTheWorkAreaWidth) {
+  struct Case {
+    float width;
+    bool assembly;
+    float left, left_min, left_max, right, right_max;
+  };
+  const Case cases[] = {
+      {1440, false, 240, 96, 470, 260, 470},  // half the rest is 470: the left panel is capped at 240
+      {800, false, 210, 96, 210, 150, 150},   // 150 is raised to 210 on the left only
+      {600, false, 210, 96, 210, 120, 120},   // never below 120 on the right
+      {1440, true, 240, 240, 240, 260, 470},  // assembly mode fixes the left width
+      {800, true, 210, 210, 210, 150, 150},
+  };
+  for (const auto& c : cases) {
+    const auto s = main_panel_sizes(c.width, c.assembly);
+    SCOPED_TRACE(c.width);
+    EXPECT_FLOAT_EQ(s.left.default_size, c.left);
+    EXPECT_FLOAT_EQ(s.left.min_size, c.left_min);
+    EXPECT_FLOAT_EQ(s.left.max_size, c.left_max);
+    EXPECT_FALSE(s.left.resizable);
+    EXPECT_FLOAT_EQ(s.right.default_size, c.right);
+    EXPECT_FLOAT_EQ(s.right.min_size, 96);
+    EXPECT_FLOAT_EQ(s.right.max_size, c.right_max);
+    EXPECT_TRUE(s.right.resizable);
+    EXPECT_FLOAT_EQ(s.top.min_size, 100);
+    EXPECT_FLOAT_EQ(s.top.max_size, 100);
+  }
+}
+
 TEST(Panels, ResizableSidePanelKeepsItsWidthWithinRange) {
   TestUi ui(false);
   const PanelOptions right{.default_size = 260, .min_size = 96, .max_size = 300, .resizable = true, .separator = true};

@@ -114,4 +114,31 @@ WidgetDescription describe_pattern_edit(std::string_view pattern_name) {
   return button_named(fmt::format("Edit pattern: {}", pattern_name));
 }
 
+WidgetDescription describe_command_manager_tab(std::string_view label, bool current) {
+  WidgetDescription d = button_named(std::string(label), true, current);
+  d.role = WidgetKind::RadioButton;
+  return d;
+}
+
+std::optional<WidgetDescription> describe_hole_wizard_step(int page, bool shown) {
+  if (page != 0 && page != 1) return std::nullopt;
+  WidgetDescription d = button_named(page == 0 ? "Hole Wizard: Type page" : "Hole Wizard: Positions page", true, shown);
+  d.role = WidgetKind::SelectableLabel;
+  return d;
+}
+
+WidgetDescription describe_named_combo(std::string_view name, std::optional<std::string_view> current_choice,
+                                       bool enabled) {
+  WidgetDescription d = button_named(std::string(name), enabled);
+  d.role = WidgetKind::ComboBox;
+  if (current_choice) d.current_value = std::string(*current_choice);
+  return d;
+}
+
+WidgetDescription describe_area_image(std::string_view name) {
+  WidgetDescription d = button_named(std::string(name));
+  d.role = WidgetKind::Image;
+  return d;
+}
+
 }  // namespace cad::ui

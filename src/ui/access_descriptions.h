@@ -57,4 +57,30 @@ std::optional<WidgetDescription> describe_document_kind_tile(int code, bool enab
 
 WidgetDescription describe_pattern_edit(std::string_view pattern_name);
 
+// Fixed names of single widgets, so that hosts and tests share one spelling.
+inline constexpr std::string_view kRollbackBarName = "Rollback bar";
+inline constexpr std::string_view kCloseTaskPaneName = "Close task pane";
+inline constexpr std::string_view kViewportImageName = "3D viewport";
+inline constexpr std::string_view kDrawingCanvasName = "Drawing canvas";
+inline constexpr std::string_view kDismissSaveFailureName = "Dismiss save failure";
+inline constexpr std::string_view kChangeTransparencyName = "Change transparency";
+inline constexpr std::string_view kMeasureClearanceName = "Measure Clearance";
+inline constexpr std::string_view kCenterMarkKindName = "Center mark or centerline";
+inline constexpr std::string_view kExtrudeStartName = "Start";
+inline constexpr std::array<std::string_view, 4> kHoleSpecificationNames{"Hole standard", "Hole size", "Hole fit",
+                                                                         "Thread series"};
+// The command-manager tabs by number.
+inline constexpr std::array<std::string_view, 7> kCommandManagerTabs{"Features", "Sketch",   "Sheet Metal", "Assembly",
+                                                                     "Drawing",  "Annotate", "Evaluate"};
+
+// A tab of the command-manager strip: a radio button, selected while it is the current tab.
+WidgetDescription describe_command_manager_tab(std::string_view label, bool current);
+// The two step tabs of the Hole Wizard header (page 0 type, 1 positions); nothing for others.
+std::optional<WidgetDescription> describe_hole_wizard_step(int page, bool shown);
+// A combo box with a fixed name and the text of its current choice.
+WidgetDescription describe_named_combo(std::string_view name, std::optional<std::string_view> current_choice,
+                                       bool enabled);
+// A full-area image such as the 3D viewport or the drawing canvas.
+WidgetDescription describe_area_image(std::string_view name);
+
 }  // namespace cad::ui

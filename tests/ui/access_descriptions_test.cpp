@@ -66,6 +66,30 @@ TEST(AccessDescriptions, StateDependentNamesAndValues) {
   EXPECT_FALSE(describe_document_kind_tile(3, true, false).has_value());
 }
 
+TEST(AccessDescriptions, RolesOfTabsCombosAndAreas) {
+  const auto tab = describe_command_manager_tab(kCommandManagerTabs[2], true);
+  EXPECT_EQ(tab.role, WidgetKind::RadioButton);
+  EXPECT_EQ(tab.name, "Sheet Metal");
+  EXPECT_EQ(tab.selected, true);
+
+  const auto step = describe_hole_wizard_step(1, false);
+  ASSERT_TRUE(step.has_value());
+  EXPECT_EQ(step->role, WidgetKind::SelectableLabel);
+  EXPECT_EQ(step->name, "Hole Wizard: Positions page");
+  EXPECT_EQ(step->selected, false);
+  EXPECT_FALSE(describe_hole_wizard_step(2, true).has_value());
+
+  const auto combo = describe_named_combo(kExtrudeStartName, "Sketch Plane", false);
+  EXPECT_EQ(combo.role, WidgetKind::ComboBox);
+  EXPECT_EQ(combo.current_value, "Sketch Plane");
+  EXPECT_FALSE(combo.enabled);
+  EXPECT_FALSE(combo.selected.has_value()) << "combo boxes have no selected state";
+  EXPECT_FALSE(describe_named_combo(kCenterMarkKindName, std::nullopt, true).current_value.has_value());
+
+  EXPECT_EQ(describe_area_image(kViewportImageName).role, WidgetKind::Image);
+  EXPECT_EQ(access_role_of(describe_area_image(kDrawingCanvasName).role), AccessRole::Image);
+}
+
 TEST(AccessDescriptions, NamedViewChangeHasPreviousValueOnlyWhenItDiffers) {
   const auto changed = describe_named_view_name_change("Top detail", "View1");
   EXPECT_EQ(changed.role, WidgetKind::TextEdit);

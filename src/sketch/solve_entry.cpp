@@ -1,8 +1,11 @@
 #include "sketch/solve_entry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "sketch/constraint_refs.h"
+#include "sketch/full_solve.h"
 #include "sketch/measure.h"
 
 namespace cad::sketch {
@@ -41,6 +44,38 @@ SolveReport plain_solve(Sketch& sketch, const std::optional<DragTarget>& drag) {
     return std::move(outcome.report);
 }
 
+// Distances between these role pairs of one entity are sizes (a text height, an ellipse axis),
+// which cannot shrink to nothing.
+bool is_size_pair(const PointRef& a, const PointRef& b) {
+    if (a.entity != b.entity) return false;
+    using K = PointRoleKind;
+    auto pair = [&](K x, K y) {
+        return (a.role.kind() == x && b.role.kind() == y) || (a.role.kind() == y && b.role.kind() == x);
+    };
+    return pair(K::Position, K::TextTop) || pair(K::MajorAxisStart, K::MajorAxisEnd) ||
+           pair(K::MinorAxisStart, K::MinorAxisEnd);
+}
+
+bool value_in_range(const Sketch& sketch, const ConstraintId& id, const Constraint& c, double x) {
+    return std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, LineDistance> || std::is_same_v<T, Radius> || std::is_same_v<T, Diameter>) {
+                return x > 0.0;
+            } else if constexpr (std::is_same_v<T, Angle>) {
+                return x >= 0.0 && x <= std::numbers::pi;
+            } else if constexpr (std::is_same_v<T, Distance> || std::is_same_v<T, HorizontalDistance> ||
+                                 std::is_same_v<T, VerticalDistance>) {
+                const bool drives = std::any_of(sketch.dimension_drivers.begin(), sketch.dimension_drivers.end(),
+                                                [&](const auto& d) { return d.second == id; });
+                return drives || is_size_pair(v.a, v.b) ? x > 0.0 : x >= 0.0;
+            } else {
+                return false;
+            }
+        },
+        c);
+}
+
 void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
@@ -50,6 +85,37 @@ void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
 SolveReport solve_sketch_after_edit(Sketch& sketch) { return plain_solve(sketch, std::nullopt); }
 
 SolveReport solve_sketch_preview(Sketch& sketch, const DragTarget& drag) { return plain_solve(sketch, drag); }
+
+SolveReport run_sketch_solve(Sketch& sketch, const SolveScope& scope) {
+    SolveOutcome outcome;
+    {
+        DrivingRelations relations(sketch);
+        const SolverSystem system = build_solver_system(sketch.entities, relations.map());
+        outcome = solve_sketch(system, scope);
+    }
+    if (!std::holds_alternative<Inconsistent>(outcome.report.state)) sketch.entities = std::move(outcome.entities);
+    write_solution_back(sketch, outcome.report);
+    return std::move(outcome.report);
+}
+
+SolveReport solve_sketch_for_ids(Sketch& sketch, const std::vector<ConstraintId>& ids) {
+    return run_sketch_solve(sketch, collect_solve_scope(sketch, ids));
+}
+
+std::expected<SolveReport, CadError> set_dimension_value(Sketch& sketch, const ConstraintId& id, double value) {
+    auto it = sketch.constraints.find(id);
+    if (it == sketch.constraints.end()) return std::unexpected(CadError::other("no constraint " + id.debug()));
+    if (!is_dimension(it->second)) return std::unexpected(CadError::other("constraint is not dimensional"));
+    if (sketch.driven.contains(id))
+        return std::unexpected(CadError::other(
+            "this is a driven (reference) dimension — it reports what the geometry measures. Make it driving "
+            "before typing a value"));
+    if (!std::isfinite(value)) return std::unexpected(CadError::other("dimension value must be finite"));
+    if (!value_in_range(sketch, id, it->second, value))
+        return std::unexpected(CadError::other("dimension value is outside its valid range"));
+    set_dimension_value_of(it->second, value);
+    return run_sketch_solve(sketch, collect_solve_scope(sketch, {id}));
+}
 
 void refresh_solve_state(Sketch& sketch) {
     DrivingRelations relations(sketch);

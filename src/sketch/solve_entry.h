@@ -3,7 +3,10 @@
 // geometry back unless the relations cannot all hold, record the outcome in the sketch and
 // refresh the values of driven dimensions.
 
+#include <expected>
 #include <vector>
+
+#include "cad_core/error.h"
 
 #include "sketch/sketch.h"
 #include "sketch/solver.h"
@@ -23,6 +26,13 @@ struct SolveScope {
 SolveReport solve_sketch_after_edit(Sketch& sketch);
 // The same with a weak pull of one point towards a target, while the user drags.
 SolveReport solve_sketch_preview(Sketch& sketch, const DragTarget& drag);
+// The full solve that changes as little as possible, where the scope points.
+SolveReport run_sketch_solve(Sketch& sketch, const SolveScope& scope);
+// The full solve after relations or dimensions were added or edited.
+SolveReport solve_sketch_for_ids(Sketch& sketch, const std::vector<ConstraintId>& ids);
+// Gives a driving dimension a typed value and solves for it. The value stays set even when the
+// solve ends Inconsistent (the geometry then stays as it was); errors change nothing.
+std::expected<SolveReport, CadError> set_dimension_value(Sketch& sketch, const ConstraintId& id, double value);
 // Records the verdict for the current geometry without moving anything.
 void refresh_solve_state(Sketch& sketch);
 

@@ -73,6 +73,11 @@ public:
 
     KernelResult<std::vector<ShapeHandle>> import_step(const std::filesystem::path& path) override;
     KernelStatus export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) override;
+    KernelStatus export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                           const std::filesystem::path& path) override;
+    KernelResult<StepImport> import_step_with_metadata(const std::filesystem::path& path) override;
+    KernelResult<std::vector<ShapeHandle>> import_step_bodies(const std::filesystem::path& path) override;
+    KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text) override;
     KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
 
     // The number of shapes held in the store (diagnostics and tests).

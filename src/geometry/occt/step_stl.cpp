@@ -1,0 +1,321 @@
+// STEP and STL exchange. Nothing is ever written straight over the user's file: the library's
+// writers, which only know how to write to a named file, write into a private scratch folder
+// (mode 0700, a fresh name from mkdtemp), and the finished bytes go to the target through the
+// atomic writer. Embedded STEP text is read from memory, so no file with a guessable name is
+// ever created in the shared temporary folder.
+
+#include "geometry/occt/step_stl.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <StlAPI_Writer.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "cad_core/bounded_read.h"
+#include "geometry/occt/occt_store.h"
+#include "geometry/occt/op_support.h"
+#include "geometry/step_text.h"
+#include "platform/atomic_file.h"
+
+namespace cad {
+
+namespace {
+
+// A private folder for one export's intermediate file, removed with everything in it when the
+// export ends, whatever its outcome.
+class ScratchFolder {
+public:
+    static std::expected<ScratchFolder, std::string> create() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "cad-export-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(std::string(std::strerror(errno)));
+        return ScratchFolder(std::filesystem::path(pattern));
+    }
+    ScratchFolder(ScratchFolder&& other) noexcept : dir_(std::move(other.dir_)) { other.dir_.clear(); }
+    ScratchFolder& operator=(ScratchFolder&&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        if (dir_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::filesystem::path file(const char* name) const { return dir_ / name; }
+
+private:
+    explicit ScratchFolder(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    std::filesystem::path dir_;
+};
+
+std::string display_path(const std::filesystem::path& path) { return path.string(); }
+
+// The text of the transferred roots, or the Io error of step_read.
+KernelResult<TopoDS_Shape> take_roots(STEPControl_Reader& reader, const std::string& label) {
+    if (reader.TransferRoots() < 1) {
+        return std::unexpected(KernelError::io(fmt::format("STEP import: no roots transferred from {}", label)));
+    }
+    TopoDS_Shape shape = reader.OneShape();
+    if (shape.IsNull()) {
+        return std::unexpected(KernelError::io(fmt::format("STEP import produced an empty shape from {}", label)));
+    }
+    return shape;
+}
+
+template <class F>
+auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
+    try {
+        return work();
+    } catch (const Standard_Failure&) {
+        return std::unexpected(KernelError::io(text));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::unexpected(KernelError::io(text));
+    }
+}
+
+// The stored shapes written by the library's STEP writer, as the file's bytes. The locks are held
+// only while the library works.
+KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
+                                           const std::filesystem::path& path) {
+    auto& impl = OcctKernelAccess::impl(kernel);
+    PoisonGuard occt(impl.occt_lock);
+    if (handles.empty()) return std::unexpected(KernelError::invalid_input("no shapes to export"));
+    StoreView store(impl);
+    std::vector<const TopoDS_Shape*> shapes;
+    shapes.reserve(handles.size());
+    for (ShapeHandle handle : handles) {
+        auto stored = store.get(handle);
+        if (!stored) return std::unexpected(stored.error());
+        shapes.push_back(*stored);
+    }
+    const std::string quoted = quoted_path_text(path);
+    auto scratch = ScratchFolder::create();
+    if (!scratch) {
+        return std::unexpected(KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, scratch.error())));
+    }
+    const std::filesystem::path staged = scratch->file("export.step");
+    auto written = guarded_io(fmt::format("STEP write failed for {}", quoted), [&]() -> KernelStatus {
+        STEPControl_Writer writer;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const IFSelect_ReturnStatus status = writer.Transfer(*shapes[i], STEPControl_AsIs, Standard_True);
+            if (status != IFSelect_RetDone) {
+                return std::unexpected(KernelError::io(fmt::format("STEP transfer failed for {}: {}",
+                                                                   handles[i].debug(), step_status_name(status))));
+            }
+        }
+        const IFSelect_ReturnStatus status = writer.Write(staged.string().c_str());
+        if (status != IFSelect_RetDone) {
+            return std::unexpected(
+                KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, step_status_name(status))));
+        }
+        return {};
+    });
+    if (!written) return std::unexpected(written.error());
+    store.release();
+    occt.unlock();
+    auto bytes = read_file_bounded(staged, kDocumentReadLimit);
+    if (!bytes) {
+        return std::unexpected(KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, bytes.error().text())));
+    }
+    return std::move(*bytes);
+}
+
+KernelStatus write_target(std::string_view bytes, const std::filesystem::path& path, const std::string& prefix) {
+    auto done = write_file_atomically(bytes, path);
+    if (!done) return std::unexpected(KernelError::io(fmt::format("{}: {}", prefix, done.error().text())));
+    return {};
+}
+
+}  // namespace
+
+std::string quoted_path_text(const std::filesystem::path& path) {
+    const std::string raw = path.string();
+    std::string out;
+    out.reserve(raw.size() + 2);
+    out.push_back('"');
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\0': out += "\\0"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    out += fmt::format("\\u{{{:x}}}", byte);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string step_status_name(int status) {
+    switch (status) {
+        case 0: return "IFSelect_RetVoid";
+        case 1: return "IFSelect_RetDone";
+        case 2: return "IFSelect_RetError";
+        case 3: return "IFSelect_RetFail";
+        case 4: return "IFSelect_RetStop";
+        default: return fmt::format("IFSelect_ReturnStatus({})", status);
+    }
+}
+
+double stl_angular_deflection(double linear) { return std::min(0.5, std::max(0.1, 0.5 * std::sqrt(linear))); }
+
+KernelResult<TopoDS_Shape> step_read(const std::filesystem::path& path) {
+    const std::string quoted = quoted_path_text(path);
+    return guarded_io(fmt::format("STEP read failed for {}", quoted), [&]() -> KernelResult<TopoDS_Shape> {
+        STEPControl_Reader reader;
+        const IFSelect_ReturnStatus status = reader.ReadFile(path.string().c_str());
+        if (status != IFSelect_RetDone) {
+            return std::unexpected(
+                KernelError::io(fmt::format("STEP read failed for {}: {}", quoted, step_status_name(status))));
+        }
+        return take_roots(reader, quoted);
+    });
+}
+
+KernelResult<TopoDS_Shape> step_read_text(std::string_view text, const std::string& label) {
+    return guarded_io(fmt::format("STEP read failed for {}", label), [&]() -> KernelResult<TopoDS_Shape> {
+        std::istringstream stream{std::string(text)};
+        STEPControl_Reader reader;
+        const IFSelect_ReturnStatus status = reader.ReadStream("embedded.step", stream);
+        if (status != IFSelect_RetDone) {
+            return std::unexpected(
+                KernelError::io(fmt::format("STEP read failed for {}: {}", label, step_status_name(status))));
+        }
+        return take_roots(reader, label);
+    });
+}
+
+KernelStatus step_write(OcctKernel& kernel, const std::vector<ShapeHandle>& handles,
+                        const std::filesystem::path& path) {
+    auto bytes = step_write_bytes(kernel, handles, path);
+    if (!bytes) return std::unexpected(bytes.error());
+    return write_target(*bytes, path, fmt::format("STEP write failed for {}", quoted_path_text(path)));
+}
+
+KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step(const std::filesystem::path& path) {
+    PoisonGuard occt(impl_->occt_lock);
+    auto shape = step_read(path);
+    if (!shape) return std::unexpected(shape.error());
+    return std::vector<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(*shape))};
+}
+
+KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step_bodies(const std::filesystem::path& path) {
+    PoisonGuard occt(impl_->occt_lock);
+    auto shape = step_read(path);
+    if (!shape) return std::unexpected(shape.error());
+    TopTools_IndexedMapOfShape solids;
+    TopExp::MapShapes(*shape, TopAbs_SOLID, solids);
+    std::vector<ShapeHandle> handles;
+    if (solids.Extent() > 1) {
+        handles.reserve(static_cast<std::size_t>(solids.Extent()));
+        for (int i = 1; i <= solids.Extent(); ++i) handles.push_back(OcctKernelAccess::insert_shape(*this, solids(i)));
+    } else {
+        handles.push_back(OcctKernelAccess::insert_shape(*this, std::move(*shape)));
+    }
+    return handles;
+}
+
+KernelResult<std::vector<ShapeHandle>> OcctKernel::import_step_text(std::string_view step_text) {
+    PoisonGuard occt(impl_->occt_lock);
+    auto shape = step_read_text(step_text, "embedded STEP text");
+    if (!shape) return std::unexpected(shape.error());
+    return std::vector<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(*shape))};
+}
+
+KernelStatus OcctKernel::export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) {
+    return step_write(*this, shapes, path);
+}
+
+KernelStatus OcctKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
+                                                   const std::filesystem::path& path) {
+    std::vector<ShapeHandle> handles;
+    handles.reserve(bodies.size());
+    for (const auto& body : bodies) handles.push_back(body.handle);
+    if (!step_bodies_have_metadata(bodies)) return step_write(*this, handles, path);
+    // The names and colours go into the text before anything reaches the target, so the target
+    // never holds the unpatched file.
+    auto bytes = step_write_bytes(*this, handles, path);
+    if (!bytes) return std::unexpected(bytes.error());
+    auto text = utf8_check_input(path, std::move(*bytes));
+    if (!text) {
+        return std::unexpected(KernelError::io(
+            fmt::format("STEP metadata patch: read {} failed: {}", display_path(path), text.error().text())));
+    }
+    auto patched = patch_step_text_for_bodies(std::move(*text), bodies);
+    if (!patched) {
+        return std::unexpected(KernelError::io(
+            fmt::format("STEP metadata patch: {} is not a parseable STEP file", display_path(path))));
+    }
+    return write_target(*patched, path, fmt::format("STEP metadata patch: write {}", display_path(path)));
+}
+
+KernelResult<StepImport> OcctKernel::import_step_with_metadata(const std::filesystem::path& path) {
+    auto handles = import_step(path);
+    if (!handles) return std::unexpected(handles.error());
+    StepImport result;
+    result.handles = std::move(*handles);
+    // Missing or unreadable names and colours never fail the import.
+    if (auto text = read_text_file_bounded(path, kDocumentReadLimit)) {
+        StepMetadata metadata = read_step_metadata_from_text(std::move(*text));
+        result.name = std::move(metadata.name);
+        result.colour = metadata.colour;
+    }
+    return result;
+}
+
+KernelStatus OcctKernel::export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto stored = store.get(shape);
+    if (!stored) return std::unexpected(stored.error());
+    const double linear = deflection > 0.0 ? deflection : 0.1;
+    const double angular = stl_angular_deflection(linear);
+    const std::string failed = fmt::format("failed to write STL to {}", quoted_path_text(path));
+    auto scratch = ScratchFolder::create();
+    if (!scratch) return std::unexpected(KernelError::io(failed));
+    const std::filesystem::path staged = scratch->file("export.stl");
+    auto meshed = occt_guarded_text("STL export: meshing failed", [&]() -> KernelStatus {
+        BRepMesh_IncrementalMesh mesher(**stored, linear, Standard_False, angular, Standard_False);
+        if (!mesher.IsDone()) return std::unexpected(KernelError::operation_failed("STL export: meshing failed"));
+        return {};
+    });
+    if (!meshed) return meshed;
+    auto written = guarded_io(failed, [&]() -> KernelStatus {
+        StlAPI_Writer writer;
+        if (!writer.Write(**stored, staged.string().c_str())) return std::unexpected(KernelError::io(failed));
+        return {};
+    });
+    if (!written) return written;
+    store.release();
+    occt.unlock();
+    auto bytes = read_file_bounded(staged, kDocumentReadLimit);
+    if (!bytes) return std::unexpected(KernelError::io(failed));
+    return write_target(*bytes, path, failed);
+}
+
+}  // namespace cad

@@ -156,11 +156,12 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
     const auto n = static_cast<Eigen::Index>(system.variable_count);
     if (lin.jacobian.cols() != n) fatal("jacobian width differs from the variable count");
     const Eigen::Index m = lin.jacobian.rows();
+    if (lin.residual.size() != m) fatal("residual length differs from the jacobian rows");
     const auto h = static_cast<Eigen::Index>(hold_gradients.size());
     Eigen::MatrixXd a(m + h, n);
     Eigen::VectorXd b = Eigen::VectorXd::Zero(m + h);
     a.topRows(m) = lin.jacobian;
-    b.head(m) = lin.residual.head(std::min<Eigen::Index>(m, lin.residual.size()));
+    b.head(m) = lin.residual;
     for (Eigen::Index i = 0; i < h; ++i) {
         if (hold_gradients[static_cast<std::size_t>(i)].size() != n) fatal("hold gradient length differs from the variable count");
         a.row(m + i) = hold_gradients[static_cast<std::size_t>(i)].transpose();

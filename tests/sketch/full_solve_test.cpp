@@ -180,6 +180,34 @@ TEST_F(SketchFixture, TypedRadiusMovesOnlyTheCircle) {
     EXPECT_EQ(std::get<Radius>(s.constraints.at(r)).value, 6.0);
 }
 
+TEST_F(SketchFixture, TypedWidthMovesOnlyTheFarSide) {
+    const SketchEntityId o = add(point({0, 0}, true));
+    const SketchEntityId bottom = add(line({0, 0}, {10, 0}));
+    const SketchEntityId right = add(line({10, 0}, {10, 6}));
+    const SketchEntityId top = add(line({10, 6}, {0, 6}));
+    const SketchEntityId left = add(line({0, 6}, {0, 0}));
+    rel(Coincident{pos(o), start(bottom)});
+    rel(Coincident{end(bottom), start(right)});
+    rel(Coincident{end(right), start(top)});
+    rel(Coincident{end(top), start(left)});
+    rel(Coincident{end(left), start(bottom)});
+    rel(Horizontal{start(bottom), end(bottom)});
+    rel(Horizontal{start(top), end(top)});
+    rel(Vertical{start(left), end(left)});
+    rel(Vertical{start(right), end(right)});
+    const ConstraintId width = rel(Distance{start(bottom), end(bottom), 10.0});
+    rel(Distance{start(right), end(right), 6.0});
+    const Line left_before = geo<Line>(left);
+
+    const auto report = set_dimension_value(s, width, 14.0);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->state, ConstraintState(FullyConstrained{}));
+    EXPECT_EQ(geo<Line>(left), left_before);
+    expect_near(geo<Line>(right).start, {14, 0});
+    expect_near(geo<Line>(right).end, {14, 6});
+    expect_near(geo<Line>(top).start, {14, 6});
+}
+
 TEST_F(SketchFixture, FullSolveFallsBackToThePlainSolveWhereItHasNothingToDo) {
     const SketchEntityId l = add(line({0, 0}, {10, 0}));
     rel(Distance{start(l), end(l), 10.0});

@@ -1,4 +1,4 @@
-// The full solve and its pieces: the weighted minimum-norm step, the second pass under holds,
+// The full solve and its steps: the weighted minimum-norm step, the second pass under holds,
 // and the entry points that type dimension values.
 
 #include <cmath>

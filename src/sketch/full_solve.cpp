@@ -25,13 +25,32 @@ Eigen::VectorXd vec(std::initializer_list<double> v) {
     return out;
 }
 
-// Householder QR of m (rows x cols) in place; at every step the pivot column is the one holding
-// the largest absolute entry of the remaining block, so the rank decision sees the strongest
-// row first. Returns the swaps (j, pivot) where they differ.
-std::vector<std::pair<Eigen::Index, Eigen::Index>> pivoted_qr(Eigen::MatrixXd& m, Eigen::MatrixXd& q) {
+// Householder QR of m (rows x cols) in place, Q kept as its reflectors; at every step the pivot
+// column is the one holding the largest absolute entry of the remaining block, so the rank
+// decision sees the strongest row first.
+struct PivotedQr {
+    std::vector<std::pair<Eigen::Index, Eigen::Index>> swaps;  // (j, pivot) where they differ
+    std::vector<Eigen::VectorXd> reflectors;                    // v_j over rows j onward; empty: identity
+    std::vector<double> factors;                                // 2 / (v_j . v_j)
+
+    // Q times the vector whose first z.size() entries are z and whose others are 0.
+    Eigen::VectorXd q_times(const Eigen::VectorXd& z, Eigen::Index rows) const {
+        Eigen::VectorXd y = Eigen::VectorXd::Zero(rows);
+        y.head(z.size()) = z;
+        // Reflectors beyond z's length only touch rows that are 0 here.
+        for (Eigen::Index j = std::min<Eigen::Index>(z.size(), static_cast<Eigen::Index>(reflectors.size())) - 1; j >= 0; --j) {
+            const Eigen::VectorXd& v = reflectors[static_cast<std::size_t>(j)];
+            if (v.size() == 0) continue;
+            auto tail = y.tail(rows - j);
+            tail -= (factors[static_cast<std::size_t>(j)] * v.dot(tail)) * v;
+        }
+        return y;
+    }
+};
+
+PivotedQr pivoted_qr(Eigen::MatrixXd& m) {
     const Eigen::Index rows = m.rows(), cols = m.cols();
-    q = Eigen::MatrixXd::Identity(rows, rows);
-    std::vector<std::pair<Eigen::Index, Eigen::Index>> swaps;
+    PivotedQr qr;
     const Eigen::Index steps = std::min(rows, cols);
     for (Eigen::Index j = 0; j < steps; ++j) {
         Eigen::Index pivot = j;
@@ -41,24 +60,27 @@ std::vector<std::pair<Eigen::Index, Eigen::Index>> pivoted_qr(Eigen::MatrixXd& m
                 if (std::abs(m(r, c)) > best) best = std::abs(m(r, c)), pivot = c;
         if (pivot != j) {
             m.col(j).swap(m.col(pivot));
-            swaps.emplace_back(j, pivot);
+            qr.swaps.emplace_back(j, pivot);
         }
         Eigen::VectorXd v = m.col(j).tail(rows - j);
         const double alpha = v.norm();
-        if (alpha == 0.0) continue;
         const double head = v[0] >= 0.0 ? -alpha : alpha;
         v[0] -= head;
         const double vv = v.squaredNorm();
-        if (vv == 0.0) continue;
-        // H = I - 2 v v^T / (v^T v) applied to the remaining block and accumulated into Q.
+        if (alpha == 0.0 || vv == 0.0) {
+            qr.reflectors.emplace_back();
+            qr.factors.push_back(0.0);
+            continue;
+        }
+        // H = I - 2 v v^T / (v^T v) applied to the remaining block.
         auto block = m.bottomRightCorner(rows - j, cols - j);
         block -= (2.0 / vv) * v * (v.transpose() * block);
-        auto qcols = q.rightCols(rows - j);
-        qcols -= (2.0 / vv) * (qcols * v) * v.transpose();
         m.col(j).tail(rows - j - 1).setZero();
         m(j, j) = head;
+        qr.reflectors.push_back(std::move(v));
+        qr.factors.push_back(2.0 / vv);
     }
-    return swaps;
+    return qr;
 }
 
 // Solves lower^T z = d for the upper triangular k x k block; fails on a zero diagonal.
@@ -234,16 +256,15 @@ std::optional<Eigen::VectorXd> dense_least_squares_step(const SolverSystem& syst
     if (!d.allFinite()) return std::nullopt;
 
     Eigen::MatrixXd rmat = d.transpose();
-    Eigen::MatrixXd qmat;
-    const auto swaps = pivoted_qr(rmat, qmat);
+    const PivotedQr qr = pivoted_qr(rmat);
     const double r00 = std::abs(rmat(0, 0));
     Eigen::Index rank = 0;
     while (rank < std::min(p, q) && std::abs(rmat(rank, rank)) > lin.rank_tolerance * r00) ++rank;
     if (rank == 0) return std::nullopt;
-    for (const auto& [i, j] : swaps) std::swap(rhs[i], rhs[j]);
+    for (const auto& [i, j] : qr.swaps) std::swap(rhs[i], rhs[j]);
     const auto z = solve_transposed_upper(rmat, rank, rhs.head(rank));
     if (!z) return std::nullopt;
-    const Eigen::VectorXd y = qmat.leftCols(rank) * *z;
+    const Eigen::VectorXd y = qr.q_times(*z, q);
 
     Eigen::VectorXd x(q);
     for (const Block& blk : blocks) {

@@ -1,0 +1,674 @@
+#include "document/rebuild_plan.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "document/feature_def.h"
+#include "document/feature_deps.h"
+#include "document/rebuild_bookkeeping.h"
+#include "document/rebuild_planes.h"
+
+namespace cad {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+template <class T, class... U>
+constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
+
+const FeatureNode* first_node(std::span<const FeatureNode> features, const FeatureId& id) {
+    for (const auto& node : features) {
+        if (node.id == id) return &node;
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> first_position(std::span<const FeatureNode> features, const FeatureId& id) {
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        if (features[i].id == id) return i;
+    }
+    return std::nullopt;
+}
+
+bool is_reference_geometry(const FeatureDef& def) {
+    return def.index() >= feature_kind_index<ReferenceAxis>() && def.index() <= feature_kind_index<CoordinateSystem>();
+}
+
+void push_owners(std::vector<FeatureId>& out, const std::vector<GeometryRef>& refs) {
+    for (const auto& ref : refs) out.push_back(ref.owning_feature);
+}
+
+void push_bodies(std::vector<FeatureId>& out, const std::vector<BodyId>& bodies) {
+    for (const auto& body : bodies) out.push_back(feature_id_of(body));
+}
+
+void push_end_ids(std::vector<FeatureId>& out, const ExtrudeEnd& end) {
+    if (const auto* e = std::get_if<extrude_end::UpToFace>(&end)) {
+        out.push_back(e->value.owning_feature);
+    } else if (const auto* e = std::get_if<extrude_end::UpToVertex>(&end)) {
+        out.push_back(e->value.owning_feature);
+    } else if (const auto* e = std::get_if<extrude_end::OffsetFromSurface>(&end)) {
+        out.push_back(e->face.owning_feature);
+    }
+}
+
+void push_sketch_deps(const Document& document, std::vector<FeatureId>& out, std::span<const SketchId> sketches) {
+    sketch_dependency_ids(document.sketches, sketches, out);
+}
+
+void push_sketch_deps(const Document& document, std::vector<FeatureId>& out, const SketchId& sketch) {
+    push_sketch_deps(document, out, std::span<const SketchId>(&sketch, 1));
+}
+
+// The id itself, then the dependencies of the sketches it consumes.
+void push_with_sketches(const Document& document, std::vector<FeatureId>& out, const FeatureId& feature) {
+    out.push_back(feature);
+    feature_sketch_dependencies(document, feature, out);
+}
+
+void collect_dependencies(const Document& document, const FeatureDef& def, std::vector<FeatureId>& out) {
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Hole, SurfaceExtrude, SurfaceRevolve,
+                                    Rib>) {
+                push_sketch_deps(document, out, k.sketch);
+            } else if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
+                out.push_back(k.edge.owning_feature);
+            } else if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
+                push_owners(out, k.edges);
+            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
+                out.push_back(k.fixed_face.owning_feature);
+                push_owners(out, k.bend_edges);
+            } else if constexpr (std::is_same_v<K, InsertBends>) {
+                out.push_back(k.fixed_face.owning_feature);
+                push_owners(out, k.rip_edges);
+            } else if constexpr (is_one_of<K, ExtrudeBoss, ExtrudeCut>) {
+                push_sketch_deps(document, out, k.sketch);
+                push_end_ids(out, k.end);
+                if (k.direction_2) push_end_ids(out, k.end_2);
+            } else if constexpr (std::is_same_v<K, Loft>) {
+                push_sketch_deps(document, out, k.sketches);
+            } else if constexpr (std::is_same_v<K, Revolve>) {
+                push_sketch_deps(document, out, k.sketch);
+                if (k.axis_ref) out.push_back(*k.axis_ref);
+            } else if constexpr (std::is_same_v<K, Sweep>) {
+                push_sketch_deps(document, out, k.profile_sketch);
+                if (k.path_sketch) push_sketch_deps(document, out, *k.path_sketch);
+                if (k.helix_path) out.push_back(*k.helix_path);
+            } else if constexpr (std::is_same_v<K, Weldment>) {
+                push_sketch_deps(document, out, k.path_sketch);
+            } else if constexpr (std::is_same_v<K, FaceFillet>) {
+                push_owners(out, k.face_set1);
+                push_owners(out, k.face_set2);
+            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
+                out.push_back(k.side_face1.owning_feature);
+                out.push_back(k.center_face.owning_feature);
+                out.push_back(k.side_face2.owning_feature);
+            } else if constexpr (is_one_of<K, MoveFace, Dome, OffsetSurface>) {
+                out.push_back(k.face.owning_feature);
+            } else if constexpr (std::is_same_v<K, Draft>) {
+                push_owners(out, k.faces);
+                if (k.neutral_plane) append_plane_ref_ids(*k.neutral_plane, out);
+            } else if constexpr (std::is_same_v<K, Shell>) {
+                push_owners(out, k.faces);
+            } else if constexpr (std::is_same_v<K, WrapFeature>) {
+                out.push_back(k.face.owning_feature);
+                push_sketch_deps(document, out, k.sketch);
+            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern>) {
+                push_with_sketches(document, out, k.feature);
+                for (const auto& extra : k.extra_features) push_with_sketches(document, out, extra);
+                if (k.axis_ref) out.push_back(*k.axis_ref);
+                if constexpr (std::is_same_v<K, LinearPattern>) {
+                    if (k.direction_2 && k.direction_2->axis_ref) out.push_back(*k.direction_2->axis_ref);
+                }
+                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
+            } else if constexpr (std::is_same_v<K, Mirror>) {
+                for (const auto& f : k.features) push_with_sketches(document, out, f);
+                if (k.plane_ref) out.push_back(*k.plane_ref);
+                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
+                if (k.plane_face) out.push_back(k.plane_face->owning_feature);
+            } else if constexpr (std::is_same_v<K, SketchPattern>) {
+                push_sketch_deps(document, out, k.sketch);
+                push_with_sketches(document, out, k.feature);
+            } else if constexpr (is_one_of<K, CurvePattern, FillPattern, TablePattern>) {
+                push_with_sketches(document, out, k.feature);
+                if (k.target_body) out.push_back(feature_id_of(*k.target_body));
+            } else if constexpr (std::is_same_v<K, Combine>) {
+                out.push_back(feature_id_of(k.target_body));
+                push_bodies(out, k.tool_bodies);
+            } else if constexpr (is_one_of<K, SplitBody, TrimSurface>) {
+                out.push_back(feature_id_of(k.body));
+                append_plane_ref_ids(k.plane, out);
+            } else if constexpr (std::is_same_v<K, SplitLine>) {
+                out.push_back(feature_id_of(k.body));
+                push_owners(out, k.faces);
+                std::visit(Overloaded{[&](const split_line_mode::Projection& p) {
+                                          push_sketch_deps(document, out, p.sketch);
+                                      },
+                                      [&](const split_line_mode::Intersection& p) {
+                                          append_plane_ref_ids(p.plane, out);
+                                      },
+                                      [](const split_line_mode::Silhouette&) {}},
+                           k.mode);
+            } else if constexpr (std::is_same_v<K, Thicken>) {
+                out.push_back(feature_id_of(k.body));
+            } else if constexpr (is_one_of<K, Knit, MoveCopyBody, DeleteKeepBody>) {
+                push_bodies(out, k.bodies);
+            } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
+                std::visit(Overloaded{[&](const axis_source::Edge& e) { out.push_back(e.value.owning_feature); },
+                                      [&](const axis_source::CylindricalFace& f) {
+                                          out.push_back(f.value.owning_feature);
+                                      },
+                                      [&](const axis_source::TwoPoints& two) {
+                                          for (const auto* point : {&two.a, &two.b}) {
+                                              if (const auto* s = std::get_if<axis_point::SketchPoint>(point)) {
+                                                  push_sketch_deps(document, out, s->sketch);
+                                              } else if (const auto* v = std::get_if<axis_point::Vertex>(point)) {
+                                                  out.push_back(v->value.owning_feature);
+                                              }
+                                          }
+                                      },
+                                      [&](const axis_source::TwoPlanes& two) {
+                                          append_plane_ref_ids(two.first, out);
+                                          append_plane_ref_ids(two.second, out);
+                                      }},
+                           k.source);
+            } else if constexpr (std::is_same_v<K, ReferencePlane>) {
+                append_plane_ref_ids(k.plane, out);
+            } else if constexpr (is_one_of<K, ReferencePoint, CoordinateSystem>) {
+                const auto ids = feature_dependency_ids(def);
+                out.insert(out.end(), ids.begin(), ids.end());
+                push_sketch_deps(document, out, feature_sketch_ids(def));
+                if constexpr (std::is_same_v<K, ReferencePoint>) {
+                    if (const auto* p = std::get_if<reference_point_source::Projection>(&k.source)) {
+                        append_plane_ref_ids(p->plane, out);
+                    }
+                }
+            }
+            // Helix, ImportedBody, EmbeddedStep and DerivedBody refer to nothing.
+        },
+        def);
+}
+
+// Whether the sketch exists and its plane does not rest on a face: such a feature builds on
+// whatever body is newest.
+bool chain_not_on_face(const Document& document, const SketchId& sketch) {
+    auto it = document.sketches.find(sketch);
+    if (it == document.sketches.end()) return false;
+    return !resolve_reference_body_chain(document, it->second.plane, 0).has_value();
+}
+
+bool fallback_flag(const Document& document, const FeatureDef& def) {
+    return std::visit(
+        [&](const auto& k) -> bool {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
+                return k.edges.empty();
+            } else if constexpr (is_one_of<K, SketchedJog, SketchedBend, ExtrudeCut, Hole, Rib>) {
+                return chain_not_on_face(document, k.sketch);
+            } else if constexpr (std::is_same_v<K, ExtrudeBoss>) {
+                return k.merge_result && chain_not_on_face(document, k.sketch);
+            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
+                return true;
+            } else if constexpr (std::is_same_v<K, Revolve>) {
+                return k.cut ? chain_not_on_face(document, k.sketch) : k.merge_result;
+            } else if constexpr (std::is_same_v<K, Sweep>) {
+                return k.merge_result;
+            } else if constexpr (std::is_same_v<K, FaceFillet>) {
+                return k.face_set1.empty() || k.face_set2.empty();
+            } else if constexpr (is_one_of<K, Draft, Shell>) {
+                return k.faces.empty();
+            } else if constexpr (std::is_same_v<K, Mirror>) {
+                return k.features.empty();
+            } else if constexpr (std::is_same_v<K, Knit>) {
+                return k.bodies.empty();
+            } else {
+                return false;
+            }
+        },
+        def);
+}
+
+// The sketch-plane rule: the body of the feature whose face the sketch rests on, else the
+// latest body.
+TargetBody plane_target(const Document& document, const OutcomeBodyLookup& body_of, const SketchId& sketch,
+                        std::optional<BodyId> latest) {
+    auto it = document.sketches.find(sketch);
+    if (it == document.sketches.end()) {
+        return std::unexpected(CadError::dangling_reference(fmt::format("sketch {} not found", sketch.debug())));
+    }
+    if (auto owner = resolve_reference_body_chain(document, it->second.plane, 0)) {
+        auto body = resolve_feature_body(document.features, body_of, *owner);
+        if (!body) return std::unexpected(std::move(body.error()));
+        return std::optional<BodyId>(*body);
+    }
+    return latest;
+}
+
+TargetBody body_target(const Document& document, const OutcomeBodyLookup& body_of, const FeatureId& feature) {
+    auto body = resolve_feature_body(document.features, body_of, feature);
+    if (!body) return std::unexpected(std::move(body.error()));
+    return std::optional<BodyId>(*body);
+}
+
+TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of,
+                       const std::vector<GeometryRef>& refs, std::optional<BodyId> latest) {
+    return resolve_target_from_face(document.features, body_of, refs.empty() ? nullptr : &refs.front(), latest);
+}
+
+// Predicted bodies in order, with the position of each indexed id.
+class PredictedBodies {
+public:
+    bool contains(const BodyId& id) const { return index_.contains(id); }
+    void push(const BodyId& id) {
+        index_.emplace(id, list_.size());
+        list_.push_back(id);
+    }
+    void remove(const std::unordered_set<BodyId>& ids) {
+        std::erase_if(list_, [&](const BodyId& b) { return ids.contains(b); });
+        index_.clear();
+        for (std::size_t i = 0; i < list_.size(); ++i) index_.insert_or_assign(list_[i], i);
+    }
+    std::span<const BodyId> list() const { return list_; }
+
+private:
+    std::vector<BodyId> list_;
+    std::unordered_map<BodyId, std::size_t> index_;
+};
+
+}  // namespace
+
+OutcomeBodyLookup outcome_body_lookup(const OutcomeBodies& outcomes) {
+    return [&outcomes](const FeatureId& id) -> std::optional<BodyId> {
+        auto it = outcomes.find(id);
+        if (it == outcomes.end()) return std::nullopt;
+        return it->second.body_id;
+    };
+}
+
+void append_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out) {
+    std::vector<FeatureId> own;
+    collect_plane_ref_ids(plane, own, 0);
+    out.insert(out.end(), own.begin(), own.end());
+}
+
+void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out) {
+    const FeatureNode* node = first_node(document.features, feature);
+    if (node == nullptr) return;
+    push_sketch_deps(document, out, feature_sketch_ids(node->def));
+}
+
+std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node) {
+    std::vector<FeatureId> out;
+    collect_dependencies(document, node.def, out);
+    if (out.size() >= 2) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    return out;
+}
+
+std::optional<std::string> feature_dependencies_by_id(const Document& document, const FeatureNode& node) {
+    const auto i = first_position(document.features, node.id);
+    if (!i) return std::nullopt;
+    for (const auto& x : feature_dependencies(document, node)) {
+        const auto j = first_position(document.features, x);
+        if (!j) continue;
+        const FeatureNode& datum = document.features[*j];
+        if (!is_reference_geometry(datum.def) || *j < *i) continue;
+        if (x == node.id) return fmt::format("'{}' is built on itself", node.name);
+        return fmt::format(
+            "'{}' uses '{}', which is below it in the VivedizOzurevi design tree; a feature can only use datums "
+            "above it",
+            node.name, datum.name);
+    }
+    return std::nullopt;
+}
+
+std::optional<BodyId> latest_solid_body(const Document& document, std::span<const BodyId> bodies) {
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+        if (!document.curve_bodies.contains(*it)) return *it;
+    }
+    return std::nullopt;
+}
+
+std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode> features,
+                                                     const OutcomeBodyLookup& body_of, const FeatureId& feature) {
+    const FeatureNode* node = first_node(features, feature);
+    if (node == nullptr) {
+        return std::unexpected(
+            CadError::dangling_reference(fmt::format("referenced feature {} does not exist", feature.debug())));
+    }
+    if (node->suppressed) {
+        return std::unexpected(
+            CadError::dangling_reference(fmt::format("referenced feature '{}' is suppressed", node->name)));
+    }
+    if (auto body = body_of(feature)) return *body;
+    return std::unexpected(
+        CadError::dangling_reference(fmt::format("referenced feature {} has no rebuilt body", feature.debug())));
+}
+
+TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const OutcomeBodyLookup& body_of,
+                                    const GeometryRef* first_ref, std::optional<BodyId> latest) {
+    if (first_ref == nullptr) return latest;
+    const FeatureId& owner = first_ref->owning_feature;
+    const FeatureNode* node = first_node(features, owner);
+    if (node != nullptr && std::holds_alternative<feature_status::Error>(node->status)) {
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced feature {} is in a rebuild error state", owner.debug())));
+    }
+    auto body = resolve_feature_body(features, body_of, owner);
+    if (!body) return std::unexpected(std::move(body.error()));
+    return std::optional<BodyId>(*body);
+}
+
+std::optional<FeatureId> resolve_reference_body_chain(const Document& document, const PlaneRef& plane,
+                                                      std::size_t depth) {
+    if (depth > kPlaneRefMaxLevel) return std::nullopt;
+    const PlaneRef* current = &plane;
+    for (;;) {
+        const auto& v = current->as_variant();
+        if (const auto* o = std::get_if<plane_ref::Offset>(&v)) {
+            if (depth == kPlaneRefMaxLevel) return std::nullopt;
+            current = &*o->base;
+            ++depth;
+        } else if (const auto* d = std::get_if<plane_ref::Datum>(&v)) {
+            const FeatureNode* node = first_node(document.features, d->value);
+            if (node == nullptr) return std::nullopt;
+            const auto* datum = std::get_if<ReferencePlane>(&node->def);
+            if (datum == nullptr || depth > kPlaneRefMaxLevel - 1) return std::nullopt;
+            current = &datum->plane;
+            ++depth;
+        } else if (const auto* f = std::get_if<plane_ref::Face>(&v)) {
+            return f->value.owning_feature;
+        } else {
+            return std::nullopt;
+        }
+    }
+}
+
+TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
+                               const OutcomeBodyLookup& body_of) {
+    const std::optional<BodyId> latest = latest_solid_body(document, bodies);
+    const TargetBody none = std::optional<BodyId>{};
+    return std::visit(
+        [&](const auto& k) -> TargetBody {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
+                return body_target(document, body_of, k.edge.owning_feature);
+            } else if constexpr (std::is_same_v<K, MiterFlange>) {
+                if (k.edges.empty()) return latest;
+                return body_target(document, body_of, k.edges.front().owning_feature);
+            } else if constexpr (is_one_of<K, SketchedJog, SketchedBend, ExtrudeCut, Hole, Rib>) {
+                return plane_target(document, body_of, k.sketch, latest);
+            } else if constexpr (is_one_of<K, ConvertToSheetMetal, InsertBends>) {
+                return resolve_target_from_face(document.features, body_of, &k.fixed_face, latest);
+            } else if constexpr (is_one_of<K, Rip, Fillet, Chamfer>) {
+                return face_target(document, body_of, k.edges, latest);
+            } else if constexpr (std::is_same_v<K, ExtrudeBoss>) {
+                if (!k.merge_result) return none;
+                return plane_target(document, body_of, k.sketch, latest);
+            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
+                return latest;
+            } else if constexpr (std::is_same_v<K, Revolve>) {
+                if (k.cut) return plane_target(document, body_of, k.sketch, latest);
+                return k.merge_result ? TargetBody(latest) : none;
+            } else if constexpr (std::is_same_v<K, Sweep>) {
+                return k.merge_result ? TargetBody(latest) : none;
+            } else if constexpr (std::is_same_v<K, FaceFillet>) {
+                const GeometryRef* first = !k.face_set1.empty()   ? &k.face_set1.front()
+                                           : !k.face_set2.empty() ? &k.face_set2.front()
+                                                                  : nullptr;
+                return resolve_target_from_face(document.features, body_of, first, latest);
+            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
+                return resolve_target_from_face(document.features, body_of, &k.side_face1, latest);
+            } else if constexpr (is_one_of<K, MoveFace, Dome, WrapFeature, OffsetSurface>) {
+                return resolve_target_from_face(document.features, body_of, &k.face, latest);
+            } else if constexpr (is_one_of<K, Draft, Shell>) {
+                return face_target(document, body_of, k.faces, latest);
+            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern, CurvePattern, FillPattern,
+                                           TablePattern>) {
+                return body_target(document, body_of, k.target_body ? feature_id_of(*k.target_body) : k.feature);
+            } else if constexpr (std::is_same_v<K, Mirror>) {
+                if (k.target_body) return body_target(document, body_of, feature_id_of(*k.target_body));
+                if (k.features.empty()) return latest;
+                return body_target(document, body_of, k.features.front());
+            } else if constexpr (std::is_same_v<K, SketchPattern>) {
+                return body_target(document, body_of, k.feature);
+            } else if constexpr (std::is_same_v<K, Combine>) {
+                return body_target(document, body_of, feature_id_of(k.target_body));
+            } else if constexpr (is_one_of<K, SplitBody, SplitLine, TrimSurface, Thicken>) {
+                return body_target(document, body_of, feature_id_of(k.body));
+            } else if constexpr (std::is_same_v<K, Knit>) {
+                if (k.bodies.empty()) return latest;
+                return body_target(document, body_of, feature_id_of(k.bodies.front()));
+            } else if constexpr (std::is_same_v<K, MoveCopyBody>) {
+                if (k.bodies.empty()) return none;
+                return body_target(document, body_of, feature_id_of(k.bodies.front()));
+            } else {
+                // BaseFlange, Helix, Weldment, the surfaces from sketches, DeleteKeepBody and
+                // reference geometry make their own result or none.
+                return none;
+            }
+        },
+        node.def);
+}
+
+TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
+                               const OutcomeBodies& outcomes) {
+    return resolve_target_body(document, node, bodies, outcome_body_lookup(outcomes));
+}
+
+std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optional<BodyId>& target) {
+    const BodyId own = body_id_of(node.id);
+    return std::visit(
+        [&](const auto& k) -> std::optional<BodyId> {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (is_one_of<K, BaseFlange, Helix, Weldment, SurfaceExtrude, SurfaceRevolve, OffsetSurface>) {
+                return own;
+            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
+                return target ? *target : own;
+            } else if constexpr (is_one_of<K, ExtrudeBoss, Sweep>) {
+                return k.merge_result && target ? *target : own;
+            } else if constexpr (std::is_same_v<K, Revolve>) {
+                if (k.cut) return target;
+                return k.merge_result && target ? *target : own;
+            } else if constexpr (std::is_same_v<K, DeleteKeepBody>) {
+                return std::nullopt;
+            } else {
+                return target;
+            }
+        },
+        node.def);
+}
+
+std::optional<FeatureId> last_writer_of_body(const OutcomeBodies& outcomes, std::span<const FeatureId> ids,
+                                             std::size_t n, const BodyId& body) {
+    if (outcomes.empty()) return std::nullopt;
+    for (std::size_t i = std::min(n, ids.size()); i-- > 0;) {
+        auto it = outcomes.find(ids[i]);
+        if (it != outcomes.end() && it->second.body_id == body) return ids[i];
+    }
+    return std::nullopt;
+}
+
+DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodies& outcomes,
+                                     const std::vector<bool>& built) {
+    const auto& features = document.features;
+    const std::size_t n = features.size();
+    auto is_built = [&](std::size_t i) { return i < built.size() && built[i]; };
+
+    const auto history_index = feature_positions(features);
+    std::unordered_map<FeatureId, std::size_t> first_index;
+    first_index.reserve(n);
+    std::vector<FeatureId> ids;
+    ids.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        first_index.emplace(features[i].id, i);
+        ids.push_back(features[i].id);
+    }
+
+    // The features of this pass that consume a body, keyed by the body.
+    std::unordered_map<FeatureId, std::vector<FeatureId>> consumers;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!is_built(i)) continue;
+        if (const auto* c = std::get_if<Combine>(&features[i].def)) {
+            for (const auto& t : c->tool_bodies) consumers[feature_id_of(t)].push_back(features[i].id);
+        } else if (const auto* k = std::get_if<Knit>(&features[i].def); k != nullptr && k->bodies.size() >= 2) {
+            for (std::size_t b = 1; b < k->bodies.size(); ++b) {
+                consumers[feature_id_of(k->bodies[b])].push_back(features[i].id);
+            }
+        }
+    }
+
+    DependencyPlan plan;
+    plan.feature_count = n;
+    plan.dependencies.assign(n, {});
+    plan.fallback.assign(n, false);
+    auto& predicted = plan.predicted_outcomes;
+    PredictedBodies bodies;
+    std::vector<FeatureId> body_creators;
+    std::vector<FeatureId> body_consumers;
+
+    auto add_last_writer = [&](std::size_t i, const BodyId& body) {
+        if (auto w = last_writer_of_body(predicted, ids, i, body)) plan.dependencies[i].push_back(*w);
+    };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const FeatureNode& node = features[i];
+        if (!is_built(i)) {
+            if (outcomes.empty()) continue;
+            auto it = outcomes.find(node.id);
+            if (it == outcomes.end()) continue;
+            const auto& b = it->second.body_id;
+            if (b && it->second.has_shape && !bodies.contains(*b)) {
+                auto creator = first_index.find(feature_id_of(*b));
+                if (creator != first_index.end() && creator->second <= i) bodies.push(*b);
+            }
+            predicted[node.id] = OutcomeBody{b, false};
+            continue;
+        }
+
+        plan.fallback[i] = fallback_flag(document, node.def);
+        auto& deps = plan.dependencies[i];
+        for (const auto& x : feature_dependencies(document, node)) {
+            auto found = history_index.find(x);
+            if (found == history_index.end()) continue;
+            const std::size_t d = found->second;
+            if (d <= i) {
+                deps.push_back(x);
+            } else {
+                plan.dependencies[d].push_back(node.id);
+            }
+            std::vector<FeatureId> keys{x};
+            if (d < i) {
+                auto p = predicted.find(x);
+                if (p != predicted.end() && p->second.body_id) keys.push_back(feature_id_of(*p->second.body_id));
+            }
+            for (const auto& key : keys) {
+                auto c = consumers.find(key);
+                if (c == consumers.end()) continue;
+                for (const auto& consumer : c->second) {
+                    const std::size_t e = history_index.at(consumer);
+                    if (e < i) {
+                        plan.dependencies[i].push_back(consumer);
+                    } else if (e > i) {
+                        plan.dependencies[e].push_back(node.id);
+                    }
+                }
+            }
+        }
+
+        const TargetBody target = resolve_target_body(document, node, bodies.list(), outcome_body_lookup(predicted));
+        if (target && *target && !plan.fallback[i]) add_last_writer(i, **target);
+        if (const auto* c = std::get_if<Combine>(&node.def)) {
+            for (const auto& u : c->tool_bodies) {
+                auto p = predicted.find(feature_id_of(u));
+                if (p != predicted.end() && p->second.body_id) add_last_writer(i, *p->second.body_id);
+            }
+        } else if (const auto* k = std::get_if<Knit>(&node.def)) {
+            for (std::size_t b = 1; b < k->bodies.size(); ++b) {
+                auto p = predicted.find(feature_id_of(k->bodies[b]));
+                if (p != predicted.end() && p->second.body_id) add_last_writer(i, *p->second.body_id);
+            }
+        }
+        if (plan.fallback[i]) {
+            plan.dependencies[i].insert(plan.dependencies[i].end(), body_creators.begin(), body_creators.end());
+            plan.dependencies[i].insert(plan.dependencies[i].end(), body_consumers.begin(), body_consumers.end());
+        }
+
+        if (!target) {
+            predicted[node.id] = OutcomeBody{};
+            continue;
+        }
+        const std::optional<BodyId> p = result_body_id(node, *target);
+        predicted[node.id] = OutcomeBody{p, false};
+        if (p && !bodies.contains(*p)) {
+            bodies.push(*p);
+            body_creators.push_back(node.id);
+        }
+        if (std::holds_alternative<SplitBody>(node.def) && !bodies.contains(body_id_of(node.id))) {
+            bodies.push(body_id_of(node.id));
+            body_creators.push_back(node.id);
+        }
+        std::vector<BodyId> consumed;
+        if (const auto* c = std::get_if<Combine>(&node.def)) {
+            consumed = c->tool_bodies;
+        } else if (const auto* k = std::get_if<Knit>(&node.def); k != nullptr && k->bodies.size() > 1) {
+            consumed.assign(k->bodies.begin() + 1, k->bodies.end());
+        }
+        if (!consumed.empty()) {
+            body_consumers.push_back(node.id);
+            bodies.remove(std::unordered_set<BodyId>(consumed.begin(), consumed.end()));
+            for (const auto& b : consumed) {
+                auto it = predicted.find(feature_id_of(b));
+                if (it != predicted.end()) it->second.body_id.reset();
+            }
+        }
+    }
+    return plan;
+}
+
+bool feature_depends_on(const FeatureId& x, const FeatureId& t,
+                        const std::unordered_map<FeatureId, std::vector<FeatureId>>& dependencies,
+                        std::unordered_set<FeatureId>& visited) {
+    // Depth first with an explicit stack, so a long chain of features cannot exhaust the
+    // thread's stack.
+    if (dependencies.empty()) return false;
+    std::vector<FeatureId> stack{x};
+    while (!stack.empty()) {
+        const FeatureId current = stack.back();
+        stack.pop_back();
+        if (!visited.insert(current).second) continue;
+        auto it = dependencies.find(current);
+        if (it == dependencies.end()) continue;
+        for (const auto& d : it->second) {
+            if (d == t) return true;
+        }
+        for (auto d = it->second.rbegin(); d != it->second.rend(); ++d) {
+            if (!visited.contains(*d)) stack.push_back(*d);
+        }
+    }
+    return false;
+}
+
+std::vector<FeatureId> dependent_features(const Document& document, const FeatureId& target) {
+    DependencyMap dependencies;
+    dependencies.reserve(document.features.size());
+    for (const auto& node : document.features) {
+        dependencies.insert_or_assign(node.id, feature_dependencies(document, node));
+    }
+    // One walk over the reversed map answers feature_depends_on for every feature at once.
+    return dependent_features(std::span<const FeatureNode>(document.features), target, dependencies);
+}
+
+}  // namespace cad

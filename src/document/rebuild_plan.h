@@ -1,0 +1,126 @@
+#pragma once
+// What the rebuild needs to know about a feature before it builds it: the ids its definition
+// depends on, the body it builds on (its target), the datum-order check, and the plan of a
+// parallel pass (what every feature waits for and which body it is predicted to produce). The
+// functions only read their arguments; the plan lives for one pass.
+//
+// A body made by a feature carries that feature's id, so body ids and feature ids share one
+// id space here: `BodyId` values are compared with features by their bytes.
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/ids.h"
+#include "document/document.h"
+
+namespace cad {
+
+// What the planner and the target resolution read of one feature outcome.
+struct OutcomeBody {
+    std::optional<BodyId> body_id;  // the body the outcome's shape belongs to
+    bool has_shape = false;         // the outcome holds a live shape
+    friend bool operator==(const OutcomeBody&, const OutcomeBody&) = default;
+};
+
+using OutcomeBodies = std::unordered_map<FeatureId, OutcomeBody>;
+
+// The body id recorded in the outcome of a feature; none without an outcome or without a body.
+using OutcomeBodyLookup = std::function<std::optional<BodyId>(const FeatureId&)>;
+
+OutcomeBodyLookup outcome_body_lookup(const OutcomeBodies& outcomes);
+
+inline FeatureId feature_id_of(const BodyId& body) { return FeatureId(body.bytes()); }
+inline BodyId body_id_of(const FeatureId& feature) { return BodyId(feature.bytes()); }
+
+// ---- dependencies ------------------------------------------------------------------------
+
+// Everything the definition refers to (features, bodies by the feature that made them, the
+// features behind its sketches, plane references and faces), ascending, each once. It may
+// hold the node's own id (a datum built on itself).
+std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node);
+
+// Appends the dependency ids of the sketches the feature `feature` consumes; nothing when the
+// feature is not in the history.
+void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out);
+
+// Appends the ids a plane reference rests on.
+void append_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out);
+
+// A feature may only use reference geometry above it in the history: the message for the first
+// datum (in dependency order) at or below it, or none.
+std::optional<std::string> feature_dependencies_by_id(const Document& document, const FeatureNode& node);
+
+// ---- target bodies -----------------------------------------------------------------------
+
+// No target, or the body the feature builds on. Errors are DanglingReference.
+using TargetBody = std::expected<std::optional<BodyId>, CadError>;
+
+// `bodies` is the list of live bodies, oldest first.
+TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
+                               const OutcomeBodyLookup& body_of);
+TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
+                               const OutcomeBodies& outcomes);
+
+// The body the outcome of `feature` produced.
+std::expected<BodyId, CadError> resolve_feature_body(std::span<const FeatureNode> features,
+                                                     const OutcomeBodyLookup& body_of, const FeatureId& feature);
+
+// The body of the owner of `first_ref`, or `latest` without a reference. A face owner in a
+// rebuild error state is refused even when an older outcome of it has a body.
+TargetBody resolve_target_from_face(std::span<const FeatureNode> features, const OutcomeBodyLookup& body_of,
+                                    const GeometryRef* first_ref, std::optional<BodyId> latest);
+
+// The feature whose face a plane finally rests on, through Offset bases and datum planes, or
+// none (a standard or constructed plane, a missing datum, or too deep a chain).
+std::optional<FeatureId> resolve_reference_body_chain(const Document& document, const PlaneRef& plane,
+                                                      std::size_t depth);
+
+// The latest entry of `bodies` that is not a curve body of the document.
+std::optional<BodyId> latest_solid_body(const Document& document, std::span<const BodyId> bodies);
+
+// The body a feature's outcome belongs to, given its target: its own id for the kinds that
+// make a new body, the target for those that work on one.
+std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optional<BodyId>& target);
+
+// The latest of ids[0..n) whose outcome has body `body`.
+std::optional<FeatureId> last_writer_of_body(const OutcomeBodies& outcomes, std::span<const FeatureId> ids,
+                                             std::size_t n, const BodyId& body);
+
+// ---- the plan of a parallel pass ---------------------------------------------------------
+
+struct DependencyPlan {
+    // Per position: the features it waits for (repeats possible); empty when not built.
+    std::vector<std::vector<FeatureId>> dependencies;
+    std::size_t feature_count = 0;
+    // Per position: builds on whatever body is newest at its turn, so it also waits for every
+    // earlier change of the body list; false when not built.
+    std::vector<bool> fallback;
+    // Predicted body of every planned feature, and the recorded body of the others that have
+    // an outcome. Only `body_id` is filled.
+    OutcomeBodies predicted_outcomes;
+};
+
+// `outcomes` are those of the rebuild state; `built[i]` tells whether position i is built in
+// this pass (positions beyond the list are not).
+DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodies& outcomes,
+                                     const std::vector<bool>& built);
+
+// ---- dependants ----------------------------------------------------------------------------
+
+// Whether x reaches t through the lists of `dependencies`; `visited` stops cycles.
+bool feature_depends_on(const FeatureId& x, const FeatureId& t,
+                        const std::unordered_map<FeatureId, std::vector<FeatureId>>& dependencies,
+                        std::unordered_set<FeatureId>& visited);
+
+// Every other feature, in history order, that depends on `target` directly or through others.
+std::vector<FeatureId> dependent_features(const Document& document, const FeatureId& target);
+
+}  // namespace cad

@@ -68,6 +68,9 @@ public:
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;
+    KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view) override;
+    KernelResult<std::vector<HlrPolyline>> hlr_project_many(const std::vector<ShapeHandle>& shapes,
+                                                            const HlrView& view) override;
     KernelResult<MassProperties> mass_properties(ShapeHandle shape) override;
     KernelResult<std::uint32_t> solid_count(ShapeHandle shape) override;
 

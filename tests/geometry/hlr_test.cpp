@@ -1,0 +1,211 @@
+// Hidden-line projection through the OpenCASCADE kernel, and its 2D polyline routines.
+
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "fixtures.h"
+#include "geometry/occt/hlr.h"
+#include "kernel_shapes.h"
+
+namespace cad::test {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Counts {
+    std::size_t visible = 0;
+    std::size_t hidden = 0;
+};
+
+Counts count(const std::vector<HlrPolyline>& lines) {
+    Counts c;
+    for (const auto& l : lines) (l.hidden ? c.hidden : c.visible)++;
+    return c;
+}
+
+void expect_clean(const std::vector<HlrPolyline>& lines) {
+    for (const auto& l : lines) {
+        ASSERT_GE(l.points.size(), 2u);
+        for (std::size_t i = 1; i < l.points.size(); ++i) {
+            const double dx = l.points[i][0] - l.points[i - 1][0];
+            const double dy = l.points[i][1] - l.points[i - 1][1];
+            EXPECT_GT(dx * dx + dy * dy, 1e-18);
+        }
+    }
+}
+
+TEST(HlrViewFrame, AxesAreOrthonormalAndRefusalsAreReported) {
+    const auto basis = orthonormal_view_frame(HlrView{{0, 0, 0}, {2, 0, 1}, {0, 0, -3}});
+    ASSERT_TRUE(basis.has_value());
+    EXPECT_EQ(basis->normal, (Vec3{0, 0, -1}));
+    EXPECT_EQ(basis->x_axis, (Vec3{1, 0, 0}));
+    EXPECT_EQ(basis->y_axis, (Vec3{0, 1, 0}));
+
+    OcctKernel kernel;
+    const ShapeHandle cube = store_cube(kernel);
+    const std::string bad_view = "HLR view origin and directions must be finite, with a non-zero view direction";
+    const std::string parallel = "HLR view x direction must not be parallel to view direction";
+    struct Case {
+        HlrView view;
+        std::string text;
+    };
+    for (const Case& c : {Case{{{kNaN, 0, 0}, {1, 0, 0}, {0, 0, -1}}, bad_view},
+                          Case{{{0, 0, 0}, {1, 0, 0}, {0, 0, -1e-13}}, bad_view},
+                          Case{{{0, 0, 0}, {0, 0, 1}, {0, 0, 1}}, parallel},
+                          Case{{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}, parallel}}) {
+        EXPECT_FALSE(orthonormal_view_frame(c.view).has_value());
+        auto result = kernel.hlr_project(cube, c.view);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), KernelError::invalid_input(c.text));
+        // Nothing to project: no check at all.
+        EXPECT_EQ(ok(kernel.hlr_project_many({}, c.view)).size(), 0u);
+    }
+}
+
+TEST(HlrProject, SecondStaleHandleIsReported) {
+    OcctKernel kernel;
+    const ShapeHandle cube = store_cube(kernel);
+    const ShapeHandle gone = store_cube(kernel);
+    kernel.release_shape(gone);
+    auto result = kernel.hlr_project_many({cube, gone}, HlrView{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), KernelError::stale_handle(gone));
+}
+
+TEST(HlrProject, CubeAlongItsDiagonalHidesTheThreeFarEdges) {
+    OcctKernel kernel;
+    const ShapeHandle cube = store_cube(kernel, 10);
+    const auto lines = ok(kernel.hlr_project(cube, HlrView{{0, 0, 0}, {1, -1, 0}, {-1, -1, -1}}));
+    expect_clean(lines);
+    const Counts c = count(lines);
+    EXPECT_EQ(c.visible, 9u);
+    EXPECT_EQ(c.hidden, 3u);
+    // Visible lines first, then hidden ones; the hidden ones all meet at the far corner, which
+    // projects onto the origin of the view.
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].hidden, i >= 9);
+    for (std::size_t i = 9; i < lines.size(); ++i) {
+        const auto& p = lines[i].points;
+        const double near_end = std::min(std::hypot(p.front()[0], p.front()[1]), std::hypot(p.back()[0], p.back()[1]));
+        EXPECT_LT(near_end, 1e-6);
+    }
+}
+
+TEST(HlrProject, CylinderFromTheSideHasTwoVisibleSilhouettesAndNoHiddenPiece) {
+    OcctKernel kernel;
+    // Axis along z, seam at +x, seen from +x: the seam faces the viewer.
+    const ShapeHandle cylinder = store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 20).Shape());
+    const HlrView side{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    const auto lines = ok(kernel.hlr_project(cylinder, side));
+    expect_clean(lines);
+    std::size_t vertical_visible = 0;
+    for (const auto& l : lines) {
+        const bool vertical = std::abs(l.points.front()[0] - l.points.back()[0]) < 1e-6 &&
+                              std::abs(std::abs(l.points.front()[1] - l.points.back()[1]) - 20) < 1e-6;
+        if (vertical) {
+            EXPECT_FALSE(l.hidden) << "the face's own silhouettes are all visible";
+            ++vertical_visible;
+            EXPECT_NEAR(std::abs(l.points.front()[0]), 5.0, 1e-6) << "no line along the seam at u = 0";
+        }
+    }
+    EXPECT_EQ(vertical_visible, 2u);
+    // Only the far halves of the end circles, seen edge-on, are hidden.
+    for (const auto& l : lines) {
+        if (!l.hidden) continue;
+        for (const auto& p : l.points) EXPECT_TRUE(std::abs(p[1]) < 1e-6 || std::abs(p[1] - 20) < 1e-6) << p[1];
+    }
+}
+
+TEST(HlrProject, ThroughHoleSilhouettesComeBackHidden) {
+    OcctKernel kernel;
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-10, -10, 0), 20, 20, 10).Shape();
+    const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 3, 12).Shape();
+    const ShapeHandle part = store_shape(kernel, BRepAlgoAPI_Cut(block, hole).Shape());
+    const auto lines = ok(kernel.hlr_project(part, HlrView{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}));
+    expect_clean(lines);
+    std::vector<double> hidden_at;
+    for (const auto& l : lines) {
+        if (!l.hidden) continue;
+        const auto& a = l.points.front();
+        const auto& b = l.points.back();
+        if (std::abs(a[0] - b[0]) < 1e-6 && std::abs(std::abs(a[1] - b[1]) - 10) < 1e-6 &&
+            std::abs(std::abs(a[0]) - 3) < 1e-6) {
+            hidden_at.push_back(a[0]);
+        }
+    }
+    // Each hole silhouette comes back hidden, whole, from the block's bottom to its top.
+    ASSERT_GE(hidden_at.size(), 2u);
+    EXPECT_TRUE(std::any_of(hidden_at.begin(), hidden_at.end(), [](double u) { return u > 0; }));
+    EXPECT_TRUE(std::any_of(hidden_at.begin(), hidden_at.end(), [](double u) { return u < 0; }));
+}
+
+TEST(HlrSilhouette, GapsNarrowerThanTwiceTheToleranceAreNotHidden) {
+    const std::vector<Vec2> s{{0, 0}, {10, 0}};
+    struct Case {
+        std::vector<HlrPolyline> visible;
+        std::vector<std::vector<Vec2>> pieces;
+    };
+    const std::vector<Case> cases{
+        {{}, {{{0, 0}, {10, 0}}}},
+        {{HlrPolyline{{{0, 0}, {4, 0}}, false}, HlrPolyline{{{4.1, 0}, {10, 0}}, false}}, {}},
+        {{HlrPolyline{{{0, 0}, {4, 0}}, false}, HlrPolyline{{{4.2, 0}, {10, 0}}, false}}, {{{4, 0}, {4.2, 0}}}},
+        {{HlrPolyline{{{2, 0.01}, {8, 0.01}}, false}}, {{{0, 0}, {2, 0}}, {{8, 0}, {10, 0}}}},
+        // A visible line that does not lie along the silhouette covers nothing of it.
+        {{HlrPolyline{{{0, 1}, {10, 1}}, false}}, {{{0, 0}, {10, 0}}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto pieces = hidden_silhouette_pieces(s, cases[i].visible);
+        ASSERT_EQ(pieces.size(), cases[i].pieces.size()) << "case " << i;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            EXPECT_TRUE(pieces[k].hidden);
+            ASSERT_EQ(pieces[k].points.size(), cases[i].pieces[k].size()) << "case " << i;
+            for (std::size_t j = 0; j < pieces[k].points.size(); ++j) {
+                EXPECT_NEAR(pieces[k].points[j][0], cases[i].pieces[k][j][0], 1e-9) << "case " << i;
+                EXPECT_NEAR(pieces[k].points[j][1], cases[i].pieces[k][j][1], 1e-9) << "case " << i;
+            }
+        }
+    }
+}
+
+TEST(HlrSilhouette, VisibleRunAcrossTheStartOfACircleCoversBothSides) {
+    std::vector<Vec2> circle;
+    for (int i = 0; i <= 64; ++i) {
+        const double a = 2 * std::numbers::pi * i / 64;
+        circle.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    }
+    // Visible from angle -45 to +45 degrees, crossing the circle's start at angle 0.
+    HlrPolyline visible{{}, false};
+    for (int i = -8; i <= 8; ++i) visible.points.push_back(circle[static_cast<std::size_t>((i + 64) % 64)]);
+    const auto pieces = hidden_silhouette_pieces(circle, std::vector{visible});
+    ASSERT_EQ(pieces.size(), 1u);
+    const auto& p = pieces[0].points;
+    EXPECT_NEAR(p.front()[0], circle[8][0], 1e-6);
+    EXPECT_NEAR(p.front()[1], circle[8][1], 1e-6);
+    EXPECT_NEAR(p.back()[0], circle[56][0], 1e-6);
+    EXPECT_NEAR(p.back()[1], circle[56][1], 1e-6);
+}
+
+TEST(HlrPolylineRoutines, LengthsAndPointsAlongAPolyline) {
+    const std::vector<Vec2> s{{0, 0}, {3, 0}, {3, 4}, {3, 4}};
+    const auto lengths = polyline_lengths(s);
+    EXPECT_EQ(lengths, (std::vector<double>{0, 3, 7, 7}));
+    EXPECT_TRUE(polyline_lengths(std::vector<Vec2>{}).empty());
+    EXPECT_EQ(point_at_length(s, lengths, 5), (Vec2{3, 2}));
+    EXPECT_EQ(point_at_length(s, lengths, -1), (Vec2{0, 0}));
+    EXPECT_EQ(point_at_length(s, lengths, 99), (Vec2{3, 4}));
+    EXPECT_DOUBLE_EQ(nearest_length(Vec2{5, 1}, s, lengths), 4.0);
+    EXPECT_EQ(nearest_length(Vec2{5, 1}, std::vector<Vec2>{{1, 1}}, std::vector<double>{0}), 0.0);
+    EXPECT_EQ(uncovered_pieces(s, lengths, 1, 5), (std::vector<Vec2>{{1, 0}, {3, 0}, {3, 2}}));
+    EXPECT_TRUE(std::isinf(distance_to_polyline(Vec2{0, 0}, std::vector<Vec2>{{1, 1}})));
+    EXPECT_TRUE(polyline_lies_within(std::vector<Vec2>{{0, 0.05}, {3, 0.05}}, s, 0.06));
+    EXPECT_FALSE(polyline_lies_within(std::vector<Vec2>{{0, 0.05}, {3, 0.07}}, s, 0.06));
+    EXPECT_FALSE(polyline_lies_within(std::vector<Vec2>{{kNaN, 0}}, s, 0.06));
+}
+
+}  // namespace
+}  // namespace cad::test

@@ -1,7 +1,5 @@
 #include "document/pre_rebuild.h"
 
-#include <cmath>
-
 #include "document/history.h"
 #include "sketch/solve_entry.h"
 
@@ -9,17 +7,7 @@ namespace cad {
 
 std::expected<sketch::SolveReport, CadError> set_sketch_dimension_value(sketch::Sketch& sketch, ConstraintId relation,
                                                                         double value) {
-    // Interim: the refusals that keep the sketch sound, then the plain solve after an edit.
-    // The sketch model's full setter (with the per-kind value ranges) takes over here.
-    auto it = sketch.constraints.find(relation);
-    if (it == sketch.constraints.end()) return std::unexpected(CadError::other("no constraint " + relation.debug()));
-    if (!sketch::is_dimension(it->second)) return std::unexpected(CadError::other("constraint is not dimensional"));
-    if (sketch.driven.contains(relation))
-        return std::unexpected(CadError::other("this is a driven (reference) dimension \u2014 it reports what the "
-                                               "geometry measures. Make it driving before typing a value"));
-    if (!std::isfinite(value)) return std::unexpected(CadError::other("dimension value must be finite"));
-    sketch::set_dimension_value_of(it->second, value);
-    return sketch::solve_sketch_after_edit(sketch);
+    return sketch::set_dimension_value(sketch, relation, value);
 }
 
 EquationSet effective_global_texts(const Document& document) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
 #include <cmath>
@@ -205,6 +207,43 @@ TEST(HlrPolylineRoutines, LengthsAndPointsAlongAPolyline) {
     EXPECT_TRUE(polyline_lies_within(std::vector<Vec2>{{0, 0.05}, {3, 0.05}}, s, 0.06));
     EXPECT_FALSE(polyline_lies_within(std::vector<Vec2>{{0, 0.05}, {3, 0.07}}, s, 0.06));
     EXPECT_FALSE(polyline_lies_within(std::vector<Vec2>{{kNaN, 0}}, s, 0.06));
+}
+
+}  // namespace
+}  // namespace cad::test
+
+namespace cad::test {
+namespace {
+
+// A cylinder behind a wall, and enough spheres off to the side to bring the curved faces to
+// `curved` in all: the cylinder's silhouettes come back hidden only up to 400 curved faces.
+std::size_t hidden_pieces_with_curved_faces(std::size_t curved) {
+    OcctKernel kernel;
+    TopoDS_Compound parts;
+    BRep_Builder builder;
+    builder.MakeCompound(parts);
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(10, -10, -10), 2, 20, 30).Shape());
+    builder.Add(parts, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 5).Shape());
+    for (std::size_t i = 1; i < curved; ++i) {
+        builder.Add(parts, BRepPrimAPI_MakeSphere(gp_Pnt(-50.0 - 3.0 * static_cast<double>(i % 20),
+                                                         40 + 3.0 * static_cast<double>(i / 20), 0),
+                                                  1)
+                               .Shape());
+    }
+    const ShapeHandle all = store_shape(kernel, parts);
+    const auto lines = ok(kernel.hlr_project(all, HlrView{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}));
+    std::size_t pieces = 0;
+    for (const auto& l : lines) {
+        const auto& a = l.points.front();
+        const auto& b = l.points.back();
+        if (l.hidden && std::abs(std::abs(a[0]) - 3) < 1e-6 && std::abs(a[0] - b[0]) < 1e-6) ++pieces;
+    }
+    return pieces;
+}
+
+TEST(HlrProject, HiddenSilhouettesStopAbove400CurvedFaces) {
+    EXPECT_EQ(hidden_pieces_with_curved_faces(400), 2u);
+    EXPECT_EQ(hidden_pieces_with_curved_faces(401), 0u);
 }
 
 }  // namespace

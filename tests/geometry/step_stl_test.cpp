@@ -62,6 +62,14 @@ TEST_F(StepStlTest, SingleSolidImportsAsOneBody) {
     EXPECT_NEAR(volume(kernel, bodies[0]), 8.0, 1e-6);
 }
 
+TEST_F(StepStlTest, ShellWithoutSolidImportsAsOneBody) {
+    const auto path = dir / "shell.step";
+    ASSERT_TRUE(kernel.export_step({store_shape(kernel, BRepPrimAPI_MakeBox(1, 2, 3).Shell())}, path).has_value());
+    const auto bodies = ok(kernel.import_step_bodies(path));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(ok(kernel.topology(bodies[0])).faces.size(), 6u);
+}
+
 TEST_F(StepStlTest, RefusedExportLeavesTheTargetAsItWas) {
     const auto path = dir.write("keep.step", "old content");
     const ShapeHandle good = store_cube(kernel);

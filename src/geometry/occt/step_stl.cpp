@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -45,7 +44,7 @@ public:
         std::filesystem::path base = std::filesystem::temp_directory_path(ec);
         if (ec) base = "/tmp";
         std::string pattern = (base / "cad-export-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(std::string(std::strerror(errno)));
+        if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(std::generic_category().message(errno));
         return ScratchFolder(std::filesystem::path(pattern));
     }
     ScratchFolder(ScratchFolder&& other) noexcept : dir_(std::move(other.dir_)) { other.dir_.clear(); }

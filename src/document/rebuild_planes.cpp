@@ -1,6 +1,7 @@
 #include "document/rebuild_planes.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <fmt/format.h>
 
@@ -164,6 +165,93 @@ sketch::Sketch new_sketch_for_plane(const Document& document, const PlaneRef& pl
     if (base_is_face_or_datum(plane) && !plane_ref_rests_on_face(document, plane)) {
         out.plane_basis = sketch::PlaneBasis::Legacy;
         out.plane_origin = sketch::PlaneOrigin::FaceCentroid;
+    }
+    return out;
+}
+
+std::optional<TopoHint> sketch_bend_line(const Document& document, const PlaneResolution& context,
+                                         const FeatureId& feature, const SketchId& sketch, bool positive) {
+    auto it = document.sketches.find(sketch);
+    if (it == document.sketches.end()) return std::nullopt;
+    const sketch::Line* line = nullptr;
+    for (const auto& [id, entity] : it->second.sketch.entities) {
+        const auto* l = std::get_if<sketch::Line>(&entity.geo);
+        if (l == nullptr || entity.construction) continue;
+        if (line != nullptr) return std::nullopt;
+        line = l;
+    }
+    if (line == nullptr) return std::nullopt;
+    const auto plane = resolve_sketch_plane_spec(context, it->second);
+    if (!plane) return std::nullopt;
+    const Vec3 start = plane->to_3d(line->start);
+    const Vec3 end = plane->to_3d(line->end);
+    const double length = norm(end - start);
+    if (!(length > 1e-9) || !std::isfinite(length)) return std::nullopt;
+    Vec3 d = (end - start) * (1.0 / length);
+    const Vec3 midpoint = (start + end) * 0.5;
+
+    // Orient the line against the bend direction of the base flange the feature builds on.
+    const double s = positive ? 1.0 : -1.0;
+    const auto n = unit(cross(plane->x_axis, plane->y_axis));
+    const auto position = feature_position(document, feature);
+    if (n && position) {
+        const Vec3 q = cross(*n, d);
+        for (std::size_t i = *position; i-- > 0;) {
+            const auto* flange = std::get_if<BaseFlange>(&document.features[i].def);
+            if (flange == nullptr) continue;
+            auto base = document.sketches.find(flange->sketch);
+            if (base == document.sketches.end()) break;
+            const auto base_plane = resolve_sketch_plane_spec(context, base->second);
+            if (!base_plane) break;
+            const auto big_n = unit(cross(base_plane->x_axis, base_plane->y_axis));
+            if (big_n && finite(*big_n) && s * dot(cross(*big_n, d), q) < 0) d = d * -1.0;
+            break;
+        }
+    }
+    TopoHint hint;
+    hint.direction = d;
+    hint.point = midpoint;
+    hint.measure = length;
+    hint.index_at_creation = 0;
+    return hint;
+}
+
+std::vector<CosmeticThreadRing> cosmetic_thread_rings(const Document& document, const PlaneResolution& context) {
+    constexpr int kSegments = 32;
+    std::vector<CosmeticThreadRing> out;
+    for (const auto& node : document.features) {
+        if (node.suppressed) continue;
+        const auto* hole = std::get_if<Hole>(&node.def);
+        if (hole == nullptr) continue;
+        const auto* tapped = std::get_if<hole_kind::Tapped>(&hole->kind);
+        if (tapped == nullptr || !tapped->cosmetic) continue;
+        auto sketch = document.sketches.find(hole->sketch);
+        if (sketch == document.sketches.end()) continue;
+        const auto plane = resolve_sketch_plane_spec(context, sketch->second);
+        if (!plane) continue;
+        const Vec3 n = cross(plane->x_axis, plane->y_axis) * (1.0 / norm(cross(plane->x_axis, plane->y_axis)));
+        const double r = tapped->thread.major_diameter / 2;
+        for (const auto& [id, entity] : sketch->second.sketch.entities) {
+            const auto* point = std::get_if<sketch::Point>(&entity.geo);
+            if (point == nullptr || entity.construction) continue;
+            const Vec3 c = plane->to_3d(point->pos);
+            CosmeticThreadRing ring;
+            ring.thread_depth = tapped->thread_depth;
+            ring.feature = node.id;
+            ring.center = c;
+            ring.axis = n * -1.0;
+            ring.radius = r;
+            std::vector<double> depths{0.0};
+            if (tapped->thread_depth) depths.push_back(*tapped->thread_depth);
+            for (const double f : depths) {
+                auto at = [&](int i) {
+                    const double a = i * 2 * std::numbers::pi / kSegments;
+                    return c - n * f + plane->x_axis * (r * std::cos(a)) + plane->y_axis * (r * std::sin(a));
+                };
+                for (int i = 0; i < kSegments; ++i) ring.segments.emplace_back(at(i), at(i + 1));
+            }
+            out.push_back(std::move(ring));
+        }
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "document/document.h"
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
+#include "geometry/reference.h"
 
 namespace cad {
 
@@ -64,5 +65,25 @@ bool plane_ref_rests_on_face(const Document& document, const PlaneRef& plane);
 
 // A new sketch for the plane with the placement options a new sketch on it gets.
 sketch::Sketch new_sketch_for_plane(const Document& document, const PlaneRef& plane);
+
+// The bend line a sheet-metal feature draws in a sketch: the sketch's one non-construction line
+// as an edge hint (unit direction, midpoint, length). Its direction is turned round when the
+// nearest base flange above the feature bends the other way for `positive`. None when the
+// sketch is missing, holds no or several such lines, or cannot be placed.
+std::optional<TopoHint> sketch_bend_line(const Document& document, const PlaneResolution& context,
+                                         const FeatureId& feature, const SketchId& sketch, bool positive);
+
+// The display rings of a cosmetic thread at one sketch point of a tapped hole.
+struct CosmeticThreadRing {
+    std::optional<double> thread_depth;
+    std::vector<std::pair<Vec3, Vec3>> segments;  // 32 per ring: at the surface, and at the depth when set
+    FeatureId feature;
+    Vec3 center{};
+    Vec3 axis{};  // into the material
+    double radius = 0;
+};
+
+// Rings for every active cosmetic tapped hole whose sketch can be placed, in history order.
+std::vector<CosmeticThreadRing> cosmetic_thread_rings(const Document& document, const PlaneResolution& context);
 
 }  // namespace cad

@@ -191,5 +191,113 @@ TEST(PlaneRefResolutionTest, NewSketchOptionsFollowWhatThePlaneRestsOn) {
     EXPECT_FALSE(plane_ref_rests_on_face(doc, offset_chain(65, face_of(F1))));
 }
 
+void add_entity(SketchNode& node, std::uint8_t n, sketch::EntityGeo geo, bool construction = false) {
+    sketch::Entity entity;
+    entity.geo = std::move(geo);
+    entity.construction = construction;
+    node.sketch.entities[id_n<SketchEntityId>(n)] = std::move(entity);
+}
+
+TEST(SketchBendLineTest, OneDrawnLineGivesTheBendEdge) {
+    Document doc = new_part_document("bend");
+    const SketchId s1 = id_n<SketchId>(1);
+    SketchNode node;
+    node.plane = offset(xy(), 2);
+    add_entity(node, 1, sketch::Line{{0, 0}, {10, 0}});
+    add_entity(node, 2, sketch::Line{{0, 5}, {0, 9}}, true);
+    add_entity(node, 3, sketch::Point{{3, 3}});
+    doc.sketches[s1] = node;
+    doc.features.push_back(FeatureNode{F1, "Bend", SketchedBend{}, false, {}});
+    const Outcomes none;
+
+    const auto hint = sketch_bend_line(doc, none.context(), F1, s1, true);
+    ASSERT_TRUE(hint.has_value());
+    ASSERT_TRUE(hint->direction.has_value());
+    expect_near(*hint->direction, {1, 0, 0});
+    expect_near(hint->point, {5, 0, 2});
+    EXPECT_DOUBLE_EQ(hint->measure, 10);
+    EXPECT_EQ(hint->index_at_creation, 0u);
+
+    // A second drawn line makes the bend line ambiguous; a missing sketch gives nothing.
+    add_entity(doc.sketches[s1], 2, sketch::Line{{0, 5}, {0, 9}});
+    EXPECT_FALSE(sketch_bend_line(doc, none.context(), F1, s1, true).has_value());
+    EXPECT_FALSE(sketch_bend_line(doc, none.context(), F1, id_n<SketchId>(9), true).has_value());
+}
+
+TEST(SketchBendLineTest, DirectionFollowsTheBaseFlangeAbove) {
+    // Bend sketch above XY (n = +Z) with a line along +X, so q = n x d = +Y; the base flange's
+    // sketch on XY has N = +Z and N x d = +Y: the line keeps its direction for a positive bend
+    // and is turned round for a negative one.
+    Document doc = new_part_document("bend");
+    const SketchId flange_sketch = id_n<SketchId>(1);
+    const SketchId bend_sketch = id_n<SketchId>(2);
+    doc.sketches[flange_sketch].plane = xy();
+    SketchNode node;
+    node.plane = offset(xy(), 2);
+    add_entity(node, 1, sketch::Line{{0, 0}, {10, 0}});
+    doc.sketches[bend_sketch] = node;
+    BaseFlange flange;
+    flange.sketch = flange_sketch;
+    doc.features.push_back(FeatureNode{F1, "Base", flange, false, {}});
+    doc.features.push_back(FeatureNode{F2, "Bend", SketchedBend{}, false, {}});
+    const Outcomes none;
+    auto direction = [&](const FeatureId& feature, bool positive) {
+        const auto hint = sketch_bend_line(doc, none.context(), feature, bend_sketch, positive);
+        return hint ? hint->direction.value_or(Vec3{}) : Vec3{};
+    };
+    expect_near(direction(F2, true), {1, 0, 0});
+    expect_near(direction(F2, false), {-1, 0, 0});
+    // The base flange itself has none above it, and neither does a feature not in the history.
+    expect_near(direction(F1, false), {1, 0, 0});
+    expect_near(direction(Missing, false), {1, 0, 0});
+}
+
+TEST(CosmeticThreadRingTest, OneRingPerDrawnPoint) {
+    Document doc = new_part_document("threads");
+    const SketchId s1 = id_n<SketchId>(1);
+    SketchNode node;
+    node.plane = offset(xy(), 5);
+    add_entity(node, 1, sketch::Point{{0, 0}});
+    add_entity(node, 2, sketch::Point{{10, 0}});
+    add_entity(node, 3, sketch::Point{{0, 10}});
+    add_entity(node, 4, sketch::Point{{5, 5}}, true);
+    add_entity(node, 5, sketch::Line{{0, 0}, {1, 1}});
+    doc.sketches[s1] = node;
+    hole_kind::Tapped tapped;
+    tapped.cosmetic = true;
+    tapped.thread.major_diameter = 6;
+    Hole hole;
+    hole.sketch = s1;
+    hole.kind = tapped;
+    doc.features.push_back(FeatureNode{F1, "Tapped", hole, false, {}});
+    tapped.cosmetic = false;
+    hole.kind = tapped;
+    doc.features.push_back(FeatureNode{F2, "Plain", hole, false, {}});
+    const Outcomes none;
+
+    auto rings = cosmetic_thread_rings(doc, none.context());
+    ASSERT_EQ(rings.size(), 3u);
+    for (const auto& ring : rings) {
+        EXPECT_EQ(ring.feature, F1);
+        EXPECT_EQ(ring.segments.size(), 32u);
+        EXPECT_DOUBLE_EQ(ring.radius, 3);
+        expect_near(ring.axis, {0, 0, -1});
+        // The ring closes on itself and lies at the radius around the point.
+        expect_near(ring.segments.back().second, ring.segments.front().first);
+        EXPECT_NEAR(norm(ring.segments[7].first - ring.center), 3, 1e-12);
+    }
+    expect_near(rings[1].center, {10, 0, 5});
+
+    std::get<hole_kind::Tapped>(std::get<Hole>(doc.features[0].def).kind).thread_depth = 4;
+    rings = cosmetic_thread_rings(doc, none.context());
+    ASSERT_EQ(rings.size(), 3u);
+    EXPECT_EQ(rings[0].segments.size(), 64u);
+    EXPECT_EQ(rings[0].thread_depth, 4.0);
+    expect_near(rings[0].segments[32].first, {3, 0, 1});
+
+    doc.features[0].suppressed = true;
+    EXPECT_TRUE(cosmetic_thread_rings(doc, none.context()).empty());
+}
+
 }  // namespace
 }  // namespace cad

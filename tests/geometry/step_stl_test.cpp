@@ -131,6 +131,7 @@ TEST(StepPathText, EscapesControlCharacters) {
     EXPECT_EQ(quoted_path_text("C:\\parts\\a.step"), "\"C:\\\\parts\\\\a.step\"");
     EXPECT_EQ(quoted_path_text(std::filesystem::path(std::string("a\tb\r\n\x01\x7f", 7))),
               "\"a\\tb\\r\\n\\u{1}\\u{7f}\"");
+    EXPECT_EQ(quoted_path_text(std::filesystem::path("caf\u00e9\u0085.step")), "\"caf\u00e9\\u{85}.step\"");
     EXPECT_EQ(step_status_name(1), "IFSelect_RetDone");
     EXPECT_EQ(step_status_name(4), "IFSelect_RetStop");
     EXPECT_EQ(step_status_name(9), "IFSelect_ReturnStatus(9)");

@@ -149,8 +149,18 @@ std::string quoted_path_text(const std::filesystem::path& path) {
     std::string out;
     out.reserve(raw.size() + 2);
     out.push_back('"');
-    for (const char c : raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
         const auto byte = static_cast<unsigned char>(c);
+        // The C1 control characters U+0080 to U+009F, written in UTF-8 as C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < raw.size()) {
+            const auto next = static_cast<unsigned char>(raw[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                out += fmt::format("\\u{{{:x}}}", next);
+                ++i;
+                continue;
+            }
+        }
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '"': out += "\\\""; break;

@@ -317,6 +317,10 @@ std::vector<FeatureId> feature_dependencies(const Document& document, const Feat
     return out;
 }
 
+std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document) {
+    return feature_dependencies(document, node);
+}
+
 std::optional<std::string> feature_dependencies_by_id(const Document& document, const FeatureNode& node) {
     const auto i = first_position(document.features, node.id);
     if (!i) return std::nullopt;

@@ -47,6 +47,10 @@ inline BodyId body_id_of(const FeatureId& feature) { return BodyId(feature.bytes
 // hold the node's own id (a datum built on itself).
 std::vector<FeatureId> feature_dependencies(const Document& document, const FeatureNode& node);
 
+// feature_dependencies in the argument order of the history's FeatureDependencyLister, so that
+// the move checks of the history see what the rebuild will wait for (sketch planes included).
+std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
+
 // Appends the dependency ids of the sketches the feature `feature` consumes; nothing when the
 // feature is not in the history.
 void feature_sketch_dependencies(const Document& document, const FeatureId& feature, std::vector<FeatureId>& out);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "fixtures.h"
 
@@ -160,6 +161,20 @@ TEST(FeatureDependenciesTest, DatumOrderCheck) {
     Part solid;
     solid.add(F1, with<Fillet>([&](auto& k) { k.edges = {ref_of(F2)}; })).add(F2, boss(S1));
     EXPECT_EQ(feature_dependencies_by_id(solid.doc, solid[F1]), std::nullopt);
+}
+
+TEST(FeatureDependenciesTest, HistoryMovesSeeSketchPlanes) {
+    // The boss's sketch lies on the datum: the datum cannot move below the boss.
+    const SketchId on_datum = id_n<SketchId>(0x40);
+    Part part;
+    part.sketch(on_datum, plane_ref::Datum{F1});
+    part.add(F1, ReferencePlane{xy()}).add(F2, boss(on_datum));
+    // The objection names the boss, which would come before the datum it depends on; the
+    // definition's own ids alone do not see the sketch plane.
+    EXPECT_EQ(check_feature_move(part.doc, F1, 2, planned_feature_dependencies), F2);
+    EXPECT_TRUE(can_move_feature(part.doc, F1, 2));
+    EXPECT_FALSE(can_move_feature(part.doc, F1, 2, planned_feature_dependencies));
+    EXPECT_FALSE(can_move_feature(part.doc, F2, 0, planned_feature_dependencies));
 }
 
 // ---- target bodies -----------------------------------------------------------------------

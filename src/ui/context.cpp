@@ -133,7 +133,7 @@ void UiContext::begin_frame(RawInput raw) {
 
   std::vector<FontSpec> style_fonts;
   for (const Style* s : {&dark_style_, &light_style_}) {
-    for (const auto& [name, spec] : s->text_styles) style_fonts.push_back(spec);
+    for (const auto& [name, font_spec] : s->text_styles) style_fonts.push_back(font_spec);
   }
   ImGuiIO& io = ImGui::GetIO();
   fonts_.prepare(*io.Fonts, input_.pixels_per_point(), style_fonts);

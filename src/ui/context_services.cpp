@@ -8,8 +8,8 @@
 namespace cad::ui {
 
 namespace {
-float width_in(UiContext& ctx, std::string_view text, const FontSpec& spec) {
-  const auto f = ctx.font(spec);
+float width_in(UiContext& ctx, std::string_view text, const FontSpec& font_spec) {
+  const auto f = ctx.font(font_spec);
   if (!f.font) return 0.0f;
   return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }

@@ -86,16 +86,16 @@ bool face_has(const Face& f, std::uint32_t cp) {
 }  // namespace
 
 FontSystem::Resolved FontSystem::resolve(const FontSpec& in) {
-  FontSpec spec{snap_size(in.size), in.family};
-  if (!has_family(spec.family) && !pending_defs_.families.contains(spec.family)) spec.family = FontFamily::proportional();
-  if (auto it = baked_.find(spec); it != baked_.end()) return {it->second, in.size};
-  wanted_.insert(spec);
+  FontSpec font_spec{snap_size(in.size), in.family};
+  if (!has_family(font_spec.family) && !pending_defs_.families.contains(font_spec.family)) font_spec.family = FontFamily::proportional();
+  if (auto it = baked_.find(font_spec); it != baked_.end()) return {it->second, in.size};
+  wanted_.insert(font_spec);
   // Until the next build: the nearest baked size of the family, else any font.
   ImFont* best = nullptr;
   float best_diff = 1e9f;
   for (const auto& [s, f] : baked_) {
-    if (s.family != spec.family) continue;
-    const float diff = std::abs(s.size - spec.size);
+    if (s.family != font_spec.family) continue;
+    const float diff = std::abs(s.size - font_spec.size);
     if (diff < best_diff) {
       best_diff = diff;
       best = f;
@@ -108,8 +108,8 @@ FontSystem::Resolved FontSystem::resolve(const FontSpec& in) {
 bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted) {
   if (!(pixels_per_point > 0) || !std::isfinite(pixels_per_point)) pixels_per_point = 1.0f;
   for (const auto& s : also_wanted) {
-    FontSpec spec{snap_size(s.size), s.family};
-    wanted_.insert(spec);
+    FontSpec font_spec{snap_size(s.size), s.family};
+    wanted_.insert(font_spec);
   }
   bool need = defs_dirty_ || pixels_per_point != ppp_;
   if (!need) {
@@ -162,12 +162,12 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
     faces.emplace(key, f);
   }
 
-  for (const auto& spec : specs) {
-    const float px = spec.size * pixels_per_point;
+  for (const auto& font_spec : specs) {
+    const float px = font_spec.size * pixels_per_point;
     ImFont* font = nullptr;
     std::vector<const Face*> used;
     bool has_vector_face = false;
-    for (const auto& key : built_defs_.families.at(spec.family)) {
+    for (const auto& key : built_defs_.families.at(font_spec.family)) {
       auto it = faces.find(key);
       if (it == faces.end()) continue;
       const Face& face = it->second;
@@ -214,8 +214,8 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
                                                   static_cast<float>(cell));
       customs.push_back({font, kMissingGlyphCodepoint, id, px});
     }
-    baked_[spec] = font;
-    baked_specs_.insert(spec);
+    baked_[font_spec] = font;
+    baked_specs_.insert(font_spec);
   }
 
   atlas.Build();
@@ -242,7 +242,7 @@ bool FontSystem::prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<c
       g->Y1 += dy;
     }
   }
-  for (auto& [spec, font] : baked_) font->Scale = 1.0f / pixels_per_point;
+  for (auto& [font_spec, font] : baked_) font->Scale = 1.0f / pixels_per_point;
   ++generation_;
   return true;
 }

@@ -73,12 +73,12 @@ class FontSystem {
   // renderer must then upload the atlas texture again). Call between frames.
   bool prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted);
 
-  // The font for a spec and the scale to draw it at its size; records the spec as wanted.
+  // The font for a size and family and the scale to draw it at its size; records it as wanted.
   struct Resolved {
     ImFont* font = nullptr;
     float size = 0.0f;  // the size to hand to the draw list, in points
   };
-  Resolved resolve(const FontSpec& spec);
+  Resolved resolve(const FontSpec& font_spec);
   [[nodiscard]] std::uint64_t generation() const { return generation_; }
   [[nodiscard]] float pixels_per_point() const { return ppp_; }
 

@@ -99,8 +99,8 @@ void DrawListPainter::image(ImTextureID tex, const Rect& r, UvRect uv, Color32 t
   list_->AddImage(tex, iv(r.min), iv(r.max), iv(uv.min), iv(uv.max), to_imgui_color(faded(tint)));
 }
 
-Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& spec, Color32 color) {
-  const auto f = ctx_.font(spec);
+Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& font_spec, Color32 color) {
+  const auto f = ctx_.font(font_spec);
   if (!f.font) return {pos, pos};
   const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
   const Pos2 origin = aligned_origin(pos, align, {size.x, size.y});

@@ -109,7 +109,7 @@ struct HoleCallout {
     DrawingPoint position;
     DrawingPoint anchor;
     FeatureId feature;  // the hole feature
-    std::string specification;
+    std::string callout_text;  // the hole callout as shown
     friend bool operator==(const HoleCallout&, const HoleCallout&) = default;
 };
 struct FeatureControlFrame {

@@ -151,8 +151,8 @@ std::vector<std::size_t> flagged_positions(const std::vector<bool>& flags) {
     return out;
 }
 
-void prune_rebuild_errors(std::vector<RebuildError>& errors, const Document& document) {
-    std::erase_if(errors, [&](const RebuildError& entry) {
+void prune_rebuild_errors(std::vector<FeatureError>& errors, const Document& document) {
+    std::erase_if(errors, [&](const FeatureError& entry) {
         auto it = std::find_if(document.features.begin(), document.features.end(),
                                [&](const FeatureNode& node) { return node.id == entry.feature; });
         return it == document.features.end() || !is_failed(it->status);

@@ -51,10 +51,10 @@ enum class EdgeMatchProblem : std::uint8_t {
 };
 
 // One failed feature of a rebuild with its message.
-struct RebuildError {
+struct FeatureError {
     FeatureId feature;
     std::string message;
-    friend bool operator==(const RebuildError&, const RebuildError&) = default;
+    friend bool operator==(const FeatureError&, const FeatureError&) = default;
 };
 
 // One sheet-metal table message of a feature.
@@ -121,7 +121,7 @@ std::vector<std::size_t> flagged_positions(std::span<const bool> flags);
 std::vector<std::size_t> flagged_positions(const std::vector<bool>& flags);
 
 // Keeps the entries whose feature is still in the history with an Error status.
-void prune_rebuild_errors(std::vector<RebuildError>& errors, const Document& document);
+void prune_rebuild_errors(std::vector<FeatureError>& errors, const Document& document);
 
 // Removes the positions whose feature id is in the set. A position beyond the history names no
 // feature and stays.

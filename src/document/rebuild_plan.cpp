@@ -287,14 +287,6 @@ private:
 
 }  // namespace
 
-OutcomeBodyLookup outcome_body_lookup(const OutcomeBodies& outcomes) {
-    return [&outcomes](const FeatureId& id) -> std::optional<BodyId> {
-        auto it = outcomes.find(id);
-        if (it == outcomes.end()) return std::nullopt;
-        return it->second.body_id;
-    };
-}
-
 void append_plane_ref_ids(const PlaneRef& plane, std::vector<FeatureId>& out) {
     std::vector<FeatureId> own;
     collect_plane_ref_ids(plane, own, 0);
@@ -493,16 +485,6 @@ std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optiona
             }
         },
         node.def);
-}
-
-std::optional<FeatureId> last_writer_of_body(const OutcomeBodies& outcomes, std::span<const FeatureId> ids,
-                                             std::size_t n, const BodyId& body) {
-    if (outcomes.empty()) return std::nullopt;
-    for (std::size_t i = std::min(n, ids.size()); i-- > 0;) {
-        auto it = outcomes.find(ids[i]);
-        if (it != outcomes.end() && it->second.body_id == body) return ids[i];
-    }
-    return std::nullopt;
 }
 
 DependencyPlan build_dependency_plan(const Document& document, const OutcomeBodies& outcomes,

@@ -7,6 +7,7 @@
 // A body made by a feature carries that feature's id, so body ids and feature ids share one
 // id space here: `BodyId` values are compared with features by their bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -35,7 +36,15 @@ using OutcomeBodies = std::unordered_map<FeatureId, OutcomeBody>;
 // The body id recorded in the outcome of a feature; none without an outcome or without a body.
 using OutcomeBodyLookup = std::function<std::optional<BodyId>(const FeatureId&)>;
 
-OutcomeBodyLookup outcome_body_lookup(const OutcomeBodies& outcomes);
+// Over any outcome map whose records carry `body_id` (the planner's or the rebuild's own).
+template <class Outcomes>
+OutcomeBodyLookup outcome_body_lookup(const Outcomes& outcomes) {
+    return [&outcomes](const FeatureId& id) -> std::optional<BodyId> {
+        auto it = outcomes.find(id);
+        if (it == outcomes.end()) return std::nullopt;
+        return it->second.body_id;
+    };
+}
 
 inline FeatureId feature_id_of(const BodyId& body) { return FeatureId(body.bytes()); }
 inline BodyId body_id_of(const FeatureId& feature) { return BodyId(feature.bytes()); }
@@ -95,8 +104,17 @@ std::optional<BodyId> latest_solid_body(const Document& document, std::span<cons
 std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optional<BodyId>& target);
 
 // The latest of ids[0..n) whose outcome has body `body`.
-std::optional<FeatureId> last_writer_of_body(const OutcomeBodies& outcomes, std::span<const FeatureId> ids,
-                                             std::size_t n, const BodyId& body);
+// An outcome of another body does not stop the walk.
+template <class Outcomes>
+std::optional<FeatureId> last_writer_of_body(const Outcomes& outcomes, std::span<const FeatureId> ids,
+                                             std::size_t n, const BodyId& body) {
+    if (outcomes.empty()) return std::nullopt;
+    for (std::size_t i = std::min(n, ids.size()); i-- > 0;) {
+        auto it = outcomes.find(ids[i]);
+        if (it != outcomes.end() && it->second.body_id == body) return ids[i];
+    }
+    return std::nullopt;
+}
 
 // ---- the plan of a parallel pass ---------------------------------------------------------
 

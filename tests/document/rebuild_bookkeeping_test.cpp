@@ -161,9 +161,9 @@ TEST(RebuildBookkeeping, PruneKeepsOnlyErrorsOfFeaturesThatStillFail) {
     doc.features[0].status = feature_status::Error{"still broken"};
     doc.features[2].status = feature_status::Error{"also broken"};
     const FeatureId deleted = FeatureId::new_id();
-    std::vector<RebuildError> errors{{c, "c"}, {deleted, "gone"}, {b, "now builds"}, {a, "a"}};
+    std::vector<FeatureError> errors{{c, "c"}, {deleted, "gone"}, {b, "now builds"}, {a, "a"}};
     prune_rebuild_errors(errors, doc);
-    EXPECT_EQ(errors, (std::vector<RebuildError>{{c, "c"}, {a, "a"}}));
+    EXPECT_EQ(errors, (std::vector<FeatureError>{{c, "c"}, {a, "a"}}));
 }
 
 TEST(RebuildBookkeeping, DroppingPositions) {

@@ -1,0 +1,75 @@
+#pragma once
+// The bend records of the sheet-metal features, renewed each time such a feature builds. The
+// records are what the flat pattern and the bend tables work from.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/rebuild_records.h"
+#include "geometry/reference.h"
+
+namespace cad {
+
+// One bend arc of an open-profile base flange: centre in sketch coordinates, radius, angle.
+struct OpenFlangeBendArc {
+    Vec2 centre{};
+    double radius = 0;
+    double angle = 0;  // radians
+};
+
+// One bend found by converting a solid to sheet metal.
+struct ConvertedBend {
+    Vec3 start{};
+    Vec3 end{};
+    double angle = 0;  // radians
+};
+
+struct SheetConversionBends {
+    std::vector<ConvertedBend> bends;
+    double bend_radius = 0;
+};
+
+// The sheet-metal analyses the records are derived from. An empty function finds nothing: a
+// feature whose analysis is not available gets no records (its own build reports problems).
+struct SheetBendAnalyses {
+    // The bend arcs of the sketch's open chain thickened by (R, T, reverse thickness); none when
+    // the sketch is closed or holds no usable open chain.
+    std::function<std::optional<std::vector<OpenFlangeBendArc>>(const Document&, const SketchNode&, double radius,
+                                                                 double thickness, bool reverse_thickness)>
+        open_profile_arcs;
+    // The conversion of the solid before the feature at `position`; none when it fails.
+    std::function<std::optional<SheetConversionBends>(const Document&, const FeatureOutcomes&, std::size_t position,
+                                                      const FeatureDef&)>
+        convert;
+};
+
+// The analyses the rebuild uses; set once at start-up by the sheet-metal layer.
+SheetBendAnalyses sheet_bend_analyses();
+void set_sheet_bend_analyses(SheetBendAnalyses analyses);
+
+struct BendHint {
+    TopoHint hint;
+    double angle = 0;   // radians
+    double radius = 0;  // mm
+};
+
+// Drops the records the feature left last time and appends new ones from its definition. A
+// part without sheet parameters is left as it is.
+void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes,
+                              const SheetBendAnalyses& analyses);
+void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes);
+
+// The bend lines of an open-profile base flange: along the extrusion, through each arc's centre,
+// centred on the middle of the extruded depth.
+std::vector<BendHint> open_profile_bend_hints(const Document& document, const FeatureOutcomes& outcomes,
+                                              const SketchId& sketch, FlangeDirection direction,
+                                              const OpenProfileFlange& open_profile,
+                                              const SheetBendAnalyses& analyses);
+
+}  // namespace cad

@@ -1,0 +1,242 @@
+#include "document/rebuild_records.h"
+
+#include <algorithm>
+#include <exception>
+#include <variant>
+
+#include "cad_core/fatal.h"
+#include "cad_core/log.h"
+#include "document/rebuild_bends.h"
+
+namespace cad {
+
+namespace {
+
+template <class Kind>
+bool is_kind(const FeatureNode& node) {
+    return std::holds_alternative<Kind>(node.def);
+}
+
+const FeatureNode* find_node(const Document& document, const FeatureId& id) {
+    for (const auto& node : document.features)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+FeatureNode* find_node(Document& document, const FeatureId& id) {
+    for (auto& node : document.features)
+        if (node.id == id) return &node;
+    return nullptr;
+}
+
+bool makes_surface_body(const FeatureNode& node) {
+    return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
+}
+
+}  // namespace
+
+RebuildState new_rebuild_state() { return {}; }
+
+void RebuildKernelLock::lock() {
+    mutex_.lock();
+    if (poisoned_) {
+        mutex_.unlock();
+        fatal("rebuild kernel lock poisoned");
+    }
+}
+
+void RebuildKernelLock::unlock(bool abnormal) {
+    if (abnormal) poisoned_ = true;
+    mutex_.unlock();
+}
+
+BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel& kernel, const Document& document,
+                                  const FeatureOutcomes& outcomes, RebuildKernelLock& kernel_lock, bool concurrent,
+                                  BuildItem item) {
+    BuiltFeature out;
+    out.input = item.input;
+    out.node = std::move(item.node);
+    out.target = item.target;
+    if (!concurrent) kernel_lock.lock();
+    try {
+        const FeatureBuildContext context{
+            .target_body = out.input, .kernel = kernel, .document = document, .results = outcomes};
+        FeatureBuildResult result = builder.evaluate_feature(context, out.node);
+        if (!result) {
+            out.failure = result.error().to_string();
+        } else {
+            out.build = std::move(*result);
+            const std::optional<ShapeHandle> described = out.build->body ? out.build->body : out.input;
+            if (described) {
+                auto topology = kernel.topology(*described);
+                if (topology) out.topology = std::move(*topology);
+            }
+        }
+    } catch (...) {
+        if (!concurrent) kernel_lock.unlock(true);
+        throw;
+    }
+    if (!concurrent) kernel_lock.unlock(false);
+    return out;
+}
+
+BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k) {
+    if (const auto* move = std::get_if<MoveCopyBody>(&node.def)) {
+        if (move->copies != 0) {
+            if (k < move->copy_body_ids.size()) return move->copy_body_ids[k];
+        } else if (k + 1 < move->bodies.size()) {
+            return move->bodies[k + 1];
+        }
+    }
+    return body_id_of(node.id);
+}
+
+std::optional<FeatureId> invalidate_cached_result(const BodyId& consumed, const Document& document,
+                                                  const FeatureId& feature, FeatureOutcome& outcome) {
+    bool changed = false;
+    const FeatureNode* node = find_node(document, feature);
+    if (outcome.body_id == consumed) {
+        outcome.body.reset();
+        outcome.topology.reset();
+        outcome.body_id.reset();
+        changed = true;
+        if (node == nullptr) return feature;
+    } else if (node == nullptr) {
+        return std::nullopt;
+    }
+    for (std::size_t k = outcome.extra_shapes.size(); k-- > 0;) {
+        if (extra_shape_body_id(*node, k) == consumed) {
+            outcome.extra_shapes.erase(outcome.extra_shapes.begin() + static_cast<std::ptrdiff_t>(k));
+            changed = true;
+        }
+    }
+    if (changed) return feature;
+    return std::nullopt;
+}
+
+void record_feature_outcome(Document& document, RebuildState& state, RebuildReport& report,
+                            std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
+                            BuiltFeature output) {
+    const FeatureId id = output.node.id;
+    if (output.build) {
+        FeatureBuildOutput& b = *output.build;
+        const std::optional<ShapeHandle> shape = b.body ? b.body : output.input;
+        const std::optional<BodyId> body = result_body_id(output.node, output.target);
+        record_sheet_metal_bends(document, output.node, state.outcomes);
+        if (body) {
+            if (is_kind<BaseFlange>(output.node) || is_kind<ConvertToSheetMetal>(output.node) ||
+                is_kind<InsertBends>(output.node))
+                document.sheet_bodies.insert(*body);
+            else if (makes_surface_body(output.node))
+                document.surface_bodies.insert(*body);
+            else if (is_kind<Helix>(output.node))
+                document.curve_bodies.insert(*body);
+            else if (is_kind<Thicken>(output.node))
+                document.surface_bodies.erase(*body);
+        }
+        for (const BodyId& c : b.removed_bodies) {
+            document.sheet_bodies.erase(c);
+            document.surface_bodies.erase(c);
+            document.curve_bodies.erase(c);
+            for (auto& [feature, outcome] : state.outcomes)
+                if (auto touched = invalidate_cached_result(c, document, feature, outcome))
+                    state.meshes.erase(*touched);
+        }
+        consumed_by_feature[id] = b.removed_bodies;
+        state.outcomes[id] = FeatureOutcome{.body = shape,
+                                            .axis = b.reference_axis,
+                                            .plane = b.reference_plane,
+                                            .point = b.reference_point,
+                                            .frame = b.coordinate_system,
+                                            .extra_shapes = std::move(b.extra_bodies),
+                                            .topology = std::move(output.topology),
+                                            .history = std::move(b.face_history),
+                                            .refs_direct = b.direct_matches,
+                                            .refs_matched = b.rematched,
+                                            .body_id = body};
+        state.meshes.erase(id);
+        if (FeatureNode* node = find_node(document, id)) node->status = feature_status::Ok{};
+        document.features_to_rebuild.erase(id);
+        report.executed += 1;
+        return;
+    }
+
+    const std::string& text = output.failure;
+    log_target("document::rebuild")->warn("feature failed feature={} error={}", output.node.name, text);
+    std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == id; });
+    const BodyId own = body_id_of(id);
+    if (is_kind<BaseFlange>(output.node))
+        document.sheet_bodies.erase(own);
+    else if (makes_surface_body(output.node))
+        document.surface_bodies.erase(own);
+    else if (is_kind<Helix>(output.node))
+        document.curve_bodies.erase(own);
+    if (FeatureNode* node = find_node(document, id)) node->status = feature_status::Error{text};
+    report.errors.push_back(FeatureError{id, text});
+
+    std::optional<FeatureOutcome> previous;
+    if (auto it = state.outcomes.find(id); it != state.outcomes.end()) previous = it->second;
+    FeatureOutcome failed;
+    if (is_kind<OffsetSurface>(output.node)) {
+        // An offset surface never passes its input on: the input is another body.
+    } else if (output.input) {
+        failed.body = output.input;
+        failed.body_id = output.target;
+    } else if (previous) {
+        failed.body = previous->body;
+        failed.body_id = previous->body_id;
+    }
+    consumed_by_feature[id] = {};
+    const bool shape_unchanged = previous ? previous->body == failed.body : !failed.body.has_value();
+    state.outcomes[id] = std::move(failed);
+    if (!shape_unchanged) state.meshes.erase(id);
+}
+
+std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document,
+                                             const BodyId& body) {
+    auto entry = std::find_if(state.bodies.begin(), state.bodies.end(),
+                              [&](const BodyEntry& e) { return e.body == body; });
+    if (entry == state.bodies.end()) return std::nullopt;
+    const ShapeHandle s = entry->shape;
+    if (document.features.empty() || state.outcomes.empty()) return std::nullopt;
+    for (auto it = document.features.rbegin(); it != document.features.rend(); ++it) {
+        const FeatureNode& n = *it;
+        auto found = state.outcomes.find(n.id);
+        if (found == state.outcomes.end()) continue;
+        const FeatureOutcome& u = found->second;
+        if (u.body_id == body && u.body == s) return n.id;
+        if (u.extra_shapes.empty()) continue;
+        if (is_kind<MoveCopyBody>(n)) {
+            for (std::size_t k = 0; k < u.extra_shapes.size(); ++k)
+                if (u.extra_shapes[k] == s && extra_shape_body_id(n, k) == body) return n.id;
+        } else if (body_id_of(n.id) == body &&
+                   std::find(u.extra_shapes.begin(), u.extra_shapes.end(), s) != u.extra_shapes.end()) {
+            return n.id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document) {
+    if (state.bodies.empty()) return std::nullopt;
+    return feature_owning_body(state, document, state.bodies.back().body);
+}
+
+OutcomeBodies outcome_bodies(const FeatureOutcomes& outcomes) {
+    OutcomeBodies out;
+    out.reserve(outcomes.size());
+    for (const auto& [id, outcome] : outcomes)
+        out.emplace(id, OutcomeBody{.body_id = outcome.body_id, .has_shape = outcome.body.has_value()});
+    return out;
+}
+
+PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes) {
+    return [&outcomes](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
+        auto it = outcomes.find(id);
+        if (it == outcomes.end()) return std::nullopt;
+        return PlaneRefOutcome{.topology = it->second.topology ? &*it->second.topology : nullptr,
+                               .plane = it->second.plane};
+    };
+}
+
+}  // namespace cad

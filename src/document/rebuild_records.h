@@ -1,0 +1,213 @@
+#pragma once
+// The run-time records of a part's rebuild and the contract of the feature builder.
+//
+// The rebuild engine lives in this module and the feature evaluator one module up, so the
+// builder is an interface here: the engine hands every feature to `FeatureBuilder` and records
+// what it answers. Nothing here is saved; a `RebuildState` lives as long as its owner keeps
+// rebuilding the same part.
+
+#include <cstdint>
+#include <expected>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/rebuild_bookkeeping.h"
+#include "document/rebuild_plan.h"
+#include "document/rebuild_planes.h"
+#include "geometry/kernel.h"
+#include "geometry/kernel_values.h"
+#include "geometry/profile.h"
+
+namespace cad {
+
+// How a feature's Booleans renumbered faces and edges: old index -> new indices (empty: removed).
+using BooleanHistory = ShapeHistory;
+
+struct ReferenceAxisValue {
+    Vec3 origin{};
+    Vec3 direction{};
+    friend bool operator==(const ReferenceAxisValue&, const ReferenceAxisValue&) = default;
+};
+
+struct CoordinateSystemValue {
+    Vec3 origin{};
+    Vec3 x_axis{};
+    Vec3 y_axis{};
+    Vec3 z_axis{};
+    friend bool operator==(const CoordinateSystemValue&, const CoordinateSystemValue&) = default;
+};
+
+// What one feature produced; also the reuse cache of the next rebuild.
+struct FeatureOutcome {
+    // The new shape the feature built, else the shape it was given, else none.
+    std::optional<ShapeHandle> body;
+    std::optional<ReferenceAxisValue> axis;
+    std::optional<Plane> plane;
+    std::optional<Vec3> point;
+    std::optional<CoordinateSystemValue> frame;
+    std::vector<ShapeHandle> extra_shapes;  // one per further body
+    std::optional<TopologyDescription> topology;  // of `body`
+    std::optional<BooleanHistory> history;
+    std::uint32_t refs_direct = 0;
+    std::uint32_t refs_matched = 0;
+    std::optional<BodyId> body_id;  // the body `body` belongs to
+    friend bool operator==(const FeatureOutcome&, const FeatureOutcome&) = default;
+};
+
+using FeatureOutcomes = std::unordered_map<FeatureId, FeatureOutcome>;
+
+// One live body of the part after a rebuild.
+struct BodyEntry {
+    UuidBytes key{};  // fresh whenever the entry is created
+    BodyId body;
+    ShapeHandle shape;
+    friend bool operator==(const BodyEntry&, const BodyEntry&) = default;
+};
+
+// The state of one part's rebuilds, kept by its owner from one rebuild to the next.
+struct RebuildState {
+    std::vector<BodyEntry> bodies;  // in order of first appearance in the last rebuild
+    std::vector<ShapeHandle> body_shapes;  // the shapes of `bodies`, same order
+    std::vector<CosmeticThreadRing> cosmetic_thread_rings;
+    FeatureOutcomes outcomes;
+    // Display meshes per feature: the rebuild only removes entries whose shape may have changed.
+    std::unordered_map<FeatureId, BodyMesh> meshes;
+    std::unordered_map<FeatureId, BodyMesh> aux_meshes;  // never touched by the rebuild
+};
+
+// An empty state for a part that was never built.
+RebuildState new_rebuild_state();
+
+// ---- the feature builder ---------------------------------------------------------------
+
+// What the rebuild lends the builder for one call.
+struct FeatureBuildContext {
+    std::optional<ShapeHandle> target_body;  // the current shape of the feature's target body
+    GeometryKernel& kernel;
+    const Document& document;
+    const FeatureOutcomes& results;  // the outcomes of the features built so far
+};
+
+// The builder's answer on success. Every handle in it belongs to the caller.
+struct FeatureBuildOutput {
+    std::optional<ShapeHandle> body;  // absent: the target body stays as it is
+    std::optional<ReferenceAxisValue> reference_axis;
+    std::optional<Plane> reference_plane;
+    std::optional<Vec3> reference_point;
+    std::optional<CoordinateSystemValue> coordinate_system;
+    std::vector<ShapeHandle> extra_bodies;
+    std::vector<BodyId> removed_bodies;  // bodies deleted or consumed
+    std::optional<BooleanHistory> face_history;
+    std::uint32_t direct_matches = 0;
+    std::uint32_t rematched = 0;
+    friend bool operator==(const FeatureBuildOutput&, const FeatureBuildOutput&) = default;
+};
+
+using FeatureBuildResult = std::expected<FeatureBuildOutput, CadError>;
+
+// Turns one feature into geometry. Holds no state and may be called from several threads at
+// once; the rebuild serialises the calls when the kernel cannot build concurrently.
+class FeatureBuilder {
+public:
+    virtual ~FeatureBuilder() = default;
+    virtual FeatureBuildResult evaluate_feature(const FeatureBuildContext& context,
+                                                const FeatureNode& node) const = 0;
+};
+
+// ---- one feature's build ---------------------------------------------------------------
+
+// What the pass hands over for one feature.
+struct BuildItem {
+    std::optional<ShapeHandle> input;  // the current shape of the body the feature works on
+    FeatureNode node;                  // the rebuild's own copy
+    std::uint64_t position = 0;        // index in the document's features
+    std::optional<BodyId> target;      // the body the feature works on
+};
+
+// The result of building one item: the builder's answer or its failure text.
+struct BuiltFeature {
+    std::optional<ShapeHandle> input;
+    std::optional<FeatureBuildOutput> build;  // present on success
+    std::string failure;                      // the error's display text on failure
+    std::optional<TopologyDescription> topology;
+    FeatureNode node;
+    std::optional<BodyId> target;
+
+    bool succeeded() const { return build.has_value(); }
+};
+
+// The lock of one pass that serialises builds when the kernel cannot run them concurrently.
+// A build that ends by an exception while holding it poisons it: the next taker stops the
+// program, because the kernel may be left half-way through an operation.
+class RebuildKernelLock {
+public:
+    void lock();
+    void unlock(bool abnormal);
+
+private:
+    std::mutex mutex_;
+    bool poisoned_ = false;
+};
+
+// A link of a sketch to the model that could not be followed.
+struct SketchLinkProblem {
+    std::string message;
+    SketchId sketch;
+    SketchEntityId entity;
+    friend bool operator==(const SketchLinkProblem&, const SketchLinkProblem&) = default;
+};
+
+// The report of one rebuild (or one pass of it).
+struct RebuildReport {
+    std::vector<FeatureError> errors;  // in the order in which features failed
+    std::vector<TableMessage> sheet_metal_warnings;
+    std::vector<std::string> equation_errors;
+    std::vector<SketchLinkProblem> sketch_problems;
+    std::uint64_t executed = 0;  // features built
+    std::uint64_t skipped = 0;   // features whose cached outcome was reused
+    double ms = 0;
+};
+
+// Builds one feature through the builder (under `kernel_lock` unless `concurrent`) and takes
+// the topology of its result. Never fails: a builder error becomes the failure text.
+BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel& kernel, const Document& document,
+                                  const FeatureOutcomes& outcomes, RebuildKernelLock& kernel_lock, bool concurrent,
+                                  BuildItem item);
+
+// Folds one build into the document and the state: outcome, body-kind sets, consumed bodies,
+// status, bend records and the report's counts. Never touches the state's live-body lists.
+void record_feature_outcome(Document& document, RebuildState& state, RebuildReport& report,
+                            std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
+                            BuiltFeature output);
+
+// The outcome `outcome` of feature `feature` forgets body `consumed`; the feature's id when
+// the outcome changed (or when the feature left the history while showing the body).
+std::optional<FeatureId> invalidate_cached_result(const BodyId& consumed, const Document& document,
+                                                  const FeatureId& feature, FeatureOutcome& outcome);
+
+// The body id of extra shape `k` of the outcome of `node`.
+BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k);
+
+// The feature that made the current shape of a live body, for mapping a picked body back.
+std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document,
+                                             const BodyId& body);
+std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document);
+
+// A deep copy (the outcome's own copy constructor already copies everything it holds).
+inline FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome) { return outcome; }
+
+// What the planner and plane resolution read of the outcomes of a rebuild.
+// (`outcome_body_lookup` and `last_writer_of_body` of rebuild_plan.h take these maps as well.)
+OutcomeBodies outcome_bodies(const FeatureOutcomes& outcomes);
+PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes);
+
+}  // namespace cad

@@ -1,0 +1,377 @@
+// One feature's build through the builder and the recording of its outcome.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "../geometry/fixtures.h"
+#include "support/counting_kernel.h"
+#include "document/history.h"
+#include "document/rebuild_bends.h"
+#include "document/rebuild_records.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/seeded_ids.h"
+
+namespace cad {
+namespace {
+
+using test::CountingKernel;
+
+// A builder that answers what the test tells it per call.
+class ScriptedBuilder final : public FeatureBuilder {
+public:
+    using Script = std::function<FeatureBuildResult(const FeatureBuildContext&, const FeatureNode&)>;
+    explicit ScriptedBuilder(Script script) : script_(std::move(script)) {}
+    FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override {
+        return script_(context, node);
+    }
+
+private:
+    Script script_;
+};
+
+class RebuildRecords : public ::testing::Test {
+protected:
+    test::SeededIds ids{7};
+    std::shared_ptr<CountingKernel> kernel = std::make_shared<CountingKernel>(new_occt_kernel());
+    Document doc = new_part_document("Part1");
+    RebuildState state = new_rebuild_state();
+    RebuildReport report;
+    std::unordered_map<FeatureId, std::vector<BodyId>> consumed;
+    RebuildKernelLock lock;
+
+    ShapeHandle box(double size) {
+        return test::ok(kernel->extrude(test::profile_of({test::rect_contour(0, 0, size, size)}), test::distance(size)));
+    }
+
+    BuiltFeature build(const FeatureBuilder& builder, const FeatureId& id, std::optional<ShapeHandle> input,
+                       std::optional<BodyId> target) {
+        const FeatureNode* node = find_feature(doc, id);
+        return build_feature_locked(builder, *kernel, doc, state.outcomes, lock, kernel->supports_concurrent_builds(),
+                                    BuildItem{.input = input, .node = *node, .position = 0, .target = target});
+    }
+
+    void record(BuiltFeature built) { record_feature_outcome(doc, state, report, consumed, std::move(built)); }
+};
+
+TEST_F(RebuildRecords, NewBodyGetsTopologyOwnIdAndOkStatus) {
+    const FeatureId a = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    state.meshes[a] = BodyMesh{};
+    ScriptedBuilder builder([&](const FeatureBuildContext& context, const FeatureNode&) -> FeatureBuildResult {
+        EXPECT_FALSE(context.target_body.has_value());
+        return FeatureBuildOutput{.body = box(10)};
+    });
+    record(build(builder, a, std::nullopt, std::nullopt));
+
+    const FeatureOutcome& outcome = state.outcomes.at(a);
+    ASSERT_TRUE(outcome.body && outcome.topology);
+    EXPECT_EQ(outcome.topology->faces.size(), 6u);
+    EXPECT_EQ(outcome.body_id, body_id_of(a));
+    EXPECT_EQ(doc.features[0].status, FeatureStatus{feature_status::Ok{}});
+    EXPECT_FALSE(doc.features_to_rebuild.contains(a));
+    EXPECT_FALSE(state.meshes.contains(a));
+    EXPECT_EQ(report.executed, 1u);
+    EXPECT_TRUE(report.errors.empty());
+}
+
+TEST_F(RebuildRecords, ReferenceGeometryKeepsTheInputShapeAndItsTopology) {
+    const FeatureId base = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const FeatureId plane = insert_feature_node(doc, "Plane1", ReferencePlane{});
+    const ShapeHandle body = box(5);
+    const Plane recorded{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
+        return FeatureBuildOutput{.reference_plane = recorded};
+    });
+    record(build(builder, plane, body, body_id_of(base)));
+
+    const FeatureOutcome& outcome = state.outcomes.at(plane);
+    EXPECT_EQ(outcome.body, body);
+    EXPECT_EQ(outcome.plane, recorded);
+    ASSERT_TRUE(outcome.topology);
+    EXPECT_EQ(outcome.topology->faces.size(), 6u);
+    // A reference plane works on the body it was given.
+    EXPECT_EQ(outcome.body_id, body_id_of(base));
+}
+
+TEST_F(RebuildRecords, FailurePassesTheInputOnAndIsReported) {
+    const FeatureId base = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const FeatureId fillet = insert_feature_node(doc, "Fillet1", Fillet{});
+    doc.bends.push_back(BendRecord{.feature = fillet});
+    const ShapeHandle body = box(5);
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
+        return std::unexpected(CadError::feature(node.id, "fillet: radius too large"));
+    });
+    record(build(builder, fillet, body, body_id_of(base)));
+
+    const FeatureOutcome& outcome = state.outcomes.at(fillet);
+    EXPECT_EQ(outcome.body, body);
+    EXPECT_EQ(outcome.body_id, body_id_of(base));
+    EXPECT_FALSE(outcome.topology.has_value());
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].feature, fillet);
+    EXPECT_NE(report.errors[0].message.find("fillet: radius too large"), std::string::npos);
+    EXPECT_EQ(std::get<feature_status::Error>(doc.features[1].status).message, report.errors[0].message);
+    EXPECT_TRUE(doc.bends.empty());
+    EXPECT_EQ(report.executed, 0u);
+}
+
+TEST_F(RebuildRecords, FailureWithoutInputKeepsThePreviousOutcomeAndItsMesh) {
+    const FeatureId a = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const ShapeHandle old = box(3);
+    state.outcomes[a] = FeatureOutcome{.body = old, .body_id = body_id_of(a)};
+    state.meshes[a] = BodyMesh{};
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
+        return std::unexpected(CadError::feature(node.id, "no profile"));
+    });
+    record(build(builder, a, std::nullopt, std::nullopt));
+    EXPECT_EQ(state.outcomes.at(a).body, old);
+    EXPECT_EQ(state.outcomes.at(a).body_id, body_id_of(a));
+    EXPECT_TRUE(state.meshes.contains(a));  // same shape: the mesh stays valid
+
+    // Without a previous outcome the failed feature holds nothing.
+    const FeatureId b = insert_feature_node(doc, "Boss2", ExtrudeBoss{});
+    record(build(builder, b, std::nullopt, std::nullopt));
+    EXPECT_EQ(state.outcomes.at(b), FeatureOutcome{});
+}
+
+TEST_F(RebuildRecords, FailingOffsetSurfaceHoldsNoShapeEvenWithAnInput) {
+    const FeatureId base = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const FeatureId offset = insert_feature_node(doc, "Offset1", OffsetSurface{});
+    doc.surface_bodies.insert(body_id_of(offset));
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode& node) -> FeatureBuildResult {
+        return std::unexpected(CadError::feature(node.id, "offset failed"));
+    });
+    record(build(builder, offset, box(2), body_id_of(base)));
+    EXPECT_EQ(state.outcomes.at(offset), FeatureOutcome{});
+    EXPECT_FALSE(doc.surface_bodies.contains(body_id_of(offset)));
+}
+
+TEST_F(RebuildRecords, ConsumedBodiesLeaveEveryOutcomeAndTheirMeshes) {
+    const FeatureId b = insert_feature_node(doc, "B", ExtrudeBoss{});
+    const FeatureId c = insert_feature_node(doc, "C", SurfaceExtrude{});
+    const FeatureId keep = insert_feature_node(doc, "Keep", ExtrudeBoss{});
+    const FeatureId combine = insert_feature_node(doc, "Combine1", Combine{});
+    // Weldment-like outcome of `keep`: its own body plus an extra shape of its own id.
+    state.outcomes[b] = FeatureOutcome{.body = box(1), .body_id = body_id_of(b)};
+    state.outcomes[c] = FeatureOutcome{.body = box(2), .body_id = body_id_of(c)};
+    state.outcomes[keep] = FeatureOutcome{.body = box(3), .body_id = body_id_of(keep)};
+    for (const FeatureId& id : {b, c, keep}) state.meshes[id] = BodyMesh{};
+    doc.surface_bodies.insert(body_id_of(c));
+    doc.sheet_bodies.insert(body_id_of(b));
+
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
+        return FeatureBuildOutput{.body = box(4), .removed_bodies = {body_id_of(b), body_id_of(c)}};
+    });
+    record(build(builder, combine, state.outcomes.at(keep).body, body_id_of(keep)));
+
+    for (const FeatureId& gone : {b, c}) {
+        EXPECT_FALSE(state.outcomes.at(gone).body.has_value());
+        EXPECT_FALSE(state.outcomes.at(gone).body_id.has_value());
+        EXPECT_FALSE(state.meshes.contains(gone));
+    }
+    EXPECT_TRUE(state.meshes.contains(keep));
+    EXPECT_TRUE(doc.surface_bodies.empty());
+    EXPECT_TRUE(doc.sheet_bodies.empty());
+    EXPECT_EQ(consumed.at(combine), (std::vector<BodyId>{body_id_of(b), body_id_of(c)}));
+    EXPECT_EQ(state.outcomes.at(combine).body_id, body_id_of(keep));
+}
+
+TEST_F(RebuildRecords, ExtraShapesOfMoveCopyBodyBelongToTheListedBodies) {
+    const BodyId A = body_id_of(FeatureId(test::SeededIds::nth(99, 0)));
+    const BodyId B = body_id_of(FeatureId(test::SeededIds::nth(99, 1)));
+    const BodyId C = body_id_of(FeatureId(test::SeededIds::nth(99, 2)));
+    MoveCopyBody move{.bodies = {A, B, C}};
+    const FeatureId mover = insert_feature_node(doc, "Move1", move);
+    const FeatureNode& node = doc.features[0];
+    EXPECT_EQ(extra_shape_body_id(node, 0), B);
+    EXPECT_EQ(extra_shape_body_id(node, 1), C);
+    EXPECT_EQ(extra_shape_body_id(node, 2), body_id_of(mover));
+
+    MoveCopyBody copies{.bodies = {A}, .copies = 2, .copy_body_ids = {B}};
+    doc.features[0].def = copies;
+    EXPECT_EQ(extra_shape_body_id(doc.features[0], 0), B);
+    EXPECT_EQ(extra_shape_body_id(doc.features[0], 1), body_id_of(mover));
+
+    // Consuming B drops exactly the extra shape that belongs to it.
+    doc.features[0].def = move;
+    FeatureOutcome outcome{.body = ShapeHandle(1), .extra_shapes = {ShapeHandle(2), ShapeHandle(3)}, .body_id = A};
+    EXPECT_EQ(invalidate_cached_result(B, doc, mover, outcome), mover);
+    EXPECT_EQ(outcome.extra_shapes, (std::vector<ShapeHandle>{ShapeHandle(3)}));
+    // A feature no longer in the history is reported only when its own body was consumed.
+    const FeatureId gone(test::SeededIds::nth(99, 5));
+    FeatureOutcome stale{.body = ShapeHandle(4), .body_id = A};
+    EXPECT_EQ(invalidate_cached_result(B, doc, gone, stale), std::nullopt);
+    EXPECT_EQ(invalidate_cached_result(A, doc, gone, stale), gone);
+}
+
+TEST_F(RebuildRecords, BodyKindSetsFollowTheFeatureKind) {
+    struct Case {
+        FeatureDef def;
+        std::set<BodyId> Document::*set;
+    };
+    const std::vector<Case> cases{{BaseFlange{}, &Document::sheet_bodies},
+                                  {SurfaceRevolve{}, &Document::surface_bodies},
+                                  {Helix{}, &Document::curve_bodies}};
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
+        return FeatureBuildOutput{.body = box(1)};
+    });
+    for (const Case& c : cases) {
+        const FeatureId id = insert_feature_node(doc, "F", c.def);
+        record(build(builder, id, std::nullopt, std::nullopt));
+        EXPECT_TRUE((doc.*c.set).contains(body_id_of(id)));
+    }
+    // Thicken turns the surface it works on into a solid.
+    const FeatureId surface = doc.features[1].id;
+    const FeatureId thicken = insert_feature_node(doc, "Thicken1", Thicken{});
+    record(build(builder, thicken, state.outcomes.at(surface).body, body_id_of(surface)));
+    EXPECT_FALSE(doc.surface_bodies.contains(body_id_of(surface)));
+}
+
+TEST_F(RebuildRecords, LockedBuildsNeverOverlapOnASerialKernel) {
+    const FeatureId a = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    std::atomic<int> inside{0};
+    std::atomic<int> overlap{0};
+    ScriptedBuilder builder([&](const FeatureBuildContext&, const FeatureNode&) -> FeatureBuildResult {
+        if (inside.fetch_add(1) != 0) overlap.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        inside.fetch_sub(1);
+        return FeatureBuildOutput{};
+    });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 5; ++k)
+                build_feature_locked(builder, *kernel, doc, state.outcomes, lock, false,
+                                     BuildItem{.node = doc.features[0]});
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(overlap.load(), 0);
+    (void)a;
+}
+
+TEST_F(RebuildRecords, OwningFeatureOfAPickedBody) {
+    EXPECT_EQ(feature_owning_last_body(state, doc), std::nullopt);
+    const FeatureId a = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const FeatureId f = insert_feature_node(doc, "Fillet1", Fillet{});
+    const FeatureId p = insert_feature_node(doc, "Plane1", ReferencePlane{});
+    const ShapeHandle first = box(1);
+    const ShapeHandle second = box(2);
+    state.outcomes[a] = FeatureOutcome{.body = first, .body_id = body_id_of(a)};
+    state.outcomes[f] = FeatureOutcome{.body = second, .body_id = body_id_of(a)};
+    state.outcomes[p] = FeatureOutcome{.body = second, .body_id = body_id_of(a)};
+    state.bodies = {BodyEntry{.body = body_id_of(a), .shape = second}};
+    // The latest feature showing the live shape owns it.
+    EXPECT_EQ(feature_owning_body(state, doc, body_id_of(a)), p);
+    EXPECT_EQ(feature_owning_last_body(state, doc), p);
+    EXPECT_EQ(feature_owning_body(state, doc, body_id_of(f)), std::nullopt);
+}
+
+// ---- bend records --------------------------------------------------------------------------
+
+class BendRecords : public RebuildRecords {
+protected:
+    void SetUp() override { doc.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1.5, .k_factor = 0.4}; }
+
+    std::vector<BendRecord> of(const FeatureId& id) const {
+        std::vector<BendRecord> out;
+        for (const auto& b : doc.bends)
+            if (b.feature == id) out.push_back(b);
+        return out;
+    }
+};
+
+TEST_F(BendRecords, PerKindRecords) {
+    GeometryRef edge{.kind = TopoKind::Edge, .hint = {.point = {1, 2, 3}, .measure = 10}};
+    GeometryRef same = edge;
+    same.hint.point[0] += 1e-10;
+    struct Case {
+        const char* name;
+        FeatureDef def;
+        std::vector<std::pair<double, double>> angle_radius;
+    };
+    const double pi = std::numbers::pi;
+    const std::vector<Case> cases{
+        {"edge flange", EdgeFlange{.edge = edge, .angle_deg = 90}, {{pi / 2, 1.5}}},
+        {"edge flange radius", EdgeFlange{.edge = edge, .angle_deg = 45, .options = {.radius_mm = 3}}, {{pi / 4, 3}}},
+        {"miter repeats", MiterFlange{.edges = {edge, same}, .angle_deg = 90}, {{pi / 2, 1.5}}},
+        {"hem open", Hem{.edge = edge, .gap_mm = 2, .hem_type = hem_type::Open{}}, {{pi, 1}}},
+        {"hem closed", Hem{.edge = edge, .hem_type = hem_type::Closed{}}, {{pi, 0}}},
+        {"hem rolled", Hem{.edge = edge, .hem_type = hem_type::Rolled{.angle_deg = 270, .radius_mm = 4}},
+         {{270 * 0.017453292519943295, 4}}},
+        {"jog", Jog{.edge = edge, .angle_deg = 30}, {{30 * 0.017453292519943295, 1.5}, {30 * 0.017453292519943295, 1.5}}},
+        {"extrude", ExtrudeBoss{}, {}},
+        {"base flange closed", BaseFlange{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FeatureId id = insert_feature_node(doc, c.name, c.def);
+        doc.bends.push_back(BendRecord{.feature = id});  // left from the last rebuild
+        record_sheet_metal_bends(doc, *find_feature(doc, id), state.outcomes);
+        const auto records = of(id);
+        ASSERT_EQ(records.size(), c.angle_radius.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_DOUBLE_EQ(records[i].angle, c.angle_radius[i].first);
+            EXPECT_DOUBLE_EQ(records[i].radius, c.angle_radius[i].second);
+            EXPECT_DOUBLE_EQ(records[i].k_factor, 0.4);
+        }
+    }
+}
+
+TEST_F(BendRecords, AllowanceOverrideIsCarriedAndRecordsMoveToTheEnd) {
+    GeometryRef edge{.kind = TopoKind::Edge};
+    const FeatureId flange = insert_feature_node(doc, "Flange1", EdgeFlange{.edge = edge});
+    const FeatureId other = insert_feature_node(doc, "Flange2", EdgeFlange{.edge = edge});
+    doc.bends = {BendRecord{.feature = flange, .allowance_override_mm = 2.5}, BendRecord{.feature = other}};
+    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
+    ASSERT_EQ(doc.bends.size(), 2u);
+    EXPECT_EQ(doc.bends[0].feature, other);
+    EXPECT_EQ(doc.bends[1].feature, flange);
+    EXPECT_EQ(doc.bends[1].allowance_override_mm, 2.5);
+
+    // Without sheet parameters nothing changes, not even the feature's own records.
+    doc.sheet_params.reset();
+    const auto before = doc.bends;
+    record_sheet_metal_bends(doc, doc.features[1], state.outcomes);
+    EXPECT_EQ(doc.bends, before);
+}
+
+TEST_F(BendRecords, ConversionsAndOpenProfilesComeFromTheSheetAnalyses) {
+    const SketchId sketch(test::SeededIds::nth(5, 0));
+    doc.sketches[sketch] = SketchNode{.name = "Sketch1"};
+    SheetBendAnalyses analyses;
+    analyses.open_profile_arcs = [](const Document&, const SketchNode&, double, double,
+                                    bool) -> std::optional<std::vector<OpenFlangeBendArc>> {
+        return std::vector<OpenFlangeBendArc>{{{10, 0}, 1.5, std::numbers::pi / 2}, {{10, 20}, 1.5, std::numbers::pi / 2}};
+    };
+    analyses.convert = [](const Document&, const FeatureOutcomes&, std::size_t,
+                          const FeatureDef&) -> std::optional<SheetConversionBends> {
+        return SheetConversionBends{.bends = {{{0, 0, 0}, {0, 0, 8}, 1.0}}, .bend_radius = 0.75};
+    };
+    const FeatureId base = insert_feature_node(
+        doc, "Base1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = OpenProfileFlange{.depth_mm = 30}});
+    const FeatureId convert = insert_feature_node(doc, "Convert1", ConvertToSheetMetal{});
+    doc.bends.push_back(BendRecord{.feature = convert, .allowance_override_mm = 1.0});
+    record_sheet_metal_bends(doc, doc.features[0], state.outcomes, analyses);
+    record_sheet_metal_bends(doc, doc.features[1], state.outcomes, analyses);
+
+    const auto flange = of(base);
+    ASSERT_EQ(flange.size(), 2u);
+    EXPECT_EQ(flange[0].edge_ref.hint.index_at_creation, 0u);
+    EXPECT_EQ(flange[1].edge_ref.hint.index_at_creation, 1u);
+    // Along the extrusion (the XY plane's normal), centred on half the depth.
+    EXPECT_EQ(flange[1].edge_ref.hint.point, (Vec3{10, 20, 15}));
+    EXPECT_EQ(flange[1].edge_ref.hint.direction, (Vec3{0, 0, 1}));
+    EXPECT_DOUBLE_EQ(flange[1].edge_ref.hint.measure, 30);
+
+    const auto converted = of(convert);
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(converted[0].edge_ref.hint.point, (Vec3{0, 0, 4}));
+    EXPECT_DOUBLE_EQ(converted[0].edge_ref.hint.measure, 8);
+    EXPECT_DOUBLE_EQ(converted[0].radius, 0.75);
+    EXPECT_EQ(converted[0].allowance_override_mm, std::nullopt);  // conversions do not carry it
+}
+
+}  // namespace
+}  // namespace cad

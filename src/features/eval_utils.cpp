@@ -1,0 +1,270 @@
+#include "features/eval_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+}  // namespace
+
+Matrix4 quaternion_matrix(const Quaternion& q) {
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    Matrix4 m;
+    m.m = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
+           2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
+           2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
+           0,                       0,                       0,                       1};
+    return m;
+}
+
+Vec3 transform_point(const Matrix4& m, const Vec3& p) {
+    return {m.m[0] * p[0] + m.m[4] * p[1] + m.m[8] * p[2] + m.m[12],
+            m.m[1] * p[0] + m.m[5] * p[1] + m.m[9] * p[2] + m.m[13],
+            m.m[2] * p[0] + m.m[6] * p[1] + m.m[10] * p[2] + m.m[14]};
+}
+
+Vec3 transform_vector(const Matrix4& m, const Vec3& v) {
+    return {m.m[0] * v[0] + m.m[4] * v[1] + m.m[8] * v[2], m.m[1] * v[0] + m.m[5] * v[1] + m.m[9] * v[2],
+            m.m[2] * v[0] + m.m[6] * v[1] + m.m[10] * v[2]};
+}
+
+Matrix4 multiply_transforms(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, c);
+            out.m[static_cast<std::size_t>(4 * c + r)] = sum;
+        }
+    return out;
+}
+
+Quaternion rotation_from_x_axis(const Vec3& v) {
+    const double c = v[0];
+    if (c > 0.9999999999999996) return {};
+    if (c < -0.9999999999999996) return {-0.0, 1.0, -0.0, 6.123031769111886e-17};
+    const Vec3 axis = cross(Vec3{1, 0, 0}, v);
+    Quaternion q{axis[0], axis[1], axis[2], 1 + c};
+    const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+Vec3 rotate_by_quaternion(const Quaternion& q, const Vec3& v) {
+    const Vec3 u{q.x, q.y, q.z};
+    return 2 * dot(u, v) * u + (q.w * q.w - dot(u, u)) * v + 2 * q.w * cross(u, v);
+}
+
+Profile transform_profile(const Profile& profile, const Matrix4& m) {
+    Profile out = profile;
+    out.plane.origin = transform_point(m, profile.plane.origin);
+    out.plane.x_axis = transform_vector(m, profile.plane.x_axis);
+    out.plane.y_axis = transform_vector(m, profile.plane.y_axis);
+    return out;
+}
+
+std::vector<Profile> transform_profiles(std::span<const Profile> profiles, const Matrix4& m) {
+    std::vector<Profile> out;
+    out.reserve(profiles.size());
+    for (const Profile& p : profiles) out.push_back(transform_profile(p, m));
+    return out;
+}
+
+std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction,
+                                                        const Plane& plane) {
+    const double len = norm(direction);
+    if (!(len >= 1e-7)) return std::unexpected(CadError::other("reference axis direction is zero"));
+    const Vec3 u = direction * (1.0 / len);
+    const Vec3 n = plane.normal();
+    if (std::abs(dot(u, n)) > 1e-6)
+        return std::unexpected(CadError::other("reference axis is not parallel to the sketch plane"));
+    const Vec3 d = origin - plane.origin;
+    if (std::abs(dot(n, d)) > 1e-6)
+        return std::unexpected(CadError::other("reference axis does not lie in the sketch plane"));
+    return PlaneAxis{{dot(d, plane.x_axis), dot(d, plane.y_axis)}, {dot(u, plane.x_axis), dot(u, plane.y_axis)}};
+}
+
+std::expected<void, CadError> check_hole_depth(const FeatureNode& node, double depth) {
+    if (std::isfinite(depth) && depth > 0) return {};
+    return std::unexpected(CadError::feature(
+        node.id, fmt::format("hole depth must be finite and greater than zero (got {})", format_number(depth))));
+}
+
+std::expected<std::pair<Vec3, Vec3>, CadError> flange_edge_segment(const Vec3& start, const Vec3& end,
+                                                                   const Vec3& centre, double width) {
+    const double L = norm(end - start);
+    if (!std::isfinite(L) || L <= 1e-7)
+        return std::unexpected(CadError::other("flange segment requires a non-degenerate linear edge"));
+    const Vec3 d = (end - start) * (1.0 / L);
+    const double half = std::min(std::max(width / 2, 0.0), L / 2);
+    const double s = dot(centre - start, d);
+    const double a = std::clamp(s - half, 0.0, L);
+    const double b = std::clamp(s + half, 0.0, L);
+    return std::pair{start + a * d, start + b * d};
+}
+
+std::expected<double, CadError> flange_wall_length(double length, FlangeLengthReference reference,
+                                                   const FeatureNode& node, double angle_deg, double radius,
+                                                   double thickness) {
+    const double a = angle_deg * kDegToRad;
+    auto refuse = [&](std::string why) {
+        return std::unexpected(labelled_feature_error(node, std::move(why)));
+    };
+    double deduction = 0;
+    std::string_view name;
+    switch (reference) {
+        case FlangeLengthReference::OuterVirtualSharp:
+        case FlangeLengthReference::InnerVirtualSharp:
+            if (!(a > 0 && a < 3.141591653589793))
+                return refuse("A virtual-sharp flange length needs a bend angle below 180 degrees; use Tangent Bend");
+            if (reference == FlangeLengthReference::OuterVirtualSharp) {
+                deduction = (radius + thickness) * std::tan(a / 2);
+                name = "Outer Virtual Sharp";
+            } else {
+                deduction = radius * std::tan(a / 2);
+                name = "Inner Virtual Sharp";
+            }
+            break;
+        case FlangeLengthReference::TangentBend:
+            if (!(a >= 1.5707963257948965))
+                return refuse("Tangent Bend flange length needs a bend angle of at least 90 degrees; use a virtual sharp");
+            deduction = radius + thickness;
+            name = "Tangent Bend";
+            break;
+        case FlangeLengthReference::StraightWall:
+            break;
+    }
+    const double wall = length - deduction;
+    if (std::isfinite(wall) && wall > 1e-6) return wall;
+    if (reference == FlangeLengthReference::StraightWall) return refuse("Flange length must be greater than zero");
+    return refuse(fmt::format(
+        "Flange length must be greater than {:.3} mm: measured from the {}, the bend alone takes that much",
+        cad::num(deduction), name));
+}
+
+void migrate_source_part(Document& document, std::uint32_t format_version) {
+    if (format_version >= 4) return;
+    for (FeatureNode& node : document.features)
+        if (auto* flange = std::get_if<EdgeFlange>(&node.def); flange && flange->position == EdgeFlangePosition::MaterialInside)
+            flange->position = EdgeFlangePosition::BendOutside;
+    if (format_version > 2 || !document.sheet_params || document.features.empty()) return;
+    const double grow = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
+    for (FeatureNode& node : document.features)
+        if (auto* jog = std::get_if<Jog>(&node.def)) jog->offset_mm += grow;
+}
+
+CadError labelled_feature_error(const FeatureNode& node, std::string detail) {
+    return CadError::feature(node.id, fmt::format("{}: {}", feature_def_label(node.def), detail));
+}
+
+CadError jog_feature_error(const FeatureNode& node, std::string_view text) {
+    return CadError::feature(node.id, fmt::format("jog: {}", text));
+}
+
+CadError derived_source_error(const FeatureNode& node, std::string_view source_path, const CadError& error) {
+    return CadError::feature(node.id, fmt::format("derived source {} is invalid: {}", source_path, error.to_string()));
+}
+
+std::vector<Vec2> sketch_point_positions(const std::map<SketchEntityId, sketch::Entity>& entities) {
+    std::vector<Vec2> out;
+    for (const auto& [id, entity] : entities)
+        if (const auto* point = std::get_if<sketch::Point>(&entity.geo); point && !entity.construction)
+            out.push_back(point->pos);
+    return out;
+}
+
+Contour rectangle_contour(const Vec2& c0, const Vec2& c1, const Vec2& c2, const Vec2& c3) {
+    const std::array<Vec2, 4> c{c0, c1, c2, c3};
+    Contour out;
+    for (std::size_t k = 0; k < 4; ++k) out.segments.push_back(CurveSeg::Line{c[k], c[(k + 1) % 4]});
+    return out;
+}
+
+std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
+                                      std::size_t first, std::size_t last) {
+    std::vector<Vec2> out;
+    for (std::size_t i = first; i < last; ++i) out.push_back(points[i] + offsets[i]);
+    return out;
+}
+
+std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
+                                       std::size_t first, std::size_t last) {
+    std::vector<Vec2> out;
+    for (std::size_t i = first; i < last; ++i) out.push_back(points[i] - offsets[i]);
+    return out;
+}
+
+std::vector<CircleInfo> circular_edge_curves(const TopologyDescription& topology,
+                                             std::span<const std::uint32_t> edges) {
+    std::vector<CircleInfo> out;
+    for (std::uint32_t e : edges) {
+        if (e >= topology.edges.size()) continue;
+        const auto& circle = topology.edges[e].circle;
+        if (!circle || !std::isfinite(circle->radius) || !(circle->radius > 1e-7)) continue;
+        out.push_back(*circle);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> face_set_edges(std::span<const FaceInfo> faces, std::span<const std::uint32_t> face_ids) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t f : face_ids)
+        if (f < faces.size()) out.insert(out.end(), faces[f].edges.begin(), faces[f].edges.end());
+    return out;
+}
+
+std::vector<std::uint32_t> shared_face_set_edges(std::span<const FaceInfo> faces,
+                                                 std::span<const std::uint32_t> face_ids,
+                                                 std::span<const std::uint32_t> sorted_first) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t f : face_ids) {
+        if (f >= faces.size()) continue;
+        for (std::uint32_t e : faces[f].edges)
+            if (std::binary_search(sorted_first.begin(), sorted_first.end(), e)) out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::pair<double, double>> scanline_spans(std::span<const double> sorted_crossings) {
+    std::vector<std::pair<double, double>> out;
+    for (std::size_t i = 0; i + 1 < sorted_crossings.size(); i += 2) {
+        const double a = sorted_crossings[i], b = sorted_crossings[i + 1];
+        if (b > a) out.emplace_back(a, b);  // false for NaN and for equal values
+    }
+    return out;
+}
+
+std::vector<Vec2> segment_start_points(const Contour& contour) {
+    std::vector<Vec2> out;
+    out.reserve(contour.segments.size());
+    for (const CurveSeg& seg : contour.segments) {
+        std::visit(
+            [&]<class S>(const S& s) {
+                if constexpr (std::is_same_v<S, CurveSeg::Line> || std::is_same_v<S, CurveSeg::Arc> ||
+                              std::is_same_v<S, CurveSeg::Conic>)
+                    out.push_back(s.start);
+                else if constexpr (std::is_same_v<S, CurveSeg::Circle>)
+                    out.push_back(s.center + Vec2{s.radius, 0});
+                else if constexpr (std::is_same_v<S, CurveSeg::Ellipse>)
+                    out.push_back(s.center + s.major_axis);
+                else
+                    out.push_back(s.points.empty() ? Vec2{0, 0} : s.points.front());
+            },
+            seg.geo);
+    }
+    return out;
+}
+
+std::vector<FlangeEdgeFrame> shift_edge_starts(std::span<const FlangeEdgeFrame> frames, double e) {
+    std::vector<FlangeEdgeFrame> out(frames.begin(), frames.end());
+    for (FlangeEdgeFrame& f : out) f.origin = f.origin - e * f.outward;
+    return out;
+}
+
+}  // namespace cad

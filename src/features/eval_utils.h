@@ -1,0 +1,128 @@
+#pragma once
+// Small units shared by the feature handlers: transform arithmetic of patterns, wraps and body
+// moves; placing an axis in a sketch plane; flange segment and length rules; list building over
+// sketches and topology descriptions; and the error wrappers of a few handler families. None
+// keeps state, so the threads of a parallel rebuild call them freely.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "geometry/kernel_values.h"
+#include "geometry/profile.h"
+
+namespace cad {
+
+// ---- transforms (4 x 4, column-major) and rotations (unit quaternions x, y, z, w) ---------
+
+struct Quaternion {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double w = 1;
+    friend bool operator==(const Quaternion&, const Quaternion&) = default;
+};
+
+// The rotation's three axis columns, each with a final 0; the translation column is (0, 0, 0, 1).
+Matrix4 quaternion_matrix(const Quaternion& q);
+Vec3 transform_point(const Matrix4& m, const Vec3& p);
+Vec3 transform_vector(const Matrix4& m, const Vec3& v);
+// A·B: apply B, then A.
+Matrix4 multiply_transforms(const Matrix4& a, const Matrix4& b);
+// The shortest-arc rotation turning +x onto the unit vector v.
+Quaternion rotation_from_x_axis(const Vec3& v);
+Vec3 rotate_by_quaternion(const Quaternion& q, const Vec3& v);
+
+// The profile with its plane moved by the matrix; contours (plane coordinates) unchanged.
+Profile transform_profile(const Profile& profile, const Matrix4& m);
+std::vector<Profile> transform_profiles(std::span<const Profile> profiles, const Matrix4& m);
+
+// ---- planes and flanges ------------------------------------------------------------------
+
+struct PlaneAxis {
+    Vec2 origin{};
+    Vec2 direction{};
+    friend bool operator==(const PlaneAxis&, const PlaneAxis&) = default;
+};
+
+// A 3D axis in the plane's coordinates; refused when it is zero, leaves the plane or is not
+// parallel to it.
+std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction,
+                                                        const Plane& plane);
+
+// "hole depth must be finite and greater than zero (got {})".
+std::expected<void, CadError> check_hole_depth(const FeatureNode& node, double depth);
+
+// The part of an edge of length `width` centred on the projection of `centre`, clamped to the
+// edge.
+std::expected<std::pair<Vec3, Vec3>, CadError> flange_edge_segment(const Vec3& start, const Vec3& end,
+                                                                   const Vec3& centre, double width);
+
+// The straight wall of a flange of length `length` measured from `reference`, given the bend
+// angle (degrees), bend radius and thickness; refusals are worded "{label}: {why}".
+std::expected<double, CadError> flange_wall_length(double length, FlangeLengthReference reference,
+                                                   const FeatureNode& node, double angle_deg, double radius,
+                                                   double thickness);
+
+// An older source part read by a derived body is brought up to the current meaning of its
+// features.
+void migrate_source_part(Document& document, std::uint32_t format_version);
+
+// "{label}: {detail}" as the node's feature error.
+CadError labelled_feature_error(const FeatureNode& node, std::string detail);
+CadError jog_feature_error(const FeatureNode& node, std::string_view text);
+CadError derived_source_error(const FeatureNode& node, std::string_view source_path, const CadError& error);
+
+// ---- lists over sketches and topology ------------------------------------------------------
+
+// The positions of the non-construction points, in entity-id order.
+std::vector<Vec2> sketch_point_positions(const std::map<SketchEntityId, sketch::Entity>& entities);
+
+// c0 -> c1 -> c2 -> c3 -> c0.
+Contour rectangle_contour(const Vec2& c0, const Vec2& c1, const Vec2& c2, const Vec2& c3);
+
+// point[i] +/- offset[i] for i in [first, last); the caller gives one offset per point.
+std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
+                                      std::size_t first, std::size_t last);
+std::vector<Vec2> points_minus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
+                                       std::size_t first, std::size_t last);
+
+// The circles among the listed edges with a radius above 1e-7; other indices are skipped.
+std::vector<CircleInfo> circular_edge_curves(const TopologyDescription& topology,
+                                             std::span<const std::uint32_t> edges);
+
+// All edges of the listed faces, in stored order with repeats; indices past the table skipped.
+std::vector<std::uint32_t> face_set_edges(std::span<const FaceInfo> faces, std::span<const std::uint32_t> face_ids);
+// The same over the second set, keeping only edges found in `sorted_first` (binary search).
+std::vector<std::uint32_t> shared_face_set_edges(std::span<const FaceInfo> faces,
+                                                 std::span<const std::uint32_t> face_ids,
+                                                 std::span<const std::uint32_t> sorted_first);
+
+// Crossings paired from the front; pairs without length (or with a NaN) are dropped.
+std::vector<std::pair<double, double>> scanline_spans(std::span<const double> sorted_crossings);
+
+// One point per segment: a line's or arc's start, a circle's rightmost point, ...
+std::vector<Vec2> segment_start_points(const Contour& contour);
+
+// A straight sheet edge resolved for a flange.
+struct FlangeEdgeFrame {
+    Vec3 origin{};     // the start vertex
+    Vec3 direction{};  // unit, towards the end vertex
+    double length = 0;
+    Vec3 outward{};  // unit, towards the thickness side
+    Vec3 normal{};   // unit normal of the broad face, perpendicular to the edge
+    std::uint32_t edge_index = 0;
+    friend bool operator==(const FlangeEdgeFrame&, const FlangeEdgeFrame&) = default;
+};
+
+// Every frame with its start moved back by e along its thickness side.
+std::vector<FlangeEdgeFrame> shift_edge_starts(std::span<const FlangeEdgeFrame> frames, double e);
+
+}  // namespace cad

@@ -1,0 +1,50 @@
+#pragma once
+// Standard holes offered by the hole wizard: tapped holes for ISO metric coarse and fine, unified
+// inch (UNC, UNF) and NPT pipe threads, and clearance, counterbore and countersink holes for
+// metric screws. Each call answers one row of constant data. Inch values are held in millimetres
+// (the inch value times 25.4).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "document/feature_hole.h"
+
+namespace cad {
+
+struct ThreadRow {
+    std::string designation;
+    double major_diameter = 0;  // mm
+    double pitch = 0;           // mm
+    ThreadForm form = ThreadForm::Straight;
+    HoleStandard standard = HoleStandard::IsoMetric;
+    std::string_view tap_drill_label;  // "metric", a letter, a number or a fraction
+    double tap_drill = 0;              // mm
+    double hand_tight_engagement = 0;  // pipe threads: L1, mm
+    double effective_thread_length = 0;  // pipe threads: L2, mm
+    double taper = 0;                    // pipe threads: 1 in 16 on the diameter
+    friend bool operator==(const ThreadRow&, const ThreadRow&) = default;
+};
+
+// Metric sizes by index: M1.6, M2, M2.5, M3, M4, M5, M6, M8, M10, M12, M14, M16, M20.
+inline constexpr std::size_t kMetricSizeCount = 13;
+inline constexpr std::size_t kInchSizeCount = 15;
+inline constexpr std::size_t kNptSizeCount = 6;
+
+// Series 0 is coarse, anything else fine. None for an index past M20.
+std::optional<ThreadRow> metric_thread_rows(std::size_t size, int series);
+// Series 0 is UNC, anything else UNF; an index past the table gives the #0 row.
+ThreadRow inch_thread_rows(std::size_t size, int series);
+// None for an index past the 1-inch row.
+std::optional<ThreadRow> npt_thread_rows(std::size_t size);
+
+// Fit 0 Close, 1 Normal, anything else Loose; indices past M16 give the M20 values.
+double clearance_hole_diameter(std::size_t size, int fit);
+// (diameter, depth) in mm.
+std::pair<double, double> counterbore_dimensions(std::size_t size);
+// (diameter in mm, included angle in radians).
+std::pair<double, double> countersink_dimensions(std::size_t size);
+
+}  // namespace cad

@@ -1,0 +1,295 @@
+#include "document/sketch_refresh.h"
+
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "document/rebuild_bookkeeping.h"
+#include "geometry/vertex_ref_resolve.h"
+#include "sketch/projected.h"
+#include "sketch/solve_entry.h"
+
+namespace cad {
+
+namespace {
+
+// Sketch geometry that moved by no more than this is left as it is.
+constexpr double kUnchanged = 1e-9;
+
+bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// Written so that a NaN anywhere counts as a move.
+bool same_point(const Vec2& a, const Vec2& b) { return norm(a - b) <= kUnchanged; }
+
+bool same_geometry(const sketch::EntityGeo& current, const sketch::EntityGeo& projected) {
+    if (current.index() != projected.index()) return false;
+    if (const auto* l = std::get_if<sketch::Line>(&current)) {
+        const auto& p = std::get<sketch::Line>(projected);
+        return same_point(l->start, p.start) && same_point(l->end, p.end);
+    }
+    if (const auto* c = std::get_if<sketch::Circle>(&current)) {
+        const auto& p = std::get<sketch::Circle>(projected);
+        return same_point(c->center, p.center) && std::abs(c->radius - p.radius) <= kUnchanged;
+    }
+    if (const auto* a = std::get_if<sketch::Arc>(&current)) {
+        const auto& p = std::get<sketch::Arc>(projected);
+        return same_point(a->center, p.center) && same_point(a->start, p.start) && same_point(a->end, p.end);
+    }
+    return current == projected;
+}
+
+bool has_failed(const FeatureNode& node) { return std::holds_alternative<feature_status::Error>(node.status); }
+
+bool rolled_back(const Document& document, std::size_t position) {
+    return document.rollback_index && position >= *document.rollback_index;
+}
+
+// Positions of the history's features, looked up once per refresh instead of once per link.
+class History {
+public:
+    explicit History(const Document& document) : document_(document) {
+        positions_.reserve(document.features.size());
+        // The first node with an id is the one every linear lookup finds.
+        for (std::size_t i = 0; i < document.features.size(); ++i) positions_.try_emplace(document.features[i].id, i);
+    }
+
+    const Document& document() const { return document_; }
+    const FeatureNode& at(std::size_t position) const { return document_.features[position]; }
+
+    std::optional<std::size_t> position(const FeatureId& id) const {
+        auto it = positions_.find(id);
+        if (it == positions_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    // The smallest position among the features that use the sketch; none when nothing uses it.
+    std::optional<std::size_t> first_consumer(const SketchId& sketch) const {
+        std::optional<std::size_t> first;
+        for (const FeatureId& id : features_using_sketch(document_, sketch)) {
+            const auto p = position(id);
+            if (p && (!first || *p < *first)) first = p;
+        }
+        return first;
+    }
+
+private:
+    const Document& document_;
+    std::unordered_map<FeatureId, std::size_t> positions_;
+};
+
+// The edge records of a topology as the edge matching reads them, made once per topology.
+class CandidateCache {
+public:
+    const std::vector<EdgeCandidate>& of(const TopologyDescription& topology) {
+        auto [it, fresh] = cache_.try_emplace(&topology);
+        if (fresh) {
+            it->second.reserve(topology.edges.size());
+            for (const EdgeInfo& edge : topology.edges) {
+                it->second.push_back(EdgeCandidate{.kind = edge.curve == CurveKind::Circle ? std::uint8_t{1} : std::uint8_t{0},
+                                                   .point = edge.midpoint,
+                                                   .measure = edge.length});
+            }
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const TopologyDescription*, std::vector<EdgeCandidate>> cache_;
+};
+
+std::expected<ResolvedVertexLink, std::string> check_vertex_link(const History& history,
+                                                                 const FeatureOutcomes& outcomes,
+                                                                 std::optional<std::size_t> first_consumer,
+                                                                 const VertexRef& vertex) {
+    const Document& document = history.document();
+    const auto owner_position = history.position(vertex.owning_feature);
+    if (!owner_position) return std::unexpected(std::string("the feature the vertex was on was deleted"));
+    const std::size_t k = *owner_position;
+    const FeatureNode& owner = history.at(k);
+    if (owner.suppressed) return std::unexpected(fmt::format("'{}' is suppressed", owner.name));
+    if (rolled_back(document, k)) return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
+    if (has_failed(owner)) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
+    if (first_consumer && *first_consumer <= k) {
+        return std::unexpected(fmt::format(
+            "the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
+    }
+
+    // The body as it stands just before the sketch is first used: the nearest active feature
+    // above the first consumer that rewrote the vertex's body.
+    std::size_t chosen = k;
+    const auto own = outcomes.find(owner.id);
+    if (own != outcomes.end() && own->second.body_id && first_consumer) {
+        for (std::size_t p = *first_consumer; p-- > k + 1;) {
+            const FeatureNode& node = history.at(p);
+            if (node.suppressed || rolled_back(document, p) || has_failed(node)) continue;
+            const auto o = outcomes.find(node.id);
+            if (o != outcomes.end() && o->second.body_id == own->second.body_id && o->second.topology) {
+                chosen = p;
+                break;
+            }
+        }
+    }
+
+    const FeatureNode& source = history.at(chosen);
+    const auto outcome = outcomes.find(source.id);
+    if (outcome == outcomes.end() || !outcome->second.topology) {
+        return std::unexpected(fmt::format("'{}' has no rebuilt geometry", source.name));
+    }
+    const TopologyDescription& topology = *outcome->second.topology;
+    const auto index = resolve_vertex_ref(vertex, topology);
+    // An index past the vertex list would be a fault of the description: the vertex is as good
+    // as gone, and reading past the list is not an option.
+    if (!index || *index >= topology.vertices.size()) {
+        const VertexRefError error = index ? VertexRefError::Missing : index.error();
+        return std::unexpected(fmt::format("{} on '{}'", vertex_ref_error_text(error), source.name));
+    }
+    return ResolvedVertexLink{.feature = source.id, .point = topology.vertices[*index], .vertex = *index};
+}
+
+struct RefreshInputs {
+    const History& history;
+    const FeatureOutcomes& outcomes;
+    CandidateCache& candidates;
+    std::optional<std::size_t> first_consumer;
+};
+
+// The problem of one converted entity, or an empty text; `update` receives the entity's new
+// geometry when the projection moved.
+std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, const sketch::Entity& entity,
+                                   const GeometryRef& source, std::optional<sketch::EntityGeo>& update) {
+    const Document& document = in.history.document();
+    const auto position = in.history.position(source.owning_feature);
+    if (!position) return "the source feature of this converted entity was deleted";
+    if (in.first_consumer && *in.first_consumer <= *position) {
+        return "the projected source is not upstream of every sketch consumer";
+    }
+    const FeatureNode& feature = in.history.at(*position);
+    if (feature.suppressed) return fmt::format("source feature '{}' is suppressed", feature.name);
+    if (rolled_back(document, *position)) return fmt::format("source feature '{}' is rolled back", feature.name);
+    if (has_failed(feature)) return fmt::format("source feature '{}' is in an error state", feature.name);
+    const auto outcome = in.outcomes.find(feature.id);
+    if (outcome == in.outcomes.end() || !outcome->second.topology) {
+        return fmt::format("source feature '{}' has no rebuilt geometry", feature.name);
+    }
+    if (source.kind != TopoKind::Edge) return "converted entity source is not an edge reference";
+
+    const sketch::EntityGeo& current = entity.geo;
+    const bool straight = std::holds_alternative<sketch::Line>(current);
+    const bool circular = std::holds_alternative<sketch::Circle>(current) || std::holds_alternative<sketch::Arc>(current);
+    if (!straight && !circular) return "the linked sketch entity is no longer a supported projection";
+    if (!finite(source.hint.point) || !std::isfinite(source.hint.measure) || !(source.hint.measure > 1e-4)) {
+        return fmt::format("the source edge on '{}' has an invalid fingerprint", feature.name);
+    }
+
+    const TopologyDescription& topology = *outcome->second.topology;
+    const auto scores = score_edge_candidates(in.candidates.of(topology), circular ? 1 : 0, source);
+    const auto edge = choose_edge_candidate(scores);
+    if (!edge) return edge_match_problem_text(edge.error(), feature.name);
+
+    auto projected = sketch::project_source_edge(plane, topology.edges[*edge], topology.vertices, current);
+    if (!projected) return "the source edge no longer converts to the same entity type";
+    if (!same_geometry(current, *projected)) update = std::move(*projected);
+    return {};
+}
+
+}  // namespace
+
+std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const Document& document,
+                                                                         const FeatureOutcomes& outcomes,
+                                                                         const SketchId& sketch,
+                                                                         const VertexRef& vertex) {
+    const History history(document);
+    return check_vertex_link(history, outcomes, history.first_consumer(sketch), vertex);
+}
+
+SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes,
+                                         const PlaneResolution& planes) {
+    SketchRefreshReport report;
+    // Sketches without links have nothing to follow; their placements need not be resolved.
+    const std::vector<SketchId> ids = sketches_with_model_links(document);
+    if (ids.empty()) return report;
+    const History history(document);
+    CandidateCache candidates;
+
+    for (const SketchId& id : ids) {
+        auto found = document.sketches.find(id);
+        if (found == document.sketches.end()) continue;
+        SketchNode& node = found->second;
+        sketch::Sketch& sk = node.sketch;
+
+        const auto plane = resolve_sketch_plane_spec(planes, node);
+        std::string plane_problem;
+        if (!plane) plane_problem = fmt::format("sketch plane could not be resolved: {}", plane.error().to_string());
+        const RefreshInputs in{.history = history,
+                               .outcomes = outcomes,
+                               .candidates = candidates,
+                               .first_consumer = history.first_consumer(id)};
+        auto add_problem = [&](const SketchEntityId& entity, std::string message) {
+            report.problems.push_back(SketchLinkProblem{.message = std::move(message), .sketch = id, .entity = entity});
+        };
+
+        std::vector<std::pair<SketchEntityId, sketch::EntityGeo>> updates;
+        for (const auto& [entity_id, source] : sk.projected_sources) {
+            const auto entity = sk.entities.find(entity_id);
+            if (entity == sk.entities.end()) continue;
+            if (!plane) {
+                add_problem(entity_id, plane_problem);
+                continue;
+            }
+            std::optional<sketch::EntityGeo> update;
+            std::string problem = check_projected_entity(in, *plane, entity->second, source, update);
+            if (!problem.empty()) {
+                add_problem(entity_id, std::move(problem));
+            } else if (update) {
+                updates.emplace_back(entity_id, std::move(*update));
+            }
+        }
+
+        for (const auto& [entity_id, link] : sk.vertex_links) {
+            const auto entity = sk.entities.find(entity_id);
+            if (entity == sk.entities.end()) continue;
+            const auto* point = std::get_if<sketch::Point>(&entity->second.geo);
+            if (point == nullptr) continue;
+            if (!plane) {
+                add_problem(entity_id, plane_problem);
+                continue;
+            }
+            auto resolved = check_vertex_link(history, outcomes, in.first_consumer, link);
+            if (!resolved) {
+                add_problem(entity_id, std::move(resolved.error()));
+                continue;
+            }
+            // Orthogonal projection: the vertex's distance from the plane is ignored.
+            const Vec3 d = resolved->point - plane->origin;
+            const Vec2 uv{dot(d, plane->x_axis), dot(d, plane->y_axis)};
+            if (!finite(uv)) {
+                add_problem(entity_id, "the vertex lies out of range of the sketch plane");
+                continue;
+            }
+            if (!same_point(uv, point->pos)) updates.emplace_back(entity_id, sketch::Point{uv});
+        }
+
+        if (updates.empty()) continue;
+        for (auto& [entity_id, geo] : updates) {
+            auto entity = sk.entities.find(entity_id);
+            if (entity != sk.entities.end()) entity->second.geo = std::move(geo);
+        }
+        // A sketch whose relations no longer hold is reported by its own solve state; the
+        // refresh itself goes on.
+        (void)sketch::solve_sketch_after_edit(sk);
+        report.changed.push_back(id);
+    }
+    return report;
+}
+
+SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcomes& outcomes) {
+    const PlaneResolution planes{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
+    return resolve_sketch_plane(document, outcomes, planes);
+}
+
+}  // namespace cad

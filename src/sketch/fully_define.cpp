@@ -9,19 +9,12 @@
 
 #include "sketch/entities.h"
 #include "sketch/labels.h"
+#include "sketch/solve_entry.h"
 #include "sketch/solver.h"
 
 namespace cad::sketch {
 
 namespace {
-
-ConstraintMap driving_relations(const Sketch& sketch) {
-    if (sketch.driven.empty()) return sketch.constraints;
-    ConstraintMap out;
-    for (const auto& [id, c] : sketch.constraints)
-        if (!sketch.driven.contains(id)) out.emplace(id, c);
-    return out;
-}
 
 std::vector<double> params(const EntityGeo& g) {
     std::vector<double> out;
@@ -54,16 +47,18 @@ std::size_t dof_of(const ConstraintState& s) {
 }  // namespace
 
 DrivingSolve solve_driving_relations(const Sketch& sketch) {
-    const ConstraintMap relations = driving_relations(sketch);
-    const SolverSystem system = build_solver_system(sketch.entities, relations);
+    const DrivingRelations relations(sketch);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
     SolveOutcome out = solve_system(system);
     return {out.report.state, std::move(out.entities)};
 }
 
 std::vector<Eigen::VectorXd> remaining_freedom(const Sketch& sketch) {
-    const ConstraintMap relations = driving_relations(sketch);
-    const SolverSystem system = build_solver_system(sketch.entities, relations);
+    const DrivingRelations relations(sketch);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
     const Eigen::MatrixXd jac = linearise_system(system).jacobian;
+    // A decomposition of non-finite numbers fails and leaves its singular values unset.
+    if (!jac.allFinite()) return {};
     const Eigen::Index m = static_cast<Eigen::Index>(system.variable_count);
     if (m == 0) return {};
     const Eigen::Index n = jac.rows();

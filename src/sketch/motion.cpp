@@ -8,6 +8,7 @@
 
 #include "cad_core/fatal.h"
 #include "sketch/constraint_refs.h"
+#include "sketch/solve_entry.h"
 #include "sketch/entities.h"
 #include "sketch/motion.h"
 #include "sketch/solver.h"
@@ -163,16 +164,10 @@ std::vector<Eigen::VectorXd> extract_motions(std::vector<Eigen::VectorXd> basis,
 
 std::vector<SketchMotion> analyse_motion(const Sketch& sketch) {
     // 1. Driven (reference) dimensions never hold geometry.
-    ConstraintMap filtered;
-    const ConstraintMap* relations = &sketch.constraints;
-    if (!sketch.driven.empty()) {
-        for (const auto& [id, c] : sketch.constraints)
-            if (!sketch.driven.contains(id)) filtered.emplace(id, c);
-        relations = &filtered;
-    }
+    const DrivingRelations relations(sketch);
 
     // 2. and 3. The linearisation at the current geometry; only a solved sketch is described.
-    const SolverSystem system = build_solver_system(sketch.entities, *relations);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
     const std::size_t n = system.variable_count;
     if (n == 0) return {};
     const SketchLinearisation lin = linearise_system(system);

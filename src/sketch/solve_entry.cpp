@@ -12,25 +12,6 @@ namespace cad::sketch {
 
 namespace {
 
-// The relations that take part in a solve: all but the driven (reference) dimensions.
-class DrivingRelations {
-public:
-    explicit DrivingRelations(const Sketch& sketch) {
-        if (sketch.driven.empty()) {
-            map_ = &sketch.constraints;
-            return;
-        }
-        for (const auto& [id, c] : sketch.constraints)
-            if (!sketch.driven.contains(id)) filtered_.emplace(id, c);
-        map_ = &filtered_;
-    }
-    const ConstraintMap& map() const { return *map_; }
-
-private:
-    ConstraintMap filtered_;
-    const ConstraintMap* map_ = nullptr;
-};
-
 SolveReport plain_solve(Sketch& sketch, const std::optional<DragTarget>& drag) {
     SolveOutcome outcome;
     {

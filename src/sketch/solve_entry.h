@@ -13,6 +13,29 @@
 
 namespace cad::sketch {
 
+// The relations that take part in a solve: all but the driven (reference) dimensions, which
+// report what the geometry measures and never hold it. Borrows the sketch's map when nothing
+// is driven.
+class DrivingRelations {
+public:
+    explicit DrivingRelations(const Sketch& sketch) {
+        if (sketch.driven.empty()) {
+            map_ = &sketch.constraints;
+            return;
+        }
+        for (const auto& [id, c] : sketch.constraints)
+            if (!sketch.driven.contains(id)) filtered_.emplace(id, c);
+        map_ = &filtered_;
+    }
+    DrivingRelations(const DrivingRelations&) = delete;  // map_ may point into this object
+    DrivingRelations& operator=(const DrivingRelations&) = delete;
+    const ConstraintMap& map() const { return *map_; }
+
+private:
+    ConstraintMap filtered_;
+    const ConstraintMap* map_ = nullptr;
+};
+
 // The preference of a full solve: which entities should move first and how.
 struct SolveScope {
     std::vector<SketchEntityId> primary;

@@ -1,0 +1,63 @@
+#include "features/evaluator.h"
+
+#include <fmt/format.h>
+
+#include "document/rebuild_plan.h"
+#include "features/extrude_eval.h"
+#include "features/reference_eval.h"
+
+namespace cad {
+
+namespace {
+
+template <class T>
+FeatureBuildResult answer_or_error(std::expected<T, CadError> value, std::optional<T> FeatureBuildOutput::*field) {
+    if (!value) return std::unexpected(std::move(value.error()));
+    FeatureBuildOutput out;
+    out.*field = std::move(*value);
+    return out;
+}
+
+}  // namespace
+
+CadError unavailable_feature_error(const FeatureNode& node) {
+    return CadError::feature(node.id, fmt::format("{} is not available in this version", feature_def_label(node.def)));
+}
+
+FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext& context,
+                                                      const FeatureNode& node) const {
+    // A datum below the feature would be built after it: refuse before any kernel work.
+    if (auto message = feature_dependencies_by_id(context.document, node))
+        return std::unexpected(CadError::feature(node.id, std::move(*message)));
+
+    return std::visit(
+        [&]<class Def>(const Def& def) -> FeatureBuildResult {
+            if constexpr (std::is_same_v<Def, ExtrudeBoss>) {
+                return extrude_boss_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, ExtrudeCut>) {
+                return extrude_cut_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
+                return answer_or_error(reference_axis_feature(context, node, def.source),
+                                       &FeatureBuildOutput::reference_axis);
+            } else if constexpr (std::is_same_v<Def, ReferencePlane>) {
+                return answer_or_error(reference_plane_feature(context, node, def.plane),
+                                       &FeatureBuildOutput::reference_plane);
+            } else if constexpr (std::is_same_v<Def, ReferencePoint>) {
+                return answer_or_error(reference_point_feature(context, node, def.source),
+                                       &FeatureBuildOutput::reference_point);
+            } else if constexpr (std::is_same_v<Def, CoordinateSystem>) {
+                return answer_or_error(coordinate_system_feature(context, node, def.system),
+                                       &FeatureBuildOutput::coordinate_system);
+            } else {
+                return std::unexpected(unavailable_feature_error(node));
+            }
+        },
+        node.def);
+}
+
+const FeatureBuilder& feature_evaluator() {
+    static const FeatureEvaluator evaluator;
+    return evaluator;
+}
+
+}  // namespace cad

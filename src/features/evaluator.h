@@ -1,0 +1,23 @@
+#pragma once
+// The feature evaluator: the one FeatureBuilder of the program. Per call it runs the datum-order
+// check, picks the evaluation of the feature's kind and answers the new body, the reference
+// geometry, or the feature's error. It keeps no state, so one evaluator serves every rebuild
+// and every thread of a parallel pass.
+
+#include "document/rebuild_records.h"
+
+namespace cad {
+
+class FeatureEvaluator final : public FeatureBuilder {
+public:
+    FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override;
+};
+
+// The evaluator shared by the program's rebuilds.
+const FeatureBuilder& feature_evaluator();
+
+// "{label} is not available in this version": the answer for the kinds whose evaluation the
+// program does not carry yet.
+CadError unavailable_feature_error(const FeatureNode& node);
+
+}  // namespace cad

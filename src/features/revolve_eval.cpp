@@ -1,0 +1,296 @@
+#include "features/revolve_eval.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/feature_def.h"
+#include "document/history.h"
+#include "features/eval_utils.h"
+#include "features/extrude_eval.h"
+#include "features/plane_eval.h"
+#include "geometry/kernel.h"
+#include "sketch/profile_extract.h"
+
+namespace cad {
+
+namespace {
+
+// One full turn plus the slack that lets a turn computed from degrees pass.
+constexpr double kFullTurn = 6.283185308179586;
+// A common volume at or below this (mm^3) counts as no material.
+constexpr double kEmptyVolume = 1e-9;
+// Path ends closer than this make a closed loop.
+constexpr double kPointTolerance = 1e-7;
+
+const std::string kCutMisses = "revolved cut does not intersect the target body; no material would be removed";
+
+std::unexpected<CadError> feature_error(const FeatureNode& node, std::string message) {
+    return std::unexpected(CadError::feature(node.id, std::move(message)));
+}
+
+std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
+    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
+}
+
+// The placed profile of a sketch, every closed contour of it.
+std::expected<Profile, CadError> placed_sketch_profile(const FeatureBuildContext& context, const SketchId& sketch) {
+    return extrude_profile(context, sketch, std::nullopt);
+}
+
+// Turns the plane (origin and both directions) by `angle` about the axis through `origin`
+// along the unit `direction`; the contours keep their plane coordinates.
+Profile turn_profile(const Profile& profile, const Vec3& origin, const Vec3& direction, double angle) {
+    const double half = angle / 2;
+    const double s = std::sin(half);
+    Matrix4 m = quaternion_matrix(Quaternion{direction[0] * s, direction[1] * s, direction[2] * s, std::cos(half)});
+    const Vec3 moved = transform_vector(m, origin);
+    m.m[12] = origin[0] - moved[0];
+    m.m[13] = origin[1] - moved[1];
+    m.m[14] = origin[2] - moved[2];
+    return transform_profile(profile, m);
+}
+
+// Unites the new solid with the target body; the solid is released whatever the outcome.
+FeatureBuildResult united_with_target(const FeatureBuildContext& context, const FeatureNode& node,
+                                      ShapeHandle target, ShapeHandle solid) {
+    auto united = context.kernel.boolean(target, solid, BooleanOp::Union);
+    context.kernel.release_shape(solid);
+    if (!united) return kernel_failure(node, std::move(united.error()));
+    FeatureBuildOutput out;
+    out.body = *united;
+    return out;
+}
+
+FeatureBuildResult body_answer(ShapeHandle body) {
+    FeatureBuildOutput out;
+    out.body = body;
+    return out;
+}
+
+// The revolved cut: the common part of target and tool must hold material before the cut runs.
+// The tool is released on every path.
+FeatureBuildResult revolved_cut(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,
+                                ShapeHandle tool) {
+    GeometryKernel& kernel = context.kernel;
+    auto common = kernel.intersect_solids(target, tool);
+    if (!common) {
+        kernel.release_shape(tool);
+        return kernel_failure(node, std::move(common.error()));
+    }
+    if (!common->has_value()) {
+        kernel.release_shape(tool);
+        return feature_error(node, kCutMisses);
+    }
+    const ShapeHandle common_solid = **common;
+    auto mass = kernel.mass_properties(common_solid);
+    kernel.release_shape(common_solid);
+    if (!mass || !(mass->volume > kEmptyVolume)) {
+        kernel.release_shape(tool);
+        return feature_error(node, kCutMisses);
+    }
+    auto cut = kernel.boolean_with_report(target, tool, BooleanOp::Cut);
+    kernel.release_shape(tool);
+    if (!cut) return kernel_failure(node, std::move(cut.error()));
+    FeatureBuildOutput out;
+    out.body = cut->result;
+    out.face_history = std::move(cut->body);
+    return out;
+}
+
+}  // namespace
+
+// ---- revolve preparation -------------------------------------------------------------------
+
+CadError revolve_axis_error(const FeatureNode& node, const FeatureNode& axis_feature, CadError error) {
+    return CadError::feature(node.id, fmt::format("revolve axis '{}': {}", axis_feature.name, error.to_string()));
+}
+
+std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& context, const FeatureNode& node,
+                                                  const SketchId& sketch, const Vec2& axis_origin,
+                                                  const Vec2& axis_dir, const std::optional<FeatureId>& axis_ref) {
+    if (!axis_ref) return RevolveAxis{axis_origin, axis_dir};
+    const Document& document = context.document;
+    const FeatureNode* axis_node = find_feature(document, *axis_ref);
+    if (axis_node == nullptr) {
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced axis feature {} does not exist", axis_ref->debug())));
+    }
+    if (!std::holds_alternative<ReferenceAxis>(axis_node->def)) {
+        return feature_error(node, fmt::format("the revolve axis must be a Reference Axis; '{}' is a {}",
+                                               axis_node->name, feature_def_label(axis_node->def)));
+    }
+    if (axis_node->suppressed) {
+        return std::unexpected(CadError::dangling_reference(
+            fmt::format("referenced axis feature '{}' is suppressed", axis_node->name)));
+    }
+    if (document.rollback_index) {
+        const std::optional<std::size_t> position = feature_position(document, *axis_ref);
+        if (position && *position >= *document.rollback_index) {
+            return std::unexpected(CadError::dangling_reference(
+                fmt::format("referenced axis feature '{}' is rolled back", axis_node->name)));
+        }
+    }
+    const auto outcome = context.results.find(*axis_ref);
+    if (outcome == context.results.end() || !outcome->second.axis) {
+        return feature_error(node, fmt::format("referenced axis feature '{}' has no resolved axis (it may have "
+                                               "failed to rebuild)",
+                                               axis_node->name));
+    }
+    const ReferenceAxisValue axis = *outcome->second.axis;
+
+    auto frame = sketch_frame(context, sketch);
+    if (!frame) return std::unexpected(std::move(frame.error()));
+    auto projected = axis_in_sketch_plane(axis.origin, axis.direction, frame->plane);
+    if (!projected) return std::unexpected(revolve_axis_error(node, *axis_node, std::move(projected.error())));
+
+    Vec2 direction = projected->direction;
+    if (dot(direction, axis_dir) < 0) direction = direction * -1.0;
+    return RevolveAxis{projected->origin, direction};
+}
+
+std::expected<RevolveInput, CadError> revolve_profile(const FeatureNode& node, const Profile& profile,
+                                                      const RevolveAxis& axis, double angle,
+                                                      const RevolveDirection& direction) {
+    double start = 0;
+    double total = angle;
+    if (std::holds_alternative<revolve_direction::MidPlane>(direction)) {
+        start = angle / 2;
+    } else if (const auto* two = std::get_if<revolve_direction::TwoDirections>(&direction)) {
+        start = two->angle_2;
+        total = angle + two->angle_2;
+    }
+    if (!std::isfinite(start) || !std::isfinite(total) || start < 0) {
+        return feature_error(node, "revolve angles must be finite and positive");
+    }
+    // A negative turn (one direction only) is as much a turn as a positive one: more than a full
+    // turn either way would overlap itself.
+    if (std::abs(total) > kFullTurn) return feature_error(node, "revolve directions together exceed 360 degrees");
+
+    const Plane& plane = profile.plane;
+    const Vec3 axis_origin = plane.origin + plane.x_axis * axis.origin[0] + plane.y_axis * axis.origin[1];
+    const Vec3 axis_direction = normalized(plane.x_axis * axis.direction[0] + plane.y_axis * axis.direction[1]);
+
+    RevolveInput input;
+    input.profile = start > 0 ? turn_profile(profile, axis_origin, axis_direction, -start) : profile;
+    input.axis_origin = axis_origin;
+    input.axis_direction = axis_direction;
+    input.angle = total;
+    return input;
+}
+
+// ---- sweep ---------------------------------------------------------------------------------
+
+std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                                   const SketchId& profile_sketch,
+                                                   const std::optional<SketchId>& path_sketch,
+                                                   const std::optional<FeatureId>& helix_path) {
+    GeometryKernel& kernel = context.kernel;
+    if (path_sketch) {
+        if (helix_path) return feature_error(node, "sweep path must be either a path sketch or a helix, not both");
+        if (*path_sketch == profile_sketch) return feature_error(node, "sweep profile and path must be different sketches");
+        auto profile = placed_sketch_profile(context, profile_sketch);
+        if (!profile) return std::unexpected(std::move(profile.error()));
+        auto frame = sketch_frame(context, *path_sketch);
+        if (!frame) return std::unexpected(std::move(frame.error()));
+        auto path = sketch::sweep_path_from_sketch(*frame->sketch, frame->plane);
+        if (!path) return std::unexpected(std::move(path.error()));
+        if (path->contours.size() == 1) {
+            const auto ends = contour_endpoints(path->contours.front());
+            if (ends && norm(ends->second - ends->first) < kPointTolerance) {
+                return feature_error(node, "sweep path sketch is a closed loop; the path must be an open chain");
+            }
+        }
+        auto swept = kernel.sweep(*profile, *path);
+        if (!swept) return kernel_failure(node, std::move(swept.error()));
+        return *swept;
+    }
+
+    if (!helix_path) return feature_error(node, "sweep requires a path: a path sketch or a helix");
+    auto profile = placed_sketch_profile(context, profile_sketch);
+    if (!profile) return std::unexpected(std::move(profile.error()));
+    const FeatureNode* helix = find_feature(context.document, *helix_path);
+    if (helix == nullptr) {
+        return feature_error(node, fmt::format("sweep path helix {} does not exist", helix_path->debug()));
+    }
+    if (!std::holds_alternative<Helix>(helix->def)) {
+        return feature_error(node, fmt::format("sweep path must reference a Helix/Spiral feature; \"{}\" is a {}",
+                                               helix->name, feature_def_label(helix->def)));
+    }
+    const auto outcome = context.results.find(*helix_path);
+    if (outcome == context.results.end() || !outcome->second.body) {
+        return feature_error(node, fmt::format("sweep path helix {} has no rebuilt body", helix_path->debug()));
+    }
+    auto swept = kernel.sweep_along_wire(*profile, *outcome->second.body);
+    if (!swept) return kernel_failure(node, std::move(swept.error()));
+    return *swept;
+}
+
+// ---- the evaluations of the feature builder ------------------------------------------------
+
+FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                   const Revolve& revolve) {
+    auto profile = placed_sketch_profile(context, revolve.sketch);
+    if (!profile) return std::unexpected(std::move(profile.error()));
+    auto axis = revolve_axis(context, node, revolve.sketch, revolve.axis_origin, revolve.axis_dir, revolve.axis_ref);
+    if (!axis) return std::unexpected(std::move(axis.error()));
+    auto input = revolve_profile(node, *profile, *axis, revolve.angle, revolve.direction);
+    if (!input) return std::unexpected(std::move(input.error()));
+    // Asked before the tool exists, so a cut with nothing to cut makes no shape at all.
+    if (revolve.cut && !context.target_body) return feature_error(node, "revolved cut requires an existing body");
+
+    auto tool = context.kernel.revolve(input->profile, input->axis_origin, input->axis_direction, input->angle);
+    if (!tool) return kernel_failure(node, std::move(tool.error()));
+
+    if (revolve.cut) return revolved_cut(context, node, *context.target_body, *tool);
+    if (context.target_body && revolve.merge_result) return united_with_target(context, node, *context.target_body, *tool);
+    return body_answer(*tool);
+}
+
+FeatureBuildResult loft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Loft& loft) {
+    if (loft.sketches.size() < 2) return feature_error(node, "loft requires at least two sketches");
+    std::vector<Profile> sections;
+    sections.reserve(loft.sketches.size());
+    for (const SketchId& sketch : loft.sketches) {
+        auto profile = placed_sketch_profile(context, sketch);
+        if (!profile) return std::unexpected(std::move(profile.error()));
+        if (profile->contours.size() != 1) {
+            return feature_error(node, fmt::format("loft sketch {} must yield exactly one closed contour (got {})",
+                                                   sketch.to_string(), profile->contours.size()));
+        }
+        sections.push_back(std::move(*profile));
+    }
+    auto lofted = context.kernel.loft(sections, loft.ruled);
+    if (!lofted) return kernel_failure(node, std::move(lofted.error()));
+    if (context.target_body) return united_with_target(context, node, *context.target_body, *lofted);
+    return body_answer(*lofted);
+}
+
+FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const FeatureNode& node,
+                                      const Sweep& sweep) {
+    auto swept = sweep_feature(context, node, sweep.profile_sketch, sweep.path_sketch, sweep.helix_path);
+    if (!swept) return std::unexpected(std::move(swept.error()));
+    if (context.target_body && sweep.merge_result) return united_with_target(context, node, *context.target_body, *swept);
+    return body_answer(*swept);
+}
+
+Plane helix_frame(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        case RefPlane::YZ: return Plane{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case RefPlane::XZ: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    }
+    return Plane{};
+}
+
+FeatureBuildResult helix_feature(const FeatureBuildContext& context, const FeatureNode& node, const Helix& helix) {
+    auto curve = context.kernel.helix(helix_frame(helix.plane), helix.radius, helix.pitch, helix.revolutions,
+                                      helix.handedness == Handedness::Left);
+    if (!curve) return kernel_failure(node, std::move(curve.error()));
+    return body_answer(*curve);
+}
+
+}  // namespace cad

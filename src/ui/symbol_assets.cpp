@@ -1,5 +1,7 @@
 #include "ui/symbol_assets.h"
 
+#include "embedded/symbol_atlas.h"
+
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,13 +15,20 @@
 
 namespace cad::ui {
 
-std::string atlas_uri(int theme, int size) {
+namespace {
+std::string_view theme_word(int theme) {
   static constexpr std::array<std::string_view, 3> words{"light", "dark", "mono"};
-  const auto t = static_cast<std::size_t>(std::clamp(theme, 0, 2));
-  return fmt::format("{}{}/{}/2x.png", kAtlasUriPrefix, words[t], size);
+  return words[static_cast<std::size_t>(std::clamp(theme, 0, 2))];
+}
+}  // namespace
+
+std::string atlas_uri(int theme, int size) {
+  return fmt::format("{}{}/{}/2x.png", kAtlasUriPrefix, theme_word(theme), size);
 }
 
-std::span<const std::uint8_t> atlas_image_bytes(int, int) { return {}; }
+std::span<const std::uint8_t> atlas_image_bytes(int theme, int size) {
+  return embedded::symbol_atlas_find(fmt::format("{}/{}", theme_word(theme), size));
+}
 
 int atlas_size_for(const Rect& rect) {
   const float w = rect.width(), h = rect.height();

@@ -147,14 +147,18 @@ TEST(SymbolIcon, PaintsTheCellOnceTheTextureIsReadyAndNothingBefore) {
   EXPECT_EQ(ui.ctx().images().loaders().size(), 1u) << "installing twice adds one loader";
 
   RecordingPainter painter(2.0f);
-  const Rect rect = Rect::from_min_size({10, 10}, {16, 16});
-  EXPECT_FALSE(paint_symbol_icon(ui.ctx(), painter, rect, 23, 2, Color32{255, 255, 255, 255}))
-      << "no artwork bytes: the icon area stays empty";
+  const Rect small = Rect::from_min_size({10, 10}, {16, 16});
+  // Bytes already held under a URI are kept, so a broken image there fails the texture.
+  ui.ctx().images().include_bytes(atlas_uri(2, 16), std::make_shared<const std::vector<std::uint8_t>>(3, 0));
+  EXPECT_FALSE(paint_symbol_icon(ui.ctx(), painter, small, 23, 2, Color32{255, 255, 255, 255}))
+      << "a failed texture: the icon area stays empty";
   EXPECT_TRUE(painter.commands().empty());
 
-  ui.ctx().images().include_bytes(atlas_uri(2, 16), png_bytes(320, 640, 4, std::vector<std::uint8_t>(320 * 640 * 4, 200)));
-  ui.ctx().images().forget(atlas_uri(2, 16));  // drop the cached failure
+  // The built-in artwork is handed to the store on first use.
+  const Rect rect = Rect::from_min_size({10, 10}, {24, 24});
+  EXPECT_FALSE(ui.ctx().images().has_bytes(atlas_uri(2, 24)));
   EXPECT_TRUE(paint_symbol_icon(ui.ctx(), painter, rect, 23, 2, Color32{255, 255, 255, 255}));
+  EXPECT_TRUE(ui.ctx().images().has_bytes(atlas_uri(2, 24)));
   const auto images = painter.all<RecordingPainter::Image>();
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].uv, atlas_cell_uv(23));

@@ -5,6 +5,7 @@
 #include "document/rebuild_plan.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
+#include "features/revolve_eval.h"
 
 namespace cad {
 
@@ -36,6 +37,14 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
                 return extrude_boss_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ExtrudeCut>) {
                 return extrude_cut_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Revolve>) {
+                return revolve_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Loft>) {
+                return loft_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Sweep>) {
+                return sweep_feature_eval(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Helix>) {
+                return helix_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
                 return answer_or_error(reference_axis_feature(context, node, def.source),
                                        &FeatureBuildOutput::reference_axis);

@@ -26,7 +26,9 @@ void save_settings_or_report(AppState& state, std::optional<std::string> success
 
 }  // namespace
 
-AppState new_app_state(WorkerServices services) { return new_app_state(std::move(services), appdata_from_environment()); }
+AppState new_app_state(WorkerServices services) {
+  return new_app_state(std::move(services), appdata_from_environment());
+}
 
 AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata) {
   AppState state;

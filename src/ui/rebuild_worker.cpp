@@ -348,7 +348,8 @@ class WorkerLoop {
     }
     std::vector<std::pair<SketchId, sketch::Sketch>> before;
     for (const SketchId& id : watched) {
-      if (auto it = document.sketches.find(id); it != document.sketches.end()) before.emplace_back(id, it->second.sketch);
+      auto it = document.sketches.find(id);
+      if (it != document.sketches.end()) before.emplace_back(id, it->second.sketch);
     }
 
     RebuildResult result;
@@ -431,7 +432,9 @@ class WorkerLoop {
     if (shape) {
       // Own the shape first so that it is released even if tessellation throws.
       result.shape = OwnedShape(kernel_, *shape);
-      if (auto mesh = kernel_->tessellate(*shape, 0.1)) result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+      if (auto mesh = kernel_->tessellate(*shape, 0.1)) {
+        result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
+      }
     }
     worker_log()->info("background preview completed generation={} duration_ms={} success={}", request.generation,
                        elapsed_ms(start), result.shape.has_value() && result.mesh != nullptr);
@@ -482,7 +485,8 @@ class WorkerLoop {
       } else if (auto cut = kernel_->section_cut(job.key.shape, plane, !job.key.flip)) {
         OwnedShape section(kernel_, *cut);
         auto topology = kernel_->topology(*cut);
-        auto mesh = topology ? kernel_->tessellate(*cut, 0.1) : KernelResult<BodyMesh>(std::unexpected(topology.error()));
+        auto mesh =
+            topology ? kernel_->tessellate(*cut, 0.1) : KernelResult<BodyMesh>(std::unexpected(topology.error()));
         if (mesh) {
           mesh->cap_face_ids = faces_in_plane(*topology, plane);
           outcome.section_shape = std::move(section);

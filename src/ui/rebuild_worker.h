@@ -221,7 +221,7 @@ using WorkerResult = std::variant<RebuildResult, PreviewResult, LodResult, Secti
 
 std::uint64_t result_generation(const WorkerResult& result);
 
-// ---- shared between the threads -----------------------------------------------------------------------
+// ---- shared between the threads ---------------------------------------------------------------
 
 // Two request slots under one mutex and the condition variable the worker sleeps on.
 //   slot_b is empty or holds a SectionClip; at most one SectionClip and at most one request of

@@ -56,7 +56,8 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
   EXPECT_EQ(state.recent_files_path, cad / "recent-files.json");
   EXPECT_EQ(state.templates_dir, cad / "templates");
   EXPECT_EQ(state.autosave_dir, cad / "autosave");
-  EXPECT_EQ(state.template_files, (std::vector<fs::path>{cad / "templates" / "a.cadpart", cad / "templates" / "b.cadpart"}));
+  EXPECT_EQ(state.template_files,
+            (std::vector<fs::path>{cad / "templates" / "a.cadpart", cad / "templates" / "b.cadpart"}));
 
   EXPECT_EQ(state.theme, ThemeMode::dark);
   EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
@@ -74,7 +75,11 @@ TEST_F(AppStateTest, WithoutAppDataThePathsLieUnderThePerUserRootNotTheTemporary
   const std::string saved = old_xdg ? old_xdg : "";
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
   const AppState state = new_app_state(services(), std::nullopt);
-  if (old_xdg) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (old_xdg) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
 
   for (const fs::path& p : {state.settings_path, state.recent_files_path, state.templates_dir, state.autosave_dir}) {
     EXPECT_EQ(p.parent_path().parent_path(), dir.path()) << p;
@@ -179,7 +184,9 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
 // A state with tabs named T0..T{n-1}, the first one live.
 AppState state_with_tabs(AppState state, int n) {
   state.part.meta.name = "T0";
-  for (int i = 1; i < n; ++i) push_session_tab(state, new_part_document("T" + std::to_string(i)), EditorMode::Part, std::nullopt, std::nullopt);
+  for (int i = 1; i < n; ++i) {
+    push_session_tab(state, new_part_document("T" + std::to_string(i)), EditorMode::Part, std::nullopt, std::nullopt);
+  }
   switch_to_tab(state, 0);
   return state;
 }
@@ -353,7 +360,8 @@ TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {
   fs::create_directories(state.autosave_dir);
   std::ofstream(state.autosave_dir / "unsaved-100.cadpart") << "{}";
   std::ofstream(state.autosave_dir / "unsaved-200.cadpart") << "{}";
-  fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
   queue_recovery_candidates(state, {});
   ASSERT_TRUE(state.recovery_candidate);
   EXPECT_EQ(state.recovery_candidate->autosave_path, state.autosave_dir / "unsaved-200.cadpart");

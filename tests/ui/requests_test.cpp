@@ -74,8 +74,8 @@ class RequestsTest : public cad::test::TempDirTest {
  protected:
   void SetUp() override {
     kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
-    WorkerServices services{kernel, nullptr,
-                            [s = script](Document& d, GeometryKernel& k, RebuildState& st) { return s->run(d, k, st); }};
+    auto rebuild = [s = script](Document& d, GeometryKernel& k, RebuildState& st) { return s->run(d, k, st); };
+    WorkerServices services{kernel, nullptr, rebuild};
     state.emplace(new_app_state(services, dir.path().string()));
   }
   void TearDown() override { state.reset(); }

@@ -1,0 +1,22 @@
+#pragma once
+// Face operations on the target body: moving one face along its normal, drafting faces about a
+// neutral plane, and hollowing the body into a shell open at selected faces. Each resolves its
+// face references on the current body (resolve_faces), reports the reference counters, and makes
+// one kernel call, so the store holds exactly the answer's body more on success and nothing more
+// on failure.
+
+#include "document/document.h"
+#include "document/feature_face.h"
+#include "document/rebuild_records.h"
+
+namespace cad {
+
+FeatureBuildResult move_face_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                     const MoveFace& move);
+// The neutral plane comes from `neutral_plane` when it is set (checked against the history
+// first), from the stored origin and normal otherwise; its failures read "draft neutral plane: {}".
+FeatureBuildResult draft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Draft& draft);
+// Records every opened face in the first map of the answer's face_history, each with an empty list.
+FeatureBuildResult shell_feature(const FeatureBuildContext& context, const FeatureNode& node, const Shell& shell);
+
+}  // namespace cad

@@ -4,6 +4,8 @@
 
 #include "document/rebuild_plan.h"
 #include "features/extrude_eval.h"
+#include "features/face_ops_eval.h"
+#include "features/fillet_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
 
@@ -45,6 +47,20 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
                 return sweep_feature_eval(context, node, def);
             } else if constexpr (std::is_same_v<Def, Helix>) {
                 return helix_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Fillet>) {
+                return fillet_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, FaceFillet>) {
+                return face_fillet_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, FullRoundFillet>) {
+                return full_round_fillet_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Chamfer>) {
+                return chamfer_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, MoveFace>) {
+                return move_face_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Draft>) {
+                return draft_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Shell>) {
+                return shell_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
                 return answer_or_error(reference_axis_feature(context, node, def.source),
                                        &FeatureBuildOutput::reference_axis);

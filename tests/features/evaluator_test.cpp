@@ -58,6 +58,14 @@ TEST_F(Evaluator, ReferencePlaneAnswersOnlyItsPlane) {
     EXPECT_FALSE(result->reference_axis || result->reference_point || result->coordinate_system);
 }
 
+TEST_F(Evaluator, FilletOnAnEmptyPartAsksForABody) {
+    const FeatureId fillet = add("Fillet1", Fillet{});
+    auto result = run(fillet);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "Fillet requires an existing body");
+    EXPECT_EQ(result.error().feature_id(), fillet);
+}
+
 TEST_F(Evaluator, KernelRefusalsReachTheAnswerAsTheKernelWroteThem) {
     const FeatureId boss = add("Boss", ExtrudeBoss{.sketch = rect_sketch(xy_plane(), {0, 0}, {20, 10}), .distance = 5});
     NullKernel null;

@@ -88,6 +88,8 @@ struct AppState : DocumentSession {
 
   // ---- chrome and view
   double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
+  // Whether the middle-button drag under way may navigate: 0 yes, 1 no, 2 no drag decided yet.
+  std::uint8_t middle_drag_latch = 2;
   std::uint8_t command_manager_context = 1;
   std::uint8_t command_manager_tab = 0;
 };

@@ -1,0 +1,144 @@
+#include "document/rebuild.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/rebuild_plan.h"
+#include "document/rebuild_waves.h"
+#include "document/sketch_refresh.h"
+
+namespace cad {
+
+namespace {
+
+std::mutex& check_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+SheetTableCheck& check_slot() {
+    static SheetTableCheck check;
+    return check;
+}
+
+bool takes_table_check(const FeatureNode& node) {
+    return std::holds_alternative<BaseFlange>(node.def) || std::holds_alternative<ConvertToSheetMetal>(node.def) ||
+           std::holds_alternative<InsertBends>(node.def);
+}
+
+std::vector<TableMessage> sheet_metal_warnings(const Document& document) {
+    const SheetTableCheck check = sheet_table_check();
+    if (!check || !document.sheet_params) return {};
+    return sheet_table_messages(document, [&](const FeatureNode& node, const std::optional<SheetParams>& params,
+                                              std::span<const GaugeRow> gauges, bool minimum_radius) {
+        if (!takes_table_check(node) || !params) return std::vector<std::string>{};
+        return check(node, params, gauges, minimum_radius);
+    });
+}
+
+void merge_errors(std::vector<FeatureError>& accumulated, std::vector<FeatureError> pass) {
+    for (auto& error : pass) {
+        auto same = std::find_if(accumulated.begin(), accumulated.end(),
+                                 [&](const FeatureError& e) { return e.feature == error.feature; });
+        if (same != accumulated.end())
+            same->message = std::move(error.message);
+        else
+            accumulated.push_back(std::move(error));
+    }
+}
+
+}  // namespace
+
+void set_sheet_table_check(SheetTableCheck check) {
+    std::lock_guard lock(check_mutex());
+    check_slot() = std::move(check);
+}
+
+SheetTableCheck sheet_table_check() {
+    std::lock_guard lock(check_mutex());
+    return check_slot();
+}
+
+RebuildReport rebuild_part(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
+                           RebuildState& state) {
+    return rebuild_document(document, kernel, builder, state, true);
+}
+
+RebuildReport rebuild_part_sequential(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
+                                      RebuildState& state) {
+    return rebuild_document(document, kernel, builder, state, false);
+}
+
+RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
+                               RebuildState& state, bool parallel_allowed) {
+    RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
+    std::vector<FeatureError> errors = std::move(report.errors);
+    report.errors.clear();
+    report.sheet_metal_warnings = sheet_metal_warnings(document);
+
+    const std::size_t limit = std::max<std::size_t>(document.features.size(), 1);
+    for (std::size_t k = 0;; ++k) {
+        SketchRefreshReport refresh = resolve_sketch_plane(document, state.outcomes);
+        report.sketch_problems = std::move(refresh.problems);
+
+        std::unordered_set<SketchId> consumed;
+        for (const auto& node : document.features)
+            for (const SketchId& sketch : feature_sketch_ids(node.def)) consumed.insert(sketch);
+        std::erase_if(refresh.changed, [&](const SketchId& sketch) { return !consumed.contains(sketch); });
+        if (refresh.changed.empty()) break;
+
+        if (k == limit) {
+            for (const SketchId& id : refresh.changed) {
+                auto node = document.sketches.find(id);
+                if (node == document.sketches.end()) continue;
+                const auto& sketch = node->second.sketch;
+                for (const auto& [entity, source] : sketch.projected_sources)
+                    report.sketch_problems.push_back({"projected dependency chain did not converge", id, entity});
+                for (const auto& [entity, link] : sketch.vertex_links)
+                    report.sketch_problems.push_back({"projected dependency chain did not converge", id, entity});
+            }
+            break;
+        }
+
+        for (const SketchId& id : refresh.changed) {
+            for (std::size_t i = 0; i < document.features.size(); ++i) {
+                const auto used = feature_sketch_ids(document.features[i].def);
+                if (std::find(used.begin(), used.end(), id) == used.end()) continue;
+                invalidate_features_from_position(document, i);
+                break;
+            }
+        }
+
+        RebuildReport pass = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
+        merge_errors(errors, std::move(pass.errors));
+        report.executed += pass.executed;
+        report.ms += pass.ms;
+    }
+
+    prune_rebuild_errors(errors, document);
+    const auto positions = feature_positions(document.features);
+    auto position = [&](const FeatureError& e) {
+        auto it = positions.find(e.feature);
+        return it == positions.end() ? document.features.size() : it->second;
+    };
+    std::stable_sort(errors.begin(), errors.end(),
+                     [&](const FeatureError& a, const FeatureError& b) { return position(a) < position(b); });
+    report.errors = std::move(errors);
+
+    refresh_sheet_bodies(document,
+                         converted_sheet_bodies(document.features, document.rollback_index,
+                                                [&](const FeatureId& id) -> std::optional<BodyId> {
+                                                    auto it = state.outcomes.find(id);
+                                                    if (it == state.outcomes.end()) return std::nullopt;
+                                                    return it->second.body_id;
+                                                }));
+    return report;
+}
+
+}  // namespace cad

@@ -377,6 +377,7 @@ TEST_F(WorkerKernelTest, SectionClipOutcomesPerJobAndDroppedResultsReleaseTheirS
     EXPECT_EQ(*outcomes[4].error, "stale shape handle ShapeHandle(424242)");
   }
   EXPECT_EQ(kernel->live_shapes(), live_before) << "dropping the result releases its section";
+  EXPECT_EQ(kernel->calls("release_shape"), 1u) << "exactly once";
 
   // A result nobody receives goes when the handle goes, its section with it.
   SectionClipRequest unread;
@@ -386,6 +387,7 @@ TEST_F(WorkerKernelTest, SectionClipOutcomesPerJobAndDroppedResultsReleaseTheirS
   while (kernel->calls("tessellate") < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   worker.shutdown();
   EXPECT_EQ(kernel->live_shapes(), live_before);
+  EXPECT_EQ(kernel->calls("release_shape"), 2u);
 }
 
 TEST_F(WorkerKernelTest, ShapesTheRebuildCacheHoldsGoBackToTheKernelWhenTheWorkerStops) {

@@ -16,6 +16,7 @@
 #include "support/counting_kernel.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "ui/document_tabs.h"
 #include "ui/worker_results.h"
 #include "ui/worker_test_support.h"
 
@@ -423,6 +424,20 @@ TEST_F(RequestsTest, AHiddenBodyGetsNoClipAndASweepIsReportedAsSkipped) {
 }
 
 // ---- tabs and their results --------------------------------------------------------------------
+
+TEST_F(RequestsTest, ABackgroundTabsResultWaitsForItAndIsAppliedWhenItIsLiveAgain) {
+  add_boss("First");
+  request_background_rebuild(s());
+  push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+  settle();  // the new tab's own rebuild; the first tab's result stays in its channel
+  EXPECT_TRUE(s().rebuild_result.bodies.empty());
+  ASSERT_TRUE(switch_to_tab(s(), 0));
+  EXPECT_TRUE(s().rebuild_generations.outstanding());
+  settle();
+  EXPECT_EQ(s().part.meta.name, "Part1");
+  EXPECT_EQ(s().rebuild_result.bodies.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+}
 
 TEST_F(RequestsTest, ClosingTheStateReleasesEveryShapeItsTabsHeld) {
   add_boss();

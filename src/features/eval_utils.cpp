@@ -186,6 +186,10 @@ Contour rectangle_contour(const Vec2& c0, const Vec2& c1, const Vec2& c2, const 
     return out;
 }
 
+Profile rectangle_profile(const Plane& plane, double ua, double ub, double va, double vb) {
+    return Profile{{rectangle_contour({ua, va}, {ub, va}, {ub, vb}, {ua, vb})}, plane};
+}
+
 std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,
                                       std::size_t first, std::size_t last) {
     std::vector<Vec2> out;

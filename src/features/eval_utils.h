@@ -87,6 +87,8 @@ std::vector<Vec2> sketch_point_positions(const std::map<SketchEntityId, sketch::
 
 // c0 -> c1 -> c2 -> c3 -> c0.
 Contour rectangle_contour(const Vec2& c0, const Vec2& c1, const Vec2& c2, const Vec2& c3);
+// One closed rectangle on the plane through (ua, va), (ub, va), (ub, vb), (ua, vb), in that order.
+Profile rectangle_profile(const Plane& plane, double ua, double ub, double va, double vb);
 
 // point[i] +/- offset[i] for i in [first, last); the caller gives one offset per point.
 std::vector<Vec2> points_plus_offsets(std::span<const Vec2> points, std::span<const Vec2> offsets,

@@ -1,4 +1,5 @@
 #include "features/extrude_eval.h"
+#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,28 +29,6 @@ Vec3 unit_normal(const Plane& plane) {
     const Vec3 c = cross(plane.x_axis, plane.y_axis);
     return c * (1.0 / norm(c));
 }
-
-// Releases the held shape when it goes out of scope, unless it was taken.
-class OwnedShape {
-public:
-    OwnedShape(GeometryKernel& kernel, ShapeHandle shape) : kernel_(&kernel), shape_(shape) {}
-    OwnedShape(const OwnedShape&) = delete;
-    OwnedShape& operator=(const OwnedShape&) = delete;
-    ~OwnedShape() {
-        if (shape_) kernel_->release_shape(*shape_);
-    }
-    ShapeHandle get() const { return *shape_; }
-    ShapeHandle take() { return *std::exchange(shape_, std::nullopt); }
-    // Releases the held shape now and holds `next` instead (nothing when none).
-    void reset(std::optional<ShapeHandle> next = std::nullopt) {
-        if (shape_) kernel_->release_shape(*shape_);
-        shape_ = next;
-    }
-
-private:
-    GeometryKernel* kernel_;
-    std::optional<ShapeHandle> shape_;
-};
 
 // resolve_face_refs on a topology already described.
 std::expected<ResolvedFaces, CadError> resolve_faces_in(const FeatureBuildContext& context, const FeatureNode& node,

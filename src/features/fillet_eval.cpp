@@ -1,4 +1,5 @@
 #include "features/fillet_eval.h"
+#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -48,30 +49,6 @@ FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle
     out.direct_matches = direct;
     out.rematched = matched;
     return out;
-}
-
-// Releases the held shape when it goes out of scope, unless it was taken.
-class HeldShape {
-public:
-    HeldShape(GeometryKernel& kernel, ShapeHandle shape) : kernel_(&kernel), shape_(shape) {}
-    HeldShape(const HeldShape&) = delete;
-    HeldShape& operator=(const HeldShape&) = delete;
-    ~HeldShape() {
-        if (shape_) kernel_->release_shape(*shape_);
-    }
-    ShapeHandle get() const { return *shape_; }
-
-private:
-    GeometryKernel* kernel_;
-    std::optional<ShapeHandle> shape_;
-};
-
-// One rectangle on the frame: corners (ua, va), (ub, va), (ub, vb), (ua, vb) in that order.
-Profile frame_rectangle(const Plane& frame, double ua, double ub, double va, double vb) {
-    Profile profile;
-    profile.plane = frame;
-    profile.contours.push_back(rectangle_contour({ua, va}, {ub, va}, {ub, vb}, {ua, vb}));
-    return profile;
 }
 
 // An edge or face selection as (edge, radius) entries appended to `pairs`.
@@ -318,25 +295,25 @@ FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context,
     const Plane frame{origin, x, y};
 
     // Cut the top r of the rib away across its whole width ...
-    auto box = kernel.extrude(frame_rectangle(frame, -r, r, 0, length),
+    auto box = kernel.extrude(rectangle_profile(frame, -r, r, 0, length),
                               ExtrudeParams{.distance = r, .reverse = false, .symmetric = false});
     if (!box) return std::unexpected(kernel_error_to_feature_error(node, std::move(box.error())));
     std::optional<ShapeHandle> cut_result;
     {
-        HeldShape held_box(kernel, *box);
+        OwnedShape held_box(kernel, *box);
         auto cut = kernel.boolean(body, *box, BooleanOp::Cut);
         if (!cut) return std::unexpected(kernel_error_to_feature_error(node, std::move(cut.error())));
         cut_result = *cut;
     }
-    HeldShape held_cut(kernel, *cut_result);
+    OwnedShape held_cut(kernel, *cut_result);
 
     // ... and put the half round back: a half turn, through the outside, of the half-width
     // rectangle standing on the new top.
     const Vec3 inward = -nc;
     const Plane axis_frame{origin + inward * r, x, y};
-    auto round = kernel.revolve(frame_rectangle(axis_frame, 0, r, 0, length), axis_frame.origin, y, std::numbers::pi);
+    auto round = kernel.revolve(rectangle_profile(axis_frame, 0, r, 0, length), axis_frame.origin, y, std::numbers::pi);
     if (!round) return std::unexpected(kernel_error_to_feature_error(node, std::move(round.error())));
-    HeldShape held_round(kernel, *round);
+    OwnedShape held_round(kernel, *round);
     auto united = kernel.boolean(*cut_result, *round, BooleanOp::Union);
     return body_answer(node, std::move(united), std::nullopt, direct, matched);
 }

@@ -1,7 +1,8 @@
-// Costs of rebuilding a part: a full rebuild of many independent features (each build takes a
-// fixed time, as a real feature would) one after another and in parallel waves; the rebuild
-// after editing the last feature, which must reuse everything before it; and the kernel's
-// store over a hundred rebuilds of a part with real solids, which must not grow.
+// Costs of rebuilding a part: a full rebuild of many features, one after another and in
+// parallel waves (each build takes a fixed 1 ms, as a small real feature would; the part is a
+// boss every fourth feature with fillets on it, so each wave holds a quarter of it); the
+// rebuild after editing the last feature, which must reuse everything before it; and the
+// kernel's store over a hundred rebuilds of a part with real solids, which must not grow.
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,7 @@ Document mixed_part(std::int64_t n) {
 void full_rebuild(benchmark::State& state, bool parallel) {
     const Document part = mixed_part(state.range(0));
     ConcurrentNullKernel kernel;
-    const DelayBuilder builder(100us);
+    const DelayBuilder builder(1ms);
     for (auto _ : state) {
         state.PauseTiming();
         Document doc = part;

@@ -1,5 +1,7 @@
 #include "geometry/kernel.h"
 
+#include "geometry/reference_resolve.h"
+
 namespace cad {
 
 namespace {
@@ -151,6 +153,23 @@ KernelResult<std::vector<ShapeHandle>> GeometryKernel::import_step_bodies(const 
 
 KernelResult<std::vector<ShapeHandle>> GeometryKernel::import_step_text(std::string_view) {
     return unsupported("import_step_text");
+}
+
+KernelResult<BooleanOutcome> GeometryKernel::boolean_many_with_report(ShapeHandle body,
+                                                                      const std::vector<ShapeHandle>& tools,
+                                                                      BooleanOp op) {
+    if (tools.empty()) return std::unexpected(KernelError::invalid_input("a boolean needs at least one tool"));
+    BooleanOutcome composed;
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const ShapeHandle current = i == 0 ? body : composed.result;
+        auto step = boolean_with_report(current, tools[i], op);
+        // Intermediate results belong to this operation, the body to the caller.
+        if (i > 0) release_shape(current);
+        if (!step) return std::unexpected(step.error());
+        composed.body = i == 0 ? std::move(step->body) : compose_histories(composed.body, step->body);
+        composed.result = step->result;
+    }
+    return composed;
 }
 
 }  // namespace cad

@@ -150,6 +150,14 @@ public:
     virtual KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text);
     // 49
     virtual KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) = 0;
+    // 50: the body with every tool applied: Cut and Union in one operation where the kernel
+    // offers it (an Intersect, and this default, apply the tools one after another in list
+    // order). The `body` history maps the body to the result; `tool` stays empty. One operation
+    // gives the same shape as one tool at a time, and the same numbering where the tools keep
+    // apart from one another and each has a single side face (round bores, cones); callers that
+    // need the numbering of the one-at-a-time order check that first.
+    virtual KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body,
+                                                                  const std::vector<ShapeHandle>& tools, BooleanOp op);
 };
 
 }  // namespace cad

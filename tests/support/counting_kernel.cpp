@@ -36,7 +36,13 @@ std::vector<ShapeHandle> CountingKernel::issued_handles() const {
 
 void CountingKernel::fail_next(std::string_view operation, KernelError error, std::size_t times) {
     std::lock_guard lock(mutex_);
-    failures_.insert_or_assign(std::string(operation), Injection{std::move(error), times});
+    failures_.insert_or_assign(std::string(operation), Injection{std::move(error), times, 0});
+}
+
+void CountingKernel::fail_after(std::string_view operation, std::size_t passes, KernelError error,
+                                std::size_t times) {
+    std::lock_guard lock(mutex_);
+    failures_.insert_or_assign(std::string(operation), Injection{std::move(error), times, passes});
 }
 
 void CountingKernel::clear_failures() {
@@ -51,6 +57,10 @@ std::optional<KernelError> CountingKernel::enter(std::string_view operation) {
     ++counted->second;
     auto it = failures_.find(operation);
     if (it == failures_.end()) return std::nullopt;
+    if (it->second.passes > 0) {
+        --it->second.passes;
+        return std::nullopt;
+    }
     KernelError error = it->second.error;
     if (it->second.remaining > 0 && --it->second.remaining == 0) failures_.erase(it);
     return error;
@@ -327,6 +337,13 @@ KernelResult<std::vector<ShapeHandle>> CountingKernel::import_step_text(std::str
 KernelStatus CountingKernel::export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) {
     if (auto e = enter("export_stl")) return std::unexpected(*e);
     return inner_->export_stl(shape, path, deflection);
+}
+
+KernelResult<BooleanOutcome> CountingKernel::boolean_many_with_report(ShapeHandle body,
+                                                                      const std::vector<ShapeHandle>& tools,
+                                                                      BooleanOp op) {
+    if (auto e = enter("boolean_many_with_report")) return std::unexpected(*e);
+    return track(inner_->boolean_many_with_report(body, tools, op));
 }
 
 }  // namespace cad::test

@@ -36,6 +36,9 @@ public:
     // The next `times` calls of the operation fail with the error (0: every call from now on).
     void fail_next(std::string_view operation, KernelError error, std::size_t times = 1);
     void fail_always(std::string_view operation, KernelError error) { fail_next(operation, std::move(error), 0); }
+    // The next `passes` calls of the operation reach the wrapped kernel, then `times` calls fail
+    // (0: every call from then on).
+    void fail_after(std::string_view operation, std::size_t passes, KernelError error, std::size_t times = 1);
     void clear_failures();
 
     const std::shared_ptr<GeometryKernel>& inner() const { return inner_; }
@@ -105,11 +108,14 @@ public:
     KernelResult<std::vector<ShapeHandle>> import_step_bodies(const std::filesystem::path& path) override;
     KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text) override;
     KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
+    KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                          BooleanOp op) override;
 
 private:
     struct Injection {
         KernelError error;
         std::size_t remaining;  // 0: forever
+        std::size_t passes = 0;  // calls still let through before the failures start
     };
 
     // Counts the call and returns the injected error, if any.

@@ -242,7 +242,86 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     return result;
 }
 
+// One library run of the body against every tool; the caller checked the operation.
+template <class Algo>
+KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std::vector<const TopoDS_Shape*>& tools,
+                                            const char* label) {
+    Algo algo;
+    TopTools_ListOfShape arguments;
+    TopTools_ListOfShape tool_list;
+    arguments.Append(body);
+    for (const TopoDS_Shape* tool : tools) tool_list.Append(*tool);
+    algo.SetArguments(arguments);
+    algo.SetTools(tool_list);
+    algo.Build();
+    if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
+    BooleanRun run;
+    run.result = algo.Shape();
+    if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
+    run.body = operand_history(body, run.result, algo.History());
+    return run;
+}
+
+// None when a union tool holds no solid: such a union is a plain compound, made one tool at a time.
+KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel, OcctKernel::Impl& impl,
+                                                              ShapeHandle body_handle,
+                                                              const std::vector<ShapeHandle>& tool_handles,
+                                                              BooleanOp op) {
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
+    auto body_ref = store.get(body_handle);
+    if (!body_ref) return std::unexpected(body_ref.error());
+    std::vector<const TopoDS_Shape*> tools;
+    tools.reserve(tool_handles.size());
+    for (ShapeHandle handle : tool_handles) {
+        auto tool_ref = store.get(handle);
+        if (!tool_ref) return std::unexpected(tool_ref.error());
+        tools.push_back(*tool_ref);
+    }
+    const TopoDS_Shape& body = **body_ref;
+    if (op == BooleanOp::Union &&
+        !std::all_of(tools.begin(), tools.end(), [](const TopoDS_Shape* tool) { return has_solid(*tool); })) {
+        return std::optional<BooleanOutcome>{};
+    }
+    const char* label = op == BooleanOp::Union ? "boolean union" : "boolean cut";
+    auto run = [&]() -> KernelResult<BooleanRun> {
+        if (body.IsNull()) return std::unexpected(KernelError::step_failed(label));
+        for (const TopoDS_Shape* tool : tools) {
+            if (tool->IsNull()) return std::unexpected(KernelError::step_failed(label));
+            if (op == BooleanOp::Cut) {
+                auto encloses = cut_tool_encloses_body(body, *tool);
+                if (!encloses) return std::unexpected(encloses.error());
+                if (*encloses) {
+                    return std::unexpected(KernelError::operation_failed(
+                        "boolean cut: the tool encloses the entire body; nothing would remain"));
+                }
+            }
+        }
+        if (op == BooleanOp::Union) return run_algorithm_many<BRepAlgoAPI_Fuse>(body, tools, label);
+        return run_algorithm_many<BRepAlgoAPI_Cut>(body, tools, label);
+    };
+    auto outcome = occt_guarded(label, run);
+    if (!outcome) return std::unexpected(outcome.error());
+    store.release();
+    BooleanOutcome result;
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result));
+    result.body = std::move(outcome->body);
+    return std::optional<BooleanOutcome>{std::move(result)};
+}
+
 }  // namespace
+
+KernelResult<BooleanOutcome> OcctKernel::boolean_many_with_report(ShapeHandle body,
+                                                                  const std::vector<ShapeHandle>& tools, BooleanOp op) {
+    if (tools.empty()) return std::unexpected(KernelError::invalid_input("a boolean needs at least one tool"));
+    // One tool, or a sequential intersection, is the ordinary operation.
+    if (tools.size() == 1) return boolean_with_report(body, tools.front(), op);
+    if (op == BooleanOp::Intersect) return GeometryKernel::boolean_many_with_report(body, tools, op);
+    auto outcome = occt_boolean_many(*this, *impl_, body, tools, op);
+    if (!outcome) return std::unexpected(outcome.error());
+    if (!*outcome) return GeometryKernel::boolean_many_with_report(body, tools, op);
+    return std::move(**outcome);
+}
 
 KernelResult<ShapeHandle> OcctKernel::boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
     auto outcome = occt_boolean(*this, *impl_, body, tool, op);

@@ -82,6 +82,8 @@ public:
     KernelResult<std::vector<ShapeHandle>> import_step_bodies(const std::filesystem::path& path) override;
     KernelResult<std::vector<ShapeHandle>> import_step_text(std::string_view step_text) override;
     KernelStatus export_stl(ShapeHandle shape, const std::filesystem::path& path, double deflection) override;
+    KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body, const std::vector<ShapeHandle>& tools,
+                                                          BooleanOp op) override;
 
     // The number of shapes held in the store (diagnostics and tests).
     std::size_t stored_shape_count() const;

@@ -13,7 +13,10 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "document/rebuild.h"
 #include "document/rebuild_records.h"
+#include "document/rebuild_waves.h"
+#include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
@@ -125,6 +128,34 @@ void BM_extrude_kernel_calls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (count + 1));
 }
 BENCHMARK(BM_extrude_kernel_calls)->ArgName("features")->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same part rebuilt from scratch through the rebuild engine and the evaluator: the rebuild's
+// own cost is the difference to BM_extrude_evaluation (planning, outcome records, topology).
+void BM_extrude_rebuild(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool parallel = state.range(1) != 0;
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    const Document original = extrude_part(count);
+    for (auto _ : state) {
+        Document doc = original;
+        RebuildState rebuild = new_rebuild_state();
+        const RebuildReport report = parallel ? rebuild_part(doc, *kernel, feature_evaluator(), rebuild)
+                                              : rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild);
+        if (!report.errors.empty()) {
+            state.SkipWithError(report.errors.front().message.c_str());
+            break;
+        }
+        state.PauseTiming();
+        for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (count + 1));
+}
+BENCHMARK(BM_extrude_rebuild)
+    ->ArgNames({"features", "parallel"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad

@@ -103,12 +103,6 @@ constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 }  // namespace
 
-std::vector<FeatureId> named_feature_dependencies(const FeatureNode& node, const Document&) {
-    std::vector<FeatureId> out = feature_dependency_ids(node.def);
-    for (const auto& sketch : feature_sketch_ids(node.def)) out.emplace_back(sketch.bytes());
-    return out;
-}
-
 FeatureId insert_feature_node(Document& document, std::string_view name, FeatureDef def) {
     FeatureNode node;
     node.id = FeatureId::new_id();

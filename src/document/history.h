@@ -29,9 +29,9 @@ namespace cad {
 // uses the ids that are feature ids of the history.
 using FeatureDependencyLister = std::function<std::vector<FeatureId>(const FeatureNode&, const Document&)>;
 
-// The ids a definition names (its referenced features, bodies and owners, then its sketches),
-// until the rebuild planner supplies its own per-kind lists.
-std::vector<FeatureId> named_feature_dependencies(const FeatureNode& node, const Document& document);
+// The rebuild planner's list (document/rebuild_plan.h): what the rebuild will wait for, sketch
+// planes and faces included, so that a move never puts a feature above what it builds on.
+std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
 
 enum class ProfileSegmentKind : std::uint8_t { Line, Arc };
 
@@ -68,17 +68,17 @@ std::optional<std::size_t> feature_position(const Document& document, const Feat
 // (or the feature that would precede the moving one it depends on). None when nothing objects,
 // the id is unknown, or the target lies beyond the end.
 std::optional<FeatureId> check_feature_move(const Document& document, const FeatureId& id, std::size_t target,
-                                            const FeatureDependencyLister& dependencies = named_feature_dependencies);
+                                            const FeatureDependencyLister& dependencies = planned_feature_dependencies);
 
 // False for an unknown id, a target that changes nothing (the feature's own position or the
 // one after it), a target beyond the end, or a dependency objection.
 bool can_move_feature(const Document& document, const FeatureId& id, std::size_t target,
-                      const FeatureDependencyLister& dependencies = named_feature_dependencies);
+                      const FeatureDependencyLister& dependencies = planned_feature_dependencies);
 
 // Moves the feature when can_move_feature allows it, keeps the rollback bar on the same
 // features and marks from the first position that changed. True when the history changed.
 bool move_feature(Document& document, const FeatureId& id, std::size_t target,
-                  const FeatureDependencyLister& dependencies = named_feature_dependencies);
+                  const FeatureDependencyLister& dependencies = planned_feature_dependencies);
 
 // Removes one feature. The bodies a Combine or Knit consumed are released (their makers are
 // marked from), the feature leaves the body-kind sets, the datum visibility map and the bend

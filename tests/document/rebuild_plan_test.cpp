@@ -170,10 +170,9 @@ TEST(FeatureDependenciesTest, HistoryMovesSeeSketchPlanes) {
     part.sketch(on_datum, plane_ref::Datum{F1});
     part.add(F1, ReferencePlane{xy()}).add(F2, boss(on_datum));
     // The objection names the boss, which would come before the datum it depends on; the
-    // definition's own ids alone do not see the sketch plane.
+    // history's own checks see the sketch plane by default.
     EXPECT_EQ(check_feature_move(part.doc, F1, 2, planned_feature_dependencies), F2);
-    EXPECT_TRUE(can_move_feature(part.doc, F1, 2));
-    EXPECT_FALSE(can_move_feature(part.doc, F1, 2, planned_feature_dependencies));
+    EXPECT_FALSE(can_move_feature(part.doc, F1, 2));
     EXPECT_FALSE(can_move_feature(part.doc, F2, 0, planned_feature_dependencies));
 }
 

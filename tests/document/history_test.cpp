@@ -85,8 +85,14 @@ TEST(FeatureHistory, MoveCheckNamesTheDependencyThatWouldComeTooLate) {
 TEST(FeatureHistory, MoveCheckCountsABodyDependencyAsOneOnItsMaker) {
     Document doc = part_of("AB");
     const FeatureId a = id_of(doc, "A");
-    insert_feature_node(doc, "K", Knit{{BodyId(a.bytes()), BodyId(id_of(doc, "B").bytes())}, 0.001});
+    const FeatureId b = id_of(doc, "B");
+    insert_feature_node(doc, "K", Knit{{BodyId(a.bytes()), BodyId(b.bytes())}, 0.001});
+    // Either maker objects (the planner lists dependencies in id order).
+    const auto objection = check_feature_move(doc, id_of(doc, "K"), 0);
+    EXPECT_TRUE(objection == a || objection == b);
+    doc.features.back().def = Knit{{BodyId(a.bytes())}, 0.001};
     EXPECT_EQ(check_feature_move(doc, id_of(doc, "K"), 0), a);
+    EXPECT_EQ(check_feature_move(doc, id_of(doc, "K"), 1), std::nullopt);
 }
 
 TEST(FeatureHistory, MovesThatChangeNothingOrLeaveTheHistoryAreRefused) {

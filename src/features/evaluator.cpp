@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "document/rebuild_plan.h"
+#include "features/body_ops_eval.h"
 #include "features/extrude_eval.h"
 #include "features/face_ops_eval.h"
 #include "features/fillet_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
+#include "features/weldment_eval.h"
 
 namespace cad {
 
@@ -35,7 +37,20 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
 
     return std::visit(
         [&]<class Def>(const Def& def) -> FeatureBuildResult {
-            if constexpr (std::is_same_v<Def, ExtrudeBoss>) {
+            // The body-level kinds build their whole answer themselves.
+            if constexpr (std::is_same_v<Def, Weldment>) {
+                return weldment_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Combine>) {
+                return combine_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, SplitBody>) {
+                return split_body_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Knit>) {
+                return knit_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, MoveCopyBody>) {
+                return move_copy_body_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, DeleteKeepBody>) {
+                return delete_keep_body_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, ExtrudeBoss>) {
                 return extrude_boss_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ExtrudeCut>) {
                 return extrude_cut_feature(context, node, def);

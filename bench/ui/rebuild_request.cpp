@@ -1,6 +1,7 @@
 // What a rebuild request costs the user-interface thread: the whole copy of the part it
-// carries, and the request as the frame sends it (the copy, the mailbox lock, the wake-up and
-// the release of a displaced request). The worker behind the mailbox rebuilds nothing here.
+// carries, and the request as the frame sends it (the copy, the mailbox lock, the wake-up, the
+// release of a displaced request, and draining the answers). The worker behind the mailbox
+// rebuilds nothing here, but it runs alongside and copies its answers.
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,9 @@ void BM_request_background_rebuild(benchmark::State& state) {
   for (auto _ : state) {
     request_rebuild(app);
     request_background_rebuild(app);
+    // The frame drains the channel too; results of superseded requests are dropped unread.
+    while (app.worker.try_recv_worker_result()) {
+    }
   }
 }
 BENCHMARK(BM_request_background_rebuild)->ArgName("features")->Arg(20)->Arg(200);

@@ -18,10 +18,7 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "document/history.h"
-#if __has_include("document/rebuild.h")
 #include "document/rebuild.h"
-#define KORVEX_HAVE_REBUILD_PART 1
-#endif
 #include "geometry/reference_resolve.h"
 #include "viewport/section_clip.h"
 
@@ -517,13 +514,11 @@ class WorkerLoop {
 
 RebuildPartFunction worker_rebuild_function(const WorkerServices& services) {
   if (services.rebuild) return services.rebuild;
-#ifdef KORVEX_HAVE_REBUILD_PART
   if (services.builder) {
     return [builder = services.builder](Document& document, GeometryKernel& kernel, RebuildState& state) {
       return rebuild_part(document, kernel, *builder, state);
     };
   }
-#endif
   return [](Document&, GeometryKernel&, RebuildState&) -> RebuildReport {
     throw std::logic_error("no feature builder was given to the rebuild worker");
   };

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/counting_kernel.h"
+#include "support/scripted_builder.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {
@@ -418,22 +419,21 @@ TEST_F(WorkerKernelTest, ShapesTheRebuildCacheHoldsGoBackToTheKernelWhenTheWorke
 
 // ---- the worker over the rebuild engine, with a builder that waits at a gate ------------
 
-// Stands in for the feature evaluator: every feature becomes a 10 x 20 x 30 box, a feature named
-// "bad" fails, and while `hold` is set the first build waits at the gate.
-class GatedBuilder final : public FeatureBuilder {
- public:
-  FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override {
-    const int call = ++calls;
-    if (hold && call == 1) gate.pass();
+// The scripted test builder (a box per feature) whose first build waits at the gate while
+// `hold` is set, and which fails a feature named "bad".
+std::shared_ptr<cad::test::ScriptedBuilder> gated_builder(Gate& gate, bool hold) {
+  auto builder = std::make_shared<cad::test::ScriptedBuilder>();
+  auto first = std::make_shared<std::atomic<bool>>(hold);
+  builder->fallback.answer = [&gate, first](const FeatureBuildContext& context,
+                                            const FeatureNode& node) -> FeatureBuildResult {
+    if (first->exchange(false)) gate.pass();
     if (node.name == "bad") return std::unexpected(CadError::feature(node.id, "wall too thin"));
     FeatureBuildOutput out;
-    out.body = test::make_box(context.kernel);
+    out.body = *cad::test::ScriptedBuilder::make_box(context.kernel, 10.0);
     return out;
-  }
-  mutable Gate gate;
-  mutable std::atomic<int> calls{0};
-  bool hold = true;
-};
+  };
+  return builder;
+}
 
 // A boss on its own sketch (the builder does not read the sketch).
 ExtrudeBoss boss_on(Document& part) {
@@ -450,14 +450,15 @@ Document part_with_boss(const std::string& part_name) {
 }
 
 TEST_F(WorkerKernelTest, TwoRebuildsSubmittedWhileTheBuilderIsBusyRunOnceWithTheSecondGeneration) {
-  auto builder = std::make_shared<GatedBuilder>();
+  Gate gate;
+  auto builder = gated_builder(gate, true);
   RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
   worker.submit_rebuild_box(RebuildRequest{part_with_boss("first"), 1, 0.1, 1.0 / 24.0});
-  ASSERT_TRUE(builder->gate.wait_for_arrivals(1));
+  ASSERT_TRUE(gate.wait_for_arrivals(1));
   worker.submit_rebuild_box(RebuildRequest{part_with_boss("second"), 2, 0.1, 1.0 / 24.0});
   worker.submit_rebuild_box(RebuildRequest{part_with_boss("third"), 3, 0.1, 1.0 / 24.0});
   EXPECT_EQ(worker.mailbox().pending().first, WorkerRequestKind::Rebuild);
-  builder->gate.open();
+  gate.open();
 
   auto first = next_result(worker);
   auto second = next_result(worker);
@@ -466,7 +467,7 @@ TEST_F(WorkerKernelTest, TwoRebuildsSubmittedWhileTheBuilderIsBusyRunOnceWithThe
   ASSERT_TRUE(std::holds_alternative<RebuildResult>(*second));
   EXPECT_EQ(result_generation(*first), 1u);
   EXPECT_EQ(result_generation(*second), 3u);
-  EXPECT_EQ(builder->calls.load(), 2) << "the second request was dropped unrun";
+  EXPECT_EQ(builder->call_count(), 2u) << "the second request was dropped unrun";
 
   const auto& result = std::get<RebuildResult>(*second);
   ASSERT_EQ(result.feature_states.size(), 1u);
@@ -480,8 +481,8 @@ TEST_F(WorkerKernelTest, TwoRebuildsSubmittedWhileTheBuilderIsBusyRunOnceWithThe
 }
 
 TEST_F(WorkerKernelTest, APreviewKeepsOnlyThePreviewedShapeAndAFailingOneKeepsNone) {
-  auto builder = std::make_shared<GatedBuilder>();
-  builder->hold = false;
+  Gate unused;
+  auto builder = gated_builder(unused, false);
   RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
   Document part = part_with_boss("part");
   const FeatureId boss = part.features[0].id;

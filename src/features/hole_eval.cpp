@@ -1,0 +1,631 @@
+#include "features/hole_eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "cad_core/fatal.h"
+#include "cad_core/format.h"
+#include "document/feature_deps.h"
+#include "features/eval_utils.h"
+#include "features/extrude_eval.h"
+#include "features/plane_eval.h"
+#include "geometry/reference_resolve.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
+    return std::unexpected(CadError::feature(node.id, std::move(message)));
+}
+
+// A size passes when it is finite and greater than zero.
+std::expected<void, CadError> size_check(const FeatureNode& node, std::string_view name, double value) {
+    if (std::isfinite(value) && value > 0) return {};
+    return fail(node, fmt::format("{} must be finite and greater than zero (got {})", name, num(value)));
+}
+
+Vec3 unit_normal(const Plane& plane) { return normalized(cross(plane.x_axis, plane.y_axis)); }
+
+double determinant(const Matrix4& m) {
+    const Vec3 x{m.at(0, 0), m.at(1, 0), m.at(2, 0)};
+    const Vec3 y{m.at(0, 1), m.at(1, 1), m.at(2, 1)};
+    const Vec3 z{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+    return dot(x, cross(y, z));
+}
+
+Contour polyline_contour(std::initializer_list<Vec2> points) {
+    Contour contour;
+    const std::vector<Vec2> p(points);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        contour.segments.emplace_back(CurveSeg::Line{p[i], p[(i + 1) % p.size()]});
+    }
+    return contour;
+}
+
+HoleToolSegment extrude_piece(Profile profile, double depth, bool blind) {
+    return HoleToolSegment{hole_segment::Extrude{
+        .profile = std::move(profile),
+        .params = ExtrudeParams{.distance = depth, .reverse = blind, .symmetric = !blind}}};
+}
+
+// The depth of a bore: the given blind depth (checked under `name`) or through all.
+std::expected<double, CadError> bore_depth(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle body,
+                                           const Plane& plane, std::optional<double> depth, std::string_view name) {
+    if (depth) {
+        if (auto ok = size_check(node, name, *depth); !ok) return std::unexpected(std::move(ok.error()));
+        return *depth;
+    }
+    return through_all_depth(kernel, body, plane.origin);
+}
+
+// The pieces of every kind but UpToNext.
+std::expected<std::vector<HoleToolSegment>, CadError> direct_hole_pieces(GeometryKernel& kernel,
+                                                                         const FeatureNode& node, ShapeHandle body,
+                                                                         const Plane& plane, Vec2 c,
+                                                                         const HoleKind& kind) {
+    using Pieces = std::vector<HoleToolSegment>;
+    const auto one = [](std::expected<HoleToolSegment, CadError> piece) -> std::expected<Pieces, CadError> {
+        if (!piece) return std::unexpected(std::move(piece.error()));
+        Pieces out;
+        out.push_back(std::move(*piece));
+        return out;
+    };
+    const auto two = [](std::expected<HoleToolSegment, CadError> first,
+                        const auto& second) -> std::expected<Pieces, CadError> {
+        if (!first) return std::unexpected(std::move(first.error()));
+        auto next = second();
+        if (!next) return std::unexpected(std::move(next.error()));
+        Pieces out;
+        out.push_back(std::move(*first));
+        out.push_back(std::move(*next));
+        return out;
+    };
+    const double cx = c[0];
+    const double cy = c[1];
+
+    if (const auto* through = std::get_if<hole_kind::Through>(&kind)) {
+        return one(hole_diameter_depth(kernel, node, body, plane, cx, cy, through->diameter, std::nullopt));
+    }
+    if (const auto* blind = std::get_if<hole_kind::Blind>(&kind)) {
+        return one(hole_diameter_depth(kernel, node, body, plane, cx, cy, blind->diameter, blind->depth));
+    }
+    if (const auto* tapped = std::get_if<hole_kind::Tapped>(&kind)) {
+        // The thread itself makes no geometry: the hole is its tap drill.
+        return one(hole_diameter_depth(kernel, node, body, plane, cx, cy, tapped->tap_drill, tapped->drill_depth));
+    }
+    if (const auto* cb = std::get_if<hole_kind::Counterbore>(&kind)) {
+        if (auto ok = size_check(node, "counterbore diameter", cb->cb_diameter); !ok) return std::unexpected(ok.error());
+        if (auto ok = size_check(node, "counterbore depth", cb->cb_depth); !ok) return std::unexpected(ok.error());
+        if (cb->depth_or_through && cb->cb_depth > *cb->depth_or_through) {
+            return fail(node, "counterbore depth must not exceed blind hole depth");
+        }
+        if (cb->diameter >= cb->cb_diameter) {
+            return fail(node, fmt::format("counterbore diameter must exceed hole diameter ({} <= {})",
+                                          num(cb->cb_diameter), num(cb->diameter)));
+        }
+        return two(hole_diameter_depth(kernel, node, body, plane, cx, cy, cb->cb_diameter, cb->cb_depth), [&] {
+            return hole_diameter_depth(kernel, node, body, plane, cx, cy, cb->diameter, cb->depth_or_through);
+        });
+    }
+    if (const auto* cs = std::get_if<hole_kind::Countersink>(&kind)) {
+        if (auto ok = size_check(node, "hole diameter", cs->diameter); !ok) return std::unexpected(ok.error());
+        if (auto ok = size_check(node, "countersink diameter", cs->cs_diameter); !ok) {
+            return std::unexpected(ok.error());
+        }
+        if (cs->diameter >= cs->cs_diameter) {
+            return fail(node, fmt::format("countersink diameter must exceed hole diameter ({} <= {})",
+                                          num(cs->cs_diameter), num(cs->diameter)));
+        }
+        const double a = cs->cs_angle;
+        if (!(std::isfinite(a) && a > 0 && a < std::numbers::pi)) {
+            return fail(node, fmt::format("countersink angle must be between 0 and 180 degrees (got {})",
+                                          num(a * kDegreesPerRadian)));
+        }
+        if (cs->depth_or_through) {
+            if (auto ok = check_hole_depth(node, *cs->depth_or_through); !ok) return std::unexpected(ok.error());
+        }
+        // The cone in a frame whose first axis is radial and whose second runs into the
+        // material along the hole's axis.
+        const Vec3 n = unit_normal(plane);
+        const Vec3 q = plane.to_3d(c);
+        const double R = cs->cs_diameter / 2;
+        const double r = cs->diameter / 2;
+        const double t = std::tan(a / 2);
+        Contour cone;
+        if (cs->depth_or_through) {
+            const double h = std::min(*cs->depth_or_through, (R - r) / t);
+            cone = polyline_contour({{0, 0}, {R, 0}, {R - t * h, h}, {0, h}});
+        } else {
+            cone = polyline_contour({{0, 0}, {R, 0}, {0, R / t}});
+        }
+        HoleToolSegment sink{hole_segment::Revolve{
+            .profile = Profile{.contours = {std::move(cone)}, .plane = Plane{q, plane.x_axis, -n}},
+            .axis_origin = q,
+            .axis_direction = -n}};
+        return two(std::move(sink), [&] {
+            return hole_diameter_depth(kernel, node, body, plane, cx, cy, cs->diameter, cs->depth_or_through);
+        });
+    }
+    const auto& slot = std::get<hole_kind::Slot>(kind);
+    Pieces out;
+    if (const auto* cb = std::get_if<hole_recess::Counterbore>(&slot.recess)) {
+        if (slot.width >= cb->diameter) return fail(node, "slot counterbore width must exceed slot width");
+        auto recess = slot_hole_params(kernel, node, body, plane, cx, cy,
+                                       SlotHole{.depth = cb->depth, .width = cb->diameter, .length = slot.length,
+                                                .angle = slot.angle});
+        if (!recess) return std::unexpected(std::move(recess.error()));
+        out.push_back(std::move(*recess));
+    } else if (const auto* cs = std::get_if<hole_recess::Countersink>(&slot.recess)) {
+        const double a = cs->angle;
+        if (slot.width >= cs->diameter || !(std::isfinite(a) && a > 0 && a < std::numbers::pi)) {
+            return fail(node, "slot countersink requires a larger finite width and an angle between 0 and 180 degrees");
+        }
+        const double h = (cs->diameter - slot.width) / 2 / std::tan(a / 2);
+        Plane floor = plane;
+        floor.origin = plane.origin - unit_normal(plane) * h;
+        out.push_back(HoleToolSegment{hole_segment::Loft{
+            .profiles = {slot_outline_profile(plane, cx, cy, cs->diameter, slot.length, slot.angle),
+                         slot_outline_profile(floor, cx, cy, slot.width, slot.length, slot.angle)}}});
+    }
+    auto bore = slot_hole_params(kernel, node, body, plane, cx, cy,
+                                 SlotHole{.depth = slot.depth_or_through, .width = slot.width, .length = slot.length,
+                                          .angle = slot.angle});
+    if (!bore) return std::unexpected(std::move(bore.error()));
+    out.push_back(std::move(*bore));
+    return out;
+}
+
+// ---- where a hole's tools can reach ------------------------------------------------------
+
+// The tools of one hole lie inside the infinite cylinder about `axis` through `centre` of
+// radius `radius`.
+struct Reach {
+    Vec3 centre{};
+    Vec3 axis{};  // unit
+    double radius = 0;
+};
+
+bool parallel(const Vec3& a, const Vec3& b) { return std::abs(dot(a, b)) >= 0.9999999; }
+
+// The points that bound a contour: line ends, and the boxes of arcs, circles and ellipses.
+std::vector<Vec2> contour_hull_points(const Contour& contour) {
+    std::vector<Vec2> out;
+    const auto disc = [&](Vec2 c, double r) {
+        out.insert(out.end(), {{c[0] - r, c[1] - r}, {c[0] + r, c[1] + r}, {c[0] - r, c[1] + r}, {c[0] + r, c[1] - r}});
+    };
+    for (const CurveSeg& seg : contour.segments) {
+        if (const auto* line = seg.as<CurveSeg::Line>()) {
+            out.push_back(line->start);
+            out.push_back(line->end);
+        } else if (const auto* arc = seg.as<CurveSeg::Arc>()) {
+            disc(arc->center, norm(arc->start - arc->center));
+        } else if (const auto* circle = seg.as<CurveSeg::Circle>()) {
+            disc(circle->center, std::abs(circle->radius));
+        } else if (const auto* ellipse = seg.as<CurveSeg::Ellipse>()) {
+            disc(ellipse->center, std::max(norm(ellipse->major_axis), std::abs(ellipse->minor_radius)));
+        } else if (const auto* conic = seg.as<CurveSeg::Conic>()) {
+            out.insert(out.end(), {conic->start, conic->control, conic->end});
+        } else if (const auto* spline = seg.as<CurveSeg::Spline>()) {
+            out.insert(out.end(), spline->points.begin(), spline->points.end());
+        }
+    }
+    return out;
+}
+
+// Grows `reach` (about its own axis) to hold every point.
+void reach_points(Reach& reach, const std::vector<Vec3>& points) {
+    for (const Vec3& p : points) {
+        const Vec3 d = p - reach.centre;
+        const Vec3 radial = d - reach.axis * dot(d, reach.axis);
+        reach.radius = std::max(reach.radius, norm(radial));
+    }
+}
+
+std::vector<Vec3> profile_points(const Profile& profile) {
+    std::vector<Vec3> out;
+    for (const Contour& contour : profile.contours) {
+        for (const Vec2& p : contour_hull_points(contour)) out.push_back(profile.plane.to_3d(p));
+    }
+    return out;
+}
+
+// The reach of one piece along `axis` about `centre`, or none when its tool does not run along
+// the axis (a non-finite size counts as unknown too).
+bool piece_within(const HoleToolSegment& segment, Reach& reach) {
+    if (const auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
+        if (!parallel(unit_normal(extrude->profile.plane), reach.axis)) return false;
+        reach_points(reach, profile_points(extrude->profile));
+    } else if (const auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
+        if (!parallel(revolve->axis_direction, reach.axis)) return false;
+        // A full turn sweeps each point's distance from the turning axis.
+        Reach about{revolve->axis_origin, reach.axis, 0};
+        reach_points(about, profile_points(revolve->profile));
+        const Vec3 d = revolve->axis_origin - reach.centre;
+        reach.radius = std::max(reach.radius, norm(d - reach.axis * dot(d, reach.axis)) + about.radius);
+    } else if (const auto* loft = std::get_if<hole_segment::Loft>(&segment.piece)) {
+        // Between parallel outlines a ruled loft stays inside the cylinder that holds both.
+        for (const Profile& profile : loft->profiles) {
+            if (!parallel(unit_normal(profile.plane), reach.axis)) return false;
+            reach_points(reach, profile_points(profile));
+        }
+    } else {
+        const auto& next = std::get<hole_segment::UpToNext>(segment.piece);
+        if (!parallel(unit_normal(next.profile.plane), reach.axis)) return false;
+        reach_points(reach, profile_points(next.profile));
+        if (next.recess && !piece_within(**next.recess, reach)) return false;
+    }
+    return std::isfinite(reach.radius);
+}
+
+// The reach of one hole in model space, or none when it cannot be bounded this way. Any centre
+// on the hole's axis would do; the middle of its first piece keeps the reach tight.
+std::optional<Reach> hole_reach(const HolePlacement& hole) {
+    if (hole.segments.empty()) return std::nullopt;
+    const HoleToolSegment& first = hole.segments.front();
+    const auto middle = [](const Profile& profile) {
+        const std::vector<Vec3> points = profile_points(profile);
+        Vec3 sum{0, 0, 0};
+        for (const Vec3& p : points) sum = sum + p;
+        return points.empty() ? profile.plane.origin : sum * (1.0 / static_cast<double>(points.size()));
+    };
+    Reach reach;
+    if (const auto* extrude = std::get_if<hole_segment::Extrude>(&first.piece)) {
+        reach = {middle(extrude->profile), unit_normal(extrude->profile.plane), 0};
+    } else if (const auto* revolve = std::get_if<hole_segment::Revolve>(&first.piece)) {
+        reach = {revolve->axis_origin, normalized(revolve->axis_direction), 0};
+    } else if (const auto* loft = std::get_if<hole_segment::Loft>(&first.piece)) {
+        if (loft->profiles.empty()) return std::nullopt;
+        reach = {middle(loft->profiles.front()), unit_normal(loft->profiles.front().plane), 0};
+    } else {
+        const auto& next = std::get<hole_segment::UpToNext>(first.piece);
+        reach = {middle(next.profile), unit_normal(next.profile.plane), 0};
+    }
+    if (!(dot(reach.axis, reach.axis) > 0.5)) return std::nullopt;
+    for (const HoleToolSegment& segment : hole.segments) {
+        if (!piece_within(segment, reach)) return std::nullopt;
+    }
+    if (hole.placement) {
+        const Matrix4& m = *hole.placement;
+        double scale = 0;
+        for (int c = 0; c < 3; ++c) {
+            scale = std::max(scale, norm(Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}));
+        }
+        reach.centre = transform_point(m, reach.centre);
+        reach.axis = normalized(transform_vector(m, reach.axis));
+        reach.radius *= scale;
+        if (!(std::isfinite(reach.radius) && dot(reach.axis, reach.axis) > 0.5)) return std::nullopt;
+    }
+    return reach;
+}
+
+// A piece whose tool has one side face: a round bore, a cone, a round up-to-next bore with a
+// round recess. The side faces of a slot's tool come out of a Boolean over several tools in
+// another order than out of its own cut.
+bool round_piece(const HoleToolSegment& segment) {
+    const auto round = [](const Profile& profile) {
+        return profile.contours.size() == 1 && profile.contours.front().segments.size() == 1 &&
+               profile.contours.front().segments.front().is<CurveSeg::Circle>();
+    };
+    if (const auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) return round(extrude->profile);
+    if (std::holds_alternative<hole_segment::Revolve>(segment.piece)) return true;
+    if (const auto* next = std::get_if<hole_segment::UpToNext>(&segment.piece)) {
+        return round(next->profile) && (!next->recess || round_piece(**next->recess));
+    }
+    return false;
+}
+
+// False unless every piece is round and the holes run along parallel axes with reaches that
+// keep apart: then cutting the holes' pieces round by round gives the numbering of cutting them
+// one after another. Holes that meet would be cut in another order, and the numbering of the
+// faces where they meet depends on that order.
+bool rounds_keep_order(const std::vector<HolePlacement>& holes) {
+    std::vector<Reach> reaches;
+    reaches.reserve(holes.size());
+    for (const HolePlacement& hole : holes) {
+        if (!std::all_of(hole.segments.begin(), hole.segments.end(), round_piece)) return false;
+        auto reach = hole_reach(hole);
+        if (!reach) return false;
+        if (!reaches.empty() && !parallel(reach->axis, reaches.front().axis)) return false;
+        reaches.push_back(*reach);
+    }
+    // Centres projected onto the plane across the common axis, swept along one direction in it.
+    const Vec3 a = reaches.front().axis;
+    const Vec3 u = normalized(std::abs(a[0]) < 0.9 ? cross(a, Vec3{1, 0, 0}) : cross(a, Vec3{0, 1, 0}));
+    const Vec3 v = cross(a, u);
+    struct Disc {
+        Vec2 c;
+        double r;
+    };
+    std::vector<Disc> discs;
+    discs.reserve(reaches.size());
+    for (const Reach& reach : reaches) discs.push_back({{dot(reach.centre, u), dot(reach.centre, v)}, reach.radius});
+    std::sort(discs.begin(), discs.end(), [](const Disc& x, const Disc& y) { return x.c[0] - x.r < y.c[0] - y.r; });
+    constexpr double kApart = 1e-6;
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        for (std::size_t j = i + 1; j < discs.size(); ++j) {
+            if (discs[j].c[0] - discs[j].r > discs[i].c[0] + discs[i].r + kApart) break;
+            if (norm(discs[j].c - discs[i].c) <= discs[i].r + discs[j].r + kApart) return false;
+        }
+    }
+    return true;
+}
+
+// ---- cutting -----------------------------------------------------------------------------
+
+void release_all(GeometryKernel& kernel, const std::vector<ShapeHandle>& shapes) {
+    for (ShapeHandle shape : shapes) kernel.release_shape(shape);
+}
+
+// The pieces cut one after another, each tool made just before its cut and released after it.
+std::expected<HoleCut, CadError> cut_in_turn(const FeatureBuildContext& context, const FeatureNode& node,
+                                             ShapeHandle body, std::vector<HoleToolSegment> segments,
+                                             const std::optional<Matrix4>& placement) {
+    GeometryKernel& kernel = context.kernel;
+    HoleCut cut{body, std::nullopt};
+    const auto drop_intermediate = [&] {
+        if (cut.body != body) kernel.release_shape(cut.body);
+    };
+    for (HoleToolSegment& segment : segments) {
+        auto tool = build_hole_tool(context, node, std::move(segment), placement);
+        if (!tool) {
+            drop_intermediate();
+            return std::unexpected(std::move(tool.error()));
+        }
+        auto outcome = kernel.boolean_with_report(cut.body, *tool, BooleanOp::Cut);
+        kernel.release_shape(*tool);
+        drop_intermediate();
+        if (!outcome) return std::unexpected(kernel_error_to_feature_error(node, std::move(outcome.error())));
+        cut.body = outcome->result;
+        cut.history = cut.history ? compose_histories(*cut.history, outcome->body) : std::move(outcome->body);
+    }
+    return cut;
+}
+
+// Holes that keep apart cut with one Boolean per round: the first pieces of all holes, then
+// the second pieces, and so on. The pieces of one hole overlap by design, and one Boolean over
+// overlapping tools may number the edges where they meet differently, so a round never holds
+// two pieces of one hole. None when there is only one hole, rounds_keep_order refuses, a tool
+// cannot be made or a Boolean fails (the one-at-a-time order then decides the outcome and its error).
+std::optional<HoleCut> cut_at_once(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
+                                   const std::vector<HolePlacement>& holes) {
+    GeometryKernel& kernel = context.kernel;
+    if (holes.size() < 2 || !rounds_keep_order(holes)) return std::nullopt;
+    std::size_t rounds = 0;
+    for (const HolePlacement& hole : holes) rounds = std::max(rounds, hole.segments.size());
+    HoleCut cut{body, std::nullopt};
+    const auto give_up = [&](const std::vector<ShapeHandle>& tools) -> std::optional<HoleCut> {
+        release_all(kernel, tools);
+        if (cut.body != body) kernel.release_shape(cut.body);
+        return std::nullopt;
+    };
+    for (std::size_t round = 0; round < rounds; ++round) {
+        std::vector<ShapeHandle> tools;
+        tools.reserve(holes.size());
+        for (const HolePlacement& hole : holes) {
+            if (round >= hole.segments.size()) continue;
+            auto tool = build_hole_tool(context, node, hole.segments[round], hole.placement);
+            if (!tool) return give_up(tools);
+            tools.push_back(*tool);
+        }
+        auto outcome = kernel.boolean_many_with_report(cut.body, tools, BooleanOp::Cut);
+        if (!outcome) return give_up(tools);
+        release_all(kernel, tools);
+        if (cut.body != body) kernel.release_shape(cut.body);
+        cut.body = outcome->result;
+        cut.history = cut.history ? compose_histories(*cut.history, outcome->body) : std::move(outcome->body);
+    }
+    if (!cut.history) return std::nullopt;
+    return cut;
+}
+
+// Follows a first cut with a later one: the later history is composed onto the first, and the
+// first cut's body, no longer needed, is released unless it is `keep`.
+void follow_cut(GeometryKernel& kernel, HoleCut& so_far, HoleCut next, ShapeHandle keep) {
+    if (so_far.body != keep && so_far.body != next.body) kernel.release_shape(so_far.body);
+    so_far.body = next.body;
+    if (!next.history) return;
+    so_far.history = so_far.history ? compose_histories(*so_far.history, *next.history) : std::move(next.history);
+}
+
+}  // namespace
+
+Profile slot_outline_profile(const Plane& plane, double cx, double cy, double width, double length, double angle) {
+    const Vec2 c{cx, cy};
+    const Vec2 u{std::cos(angle), std::sin(angle)};
+    const double h = length / 2;
+    const double w = width / 2;
+    const Vec2 c1 = c + u * h;
+    const Vec2 c2 = c - u * h;
+    const Vec2 v = Vec2{-std::sin(angle), std::cos(angle)} * w;
+    Contour contour;
+    contour.segments = {CurveSeg::Line{c2 - v, c1 - v}, CurveSeg::Arc{c1, c1 - v, c1 + v},
+                        CurveSeg::Line{c1 + v, c2 + v}, CurveSeg::Arc{c2, c2 + v, c2 - v}};
+    return Profile{.contours = {std::move(contour)}, .plane = plane};
+}
+
+std::expected<HoleToolSegment, CadError> hole_diameter_depth(GeometryKernel& kernel, const FeatureNode& node,
+                                                             ShapeHandle body, const Plane& plane, double cx,
+                                                             double cy, double diameter, std::optional<double> depth) {
+    if (auto ok = size_check(node, "hole diameter", diameter); !ok) return std::unexpected(std::move(ok.error()));
+    auto d = bore_depth(kernel, node, body, plane, depth, "hole depth");
+    if (!d) return std::unexpected(std::move(d.error()));
+    return extrude_piece(circle_profile(plane, {cx, cy}, diameter / 2), *d, depth.has_value());
+}
+
+std::expected<HoleToolSegment, CadError> slot_hole_params(GeometryKernel& kernel, const FeatureNode& node,
+                                                          ShapeHandle body, const Plane& plane, double cx, double cy,
+                                                          const SlotHole& slot) {
+    if (auto ok = size_check(node, "slot width", slot.width); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = size_check(node, "slot length", slot.length); !ok) return std::unexpected(std::move(ok.error()));
+    // Any finite turn of the slot is fine, zero and negative ones included.
+    if (!std::isfinite(slot.angle)) {
+        return fail(node, fmt::format("slot angle must be finite and greater than zero (got {})", num(slot.angle)));
+    }
+    auto d = bore_depth(kernel, node, body, plane, slot.depth, "slot depth");
+    if (!d) return std::unexpected(std::move(d.error()));
+    return extrude_piece(slot_outline_profile(plane, cx, cy, slot.width, slot.length, slot.angle), *d,
+                         slot.depth.has_value());
+}
+
+std::expected<std::vector<HoleToolSegment>, CadError> hole_feature(const FeatureBuildContext& context,
+                                                                   const FeatureNode& node, ShapeHandle body,
+                                                                   const Plane& plane, Vec2 centre,
+                                                                   const HoleKind& kind) {
+    const auto* up = std::get_if<hole_kind::UpToNext>(&kind);
+    if (up == nullptr) return direct_hole_pieces(context.kernel, node, body, plane, centre, kind);
+
+    // The plain hole of the same sizes, without its through bore: its recess pieces, each
+    // stopped at the next face as well.
+    const HoleKind plain = normalize_hole_kind(kind);
+    if (std::holds_alternative<hole_kind::UpToNext>(plain)) fatal("an up-to-next hole normalised to itself");
+    auto pieces = direct_hole_pieces(context.kernel, node, body, plane, centre, plain);
+    if (!pieces) return pieces;
+    pieces->pop_back();
+    double recess_diameter = 0;
+    if (const auto* cb = std::get_if<hole_recess::Counterbore>(&up->recess)) recess_diameter = cb->diameter;
+    if (const auto* cs = std::get_if<hole_recess::Countersink>(&up->recess)) recess_diameter = cs->diameter;
+    std::vector<HoleToolSegment> out;
+    out.reserve(pieces->size() + 1);
+    for (HoleToolSegment& recess : *pieces) {
+        out.push_back(HoleToolSegment{hole_segment::UpToNext{.profile = circle_profile(plane, centre, recess_diameter / 2),
+                                                             .body = body,
+                                                             .recess = Box<HoleToolSegment>(std::move(recess))}});
+    }
+    out.push_back(HoleToolSegment{
+        hole_segment::UpToNext{.profile = circle_profile(plane, centre, up->diameter / 2), .body = body, .recess = std::nullopt}});
+    return out;
+}
+
+std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& context, const FeatureNode& node,
+                                                     HoleToolSegment segment, const std::optional<Matrix4>& placement) {
+    GeometryKernel& kernel = context.kernel;
+    const bool mirrored = placement && determinant(*placement) < 0;
+    const auto made = [&](KernelResult<ShapeHandle> shape) -> std::expected<ShapeHandle, CadError> {
+        if (!shape) return std::unexpected(kernel_error_to_feature_error(node, std::move(shape.error())));
+        return *shape;
+    };
+    // A solid built where the piece lies, then put in place by a placement that keeps handedness.
+    const auto placed = [&](KernelResult<ShapeHandle> shape) -> std::expected<ShapeHandle, CadError> {
+        if (!shape) return std::unexpected(kernel_error_to_feature_error(node, std::move(shape.error())));
+        if (!placement) return *shape;
+        auto moved = kernel.transform_shape(*shape, *placement);
+        kernel.release_shape(*shape);
+        return made(std::move(moved));
+    };
+
+    if (auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
+        if (!mirrored) return placed(kernel.extrude(extrude->profile, extrude->params));
+        ExtrudeParams params = extrude->params;
+        params.reverse = !params.reverse;
+        return made(kernel.extrude(transform_profile(extrude->profile, *placement), params));
+    }
+    if (auto* revolve = std::get_if<hole_segment::Revolve>(&segment.piece)) {
+        if (!mirrored) {
+            return placed(kernel.revolve(revolve->profile, revolve->axis_origin, revolve->axis_direction, kFullTurn));
+        }
+        return made(kernel.revolve(transform_profile(revolve->profile, *placement),
+                                   transform_point(*placement, revolve->axis_origin),
+                                   -transform_vector(*placement, revolve->axis_direction), kFullTurn));
+    }
+    if (auto* loft = std::get_if<hole_segment::Loft>(&segment.piece)) {
+        if (placement) return made(kernel.loft(transform_profiles(loft->profiles, *placement), true));
+        return made(kernel.loft(loft->profiles, true));
+    }
+    auto& next = std::get<hole_segment::UpToNext>(segment.piece);
+    const Profile profile = placement ? transform_profile(next.profile, *placement) : next.profile;
+    auto solid = made(kernel.extrude_up_to_next(profile, next.body, placement ? !mirrored : true));
+    if (!solid || !next.recess) return solid;
+    auto recess = build_hole_tool(context, node, std::move(**next.recess), placement);
+    if (!recess) {
+        kernel.release_shape(*solid);
+        return recess;
+    }
+    auto common = kernel.boolean(*recess, *solid, BooleanOp::Intersect);
+    kernel.release_shape(*recess);
+    kernel.release_shape(*solid);
+    return made(std::move(common));
+}
+
+std::expected<HoleCut, CadError> cut_hole_segments(const FeatureBuildContext& context, const FeatureNode& node,
+                                                   ShapeHandle body, std::vector<HoleToolSegment> segments,
+                                                   const std::optional<Matrix4>& placement) {
+    return cut_in_turn(context, node, body, std::move(segments), placement);
+}
+
+std::expected<HoleCut, CadError> hole_placements(const FeatureBuildContext& context, const FeatureNode& node,
+                                                 ShapeHandle body, std::vector<HolePlacement> holes) {
+    if (auto cut = cut_at_once(context, node, body, holes)) return std::move(*cut);
+    HoleCut so_far{body, std::nullopt};
+    for (HolePlacement& hole : holes) {
+        auto next = cut_hole_segments(context, node, so_far.body, std::move(hole.segments), hole.placement);
+        if (!next) {
+            if (so_far.body != body) context.kernel.release_shape(so_far.body);
+            return std::unexpected(std::move(next.error()));
+        }
+        follow_cut(context.kernel, so_far, std::move(*next), body);
+    }
+    return so_far;
+}
+
+FeatureBuildResult hole_feature(const FeatureBuildContext& context, const FeatureNode& node, const Hole& hole) {
+    auto target = require_existing_body(context.target_body, node);
+    if (!target) return std::unexpected(std::move(target.error()));
+    auto frame = sketch_frame(context, hole.sketch);
+    if (!frame) return std::unexpected(std::move(frame.error()));
+    const std::vector<Vec2> centres = sketch_point_positions(frame->sketch->entities);
+    if (centres.empty()) return fail(node, "hole feature: sketch has no points to place holes at");
+
+    // Each hole is prepared on the body the earlier holes left. Prepared on the target body
+    // instead, the pieces are the same as long as the holes keep apart (through depths aside,
+    // which reach past the body either way), and then one Boolean cuts them all. The first
+    // hole is the same either way, so its failure is the feature's.
+    std::vector<HolePlacement> holes;
+    holes.reserve(centres.size());
+    for (const Vec2& centre : centres) {
+        auto pieces = hole_feature(context, node, *target, frame->plane, centre, hole.kind);
+        if (!pieces) {
+            if (holes.empty()) return std::unexpected(std::move(pieces.error()));
+            break;
+        }
+        holes.push_back(HolePlacement{std::move(*pieces), std::nullopt});
+    }
+    std::optional<HoleCut> cut;
+    if (centres.size() == 1) {
+        auto single = cut_hole_segments(context, node, *target, std::move(holes.front().segments), std::nullopt);
+        if (!single) return std::unexpected(std::move(single.error()));
+        cut = std::move(*single);
+    } else if (holes.size() == centres.size()) {
+        cut = cut_at_once(context, node, *target, holes);
+    }
+    if (!cut) {
+        HoleCut so_far{*target, std::nullopt};
+        for (const Vec2& centre : centres) {
+            auto pieces = hole_feature(context, node, so_far.body, frame->plane, centre, hole.kind);
+            std::expected<HoleCut, CadError> next =
+                pieces ? cut_hole_segments(context, node, so_far.body, std::move(*pieces), std::nullopt)
+                       : std::unexpected(std::move(pieces.error()));
+            if (!next) {
+                if (so_far.body != *target) context.kernel.release_shape(so_far.body);
+                return std::unexpected(std::move(next.error()));
+            }
+            follow_cut(context.kernel, so_far, std::move(*next), *target);
+        }
+        cut = std::move(so_far);
+    }
+    FeatureBuildOutput out;
+    if (cut->body != *target) out.body = cut->body;
+    out.face_history = std::move(cut->history);
+    return out;
+}
+
+}  // namespace cad

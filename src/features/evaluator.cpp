@@ -7,8 +7,10 @@
 #include "features/extrude_eval.h"
 #include "features/face_ops_eval.h"
 #include "features/fillet_eval.h"
+#include "features/hole_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
+#include "features/rib_eval.h"
 #include "features/weldment_eval.h"
 
 namespace cad {
@@ -76,6 +78,10 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
                 return draft_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, Shell>) {
                 return shell_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Hole>) {
+                return hole_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Rib>) {
+                return rib_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
                 return answer_or_error(reference_axis_feature(context, node, def.source),
                                        &FeatureBuildOutput::reference_axis);

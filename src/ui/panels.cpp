@@ -49,9 +49,12 @@ void begin_window(std::string_view id, const Rect& r) {
   ImGui::SetNextWindowSize(ImVec2(r.width(), r.height()));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  // The toolkit grows windows to its minimum window size (32 points); a thinner strip, such as
+  // a 20-point status bar, must keep its own size.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
   const std::string name(id);
   ImGui::Begin(name.c_str(), nullptr, kPanelFlags);
-  ImGui::PopStyleVar(2);
+  ImGui::PopStyleVar(3);
 }
 }  // namespace
 

@@ -1,0 +1,39 @@
+#pragma once
+// An application state for tests of the frame and the viewport: the real start-up path with its
+// per-user folders in a private folder and the null kernel (the frame's decisions need no
+// geometry; tests that need bodies put their meshes in place themselves).
+#include <memory>
+#include <vector>
+
+#include "geometry/null_kernel.h"
+#include "support/temp_dir.h"
+#include "ui/app_state.h"
+#include "ui/cad_app.h"
+#include "ui/frame_update.h"
+
+namespace cad::ui::test {
+
+inline AppState test_app_state(const cad::test::TempDir& dir) {
+  WorkerServices services;
+  services.kernel = std::make_shared<NullKernel>();
+  return new_app_state(std::move(services), (dir.path() / "appdata").string());
+}
+
+inline CadApp test_app(const cad::test::TempDir& dir) {
+  CadApp app;
+  app.state = test_app_state(dir);
+  return app;
+}
+
+// Records the window commands of the frame.
+class RecordingWindow final : public WindowControl {
+ public:
+  void close() override { ++closes; }
+  void cancel_close() override { ++cancels; }
+  void set_title(const std::string& title) override { titles.push_back(title); }
+  int closes = 0;
+  int cancels = 0;
+  std::vector<std::string> titles;
+};
+
+}  // namespace cad::ui::test

@@ -1,6 +1,7 @@
 #include "ui/window_shell.h"
 
 #include "cad_core/log.h"
+#include "viewport/paint_callback.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -166,6 +167,7 @@ WindowShell::~WindowShell() {
   ui_.make_current();
   ui_.images().forget_all();
   ui_.images().set_texture_backend(nullptr);
+  gpu_.viewport.reset();  // its GL objects belong to this context
   ImGui_ImplOpenGL3_Shutdown();
   for (auto* c : cursors_) {
     if (c) glfwDestroyCursor(c);
@@ -190,6 +192,8 @@ std::string WindowShell::gl_renderer() const {
 }
 
 void WindowShell::cancel_close() { glfwSetWindowShouldClose(window_, GLFW_FALSE); }
+
+void WindowShell::request_close() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 
 void WindowShell::set_title(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 
@@ -249,7 +253,10 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
   glViewport(0, 0, fw, fh);
   glClearColor(clear_[0], clear_[1], clear_[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(draw);
+  {
+    ScopedGuiPaint paint(gpu_, *draw);
+    ImGui_ImplOpenGL3_RenderDrawData(draw);
+  }
   answer_screenshots();
   glfwSwapBuffers(window_);
   apply_cursor();

@@ -1,8 +1,10 @@
 #pragma once
 // The native window: a GLFW window with an OpenGL 3.3 core context (4x multisampling, 32-bit
 // depth), the toolkit's OpenGL renderer, and the program's input events gathered from the
-// window's callbacks into one RawInput per frame.
+// window's callbacks into one RawInput per frame. The resources of the GPU paint callbacks (the
+// viewport renderer, once installed) live with the window's context and go before it.
 #include "ui/context.h"
+#include "viewport/renderer.h"
 
 #include <array>
 #include <expected>
@@ -34,6 +36,8 @@ class WindowShell {
   WindowShell& operator=(const WindowShell&) = delete;
 
   UiContext& ui() { return ui_; }
+  // What the viewport's paint callbacks reach while the window renders a frame.
+  CallbackResources& gpu() { return gpu_; }
   [[nodiscard]] GLFWwindow* native() const { return window_; }
   // The OpenGL renderer string of the context (e.g. "llvmpipe ...").
   [[nodiscard]] std::string gl_renderer() const;
@@ -46,6 +50,8 @@ class WindowShell {
 
   // Keeps the window open after a close request of this frame.
   void cancel_close();
+  // Closes the window after this frame.
+  void request_close();
   void set_title(const std::string& title);
   void set_clear_color(float r, float g, float b) { clear_ = {r, g, b}; }
 
@@ -59,6 +65,7 @@ class WindowShell {
   friend struct ShellCallbacks;
   GLFWwindow* window_ = nullptr;
   UiContext ui_;
+  CallbackResources gpu_;
   std::vector<InputEvent> pending_;
   std::vector<InputEvent> delivered_next_;
   Modifiers modifiers_;

@@ -8,8 +8,11 @@
 #include "cad_core/build_info.h"
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "platform/user_dirs.h"
+#include "ui/app_state.h"
+#include "ui/cad_app.h"
 
 namespace cad::app {
 
@@ -18,6 +21,8 @@ namespace {
 // The name the version line gives; the kernel object answers the same from kernel_name(), but
 // the version road must not create it.
 inline constexpr std::string_view kKernelName = "opencascade";
+
+inline constexpr std::string_view kDefaultLogFilter = "info,ui::window=warn";
 
 struct QaArguments {
     std::string private_dir;
@@ -38,7 +43,9 @@ std::expected<std::optional<QaArguments>, std::string> qa_arguments(const std::v
 std::expected<void, std::string> run_main(const std::vector<std::string>& args) {
     install_panic_log(platform::log_file_path());
     install_terminate_handler();
-    init_logging(platform::env_var("CAD_LOG").value_or(""));
+    // Without a valid filter of the user's: info for every source, warnings only from the window.
+    const std::optional<std::string> filter = platform::env_var("CAD_LOG");
+    if (!filter || filter->empty() || !init_logging(*filter)) init_logging(kDefaultLogFilter);
 
     // The one kernel object of the process, shared by reference counting.
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
@@ -46,8 +53,19 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
 
     auto qa = qa_arguments(args);
     if (!qa) return std::unexpected(qa.error());
+    // The test mode is not part of this program yet: its arguments are checked, and then
+    // start-up ends without a window.
+    if (*qa) return {};
 
-    // The window, the application state and the test mode are not built yet: start-up ends here.
+    // The evaluator is one stateless object for the life of the process; the workers share it.
+    ui::WorkerServices services;
+    services.kernel = std::move(kernel);
+    services.builder =
+        std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
+    ui::AppState state = ui::new_app_state(std::move(services));
+
+    auto ran = ui::run_main_window(std::move(state), ui::main_window_options());
+    if (!ran) return std::unexpected("window: " + ran.error());
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "app/entry.h"
@@ -45,14 +46,17 @@ TEST(ProcessEntryKernel, VersionLineNamesTheKernelAsItNamesItself) {
 }
 
 TEST_F(ProcessEntry, OnlyTheExactFirstArgumentIsRecognised) {
-    // Look-alikes and later positions fall through to a normal start.
+    // Look-alikes and later positions take the road to the window. The environment here has no
+    // display, so that road ends in the window layer's failure (the window itself is tested in
+    // main_window_test.cpp): the error names the window layer and the kernel was started first.
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"-v"}, {"--version=1"}, {"x", "-V"}, {"x", "--native-ui-qa"}, {}}) {
         auto r = run(args);
-        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out.find("cad 0.2.6 sha="), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("starting Korvex CAD kernel=opencascade"), std::string::npos) << r.out;
-        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.err.starts_with("Error: window: ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
 }
 
@@ -75,9 +79,9 @@ TEST_F(ProcessEntry, TestModeArgumentErrors) {
     }
 }
 
-TEST_F(ProcessEntry, NormalStartCreatesNoLogFolderBeforeAPanic) {
+TEST_F(ProcessEntry, FailedStartCreatesNoLogFolderBeforeAPanic) {
     auto r = run({});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1) << "no display here";
     EXPECT_FALSE(std::filesystem::exists(dir / "local" / "cad"));
 }
 

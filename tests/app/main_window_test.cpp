@@ -1,0 +1,284 @@
+// The main window under the X server of the test run: the program itself opened and closed as a
+// user would, and the application driven in this process through real window events.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+#include "document/history.h"
+#include "document/undo.h"
+#include "features/evaluator.h"
+#include "sketch/builders.h"
+#include "ui/requests.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "ui/cad_app.h"
+#include "ui/frame_update.h"
+#include "ui/viewport_panel.h"
+#include "x11_client.h"
+
+namespace cad {
+namespace {
+
+using test::X11Client;
+
+#define SKIP_WITHOUT_DISPLAY()                                                          \
+  if (!test::display_expected()) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)"
+
+std::map<std::string, std::string> window_env(const test::TempDir& dir) {
+  std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
+                                         {"LOCALAPPDATA", (dir / "local").string()},
+                                         {"APPDATA", (dir / "roaming").string()},
+                                         {"PATH", "/usr/bin:/bin"}};
+  for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+    if (const char* v = std::getenv(name)) env[name] = v;
+  }
+  return env;
+}
+
+TEST(ProgramWindow, OpensAsPart1AndEndsWithCodeZeroWhenClosed) {
+  SKIP_WITHOUT_DISPLAY();
+  test::TempDir dir;
+  // The shell tells the program's process id before it becomes the program.
+  const auto pid_file = dir / "pid";
+  const std::string program = (test::bin_dir() / "korvex-cad").string();
+  auto run = std::async(std::launch::async, [&] {
+    return test::run_process("/bin/sh", {"-c", "echo $$ > \"$0\" && exec \"$1\"", pid_file.string(), program},
+                             window_env(dir), true);
+  });
+  X11Client x;
+  ASSERT_TRUE(x) << "cannot reach the X server";
+  pid_t pid = 0;
+  for (int i = 0; i < 600 && pid == 0; ++i) {
+    std::ifstream in(pid_file);
+    if (!(in >> pid)) {
+      pid = 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ASSERT_NE(pid, 0) << "the program did not start";
+  auto window = x.wait_for_window("Part1 - Korvex CAD", pid, std::chrono::seconds(60));
+  if (!window) {
+    const auto r = run.get();
+    FAIL() << "no window titled \"Part1 - Korvex CAD\"; exit " << r.exit_code << "\n" << r.out << r.err;
+  }
+  EXPECT_EQ(x.size_of(*window), (std::pair<int, int>{1440, 900}));
+  EXPECT_EQ(x.class_of(*window), "cad");
+
+  x.request_close(*window);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the window did not close";
+  const auto r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("starting Korvex CAD kernel=opencascade"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("window opened"), std::string::npos) << "the window's own events are warnings only";
+  EXPECT_FALSE(std::filesystem::exists(dir / "local" / "cad")) << "the log folder waits for a panic";
+}
+
+// The application in this process, in its own main window.
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_DISPLAY();
+    auto opened = ui::WindowShell::open(ui::main_window_options());
+    ASSERT_TRUE(opened) << opened.error();
+    shell = std::move(*opened);
+    ui::WorkerServices services;
+    services.kernel = new_occt_kernel();
+    services.builder =
+        std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
+    ui::AppState state = ui::new_app_state(std::move(services), (dir / "appdata").string());
+    ui::CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
+    app = std::make_unique<ui::CadApp>(ui::cad_app_new(std::move(state), context));
+    control = std::make_unique<ui::ShellWindowControl>(*shell);
+  }
+  void TearDown() override {
+    app.reset();  // before the window
+    shell.reset();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      shell->run_frame([&](ui::UiContext& ctx) {
+        ui::cad_app_update(*app, ctx, *control);
+        for (const auto& e : ctx.input().events()) {
+          if (const auto* s = std::get_if<ui::ScreenshotEvent>(&e)) screenshot = s->image;
+        }
+        always_focused = always_focused && ctx.input().focused();
+        hover = ctx.input().hover_pos();
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // This process's main window as the X server knows it.
+  std::optional<Window> x_window(const X11Client& x) const {
+    return x.wait_for_window("Part1 - Korvex CAD", getpid(), std::chrono::seconds(10));
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<ui::WindowShell> shell;
+  std::unique_ptr<ui::CadApp> app;
+  std::unique_ptr<ui::ShellWindowControl> control;
+  std::shared_ptr<const ui::ColorImage> screenshot;
+  bool always_focused = true;
+  std::optional<ui::Pos2> hover;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
+  frames(3);
+  X11Client x;
+  ASSERT_TRUE(x);
+  // The first frame gave the window the active document's title.
+  ASSERT_TRUE(x_window(x));
+  int w = 0, h = 0;
+  glfwGetWindowSize(shell->native(), &w, &h);
+  EXPECT_EQ(w, 1440);
+  EXPECT_EQ(h, 900);
+
+  shell->ui().request_screenshot(std::any(1));
+  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+  ASSERT_TRUE(screenshot);
+  const ui::ColorImage& img = *screenshot;
+  ASSERT_EQ(img.width, 1440);
+  ASSERT_EQ(img.height, 900);
+  auto at = [&](int px, int py) {
+    const std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(py) * img.width + px) * 4;
+    return Rgb{p[0], p[1], p[2]};
+  };
+
+  // The view lies between the feature panel (240 wide), the ribbon (100 high) and the status bar.
+  int red = 0, green = 0, blue = 0, grid = 0;
+  for (int py = 100; py < 880; ++py) {
+    // The light theme's background, top to bottom.
+    const double bg = 212.0 - 24.0 * (py - 100) / 780.0;
+    for (int px = 240; px < 1440; ++px) {
+      const Rgb c = at(px, py);
+      if (c.r - std::max(c.g, c.b) > 60) ++red;
+      if (c.g - std::max(c.r, c.b) > 50) ++green;
+      if (c.b - std::max(c.r, c.g) > 60) ++blue;
+      const int spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+      if (spread < 30 && c.r < bg - 8) ++grid;
+    }
+  }
+  EXPECT_GT(red, 20) << "the triad's X axis";
+  EXPECT_GT(green, 20) << "the triad's Y axis";
+  EXPECT_GT(blue, 20) << "the triad's Z axis";
+  EXPECT_GT(grid, 2000) << "the floor grid's lines";
+  // The view's corners show the background gradient itself.
+  const Rgb top = at(1430, 104), bottom = at(1430, 876);
+  EXPECT_NEAR(top.r, 212, 3);
+  EXPECT_NEAR(bottom.r, 188, 3);
+}
+
+TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
+  frames(3);
+  X11Client x;
+  ASSERT_TRUE(x);
+  const auto found = x_window(x);
+  ASSERT_TRUE(found);
+  const Window w = *found;
+  const ui::AppState& state = app->state;
+  const Camera start = state.camera;
+  const int cx = 840, cy = 490;  // the middle of the view
+
+  // Other tests' windows open on the same display and may take the focus or cover this one for
+  // a moment; a gesture they disturbed is repeated.
+  bool disturbed = true;
+  std::string status_while_dragging, status_after;
+  Camera after_drag;
+  for (int attempt = 0; attempt < 5 && disturbed; ++attempt) {
+    app->state.camera = start;
+    x.raise_and_focus(w);
+    x.move_pointer(w, cx, cy);
+    frames(3);
+    always_focused = true;
+    x.button(w, cx, cy, Button2, true);
+    frames(2);
+    for (int step = 1; step <= 5; ++step) {
+      x.move_pointer(w, cx + 10 * step, cy + 4 * step);
+      frames(2);
+    }
+    status_while_dragging = state.status_text;
+    x.button(w, cx + 50, cy + 20, Button2, false, Button2Mask);
+    frames(3);
+    status_after = state.status_text;
+    after_drag = state.camera;
+    // One wheel notch towards the view.
+    x.button(w, cx + 50, cy + 20, Button4, true);
+    x.button(w, cx + 50, cy + 20, Button4, false);
+    frames(3);
+    disturbed = !always_focused || hover != ui::Pos2{cx + 50.0f, cy + 20.0f};
+  }
+  ASSERT_FALSE(disturbed) << "other windows kept taking the pointer or the focus";
+  EXPECT_EQ(status_while_dragging, "Orbiting viewport");
+  EXPECT_NEAR(after_drag.yaw, start.yaw - 0.01 * 50, 1e-9) << "0.01 radian per pixel";
+  EXPECT_NEAR(after_drag.pitch, start.pitch + 0.01 * 20, 1e-9);
+  EXPECT_EQ(after_drag.distance, start.distance);
+  EXPECT_EQ(status_after, "Ready");
+  EXPECT_NEAR(state.camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
+}
+
+TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
+  frames(3);
+  X11Client x;
+  ASSERT_TRUE(x);
+  const auto found = x_window(x);
+  ASSERT_TRUE(found);
+  shell->ui().request_screenshot(std::any(1));
+  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+  ASSERT_TRUE(screenshot);
+  const auto empty = screenshot;
+  screenshot.reset();
+
+  // A block of 120 x 80 x 40 mm on the top plane, added as one undoable edit.
+  ui::AppState& state = app->state;
+  record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
+                                             .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 40;
+    insert_feature_node(part, "Boss-Extrude1", boss);
+  });
+  ui::request_rebuild(state);
+
+  // The worker rebuilds and tessellates; the frames apply its result when it arrives.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+  ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+  EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
+  EXPECT_EQ(ui::part_viewport_scene(state).instances.size(), 1u);
+  EXPECT_TRUE(state.rebuild_errors.empty());
+  EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))
+      << "the title marks the unsaved edit";
+
+  shell->ui().request_screenshot(std::any(2));
+  for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+  ASSERT_TRUE(screenshot);
+  // The block covers the middle of the view, where the empty part showed the floor.
+  int changed = 0;
+  for (int py = 390; py < 590; ++py) {
+    for (int px = 740; px < 940; ++px) {
+      const std::size_t i = (static_cast<std::size_t>(py) * empty->width + px) * 4;
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(empty->rgba[i + c] - screenshot->rgba[i + c]);
+      if (d > 24) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 200 * 200 / 2);
+}
+
+}  // namespace
+}  // namespace cad

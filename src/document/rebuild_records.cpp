@@ -37,6 +37,42 @@ bool makes_surface_body(const FeatureNode& node) {
 
 RebuildState new_rebuild_state() { return {}; }
 
+void record_body_kind(Document& document, const FeatureNode& node, const std::optional<BodyId>& body) {
+    if (!body) return;
+    if (is_kind<BaseFlange>(node) || is_kind<ConvertToSheetMetal>(node) || is_kind<InsertBends>(node))
+        document.sheet_bodies.insert(*body);
+    else if (makes_surface_body(node))
+        document.surface_bodies.insert(*body);
+    else if (is_kind<Helix>(node))
+        document.curve_bodies.insert(*body);
+    else if (is_kind<Thicken>(node))
+        document.surface_bodies.erase(*body);
+}
+
+void forget_consumed_bodies(Document& document, RebuildState& state, std::span<const BodyId> consumed) {
+    for (const BodyId& c : consumed) {
+        document.sheet_bodies.erase(c);
+        document.surface_bodies.erase(c);
+        document.curve_bodies.erase(c);
+        for (auto& [feature, outcome] : state.outcomes)
+            if (auto touched = invalidate_cached_result(c, document, feature, outcome)) state.meshes.erase(*touched);
+    }
+}
+
+void drop_own_body_kind(Document& document, const FeatureNode& node) {
+    const BodyId own = body_id_of(node.id);
+    if (is_kind<BaseFlange>(node))
+        document.sheet_bodies.erase(own);
+    else if (makes_surface_body(node))
+        document.surface_bodies.erase(own);
+    else if (is_kind<Helix>(node))
+        document.curve_bodies.erase(own);
+}
+
+void drop_bend_records(Document& document, const FeatureId& feature) {
+    std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == feature; });
+}
+
 void RebuildKernelLock::lock() {
     mutex_.lock();
     if (poisoned_) {
@@ -123,25 +159,8 @@ void record_feature_outcome(Document& document, RebuildState& state, RebuildRepo
         const std::optional<ShapeHandle> shape = b.body ? b.body : output.input;
         const std::optional<BodyId> body = result_body_id(output.node, output.target);
         record_sheet_metal_bends(document, output.node, state.outcomes);
-        if (body) {
-            if (is_kind<BaseFlange>(output.node) || is_kind<ConvertToSheetMetal>(output.node) ||
-                is_kind<InsertBends>(output.node))
-                document.sheet_bodies.insert(*body);
-            else if (makes_surface_body(output.node))
-                document.surface_bodies.insert(*body);
-            else if (is_kind<Helix>(output.node))
-                document.curve_bodies.insert(*body);
-            else if (is_kind<Thicken>(output.node))
-                document.surface_bodies.erase(*body);
-        }
-        for (const BodyId& c : b.removed_bodies) {
-            document.sheet_bodies.erase(c);
-            document.surface_bodies.erase(c);
-            document.curve_bodies.erase(c);
-            for (auto& [feature, outcome] : state.outcomes)
-                if (auto touched = invalidate_cached_result(c, document, feature, outcome))
-                    state.meshes.erase(*touched);
-        }
+        record_body_kind(document, output.node, body);
+        forget_consumed_bodies(document, state, b.removed_bodies);
         consumed_by_feature[id] = b.removed_bodies;
         state.outcomes[id] = FeatureOutcome{.body = shape,
                                             .axis = b.reference_axis,
@@ -163,14 +182,8 @@ void record_feature_outcome(Document& document, RebuildState& state, RebuildRepo
 
     const std::string& text = output.failure;
     log_target("document::rebuild")->warn("feature failed feature={} error={}", output.node.name, text);
-    std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == id; });
-    const BodyId own = body_id_of(id);
-    if (is_kind<BaseFlange>(output.node))
-        document.sheet_bodies.erase(own);
-    else if (makes_surface_body(output.node))
-        document.surface_bodies.erase(own);
-    else if (is_kind<Helix>(output.node))
-        document.curve_bodies.erase(own);
+    drop_bend_records(document, id);
+    drop_own_body_kind(document, output.node);
     if (FeatureNode* node = find_node(document, id)) node->status = feature_status::Error{text};
     report.errors.push_back(FeatureError{id, text});
 

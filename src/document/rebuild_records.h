@@ -189,6 +189,15 @@ void record_feature_outcome(Document& document, RebuildState& state, RebuildRepo
                             std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
                             BuiltFeature output);
 
+// Steps shared by the outcome records of both passes. A built feature's body joins the sheet,
+// surface or curve set of its kind (a Thicken takes its surface out); consumed bodies leave the
+// three sets and every cached outcome that shows them, together with those features' meshes; a
+// feature that failed or is no longer built takes its own body out of its kind's set.
+void record_body_kind(Document& document, const FeatureNode& node, const std::optional<BodyId>& body);
+void forget_consumed_bodies(Document& document, RebuildState& state, std::span<const BodyId> consumed);
+void drop_own_body_kind(Document& document, const FeatureNode& node);
+void drop_bend_records(Document& document, const FeatureId& feature);
+
 // The outcome `outcome` of feature `feature` forgets body `consumed`; the feature's id when
 // the outcome changed (or when the feature left the history while showing the body).
 std::optional<FeatureId> invalidate_cached_result(const BodyId& consumed, const Document& document,

@@ -61,16 +61,8 @@ std::vector<bool> reuse_and_invalidate(Document& document, RebuildState& state) 
         FeatureNode& node = document.features[i];
         if (feature_excluded(node, i, document.rollback_index)) {
             // The body it made no longer exists, whichever pass follows.
-            const BodyId own = body_id_of(node.id);
-            if (std::holds_alternative<BaseFlange>(node.def))
-                document.sheet_bodies.erase(own);
-            else if (std::holds_alternative<SurfaceExtrude>(node.def) ||
-                     std::holds_alternative<SurfaceRevolve>(node.def) ||
-                     std::holds_alternative<OffsetSurface>(node.def))
-                document.surface_bodies.erase(own);
-            else if (std::holds_alternative<Helix>(node.def))
-                document.curve_bodies.erase(own);
-            std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == node.id; });
+            drop_own_body_kind(document, node);
+            drop_bend_records(document, node.id);
             if (state.outcomes.erase(node.id) > 0) {
                 state.meshes.erase(node.id);
                 stale = true;

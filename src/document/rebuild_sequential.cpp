@@ -26,21 +26,6 @@ bool makes_surface_body(const FeatureNode& node) {
     return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
 }
 
-// A feature that is no longer built, or failed, leaves the body-kind set its own body was in.
-void drop_own_body_kind(Document& document, const FeatureNode& node) {
-    const BodyId own = body_id_of(node.id);
-    if (is_kind<BaseFlange>(node))
-        document.sheet_bodies.erase(own);
-    else if (makes_surface_body(node))
-        document.surface_bodies.erase(own);
-    else if (is_kind<Helix>(node))
-        document.curve_bodies.erase(own);
-}
-
-void drop_bend_records(Document& document, const FeatureId& id) {
-    std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == id; });
-}
-
 // The first position of every id of the history.
 std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document) {
     std::unordered_map<FeatureId, std::size_t> out;
@@ -253,16 +238,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         const std::optional<ShapeHandle> shape = b.body ? b.body : input;
         const std::optional<BodyId> body = result_body_id(copy, target_body);
         record_sheet_metal_bends(document, copy, state.outcomes);
-        if (body) {
-            if (is_kind<BaseFlange>(copy) || is_kind<ConvertToSheetMetal>(copy) || is_kind<InsertBends>(copy))
-                document.sheet_bodies.insert(*body);
-            else if (makes_surface_body(copy))
-                document.surface_bodies.insert(*body);
-            else if (is_kind<Helix>(copy))
-                document.curve_bodies.insert(*body);
-            else if (is_kind<Thicken>(copy))
-                document.surface_bodies.erase(*body);
-        }
+        record_body_kind(document, copy, body);
         if (body && shape) upsert_live_body(live, *body, *shape);
         for (std::size_t k = 0; k < b.extra_bodies.size(); ++k) {
             if (is_kind<Weldment>(copy))
@@ -271,14 +247,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
                 upsert_live_body(live, extra_shape_body_id(copy, k), b.extra_bodies[k]);
         }
         for (const BodyId& c : b.removed_bodies) remove_live_body(live, c);
-        for (const BodyId& c : b.removed_bodies) {
-            document.sheet_bodies.erase(c);
-            document.surface_bodies.erase(c);
-            document.curve_bodies.erase(c);
-            for (auto& [feature, outcome] : state.outcomes)
-                if (auto touched = invalidate_cached_result(c, document, feature, outcome))
-                    state.meshes.erase(*touched);
-        }
+        forget_consumed_bodies(document, state, b.removed_bodies);
         std::optional<TopologyDescription> topology;
         if (shape) {
             auto described = kernel.topology(*shape);

@@ -267,7 +267,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
             // outcome named when that body is still live, so later features still find it.
             const std::string text = target.error().to_string();
             const FeatureId id = copy.id;
-            std::erase_if(document.bends, [&](const BendRecord& record) { return record.feature == id; });
+            drop_bend_records(document, id);
             log->warn("body target resolution failed feature={} error={}", copy.name, text);
             node.status = feature_status::Error{text};
             report.errors.push_back(FeatureError{id, text});

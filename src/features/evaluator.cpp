@@ -8,6 +8,7 @@
 #include "features/face_ops_eval.h"
 #include "features/fillet_eval.h"
 #include "features/hole_eval.h"
+#include "features/pattern_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
 #include "features/rib_eval.h"
@@ -82,6 +83,20 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
                 return hole_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, Rib>) {
                 return rib_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, LinearPattern>) {
+                return linear_pattern_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, CircularPattern>) {
+                return circular_pattern_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, Mirror>) {
+                return mirror_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, SketchPattern>) {
+                return sketch_pattern_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, CurvePattern>) {
+                return curve_pattern_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, FillPattern>) {
+                return fill_pattern_feature(context, node, def);
+            } else if constexpr (std::is_same_v<Def, TablePattern>) {
+                return table_pattern_feature(context, node, def);
             } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
                 return answer_or_error(reference_axis_feature(context, node, def.source),
                                        &FeatureBuildOutput::reference_axis);

@@ -1,4 +1,5 @@
 #include "features/pattern_eval.h"
+#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,23 +37,6 @@ std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
 std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
     return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
 }
-
-// Releases the held shape when it goes out of scope, unless it was taken.
-class HeldShape {
-public:
-    HeldShape(GeometryKernel& kernel, ShapeHandle shape) : kernel_(&kernel), shape_(shape) {}
-    HeldShape(const HeldShape&) = delete;
-    HeldShape& operator=(const HeldShape&) = delete;
-    ~HeldShape() {
-        if (shape_) kernel_->release_shape(*shape_);
-    }
-    ShapeHandle get() const { return *shape_; }
-    ShapeHandle take() { return *std::exchange(shape_, std::nullopt); }
-
-private:
-    GeometryKernel* kernel_;
-    std::optional<ShapeHandle> shape_;
-};
 
 Matrix4 translation(const Vec3& t) {
     Matrix4 m;
@@ -182,7 +166,7 @@ bool tool_ignores_running_body(const PreparedSeed& seed) {
 std::expected<ShapeHandle, CadError> placed_solid(GeometryKernel& kernel, const FeatureNode& node,
                                                   KernelResult<ShapeHandle> built, const Matrix4& placement) {
     if (!built) return kernel_failure(node, std::move(built.error()));
-    HeldShape solid(kernel, *built);
+    OwnedShape solid(kernel, *built);
     auto moved = kernel.transform_shape(solid.get(), placement);
     if (!moved) return kernel_failure(node, std::move(moved.error()));
     return *moved;
@@ -191,8 +175,8 @@ std::expected<ShapeHandle, CadError> placed_solid(GeometryKernel& kernel, const 
 // The union of the two direction tools; both are released whatever the outcome.
 std::expected<ShapeHandle, CadError> unite_tools(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle first,
                                                  ShapeHandle second) {
-    HeldShape a(kernel, first);
-    HeldShape b(kernel, second);
+    OwnedShape a(kernel, first);
+    OwnedShape b(kernel, second);
     auto united = kernel.boolean_with_report(first, second, BooleanOp::Union);
     if (!united) return kernel_failure(node, std::move(united.error()));
     return united->result;
@@ -290,7 +274,7 @@ std::expected<ShapeHandle, CadError> seed_tool(const FeatureBuildContext& contex
     auto first = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, distance,
                                 reverse, symmetric, through_all, *end);
     if (!first || !direction_2) return first;
-    HeldShape tool_1(kernel, *first);
+    OwnedShape tool_1(kernel, *first);
     auto second = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, distance_2,
                                  !reverse, false, through_all, *end_2);
     if (!second) return std::unexpected(std::move(second.error()));
@@ -345,7 +329,7 @@ std::expected<ShapeHandle, CadError> apply_seed(const FeatureBuildContext& conte
     if (seed.kind == SeedKind::Hole) return apply_hole_seed(context, node, seed, body, placement);
     auto tool = seed_tool(context, node, seed, body, placement);
     if (!tool) return std::unexpected(std::move(tool.error()));
-    HeldShape held(kernel, *tool);
+    OwnedShape held(kernel, *tool);
     auto result = kernel.boolean(body, held.get(), seed_operation(seed));
     if (!result) return kernel_failure(node, std::move(result.error()));
     return *result;
@@ -451,7 +435,7 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
     const std::vector<ShapeHandle> leading(tools.begin(), tools.end() - 1);
     auto together = kernel.boolean_many_with_report(body, leading, *op);
     if (!together) return give_up();
-    HeldShape first(kernel, together->result);
+    OwnedShape first(kernel, together->result);
     if (!keeps_every_element(together->body)) return give_up();
     auto last = kernel.boolean_with_report(first.get(), tools.back(), *op);
     release_all(kernel, tools);

@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild_records.h"
+#include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/occt/occt_kernel.h"
@@ -108,33 +109,9 @@ public:
 
     const FeatureNode& node(const FeatureId& id) const { return *find_feature(doc, id); }
 
-    // Evaluates the feature on the current body.
+    // Evaluates the feature on the current body, through the program's evaluator.
     FeatureBuildResult evaluate(const FeatureId& id) const {
-        const FeatureNode& n = node(id);
-        const FeatureBuildContext ctx = context();
-        if (const auto* boss = std::get_if<ExtrudeBoss>(&n.def)) return extrude_boss_feature(ctx, n, *boss);
-        if (const auto* cut = std::get_if<ExtrudeCut>(&n.def)) return extrude_cut_feature(ctx, n, *cut);
-        FeatureBuildOutput out;
-        if (const auto* axis = std::get_if<ReferenceAxis>(&n.def)) {
-            auto value = reference_axis_feature(ctx, n, axis->source);
-            if (!value) return std::unexpected(value.error());
-            out.reference_axis = *value;
-        } else if (const auto* plane = std::get_if<ReferencePlane>(&n.def)) {
-            auto value = reference_plane_feature(ctx, n, plane->plane);
-            if (!value) return std::unexpected(value.error());
-            out.reference_plane = *value;
-        } else if (const auto* point = std::get_if<ReferencePoint>(&n.def)) {
-            auto value = reference_point_feature(ctx, n, point->source);
-            if (!value) return std::unexpected(value.error());
-            out.reference_point = *value;
-        } else if (const auto* system = std::get_if<CoordinateSystem>(&n.def)) {
-            auto value = coordinate_system_feature(ctx, n, system->system);
-            if (!value) return std::unexpected(value.error());
-            out.coordinate_system = *value;
-        } else {
-            ADD_FAILURE() << "the harness does not build " << feature_kind_name(n.def);
-        }
-        return out;
+        return feature_evaluator().evaluate_feature(context(), node(id));
     }
 
     // Evaluates and records the feature; its answer becomes the current body. Fails the test

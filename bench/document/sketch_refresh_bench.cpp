@@ -69,7 +69,7 @@ void BM_sketch_refresh(benchmark::State& state) {
     FeatureOutcomes away;
     for (auto [outcomes, topology] : {std::pair{&home, &here}, std::pair{&away, &there}}) {
         FeatureOutcome& o = (*outcomes)[body];
-        o.topology = *topology;
+        o.topology = std::make_shared<const TopologyDescription>(*topology);
         o.body_id = body_id_of(body);
     }
     bool at_home = true;

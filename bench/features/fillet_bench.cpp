@@ -30,7 +30,7 @@ GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology
 FeatureOutcome built(ShapeHandle body, const TopologyDescription& topology, const BodyId& id) {
     FeatureOutcome outcome;
     outcome.body = body;
-    outcome.topology = topology;
+    outcome.topology = std::make_shared<const TopologyDescription>(topology);
     outcome.body_id = id;
     return outcome;
 }

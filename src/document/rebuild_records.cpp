@@ -105,7 +105,7 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
             const std::optional<ShapeHandle> described = out.build->body ? out.build->body : out.input;
             if (described) {
                 auto topology = kernel.topology(*described);
-                if (topology) out.topology = std::move(*topology);
+                if (topology) out.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
             }
         }
     } catch (...) {
@@ -247,7 +247,7 @@ PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes) {
     return [&outcomes](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
         auto it = outcomes.find(id);
         if (it == outcomes.end()) return std::nullopt;
-        return PlaneRefOutcome{.topology = it->second.topology ? &*it->second.topology : nullptr,
+        return PlaneRefOutcome{.topology = it->second.topology.get(),
                                .plane = it->second.plane};
     };
 }

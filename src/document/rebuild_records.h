@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -55,12 +56,21 @@ struct FeatureOutcome {
     std::optional<Vec3> point;
     std::optional<CoordinateSystemValue> frame;
     std::vector<ShapeHandle> extra_shapes;  // one per further body
-    std::optional<TopologyDescription> topology;  // of `body`
+    // The topology of `body`. Immutable once recorded and shared between copies, so that the
+    // outcome snapshots of a parallel pass do not copy every description.
+    std::shared_ptr<const TopologyDescription> topology;
     std::optional<BooleanHistory> history;
     std::uint32_t refs_direct = 0;
     std::uint32_t refs_matched = 0;
     std::optional<BodyId> body_id;  // the body `body` belongs to
-    friend bool operator==(const FeatureOutcome&, const FeatureOutcome&) = default;
+    // Topologies compare by value, not by which copy holds them.
+    friend bool operator==(const FeatureOutcome& a, const FeatureOutcome& b) {
+        const bool same_topology = a.topology == b.topology ||
+                                   (a.topology && b.topology && *a.topology == *b.topology);
+        return same_topology && a.body == b.body && a.axis == b.axis && a.plane == b.plane && a.point == b.point &&
+               a.frame == b.frame && a.extra_shapes == b.extra_shapes && a.history == b.history &&
+               a.refs_direct == b.refs_direct && a.refs_matched == b.refs_matched && a.body_id == b.body_id;
+    }
 };
 
 using FeatureOutcomes = std::unordered_map<FeatureId, FeatureOutcome>;
@@ -138,7 +148,7 @@ struct BuiltFeature {
     std::optional<ShapeHandle> input;
     std::optional<FeatureBuildOutput> build;  // present on success
     std::string failure;                      // the error's display text on failure
-    std::optional<TopologyDescription> topology;
+    std::shared_ptr<const TopologyDescription> topology;
     FeatureNode node;
     std::optional<BodyId> target;
 
@@ -211,7 +221,7 @@ std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Do
                                              const BodyId& body);
 std::optional<FeatureId> feature_owning_last_body(const RebuildState& state, const Document& document);
 
-// A deep copy (the outcome's own copy constructor already copies everything it holds).
+// A copy that shares nothing mutable: the topology is immutable and stays shared.
 inline FeatureOutcome clone_feature_outcome(const FeatureOutcome& outcome) { return outcome; }
 
 // What the planner and plane resolution read of the outcomes of a rebuild.

@@ -248,10 +248,10 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         }
         for (const BodyId& c : b.removed_bodies) remove_live_body(live, c);
         forget_consumed_bodies(document, state, b.removed_bodies);
-        std::optional<TopologyDescription> topology;
+        std::shared_ptr<const TopologyDescription> topology;
         if (shape) {
             auto described = kernel.topology(*shape);
-            if (described) topology = std::move(*described);
+            if (described) topology = std::make_shared<const TopologyDescription>(std::move(*described));
         }
         state.outcomes[id] = FeatureOutcome{.body = shape,
                                             .axis = b.reference_axis,

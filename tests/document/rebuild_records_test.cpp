@@ -108,7 +108,7 @@ TEST_F(RebuildRecords, FailurePassesTheInputOnAndIsReported) {
     const FeatureOutcome& outcome = state.outcomes.at(fillet);
     EXPECT_EQ(outcome.body, body);
     EXPECT_EQ(outcome.body_id, body_id_of(base));
-    EXPECT_FALSE(outcome.topology.has_value());
+    EXPECT_FALSE(outcome.topology != nullptr);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_EQ(report.errors[0].feature, fillet);
     EXPECT_NE(report.errors[0].message.find("fillet: radius too large"), std::string::npos);

@@ -218,7 +218,7 @@ TEST_F(RebuildSequential, FailureWithoutInputKeepsTheLastGoodBody) {
     EXPECT_EQ(status_of(doc, a), "Error:" + report.errors[0].message);
     EXPECT_EQ(state.outcomes.at(a).body, good);
     EXPECT_EQ(state.outcomes.at(a).body_id, body_id_of(a));
-    EXPECT_FALSE(state.outcomes.at(a).topology.has_value());
+    EXPECT_FALSE(state.outcomes.at(a).topology != nullptr);
     EXPECT_TRUE(state.meshes.contains(a));  // same shape as before
     EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
     EXPECT_EQ(state.bodies[0].shape, *state.outcomes.at(b).body);

@@ -80,7 +80,7 @@ protected:
     const TopologyDescription& record(const FeatureId& feature, ShapeHandle shape,
                                       std::optional<FeatureId> body = std::nullopt) {
         FeatureOutcome& o = outcomes[feature];
-        o = FeatureOutcome{.body = shape, .topology = test::ok(kernel->topology(shape)),
+        o = FeatureOutcome{.body = shape, .topology = std::make_shared<const TopologyDescription>(test::ok(kernel->topology(shape))),
                            .body_id = body_id_of(body.value_or(feature))};
         return *o.topology;
     }

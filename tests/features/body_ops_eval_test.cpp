@@ -116,7 +116,7 @@ protected:
         FeatureOutcome outcome;
         outcome.body = out->body;
         outcome.body_id = body_id_of(id);
-        if (auto topology = h.kernel->topology(*out->body)) outcome.topology = std::move(*topology);
+        if (auto topology = h.kernel->topology(*out->body)) outcome.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
         h.outcomes[id] = std::move(outcome);
         return body_id_of(id);
     }

@@ -323,7 +323,7 @@ TEST_F(ExtrudeEval, UpToFaceRefusesDanglingAndCurvedFaces) {
     no_result.owning_feature = unbuilt;
     h.outcomes[unbuilt];  // an outcome without topology (a failed feature)
     const FeatureId emptied = h.add("Emptied", ExtrudeBoss{.sketch = sketch, .distance = 1});
-    h.outcomes[emptied].topology = TopologyDescription{};  // a topology without faces
+    h.outcomes[emptied].topology = std::make_shared<const TopologyDescription>();  // a topology without faces
     GeometryRef gone = bottom;
     gone.owning_feature = emptied;
 

@@ -226,7 +226,7 @@ TEST_F(FilletEval, ReferencesThatNameNoEdgeAreRefused) {
     larger.faces.push_back(FaceInfo{.edges = {0, 1}, .centroid = {50, 50, 50}, .area = 7, .normal = {0, 0, 1},
                                     .surface = SurfaceKind::Plane});
     const FeatureId owner = h.add("Imported", ExtrudeBoss{});
-    h.outcomes[owner] = FeatureOutcome{.body = h.body, .topology = larger, .body_id = h.body_id};
+    h.outcomes[owner] = FeatureOutcome{.body = h.body, .topology = std::make_shared<const TopologyDescription>(larger), .body_id = h.body_id};
     const GeometryRef past = test::face_ref(owner, larger, static_cast<std::uint32_t>(larger.faces.size() - 1));
     const GeometryRef vertex = test::vertex_ref(block_id, *block, 0);
     const FeatureId probe = h.add("Fillet", Fillet{});

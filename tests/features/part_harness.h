@@ -135,7 +135,7 @@ public:
         outcome.body_id = body ? body_id : std::nullopt;
         if (body) {
             auto topology = kernel->topology(*body);
-            if (topology) outcome.topology = std::move(*topology);
+            if (topology) outcome.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
         }
         outcome.history = std::move(out.face_history);
         outcome.axis = out.reference_axis;

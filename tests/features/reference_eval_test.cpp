@@ -59,7 +59,7 @@ protected:
     // A feature whose outcome holds the given description, for shapes no solid shows.
     FeatureId described(TopologyDescription topology) {
         const FeatureId id = h.add("Described", ExtrudeBoss{});
-        h.outcomes[id].topology = std::move(topology);
+        h.outcomes[id].topology = std::make_shared<const TopologyDescription>(std::move(topology));
         return id;
     }
     FeatureId recorded_axis(const Vec3& origin, const Vec3& direction, std::string name = "Axis") {
@@ -167,7 +167,7 @@ TEST_F(ReferenceEval, TraceFollowsTheBodyThroughLaterHistories) {
     EXPECT_EQ(trace(vertex({0, 0, 0}), h.doc.features[1].id).kind, Kind::Undecided);
     EXPECT_EQ(trace(face, block).kind, Kind::Undecided);
     auto kept = std::move(h.outcomes.at(block).topology);
-    h.outcomes.at(block).topology = TopologyDescription{};
+    h.outcomes.at(block).topology = std::make_shared<const TopologyDescription>();
     EXPECT_EQ(trace(face).kind, Kind::Undecided) << "the reference no longer resolves on its owner";
     h.outcomes.at(block).topology = std::move(kept);
 }

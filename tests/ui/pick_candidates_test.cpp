@@ -117,8 +117,9 @@ class PartScene : public cad::test::TempDirTest {
     mesh = std::make_shared<const BodyMesh>();
     state.body_mesh_cache[entry.key] = mesh;
     FeatureOutcome outcome;
-    outcome.topology = TopologyDescription{};
-    outcome.topology->vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
+    TopologyDescription topology;
+    topology.vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
+    outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
     state.rebuild_result.feature_results[owner] = outcome;
   }
   PartSceneContext context(std::span<const SelectionItem> selection = {}, SelectionItem hovered = {}) const {

@@ -14,6 +14,14 @@ constexpr double kDegToRad = 0.017453292519943295;
 
 }  // namespace
 
+Matrix4 translation_matrix(const Vec3& t) {
+    Matrix4 m;
+    m.m[12] = t[0];
+    m.m[13] = t[1];
+    m.m[14] = t[2];
+    return m;
+}
+
 Matrix4 quaternion_matrix(const Quaternion& q) {
     const double x = q.x, y = q.y, z = q.z, w = q.w;
     Matrix4 m;

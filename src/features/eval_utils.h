@@ -30,6 +30,8 @@ struct Quaternion {
     friend bool operator==(const Quaternion&, const Quaternion&) = default;
 };
 
+// A pure translation.
+Matrix4 translation_matrix(const Vec3& t);
 // The rotation's three axis columns, each with a final 0; the translation column is (0, 0, 0, 1).
 Matrix4 quaternion_matrix(const Quaternion& q);
 Vec3 transform_point(const Matrix4& m, const Vec3& p);

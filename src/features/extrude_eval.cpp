@@ -85,7 +85,8 @@ std::expected<ShapeHandle, CadError> cut_tool(const FeatureBuildContext& context
     return *tool;
 }
 
-// The union of the two direction tools; both are released whatever the outcome.
+}  // namespace
+
 std::expected<ShapeHandle, CadError> unite_tools(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle first,
                                                  ShapeHandle second) {
     OwnedShape a(kernel, first);
@@ -94,8 +95,6 @@ std::expected<ShapeHandle, CadError> unite_tools(GeometryKernel& kernel, const F
     if (!united) return std::unexpected(kernel_error_to_feature_error(node, std::move(united.error())));
     return united->result;
 }
-
-}  // namespace
 
 CadError kernel_error_to_feature_error(const FeatureNode& node, KernelError error) {
     return CadError::feature(node.id, error.to_string());

@@ -30,6 +30,11 @@ CadError kernel_error_to_feature_error(const FeatureNode& node, KernelError erro
 // The Kernel error carrying the kernel error's display text (no feature).
 CadError kernel_error_to_core_error(KernelError error);
 
+// The union of the two direction tools of a two-direction extrusion; both are released whatever
+// the outcome.
+std::expected<ShapeHandle, CadError> unite_tools(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle first,
+                                                 ShapeHandle second);
+
 // The target body, or "{label} requires an existing body".
 std::expected<ShapeHandle, CadError> require_existing_body(const std::optional<ShapeHandle>& target,
                                                            const FeatureNode& node);

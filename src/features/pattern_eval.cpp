@@ -38,13 +38,6 @@ std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError er
     return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
 }
 
-Matrix4 translation(const Vec3& t) {
-    Matrix4 m;
-    m.m[12] = t[0];
-    m.m[13] = t[1];
-    m.m[14] = t[2];
-    return m;
-}
 
 bool contains(std::span<const std::uint32_t> list, std::uint32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -170,16 +163,6 @@ std::expected<ShapeHandle, CadError> placed_solid(GeometryKernel& kernel, const 
     auto moved = kernel.transform_shape(solid.get(), placement);
     if (!moved) return kernel_failure(node, std::move(moved.error()));
     return *moved;
-}
-
-// The union of the two direction tools; both are released whatever the outcome.
-std::expected<ShapeHandle, CadError> unite_tools(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle first,
-                                                 ShapeHandle second) {
-    OwnedShape a(kernel, first);
-    OwnedShape b(kernel, second);
-    auto united = kernel.boolean_with_report(first, second, BooleanOp::Union);
-    if (!united) return kernel_failure(node, std::move(united.error()));
-    return united->result;
 }
 
 // One direction of an extrusion seed at the placement.
@@ -505,7 +488,7 @@ FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode
 std::vector<PatternInstance> offset_instances(const FeatureId& seed, std::span<const Vec3> offsets) {
     std::vector<PatternInstance> out;
     if (offsets.size() > 1) out.reserve(offsets.size() - 1);
-    for (std::size_t k = 1; k < offsets.size(); ++k) out.push_back(PatternInstance{seed, translation(offsets[k])});
+    for (std::size_t k = 1; k < offsets.size(); ++k) out.push_back(PatternInstance{seed, translation_matrix(offsets[k])});
     return out;
 }
 
@@ -791,7 +774,7 @@ FeatureBuildResult linear_pattern_feature(const FeatureBuildContext& context, co
             // Only the first row leaves out the seed and the skipped numbers.
             if (j == 0 && (i == 0 || contains(pattern.skipped, i))) continue;
             const Vec3 offset = (i * pattern.spacing) * direction + (j * spacing_2) * direction_2;
-            add_instances(instances, seeds, translation(offset));
+            add_instances(instances, seeds, translation_matrix(offset));
         }
     }
     return applied(context, node, *body, instances);
@@ -833,7 +816,7 @@ FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, 
         const Matrix4 rotation =
             quaternion_matrix(Quaternion{direction[0] * s, direction[1] * s, direction[2] * s, std::cos(angle / 2)});
         add_instances(instances, seeds,
-                      multiply_transforms(translation(origin), multiply_transforms(rotation, translation(-origin))));
+                      multiply_transforms(translation_matrix(origin), multiply_transforms(rotation, translation_matrix(-origin))));
     }
     return applied(context, node, *body, instances);
 }
@@ -854,7 +837,7 @@ FeatureBuildResult sketch_pattern_feature(const FeatureBuildContext& context, co
     instances.reserve(points.size() - 1);
     for (std::size_t k = 1; k < points.size(); ++k) {
         const Vec3 place = plane.origin + points[k][0] * plane.x_axis + points[k][1] * plane.y_axis;
-        instances.push_back(PatternInstance{pattern.feature, translation(place - seed_place)});
+        instances.push_back(PatternInstance{pattern.feature, translation_matrix(place - seed_place)});
     }
     return applied(context, node, *body, instances);
 }
@@ -882,14 +865,14 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
     const double spacing = pattern.equal_spacing ? length / (pattern.count - 1.0) : pattern.spacing;
     Matrix4 turn;
     if (pattern.align_tangent) {
-        turn = multiply_transforms(translation(pattern.curve_start),
+        turn = multiply_transforms(translation_matrix(pattern.curve_start),
                                    multiply_transforms(quaternion_matrix(rotation_from_x_axis(d)),
-                                                       translation(-pattern.curve_start)));
+                                                       translation_matrix(-pattern.curve_start)));
     }
     std::vector<PatternInstance> instances;
     instances.reserve(pattern.count - 1);
     for (std::uint32_t i = 1; i < pattern.count; ++i) {
-        const Matrix4 moved = translation((i * spacing) * d);
+        const Matrix4 moved = translation_matrix((i * spacing) * d);
         instances.push_back(
             PatternInstance{pattern.feature, pattern.align_tangent ? multiply_transforms(moved, turn) : moved});
     }

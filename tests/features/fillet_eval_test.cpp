@@ -27,15 +27,7 @@ using test::PartHarness;
 
 constexpr double kPi = std::numbers::pi;
 
-// A kernel that describes every shape with one given description.
-class DescribedKernel final : public NullKernel {
-public:
-    explicit DescribedKernel(TopologyDescription topology) : topology_(std::move(topology)) {}
-    KernelResult<TopologyDescription> topology(ShapeHandle) override { return topology_; }
-
-private:
-    TopologyDescription topology_;
-};
+using test::DescribedKernel;
 
 bool near(const Vec3& a, const Vec3& b) { return norm(a - b) < 1e-6; }
 

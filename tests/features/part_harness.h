@@ -18,6 +18,7 @@
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
+#include "geometry/null_kernel.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "sketch/sketch.h"
@@ -67,6 +68,16 @@ inline std::uint32_t face_with_normal(const TopologyDescription& topology, const
         return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999;
     });
 }
+
+// A kernel that describes every shape with one given description.
+class DescribedKernel final : public NullKernel {
+public:
+    explicit DescribedKernel(TopologyDescription topology) : topology_(std::move(topology)) {}
+    KernelResult<TopologyDescription> topology(ShapeHandle) override { return topology_; }
+
+private:
+    TopologyDescription topology_;
+};
 
 class PartHarness {
 public:

@@ -69,6 +69,7 @@ std::vector<EdgeScore> score_edge_candidates(std::span<const EdgeCandidate> cand
     const Vec3& p0 = reference.hint.point;
     const double m0 = reference.hint.measure;
     std::vector<EdgeScore> out;
+    out.reserve(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const auto& c = candidates[i];
         if (c.kind != wanted_kind) continue;
@@ -86,12 +87,24 @@ std::vector<EdgeScore> score_edge_candidates(std::span<const EdgeCandidate> cand
 
 std::expected<std::size_t, EdgeMatchProblem> choose_edge_candidate(std::span<const EdgeScore> scores) {
     if (scores.empty()) return std::unexpected(EdgeMatchProblem::NoCandidate);
-    std::vector<EdgeScore> sorted(scores.begin(), scores.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const EdgeScore& a, const EdgeScore& b) { return a.score < b.score; });
-    const EdgeScore& best = sorted.front();
-    if (best.score > 1.0) return std::unexpected(EdgeMatchProblem::NotSafe);
-    if (sorted.size() > 1 && sorted[1].score - best.score < 0.001) return std::unexpected(EdgeMatchProblem::NotSafe);
-    return best.index;
+    // Only the best two decide, so one pass keeps them in the places a stable ascending sort
+    // would give them: a later score takes a place only when strictly before its holder. A NaN
+    // ranks after every number (plain `<` leaves it unordered, and a sort with it could put a NaN
+    // first and accept it), and a NaN best is refused as not being at most 1.0.
+    auto before = [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
+    const EdgeScore* best = &scores[0];
+    const EdgeScore* second = nullptr;
+    for (const EdgeScore& s : scores.subspan(1)) {
+        if (before(s.score, best->score)) {
+            second = best;
+            best = &s;
+        } else if (!second || before(s.score, second->score)) {
+            second = &s;
+        }
+    }
+    if (!(best->score <= 1.0)) return std::unexpected(EdgeMatchProblem::NotSafe);
+    if (second && second->score - best->score < 0.001) return std::unexpected(EdgeMatchProblem::NotSafe);
+    return best->index;
 }
 
 std::string edge_match_problem_text(EdgeMatchProblem problem, std::string_view source_feature_name) {

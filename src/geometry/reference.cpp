@@ -4,28 +4,22 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace cad {
 
 namespace {
 
-struct Candidate {
-    Vec3 point;
-    std::optional<Vec3> direction;
-    double measure;
-};
-
 bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// The IEEE total order on doubles, so that NaN scores sort after every number.
-bool total_less(double a, double b) {
-    auto key = [](double x) {
-        std::int64_t bits;
-        static_assert(sizeof bits == sizeof x);
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits < 0 ? bits ^ INT64_MAX : bits;
-    };
-    return key(a) < key(b);
+// A key whose integer order is the IEEE total order on doubles: -NaN, -inf, the negative
+// numbers, -0, +0, the positive numbers, +inf, +NaN. A NaN computed from an invalid operation
+// carries the sign bit on x86, so it sorts before every number.
+std::int64_t total_order_key(double x) {
+    std::int64_t bits;
+    static_assert(sizeof bits == sizeof x);
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits < 0 ? bits ^ INT64_MAX : bits;
 }
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
@@ -70,35 +64,54 @@ double reference_score(const TopoHint& hint, const Vec3& point, const std::optio
 }
 
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
-    std::vector<Candidate> candidates;
+    std::size_t count = 0;
     switch (ref.kind) {
-        case TopoKind::Face:
-            for (const FaceInfo& f : topology.faces) candidates.push_back({f.centroid, f.normal, f.area});
-            break;
-        case TopoKind::Edge:
-            for (const EdgeInfo& e : topology.edges) candidates.push_back({e.midpoint, std::nullopt, e.length});
-            break;
-        case TopoKind::Vertex:
-            for (const Vec3& v : topology.vertices) candidates.push_back({v, std::nullopt, 0.0});
-            break;
+        case TopoKind::Face: count = topology.faces.size(); break;
+        case TopoKind::Edge: count = topology.edges.size(); break;
+        case TopoKind::Vertex: count = topology.vertices.size(); break;
     }
-    if (candidates.empty()) return std::nullopt;
-    if (candidates.size() == 1) return 0u;
+    if (count == 0) return std::nullopt;
+    if (count == 1) return 0u;
 
+    auto score_of = [&](std::size_t i) {
+        switch (ref.kind) {
+            case TopoKind::Face: {
+                const FaceInfo& f = topology.faces[i];
+                return reference_score(ref.hint, f.centroid, f.normal, f.area);
+            }
+            case TopoKind::Edge: {
+                const EdgeInfo& e = topology.edges[i];
+                return reference_score(ref.hint, e.midpoint, std::nullopt, e.length);
+            }
+            case TopoKind::Vertex: break;
+        }
+        return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
+    };
+
+    // Only the two best candidates decide, so one pass keeps those two instead of sorting every
+    // score: they are the first two of a stable sort by the total order. A later candidate takes
+    // a place only when it is strictly before the holder, so equal scores keep index order.
     struct Scored {
         std::uint32_t index;
         double score;
+        std::int64_t key;
     };
-    std::vector<Scored> scored;
-    scored.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Candidate& c = candidates[i];
-        scored.push_back({static_cast<std::uint32_t>(i), reference_score(ref.hint, c.point, c.direction, c.measure)});
+    auto scored = [&](std::size_t i) {
+        const double score = score_of(i);
+        return Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)};
+    };
+    Scored best = scored(0);
+    Scored second = scored(1);
+    if (second.key < best.key) std::swap(best, second);
+    for (std::size_t i = 2; i < count; ++i) {
+        const Scored s = scored(i);
+        if (s.key < best.key) {
+            second = best;
+            best = s;
+        } else if (s.key < second.key) {
+            second = s;
+        }
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const Scored& a, const Scored& b) { return total_less(a.score, b.score); });
-    const Scored& best = scored[0];
-    const Scored& second = scored[1];
     if (std::abs(second.score - best.score) < 1e-4) {
         if (best.index == ref.hint.index_at_creation) return best.index;
         if (second.index == ref.hint.index_at_creation) return second.index;

@@ -1,0 +1,69 @@
+// Resolving fillet edge selections on a prism with many edges: every edge's reference, made on
+// the body, is resolved against the body as it is and against a copy moved a little, as a
+// rebuild does after an upstream change.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/reference_resolve.h"
+
+namespace cad {
+namespace {
+
+// A prism on a regular polygon of `sides` sides: 3 x `sides` edges.
+TopologyDescription prism(GeometryKernel& kernel, int sides, double shift) {
+    Contour contour;
+    auto corner = [&](int i) {
+        const double a = 2 * std::numbers::pi * i / sides;
+        return Vec2{50 * std::cos(a) + shift, 50 * std::sin(a)};
+    };
+    for (int i = 0; i < sides; ++i) contour.segments.push_back(CurveSeg::Line{corner(i), corner(i + 1)});
+    auto solid = kernel.extrude(Profile{{contour}, Plane::xy()}, ExtrudeParams{20, false, false});
+    if (!solid) return {};
+    auto topology = kernel.topology(*solid);
+    kernel.release_shape(*solid);
+    return topology ? std::move(*topology) : TopologyDescription{};
+}
+
+void BM_resolve_edge_selections(benchmark::State& state) {
+    const auto edges = state.range(0);
+    auto kernel = new_occt_kernel();
+    const TopologyDescription here = prism(*kernel, static_cast<int>(edges / 3), 0);
+    const TopologyDescription there = prism(*kernel, static_cast<int>(edges / 3), 0.05);
+    if (static_cast<std::int64_t>(here.edges.size()) != edges || there.edges.size() != here.edges.size()) {
+        state.SkipWithError("the prism did not give the expected edges");
+        return;
+    }
+    std::vector<GeometryRef> refs;
+    for (std::uint32_t i = 0; i < here.edges.size(); ++i) {
+        refs.push_back(GeometryRef{.owning_feature = {},
+                                   .kind = TopoKind::Edge,
+                                   .hint = TopoHint{here.edges[i].midpoint, std::nullopt, here.edges[i].length, i}});
+    }
+    std::int64_t resolved = 0;
+    for (auto _ : state) {
+        for (const TopologyDescription* topology : {&here, &there}) {
+            for (const GeometryRef& ref : refs) {
+                const auto index = resolve_geometry_ref(ref, *topology);
+                resolved += index.has_value();
+                benchmark::DoNotOptimize(index);
+            }
+        }
+    }
+    if (resolved != static_cast<std::int64_t>(state.iterations()) * 2 * edges) {
+        state.SkipWithError("a selection did not resolve");
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * edges);
+}
+BENCHMARK(BM_resolve_edge_selections)->ArgName("edges")->Arg(120)->Arg(1206)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cad
+
+BENCHMARK_MAIN();

@@ -12,11 +12,6 @@ namespace cad {
 
 namespace {
 
-template <class Kind>
-bool is_kind(const FeatureNode& node) {
-    return std::holds_alternative<Kind>(node.def);
-}
-
 const FeatureNode* find_node(const Document& document, const FeatureId& id) {
     for (const auto& node : document.features)
         if (node.id == id) return &node;
@@ -27,10 +22,6 @@ FeatureNode* find_node(Document& document, const FeatureId& id) {
     for (auto& node : document.features)
         if (node.id == id) return &node;
     return nullptr;
-}
-
-bool makes_surface_body(const FeatureNode& node) {
-    return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
 }
 
 }  // namespace

@@ -199,6 +199,16 @@ void record_feature_outcome(Document& document, RebuildState& state, RebuildRepo
                             std::unordered_map<FeatureId, std::vector<BodyId>>& consumed_by_feature,
                             BuiltFeature output);
 
+template <class Kind>
+bool is_kind(const FeatureNode& node) {
+    return std::holds_alternative<Kind>(node.def);
+}
+
+// Surface Extrude, Surface Revolve and Offset Surface make surface bodies.
+inline bool makes_surface_body(const FeatureNode& node) {
+    return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
+}
+
 // Steps shared by the outcome records of both passes. A built feature's body joins the sheet,
 // surface or curve set of its kind (a Thicken takes its surface out); consumed bodies leave the
 // three sets and every cached outcome that shows them, together with those features' meshes; a

@@ -17,15 +17,6 @@ namespace cad {
 
 namespace {
 
-template <class Kind>
-bool is_kind(const FeatureNode& node) {
-    return std::holds_alternative<Kind>(node.def);
-}
-
-bool makes_surface_body(const FeatureNode& node) {
-    return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
-}
-
 // The first position of every id of the history.
 std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document) {
     std::unordered_map<FeatureId, std::size_t> out;

@@ -25,11 +25,6 @@ namespace cad {
 
 namespace {
 
-template <class Kind>
-bool is_kind(const FeatureNode& node) {
-    return std::holds_alternative<Kind>(node.def);
-}
-
 bool has_body_list_editor(const Document& document) {
     return std::any_of(document.features.begin(), document.features.end(), [](const FeatureNode& node) {
         return is_kind<MoveCopyBody>(node) || is_kind<DeleteKeepBody>(node);

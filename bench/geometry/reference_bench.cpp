@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "geometry/occt/occt_kernel.h"
+#include "prism_topology.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
 namespace {
 
-// A prism on a regular polygon of `sides` sides: 3 x `sides` edges.
-TopologyDescription prism(GeometryKernel& kernel, int sides, double shift) {
-    Contour contour;
-    auto corner = [&](int i) {
-        const double a = 2 * std::numbers::pi * i / sides;
-        return Vec2{50 * std::cos(a) + shift, 50 * std::sin(a)};
-    };
-    for (int i = 0; i < sides; ++i) contour.segments.push_back(CurveSeg::Line{corner(i), corner(i + 1)});
-    auto solid = kernel.extrude(Profile{{contour}, Plane::xy()}, ExtrudeParams{20, false, false});
-    if (!solid) return {};
-    auto topology = kernel.topology(*solid);
-    kernel.release_shape(*solid);
-    return topology ? std::move(*topology) : TopologyDescription{};
-}
+using bench::prism;
 
 void BM_resolve_edge_selections(benchmark::State& state) {
     const auto edges = state.range(0);

@@ -28,6 +28,13 @@ FeatureNode* find_node(Document& document, const FeatureId& id) {
 
 RebuildState new_rebuild_state() { return {}; }
 
+std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const FeatureNode> features) {
+    std::unordered_map<FeatureId, std::size_t> out;
+    out.reserve(features.size());
+    for (std::size_t i = 0; i < features.size(); ++i) out.emplace(features[i].id, i);
+    return out;
+}
+
 void record_body_kind(Document& document, const FeatureNode& node, const std::optional<BodyId>& body) {
     if (!body) return;
     if (is_kind<BaseFlange>(node) || is_kind<ConvertToSheetMetal>(node) || is_kind<InsertBends>(node))

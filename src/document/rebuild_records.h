@@ -209,6 +209,9 @@ inline bool makes_surface_body(const FeatureNode& node) {
     return is_kind<SurfaceExtrude>(node) || is_kind<SurfaceRevolve>(node) || is_kind<OffsetSurface>(node);
 }
 
+// The first position of every id of the history.
+std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const FeatureNode> features);
+
 // Steps shared by the outcome records of both passes. A built feature's body joins the sheet,
 // surface or curve set of its kind (a Thicken takes its surface out); consumed bodies leave the
 // three sets and every cached outcome that shows them, together with those features' meshes; a

@@ -13,13 +13,6 @@ namespace cad {
 
 namespace {
 
-std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document) {
-    std::unordered_map<FeatureId, std::size_t> out;
-    out.reserve(document.features.size());
-    for (std::size_t i = 0; i < document.features.size(); ++i) out.emplace(document.features[i].id, i);
-    return out;
-}
-
 // The bodies whose creating features must be built again when the feature is: the bodies its
 // build takes out of the part. Rebuilding it against a reused creator would find the creator's
 // outcome already stripped of the body by the previous build.
@@ -43,7 +36,7 @@ std::vector<FeatureId> bodies_taken(const Document& document, const FeatureNode&
 
 std::vector<bool> reuse_and_invalidate(Document& document, RebuildState& state) {
     const std::size_t n = document.features.size();
-    const auto positions = first_positions(document);
+    const auto positions = first_positions(document.features);
 
     // Bodies that come back because the feature that absorbed them is no longer built: the
     // features from the first of their creators on must be built again.

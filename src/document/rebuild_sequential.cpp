@@ -17,14 +17,6 @@ namespace cad {
 
 namespace {
 
-// The first position of every id of the history.
-std::unordered_map<FeatureId, std::size_t> first_positions(const Document& document) {
-    std::unordered_map<FeatureId, std::size_t> out;
-    out.reserve(document.features.size());
-    for (std::size_t i = 0; i < document.features.size(); ++i) out.emplace(document.features[i].id, i);
-    return out;
-}
-
 std::optional<std::size_t> position_in(const std::unordered_map<FeatureId, std::size_t>& positions,
                                        const BodyId& body) {
     auto it = positions.find(feature_id_of(body));
@@ -106,6 +98,19 @@ void restore_outcome_bodies(LiveBodies& live, const FeatureNode& node, const Fea
     }
 }
 
+void finish_rebuild_pass(const Document& document, RebuildState& state, RebuildReport& report,
+                         std::chrono::steady_clock::time_point start) {
+    state.body_shapes.clear();
+    state.body_shapes.reserve(state.bodies.size());
+    for (const auto& entry : state.bodies) state.body_shapes.push_back(entry.shape);
+    state.cosmetic_thread_rings = cosmetic_thread_rings(
+        document, PlaneResolution{.outcome = plane_outcome_lookup(state.outcomes), .constructed = {}});
+    report.ms = elapsed_ms(start);
+    log_target("document::rebuild")
+        ->info("rebuild complete executed={} skipped={} errors={} ms={} bodies={}", report.executed, report.skipped,
+               report.errors.size(), report.ms, state.bodies.size());
+}
+
 double elapsed_ms(std::chrono::steady_clock::time_point start) {
     const auto now = std::chrono::steady_clock::now();
     if (now < start) return 0.0;
@@ -119,7 +124,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
     ids.reserve(document.features.size());
     for (const auto& node : document.features) ids.push_back(node.id);
     // The pass never adds, removes or moves a node, so positions hold for the whole pass.
-    const auto positions = first_positions(document);
+    const auto positions = first_positions(document.features);
 
     LiveBodies live;
     bool changed = false;
@@ -263,14 +268,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
     }
 
     state.bodies = std::move(live.entries);
-    state.body_shapes.clear();
-    state.body_shapes.reserve(state.bodies.size());
-    for (const auto& entry : state.bodies) state.body_shapes.push_back(entry.shape);
-    state.cosmetic_thread_rings = cosmetic_thread_rings(
-        document, PlaneResolution{.outcome = plane_outcome_lookup(state.outcomes), .constructed = {}});
-    report.ms = elapsed_ms(start);
-    log->info("rebuild complete executed={} skipped={} errors={} ms={} bodies={}", report.executed, report.skipped,
-              report.errors.size(), report.ms, state.bodies.size());
+    finish_rebuild_pass(document, state, report, start);
     return report;
 }
 

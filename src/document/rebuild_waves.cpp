@@ -143,13 +143,6 @@ private:
     std::size_t next_ = 0;
 };
 
-std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const FeatureNode> features) {
-    std::unordered_map<FeatureId, std::size_t> out;
-    out.reserve(features.size());
-    for (std::size_t i = 0; i < features.size(); ++i) out.emplace(features[i].id, i);
-    return out;
-}
-
 // The pass itself, with the builder that notes shapes.
 RebuildReport run_pass(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder, RebuildState& state,
                        bool parallel_allowed) {
@@ -346,14 +339,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     LiveBodySweep last = sweep(true);
     last.before(n);
     state.bodies = std::move(last.take().entries);
-    state.body_shapes.clear();
-    state.body_shapes.reserve(state.bodies.size());
-    for (const auto& entry : state.bodies) state.body_shapes.push_back(entry.shape);
-    state.cosmetic_thread_rings = cosmetic_thread_rings(
-        document, PlaneResolution{.outcome = plane_outcome_lookup(state.outcomes), .constructed = {}});
-    report.ms = elapsed_ms(start);
-    log->info("rebuild complete executed={} skipped={} errors={} ms={} bodies={}", report.executed, report.skipped,
-              report.errors.size(), report.ms, state.bodies.size());
+    finish_rebuild_pass(document, state, report, start);
     return report;
 }
 

@@ -15,7 +15,7 @@ namespace cad::ui {
 
 // Relation badge kinds painted by sketch mode, by code.
 inline constexpr std::array<std::string_view, 14> kRelationBadgeKinds{
-    "Horizontal", "Vertical", "Parallel", "Perpendicular", "Tangent",  "Equal",   "Coincident",
+    "Horizontal", "Vertical",  "Parallel", "Perpendicular",   "Tangent",  "Equal",   "Coincident",
     "Concentric", "Collinear", "Midpoint", "Point on circle", "On curve", "On line", "Symmetric"};
 // Empty for a code outside the table.
 std::string_view relation_badge_kind_name(int code);

@@ -21,7 +21,8 @@ bool describe_alignment_choice_node(UiContext& ctx, WidgetId id, std::string_vie
 bool describe_disabled_apply_node(UiContext& ctx, WidgetId id, std::string_view reason);
 bool describe_mate_suppress_node(UiContext& ctx, WidgetId id, std::string_view hover_text);
 // `active_configuration` is the name the box shows; "Default" is written when there is none.
-bool label_assembly_configuration_node(UiContext& ctx, WidgetId id, std::optional<std::string_view> active_configuration);
+bool label_assembly_configuration_node(UiContext& ctx, WidgetId id,
+                                       std::optional<std::string_view> active_configuration);
 bool label_new_configuration_name_node(UiContext& ctx, WidgetId id);
 bool label_named_view_name_node(UiContext& ctx, WidgetId id);
 bool describe_hover_node(UiContext& ctx, WidgetId id, std::string_view text);

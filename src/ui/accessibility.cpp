@@ -5,164 +5,165 @@
 namespace cad::ui {
 
 std::string_view access_role_name(AccessRole role) {
-  switch (role) {
-    case AccessRole::Unknown: return "unknown";
-    case AccessRole::Window: return "window";
-    case AccessRole::Label: return "label";
-    case AccessRole::Button: return "button";
-    case AccessRole::CheckBox: return "check_box";
-    case AccessRole::RadioButton: return "radio_button";
-    case AccessRole::SelectableLabel: return "selectable_label";
-    case AccessRole::ComboBox: return "combo_box";
-    case AccessRole::TextInput: return "text_input";
-    case AccessRole::Image: return "image";
-    case AccessRole::Slider: return "slider";
-    case AccessRole::MenuItem: return "menu_item";
-  }
-  return "unknown";
+    switch (role) {
+        case AccessRole::Unknown: return "unknown";
+        case AccessRole::Window: return "window";
+        case AccessRole::Label: return "label";
+        case AccessRole::Button: return "button";
+        case AccessRole::CheckBox: return "check_box";
+        case AccessRole::RadioButton: return "radio_button";
+        case AccessRole::SelectableLabel: return "selectable_label";
+        case AccessRole::ComboBox: return "combo_box";
+        case AccessRole::TextInput: return "text_input";
+        case AccessRole::Image: return "image";
+        case AccessRole::Slider: return "slider";
+        case AccessRole::MenuItem: return "menu_item";
+    }
+    return "unknown";
 }
 
 std::string_view access_action_name(AccessAction action) {
-  switch (action) {
-    case AccessAction::Click: return "click";
-    case AccessAction::Focus: return "focus";
-    case AccessAction::SetValue: return "set_value";
-  }
-  return "click";
+    switch (action) {
+        case AccessAction::Click: return "click";
+        case AccessAction::Focus: return "focus";
+        case AccessAction::SetValue: return "set_value";
+    }
+    return "click";
 }
 
 AccessRole access_role_of(WidgetKind kind) {
-  switch (kind) {
-    case WidgetKind::Label: return AccessRole::Label;
-    case WidgetKind::Button: return AccessRole::Button;
-    case WidgetKind::CheckBox: return AccessRole::CheckBox;
-    case WidgetKind::RadioButton: return AccessRole::RadioButton;
-    case WidgetKind::SelectableLabel: return AccessRole::SelectableLabel;
-    case WidgetKind::ComboBox: return AccessRole::ComboBox;
-    case WidgetKind::Image: return AccessRole::Image;
-    case WidgetKind::TextEdit: return AccessRole::TextInput;
-  }
-  return AccessRole::Unknown;
+    switch (kind) {
+        case WidgetKind::Label: return AccessRole::Label;
+        case WidgetKind::Button: return AccessRole::Button;
+        case WidgetKind::CheckBox: return AccessRole::CheckBox;
+        case WidgetKind::RadioButton: return AccessRole::RadioButton;
+        case WidgetKind::SelectableLabel: return AccessRole::SelectableLabel;
+        case WidgetKind::ComboBox: return AccessRole::ComboBox;
+        case WidgetKind::Image: return AccessRole::Image;
+        case WidgetKind::TextEdit: return AccessRole::TextInput;
+    }
+    return AccessRole::Unknown;
 }
 
 std::string_view access_event_name(AccessEventKind kind) {
-  switch (kind) {
-    case AccessEventKind::Click: return "click";
-    case AccessEventKind::DoubleClick: return "double_click";
-    case AccessEventKind::TripleClick: return "triple_click";
-    case AccessEventKind::FocusGained: return "focus_gained";
-    case AccessEventKind::ValueChanged: return "value_changed";
-  }
-  return "click";
+    switch (kind) {
+        case AccessEventKind::Click: return "click";
+        case AccessEventKind::DoubleClick: return "double_click";
+        case AccessEventKind::TripleClick: return "triple_click";
+        case AccessEventKind::FocusGained: return "focus_gained";
+        case AccessEventKind::ValueChanged: return "value_changed";
+    }
+    return "click";
 }
 
 void AccessTable::begin_frame() {
-  nodes_.clear();
-  index_.clear();
-  events_.clear();
-  inbox_ = std::move(queued_);
-  queued_.clear();
+    nodes_.clear();
+    index_.clear();
+    events_.clear();
+    inbox_ = std::move(queued_);
+    queued_.clear();
 }
 
 void AccessTable::end_frame() { inbox_.clear(); }
 
 AccessNode& AccessTable::node(WidgetId id, WidgetId window) {
-  if (auto it = index_.find(id); it != index_.end()) return nodes_[it->second];
-  index_.emplace(id, nodes_.size());
-  auto& n = nodes_.emplace_back();
-  n.id = id;
-  n.window = window;
-  n.order = static_cast<std::uint32_t>(nodes_.size() - 1);
-  return n;
+    if (auto it = index_.find(id); it != index_.end()) return nodes_[it->second];
+    index_.emplace(id, nodes_.size());
+    auto& n = nodes_.emplace_back();
+    n.id = id;
+    n.window = window;
+    n.order = static_cast<std::uint32_t>(nodes_.size() - 1);
+    return n;
 }
 
 AccessNode* AccessTable::find(WidgetId id) {
-  auto it = index_.find(id);
-  return it == index_.end() ? nullptr : &nodes_[it->second];
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &nodes_[it->second];
 }
 
 const AccessNode* AccessTable::find(WidgetId id) const {
-  auto it = index_.find(id);
-  return it == index_.end() ? nullptr : &nodes_[it->second];
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &nodes_[it->second];
 }
 
 const AccessNode* AccessTable::find_by_label(std::string_view label) const {
-  auto it = std::ranges::find_if(nodes_, [&](const AccessNode& n) { return n.label == label; });
-  return it == nodes_.end() ? nullptr : &*it;
+    auto it = std::ranges::find_if(nodes_, [&](const AccessNode& n) { return n.label == label; });
+    return it == nodes_.end() ? nullptr : &*it;
 }
 
 bool AccessTable::take_request(WidgetId id, AccessAction action) {
-  auto it = std::ranges::find_if(inbox_, [&](const AccessRequest& r) { return r.target == id && r.action == action; });
-  if (it == inbox_.end()) return false;
-  inbox_.erase(it);
-  return true;
+    auto it =
+        std::ranges::find_if(inbox_, [&](const AccessRequest& r) { return r.target == id && r.action == action; });
+    if (it == inbox_.end()) return false;
+    inbox_.erase(it);
+    return true;
 }
 
 std::optional<std::string> AccessTable::take_set_value_text(WidgetId id) {
-  auto it = std::ranges::find_if(inbox_, [&](const AccessRequest& r) {
-    return r.target == id && r.action == AccessAction::SetValue && std::holds_alternative<std::string>(r.data);
-  });
-  if (it == inbox_.end()) return std::nullopt;
-  std::string text = std::get<std::string>(it->data);
-  inbox_.erase(it);
-  return text;
+    auto it = std::ranges::find_if(inbox_, [&](const AccessRequest& r) {
+        return r.target == id && r.action == AccessAction::SetValue && std::holds_alternative<std::string>(r.data);
+    });
+    if (it == inbox_.end()) return std::nullopt;
+    std::string text = std::get<std::string>(it->data);
+    inbox_.erase(it);
+    return text;
 }
 
 namespace {
 nlohmann::ordered_json description_json(const WidgetDescription& d) {
-  nlohmann::ordered_json j;
-  j["role"] = access_role_name(access_role_of(d.role));
-  j["enabled"] = d.enabled;
-  if (d.selected) j["selected"] = *d.selected;
-  if (d.name) j["name"] = *d.name;
-  if (d.current_value) j["value"] = *d.current_value;
-  if (d.previous_value) j["previous_value"] = *d.previous_value;
-  if (d.hint) j["hint"] = *d.hint;
-  return j;
+    nlohmann::ordered_json j;
+    j["role"] = access_role_name(access_role_of(d.role));
+    j["enabled"] = d.enabled;
+    if (d.selected) j["selected"] = *d.selected;
+    if (d.name) j["name"] = *d.name;
+    if (d.current_value) j["value"] = *d.current_value;
+    if (d.previous_value) j["previous_value"] = *d.previous_value;
+    if (d.hint) j["hint"] = *d.hint;
+    return j;
 }
 }  // namespace
 
 nlohmann::ordered_json AccessTable::snapshot() const {
-  nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-  for (const auto& n : nodes_) {
-    nlohmann::ordered_json j;
-    j["id"] = n.id;
-    j["role"] = access_role_name(n.role);
-    j["label"] = n.label;
-    if (!n.description.empty()) j["description"] = n.description;
-    if (n.value) j["value"] = *n.value;
-    if (n.bounds) j["bounds"] = {n.bounds->left, n.bounds->top, n.bounds->right, n.bounds->bottom};
-    nlohmann::ordered_json actions = nlohmann::ordered_json::array();
-    for (auto a : {AccessAction::Click, AccessAction::Focus, AccessAction::SetValue}) {
-      if (n.has_action(a)) actions.push_back(access_action_name(a));
+    nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
+    for (const auto& n : nodes_) {
+        nlohmann::ordered_json j;
+        j["id"] = n.id;
+        j["role"] = access_role_name(n.role);
+        j["label"] = n.label;
+        if (!n.description.empty()) j["description"] = n.description;
+        if (n.value) j["value"] = *n.value;
+        if (n.bounds) j["bounds"] = {n.bounds->left, n.bounds->top, n.bounds->right, n.bounds->bottom};
+        nlohmann::ordered_json actions = nlohmann::ordered_json::array();
+        for (auto a : {AccessAction::Click, AccessAction::Focus, AccessAction::SetValue}) {
+            if (n.has_action(a)) actions.push_back(access_action_name(a));
+        }
+        j["actions"] = actions;
+        j["enabled"] = !n.disabled;
+        if (n.selected) j["selected"] = *n.selected;
+        if (n.toggled) j["toggled"] = *n.toggled;
+        if (n.expanded) j["expanded"] = *n.expanded;
+        j["focused"] = n.focused;
+        j["window"] = n.window;
+        j["order"] = n.order;
+        nodes.push_back(std::move(j));
     }
-    j["actions"] = actions;
-    j["enabled"] = !n.disabled;
-    if (n.selected) j["selected"] = *n.selected;
-    if (n.toggled) j["toggled"] = *n.toggled;
-    if (n.expanded) j["expanded"] = *n.expanded;
-    j["focused"] = n.focused;
-    j["window"] = n.window;
-    j["order"] = n.order;
-    nodes.push_back(std::move(j));
-  }
-  nlohmann::ordered_json events = nlohmann::ordered_json::array();
-  for (const auto& e : events_) {
-    nlohmann::ordered_json j;
-    j["kind"] = access_event_name(e.kind);
-    j["id"] = e.id;
-    j["description"] = description_json(e.description);
-    events.push_back(std::move(j));
-  }
-  nlohmann::ordered_json out;
-  out["nodes"] = std::move(nodes);
-  out["events"] = std::move(events);
-  return out;
+    nlohmann::ordered_json events = nlohmann::ordered_json::array();
+    for (const auto& e : events_) {
+        nlohmann::ordered_json j;
+        j["kind"] = access_event_name(e.kind);
+        j["id"] = e.id;
+        j["description"] = description_json(e.description);
+        events.push_back(std::move(j));
+    }
+    nlohmann::ordered_json out;
+    out["nodes"] = std::move(nodes);
+    out["events"] = std::move(events);
+    return out;
 }
 
 std::string_view visible_label(std::string_view label) {
-  auto pos = label.find("##");
-  return pos == std::string_view::npos ? label : label.substr(0, pos);
+    auto pos = label.find("##");
+    return pos == std::string_view::npos ? label : label.substr(0, pos);
 }
 
 }  // namespace cad::ui

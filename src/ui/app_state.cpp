@@ -12,78 +12,79 @@ namespace cad::ui {
 namespace {
 
 std::optional<std::string> appdata_from_environment() {
-  if (const char* value = std::getenv("APPDATA")) return std::string(value);
-  return std::nullopt;
+    if (const char* value = std::getenv("APPDATA")) return std::string(value);
+    return std::nullopt;
 }
 
 void save_settings_or_report(AppState& state, std::optional<std::string> success_text) {
-  if (auto saved = save_ui_settings(state.settings_path, current_ui_settings(state)); !saved) {
-    state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
-  } else if (success_text) {
-    state.status_text = std::move(*success_text);
-  }
+    if (auto saved = save_ui_settings(state.settings_path, current_ui_settings(state)); !saved) {
+        state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
+    } else if (success_text) {
+        state.status_text = std::move(*success_text);
+    }
 }
 
 }  // namespace
 
 AppState new_app_state(WorkerServices services) {
-  return new_app_state(std::move(services), appdata_from_environment());
+    return new_app_state(std::move(services), appdata_from_environment());
 }
 
 AppState new_app_state(WorkerServices services, const std::optional<std::string>& appdata) {
-  AppState state;
-  state.templates_dir = templates_dir(appdata);
-  state.settings_path = ui_settings_path(appdata);
-  const UiSettings settings = load_ui_settings(state.settings_path);
+    AppState state;
+    state.templates_dir = templates_dir(appdata);
+    state.settings_path = ui_settings_path(appdata);
+    const UiSettings settings = load_ui_settings(state.settings_path);
 
-  state.active_session() = new_document_session(services, settings.display_mode);
-  state.services = std::move(services);
+    state.active_session() = new_document_session(services, settings.display_mode);
+    state.services = std::move(services);
 
-  state.recent_files_path = recent_files_path(appdata);
-  state.template_files = list_directory_sorted(state.templates_dir);
-  state.autosave_interval = std::chrono::seconds(autosave_interval_seconds(settings.autosave_interval_minutes));
-  state.autosave_dir = autosave_dir(appdata);
-  state.status_text = "Ready";
+    state.recent_files_path = recent_files_path(appdata);
+    state.template_files = list_directory_sorted(state.templates_dir);
+    state.autosave_interval = std::chrono::seconds(autosave_interval_seconds(settings.autosave_interval_minutes));
+    state.autosave_dir = autosave_dir(appdata);
+    state.status_text = "Ready";
 
-  state.shortcut_bars = settings.shortcut_bars;
-  state.autosave_enabled = settings.autosave_enabled;
-  state.theme = settings.theme;
-  state.confirm_delete = settings.confirm_delete;
-  state.default_units = settings.default_units;
-  state.tabs.clear();
-  state.tabs.emplace_back();  // the active tab's place
-  state.active_tab = 0;
-  return state;
+    state.shortcut_bars = settings.shortcut_bars;
+    state.autosave_enabled = settings.autosave_enabled;
+    state.theme = settings.theme;
+    state.confirm_delete = settings.confirm_delete;
+    state.default_units = settings.default_units;
+    state.tabs.clear();
+    state.tabs.emplace_back();  // the active tab's place
+    state.active_tab = 0;
+    return state;
 }
 
 UiSettings current_ui_settings(const AppState& state) {
-  UiSettings settings;
-  settings.theme = state.theme;
-  settings.display_mode = state.display_mode;
-  settings.autosave_enabled = state.autosave_enabled;
-  const auto seconds = state.autosave_interval.count();
-  settings.autosave_interval_minutes = autosave_interval_minutes(seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds));
-  settings.default_units = state.default_units;
-  settings.confirm_delete = state.confirm_delete;
-  settings.shortcut_bars = state.shortcut_bars;
-  return settings;
+    UiSettings settings;
+    settings.theme = state.theme;
+    settings.display_mode = state.display_mode;
+    settings.autosave_enabled = state.autosave_enabled;
+    const auto seconds = state.autosave_interval.count();
+    settings.autosave_interval_minutes =
+        autosave_interval_minutes(seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds));
+    settings.default_units = state.default_units;
+    settings.confirm_delete = state.confirm_delete;
+    settings.shortcut_bars = state.shortcut_bars;
+    return settings;
 }
 
 void set_autosave_interval(AppState& state, std::uint32_t minutes) {
-  const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
-  state.autosave_interval = std::chrono::minutes(m);
-  state.last_autosave = std::chrono::steady_clock::now();
-  save_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
+    const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
+    state.autosave_interval = std::chrono::minutes(m);
+    state.last_autosave = std::chrono::steady_clock::now();
+    save_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
 }
 
 void set_theme(AppState& state, ThemeMode theme) {
-  state.theme = theme;
-  save_settings_or_report(state, std::nullopt);
+    state.theme = theme;
+    save_settings_or_report(state, std::nullopt);
 }
 
 void change_document_units(AppState& state, UnitSystem units) {
-  if (state.part.units == units) return;
-  record_undo_and_apply(state.part_history, "change units", state.part, [units](Document& d) { d.units = units; });
+    if (state.part.units == units) return;
+    record_undo_and_apply(state.part_history, "change units", state.part, [units](Document& d) { d.units = units; });
 }
 
 }  // namespace cad::ui

@@ -34,64 +34,64 @@ struct AppState;
 
 // Services that later parts of the user interface provide; each may be left empty.
 struct AppHooks {
-  // Frames the model in the view (after the first rebuild of an opened part).
-  std::function<void(AppState&)> fit_view_to_model;
-  // Rewrites ids in a message into display names; empty: messages are shown as they are.
-  std::function<std::string(const AppState&, std::string_view)> selection_summary;
-  // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
-  // status line to the command's prompt and the applied rebuild reports quietly.
-  std::function<bool(const AppState&)> command_waiting_for_input;
+    // Frames the model in the view (after the first rebuild of an opened part).
+    std::function<void(AppState&)> fit_view_to_model;
+    // Rewrites ids in a message into display names; empty: messages are shown as they are.
+    std::function<std::string(const AppState&, std::string_view)> selection_summary;
+    // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
+    // status line to the command's prompt and the applied rebuild reports quietly.
+    std::function<bool(const AppState&)> command_waiting_for_input;
 };
 
 struct AppState : DocumentSession {
-  AppState() = default;
-  AppState(AppState&&) = default;
-  AppState& operator=(AppState&&) = default;
+    AppState() = default;
+    AppState(AppState&&) = default;
+    AppState& operator=(AppState&&) = default;
 
-  DocumentSession& active_session() { return *this; }
-  [[nodiscard]] const DocumentSession& active_session() const { return *this; }
-  GeometryKernel& kernel() const { return *services.kernel; }
+    DocumentSession& active_session() { return *this; }
+    [[nodiscard]] const DocumentSession& active_session() const { return *this; }
+    GeometryKernel& kernel() const { return *services.kernel; }
 
-  // ---- services
-  WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
-  AppHooks hooks;
+    // ---- services
+    WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
+    AppHooks hooks;
 
-  // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
-  std::vector<std::unique_ptr<DocumentSession>> tabs;
-  std::size_t active_tab = 0;
-  RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active
-  std::optional<RecoveryCandidate> recovery_candidate;
-  std::deque<RecoveryCandidate> recovery_queue;
+    // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
+    std::vector<std::unique_ptr<DocumentSession>> tabs;
+    std::size_t active_tab = 0;
+    RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active
+    std::optional<RecoveryCandidate> recovery_candidate;
+    std::deque<RecoveryCandidate> recovery_queue;
 
-  // ---- per-user files
-  std::filesystem::path templates_dir;
-  std::vector<std::filesystem::path> template_files;
-  std::filesystem::path settings_path;
-  std::filesystem::path recent_files_path;
-  std::filesystem::path autosave_dir;
+    // ---- per-user files
+    std::filesystem::path templates_dir;
+    std::vector<std::filesystem::path> template_files;
+    std::filesystem::path settings_path;
+    std::filesystem::path recent_files_path;
+    std::filesystem::path autosave_dir;
 
-  // ---- settings in force (saved through current_ui_settings)
-  std::chrono::seconds autosave_interval{120};
-  bool autosave_enabled = true;
-  ThemeMode theme = ThemeMode::light;
-  bool confirm_delete = true;
-  UnitSystem default_units = UnitSystem::Millimeters;
-  ShortcutBarSettings shortcut_bars;
+    // ---- settings in force (saved through current_ui_settings)
+    std::chrono::seconds autosave_interval{120};
+    bool autosave_enabled = true;
+    ThemeMode theme = ThemeMode::light;
+    bool confirm_delete = true;
+    UnitSystem default_units = UnitSystem::Millimeters;
+    ShortcutBarSettings shortcut_bars;
 
-  // ---- status, prompts and windows
-  std::string status_text = "Ready";
-  bool exit_requested = false;
-  bool close_prompt_open = false;                // "Save Changes Before Closing"
-  std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes
-  bool whats_wrong_open = false;
-  bool equations_dialog_open = false;
+    // ---- status, prompts and windows
+    std::string status_text = "Ready";
+    bool exit_requested = false;
+    bool close_prompt_open = false;                // "Save Changes Before Closing"
+    std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes
+    bool whats_wrong_open = false;
+    bool equations_dialog_open = false;
 
-  // ---- chrome and view
-  double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
-  // Whether the middle-button drag under way may navigate: 0 yes, 1 no, 2 no drag decided yet.
-  std::uint8_t middle_drag_latch = 2;
-  std::uint8_t command_manager_context = 1;
-  std::uint8_t command_manager_tab = 0;
+    // ---- chrome and view
+    double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
+    // Whether the middle-button drag under way may navigate: 0 yes, 1 no, 2 no drag decided yet.
+    std::uint8_t middle_drag_latch = 2;
+    std::uint8_t command_manager_context = 1;
+    std::uint8_t command_manager_tab = 0;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

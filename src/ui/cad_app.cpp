@@ -14,57 +14,57 @@
 namespace cad::ui {
 
 CadApp cad_app_new(AppState state, CreationContext& context) {
-  if (!context.gpu) {
-    fatal("the application requires the window shell to run with the GPU renderer backend");
-  }
-  UiContext& ui = context.ui;
+    if (!context.gpu) {
+        fatal("the application requires the window shell to run with the GPU renderer backend");
+    }
+    UiContext& ui = context.ui;
 
-  // The theme's style and the fonts of the whole interface.
-  ui.set_dark_mode(state.theme == ThemeMode::dark);
-  install_fonts(ui);
+    // The theme's style and the fonts of the whole interface.
+    ui.set_dark_mode(state.theme == ThemeMode::dark);
+    install_fonts(ui);
 
-  // Rebuild results ask the window to repaint; later tabs get the same target when they become
-  // active.
-  attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
+    // Rebuild results ask the window to repaint; later tabs get the same target when they become
+    // active.
+    attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
 
-  install_atlas_loader(ui);
+    install_atlas_loader(ui);
 
-  if (auto installed = install_viewport_renderer(*context.gpu); !installed) {
-    // The window still works; the 3D view shows its background only.
-    log_target("ui")->error("viewport renderer unavailable error={}", installed.error());
-  }
+    if (auto installed = install_viewport_renderer(*context.gpu); !installed) {
+        // The window still works; the 3D view shows its background only.
+        log_target("ui")->error("viewport renderer unavailable error={}", installed.error());
+    }
 
-  // Autosave backups left by an earlier run are offered for recovery.
-  queue_recovery_candidates(state, {});
+    // Autosave backups left by an earlier run are offered for recovery.
+    queue_recovery_candidates(state, {});
 
-  CadApp app;
-  app.state = std::move(state);
-  return app;
+    CadApp app;
+    app.state = std::move(state);
+    return app;
 }
 
 WindowOptions main_window_options() {
-  WindowOptions options;
-  options.title = "Korvex CAD";
-  options.width = 1440;
-  options.height = 900;
-  options.app_id = "cad";
-  options.samples = 4;
-  options.depth_bits = 32;
-  return options;
+    WindowOptions options;
+    options.title = "Korvex CAD";
+    options.width = 1440;
+    options.height = 900;
+    options.app_id = "cad";
+    options.samples = 4;
+    options.depth_bits = 32;
+    return options;
 }
 
 std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options) {
-  auto opened = WindowShell::open(options);
-  if (!opened) return std::unexpected(opened.error());
-  std::unique_ptr<WindowShell> shell = std::move(*opened);
-  {
-    CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
-    CadApp app = cad_app_new(std::move(state), context);
-    ShellWindowControl control(*shell);
-    shell->run([&](UiContext& ui) { cad_app_update(app, ui, control); });
-    // The application, its workers and their repaint targets go before the window does.
-  }
-  return {};
+    auto opened = WindowShell::open(options);
+    if (!opened) return std::unexpected(opened.error());
+    std::unique_ptr<WindowShell> shell = std::move(*opened);
+    {
+        CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
+        CadApp app = cad_app_new(std::move(state), context);
+        ShellWindowControl control(*shell);
+        shell->run([&](UiContext& ui) { cad_app_update(app, ui, control); });
+        // The application, its workers and their repaint targets go before the window does.
+    }
+    return {};
 }
 
 }  // namespace cad::ui

@@ -20,8 +20,8 @@ float ctx_text_width(UiContext& ctx, std::string_view text, float size);
 
 // Display names of the extrude page's end conditions by index.
 inline constexpr std::array<std::string_view, 8> kEndConditionNames{
-    "Blind",         "Through All",   "Through All - Both",  "Up to Next",
-    "Up To Vertex",  "Up To Surface", "Offset From Surface", "Mid Plane"};
+    "Blind",        "Through All",   "Through All - Both",  "Up to Next",
+    "Up To Vertex", "Up To Surface", "Offset From Surface", "Mid Plane"};
 
 // Width of end condition `choice` (0..7) in `font`; 0 for other indices.
 float ctx_layout_text_c(UiContext& ctx, int choice, const FontSpec& font);
@@ -30,17 +30,17 @@ float widest_end_condition(UiContext& ctx, std::span<const int> choices, const F
 
 // Request tags of the test mode's screenshots: its frame hook and its command channel.
 struct HookScreenshotTag {
-  std::uint32_t request = 0;
+    std::uint32_t request = 0;
 };
 struct ChannelScreenshotTag {
-  std::uint32_t request = 0;
+    std::uint32_t request = 0;
 };
 using CollectedScreenshots = std::vector<std::pair<std::uint32_t, std::shared_ptr<const ColorImage>>>;
 CollectedScreenshots collect_hook_screenshots(UiContext& ctx);
 CollectedScreenshots collect_channel_screenshots(UiContext& ctx);
 
 struct ProbeRect {
-  double x = 0, y = 0, width = 0, height = 0;
+    double x = 0, y = 0, width = 0, height = 0;
 };
 using WidgetRectProbe = std::function<bool(const std::vector<WidgetRect>&, const ProbeRect&, float margin)>;
 // Hands the recorded widget rectangles (of the previous frame, or so far in this one) to the

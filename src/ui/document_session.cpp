@@ -11,54 +11,54 @@ namespace {
 std::atomic<std::uint64_t> next_session_id{1};
 
 bool valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (!decode_utf8(text, pos)) return false;
-  }
-  return true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!decode_utf8(text, pos)) return false;
+    }
+    return true;
 }
 
 bool blank(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto c = decode_utf8(text, pos);
-    if (!c || !is_unicode_whitespace(*c)) return false;
-  }
-  return true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto c = decode_utf8(text, pos);
+        if (!c || !is_unicode_whitespace(*c)) return false;
+    }
+    return true;
 }
 
 bool part_unsaved(const DocumentSession& session) {
-  return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Part) ||
-         session.part_history.current_revision != session.part_saved_revision;
+    return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Part) ||
+           session.part_history.current_revision != session.part_saved_revision;
 }
 
 // The main label of the part: its file's stem, else the document's name.
 std::string part_main_label(const DocumentSession& session) {
-  if (session.file_path) {
-    if (auto stem = usable_file_stem(*session.file_path)) return *stem;
-  }
-  return session.part.meta.name;
+    if (session.file_path) {
+        if (auto stem = usable_file_stem(*session.file_path)) return *stem;
+    }
+    return session.part.meta.name;
 }
 
 }  // namespace
 
 std::optional<std::string> usable_file_stem(const std::filesystem::path& path) {
-  const std::string stem = path.stem().native();
-  if (stem.empty() || !valid_utf8(stem) || blank(stem)) return std::nullopt;
-  return stem;
+    const std::string stem = path.stem().native();
+    if (stem.empty() || !valid_utf8(stem) || blank(stem)) return std::nullopt;
+    return stem;
 }
 
 DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode) {
-  DocumentSession session;
-  session.id = next_session_id.fetch_add(1);
-  session.instance_key = next_uuid();
-  session.display_mode = display_mode;
-  session.part = new_part_document("Part1");
-  session.last_autosave = std::chrono::steady_clock::now();
-  session.autosave_guard = std::make_shared<AutosaveGuard>();
-  session.preview_feature_id = FeatureId::new_id();
-  session.worker = spawn_rebuild_worker(services);
-  return session;
+    DocumentSession session;
+    session.id = next_session_id.fetch_add(1);
+    session.instance_key = next_uuid();
+    session.display_mode = display_mode;
+    session.part = new_part_document("Part1");
+    session.last_autosave = std::chrono::steady_clock::now();
+    session.autosave_guard = std::make_shared<AutosaveGuard>();
+    session.preview_feature_id = FeatureId::new_id();
+    session.worker = spawn_rebuild_worker(services);
+    return session;
 }
 
 std::uint64_t peek_next_session_id() { return next_session_id.load(); }
@@ -69,23 +69,23 @@ std::uint64_t peek_next_session_id() { return next_session_id.load(); }
 std::string document_kind_label(const DocumentSession& session) { return session.part.meta.name; }
 
 std::string session_tab_title(const DocumentSession& session) {
-  if (session.file_path) {
-    if (auto stem = usable_file_stem(*session.file_path)) return *stem;
-  }
-  return document_kind_label(session);
+    if (session.file_path) {
+        if (auto stem = usable_file_stem(*session.file_path)) return *stem;
+    }
+    return document_kind_label(session);
 }
 
 bool session_has_unsaved_changes(const DocumentSession& session) { return part_unsaved(session); }
 
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
-  std::vector<std::string> labels;
-  if (part_unsaved(session)) labels.push_back(part_main_label(session));
-  return labels;
+    std::vector<std::string> labels;
+    if (part_unsaved(session)) labels.push_back(part_main_label(session));
+    return labels;
 }
 
 bool session_is_blank(const DocumentSession& session) {
-  return session.editor_mode != EditorMode::Drawing && !session.file_path && !session_has_unsaved_changes(session) &&
-         session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty();
+    return session.editor_mode != EditorMode::Drawing && !session.file_path && !session_has_unsaved_changes(session) &&
+           session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty();
 }
 
 }  // namespace cad::ui

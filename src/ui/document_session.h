@@ -46,165 +46,165 @@ enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assem
 // outstanding while the two differ; raising `applied` to `requested` gives up the request in
 // flight, whose result is then dropped when it comes.
 struct GenerationPair {
-  std::uint64_t requested = 0;
-  std::uint64_t applied = 0;
+    std::uint64_t requested = 0;
+    std::uint64_t applied = 0;
 
-  [[nodiscard]] bool outstanding() const { return requested != applied; }
-  void give_up() { applied = requested; }
-  // The generation of a new request.
-  std::uint64_t advance() { return ++requested; }
-  // A result answers the newest request that is still wanted.
-  [[nodiscard]] bool is_current(std::uint64_t generation) const {
-    return generation == requested && applied < generation;
-  }
-  friend bool operator==(const GenerationPair&, const GenerationPair&) = default;
+    [[nodiscard]] bool outstanding() const { return requested != applied; }
+    void give_up() { applied = requested; }
+    // The generation of a new request.
+    std::uint64_t advance() { return ++requested; }
+    // A result answers the newest request that is still wanted.
+    [[nodiscard]] bool is_current(std::uint64_t generation) const {
+        return generation == requested && applied < generation;
+    }
+    friend bool operator==(const GenerationPair&, const GenerationPair&) = default;
 };
 
 // The document of that kind was restored from an autosave backup and not saved since.
 struct RestoredFromBackup {
-  DocumentKind kind = DocumentKind::Part;
-  std::filesystem::path backup_path;
-  friend bool operator==(const RestoredFromBackup&, const RestoredFromBackup&) = default;
+    DocumentKind kind = DocumentKind::Part;
+    std::filesystem::path backup_path;
+    friend bool operator==(const RestoredFromBackup&, const RestoredFromBackup&) = default;
 };
 
 // Shared with the autosave writer threads: a pass records the generation it serialised at,
 // a save raises it, and a writer writes only while it still holds the recorded value.
 struct AutosaveGuard {
-  std::mutex mutex;
-  std::atomic<std::uint64_t> generation{0};
+    std::mutex mutex;
+    std::atomic<std::uint64_t> generation{0};
 };
 
 // The last values of tools, offered again when their pages open.
 struct ToolMemory {
-  double offset_plane_distance_mm = 10.0;
-  double shell_thickness_mm = 2.0;
-  double draft_angle_deg = 5.0;
-  double rib_thickness_mm = 3.0;
-  double rib_height_mm = 10.0;
-  double helix_radius_mm = 10.0;
-  double helix_pitch_mm = 5.0;
-  double helix_revolutions = 3.0;
-  double fastener_length_mm = 25.0;
-  Vec3 explode_direction{1, 0, 0};
-  double explode_distance_mm = 50.0;
-  double linear_pattern_spacing_mm = 10.0;
-  std::uint32_t linear_pattern_count = 2;
-  double circular_pattern_angle_deg = 360.0;
-  std::uint32_t circular_pattern_count = 4;
-  friend bool operator==(const ToolMemory&, const ToolMemory&) = default;
+    double offset_plane_distance_mm = 10.0;
+    double shell_thickness_mm = 2.0;
+    double draft_angle_deg = 5.0;
+    double rib_thickness_mm = 3.0;
+    double rib_height_mm = 10.0;
+    double helix_radius_mm = 10.0;
+    double helix_pitch_mm = 5.0;
+    double helix_revolutions = 3.0;
+    double fastener_length_mm = 25.0;
+    Vec3 explode_direction{1, 0, 0};
+    double explode_distance_mm = 50.0;
+    double linear_pattern_spacing_mm = 10.0;
+    std::uint32_t linear_pattern_count = 2;
+    double circular_pattern_angle_deg = 360.0;
+    std::uint32_t circular_pattern_count = 4;
+    friend bool operator==(const ToolMemory&, const ToolMemory&) = default;
 };
 
 // What a preview shows: a feature of the history, or the definition of a new feature's page.
 struct PreviewTarget {
-  bool existing = false;
-  FeatureId feature;  // meaningful only when `existing`
-  friend bool operator==(const PreviewTarget&, const PreviewTarget&) = default;
+    bool existing = false;
+    FeatureId feature;  // meaningful only when `existing`
+    friend bool operator==(const PreviewTarget&, const PreviewTarget&) = default;
 };
 
 // What the user is previewing now; the key tells a preview result that still matches.
 struct PreviewSource {
-  std::string key;
-  std::optional<std::string> error;
-  FeatureDef definition;
-  PreviewTarget target;
+    std::string key;
+    std::optional<std::string> error;
+    FeatureDef definition;
+    PreviewTarget target;
 };
 
 // The preview drawn in the viewport; its shape is owned here.
 struct PreviewDisplay {
-  FeatureDef definition;
-  std::shared_ptr<const BodyMesh> mesh;
-  OwnedShape shape;
-  FeatureId instance;  // the key under which the viewport draws and picks it
-  PreviewTarget target;
+    FeatureDef definition;
+    std::shared_ptr<const BodyMesh> mesh;
+    OwnedShape shape;
+    FeatureId instance;  // the key under which the viewport draws and picks it
+    PreviewTarget target;
 };
 
 struct SectionClipCacheEntry {
-  OwnedShape shape;  // the sectioned solid, when the kernel made one
-  std::shared_ptr<const BodyMesh> mesh;
+    OwnedShape shape;  // the sectioned solid, when the kernel made one
+    std::shared_ptr<const BodyMesh> mesh;
 };
 
 struct FeatureMessage {
-  FeatureId feature;
-  std::string message;
-  friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
+    FeatureId feature;
+    std::string message;
+    friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
 };
 
 // The rebuild result kept until the next applied rebuild: the worker cache as it stood.
 struct PartRebuildResult {
-  std::vector<BodyEntry> bodies;  // the last one is the part's final body
-  std::vector<ShapeHandle> shapes;
-  std::vector<CosmeticThreadRing> cosmetic_thread_rings;
-  FeatureOutcomes feature_results;
-  std::unordered_map<FeatureId, BodyMesh> meshes_by_feature;
-  std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
-  // The feature whose result holds each tessellated body, by body key.
-  std::unordered_map<UuidBytes, FeatureId, UuidBytesHash> body_owners;
+    std::vector<BodyEntry> bodies;  // the last one is the part's final body
+    std::vector<ShapeHandle> shapes;
+    std::vector<CosmeticThreadRing> cosmetic_thread_rings;
+    FeatureOutcomes feature_results;
+    std::unordered_map<FeatureId, BodyMesh> meshes_by_feature;
+    std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
+    // The feature whose result holds each tessellated body, by body key.
+    std::unordered_map<UuidBytes, FeatureId, UuidBytesHash> body_owners;
 };
 
 struct DocumentSession {
-  // ---- identity and view
-  std::uint64_t id = 0;  // unique within the process, from 1
-  UuidBytes instance_key{};
-  EditorMode editor_mode = EditorMode::Part;
-  std::optional<SketchId> active_sketch;
-  DisplayMode display_mode = DisplayMode::ShadedWithEdges;
-  Camera camera = default_camera();
-  ToolMemory tool_memory;
+    // ---- identity and view
+    std::uint64_t id = 0;  // unique within the process, from 1
+    UuidBytes instance_key{};
+    EditorMode editor_mode = EditorMode::Part;
+    std::optional<SketchId> active_sketch;
+    DisplayMode display_mode = DisplayMode::ShadedWithEdges;
+    Camera camera = default_camera();
+    ToolMemory tool_memory;
 
-  // ---- the part and its file
-  Document part;
-  PartUndoStack part_history;  // its current revision is the part's edit revision
-  std::uint64_t part_saved_revision = 0;
-  // The file of the tab's main document.
-  std::optional<std::filesystem::path> file_path;
+    // ---- the part and its file
+    Document part;
+    PartUndoStack part_history;  // its current revision is the part's edit revision
+    std::uint64_t part_saved_revision = 0;
+    // The file of the tab's main document.
+    std::optional<std::filesystem::path> file_path;
 
-  // ---- autosave
-  std::optional<RestoredFromBackup> restored_from_backup;
-  std::map<DocumentKind, std::filesystem::path> autosave_paths;  // last backup written per kind
-  std::chrono::steady_clock::time_point last_autosave{};
-  std::shared_ptr<AutosaveGuard> autosave_guard;
+    // ---- autosave
+    std::optional<RestoredFromBackup> restored_from_backup;
+    std::map<DocumentKind, std::filesystem::path> autosave_paths;  // last backup written per kind
+    std::chrono::steady_clock::time_point last_autosave{};
+    std::shared_ptr<AutosaveGuard> autosave_guard;
 
-  // ---- background requests
-  bool rebuild_pending = false;
-  GenerationPair rebuild_generations;
-  GenerationPair preview_generations;
-  GenerationPair lod_generations;
-  GenerationPair section_clip_generations;
-  // Tessellation tolerances sent with rebuild and level-of-detail requests.
-  double lod_deflection = 0.1;
-  double lod_edge_deflection = 1.0 / 24.0;
-  double lod_pixels_per_unit = 3.0;  // at the last level-of-detail request
+    // ---- background requests
+    bool rebuild_pending = false;
+    GenerationPair rebuild_generations;
+    GenerationPair preview_generations;
+    GenerationPair lod_generations;
+    GenerationPair section_clip_generations;
+    // Tessellation tolerances sent with rebuild and level-of-detail requests.
+    double lod_deflection = 0.1;
+    double lod_edge_deflection = 1.0 / 24.0;
+    double lod_pixels_per_unit = 3.0;  // at the last level-of-detail request
 
-  // ---- the last applied rebuild
-  PartRebuildResult rebuild_result;
-  std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;  // by body key
-  std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
-  std::vector<FeatureMessage> rebuild_errors;
-  std::vector<FeatureMessage> rebuild_warnings;
-  std::vector<std::string> rebuild_messages;  // errors that name no feature
-  std::vector<SketchLinkProblem> sketch_diagnostics;
-  bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+    // ---- the last applied rebuild
+    PartRebuildResult rebuild_result;
+    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;  // by body key
+    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
+    std::vector<FeatureMessage> rebuild_errors;
+    std::vector<FeatureMessage> rebuild_warnings;
+    std::vector<std::string> rebuild_messages;  // errors that name no feature
+    std::vector<SketchLinkProblem> sketch_diagnostics;
+    bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
 
-  // ---- feature preview
-  std::optional<std::string> last_preview_key;  // of the last preview request sent
-  std::optional<PreviewSource> preview_source;
-  std::optional<PreviewDisplay> preview_display;
-  FeatureId preview_feature_id;
-  // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
-  std::optional<SheetParams> last_sheet_params;
+    // ---- feature preview
+    std::optional<std::string> last_preview_key;  // of the last preview request sent
+    std::optional<PreviewSource> preview_source;
+    std::optional<PreviewDisplay> preview_display;
+    FeatureId preview_feature_id;
+    // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
+    std::optional<SheetParams> last_sheet_params;
 
-  // ---- section view
-  bool section_view_enabled = false;
-  std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 XZ
-  double section_offset = 0.0;
-  bool section_flip = false;
-  bool section_drag_active = false;
-  std::optional<std::string> section_status_text;
-  std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
-  std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied
+    // ---- section view
+    bool section_view_enabled = false;
+    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 XZ
+    double section_offset = 0.0;
+    bool section_flip = false;
+    bool section_drag_active = false;
+    std::optional<std::string> section_status_text;
+    std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
+    std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied
 
-  // ---- the tab's own worker; declared last so that it stops before the rest goes
-  RebuildWorker worker;
+    // ---- the tab's own worker; declared last so that it stops before the rest goes
+    RebuildWorker worker;
 };
 
 // A new tab: part "Part1" (units from the caller), an empty undo history with limit 128, the

@@ -38,8 +38,8 @@ std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, st
                              std::optional<std::filesystem::path> path);
 
 struct PreparedTab {
-  bool created = false;
-  std::size_t previous = 0;  // meaningful only when `created`
+    bool created = false;
+    std::size_t previous = 0;  // meaningful only when `created`
 };
 
 // Chooses the tab a file is opened into: the live one when it already shows that path or is

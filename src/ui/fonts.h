@@ -21,31 +21,31 @@ struct ImFontAtlas;
 namespace cad::ui {
 
 struct FontFamily {
-  enum class Kind : std::uint8_t { Proportional, Monospace, Named };
-  Kind kind = Kind::Proportional;
-  std::string name;  // only for Named
+    enum class Kind : std::uint8_t { Proportional, Monospace, Named };
+    Kind kind = Kind::Proportional;
+    std::string name;  // only for Named
 
-  static FontFamily proportional() { return {}; }
-  static FontFamily monospace() { return {Kind::Monospace, {}}; }
-  static FontFamily named(std::string n) { return {Kind::Named, std::move(n)}; }
-  auto operator<=>(const FontFamily&) const = default;
-  [[nodiscard]] std::string debug_name() const;
+    static FontFamily proportional() { return {}; }
+    static FontFamily monospace() { return {Kind::Monospace, {}}; }
+    static FontFamily named(std::string n) { return {Kind::Named, std::move(n)}; }
+    auto operator<=>(const FontFamily&) const = default;
+    [[nodiscard]] std::string debug_name() const;
 };
 
 struct FontSpec {
-  float size = 12.5f;  // points
-  FontFamily family;
-  auto operator<=>(const FontSpec&) const = default;
+    float size = 12.5f;  // points
+    FontFamily family;
+    auto operator<=>(const FontSpec&) const = default;
 };
 
 struct FontData {
-  std::span<const std::uint8_t> ttf;  // empty for the vector symbol face
-  bool vector_symbols = false;
+    std::span<const std::uint8_t> ttf;  // empty for the vector symbol face
+    bool vector_symbols = false;
 };
 
 struct FontDefinitions {
-  std::map<std::string, FontData> font_data;
-  std::map<FontFamily, std::vector<std::string>> families;
+    std::map<std::string, FontData> font_data;
+    std::map<FontFamily, std::vector<std::string>> families;
 };
 
 // The toolkit's defaults: DejaVu Sans proportional, DejaVu Sans Mono (then Sans) monospace.
@@ -58,42 +58,42 @@ std::span<const std::uint8_t> builtin_font_bytes(std::string_view key);
 std::span<const std::uint16_t> ui_glyph_ranges();
 
 class FontSystem {
- public:
-  FontSystem();
-  // Takes effect at the next prepare().
-  void set_definitions(FontDefinitions defs);
-  [[nodiscard]] const FontDefinitions& definitions() const { return built_defs_; }
-  [[nodiscard]] const FontDefinitions& pending_definitions() const { return pending_defs_; }
+public:
+    FontSystem();
+    // Takes effect at the next prepare().
+    void set_definitions(FontDefinitions defs);
+    [[nodiscard]] const FontDefinitions& definitions() const { return built_defs_; }
+    [[nodiscard]] const FontDefinitions& pending_definitions() const { return pending_defs_; }
 
-  // Families the built fonts know, for the current pixels per point.
-  [[nodiscard]] std::vector<FontFamily> families() const;
-  [[nodiscard]] bool has_family(const FontFamily& f) const;
+    // Families the built fonts know, for the current pixels per point.
+    [[nodiscard]] std::vector<FontFamily> families() const;
+    [[nodiscard]] bool has_family(const FontFamily& f) const;
 
-  // Makes sure the atlas holds every wanted font; returns true when it was rebuilt (the
-  // renderer must then upload the atlas texture again). Call between frames.
-  bool prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted);
+    // Makes sure the atlas holds every wanted font; returns true when it was rebuilt (the
+    // renderer must then upload the atlas texture again). Call between frames.
+    bool prepare(ImFontAtlas& atlas, float pixels_per_point, std::span<const FontSpec> also_wanted);
 
-  // The font for a size and family and the scale to draw it at its size; records it as wanted.
-  struct Resolved {
-    ImFont* font = nullptr;
-    float size = 0.0f;  // the size to hand to the draw list, in points
-  };
-  Resolved resolve(const FontSpec& font_spec);
-  [[nodiscard]] std::uint64_t generation() const { return generation_; }
-  [[nodiscard]] float pixels_per_point() const { return ppp_; }
+    // The font for a size and family and the scale to draw it at its size; records it as wanted.
+    struct Resolved {
+        ImFont* font = nullptr;
+        float size = 0.0f;  // the size to hand to the draw list, in points
+    };
+    Resolved resolve(const FontSpec& font_spec);
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    [[nodiscard]] float pixels_per_point() const { return ppp_; }
 
-  // The fonts of a family that the last build used, in order (after the definitions took effect).
-  [[nodiscard]] std::vector<std::string> family_keys(const FontFamily& f) const;
+    // The fonts of a family that the last build used, in order (after the definitions took effect).
+    [[nodiscard]] std::vector<std::string> family_keys(const FontFamily& f) const;
 
- private:
-  FontDefinitions pending_defs_;
-  FontDefinitions built_defs_;
-  bool defs_dirty_ = true;
-  float ppp_ = 0.0f;
-  std::set<FontSpec> wanted_;
-  std::set<FontSpec> baked_specs_;
-  std::map<FontSpec, ImFont*> baked_;
-  std::uint64_t generation_ = 0;
+private:
+    FontDefinitions pending_defs_;
+    FontDefinitions built_defs_;
+    bool defs_dirty_ = true;
+    float ppp_ = 0.0f;
+    std::set<FontSpec> wanted_;
+    std::set<FontSpec> baked_specs_;
+    std::map<FontSpec, ImFont*> baked_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace cad::ui

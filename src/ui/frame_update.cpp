@@ -20,43 +20,43 @@ namespace cad::ui {
 // ---- close gating ------------------------------------------------------------------------------
 
 CloseGate gate_window_close(bool close_requested, bool exit_requested, const std::function<bool()>& can_close) {
-  CloseGate gate;
-  if (close_requested) {
-    // The window's own close goes ahead unless it is cancelled here.
-    if (can_close()) {
-      gate.confirmed = true;
-    } else {
-      gate.send_cancel_close = true;
+    CloseGate gate;
+    if (close_requested) {
+        // The window's own close goes ahead unless it is cancelled here.
+        if (can_close()) {
+            gate.confirmed = true;
+        } else {
+            gate.send_cancel_close = true;
+        }
+    } else if (exit_requested) {
+        if (can_close()) {
+            gate.send_close = true;
+            gate.confirmed = true;
+        }
     }
-  } else if (exit_requested) {
-    if (can_close()) {
-      gate.send_close = true;
-      gate.confirmed = true;
-    }
-  }
-  return gate;
+    return gate;
 }
 
 bool default_can_close_window(AppState& state) {
-  bool unsaved = false;
-  for (std::size_t i = 0; i < tab_count(state); ++i) {
-    const DocumentSession* session = session_of_tab(state, i);
-    if (session && session_has_unsaved_changes(*session)) unsaved = true;
-  }
-  if (!unsaved) return true;
-  // Nothing is lost silently: the close waits for the close prompt, which covers the whole
-  // window.
-  state.close_prompt_open = true;
-  state.close_pending_tab.reset();
-  return false;
+    bool unsaved = false;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (session && session_has_unsaved_changes(*session)) unsaved = true;
+    }
+    if (!unsaved) return true;
+    // Nothing is lost silently: the close waits for the close prompt, which covers the whole
+    // window.
+    state.close_prompt_open = true;
+    state.close_pending_tab.reset();
+    return false;
 }
 
 // ---- the title ---------------------------------------------------------------------------------
 
 std::optional<std::string> title_to_send(std::string& last_sent, const std::string& title) {
-  if (title == last_sent) return std::nullopt;
-  last_sent = title;
-  return title;
+    if (title == last_sent) return std::nullopt;
+    last_sent = title;
+    return title;
 }
 
 // ---- the command manager -----------------------------------------------------------------------
@@ -76,76 +76,76 @@ constexpr std::array<std::uint8_t, 6> kChosenTabs{kTabFeatures, kTabFeatures, kT
 std::string_view command_tab_name(std::uint8_t tab) { return tab < kTabNames.size() ? kTabNames[tab] : ""; }
 
 std::uint8_t command_manager_context(EditorMode mode, const Document& part) {
-  switch (mode) {
-    case EditorMode::Sketch:
-    case EditorMode::Sketch3d: return 3;
-    case EditorMode::Assembly: return 4;
-    case EditorMode::Drawing: return 5;
-    case EditorMode::Part: break;
-  }
-  if (!part.sheet_bodies.empty()) return 2;
-  const bool has_content = !part.features.empty() || !part.sketches.empty() || !part.sketches_3d.empty() ||
-                           !part.reference_meshes.empty();
-  return has_content ? 1 : 0;
+    switch (mode) {
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return 3;
+        case EditorMode::Assembly: return 4;
+        case EditorMode::Drawing: return 5;
+        case EditorMode::Part: break;
+    }
+    if (!part.sheet_bodies.empty()) return 2;
+    const bool has_content =
+        !part.features.empty() || !part.sketches.empty() || !part.sketches_3d.empty() || !part.reference_meshes.empty();
+    return has_content ? 1 : 0;
 }
 
 std::span<const std::uint8_t> context_tabs(std::uint8_t context) {
-  switch (context) {
-    case 4: return kAssemblyTabs;
-    case 5: return kDrawingTabs;
-    default: return kPartTabs;
-  }
+    switch (context) {
+        case 4: return kAssemblyTabs;
+        case 5: return kDrawingTabs;
+        default: return kPartTabs;
+    }
 }
 
 std::uint8_t context_chosen_tab(std::uint8_t context) {
-  if (context >= kChosenTabs.size()) return 0;
-  const std::uint8_t chosen = kChosenTabs[context];
-  const auto tabs = context_tabs(context);
-  return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : 0;
+    if (context >= kChosenTabs.size()) return 0;
+    const std::uint8_t chosen = kChosenTabs[context];
+    const auto tabs = context_tabs(context);
+    return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : 0;
 }
 
 bool follow_command_manager_context(AppState& state) {
-  const std::uint8_t context = command_manager_context(state.editor_mode, state.part);
-  if (context == state.command_manager_context) return false;
-  state.command_manager_context = context;
-  state.command_manager_tab = context_chosen_tab(context);
-  return true;
+    const std::uint8_t context = command_manager_context(state.editor_mode, state.part);
+    if (context == state.command_manager_context) return false;
+    state.command_manager_context = context;
+    state.command_manager_tab = context_chosen_tab(context);
+    return true;
 }
 
 // ---- keyboard gating ---------------------------------------------------------------------------
 
 bool keyboard_captured(const KeyboardGateInputs& in, const std::function<bool()>& popup_open_now) {
-  if (in.widget_has_focus && !in.focus_on_tree_row) return true;
-  if (in.prompt_or_window_open || in.popup_at_start) return true;
-  return popup_open_now && popup_open_now();
+    if (in.widget_has_focus && !in.focus_on_tree_row) return true;
+    if (in.prompt_or_window_open || in.popup_at_start) return true;
+    return popup_open_now && popup_open_now();
 }
 
 // ---- tab cycling -------------------------------------------------------------------------------
 
 std::optional<std::size_t> cycled_tab_index(std::size_t active, std::size_t count, bool previous, bool next) {
-  if (count < 2 || (!previous && !next)) return std::nullopt;
-  active %= count;
-  return previous ? (active + count - 1) % count : (active + 1) % count;
+    if (count < 2 || (!previous && !next)) return std::nullopt;
+    active %= count;
+    return previous ? (active + count - 1) % count : (active + 1) % count;
 }
 
 // ---- frame statistics --------------------------------------------------------------------------
 
 FrameStatsStep record_frame_time(FrameCpuTime& total, std::uint32_t& frames_measured,
                                  std::chrono::nanoseconds elapsed) {
-  FrameStatsStep step;
-  if (frames_measured >= kMeasuredFrames) return step;
-  frames_measured += 1;
-  const std::uint64_t ns = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
-  const std::uint64_t nanos = total.nanoseconds + ns % 1'000'000'000u;
-  total.seconds += ns / 1'000'000'000u + nanos / 1'000'000'000u;
-  total.nanoseconds = static_cast<std::uint32_t>(nanos % 1'000'000'000u);
-  if (frames_measured < kMeasuredFrames) {
-    step.request_repaint = true;
-  } else {
-    const double seconds = static_cast<double>(total.seconds) + static_cast<double>(total.nanoseconds) / 1e9;
-    step.average_ms = seconds * 1000.0 / static_cast<double>(kMeasuredFrames);
-  }
-  return step;
+    FrameStatsStep step;
+    if (frames_measured >= kMeasuredFrames) return step;
+    frames_measured += 1;
+    const std::uint64_t ns = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
+    const std::uint64_t nanos = total.nanoseconds + ns % 1'000'000'000u;
+    total.seconds += ns / 1'000'000'000u + nanos / 1'000'000'000u;
+    total.nanoseconds = static_cast<std::uint32_t>(nanos % 1'000'000'000u);
+    if (frames_measured < kMeasuredFrames) {
+        step.request_repaint = true;
+    } else {
+        const double seconds = static_cast<double>(total.seconds) + static_cast<double>(total.nanoseconds) / 1e9;
+        step.average_ms = seconds * 1000.0 / static_cast<double>(kMeasuredFrames);
+    }
+    return step;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -154,177 +154,179 @@ namespace {
 
 template <class F, class... Args>
 void call_if(const F& f, Args&&... args) {
-  if (f) f(std::forward<Args>(args)...);
+    if (f) f(std::forward<Args>(args)...);
 }
 
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
-  if (state.close_prompt_open || state.equations_dialog_open) return true;
-  return services.new_document_window_open && services.new_document_window_open(state);
+    if (state.close_prompt_open || state.equations_dialog_open) return true;
+    return services.new_document_window_open && services.new_document_window_open(state);
 }
 
 // The text field that holds the keyboard, as the toolkit tells it.
 bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
 
 void dispatch(CadApp& app, UiContext& ctx, FrameCommand command) {
-  call_if(app.services.dispatch_command, app.state, ctx, command);
+    call_if(app.services.dispatch_command, app.state, ctx, command);
 }
 
 void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
-  AppState& state = app.state;
-  FrameServices& sv = app.services;
-  const Pos2 screen = ctx.input().screen_size();
-  PanelLayout layout(Rect{{0, 0}, screen});
-  const MainPanelSizes sizes = main_panel_sizes(screen.x, state.editor_mode == EditorMode::Assembly);
+    AppState& state = app.state;
+    FrameServices& sv = app.services;
+    const Pos2 screen = ctx.input().screen_size();
+    PanelLayout layout(Rect{{0, 0}, screen});
+    const MainPanelSizes sizes = main_panel_sizes(screen.x, state.editor_mode == EditorMode::Assembly);
 
-  const Rect ribbon = begin_side_panel(ctx, layout, PanelSide::Top, "ribbon", sizes.top);
-  call_if(sv.command_manager_bar, ctx, state, ribbon);
-  end_panel();
-
-  call_if(sv.document_tab_strip, ctx, state, layout);
-
-  if (sv.status_bar) {
-    sv.status_bar(ctx, state, layout);
-  } else {
-    begin_side_panel(ctx, layout, PanelSide::Bottom, "status_bar",
-                     PanelOptions{.default_size = kStatusBarHeight, .min_size = kStatusBarHeight, .separator = true});
+    const Rect ribbon = begin_side_panel(ctx, layout, PanelSide::Top, "ribbon", sizes.top);
+    call_if(sv.command_manager_bar, ctx, state, ribbon);
     end_panel();
-  }
 
-  const Rect left = begin_side_panel(ctx, layout, PanelSide::Left, "feature_tree", sizes.left);
-  call_if(sv.feature_manager_panel, ctx, state, left);
-  end_panel();
+    call_if(sv.document_tab_strip, ctx, state, layout);
 
-  if (properties_panel_shown(state, sv)) {
-    const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
-    if (state.editor_mode == EditorMode::Drawing) {
-      call_if(sv.drawing_properties_pane, ctx, state, right);
+    if (sv.status_bar) {
+        sv.status_bar(ctx, state, layout);
     } else {
-      call_if(sv.property_editor, ctx, state, right);
+        begin_side_panel(
+            ctx, layout, PanelSide::Bottom, "status_bar",
+            PanelOptions{.default_size = kStatusBarHeight, .min_size = kStatusBarHeight, .separator = true});
+        end_panel();
+    }
+
+    const Rect left = begin_side_panel(ctx, layout, PanelSide::Left, "feature_tree", sizes.left);
+    call_if(sv.feature_manager_panel, ctx, state, left);
+    end_panel();
+
+    if (properties_panel_shown(state, sv)) {
+        const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
+        if (state.editor_mode == EditorMode::Drawing) {
+            call_if(sv.drawing_properties_pane, ctx, state, right);
+        } else {
+            call_if(sv.property_editor, ctx, state, right);
+        }
+        end_panel();
+    }
+
+    // The central panel has no frame of its own: the view reaches its edges.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const Rect central = begin_central_panel(ctx, layout, "central");
+    ImGui::PopStyleVar();
+    if (state.editor_mode == EditorMode::Drawing) {
+        call_if(sv.drawing_canvas, ctx, state, central);
+    } else {
+        response = show_viewport_panel(ctx, central, state);
     }
     end_panel();
-  }
 
-  // The central panel has no frame of its own: the view reaches its edges.
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const Rect central = begin_central_panel(ctx, layout, "central");
-  ImGui::PopStyleVar();
-  if (state.editor_mode == EditorMode::Drawing) {
-    call_if(sv.drawing_canvas, ctx, state, central);
-  } else {
-    response = show_viewport_panel(ctx, central, state);
-  }
-  end_panel();
-
-  call_if(sv.explorer_panel, ctx, state, response);
-  if (state.whats_wrong_open) call_if(sv.whats_wrong_window, state, ctx);
+    call_if(sv.explorer_panel, ctx, state, response);
+    if (state.whats_wrong_open) call_if(sv.whats_wrong_window, state, ctx);
 }
 
 }  // namespace
 
 bool properties_panel_shown(const AppState& state, const FrameServices& services) {
-  if (services.document_setup_open && services.document_setup_open(state)) return true;
-  if (state.editor_mode != EditorMode::Part) return true;
-  const bool edits_something = services.has_edit_target && services.has_edit_target(state);
-  // The tree's feature selection and the selection list are not kept yet: nothing is selected.
-  const bool something_selected = false;
-  return !edits_something && something_selected;
+    if (services.document_setup_open && services.document_setup_open(state)) return true;
+    if (state.editor_mode != EditorMode::Part) return true;
+    const bool edits_something = services.has_edit_target && services.has_edit_target(state);
+    // The tree's feature selection and the selection list are not kept yet: nothing is selected.
+    const bool something_selected = false;
+    return !edits_something && something_selected;
 }
 
 void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
-  const auto start = std::chrono::steady_clock::now();
-  AppState& state = app.state;
-  FrameServices& sv = app.services;
-  ctx.make_current();
+    const auto start = std::chrono::steady_clock::now();
+    AppState& state = app.state;
+    FrameServices& sv = app.services;
+    ctx.make_current();
 
-  // Popups and focus as the frame starts.
-  const bool popup_at_start = ctx_popup_open(ctx);
-  const bool widget_focus = text_field_has_focus();
+    // Popups and focus as the frame starts.
+    const bool popup_at_start = ctx_popup_open(ctx);
+    const bool widget_focus = text_field_has_focus();
 
-  // Close gating.
-  const bool close_requested = ctx_viewport_check(ctx);
-  const bool exit_requested = std::exchange(state.exit_requested, false);
-  CloseGate gate = gate_window_close(close_requested, exit_requested, [&] {
-    return sv.can_close_window ? sv.can_close_window(state) : default_can_close_window(state);
-  });
-  if (sv.save_changes_before_closing_dialog && sv.save_changes_before_closing_dialog(state, ctx)) {
-    gate.send_close = true;
-    gate.confirmed = true;
-  }
-  if (gate.send_cancel_close) window.cancel_close();
-  if (gate.send_close) window.close();
+    // Close gating.
+    const bool close_requested = ctx_viewport_check(ctx);
+    const bool exit_requested = std::exchange(state.exit_requested, false);
+    CloseGate gate = gate_window_close(close_requested, exit_requested, [&] {
+        return sv.can_close_window ? sv.can_close_window(state) : default_can_close_window(state);
+    });
+    if (sv.save_changes_before_closing_dialog && sv.save_changes_before_closing_dialog(state, ctx)) {
+        gate.send_close = true;
+        gate.confirmed = true;
+    }
+    if (gate.send_cancel_close) window.cancel_close();
+    if (gate.send_close) window.close();
 
-  // The title, sent only when it changed.
-  if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
+    // The title, sent only when it changed.
+    if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
 
-  // Prompts, then the commands queued by earlier frames.
-  call_if(sv.crash_recovery_dialog, state, ctx);
-  call_if(sv.unsaved_changes_dialog, state, ctx);
-  call_if(sv.save_part_changes_dialog, state, ctx);
-  call_if(sv.run_queued_commands, state, ctx);
+    // Prompts, then the commands queued by earlier frames.
+    call_if(sv.crash_recovery_dialog, state, ctx);
+    call_if(sv.unsaved_changes_dialog, state, ctx);
+    call_if(sv.save_part_changes_dialog, state, ctx);
+    call_if(sv.run_queued_commands, state, ctx);
 
-  follow_command_manager_context(state);
+    follow_command_manager_context(state);
 
-  ViewportResponse response;
-  show_panels(app, ctx, response);
+    ViewportResponse response;
+    show_panels(app, ctx, response);
 
-  // Keys the frame reads itself.
-  const bool prompt_open = prompt_or_window_open(state, sv);
-  const bool captured = keyboard_captured(
-      KeyboardGateInputs{.widget_has_focus = widget_focus, .prompt_or_window_open = prompt_open,
-                         .popup_at_start = popup_at_start},
-      [&] { return ctx_popup_open(ctx); });
-  const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
-  const bool space_blocked = busy || widget_focus;
-  const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
-  const FrameInputB keys_b = ctx_frame_input_b(ctx, captured, busy, space_blocked);
+    // Keys the frame reads itself.
+    const bool prompt_open = prompt_or_window_open(state, sv);
+    const bool captured = keyboard_captured(
+        KeyboardGateInputs{
+            .widget_has_focus = widget_focus, .prompt_or_window_open = prompt_open, .popup_at_start = popup_at_start},
+        [&] { return ctx_popup_open(ctx); });
+    const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
+    const bool space_blocked = busy || widget_focus;
+    const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
+    const FrameInputB keys_b = ctx_frame_input_b(ctx, captured, busy, space_blocked);
 
-  call_if(sv.handle_undo_redo_keys, ctx, state, popup_at_start);
+    call_if(sv.handle_undo_redo_keys, ctx, state, popup_at_start);
 
-  const bool new_document_open = sv.new_document_window_open && sv.new_document_window_open(state);
-  if (keys_a.new_document && !new_document_open) {
-    call_if(sv.open_new_document_window, state);
-  } else if (keys_a.escape && !busy && !new_document_open) {
-    call_if(sv.cancel_active_command, state);
-  }
+    const bool new_document_open = sv.new_document_window_open && sv.new_document_window_open(state);
+    if (keys_a.new_document && !new_document_open) {
+        call_if(sv.open_new_document_window, state);
+    } else if (keys_a.escape && !busy && !new_document_open) {
+        call_if(sv.cancel_active_command, state);
+    }
 
-  if (keys_a.standard_view) dispatch(app, ctx, {FrameCommandKind::StandardView, *keys_a.standard_view});
-  if (keys_b.open) dispatch(app, ctx, {FrameCommandKind::Open});
-  if (keys_b.save_as) dispatch(app, ctx, {FrameCommandKind::SaveAs});
-  if (keys_b.zoom_to_fit) dispatch(app, ctx, {FrameCommandKind::ZoomToFit});
-  if (keys_b.rebuild) dispatch(app, ctx, {FrameCommandKind::Rebuild});
-  if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, state);
+    if (keys_a.standard_view) dispatch(app, ctx, {FrameCommandKind::StandardView, *keys_a.standard_view});
+    if (keys_b.open) dispatch(app, ctx, {FrameCommandKind::Open});
+    if (keys_b.save_as) dispatch(app, ctx, {FrameCommandKind::SaveAs});
+    if (keys_b.zoom_to_fit) dispatch(app, ctx, {FrameCommandKind::ZoomToFit});
+    if (keys_b.rebuild) dispatch(app, ctx, {FrameCommandKind::Rebuild});
+    if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, state);
 
-  if (state.editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
-    call_if(sv.enter_pressed, state,
-            EnterKeyGate{.no_modifier = ctx.input().modifiers().none(),
-                         .widget_has_focus = widget_focus,
-                         .keyboard_busy = busy,
-                         .modal_or_popup_open = prompt_open || popup_at_start});
-  }
+    if (state.editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
+        call_if(sv.enter_pressed, state,
+                EnterKeyGate{.no_modifier = ctx.input().modifiers().none(),
+                             .widget_has_focus = widget_focus,
+                             .keyboard_busy = busy,
+                             .modal_or_popup_open = prompt_open || popup_at_start});
+    }
 
-  const std::size_t tabs = tab_count(state);
-  if (tabs >= 2) {
-    const TabCycleKeys cycle = ctx_tab_cycle_keys(ctx, 0);
-    if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next)) switch_to_tab(state, *index);
-  }
+    const std::size_t tabs = tab_count(state);
+    if (tabs >= 2) {
+        const TabCycleKeys cycle = ctx_tab_cycle_keys(ctx, 0);
+        if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next))
+            switch_to_tab(state, *index);
+    }
 
-  call_if(sv.windows_and_dialogs, state, ctx);
+    call_if(sv.windows_and_dialogs, state, ctx);
 
-  // Background work; each step tests its own condition.
-  request_background_rebuild(state);
-  call_if(sv.refresh_assembly, state);
-  apply_worker_results(state);
-  call_if(sv.autosave_tick, state);
+    // Background work; each step tests its own condition.
+    request_background_rebuild(state);
+    call_if(sv.refresh_assembly, state);
+    apply_worker_results(state);
+    call_if(sv.autosave_tick, state);
 
-  // The first 100 frames are drawn back to back and measured.
-  const FrameStatsStep stats = record_frame_time(app.frame_cpu_time, app.frames_measured,
-                                                 std::chrono::steady_clock::now() - start);
-  if (stats.request_repaint) ctx.request_repaint();
-  if (stats.average_ms) {
-    log_target("ui")->debug("viewport renderer: average frame CPU time avg_ms={} frames={}", *stats.average_ms,
-                            kMeasuredFrames);
-  }
+    // The first 100 frames are drawn back to back and measured.
+    const FrameStatsStep stats =
+        record_frame_time(app.frame_cpu_time, app.frames_measured, std::chrono::steady_clock::now() - start);
+    if (stats.request_repaint) ctx.request_repaint();
+    if (stats.average_ms) {
+        log_target("ui")->debug("viewport renderer: average frame CPU time avg_ms={} frames={}", *stats.average_ms,
+                                kMeasuredFrames);
+    }
 }
 
 }  // namespace cad::ui

@@ -27,9 +27,9 @@ namespace cad::ui {
 // ---- close gating ---------------------------------------------------------------------------
 
 struct CloseGate {
-  bool send_close = false;
-  bool send_cancel_close = false;
-  bool confirmed = false;  // the window closes in this frame
+    bool send_close = false;
+    bool send_cancel_close = false;
+    bool confirmed = false;  // the window closes in this frame
 };
 
 // The window's close request of this frame, or the Exit command's request, against the answer
@@ -72,10 +72,10 @@ bool follow_command_manager_context(AppState& state);
 // ---- keyboard gating ------------------------------------------------------------------------
 
 struct KeyboardGateInputs {
-  bool widget_has_focus = false;
-  bool focus_on_tree_row = false;  // the focused widget is a row of the feature tree
-  bool prompt_or_window_open = false;  // a prompt, modal window or pending confirmation holds the keys
-  bool popup_at_start = false;
+    bool widget_has_focus = false;
+    bool focus_on_tree_row = false;      // the focused widget is a row of the feature tree
+    bool prompt_or_window_open = false;  // a prompt, modal window or pending confirmation holds the keys
+    bool popup_at_start = false;
 };
 // A focused widget that is not a tree row captures the keyboard; so does an open prompt or
 // window, or a popup open at the start of the frame. Only when none of these holds is the
@@ -93,8 +93,8 @@ std::optional<std::size_t> cycled_tab_index(std::size_t active, std::size_t coun
 inline constexpr std::uint32_t kMeasuredFrames = 100;
 
 struct FrameStatsStep {
-  bool request_repaint = false;
-  std::optional<double> average_ms;  // at the 100th frame only
+    bool request_repaint = false;
+    std::optional<double> average_ms;  // at the 100th frame only
 };
 // Adds one frame's CPU time while fewer than 100 frames were measured: a repaint is asked after
 // each of the first 99, and the 100th gives the average; later frames are not measured.

@@ -8,53 +8,53 @@
 namespace cad::ui {
 
 Color32 Color32::from_straight(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-  auto mul = [a](std::uint8_t c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
-  return {mul(r), mul(g), mul(b), a};
+    auto mul = [a](std::uint8_t c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
+    return {mul(r), mul(g), mul(b), a};
 }
 
 Color32 Color32::scaled(float f) const {
-  f = std::clamp(f, 0.0f, 1.0f);
-  auto s = [f](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * f)); };
-  return {s(r), s(g), s(b), s(a)};
+    f = std::clamp(f, 0.0f, 1.0f);
+    auto s = [f](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * f)); };
+    return {s(r), s(g), s(b), s(a)};
 }
 
 ImU32 to_imgui_color(Color32 c) {
-  if (c.a == 0) return IM_COL32(0, 0, 0, 0);
-  auto un = [&](std::uint8_t v) { return static_cast<unsigned>(std::min(255, (v * 255 + c.a / 2) / c.a)); };
-  return IM_COL32(un(c.r), un(c.g), un(c.b), c.a);
+    if (c.a == 0) return IM_COL32(0, 0, 0, 0);
+    auto un = [&](std::uint8_t v) { return static_cast<unsigned>(std::min(255, (v * 255 + c.a / 2) / c.a)); };
+    return IM_COL32(un(c.r), un(c.g), un(c.b), c.a);
 }
 
 void Painter::push_opacity(float o) {
-  if (!std::isfinite(o)) o = 1.0f;
-  opacity_stack_.push_back(opacity() * std::clamp(o, 0.0f, 1.0f));
+    if (!std::isfinite(o)) o = 1.0f;
+    opacity_stack_.push_back(opacity() * std::clamp(o, 0.0f, 1.0f));
 }
 
 void Painter::pop_opacity() {
-  if (!opacity_stack_.empty()) opacity_stack_.pop_back();
+    if (!opacity_stack_.empty()) opacity_stack_.pop_back();
 }
 
 Pos2 aligned_origin(Pos2 pos, TextAlign align, Pos2 size) {
-  switch (align) {
-    case TextAlign::LeftTop: return pos;
-    case TextAlign::CenterTop: return {pos.x - size.x * 0.5f, pos.y};
-    case TextAlign::RightTop: return {pos.x - size.x, pos.y};
-    case TextAlign::LeftCenter: return {pos.x, pos.y - size.y * 0.5f};
-    case TextAlign::Center: return {pos.x - size.x * 0.5f, pos.y - size.y * 0.5f};
-    case TextAlign::RightCenter: return {pos.x - size.x, pos.y - size.y * 0.5f};
-  }
-  return pos;
+    switch (align) {
+        case TextAlign::LeftTop: return pos;
+        case TextAlign::CenterTop: return {pos.x - size.x * 0.5f, pos.y};
+        case TextAlign::RightTop: return {pos.x - size.x, pos.y};
+        case TextAlign::LeftCenter: return {pos.x, pos.y - size.y * 0.5f};
+        case TextAlign::Center: return {pos.x - size.x * 0.5f, pos.y - size.y * 0.5f};
+        case TextAlign::RightCenter: return {pos.x - size.x, pos.y - size.y * 0.5f};
+    }
+    return pos;
 }
 
 namespace {
 ImVec2 iv(Pos2 p) { return {p.x, p.y}; }
 ImDrawFlags corner_flags(std::uint8_t c) {
-  if (c == kCornerNone) return ImDrawFlags_RoundCornersNone;
-  ImDrawFlags f = 0;
-  if (c & kCornerTopLeft) f |= ImDrawFlags_RoundCornersTopLeft;
-  if (c & kCornerTopRight) f |= ImDrawFlags_RoundCornersTopRight;
-  if (c & kCornerBottomLeft) f |= ImDrawFlags_RoundCornersBottomLeft;
-  if (c & kCornerBottomRight) f |= ImDrawFlags_RoundCornersBottomRight;
-  return f;
+    if (c == kCornerNone) return ImDrawFlags_RoundCornersNone;
+    ImDrawFlags f = 0;
+    if (c & kCornerTopLeft) f |= ImDrawFlags_RoundCornersTopLeft;
+    if (c & kCornerTopRight) f |= ImDrawFlags_RoundCornersTopRight;
+    if (c & kCornerBottomLeft) f |= ImDrawFlags_RoundCornersBottomLeft;
+    if (c & kCornerBottomRight) f |= ImDrawFlags_RoundCornersBottomRight;
+    return f;
 }
 }  // namespace
 
@@ -62,75 +62,81 @@ DrawListPainter::DrawListPainter(UiContext& ctx, ImDrawList* list) : ctx_(ctx), 
 
 float DrawListPainter::pixels_per_point() const { return ctx_.input().pixels_per_point(); }
 
-void DrawListPainter::line(Pos2 a, Pos2 b, Stroke s) { list_->AddLine(iv(a), iv(b), to_imgui_color(faded(s.color)), s.width); }
+void DrawListPainter::line(Pos2 a, Pos2 b, Stroke s) {
+    list_->AddLine(iv(a), iv(b), to_imgui_color(faded(s.color)), s.width);
+}
 
 void DrawListPainter::circle_filled(Pos2 c, float r, Color32 fill) {
-  list_->AddCircleFilled(iv(c), r, to_imgui_color(faded(fill)), 0);
+    list_->AddCircleFilled(iv(c), r, to_imgui_color(faded(fill)), 0);
 }
 
 void DrawListPainter::circle_stroke(Pos2 c, float r, Stroke s) {
-  list_->AddCircle(iv(c), r, to_imgui_color(faded(s.color)), 0, s.width);
+    list_->AddCircle(iv(c), r, to_imgui_color(faded(s.color)), 0, s.width);
 }
 
 void DrawListPainter::path(const std::vector<Pos2>& pts, bool closed, Stroke s) {
-  std::vector<ImVec2> v;
-  v.reserve(pts.size());
-  for (auto p : pts) v.push_back(iv(p));
-  list_->AddPolyline(v.data(), static_cast<int>(v.size()), to_imgui_color(faded(s.color)),
-                     closed ? ImDrawFlags_Closed : ImDrawFlags_None, s.width);
+    std::vector<ImVec2> v;
+    v.reserve(pts.size());
+    for (auto p : pts) v.push_back(iv(p));
+    list_->AddPolyline(v.data(), static_cast<int>(v.size()), to_imgui_color(faded(s.color)),
+                       closed ? ImDrawFlags_Closed : ImDrawFlags_None, s.width);
 }
 
 void DrawListPainter::convex_fill(const std::vector<Pos2>& pts, Color32 fill) {
-  std::vector<ImVec2> v;
-  v.reserve(pts.size());
-  for (auto p : pts) v.push_back(iv(p));
-  list_->AddConvexPolyFilled(v.data(), static_cast<int>(v.size()), to_imgui_color(faded(fill)));
+    std::vector<ImVec2> v;
+    v.reserve(pts.size());
+    for (auto p : pts) v.push_back(iv(p));
+    list_->AddConvexPolyFilled(v.data(), static_cast<int>(v.size()), to_imgui_color(faded(fill)));
 }
 
 void DrawListPainter::rect_filled(const Rect& r, float rounding, std::uint8_t corners, Color32 fill) {
-  list_->AddRectFilled(iv(r.min), iv(r.max), to_imgui_color(faded(fill)), rounding, corner_flags(corners));
+    list_->AddRectFilled(iv(r.min), iv(r.max), to_imgui_color(faded(fill)), rounding, corner_flags(corners));
 }
 
 void DrawListPainter::rect_stroke(const Rect& r, float rounding, std::uint8_t corners, Stroke s) {
-  list_->AddRect(iv(r.min), iv(r.max), to_imgui_color(faded(s.color)), rounding, corner_flags(corners), s.width);
+    list_->AddRect(iv(r.min), iv(r.max), to_imgui_color(faded(s.color)), rounding, corner_flags(corners), s.width);
 }
 
 void DrawListPainter::image(ImTextureID tex, const Rect& r, UvRect uv, Color32 tint) {
-  list_->AddImage(tex, iv(r.min), iv(r.max), iv(uv.min), iv(uv.max), to_imgui_color(faded(tint)));
+    list_->AddImage(tex, iv(r.min), iv(r.max), iv(uv.min), iv(uv.max), to_imgui_color(faded(tint)));
 }
 
 Rect DrawListPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& font_spec, Color32 color) {
-  const auto f = ctx_.font(font_spec);
-  if (!f.font) return {pos, pos};
-  const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
-  const Pos2 origin = aligned_origin(pos, align, {size.x, size.y});
-  list_->AddText(f.font, f.size, iv(origin), to_imgui_color(faded(color)), t.data(), t.data() + t.size());
-  return Rect::from_min_size(origin, {size.x, size.y});
+    const auto f = ctx_.font(font_spec);
+    if (!f.font) return {pos, pos};
+    const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
+    const Pos2 origin = aligned_origin(pos, align, {size.x, size.y});
+    list_->AddText(f.font, f.size, iv(origin), to_imgui_color(faded(color)), t.data(), t.data() + t.size());
+    return Rect::from_min_size(origin, {size.x, size.y});
 }
 
 void RecordingPainter::line(Pos2 a, Pos2 b, Stroke s) { commands_.push_back(Line{a, b, {s.width, faded(s.color)}}); }
-void RecordingPainter::circle_filled(Pos2 c, float r, Color32 fill) { commands_.push_back(CircleFilled{c, r, faded(fill)}); }
+void RecordingPainter::circle_filled(Pos2 c, float r, Color32 fill) {
+    commands_.push_back(CircleFilled{c, r, faded(fill)});
+}
 void RecordingPainter::circle_stroke(Pos2 c, float r, Stroke s) {
-  commands_.push_back(CircleStroke{c, r, {s.width, faded(s.color)}});
+    commands_.push_back(CircleStroke{c, r, {s.width, faded(s.color)}});
 }
 void RecordingPainter::path(const std::vector<Pos2>& pts, bool closed, Stroke s) {
-  commands_.push_back(Path{pts, closed, {s.width, faded(s.color)}});
+    commands_.push_back(Path{pts, closed, {s.width, faded(s.color)}});
 }
-void RecordingPainter::convex_fill(const std::vector<Pos2>& pts, Color32 fill) { commands_.push_back(ConvexFill{pts, faded(fill)}); }
+void RecordingPainter::convex_fill(const std::vector<Pos2>& pts, Color32 fill) {
+    commands_.push_back(ConvexFill{pts, faded(fill)});
+}
 void RecordingPainter::rect_filled(const Rect& r, float rounding, std::uint8_t corners, Color32 fill) {
-  commands_.push_back(RectFilled{r, rounding, corners, faded(fill)});
+    commands_.push_back(RectFilled{r, rounding, corners, faded(fill)});
 }
 void RecordingPainter::rect_stroke(const Rect& r, float rounding, std::uint8_t corners, Stroke s) {
-  commands_.push_back(RectStroke{r, rounding, corners, {s.width, faded(s.color)}});
+    commands_.push_back(RectStroke{r, rounding, corners, {s.width, faded(s.color)}});
 }
 void RecordingPainter::image(ImTextureID tex, const Rect& r, UvRect uv, Color32 tint) {
-  commands_.push_back(Image{tex, r, uv, faded(tint)});
+    commands_.push_back(Image{tex, r, uv, faded(tint)});
 }
 Rect RecordingPainter::text(Pos2 pos, TextAlign align, std::string_view t, const FontSpec& font, Color32 color) {
-  const Pos2 size{static_cast<float>(t.size()) * font.size * 0.6f, font.size};
-  const Pos2 origin = aligned_origin(pos, align, size);
-  commands_.push_back(Text{pos, align, std::string(t), font, faded(color)});
-  return Rect::from_min_size(origin, size);
+    const Pos2 size{static_cast<float>(t.size()) * font.size * 0.6f, font.size};
+    const Pos2 origin = aligned_origin(pos, align, size);
+    commands_.push_back(Text{pos, align, std::string(t), font, faded(color)});
+    return Rect::from_min_size(origin, size);
 }
 
 }  // namespace cad::ui

@@ -9,26 +9,26 @@
 namespace cad::ui {
 
 class PanelLayout {
- public:
-  explicit PanelLayout(Rect work_area) : remaining_(work_area) {}
-  Rect take_top(float height);
-  Rect take_bottom(float height);
-  Rect take_left(float width);
-  Rect take_right(float width);
-  [[nodiscard]] Rect remaining() const { return remaining_; }
+public:
+    explicit PanelLayout(Rect work_area) : remaining_(work_area) {}
+    Rect take_top(float height);
+    Rect take_bottom(float height);
+    Rect take_left(float width);
+    Rect take_right(float width);
+    [[nodiscard]] Rect remaining() const { return remaining_; }
 
- private:
-  Rect remaining_;
+private:
+    Rect remaining_;
 };
 
 enum class PanelSide : std::uint8_t { Top, Bottom, Left, Right };
 
 struct PanelOptions {
-  float default_size = 200.0f;  // width of a side panel, height of a top or bottom panel
-  float min_size = 0.0f;
-  float max_size = 1e9f;
-  bool resizable = false;
-  bool separator = false;  // a line on the edge that faces the centre
+    float default_size = 200.0f;  // width of a side panel, height of a top or bottom panel
+    float min_size = 0.0f;
+    float max_size = 1e9f;
+    bool resizable = false;
+    bool separator = false;  // a line on the edge that faces the centre
 };
 
 // Reserves a panel on `side` of the layout (its size kept per id while resizable) and begins its
@@ -43,9 +43,9 @@ void end_panel();
 // the panels on the right. The application frame and the test runner's frame both use these, so
 // that widgets sit where a user sees them.
 struct MainPanelSizes {
-  PanelOptions top;
-  PanelOptions left;
-  PanelOptions right;
+    PanelOptions top;
+    PanelOptions left;
+    PanelOptions right;
 };
 MainPanelSizes main_panel_sizes(float width, bool assembly_mode);
 

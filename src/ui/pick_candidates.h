@@ -30,15 +30,15 @@ struct AppState;
 // ---- the selection --------------------------------------------------------------------------
 
 enum class SelectionKind : std::uint8_t {
-  Body = 0,
-  Face = 1,
-  Edge = 2,
-  Vertex = 3,
-  Sketch = 4,
-  SketchEntity = 5,
-  Feature = 6,
-  ReferencePlane = 7,
-  None = 255,  // `hovered_item` when nothing is hovered
+    Body = 0,
+    Face = 1,
+    Edge = 2,
+    Vertex = 3,
+    Sketch = 4,
+    SketchEntity = 5,
+    Feature = 6,
+    ReferencePlane = 7,
+    None = 255,  // `hovered_item` when nothing is hovered
 };
 
 // One entry of the selection list (and the hovered item). Which fields carry the payload
@@ -47,24 +47,30 @@ enum class SelectionKind : std::uint8_t {
 //   element; Sketch: `id` the sketch; SketchEntity: `id` the sketch and `entity` the entity;
 //   Feature: `id` the feature; ReferencePlane: `plane`.
 struct SelectionItem {
-  SelectionKind kind = SelectionKind::None;
-  UuidBytes id{};
-  UuidBytes entity{};
-  std::uint32_t index = 0;
-  std::uint8_t plane = 0;
+    SelectionKind kind = SelectionKind::None;
+    UuidBytes id{};
+    UuidBytes entity{};
+    std::uint32_t index = 0;
+    std::uint8_t plane = 0;
 
-  static SelectionItem body(const BodyId& body) { return {SelectionKind::Body, body.bytes()}; }
-  static SelectionItem feature(const FeatureId& feature) { return {SelectionKind::Feature, feature.bytes()}; }
-  static SelectionItem face(const InstanceKey& key, std::uint32_t face) { return {SelectionKind::Face, key, {}, face}; }
-  static SelectionItem edge(const InstanceKey& key, std::uint32_t edge) { return {SelectionKind::Edge, key, {}, edge}; }
-  static SelectionItem vertex(const InstanceKey& key, std::uint32_t vertex) {
-    return {SelectionKind::Vertex, key, {}, vertex};
-  }
-  static SelectionItem sketch(const SketchId& sketch) { return {SelectionKind::Sketch, sketch.bytes()}; }
-  static SelectionItem sketch_entity(const SketchId& sketch, const SketchEntityId& entity) {
-    return {SelectionKind::SketchEntity, sketch.bytes(), entity.bytes()};
-  }
-  static SelectionItem reference_plane(std::uint8_t plane) { return {SelectionKind::ReferencePlane, {}, {}, 0, plane}; }
+    static SelectionItem body(const BodyId& body) { return {SelectionKind::Body, body.bytes()}; }
+    static SelectionItem feature(const FeatureId& feature) { return {SelectionKind::Feature, feature.bytes()}; }
+    static SelectionItem face(const InstanceKey& key, std::uint32_t face) {
+        return {SelectionKind::Face, key, {}, face};
+    }
+    static SelectionItem edge(const InstanceKey& key, std::uint32_t edge) {
+        return {SelectionKind::Edge, key, {}, edge};
+    }
+    static SelectionItem vertex(const InstanceKey& key, std::uint32_t vertex) {
+        return {SelectionKind::Vertex, key, {}, vertex};
+    }
+    static SelectionItem sketch(const SketchId& sketch) { return {SelectionKind::Sketch, sketch.bytes()}; }
+    static SelectionItem sketch_entity(const SketchId& sketch, const SketchEntityId& entity) {
+        return {SelectionKind::SketchEntity, sketch.bytes(), entity.bytes()};
+    }
+    static SelectionItem reference_plane(std::uint8_t plane) {
+        return {SelectionKind::ReferencePlane, {}, {}, 0, plane};
+    }
 };
 
 // Same kind and equal payload; fields the kind does not use are not compared.
@@ -89,10 +95,10 @@ std::string_view pick_filter_name(std::uint8_t filter);
 enum class PickTargetKind : std::int32_t { None = -1, Face = 0, Edge = 1, Vertex = 2 };
 
 struct PickTarget {
-  PickTargetKind kind = PickTargetKind::None;
-  std::uint32_t index = 0;  // meaningful only when something was picked
-  InstanceKey key{};
-  friend bool operator==(const PickTarget&, const PickTarget&) = default;
+    PickTargetKind kind = PickTargetKind::None;
+    std::uint32_t index = 0;  // meaningful only when something was picked
+    InstanceKey key{};
+    friend bool operator==(const PickTarget&, const PickTarget&) = default;
 };
 
 // Candidate depths are distances along the pick ray from the eye, in millimetres; a comparison
@@ -110,24 +116,24 @@ inline double pick_depth(const PickHit& hit) { return hit.t; }
 // tree that refine it. Leaving a service empty means the tree does not offer it: no face or
 // edge highlight lists, and a selected feature colours its whole body.
 struct PartSceneContext {
-  const AppState& state;
-  std::span<const SelectionItem> selection;
-  SelectionItem hovered;  // kind None: nothing hovered
-  bool highlight = true;
-  struct Tint {
-    Vec3f color{};
-    std::vector<BodyId> bodies;
-  };
-  std::optional<Tint> tint;
+    const AppState& state;
+    std::span<const SelectionItem> selection;
+    SelectionItem hovered;  // kind None: nothing hovered
+    bool highlight = true;
+    struct Tint {
+        Vec3f color{};
+        std::vector<BodyId> bodies;
+    };
+    std::optional<Tint> tint;
 
-  struct HighlightIds {
-    std::vector<std::uint32_t> faces;
-    std::vector<std::uint32_t> edges;
-  };
-  // The highlight lists of the feature that owns a body (selected ids, then the hovered id).
-  std::function<HighlightIds(const FeatureId&)> highlight_ids;
-  // The faces a feature made on its body; none when they cannot be told apart.
-  std::function<std::optional<std::vector<std::uint32_t>>(const FeatureId&)> feature_faces;
+    struct HighlightIds {
+        std::vector<std::uint32_t> faces;
+        std::vector<std::uint32_t> edges;
+    };
+    // The highlight lists of the feature that owns a body (selected ids, then the hovered id).
+    std::function<HighlightIds(const FeatureId&)> highlight_ids;
+    // The faces a feature made on its body; none when they cannot be told apart.
+    std::function<std::optional<std::vector<std::uint32_t>>(const FeatureId&)> feature_faces;
 };
 
 // Colours of the part scene.

@@ -16,11 +16,11 @@ inline constexpr std::string_view kHeadingStyle = "heading";
 inline constexpr std::string_view kMonospaceStyle = "monospace";
 
 struct Style {
-  bool dark = true;
-  std::map<std::string, FontSpec, std::less<>> text_styles;
+    bool dark = true;
+    std::map<std::string, FontSpec, std::less<>> text_styles;
 
-  // The font of a text style; the body font when the style has no such entry.
-  [[nodiscard]] FontSpec text_font(std::string_view name) const;
+    // The font of a text style; the body font when the style has no such entry.
+    [[nodiscard]] FontSpec text_font(std::string_view name) const;
 };
 
 Style default_style(bool dark);

@@ -35,22 +35,22 @@ SizeHint atlas_pixel_size(const Rect& rect, float pixels_per_point);
 std::variant<ColorImage, std::string> decode_atlas_png(std::span<const std::uint8_t> bytes);
 
 class AtlasPngLoader final : public ImageLoader {
- public:
-  [[nodiscard]] std::string_view id() const override { return kAtlasLoaderId; }
-  ImagePoll load(ImageStore& store, std::string_view uri, SizeHint hint) override;
-  void forget(std::string_view uri) override;
-  void forget_all() override;
-  void end_pass(std::uint64_t) override {}
-  [[nodiscard]] std::size_t byte_size() const override;
-  [[nodiscard]] bool has_pending() const override { return false; }
-  // Number of decodes run so far (each URI decodes once until forgotten).
-  [[nodiscard]] int decode_count() const { return decodes_; }
+public:
+    [[nodiscard]] std::string_view id() const override { return kAtlasLoaderId; }
+    ImagePoll load(ImageStore& store, std::string_view uri, SizeHint hint) override;
+    void forget(std::string_view uri) override;
+    void forget_all() override;
+    void end_pass(std::uint64_t) override {}
+    [[nodiscard]] std::size_t byte_size() const override;
+    [[nodiscard]] bool has_pending() const override { return false; }
+    // Number of decodes run so far (each URI decodes once until forgotten).
+    [[nodiscard]] int decode_count() const { return decodes_; }
 
- private:
-  using Entry = std::variant<std::shared_ptr<const ColorImage>, std::string>;
-  mutable std::mutex mutex_;
-  std::unordered_map<std::string, Entry> cache_;
-  int decodes_ = 0;
+private:
+    using Entry = std::variant<std::shared_ptr<const ColorImage>, std::string>;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Entry> cache_;
+    int decodes_ = 0;
 };
 
 // Adds the atlas loader unless the context already has one.
@@ -65,8 +65,8 @@ bool is_dark_style(const UiContext& ctx);
 Response atlas_icon_button(UiContext& ctx, int cell, std::string_view label, bool selected);
 
 struct RelationIcon {
-  std::string_view label;
-  int cell;
+    std::string_view label;
+    int cell;
 };
 inline constexpr std::array<RelationIcon, 13> kRelationIcons{{{"Horizontal", 18},
                                                               {"Vertical", 19},

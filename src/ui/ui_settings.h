@@ -26,22 +26,22 @@ using ShortcutBarRows = std::vector<std::vector<std::string>>;
 
 // One optional bar per editing context; unset means the context's built-in bar.
 struct ShortcutBarSettings {
-  std::optional<ShortcutBarRows> part;
-  std::optional<ShortcutBarRows> assembly;
-  std::optional<ShortcutBarRows> drawing;
-  std::optional<ShortcutBarRows> sketch;
-  friend bool operator==(const ShortcutBarSettings&, const ShortcutBarSettings&) = default;
+    std::optional<ShortcutBarRows> part;
+    std::optional<ShortcutBarRows> assembly;
+    std::optional<ShortcutBarRows> drawing;
+    std::optional<ShortcutBarRows> sketch;
+    friend bool operator==(const ShortcutBarSettings&, const ShortcutBarSettings&) = default;
 };
 
 struct UiSettings {
-  ThemeMode theme = ThemeMode::light;
-  DisplayMode display_mode = DisplayMode::ShadedWithEdges;
-  bool autosave_enabled = true;
-  std::uint32_t autosave_interval_minutes = 2;
-  UnitSystem default_units = UnitSystem::Millimeters;
-  bool confirm_delete = true;
-  ShortcutBarSettings shortcut_bars;
-  friend bool operator==(const UiSettings&, const UiSettings&) = default;
+    ThemeMode theme = ThemeMode::light;
+    DisplayMode display_mode = DisplayMode::ShadedWithEdges;
+    bool autosave_enabled = true;
+    std::uint32_t autosave_interval_minutes = 2;
+    UnitSystem default_units = UnitSystem::Millimeters;
+    bool confirm_delete = true;
+    ShortcutBarSettings shortcut_bars;
+    friend bool operator==(const UiSettings&, const UiSettings&) = default;
 };
 
 // "<per-user data folder>/cad/ui-settings.json" for the value of APPDATA (none when unset);

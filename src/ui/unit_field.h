@@ -20,11 +20,11 @@ std::string format_trimmed(double value, int decimals);
 std::optional<double> parse_unit_number(std::string_view text, UnitSystem units);
 
 struct UnitFieldOptions {
-  UnitSystem units = UnitSystem::Millimeters;
-  int decimals = 4;
-  double min_mm = -std::numeric_limits<double>::infinity();
-  double max_mm = std::numeric_limits<double>::infinity();
-  float width = 0.0f;
+    UnitSystem units = UnitSystem::Millimeters;
+    int decimals = 4;
+    double min_mm = -std::numeric_limits<double>::infinity();
+    double max_mm = std::numeric_limits<double>::infinity();
+    float width = 0.0f;
 };
 
 // The text the field shows for a value: the trimmed number in the unit and the unit's suffix.

@@ -18,61 +18,62 @@ namespace cad::ui {
 // ---- navigation ------------------------------------------------------------------------------
 
 NavigationStep navigation_step(const NavigationInput& in, std::uint8_t latch) {
-  NavigationStep step;
-  // The latch is decided when a drag starts with the middle button; until then (and outside a
-  // middle drag) it reads from where the pointer is.
-  if (in.drag_started && in.middle_down) {
-    latch = (in.over_heads_up || in.over_explorer) ? kMiddleLatchBlocked
-                                                   : (in.busy ? kMiddleLatchBlocked : kMiddleLatchAllowed);
-  }
-  bool latch_blocks = false;
-  if (latch == kMiddleLatchUnset) {
-    latch_blocks = in.over_heads_up || in.over_explorer || in.busy;
-  } else {
-    latch_blocks = latch == kMiddleLatchBlocked;
-  }
-  step.latch = latch;
-
-  const bool orbit_input = in.focused && in.dragged && in.middle_down && !latch_blocks && !in.busy;
-  const bool pan_input =
-      in.focused && in.dragged && in.right_down && !in.over_heads_up && !in.over_explorer && !in.busy;
-  if (orbit_input && !in.shift) {
-    step.orbit = in.pointer_delta;
-    step.activity = ViewportActivity::Orbiting;
-  } else if (orbit_input || pan_input) {
-    step.pan = in.pointer_delta;
-    step.activity = ViewportActivity::Panning;
-  }
-
-  const bool zoom = in.scroll_y != 0.0f && in.hovered && !in.busy && !in.over_heads_up && !in.over_tree_overlay &&
-                    !in.over_explorer;
-  if (zoom) {
-    step.zoom_notches = static_cast<double>(in.scroll_y) / 50.0;
-    step.zoom_at = in.hover_pos;
-  }
-
-  if (step.activity == ViewportActivity::Idle) {
-    if (zoom) {
-      step.activity = ViewportActivity::Zooming;
-    } else if (in.interaction_holds_pointer) {
-      step.activity = in.sketch_mode ? ViewportActivity::Sketching : ViewportActivity::Selecting;
-    } else if (in.sketch_mode && in.sketch_tool_active) {
-      step.activity = ViewportActivity::SketchTool;
+    NavigationStep step;
+    // The latch is decided when a drag starts with the middle button; until then (and outside a
+    // middle drag) it reads from where the pointer is.
+    if (in.drag_started && in.middle_down) {
+        latch = (in.over_heads_up || in.over_explorer) ? kMiddleLatchBlocked
+                                                       : (in.busy ? kMiddleLatchBlocked : kMiddleLatchAllowed);
     }
-  }
-  return step;
+    bool latch_blocks = false;
+    if (latch == kMiddleLatchUnset) {
+        latch_blocks = in.over_heads_up || in.over_explorer || in.busy;
+    } else {
+        latch_blocks = latch == kMiddleLatchBlocked;
+    }
+    step.latch = latch;
+
+    const bool orbit_input = in.focused && in.dragged && in.middle_down && !latch_blocks && !in.busy;
+    const bool pan_input =
+        in.focused && in.dragged && in.right_down && !in.over_heads_up && !in.over_explorer && !in.busy;
+    if (orbit_input && !in.shift) {
+        step.orbit = in.pointer_delta;
+        step.activity = ViewportActivity::Orbiting;
+    } else if (orbit_input || pan_input) {
+        step.pan = in.pointer_delta;
+        step.activity = ViewportActivity::Panning;
+    }
+
+    const bool zoom = in.scroll_y != 0.0f && in.hovered && !in.busy && !in.over_heads_up && !in.over_tree_overlay &&
+                      !in.over_explorer;
+    if (zoom) {
+        step.zoom_notches = static_cast<double>(in.scroll_y) / 50.0;
+        step.zoom_at = in.hover_pos;
+    }
+
+    if (step.activity == ViewportActivity::Idle) {
+        if (zoom) {
+            step.activity = ViewportActivity::Zooming;
+        } else if (in.interaction_holds_pointer) {
+            step.activity = in.sketch_mode ? ViewportActivity::Sketching : ViewportActivity::Selecting;
+        } else if (in.sketch_mode && in.sketch_tool_active) {
+            step.activity = ViewportActivity::SketchTool;
+        }
+    }
+    return step;
 }
 
 void apply_navigation(Camera& camera, const NavigationStep& step, Pos2 view_size) {
-  if (step.orbit) camera_orbit(camera, step.orbit->x, step.orbit->y);
-  if (step.pan) camera_pan(camera, step.pan->x, step.pan->y, view_size.y);
-  if (step.zoom_notches) {
-    if (step.zoom_at) {
-      camera_zoom_at_cursor(camera, *step.zoom_notches, step.zoom_at->x, step.zoom_at->y, view_size.x, view_size.y);
-    } else {
-      camera_zoom(camera, *step.zoom_notches);
+    if (step.orbit) camera_orbit(camera, step.orbit->x, step.orbit->y);
+    if (step.pan) camera_pan(camera, step.pan->x, step.pan->y, view_size.y);
+    if (step.zoom_notches) {
+        if (step.zoom_at) {
+            camera_zoom_at_cursor(camera, *step.zoom_notches, step.zoom_at->x, step.zoom_at->y, view_size.x,
+                                  view_size.y);
+        } else {
+            camera_zoom(camera, *step.zoom_notches);
+        }
     }
-  }
 }
 
 namespace {
@@ -82,76 +83,76 @@ constexpr std::string_view kReady = "Ready";
 }  // namespace
 
 std::optional<std::string_view> activity_status_text(ViewportActivity activity) {
-  const auto i = static_cast<std::size_t>(activity);
-  if (i >= 1 && i <= kActivityTexts.size()) return kActivityTexts[i - 1];
-  return std::nullopt;
+    const auto i = static_cast<std::size_t>(activity);
+    if (i >= 1 && i <= kActivityTexts.size()) return kActivityTexts[i - 1];
+    return std::nullopt;
 }
 
 void update_activity_status(std::string& status, ViewportActivity activity) {
-  if (auto text = activity_status_text(activity)) {
-    if (status != *text) status = std::string(*text);
-    return;
-  }
-  if (std::find(kActivityTexts.begin(), kActivityTexts.end(), status) != kActivityTexts.end()) {
-    status = std::string(kReady);
-  }
+    if (auto text = activity_status_text(activity)) {
+        if (status != *text) status = std::string(*text);
+        return;
+    }
+    if (std::find(kActivityTexts.begin(), kActivityTexts.end(), status) != kActivityTexts.end()) {
+        status = std::string(kReady);
+    }
 }
 
 ViewportCursor viewport_cursor(ViewportActivity activity, bool over_controls) {
-  if (over_controls) return ViewportCursor::PointingHand;
-  switch (activity) {
-    case ViewportActivity::Idle: return ViewportCursor::Grab;
-    case ViewportActivity::Orbiting:
-    case ViewportActivity::Panning:
-    case ViewportActivity::Selecting: return ViewportCursor::Grabbing;
-    case ViewportActivity::Zooming: return ViewportCursor::AllScroll;
-    case ViewportActivity::Sketching:
-    case ViewportActivity::SketchTool: return ViewportCursor::Crosshair;
-  }
-  return ViewportCursor::Grab;
+    if (over_controls) return ViewportCursor::PointingHand;
+    switch (activity) {
+        case ViewportActivity::Idle: return ViewportCursor::Grab;
+        case ViewportActivity::Orbiting:
+        case ViewportActivity::Panning:
+        case ViewportActivity::Selecting: return ViewportCursor::Grabbing;
+        case ViewportActivity::Zooming: return ViewportCursor::AllScroll;
+        case ViewportActivity::Sketching:
+        case ViewportActivity::SketchTool: return ViewportCursor::Crosshair;
+    }
+    return ViewportCursor::Grab;
 }
 
 // ---- explorer band and fit aspect -------------------------------------------------------------
 
 float explorer_band_width(float pixels_per_point, float view_width) {
-  float ppp = std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
-  ppp = std::max(ppp, 0.25f);
-  float band = 44.0f / ppp;
-  // The band must cover 44 whole pixels: a quotient that rounds below that is raised one step.
-  if (band * ppp < 44.0f) band = std::nextafter(band, INFINITY);
-  band = std::max(band, 32.0f);
-  return std::min(band, std::max(view_width, 0.0f));
+    float ppp = std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
+    ppp = std::max(ppp, 0.25f);
+    float band = 44.0f / ppp;
+    // The band must cover 44 whole pixels: a quotient that rounds below that is raised one step.
+    if (band * ppp < 44.0f) band = std::nextafter(band, INFINITY);
+    band = std::max(band, 32.0f);
+    return std::min(band, std::max(view_width, 0.0f));
 }
 
 float explorer_hover_width(float band, bool expanded, float explorer_width) {
-  if (!expanded) return band;
-  return band + std::min(std::max(explorer_width - band, 0.0f), 330.0f);
+    if (!expanded) return band;
+    return band + std::min(std::max(explorer_width - band, 0.0f), 330.0f);
 }
 
 double viewport_fit_aspect(float width, float height, float explorer_width) {
-  const double free_width = std::max<double>(width - 2.0 * explorer_width, 0.4 * width);
-  return std::max(free_width, 1.0) / std::max<double>(height, 1.0);
+    const double free_width = std::max<double>(width - 2.0 * explorer_width, 0.4 * width);
+    return std::max(free_width, 1.0) / std::max<double>(height, 1.0);
 }
 
 // ---- theme -------------------------------------------------------------------------------------
 
 ViewportTheme viewport_theme(bool dark) {
-  if (dark) {
-    return {Color32::opaque(4, 6, 11), Color32::opaque(0, 2, 7), {76, 85, 97}, {154, 166, 180}, 0.45f, 0.35f};
-  }
-  return {Color32::opaque(212, 219, 227), Color32::opaque(188, 195, 203), {228, 232, 236}, {138, 148, 160}, 0.62f,
-          0.25f};
+    if (dark) {
+        return {Color32::opaque(4, 6, 11), Color32::opaque(0, 2, 7), {76, 85, 97}, {154, 166, 180}, 0.45f, 0.35f};
+    }
+    return {
+        Color32::opaque(212, 219, 227), Color32::opaque(188, 195, 203), {228, 232, 236}, {138, 148, 160}, 0.62f, 0.25f};
 }
 
 ViewportAppearance viewport_appearance(bool dark) {
-  const ViewportTheme t = viewport_theme(dark);
-  auto unit = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
-  ViewportAppearance a;
-  a.background = {unit(t.background_top.r), unit(t.background_top.g), unit(t.background_top.b)};
-  a.material = {unit(t.color_a[0]), unit(t.color_a[1]), unit(t.color_a[2])};
-  a.face_floor = t.scalar_a;
-  a.grid_color = {unit(t.color_b[0]), unit(t.color_b[1]), unit(t.color_b[2]), t.scalar_b};
-  return a;
+    const ViewportTheme t = viewport_theme(dark);
+    auto unit = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
+    ViewportAppearance a;
+    a.background = {unit(t.background_top.r), unit(t.background_top.g), unit(t.background_top.b)};
+    a.material = {unit(t.color_a[0]), unit(t.color_a[1]), unit(t.color_a[2])};
+    a.face_floor = t.scalar_a;
+    a.grid_color = {unit(t.color_b[0]), unit(t.color_b[1]), unit(t.color_b[2]), t.scalar_b};
+    return a;
 }
 
 // ---- ending interactions ------------------------------------------------------------------------
@@ -159,23 +160,23 @@ ViewportAppearance viewport_appearance(bool dark) {
 namespace {
 
 void cancel_viewport_drags(AppState& state) {
-  if (state.section_drag_active) {
-    state.section_drag_active = false;
-    state.section_status_text.reset();
-    state.status_text = "Section drag cancelled";
-  }
+    if (state.section_drag_active) {
+        state.section_drag_active = false;
+        state.section_status_text.reset();
+        state.status_text = "Section drag cancelled";
+    }
 }
 
 }  // namespace
 
 void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_released, bool middle_released) {
-  if (!focused || escape) {
-    state.middle_drag_latch = kMiddleLatchUnset;
-    cancel_viewport_drags(state);
-    return;
-  }
-  if (middle_released) state.middle_drag_latch = kMiddleLatchUnset;
-  if (primary_released) cancel_viewport_drags(state);
+    if (!focused || escape) {
+        state.middle_drag_latch = kMiddleLatchUnset;
+        cancel_viewport_drags(state);
+        return;
+    }
+    if (middle_released) state.middle_drag_latch = kMiddleLatchUnset;
+    if (primary_released) cancel_viewport_drags(state);
 }
 
 // ---- display meshes ------------------------------------------------------------------------------
@@ -184,52 +185,52 @@ namespace {
 
 // The rebuild result's outcomes lent to a RebuildState for one lookup pass, and given back.
 class BorrowedOutcomes {
- public:
-  explicit BorrowedOutcomes(PartRebuildResult& result) : result_(result) {
-    state_.bodies = result.bodies;
-    state_.body_shapes = result.shapes;
-    state_.outcomes.swap(result.feature_results);
-  }
-  ~BorrowedOutcomes() { state_.outcomes.swap(result_.feature_results); }
-  BorrowedOutcomes(const BorrowedOutcomes&) = delete;
-  BorrowedOutcomes& operator=(const BorrowedOutcomes&) = delete;
-  const RebuildState& state() const { return state_; }
+public:
+    explicit BorrowedOutcomes(PartRebuildResult& result) : result_(result) {
+        state_.bodies = result.bodies;
+        state_.body_shapes = result.shapes;
+        state_.outcomes.swap(result.feature_results);
+    }
+    ~BorrowedOutcomes() { state_.outcomes.swap(result_.feature_results); }
+    BorrowedOutcomes(const BorrowedOutcomes&) = delete;
+    BorrowedOutcomes& operator=(const BorrowedOutcomes&) = delete;
+    const RebuildState& state() const { return state_; }
 
- private:
-  PartRebuildResult& result_;
-  RebuildState state_;
+private:
+    PartRebuildResult& result_;
+    RebuildState state_;
 };
 
 }  // namespace
 
 void complete_display_meshes(AppState& state) {
-  PartRebuildResult& result = state.rebuild_result;
-  std::vector<std::pair<BodyEntry, FeatureId>> missing;
-  {
-    std::optional<BorrowedOutcomes> borrowed;
-    for (const BodyEntry& body : result.bodies) {
-      if (state.body_mesh_cache.contains(body.key)) continue;
-      std::optional<FeatureId> owner = body_owner(state, body);
-      if (!owner) {
-        if (!borrowed) borrowed.emplace(result);
-        owner = feature_owning_body(borrowed->state(), state.part, body.body);
-      }
-      if (owner) missing.emplace_back(body, *owner);
+    PartRebuildResult& result = state.rebuild_result;
+    std::vector<std::pair<BodyEntry, FeatureId>> missing;
+    {
+        std::optional<BorrowedOutcomes> borrowed;
+        for (const BodyEntry& body : result.bodies) {
+            if (state.body_mesh_cache.contains(body.key)) continue;
+            std::optional<FeatureId> owner = body_owner(state, body);
+            if (!owner) {
+                if (!borrowed) borrowed.emplace(result);
+                owner = feature_owning_body(borrowed->state(), state.part, body.body);
+            }
+            if (owner) missing.emplace_back(body, *owner);
+        }
     }
-  }
-  for (const auto& [body, owner] : missing) {
-    auto mesh = state.kernel().tessellate(body.shape, 0.1);
-    if (!mesh) {
-      log_target("ui::viewport_panel")->warn("tessellation unavailable error={}", mesh.error().to_string());
-      continue;
+    for (const auto& [body, owner] : missing) {
+        auto mesh = state.kernel().tessellate(body.shape, 0.1);
+        if (!mesh) {
+            log_target("ui::viewport_panel")->warn("tessellation unavailable error={}", mesh.error().to_string());
+            continue;
+        }
+        auto shared = std::make_shared<const BodyMesh>(std::move(*mesh));
+        result.meshes_by_body.insert_or_assign(body.key, *shared);
+        result.meshes_by_feature.insert_or_assign(owner, *shared);
+        result.body_owners.insert_or_assign(body.key, owner);
+        state.feature_mesh_cache.insert_or_assign(owner, shared);
+        state.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
     }
-    auto shared = std::make_shared<const BodyMesh>(std::move(*mesh));
-    result.meshes_by_body.insert_or_assign(body.key, *shared);
-    result.meshes_by_feature.insert_or_assign(owner, *shared);
-    result.body_owners.insert_or_assign(body.key, owner);
-    state.feature_mesh_cache.insert_or_assign(owner, shared);
-    state.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
-  }
 }
 
 // ---- the scene -----------------------------------------------------------------------------------
@@ -239,33 +240,37 @@ namespace {
 constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 bool body_is_visible(const Document& part, const BodyId& body) {
-  auto it = part.body_visibility.find(body);
-  return it == part.body_visibility.end() || it->second;
+    auto it = part.body_visibility.find(body);
+    return it == part.body_visibility.end() || it->second;
 }
 
 }  // namespace
 
 ViewportScene part_viewport_scene(const AppState& state) {
-  ViewportScene scene;
-  const PartSceneContext context{
-      .state = state, .selection = {}, .hovered = {}, .highlight = true, .tint = std::nullopt, .highlight_ids = {},
-      .feature_faces = {}};
-  for (const BodyEntry& body : state.rebuild_result.bodies) {
-    if (!body_is_visible(state.part, body.body)) continue;
-    if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
-  }
-  if (state.preview_display && state.preview_display->mesh) {
-    SceneInstance preview;
-    preview.mesh = state.preview_display->mesh;
-    preview.vertex_points = std::make_shared<const std::vector<Vec3f>>();
-    preview.key = state.preview_display->instance.bytes();
-    preview.color = kPreviewColor;
-    preview.pickable = 0;
-    preview.ghost = true;
-    preview.display_mode = kFrameDisplayMode;
-    scene.instances.push_back(std::move(preview));
-  }
-  return scene;
+    ViewportScene scene;
+    const PartSceneContext context{.state = state,
+                                   .selection = {},
+                                   .hovered = {},
+                                   .highlight = true,
+                                   .tint = std::nullopt,
+                                   .highlight_ids = {},
+                                   .feature_faces = {}};
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!body_is_visible(state.part, body.body)) continue;
+        if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
+    }
+    if (state.preview_display && state.preview_display->mesh) {
+        SceneInstance preview;
+        preview.mesh = state.preview_display->mesh;
+        preview.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+        preview.key = state.preview_display->instance.bytes();
+        preview.color = kPreviewColor;
+        preview.pickable = 0;
+        preview.ghost = true;
+        preview.display_mode = kFrameDisplayMode;
+        scene.instances.push_back(std::move(preview));
+    }
+    return scene;
 }
 
 // ---- the panel -----------------------------------------------------------------------------------
@@ -275,38 +280,38 @@ namespace {
 ImU32 imgui_color(Color32 c) { return to_imgui_color(c); }
 
 void set_cursor(ViewportCursor cursor) {
-  // The toolkit knows no grab or crosshair shapes; these are the nearest it has.
-  switch (cursor) {
-    case ViewportCursor::Grab:
-    case ViewportCursor::Crosshair: ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow); break;
-    case ViewportCursor::Grabbing:
-    case ViewportCursor::AllScroll: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
-    case ViewportCursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
-  }
+    // The toolkit knows no grab or crosshair shapes; these are the nearest it has.
+    switch (cursor) {
+        case ViewportCursor::Grab:
+        case ViewportCursor::Crosshair: ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow); break;
+        case ViewportCursor::Grabbing:
+        case ViewportCursor::AllScroll: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
+        case ViewportCursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
+    }
 }
 
 ViewportResponse view_interaction(UiContext& ctx, const Rect& rect) {
-  ViewportResponse r;
-  r.rect = rect;
-  ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
-  const ImVec2 size(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f));
-  ImGui::InvisibleButton("##viewport", size,
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                             ImGuiButtonFlags_MouseButtonMiddle);
-  const bool active = ImGui::IsItemActive();
-  const bool was_active = active || ImGui::IsItemDeactivated();
-  r.hovered = ImGui::IsItemHovered();
-  const InputState& in = ctx.input();
-  for (PointerButton b : {PointerButton::Primary, PointerButton::Secondary, PointerButton::Middle}) {
-    const ButtonFrame& f = in.button(b);
-    if (was_active && f.drag_started) r.drag_started = true;
-    if (was_active && f.dragging) r.dragged = true;
-    if (was_active && f.drag_stopped) r.drag_stopped = true;
-  }
-  r.clicked = was_active && in.button(PointerButton::Primary).clicked;
-  r.secondary_clicked = was_active && in.button(PointerButton::Secondary).clicked;
-  r.pointer = in.interact_pos();
-  return r;
+    ViewportResponse r;
+    r.rect = rect;
+    ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
+    const ImVec2 size(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f));
+    ImGui::InvisibleButton(
+        "##viewport", size,
+        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
+    const bool active = ImGui::IsItemActive();
+    const bool was_active = active || ImGui::IsItemDeactivated();
+    r.hovered = ImGui::IsItemHovered();
+    const InputState& in = ctx.input();
+    for (PointerButton b : {PointerButton::Primary, PointerButton::Secondary, PointerButton::Middle}) {
+        const ButtonFrame& f = in.button(b);
+        if (was_active && f.drag_started) r.drag_started = true;
+        if (was_active && f.dragging) r.dragged = true;
+        if (was_active && f.drag_stopped) r.drag_stopped = true;
+    }
+    r.clicked = was_active && in.button(PointerButton::Primary).clicked;
+    r.secondary_clicked = was_active && in.button(PointerButton::Secondary).clicked;
+    r.pointer = in.interact_pos();
+    return r;
 }
 
 bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode == EditorMode::Sketch3d; }
@@ -314,86 +319,86 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 }  // namespace
 
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
-  if (state.editor_mode == EditorMode::Drawing) return {};
+    if (state.editor_mode == EditorMode::Drawing) return {};
 
-  // 2. The whole region senses hover, clicks and drags.
-  ViewportResponse response = view_interaction(ctx, region);
-  const Rect& rect = response.rect;
+    // 2. The whole region senses hover, clicks and drags.
+    ViewportResponse response = view_interaction(ctx, region);
+    const Rect& rect = response.rect;
 
-  // 3. Background: the theme's vertical gradient.
-  const bool dark = state.theme == ThemeMode::dark;
-  const ViewportTheme theme = viewport_theme(dark);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), true);
-  draw->AddRectFilledMultiColor(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
-                                imgui_color(theme.background_top), imgui_color(theme.background_top),
-                                imgui_color(theme.background_bottom), imgui_color(theme.background_bottom));
+    // 3. Background: the theme's vertical gradient.
+    const bool dark = state.theme == ThemeMode::dark;
+    const ViewportTheme theme = viewport_theme(dark);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), true);
+    draw->AddRectFilledMultiColor(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y),
+                                  imgui_color(theme.background_top), imgui_color(theme.background_top),
+                                  imgui_color(theme.background_bottom), imgui_color(theme.background_bottom));
 
-  // 4. Input, read once.
-  const ViewportInput input = ctx_viewport_input(ctx);
-  const InputState& in = ctx.input();
+    // 4. Input, read once.
+    const ViewportInput input = ctx_viewport_input(ctx);
+    const InputState& in = ctx.input();
 
-  // 5. Camera animation.
-  const bool animating = camera_advance_animation(state.camera, in.delta_time());
+    // 5. Camera animation.
+    const bool animating = camera_advance_animation(state.camera, in.delta_time());
 
-  // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
-  // heads-up toolbar, the explorer and the windows that make the view busy are not part of this
-  // program yet, so nothing lies over the view.
-  std::optional<Pos2> hover;
-  if (response.hovered) {
-    if (auto p = in.hover_pos()) hover = *p - rect.min;
-  }
-  const float explorer_width = 0.0f;
-  state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
-  const bool busy = false;
+    // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
+    // heads-up toolbar, the explorer and the windows that make the view busy are not part of this
+    // program yet, so nothing lies over the view.
+    std::optional<Pos2> hover;
+    if (response.hovered) {
+        if (auto p = in.hover_pos()) hover = *p - rect.min;
+    }
+    const float explorer_width = 0.0f;
+    state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
+    const bool busy = false;
 
-  // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
-  // navigation.
-  const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
-  viewport_drag_end(state, input.has_focus, escape, false, false);
+    // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
+    // navigation.
+    const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
+    viewport_drag_end(state, input.has_focus, escape, false, false);
 
-  // 12. Navigation and the status text.
-  NavigationInput nav;
-  nav.hovered = response.hovered;
-  nav.drag_started = response.drag_started;
-  nav.dragged = response.dragged;
-  nav.middle_down = in.button(PointerButton::Middle).down;
-  nav.right_down = in.button(PointerButton::Secondary).down;
-  nav.shift = input.shift;
-  nav.focused = input.has_focus;
-  nav.pointer_delta = in.pointer_delta();
-  nav.scroll_y = input.scroll_y;
-  nav.hover_pos = hover;
-  nav.size = rect.size();
-  nav.busy = busy;
-  nav.sketch_mode = sketch_mode(state.editor_mode);
-  nav.interaction_holds_pointer = state.section_drag_active;
-  const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
-  state.middle_drag_latch = step.latch;
-  apply_navigation(state.camera, step, rect.size());
-  update_activity_status(state.status_text, step.activity);
-  if (response.hovered) set_cursor(viewport_cursor(step.activity, false));
+    // 12. Navigation and the status text.
+    NavigationInput nav;
+    nav.hovered = response.hovered;
+    nav.drag_started = response.drag_started;
+    nav.dragged = response.dragged;
+    nav.middle_down = in.button(PointerButton::Middle).down;
+    nav.right_down = in.button(PointerButton::Secondary).down;
+    nav.shift = input.shift;
+    nav.focused = input.has_focus;
+    nav.pointer_delta = in.pointer_delta();
+    nav.scroll_y = input.scroll_y;
+    nav.hover_pos = hover;
+    nav.size = rect.size();
+    nav.busy = busy;
+    nav.sketch_mode = sketch_mode(state.editor_mode);
+    nav.interaction_holds_pointer = state.section_drag_active;
+    const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
+    state.middle_drag_latch = step.latch;
+    apply_navigation(state.camera, step, rect.size());
+    update_activity_status(state.status_text, step.activity);
+    if (response.hovered) set_cursor(viewport_cursor(step.activity, false));
 
-  // 15. Display meshes and the section view.
-  if (state.editor_mode != EditorMode::Assembly) {
-    complete_display_meshes(state);
-    request_section_clip(state);
-  }
+    // 15. Display meshes and the section view.
+    if (state.editor_mode != EditorMode::Assembly) {
+        complete_display_meshes(state);
+        request_section_clip(state);
+    }
 
-  // 21-22. The scene, handed to the renderer.
-  const ViewportScene scene =
-      state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
-  add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
-                        state.display_mode, viewport_appearance(dark));
-  draw->PopClipRect();
+    // 21-22. The scene, handed to the renderer.
+    const ViewportScene scene =
+        state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
+                          state.display_mode, viewport_appearance(dark));
+    draw->PopClipRect();
 
-  // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
-  if (response.drag_stopped && in.button(PointerButton::Middle).released) state.middle_drag_latch = kMiddleLatchUnset;
-  viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
+    // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
+    if (response.drag_stopped && in.button(PointerButton::Middle).released) state.middle_drag_latch = kMiddleLatchUnset;
+    viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
-  // 29. Another frame while the camera moves by itself or the view is dragged.
-  if (animating || response.dragged) ctx.request_repaint();
-  return response;
+    // 29. Another frame while the camera moves by itself or the view is dragged.
+    if (animating || response.dragged) ctx.request_repaint();
+    return response;
 }
 
 }  // namespace cad::ui

@@ -37,47 +37,47 @@ inline constexpr std::uint8_t kMiddleLatchUnset = 2;
 
 // What the pointer does in the view this frame, in order of precedence.
 enum class ViewportActivity : std::uint8_t {
-  Idle = 0,
-  Orbiting = 1,
-  Panning = 2,
-  Zooming = 3,
-  Selecting = 4,   // an interaction holds the pointer (box selection, a handle drag, ...)
-  Sketching = 5,   // the same in a sketch mode
-  SketchTool = 6,  // idle in a sketch mode while a sketch tool is active
+    Idle = 0,
+    Orbiting = 1,
+    Panning = 2,
+    Zooming = 3,
+    Selecting = 4,   // an interaction holds the pointer (box selection, a handle drag, ...)
+    Sketching = 5,   // the same in a sketch mode
+    SketchTool = 6,  // idle in a sketch mode while a sketch tool is active
 };
 
 struct NavigationInput {
-  // The view's interaction this frame.
-  bool hovered = false;
-  bool drag_started = false;  // a drag started on the view this frame
-  bool dragged = false;       // the view is being dragged
-  bool middle_down = false;
-  bool right_down = false;
-  bool shift = false;
-  bool focused = true;  // the window has focus: orbit and pan need it, the wheel does not
-  Pos2 pointer_delta{};
-  float scroll_y = 0.0f;  // points; one notch is 50
-  // The hover position relative to the view's top-left corner, while the view is hovered.
-  std::optional<Pos2> hover_pos;
-  Pos2 size{};  // of the view, in points
-  // What lies over the view and takes the pointer.
-  bool over_heads_up = false;  // the heads-up toolbar or its open menu
-  bool over_explorer = false;
-  bool over_tree_overlay = false;
-  bool busy = false;  // palette, context menu or in-view value box open, or a menu closed by this click
-  // Activity of the modes.
-  bool sketch_mode = false;                // sketch or 3D sketch
-  bool interaction_holds_pointer = false;  // box selection, section drag, feature drag, ...
-  bool sketch_tool_active = false;
+    // The view's interaction this frame.
+    bool hovered = false;
+    bool drag_started = false;  // a drag started on the view this frame
+    bool dragged = false;       // the view is being dragged
+    bool middle_down = false;
+    bool right_down = false;
+    bool shift = false;
+    bool focused = true;  // the window has focus: orbit and pan need it, the wheel does not
+    Pos2 pointer_delta{};
+    float scroll_y = 0.0f;  // points; one notch is 50
+    // The hover position relative to the view's top-left corner, while the view is hovered.
+    std::optional<Pos2> hover_pos;
+    Pos2 size{};  // of the view, in points
+    // What lies over the view and takes the pointer.
+    bool over_heads_up = false;  // the heads-up toolbar or its open menu
+    bool over_explorer = false;
+    bool over_tree_overlay = false;
+    bool busy = false;  // palette, context menu or in-view value box open, or a menu closed by this click
+    // Activity of the modes.
+    bool sketch_mode = false;                // sketch or 3D sketch
+    bool interaction_holds_pointer = false;  // box selection, section drag, feature drag, ...
+    bool sketch_tool_active = false;
 };
 
 struct NavigationStep {
-  std::optional<Pos2> orbit;         // pointer delta to orbit by
-  std::optional<Pos2> pan;           // pointer delta to pan by
-  std::optional<double> zoom_notches;
-  std::optional<Pos2> zoom_at;       // relative to the view's top-left; none: zoom at the centre
-  ViewportActivity activity = ViewportActivity::Idle;
-  std::uint8_t latch = kMiddleLatchUnset;  // the latch after this frame's decision
+    std::optional<Pos2> orbit;  // pointer delta to orbit by
+    std::optional<Pos2> pan;    // pointer delta to pan by
+    std::optional<double> zoom_notches;
+    std::optional<Pos2> zoom_at;  // relative to the view's top-left; none: zoom at the centre
+    ViewportActivity activity = ViewportActivity::Idle;
+    std::uint8_t latch = kMiddleLatchUnset;  // the latch after this frame's decision
 };
 
 NavigationStep navigation_step(const NavigationInput& input, std::uint8_t latch);
@@ -106,12 +106,12 @@ double viewport_fit_aspect(float width, float height, float explorer_width);
 // ---- theme ----------------------------------------------------------------------------------
 
 struct ViewportTheme {
-  Color32 background_top;
-  Color32 background_bottom;
-  std::array<std::uint8_t, 3> color_a;  // the default body colour of the theme
-  std::array<std::uint8_t, 3> color_b;  // the floor grid
-  float scalar_a = 0;                    // the faces' light floor
-  float scalar_b = 0;                    // the floor grid's opacity
+    Color32 background_top;
+    Color32 background_bottom;
+    std::array<std::uint8_t, 3> color_a;  // the default body colour of the theme
+    std::array<std::uint8_t, 3> color_b;  // the floor grid
+    float scalar_a = 0;                   // the faces' light floor
+    float scalar_b = 0;                   // the floor grid's opacity
 };
 ViewportTheme viewport_theme(bool dark);
 // The renderer's parameter block for the theme, colours in 0..1.
@@ -121,14 +121,14 @@ ViewportAppearance viewport_appearance(bool dark);
 
 // The interaction of the view this frame, handed to the panels that follow it.
 struct ViewportResponse {
-  Rect rect;
-  bool hovered = false;
-  bool clicked = false;            // a primary click
-  bool secondary_clicked = false;
-  bool drag_started = false;
-  bool dragged = false;
-  bool drag_stopped = false;
-  std::optional<Pos2> pointer;     // the position of the interaction
+    Rect rect;
+    bool hovered = false;
+    bool clicked = false;  // a primary click
+    bool secondary_clicked = false;
+    bool drag_started = false;
+    bool dragged = false;
+    bool drag_stopped = false;
+    std::optional<Pos2> pointer;  // the position of the interaction
 };
 
 // Ends interactions that lost their owner: focus lost or Escape cancel every viewport drag; a

@@ -11,20 +11,20 @@
 namespace cad::ui {
 
 struct Response {
-  WidgetId id = 0;
-  Rect rect;
-  bool enabled = true;
-  bool hovered = false;
-  bool clicked = false;  // primary click, or a click request from the accessibility table
-  bool secondary_clicked = false;
-  bool double_clicked = false;
-  bool triple_clicked = false;
-  bool gained_focus = false;
-  bool has_focus = false;
-  bool lost_focus = false;
-  bool changed = false;
+    WidgetId id = 0;
+    Rect rect;
+    bool enabled = true;
+    bool hovered = false;
+    bool clicked = false;  // primary click, or a click request from the accessibility table
+    bool secondary_clicked = false;
+    bool double_clicked = false;
+    bool triple_clicked = false;
+    bool gained_focus = false;
+    bool has_focus = false;
+    bool lost_focus = false;
+    bool changed = false;
 
-  void mark_changed() { changed = true; }
+    void mark_changed() { changed = true; }
 };
 
 // The id of the toolkit window being built (0 outside any window).
@@ -37,11 +37,12 @@ Response last_item_response(UiContext& ctx, bool enabled, bool keyboard_focus_is
 // the widget has an event to report this frame (click, double or triple click, focus gained,
 // value changed, in that order of precedence) or while the accessibility table is active; an
 // event also fills the widget's node.
-void describe_widget_impl(UiContext& ctx, const Response& r, WidgetDescription (*build)(const void*), const void* state);
+void describe_widget_impl(UiContext& ctx, const Response& r, WidgetDescription (*build)(const void*),
+                          const void* state);
 template <class F>
 void describe_widget(UiContext& ctx, const Response& r, const F& build) {
-  describe_widget_impl(
-      ctx, r, [](const void* s) { return (*static_cast<const F*>(s))(); }, &build);
+    describe_widget_impl(
+        ctx, r, [](const void* s) { return (*static_cast<const F*>(s))(); }, &build);
 }
 
 Response button(UiContext& ctx, std::string_view label, bool enabled = true);

@@ -18,63 +18,63 @@ struct GLFWcursor;
 namespace cad::ui {
 
 struct WindowOptions {
-  std::string title = "Korvex CAD";
-  int width = 1440;  // logical pixels
-  int height = 900;
-  std::string app_id = "cad";
-  int samples = 4;
-  int depth_bits = 32;
-  bool visible = true;
+    std::string title = "Korvex CAD";
+    int width = 1440;  // logical pixels
+    int height = 900;
+    std::string app_id = "cad";
+    int samples = 4;
+    int depth_bits = 32;
+    bool visible = true;
 };
 
 class WindowShell {
- public:
-  // Opens the window; the error text says what failed (no display, no context, ...).
-  static std::expected<std::unique_ptr<WindowShell>, std::string> open(const WindowOptions& options);
-  ~WindowShell();
-  WindowShell(const WindowShell&) = delete;
-  WindowShell& operator=(const WindowShell&) = delete;
+public:
+    // Opens the window; the error text says what failed (no display, no context, ...).
+    static std::expected<std::unique_ptr<WindowShell>, std::string> open(const WindowOptions& options);
+    ~WindowShell();
+    WindowShell(const WindowShell&) = delete;
+    WindowShell& operator=(const WindowShell&) = delete;
 
-  UiContext& ui() { return ui_; }
-  // What the viewport's paint callbacks reach while the window renders a frame.
-  CallbackResources& gpu() { return gpu_; }
-  [[nodiscard]] GLFWwindow* native() const { return window_; }
-  // The OpenGL renderer string of the context (e.g. "llvmpipe ...").
-  [[nodiscard]] std::string gl_renderer() const;
+    UiContext& ui() { return ui_; }
+    // What the viewport's paint callbacks reach while the window renders a frame.
+    CallbackResources& gpu() { return gpu_; }
+    [[nodiscard]] GLFWwindow* native() const { return window_; }
+    // The OpenGL renderer string of the context (e.g. "llvmpipe ...").
+    [[nodiscard]] std::string gl_renderer() const;
 
-  // One frame: gathers the pending events, runs `body` inside the UI frame, renders, answers
-  // screenshot requests and presents. Returns false when the window should close.
-  bool run_frame(const std::function<void(UiContext&)>& body);
-  // Runs frames until the window closes, sleeping until input arrives or a repaint is due.
-  void run(const std::function<void(UiContext&)>& body);
+    // One frame: gathers the pending events, runs `body` inside the UI frame, renders, answers
+    // screenshot requests and presents. Returns false when the window should close.
+    bool run_frame(const std::function<void(UiContext&)>& body);
+    // Runs frames until the window closes, sleeping until input arrives or a repaint is due.
+    void run(const std::function<void(UiContext&)>& body);
 
-  // Keeps the window open after a close request of this frame.
-  void cancel_close();
-  // Closes the window after this frame.
-  void request_close();
-  void set_title(const std::string& title);
-  void set_clear_color(float r, float g, float b) { clear_ = {r, g, b}; }
+    // Keeps the window open after a close request of this frame.
+    void cancel_close();
+    // Closes the window after this frame.
+    void request_close();
+    void set_title(const std::string& title);
+    void set_clear_color(float r, float g, float b) { clear_ = {r, g, b}; }
 
- private:
-  WindowShell() = default;
-  void install_callbacks();
-  RawInput gather_input();
-  void answer_screenshots();
-  void apply_cursor();
+private:
+    WindowShell() = default;
+    void install_callbacks();
+    RawInput gather_input();
+    void answer_screenshots();
+    void apply_cursor();
 
-  friend struct ShellCallbacks;
-  GLFWwindow* window_ = nullptr;
-  UiContext ui_;
-  CallbackResources gpu_;
-  std::vector<InputEvent> pending_;
-  std::vector<InputEvent> delivered_next_;
-  Modifiers modifiers_;
-  std::uint64_t font_generation_ = 0;
-  std::array<float, 3> clear_{0.12f, 0.13f, 0.15f};
-  std::unique_ptr<TextureBackend> textures_;
-  std::array<GLFWcursor*, 9> cursors_{};
-  int cursor_shown_ = -2;
-  double start_time_ = 0.0;
+    friend struct ShellCallbacks;
+    GLFWwindow* window_ = nullptr;
+    UiContext ui_;
+    CallbackResources gpu_;
+    std::vector<InputEvent> pending_;
+    std::vector<InputEvent> delivered_next_;
+    Modifiers modifiers_;
+    std::uint64_t font_generation_ = 0;
+    std::array<float, 3> clear_{0.12f, 0.13f, 0.15f};
+    std::unique_ptr<TextureBackend> textures_;
+    std::array<GLFWcursor*, 9> cursors_{};
+    int cursor_shown_ = -2;
+    double start_time_ = 0.0;
 };
 
 }  // namespace cad::ui

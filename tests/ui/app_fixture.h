@@ -14,26 +14,26 @@
 namespace cad::ui::test {
 
 inline AppState test_app_state(const cad::test::TempDir& dir) {
-  WorkerServices services;
-  services.kernel = std::make_shared<NullKernel>();
-  return new_app_state(std::move(services), (dir.path() / "appdata").string());
+    WorkerServices services;
+    services.kernel = std::make_shared<NullKernel>();
+    return new_app_state(std::move(services), (dir.path() / "appdata").string());
 }
 
 inline CadApp test_app(const cad::test::TempDir& dir) {
-  CadApp app;
-  app.state = test_app_state(dir);
-  return app;
+    CadApp app;
+    app.state = test_app_state(dir);
+    return app;
 }
 
 // Records the window commands of the frame.
 class RecordingWindow final : public WindowControl {
- public:
-  void close() override { ++closes; }
-  void cancel_close() override { ++cancels; }
-  void set_title(const std::string& title) override { titles.push_back(title); }
-  int closes = 0;
-  int cancels = 0;
-  std::vector<std::string> titles;
+public:
+    void close() override { ++closes; }
+    void cancel_close() override { ++cancels; }
+    void set_title(const std::string& title) override { titles.push_back(title); }
+    int closes = 0;
+    int cancels = 0;
+    std::vector<std::string> titles;
 };
 
 }  // namespace cad::ui::test

@@ -20,62 +20,62 @@ namespace cad::ui::test {
 
 // Holds whoever passes until it is opened; counts who arrived.
 class Gate {
- public:
-  void pass() {
-    std::unique_lock lock(mutex_);
-    ++arrived_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-  }
-  // Waits until `count` callers have arrived (false after ten seconds).
-  bool wait_for_arrivals(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return arrived_ >= count; });
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  int arrived() {
-    std::lock_guard lock(mutex_);
-    return arrived_;
-  }
+public:
+    void pass() {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+    }
+    // Waits until `count` callers have arrived (false after ten seconds).
+    bool wait_for_arrivals(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return arrived_ >= count; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int arrived() {
+        std::lock_guard lock(mutex_);
+        return arrived_;
+    }
 
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  int arrived_ = 0;
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int arrived_ = 0;
 };
 
 class CountingRepaint final : public RepaintTarget {
- public:
-  void request_repaint() override { ++count; }
-  std::atomic<int> count{0};
+public:
+    void request_repaint() override { ++count; }
+    std::atomic<int> count{0};
 };
 
 // The next result of the worker, waiting up to ten seconds.
 inline std::optional<WorkerResult> next_result(RebuildWorker& worker) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto r = worker.try_recv_worker_result()) return r;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ADD_FAILURE() << "no worker result within ten seconds";
-  return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto r = worker.try_recv_worker_result()) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "no worker result within ten seconds";
+    return std::nullopt;
 }
 
 // A 10 x 20 x 30 box.
 inline ShapeHandle make_box(GeometryKernel& kernel) {
-  Contour rect{{CurveSeg::Line{{0, 0}, {10, 0}}, CurveSeg::Line{{10, 0}, {10, 20}}, CurveSeg::Line{{10, 20}, {0, 20}},
-                CurveSeg::Line{{0, 20}, {0, 0}}}};
-  auto shape = kernel.extrude(Profile{{rect}, Plane::xy()}, ExtrudeParams{30.0});
-  if (!shape) {
-    ADD_FAILURE() << shape.error().to_string();
-    return ShapeHandle{};
-  }
-  return *shape;
+    Contour rect{{CurveSeg::Line{{0, 0}, {10, 0}}, CurveSeg::Line{{10, 0}, {10, 20}}, CurveSeg::Line{{10, 20}, {0, 20}},
+                  CurveSeg::Line{{0, 20}, {0, 0}}}};
+    auto shape = kernel.extrude(Profile{{rect}, Plane::xy()}, ExtrudeParams{30.0});
+    if (!shape) {
+        ADD_FAILURE() << shape.error().to_string();
+        return ShapeHandle{};
+    }
+    return *shape;
 }
 
 }  // namespace cad::ui::test

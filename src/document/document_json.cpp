@@ -1,23 +1,13 @@
 #include "document/document_json.h"
 
+// The document's file writer. Its writer, value writer and reader are each a large instantiation of the
+// generic codec over every record a part holds, so each has a translation unit of its own
+// (document_json_value.cpp, document_json_read.cpp).
+
 namespace cad::json {
 
-namespace {
-
-constexpr const auto& document_fields() { return description_of<Document>.fields; }
-
-}  // namespace
-
 bool Codec<Document, Auto>::write(PrettyJsonWriter& w, const Document& v) {
-    return detail::write_fields(w, v, document_fields(), detail::Owner{"Document", {}});
-}
-
-bool Codec<Document, Auto>::value(const Document& v, JsonValue& out, ValueContext& cx) {
-    return nested_value(cx, [&] { return detail::value_fields(v, document_fields(), out, cx); });
-}
-
-bool Codec<Document, Auto>::read(JsonReader& r, Document& v) {
-    return detail::read_fields(r, v, document_fields(), detail::Owner{"Document", {}});
+    return detail::write_fields(w, v, description_of<Document>.fields, detail::Owner{"Document", {}});
 }
 
 }  // namespace cad::json

@@ -1,26 +1,14 @@
 #include "document/feature_json.h"
 
-// Everything the 53 kinds hold, described: references, planes, the sheet's relief names.
-#include "document/document_json.h"
-#include "document/feature_refs_json.h"
-#include "geometry/reference_json.h"
-#include "json/codec.h"
+// The feature definition's file writer. The writer, the value writer and the reader of the 53 kinds are
+// each a large instantiation of the generic codec, so each has a translation unit of its own
+// (feature_json_value.cpp, feature_json_read.cpp): one unit holding all three needs over 2 GB to compile.
+#include "document/feature_json_codec.h"
 
 namespace cad {
 
-namespace {
-
-// Codec<FeatureDef, Auto> is the out-of-line one declared in the header, which forwards here.
-using Generic = json::Codec<FeatureDef, json::FeatureDefBody>;
-
-}  // namespace
-
-bool write_json_feature_def(json::PrettyJsonWriter& w, const FeatureDef& def) { return Generic::write(w, def); }
-
-bool value_feature_def(const FeatureDef& def, json::JsonValue& out, json::ValueContext& cx) {
-    return Generic::value(def, out, cx);
+bool write_json_feature_def(json::PrettyJsonWriter& w, const FeatureDef& def) {
+    return FeatureDefCodec::write(w, def);
 }
-
-bool read_feature_def(json::JsonReader& r, FeatureDef& def) { return Generic::read(r, def); }
 
 }  // namespace cad

@@ -51,3 +51,12 @@ function(cad_bench name)
   target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# cad_line_tables_only(<source>...): compile these sources with line tables only (-g1) instead of
+# full debug information. Meant for the units whose template instantiations are large (the generic
+# record codecs over whole documents, Eigen's decompositions): their debug information alone takes
+# the compiler's peak memory from about 1.2 GB to past 2 GB, and is never read there; backtraces and
+# line numbers stay. scripts/measure_compile_memory finds the units that need it.
+function(cad_line_tables_only)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -g1)
+endfunction()

@@ -6,6 +6,9 @@
 
 namespace cad {
 
+bool operator==(const FeatureNode&, const FeatureNode&) = default;
+bool operator==(const Document&, const Document&) = default;
+
 Document new_part_document(std::string_view name) {
     Document document;
     document.meta.name = std::string(name);

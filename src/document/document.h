@@ -74,7 +74,9 @@ struct FeatureNode {
     // A suppressed feature stays in the history but is not built.
     bool suppressed = false;
     FeatureStatus status;  // run-time only
-    friend bool operator==(const FeatureNode&, const FeatureNode&) = default;
+    // Compared out of line (document.cpp): comparing the 53 kinds is a large instantiation that
+    // every includer would otherwise compile again.
+    friend bool operator==(const FeatureNode&, const FeatureNode&);
 };
 
 struct SketchNode {
@@ -176,7 +178,7 @@ struct Document {
     // is used.
     std::unordered_set<FeatureId> features_to_rebuild;
 
-    friend bool operator==(const Document&, const Document&) = default;
+    friend bool operator==(const Document&, const Document&);  // out of line, as FeatureNode's
 };
 
 // A new, empty part named `name`: millimetres, steel, no standard plane shown, nothing else.

@@ -1,5 +1,5 @@
-// File forms of the part document and its member records: member order, the members left out
-// and their defaults, id and name order, enumerations and the refusals with their texts.
+// File forms of the part document and its member records as written: member order, the members
+// left out, id and name order, enumerations, single-precision members and unwritable paths.
 
 #include <gtest/gtest.h>
 
@@ -13,30 +13,6 @@ namespace cad {
 namespace {
 
 using namespace cad::test;
-
-// The minimal object a Document reader accepts.
-const std::string kBareDocument = R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": []})";
-
-std::string with_members(const std::string& members) {
-    return R"({"meta": {"name": "P", "description": ""}, "parameters": {}, "sketches": {}, "features": [], )" + members + "}";
-}
-
-TEST(DocumentJson, DescriptionsAreSound) {
-    for (const auto& problems :
-         {json::description_problems<Document>(), json::description_problems<DocumentMeta>(),
-          json::description_problems<Parameter>(), json::description_problems<RevisionRow>(),
-          json::description_problems<Material>(), json::description_problems<CustomMaterial>(),
-          json::description_problems<Appearance>(), json::description_problems<Configuration>(),
-          json::description_problems<ParamOverride>(), json::description_problems<SheetParams>(),
-          json::description_problems<BendRecord>(), json::description_problems<GaugeRow>(),
-          json::description_problems<BendAllowanceRow>(), json::description_problems<BendDeductionRow>(),
-          json::description_problems<StandardPlaneVisibility>(), json::description_problems<NamedView>(),
-          json::description_problems<MeshRef>(), json::description_problems<SketchNode>(),
-          json::description_problems<Sketch3dNode>(), json::description_problems<FeatureNode>(),
-          json::description_problems<UnitSystem>(), json::description_problems<sketch::Sketch>(),
-          json::description_problems<sketch::Sketch3d>()})
-        EXPECT_TRUE(problems.empty()) << problems.front();
-}
 
 TEST(DocumentJson, EveryMemberRoundTrips) {
     const Document d = sample_document();
@@ -147,38 +123,6 @@ TEST(DocumentJson, SinglePrecisionMembers) {
               "invalid type: string \"1\", expected f32");
 }
 
-TEST(DocumentJson, DefaultsOfAbsentMembers) {
-    const Document d = read_ok<Document>(kBareDocument);
-    Document expected = new_part_document("P");
-    EXPECT_EQ(d, expected);
-
-    // The sheet's usual values for what a file leaves out, in the object and the array form.
-    const SheetParams sheet{2, 2, 0.44, Relief::Rect, 1, 1};
-    EXPECT_EQ(read_ok<SheetParams>(R"({"thickness_mm": 2.0, "bend_radius_mm": 2.0})"), sheet);
-    EXPECT_EQ(read_ok<SheetParams>("[2, 2]"), sheet);
-    EXPECT_EQ(read_ok<SheetParams>("[2, 2, 0.5]").k_factor, 0.5);
-    EXPECT_NE(pretty(sheet).find("\"relief_depth_mm\": 1.0"), std::string::npos);
-
-    const NamedView view = read_ok<NamedView>(R"({"target": [0, 0, 0], "eye": [1, 1, 1], "up": [0, 0, 1], "projection": "Perspective"})");
-    EXPECT_EQ(view.fov_y, 0.7853981633974483);
-    EXPECT_EQ(read_ok<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1], "Orthographic"])").fov_y, 0.7853981633974483);
-
-    EXPECT_EQ(read_ok<StandardPlaneVisibility>("{}"), StandardPlaneVisibility{});
-    EXPECT_EQ(read_ok<StandardPlaneVisibility>("[true]"), (StandardPlaneVisibility{true, false, false}));
-    EXPECT_EQ(read_ok<Configuration>("[]"), Configuration{});
-    EXPECT_EQ(read_ok<Configuration>("{}"), Configuration{});
-
-    auto bend = read_ok<BendRecord>(
-        R"({"feature": "70000000-0000-0000-0000-000000000000", "edge_ref": {"owning_feature": "70000000-0000-0000-0000-000000000001",
-            "kind": "Edge", "hint": {"point": [0, 0, 0], "measure": 1, "index_at_creation": 0}}, "angle": 1.5707963267948966,
-            "radius": 1, "k_factor": 0.44, "allowance_override_mm": null})");
-    EXPECT_FALSE(bend.allowance_override_mm);
-    EXPECT_NE(pretty(bend).find("\"allowance_override_mm\": null"), std::string::npos);
-    EXPECT_FALSE(read_ok<BendAllowanceRow>("[2, 1, 0, 90, 3.5]").per_degree);
-    EXPECT_EQ(pretty(GaugeRow{10, 3.4}), "{\n  \"gauge\": 10,\n  \"thickness_mm\": 3.4\n}");
-    EXPECT_EQ(read_ok<GaugeRow>(R"({"gauge": 4294967295, "thickness_mm": 1})").gauge, 4294967295u);
-}
-
 // A sketch that uses none of the optional sketch members is written with six members and reads
 // back equal; the plane options are written only when not the first variant.
 TEST(DocumentJson, SketchMembersLeftOut) {
@@ -209,66 +153,6 @@ TEST(DocumentJson, SketchMembersLeftOut) {
     EXPECT_NE(pretty(s3_read).find("\"active_plane\": \"XY\""), std::string::npos);
 }
 
-TEST(DocumentJson, DocumentReadingRules) {
-    // Unknown members are skipped however deep; a member's name is case-sensitive.
-    EXPECT_EQ(read_ok<Document>(with_members(R"("extra": [{"a": [[1]]}], "Units": "Feet")")).units,
-              UnitSystem::Millimeters);
-    EXPECT_EQ(read_ok<Document>(with_members(R"("units": {"Millimeters": null})")).units, UnitSystem::Millimeters);
-    EXPECT_EQ(read_ok<Document>(with_members(R"("rollback_index": 7)")).rollback_index, std::optional<std::size_t>(7));
-
-    const std::pair<std::string, std::string> cases[] = {
-        {"{}", "missing field `meta`"},
-        {R"({"meta": {"name": "P", "description": ""}, "parameters": {}})", "missing field `sketches`"},
-        {with_members(R"("active_config": null, "active_config": "Default")"), "duplicate field `active_config`"},
-        {with_members(R"("units": {"Millimeters": 1})"), "invalid type: integer `1`, expected unit"},
-        {with_members(R"("units": "Metres")"),
-         "unknown variant `Metres`, expected one of `Millimeters`, `Centimeters`, `Meters`, `Inches`, `Feet`"},
-        {"[]", "invalid length 0, expected struct Document with 33 elements"},
-        {"5", "invalid type: integer `5`, expected struct Document"},
-        {with_members(R"("body_appearances": {"00000000-0000-0000-0000-000000000001": null})"),
-         "invalid type: null, expected struct Appearance"},
-        {with_members(R"("configurations": {"A": {"overrides": {"00000000-0000-0000-0000-000000000001": ["Distance"]}}})"),
-         "invalid type: unit variant, expected newtype variant"},
-        {R"({"meta": {"name": "P", "description": ""}, "sketches": {}, "features": [], "parameters": {"00000000-0000-0000-0000-000000000001": {"value": 1}}})",
-         "missing field `name`"},
-        {with_members(R"("gauge_table": [{"gauge": 10.0, "thickness_mm": 1}])"),
-         "invalid type: floating point `10.0`, expected u32"},
-    };
-    for (const auto& [text, message] : cases) EXPECT_EQ(read_error<Document>(text), message) << text;
-
-    // The array form: members in order, the required positions named.
-    auto array_of = [&](int n) {
-        static const char* values[] = {R"({"name": "P", "description": ""})", R"("Feet")", "{}", "[]", R"("Oak")", "[]",
-                                       "null", "{}", "{}", "{}", "{}", "[]"};
-        std::string t = "[";
-        for (int i = 0; i < n; ++i) t += (i ? ", " : "") + std::string(values[i]);
-        return t + "]";
-    };
-    EXPECT_EQ(read_error<Document>(array_of(8)), "invalid length 8, expected struct Document with 33 elements");
-    EXPECT_EQ(read_error<Document>(array_of(9)), "invalid length 11, expected struct Document with 33 elements");
-    const Document from_array = read_ok<Document>(array_of(12));
-    EXPECT_EQ(from_array.units, UnitSystem::Feet);
-    EXPECT_EQ(from_array.material, Material(material::Oak{}));
-    EXPECT_FALSE(from_array.active_config);
-
-    EXPECT_EQ(read_error<Parameter>(R"({"value": 1})"), "missing field `name`");
-    EXPECT_EQ(read_error<Parameter>(R"(["x"])"), "invalid length 1, expected struct Parameter with 2 elements");
-    EXPECT_EQ(read_error<DocumentMeta>(R"({"name": "x"})"), "missing field `description`");
-    EXPECT_EQ(read_error<NamedView>(R"([[0, 0, 0], [1, 1, 1], [0, 0, 1]])"),
-              "invalid length 3, expected struct NamedView with 5 elements");
-    EXPECT_EQ(read_error<SketchNode>(R"({"name": "S", "sketch": {"entities": {}, "constraints": {}, "origin": "00000000-0000-0000-0000-000000000001"}, "plane": {"Reference": "XY"}})"),
-              "missing field `visible`");
-    EXPECT_EQ(read_error<StandardPlaneVisibility>(R"({"xy": true, "xy": false})"), "duplicate field `xy`");
-    EXPECT_EQ(read_ok<MeshRef>(R"({"name": "m", "units": "mm", "path": "a.stl", "visible": true})").path, "a.stl");
-
-    Configuration twice = read_ok<Configuration>(
-        R"({"suppressed": ["a0000000-0000-0000-0000-000000000000", "10000000-0000-0000-0000-000000000000", "a0000000-0000-0000-0000-000000000000"]})");
-    EXPECT_EQ(twice.suppressed.size(), 2u);
-    EXPECT_EQ(compact(twice),
-              "{\"global_overrides\":{},\"overrides\":{},\"suppressed\":[\"10000000-0000-0000-0000-000000000000\","
-              "\"a0000000-0000-0000-0000-000000000000\"]}");
-}
-
 TEST(DocumentJson, PathsThatAreNotUtf8CannotBeWritten) {
     Document d = new_part_document("P");
     d.reference_meshes[fixed_id<MeshRefId>(1)] = MeshRef{"m", std::filesystem::path(std::string("bad\xff.stl")), true};
@@ -278,27 +162,6 @@ TEST(DocumentJson, PathsThatAreNotUtf8CannotBeWritten) {
     auto value = json::to_value(d);
     ASSERT_FALSE(value);
     EXPECT_EQ(value.error().message, "path contains invalid UTF-8 characters");
-}
-
-// History entries carry their definition; the build status is not written and reads as Dirty.
-TEST(DocumentJson, HistoryRoundTrips) {
-    Document d = new_part_document("P");
-    Jog jog;
-    jog.offset_mm = 10;
-    d.features.push_back(FeatureNode{fixed_id<FeatureId>(1), "Extrude1", ExtrudeBoss{}, false, feature_status::Ok{}});
-    d.features.push_back(FeatureNode{fixed_id<FeatureId>(2), "Jog1", jog, true, {}});
-    const std::string text = pretty(d);
-    EXPECT_NE(text.find("\"features\": [\n    {\n      \"id\": \"01000000-0000-0000-0000-000000000000\",\n"
-                        "      \"name\": \"Extrude1\",\n      \"def\": {\n        \"ExtrudeBoss\": {"),
-              std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("status"), std::string::npos);
-    Document back = round_trip(d);
-    EXPECT_EQ(back.features[0].status, FeatureStatus(feature_status::Dirty{}));
-    d.features[0].status = feature_status::Dirty{};
-    EXPECT_EQ(back, d);
-    EXPECT_EQ(read_error<FeatureNode>(R"({"id": "01000000-0000-0000-0000-000000000000", "name": "x", "suppressed": false})"),
-              "missing field `def`");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
 
 namespace cad::sketch {
 
@@ -28,8 +29,11 @@ struct RowRank {
     std::vector<Eigen::VectorXd> left_null_basis;
 };
 
-// The numerical rank of `rows`, and on request the basis that names the dependent rows.
+// The numerical rank of `rows`, and on request the basis that names the dependent rows. The
+// sparse form gives the same rank and a basis of the same space, each vector within one block of
+// rows that share no column with the others.
 RowRank row_rank(const Eigen::MatrixXd& rows, double tolerance, bool want_left_null_basis);
+RowRank row_rank(const Eigen::SparseMatrix<double>& rows, double tolerance, bool want_left_null_basis);
 
 // The rows each basis vector names: entries of at least half its largest magnitude (NaN
 // ignored), among the first `limit` rows, in first-seen order, each once.
@@ -43,6 +47,8 @@ struct ColumnBlock {
 // For each block: the squared weight of the null space of `rows` on the block's columns (0 when
 // there is no null space). Empty when the decomposition gives no right vectors.
 std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks);
+std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, double tolerance,
                                        const std::vector<ColumnBlock>& blocks);
 
 }  // namespace cad::sketch

@@ -49,8 +49,7 @@ std::vector<ConstraintId> unsatisfied_relations(const SolverSystem& system, cons
 
 namespace {
 
-void classify_into(SolveReport& report, const SolverSystem& system, const Eigen::VectorXd& x,
-                   const Eigen::MatrixXd& J) {
+void classify_into(SolveReport& report, const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& J) {
     ConstraintDiagnosis d = classify_constraint_state(system, x, J);
     report.state = d.state;
     report.marked_relations = std::move(d.marked_relations);

@@ -38,6 +38,8 @@ double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std:
 // Negates the Jacobian rows of guarded dimensions whose sign is negative.
 void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
                              const std::vector<double>& signs);
+void apply_orientation_signs(const ConstraintMap& constraints, SparseJacobian& jacobian,
+                             const std::vector<double>& signs);
 
 // ---- solve driver ------------------------------------------------------------------------
 

@@ -32,26 +32,38 @@ double tolerance_at(const SolverSystem& system, const Eigen::VectorXd& x) {
     return rank_tolerance(sc.scale, sc.length_floor);
 }
 
+// The matrix that picks the given rows, in order, out of a matrix of `rows` rows.
+SparseJacobian row_selection(const std::vector<Eigen::Index>& picked, Eigen::Index rows) {
+    SparseJacobian S(static_cast<Eigen::Index>(picked.size()), rows);
+    std::vector<Eigen::Triplet<double>> entries;
+    for (std::size_t i = 0; i < picked.size(); ++i) entries.emplace_back(static_cast<Eigen::Index>(i), picked[i], 1.0);
+    S.setFromTriplets(entries.begin(), entries.end());
+    return S;
+}
+
 }  // namespace
 
-Eigen::MatrixXd three_point_jacobian(const SolverSystem& system, const Eigen::VectorXd& x,
-                                     const std::optional<DragTarget>& drag) {
+SparseJacobian three_point_jacobian(const SolverSystem& system, const Eigen::VectorXd& x,
+                                    const std::optional<DragTarget>& drag) {
     Evaluator ev(system, drag);
     const std::vector<double> signs = signs_of(ev.measures(x));
     const SolutionScales sc = solution_scales(system, x);
     const double h = std::cbrt(sc.scale * kMachineEpsilon * sc.length_floor * sc.length_floor);
     const Eigen::VectorXd r0 = ev.residual(x, true);
-    Eigen::MatrixXd J = ev.jacobian(
+    SparseJacobian J = ev.jacobian(
         x, r0, 2,
         [h](double xj, double* xs) {
             xs[0] = xj + h;
             xs[1] = xj + (h + h);
             return (xs[1] - xj) * 0.5 > 0.0;
         },
-        [](const Eigen::VectorXd& base, const std::vector<Eigen::VectorXd>& rk, auto col, double xj, const double* xs) {
+        [](double base, const double* rk, double xj, const double* xs) {
             const double h2 = (xs[1] - xj) * 0.5;
-            col = (4.0 * (rk[0] - base) - (rk[1] - base)) / (2.0 * h2);
+            return (4.0 * (rk[0] - base) - (rk[1] - base)) / (2.0 * h2);
         });
+    // Entries that difference to an exact zero are dropped, so that the pattern says which
+    // variables a row depends on (NaN counts as a dependence).
+    J.prune([](Eigen::Index, Eigen::Index, double v) { return !(v == 0.0); });
     apply_orientation_signs(*system.constraints, J, signs);
     return J;
 }
@@ -79,7 +91,7 @@ std::vector<RowRecord> relation_row_map(const SolverSystem& system) {
 // row can be implied by relations (two distances from its centre to both ends), and counting it
 // apart would give too many degrees of freedom, or a negative count.
 ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const Eigen::VectorXd& x,
-                                              const Eigen::MatrixXd& jacobian) {
+                                              const SparseJacobian& jacobian) {
     ConstraintDiagnosis out{FullyConstrained{}, {}, {}};
     const std::size_t n = system.variable_count;
     if (n == 0) return out;
@@ -104,10 +116,10 @@ ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const 
     }
     if (static_cast<std::size_t>(jacobian.rows()) < total) fatal("jacobian does not cover the relation rows");
 
-    Eigen::MatrixXd R(static_cast<Eigen::Index>(total), jacobian.cols());
-    for (std::size_t i = 0; i < total; ++i) R.row(static_cast<Eigen::Index>(i)) = jacobian.row(rows[i]);
-
-    const RowRank rr = row_rank(R, tolerance_at(system, x), true);
+    SparseJacobian R = row_selection(rows, jacobian.rows()) * jacobian;
+    const double tolerance = tolerance_at(system, x);
+    const RowRank rr = system.algebra == SolverAlgebra::Dense ? row_rank(Eigen::MatrixXd(R), tolerance, true)
+                                                              : row_rank(R, tolerance, true);
     if (rr.rank >= total) {
         const std::size_t dof = n - rr.rank;
         if (dof == 0) out.state = FullyConstrained{};
@@ -128,7 +140,7 @@ ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const 
 }
 
 std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const Eigen::VectorXd& x,
-                                               const Eigen::MatrixXd& jacobian) {
+                                               const SparseJacobian& jacobian) {
     std::vector<SketchEntityId> out;
     const auto n = static_cast<Eigen::Index>(system.variable_count);
     if (n == 0) return out;
@@ -150,7 +162,11 @@ std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const
         blocks.push_back({le.first_column, p});
         owners.push_back(le.entity);
     }
-    const std::vector<double> weights = null_space_weights(jacobian.topRows(c), tolerance_at(system, x), blocks);
+    const SparseJacobian M = jacobian.topRows(c);
+    const double tolerance = tolerance_at(system, x);
+    const std::vector<double> weights = system.algebra == SolverAlgebra::Dense
+                                            ? null_space_weights(Eigen::MatrixXd(M), tolerance, blocks)
+                                            : null_space_weights(M, tolerance, blocks);
     for (std::size_t i = 0; i < weights.size(); ++i)
         if (weights[i] > 1e-6) out.push_back(owners[i]);
     return out;

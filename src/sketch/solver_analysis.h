@@ -23,7 +23,7 @@ struct ConstraintDiagnosis {
 };
 
 struct SketchLinearisation {
-    Eigen::MatrixXd jacobian;
+    SparseJacobian jacobian;
     double residual_norm = 0.0;
     const std::vector<LayoutEntry>* layout = nullptr;
 };
@@ -33,13 +33,13 @@ struct RowRecord {
     ConstraintId relation;
 };
 
-Eigen::MatrixXd three_point_jacobian(const SolverSystem& system, const Eigen::VectorXd& x,
-                                     const std::optional<DragTarget>& drag);
+SparseJacobian three_point_jacobian(const SolverSystem& system, const Eigen::VectorXd& x,
+                                    const std::optional<DragTarget>& drag);
 SketchLinearisation linearise_system(const SolverSystem& system);
 ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const Eigen::VectorXd& x,
-                                              const Eigen::MatrixXd& jacobian);
+                                              const SparseJacobian& jacobian);
 std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const Eigen::VectorXd& x,
-                                               const Eigen::MatrixXd& jacobian);
+                                               const SparseJacobian& jacobian);
 std::vector<RowRecord> relation_row_map(const SolverSystem& system);
 
 }  // namespace cad::sketch

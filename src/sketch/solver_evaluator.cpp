@@ -172,17 +172,16 @@ std::vector<double> signs_of(const std::vector<SignedMeasure>& records) {
 }
 
 // Forward differences on the signed form, as the iteration uses them.
-Eigen::MatrixXd forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1) {
+SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1) {
     return ev.jacobian(
         x, r1, 1,
         [](double xj, double* xs) {
             xs[0] = xj + 1e-7 * std::max(std::abs(xj), 1.0);
             return true;
         },
-        [](const Eigen::VectorXd& r0, const std::vector<Eigen::VectorXd>& rk, auto col, double xj, const double* xs) {
+        [](double r0, const double* rk, double xj, const double*) {
             const double h = 1e-7 * std::max(std::abs(xj), 1.0);
-            (void)xs;
-            col = (rk[0] - r0) / h;
+            return (rk[0] - r0) / h;
         });
 }
 

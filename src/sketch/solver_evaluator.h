@@ -6,12 +6,14 @@
 // the solver.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
 
 #include "sketch/solver_system.h"
 
@@ -46,38 +48,61 @@ public:
 
     std::vector<SignedMeasure> measures_loaded() const;
 
-    // Jacobian columns by differences: for each column, `steps` perturbations x_j + step_k and
-    // `combine(r0, r_1.., column)` writes the column.
+    // Jacobian columns by differences: for each column, `steps` perturbations x_j + step_k, and
+    // `combine(r0_i, r_k_i.., x_j, steps)` gives entry i. Only the rows of the blocks that read the
+    // perturbed entity are stored; every other row differences to an exact zero, except a row
+    // whose residual is not finite, which differences to NaN in every column with a step.
     template <class StepFn, class CombineFn>
-    Eigen::MatrixXd jacobian(const Eigen::VectorXd& x, const Eigen::VectorXd& r0, int steps, StepFn step_of,
-                             CombineFn combine) {
+    SparseJacobian jacobian(const Eigen::VectorXd& x, const Eigen::VectorXd& r0, int steps, StepFn step_of,
+                            CombineFn combine) {
         load(x);
         const auto m = static_cast<Eigen::Index>(rows_);
-        Eigen::MatrixXd J = Eigen::MatrixXd::Zero(m, x.size());
+        std::vector<Eigen::Index> unfinite_rows;
+        for (Eigen::Index i = 0; i < m; ++i)
+            if (!std::isfinite(r0[i])) unfinite_rows.push_back(i);
+        std::vector<char> touched(unfinite_rows.empty() ? 0 : rows_, 0);
+        std::vector<Eigen::Triplet<double>> entries;
         std::vector<Eigen::VectorXd> rk(static_cast<std::size_t>(steps), r0);
         for (const Col& c : layout_) {
             const EntityGeo saved = geo_[static_cast<std::size_t>(c.entity)];
             const auto& touching = entity_blocks_[static_cast<std::size_t>(c.entity)];
             for (std::size_t q = 0; q < c.count; ++q) {
                 const std::size_t j = c.first + q;
+                const double xj = x[static_cast<Eigen::Index>(j)];
                 double xs[2] = {0.0, 0.0};
-                if (!step_of(x[static_cast<Eigen::Index>(j)], xs)) continue;
+                if (!step_of(xj, xs)) continue;
                 for (int k = 0; k < steps; ++k) {
                     write_block(c, x, c.first, q, xs[k]);
                     for (int bi : touching)
                         eval(blocks_[static_cast<std::size_t>(bi)], true, rk[static_cast<std::size_t>(k)].data());
                 }
-                combine(r0, rk, J.col(static_cast<Eigen::Index>(j)), x[static_cast<Eigen::Index>(j)], xs);
-                for (int k = 0; k < steps; ++k)
-                    for (int bi : touching) {
-                        const Block& b = blocks_[static_cast<std::size_t>(bi)];
-                        for (std::size_t i = 0; i < b.rows; ++i)
-                            rk[static_cast<std::size_t>(k)][static_cast<Eigen::Index>(b.row + i)] =
-                                r0[static_cast<Eigen::Index>(b.row + i)];
+                const auto col = static_cast<Eigen::Index>(j);
+                for (int bi : touching) {
+                    const Block& b = blocks_[static_cast<std::size_t>(bi)];
+                    for (std::size_t i = 0; i < b.rows; ++i) {
+                        const auto row = static_cast<Eigen::Index>(b.row + i);
+                        double at[2] = {rk[0][row], steps > 1 ? rk[static_cast<std::size_t>(steps - 1)][row] : 0.0};
+                        entries.emplace_back(row, col, combine(r0[row], at, xj, xs));
+                        for (int k = 0; k < steps; ++k) rk[static_cast<std::size_t>(k)][row] = r0[row];
+                        if (!touched.empty()) touched[static_cast<std::size_t>(row)] = 1;
                     }
+                }
+                for (Eigen::Index row : unfinite_rows) {
+                    if (!touched[static_cast<std::size_t>(row)]) {
+                        const double at[2] = {r0[row], r0[row]};
+                        entries.emplace_back(row, col, combine(r0[row], at, xj, xs));
+                    }
+                    touched[static_cast<std::size_t>(row)] = 0;
+                }
+                for (int bi : touching) {
+                    const Block& b = blocks_[static_cast<std::size_t>(bi)];
+                    for (std::size_t i = 0; i < b.rows && !touched.empty(); ++i) touched[b.row + i] = 0;
+                }
             }
             geo_[static_cast<std::size_t>(c.entity)] = saved;
         }
+        SparseJacobian J(m, x.size());
+        J.setFromTriplets(entries.begin(), entries.end());
         return J;
     }
 
@@ -142,6 +167,6 @@ private:
 std::vector<double> signs_of(const std::vector<SignedMeasure>& records);
 
 // Forward differences on the signed form, as the iteration uses them.
-Eigen::MatrixXd forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1);
+SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1);
 
 }  // namespace cad::sketch::detail

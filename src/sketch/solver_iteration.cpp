@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseLU>
+
 #include "cad_core/fatal.h"
 #include "sketch/solver_evaluator.h"
 #include "sketch/solver_rows.h"
@@ -21,19 +24,74 @@ namespace {
 
 constexpr int kMaxPasses = 120;
 
+// The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the
+// damped matrix has a zero pivot. The damped matrix is positive definite for any positive
+// damping, so the sparse form factors it by LDL^T, and by LU only should that report a
+// numerical failure.
+std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSystem& system, const SparseJacobian& J,
+                                           const Eigen::VectorXd& r, double lambda) {
+    const Eigen::Index n = J.cols();
+    auto damp = [&](double& a) { a += system.uniform_damping ? lambda : lambda * (a + 1.0); };
+    if (system.algebra == SolverAlgebra::Dense) {
+        const Eigen::MatrixXd Jd(J);
+        Eigen::MatrixXd A = ev.normal_matrix(Jd);
+        for (Eigen::Index i = 0; i < n; ++i) damp(A(i, i));
+        const Eigen::VectorXd g = Jd.transpose() * r;
+        Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
+        if ((lu.matrixLU().diagonal().array() == 0.0).any()) return std::nullopt;
+        return Eigen::VectorXd(lu.solve(g));
+    }
+    SparseJacobian A = SparseJacobian(J.transpose()) * J;
+    SparseJacobian diagonal(n, n);
+    diagonal.setIdentity();
+    A += 0.0 * diagonal;  // every diagonal entry stored, even for a column no row reads
+    for (Eigen::Index i = 0; i < n; ++i) damp(A.coeffRef(i, i));
+    const Eigen::VectorXd g = J.transpose() * r;
+    Eigen::SimplicialLDLT<SparseJacobian> ldlt(A);
+    if (ldlt.info() == Eigen::Success) return Eigen::VectorXd(ldlt.solve(g));
+    Eigen::SparseLU<SparseJacobian> lu;
+    lu.analyzePattern(A);
+    lu.factorize(A);
+    if (lu.info() != Eigen::Success) return std::nullopt;
+    return Eigen::VectorXd(lu.solve(g));
+}
+
 }  // namespace
 
-void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
-                             const std::vector<double>& signs) {
+namespace {
+
+// The rows of guarded dimensions whose sign is negative.
+std::vector<Eigen::Index> negated_rows(const ConstraintMap& constraints, Eigen::Index rows,
+                                       const std::vector<double>& signs) {
+    std::vector<Eigen::Index> out;
     std::size_t offset = 0;
     std::size_t i = 0;
     for (auto it = constraints.begin(); it != constraints.end() && i < signs.size(); ++it, ++i) {
         if (signs[i] < 0.0 && is_guarded(it->second)) {
-            if (offset >= static_cast<std::size_t>(jacobian.rows())) fatal("orientation row outside the Jacobian");
-            jacobian.row(static_cast<Eigen::Index>(offset)) *= -1.0;
+            if (offset >= static_cast<std::size_t>(rows)) fatal("orientation row outside the Jacobian");
+            out.push_back(static_cast<Eigen::Index>(offset));
         }
         offset += constraint_row_count(it->second);
     }
+    return out;
+}
+
+}  // namespace
+
+void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
+                             const std::vector<double>& signs) {
+    for (Eigen::Index row : negated_rows(constraints, jacobian.rows(), signs)) jacobian.row(row) *= -1.0;
+}
+
+void apply_orientation_signs(const ConstraintMap& constraints, SparseJacobian& jacobian,
+                             const std::vector<double>& signs) {
+    const std::vector<Eigen::Index> rows = negated_rows(constraints, jacobian.rows(), signs);
+    if (rows.empty()) return;
+    std::vector<char> negate(static_cast<std::size_t>(jacobian.rows()), 0);
+    for (Eigen::Index row : rows) negate[static_cast<std::size_t>(row)] = 1;
+    for (Eigen::Index k = 0; k < jacobian.outerSize(); ++k)
+        for (SparseJacobian::InnerIterator it(jacobian, k); it; ++it)
+            if (negate[static_cast<std::size_t>(it.row())]) it.valueRef() = -it.value();
 }
 
 double damping_after_acceptance(double lambda) { return std::max(0.3 * lambda, 1e-12); }
@@ -92,22 +150,14 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         }
 
         const Eigen::VectorXd r1 = ev.residual(x, true);
-        Eigen::MatrixXd J = forward_jacobian(ev, x, r1);
+        SparseJacobian J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
-        Eigen::MatrixXd A = ev.normal_matrix(J);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            if (system.uniform_damping) A(i, i) += lambda;
-            else A(i, i) += lambda * (A(i, i) + 1.0);
-        }
-        const Eigen::VectorXd g = J.transpose() * r;
-
-        Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
-        const bool zero_pivot = (lu.matrixLU().diagonal().array() == 0.0).any();
-        if (zero_pivot) {
+        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda);
+        if (!step) {
             lambda *= 10.0;  // a singular step: more damping, without the upper restart
         } else {
-            const Eigen::VectorXd d = lu.solve(g);
+            const Eigen::VectorXd& d = *step;
             if (d.size() != n) fatal("step length differs from the variable count");
             Eigen::VectorXd xc = x - d;
 

@@ -8,12 +8,14 @@
 // points are two sets of variables tied by equations; dimension values are constants.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
 
 #include "sketch/constraint_refs.h"
 #include "sketch/sketch.h"
@@ -56,6 +58,13 @@ struct HoldOnLine {
 // Extra equations that hold part of the geometry while the rest moves.
 using HoldRow = std::variant<HoldPoint, HoldDistance, HoldParam, HoldOnLine>;
 
+// The Jacobians of the solver: each row reads only the few entities its relation names.
+using SparseJacobian = Eigen::SparseMatrix<double>;
+
+// How the solver does its linear algebra. The dense form is the reference that tests hold the
+// sparse one to; nothing else selects it.
+enum class SolverAlgebra : std::uint8_t { Sparse, Dense };
+
 // One solve's equation system. It refers to the entity and relation maps without owning them:
 // they must outlive the system and stay unchanged while it is used.
 struct SolverSystem {
@@ -66,6 +75,7 @@ struct SolverSystem {
     const ConstraintMap* constraints = nullptr;
     std::size_t variable_count = 0;
     bool uniform_damping = false;
+    SolverAlgebra algebra = SolverAlgebra::Sparse;
 };
 
 SolverSystem build_solver_system(const EntityMap& entities, const ConstraintMap& constraints);

@@ -1,8 +1,9 @@
 // Plain sketch solves against sketch size: the solve after an edit, and one preview solve of a
-// drag, over chains of dimensioned rectangles and over polylines held by Equal and Parallel.
-// Counters: entities, variables, passes of the last solve.
+// drag, over chains of dimensioned rectangles (counted in rectangles) and over polylines held
+// by Equal and Parallel (counted in entities).
+// Counters: entities, passes of the last solve, whether it solved.
 //
-//   build/bench/bench_sketch_solve --benchmark_filter='/entities:(10|50|100)$'
+//   build/bench/bench_sketch_solve --benchmark_filter='rectangles:(10|50|100)$'
 
 #include <benchmark/benchmark.h>
 
@@ -53,9 +54,18 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_after_edit<rectangle_chain>)->Name("BM_after_edit/rectangle_chain")->Apply(sizes);
+void rectangles(benchmark::internal::Benchmark* b) {
+    b->ArgName("rectangles");
+    for (int n : {10, 50, 100, 200}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The chain counted in rectangles (four lines each) rather than entities.
+Workload chain_of_rectangles(int rectangles) { return rectangle_chain(4 * rectangles); }
+
+BENCHMARK(BM_after_edit<chain_of_rectangles>)->Name("BM_after_edit/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_after_edit<equal_parallel_polyline>)->Name("BM_after_edit/equal_parallel_polyline")->Apply(sizes);
-BENCHMARK(BM_preview_drag<rectangle_chain>)->Name("BM_preview_drag/rectangle_chain")->Apply(sizes);
+BENCHMARK(BM_preview_drag<chain_of_rectangles>)->Name("BM_preview_drag/rectangle_chain")->Apply(rectangles);
 BENCHMARK(BM_preview_drag<equal_parallel_polyline>)->Name("BM_preview_drag/equal_parallel_polyline")->Apply(sizes);
 
 }  // namespace

@@ -163,7 +163,7 @@ std::vector<ShapeHold> entity_shape_holds(const SketchEntityId& id, const Entity
 
 SolveLinearisation linearise_for_full_solve(const SolverSystem& system, const Eigen::VectorXd& x0) {
     SolveLinearisation lin;
-    lin.jacobian = three_point_jacobian(system, x0, std::nullopt);
+    lin.jacobian = Eigen::MatrixXd(three_point_jacobian(system, x0, std::nullopt));
     lin.residual = constraint_equations(system, x0, std::nullopt, false);
     const SolutionScales s = solution_scales(system, x0);
     const double eps = std::ldexp(1.0, -52);

@@ -56,7 +56,7 @@ DrivingSolve solve_driving_relations(const Sketch& sketch) {
 std::vector<Eigen::VectorXd> remaining_freedom(const Sketch& sketch) {
     const DrivingRelations relations(sketch);
     const SolverSystem system = build_solver_system(sketch.entities, relations.map());
-    const Eigen::MatrixXd jac = linearise_system(system).jacobian;
+    const Eigen::MatrixXd jac(linearise_system(system).jacobian);
     // A decomposition of non-finite numbers fails and leaves its singular values unset.
     if (!jac.allFinite()) return {};
     const Eigen::Index m = static_cast<Eigen::Index>(system.variable_count);
@@ -186,7 +186,7 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
             ConstraintMap alone;
             alone.emplace(ConstraintId::new_id(), cand);
             const SolverSystem sys = build_solver_system(w.entities, alone);
-            const Eigen::MatrixXd jac = linearise_system(sys).jacobian;
+            const Eigen::MatrixXd jac(linearise_system(sys).jacobian);
             const Eigen::Index own = jac.rows() - static_cast<Eigen::Index>(arcs);
             bool useful = false;
             for (Eigen::Index r = 0; r < own && !useful; ++r) {

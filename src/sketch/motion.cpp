@@ -172,7 +172,7 @@ std::vector<SketchMotion> analyse_motion(const Sketch& sketch) {
     if (n == 0) return {};
     const SketchLinearisation lin = linearise_system(system);
     if (!std::isfinite(lin.residual_norm) || lin.residual_norm > kSolveTolerance) return {};
-    const Eigen::MatrixXd& jac = lin.jacobian;
+    const Eigen::MatrixXd jac(lin.jacobian);  // clusters are small: each takes a dense decomposition
 
     // 4. Which layout position owns each column.
     std::vector<const Entity*> layout_entities;

@@ -1,0 +1,385 @@
+// The rank analysis over plain matrices (see sketch/rank_analysis.h). The dense forms decompose
+// the whole matrix. The sparse forms split it into independent blocks (columns joined by the
+// rows that read them): the singular values of the whole are those of the blocks, its left and
+// right null spaces the sums of theirs. A small block gets the dense decomposition; a large one
+// a sparse rank-revealing QR with a fill-reducing column order, its largest singular value by
+// power iteration, and the dense decomposition only when its rows must be named.
+
+#include "sketch/rank_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseQR>
+
+namespace cad::sketch {
+
+namespace {
+
+using SparseJacobian = Eigen::SparseMatrix<double>;
+
+// Blocks up to this many columns take the dense decomposition.
+constexpr Eigen::Index kDenseBlockColumns = 64;
+
+double nan_ignoring_max_abs(const Eigen::VectorXd& v) {
+    double best = 0.0;
+    for (Eigen::Index i = 0; i < v.size(); ++i)
+        if (!std::isnan(v[i])) best = std::max(best, std::abs(v[i]));
+    return best;
+}
+
+Eigen::VectorXd singular_values(const Eigen::MatrixXd& m) {
+    if (m.size() == 0) return Eigen::VectorXd();  // the decomposition wants at least one entry
+    return Eigen::BDCSVD<Eigen::MatrixXd>(m).singularValues();
+}
+
+std::size_t count_above(const Eigen::VectorXd& sigma, double thr) {
+    std::size_t n = 0;
+    for (Eigen::Index k = 0; k < sigma.size(); ++k)
+        if (sigma[k] > thr) ++n;
+    return n;
+}
+
+// The left null basis of R, whose singular values are sigma: the left vectors of the values at
+// most thr, then the completion from unit vectors when U has fewer columns than R has rows.
+std::vector<Eigen::VectorXd> left_null_basis(const Eigen::MatrixXd& R, const Eigen::VectorXd& sigma, double thr) {
+    const auto total = static_cast<std::size_t>(R.rows());
+    std::vector<Eigen::VectorXd> basis;
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(R, Eigen::ComputeThinU);
+    const Eigen::MatrixXd& U = svd.matrixU();
+    if (U.cols() == 0) return basis;
+    for (Eigen::Index k = 0; k < sigma.size() && k < U.cols(); ++k)
+        if (sigma[k] <= thr) basis.push_back(U.col(k));
+    if (static_cast<std::size_t>(U.cols()) < total) {
+        std::vector<Eigen::VectorXd> X;
+        for (Eigen::Index k = 0; k < U.cols(); ++k) X.push_back(U.col(k));
+        for (std::size_t idx = 0; idx < total && X.size() < total; ++idx) {
+            Eigen::VectorXd v = Eigen::VectorXd::Unit(static_cast<Eigen::Index>(total), static_cast<Eigen::Index>(idx));
+            for (const Eigen::VectorXd& p : X) v -= p.dot(v) * p;
+            if (v.norm() > 1e-8) {
+                v.normalize();
+                X.push_back(v);
+                basis.push_back(v);
+            }
+        }
+    }
+    return basis;
+}
+
+// M padded with zero rows to at least a square, so that the decomposition yields one singular
+// value per column and every null direction.
+Eigen::MatrixXd padded(const Eigen::MatrixXd& rows) {
+    const Eigen::Index c = rows.rows(), n = rows.cols();
+    Eigen::MatrixXd M = Eigen::MatrixXd::Zero(std::max(c, n), n);
+    M.topRows(c) = rows;
+    return M;
+}
+
+// Squared weight of the columns of an orthonormal null basis (as columns of V) on each block.
+std::vector<double> block_weights(const Eigen::MatrixXd& V, const std::vector<Eigen::Index>& null_dirs,
+                                  const std::vector<ColumnBlock>& blocks) {
+    std::vector<double> out;
+    out.reserve(blocks.size());
+    for (const ColumnBlock& b : blocks) {
+        double s = 0.0;
+        for (Eigen::Index k : null_dirs)
+            for (std::size_t q = 0; q < b.count; ++q) {
+                const double v = V(static_cast<Eigen::Index>(b.first + q), k);
+                s += v * v;
+            }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// ---- independent blocks -------------------------------------------------------------------
+
+struct Block {
+    std::vector<Eigen::Index> rows;  // ascending
+    std::vector<Eigen::Index> cols;  // ascending
+};
+
+Eigen::Index find_root(std::vector<Eigen::Index>& parent, Eigen::Index i) {
+    while (parent[static_cast<std::size_t>(i)] != i) {
+        parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        i = parent[static_cast<std::size_t>(i)];
+    }
+    return i;
+}
+
+// The blocks of m in the order of their first column; rows without entries come last, one block
+// each, with no columns.
+std::vector<Block> independent_blocks(const SparseJacobian& m) {
+    const Eigen::Index rows = m.rows(), cols = m.cols();
+    std::vector<Eigen::Index> parent(static_cast<std::size_t>(cols));
+    std::iota(parent.begin(), parent.end(), Eigen::Index{0});
+    std::vector<Eigen::Index> row_col(static_cast<std::size_t>(rows), -1);  // a column each row reads
+    for (Eigen::Index c = 0; c < cols; ++c)
+        for (SparseJacobian::InnerIterator it(m, c); it; ++it) {
+            Eigen::Index& first = row_col[static_cast<std::size_t>(it.row())];
+            if (first < 0) first = c;
+            else {
+                const Eigen::Index a = find_root(parent, first), b = find_root(parent, c);
+                if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        }
+    std::vector<Block> blocks;
+    std::vector<Eigen::Index> block_of(static_cast<std::size_t>(cols), -1);
+    for (Eigen::Index c = 0; c < cols; ++c) {
+        const Eigen::Index r = find_root(parent, c);
+        Eigen::Index& b = block_of[static_cast<std::size_t>(r)];
+        if (b < 0) {
+            b = static_cast<Eigen::Index>(blocks.size());
+            blocks.emplace_back();
+        }
+        blocks[static_cast<std::size_t>(b)].cols.push_back(c);
+    }
+    std::vector<Block> empty_rows;
+    for (Eigen::Index r = 0; r < rows; ++r) {
+        const Eigen::Index c = row_col[static_cast<std::size_t>(r)];
+        if (c < 0) empty_rows.push_back({{r}, {}});
+        else
+            blocks[static_cast<std::size_t>(block_of[static_cast<std::size_t>(find_root(parent, c))])].rows.push_back(
+                r);
+    }
+    blocks.insert(blocks.end(), empty_rows.begin(), empty_rows.end());
+    return blocks;
+}
+
+SparseJacobian sparse_block(const SparseJacobian& m, const Block& b) {
+    std::vector<Eigen::Index> local_row(static_cast<std::size_t>(m.rows()), -1);
+    for (std::size_t i = 0; i < b.rows.size(); ++i)
+        local_row[static_cast<std::size_t>(b.rows[i])] = static_cast<Eigen::Index>(i);
+    std::vector<Eigen::Triplet<double>> entries;
+    for (std::size_t j = 0; j < b.cols.size(); ++j)
+        for (SparseJacobian::InnerIterator it(m, b.cols[j]); it; ++it)
+            entries.emplace_back(local_row[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(j),
+                                 it.value());
+    SparseJacobian out(static_cast<Eigen::Index>(b.rows.size()), static_cast<Eigen::Index>(b.cols.size()));
+    out.setFromTriplets(entries.begin(), entries.end());
+    return out;
+}
+
+// The largest singular value of a block of finite numbers by power iteration on B^T B, to a
+// relative change of 1e-12 between steps.
+double largest_singular_value(const SparseJacobian& b) {
+    if (b.cols() == 0 || b.rows() == 0) return 0.0;
+    Eigen::VectorXd v(b.cols());
+    for (Eigen::Index i = 0; i < v.size(); ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
+    v.normalize();
+    double value = 0.0;
+    for (int k = 0; k < 1000; ++k) {
+        Eigen::VectorXd w = b.transpose() * (b * v);
+        const double next = std::sqrt(v.dot(w));
+        const double len = w.norm();
+        if (len == 0.0) return 0.0;
+        v = w / len;
+        if (std::abs(next - value) <= 1e-12 * next) return next;
+        value = next;
+    }
+    return value;
+}
+
+// What one block contributes: its singular values when dense, else its sparse form and the
+// estimate of its largest singular value.
+struct BlockPart {
+    bool dense = true;
+    Eigen::MatrixXd matrix;
+    Eigen::VectorXd sigma;
+    SparseJacobian sparse;
+    double largest = 0.0;
+};
+
+std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad) {
+    std::vector<BlockPart> parts(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        BlockPart& p = parts[i];
+        p.sparse = sparse_block(m, blocks[i]);
+        p.sparse.makeCompressed();
+        // Non-finite numbers take the dense decomposition, which says how far they spoil it.
+        const bool finite = Eigen::Map<const Eigen::VectorXd>(p.sparse.valuePtr(), p.sparse.nonZeros()).allFinite();
+        p.dense = p.sparse.cols() <= kDenseBlockColumns || !finite;
+        if (p.dense) {
+            p.matrix = pad ? padded(Eigen::MatrixXd(p.sparse)) : Eigen::MatrixXd(p.sparse);
+            p.sigma = singular_values(p.matrix);
+            p.largest = nan_ignoring_max_abs(p.sigma);
+        } else {
+            p.largest = largest_singular_value(p.sparse);
+        }
+    }
+    return parts;
+}
+
+double largest_of(const std::vector<BlockPart>& parts) {
+    double best = 0.0;
+    for (const BlockPart& p : parts)
+        if (!std::isnan(p.largest)) best = std::max(best, p.largest);
+    return best;
+}
+
+// A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
+// the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
+// these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)
+struct OrderedQr {
+    std::vector<int> order;  // column k of the factorised matrix is column order[k] of the block
+    Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
+
+    OrderedQr(const SparseJacobian& b, double thr) {
+        const SparseJacobian normal = SparseJacobian(b.transpose()) * b;
+        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
+        Eigen::AMDOrdering<int>()(normal, perm);
+        const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse = perm.inverse();
+        order.assign(inverse.indices().data(), inverse.indices().data() + inverse.indices().size());
+        std::vector<Eigen::Triplet<double>> entries;
+        entries.reserve(static_cast<std::size_t>(b.nonZeros()));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            for (SparseJacobian::InnerIterator it(b, order[k]); it; ++it)
+                entries.emplace_back(it.row(), static_cast<Eigen::Index>(k), it.value());
+        SparseJacobian ordered(b.rows(), b.cols());
+        ordered.setFromTriplets(entries.begin(), entries.end());
+        ordered.makeCompressed();
+        qr.setPivotThreshold(thr);
+        qr.compute(ordered);
+    }
+
+    // The block column of column k of R.
+    Eigen::Index column_of(Eigen::Index k) const {
+        return order[static_cast<std::size_t>(qr.colsPermutation().indices()[k])];
+    }
+};
+
+}  // namespace
+
+double rank_tolerance(double scale, double length_floor) {
+    return std::max(10.0 * std::pow(kMachineEpsilon * scale / length_floor, 2.0 / 3.0), 1e-9);
+}
+
+RowRank row_rank(const Eigen::MatrixXd& R, double tolerance, bool want_left_null_basis) {
+    RowRank out;
+    // The singular values decide the rank; the left vectors are needed only to name dependent
+    // rows, so they are computed only then.
+    const Eigen::VectorXd sigma = singular_values(R);
+    const double thr = nan_ignoring_max_abs(sigma) * tolerance;
+    out.rank = count_above(sigma, thr);
+    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
+    out.left_null_basis = left_null_basis(R, sigma, thr);
+    return out;
+}
+
+RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
+    RowRank out;
+    const std::vector<Block> blocks = independent_blocks(R);
+    std::vector<BlockPart> parts = block_parts(R, blocks, false);
+    const double thr = largest_of(parts) * tolerance;
+    std::vector<std::size_t> ranks(blocks.size(), 0);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        BlockPart& p = parts[i];
+        if (p.dense) {
+            ranks[i] = count_above(p.sigma, thr);
+        } else {
+            const OrderedQr f(p.sparse, thr);
+            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
+        }
+        out.rank += ranks[i];
+    }
+    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        if (ranks[i] >= b.rows.size()) continue;
+        if (b.cols.empty()) {
+            // A row that reads no variable is a dependence by itself.
+            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
+            continue;
+        }
+        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
+        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
+        for (const Eigen::VectorXd& w : left_null_basis(dense, sigma, thr)) {
+            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = w[static_cast<Eigen::Index>(k)];
+            out.left_null_basis.push_back(std::move(full));
+        }
+    }
+    return out;
+}
+
+std::vector<std::size_t> dependent_rows(const std::vector<Eigen::VectorXd>& basis, std::size_t limit) {
+    std::vector<std::size_t> out;
+    for (const Eigen::VectorXd& w : basis) {
+        const double S = nan_ignoring_max_abs(w);
+        if (!(S > 0.0)) continue;
+        const std::size_t len = std::min(limit, static_cast<std::size_t>(w.size()));
+        for (std::size_t i = 0; i < len; ++i)
+            if (std::abs(w[static_cast<Eigen::Index>(i)]) >= 0.5 * S &&
+                std::find(out.begin(), out.end(), i) == out.end())
+                out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks) {
+    const Eigen::MatrixXd M = padded(rows);
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(M, Eigen::ComputeThinV);
+    const Eigen::VectorXd sigma = svd.singularValues();
+    const Eigen::MatrixXd& V = svd.matrixV();
+    if (V.cols() == 0) return {};
+    const double thr = nan_ignoring_max_abs(sigma) * tolerance;
+    std::vector<Eigen::Index> null_dirs;
+    for (Eigen::Index k = 0; k < sigma.size(); ++k)
+        if (sigma[k] <= thr) null_dirs.push_back(k);
+    return block_weights(V, null_dirs, blocks);
+}
+
+std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks) {
+    const std::vector<Block> parts_of = independent_blocks(rows);
+    std::vector<BlockPart> parts = block_parts(rows, parts_of, true);
+    const double thr = largest_of(parts) * tolerance;
+    // Each column's squared weight in the null space: the diagonal of the projector onto it,
+    // which does not depend on the basis chosen.
+    Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
+    for (std::size_t i = 0; i < parts_of.size(); ++i) {
+        const Block& b = parts_of[i];
+        if (b.cols.empty()) continue;
+        BlockPart& p = parts[i];
+        const auto nc = static_cast<Eigen::Index>(b.cols.size());
+        Eigen::MatrixXd Z;  // orthonormal null basis of the block, one column per direction
+        if (p.dense) {
+            Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
+            if (svd.matrixV().cols() == 0) return {};
+            std::vector<Eigen::Index> dirs;
+            for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
+                if (p.sigma[k] <= thr) dirs.push_back(k);
+            Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
+            for (std::size_t k = 0; k < dirs.size(); ++k)
+                Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
+        } else {
+            const OrderedQr f(p.sparse, thr);
+            if (f.qr.info() != Eigen::Success) return {};
+            const Eigen::Index r = f.qr.rank(), d = nc - r;
+            // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
+            // spanned by P [-R11^-1 R12; I].
+            const SparseJacobian R = f.qr.matrixR();
+            const SparseJacobian R11 = R.topLeftCorner(r, r);
+            const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
+            Eigen::MatrixXd N(nc, d);
+            N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
+            N.bottomRows(d).setIdentity();
+            Eigen::MatrixXd unpermuted(nc, d);
+            for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
+            Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
+            Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
+        }
+        for (Eigen::Index k = 0; k < nc; ++k) weight[b.cols[static_cast<std::size_t>(k)]] = Z.row(k).squaredNorm();
+    }
+    std::vector<double> out;
+    out.reserve(blocks.size());
+    for (const ColumnBlock& b : blocks)
+        out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
+    return out;
+}
+
+}  // namespace cad::sketch

@@ -1,0 +1,54 @@
+#pragma once
+// The numerical rank analysis of a linearised constraint system, over plain matrices whose rows
+// are equations and whose columns are variables: how many rows are independent, which rows take
+// part in a dependence, and how much of the null space falls on each block of columns. The sketch
+// solver runs it after every converged solve (sketch/solver_analysis.h maps its rows and columns
+// onto relations and entities); it knows nothing of sketches, so any constraint solver can use it.
+// Pure functions; no state.
+
+#include <cstddef>
+#include <vector>
+
+#include <Eigen/Dense>
+#include <Eigen/SparseCore>
+
+namespace cad::sketch {
+
+inline constexpr double kMachineEpsilon = 2.220446049250313e-16;
+
+// The relative singular-value tolerance for variables of magnitude `scale` and lengths down to
+// `length_floor`: max(10 (eps scale / length_floor)^(2/3), 1e-9). A singular value counts when it
+// is strictly above the largest one times this.
+double rank_tolerance(double scale, double length_floor);
+
+struct RowRank {
+    std::size_t rank = 0;
+    // When asked for and the rows are dependent: an orthonormal basis of the left null space,
+    // completed from unit vectors when there are more rows than columns. Empty when the
+    // decomposition gives no left vectors.
+    std::vector<Eigen::VectorXd> left_null_basis;
+};
+
+// The numerical rank of `rows`, and on request the basis that names the dependent rows. The
+// sparse form gives the same rank and a basis of the same space, each vector within one block of
+// rows that share no column with the others.
+RowRank row_rank(const Eigen::MatrixXd& rows, double tolerance, bool want_left_null_basis);
+RowRank row_rank(const Eigen::SparseMatrix<double>& rows, double tolerance, bool want_left_null_basis);
+
+// The rows each basis vector names: entries of at least half its largest magnitude (NaN
+// ignored), among the first `limit` rows, in first-seen order, each once.
+std::vector<std::size_t> dependent_rows(const std::vector<Eigen::VectorXd>& basis, std::size_t limit);
+
+struct ColumnBlock {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// For each block: the squared weight of the null space of `rows` on the block's columns (0 when
+// there is no null space). Empty when the decomposition gives no right vectors.
+std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks);
+std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks);
+
+}  // namespace cad::sketch

@@ -1,0 +1,188 @@
+// The evaluator of one equation system (see sketch/solver_evaluator.h).
+
+#include "sketch/solver_evaluator.h"
+
+#include "cad_core/fatal.h"
+#include "sketch/constraint_fields.h"
+#include "sketch/entities.h"
+#include "sketch/solver_rows.h"
+
+namespace cad::sketch::detail {
+
+Evaluator::Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& drag) : sys_(sys), drag_(drag) {
+    const EntityMap& entities = *sys.entities;
+    ids_.reserve(entities.size());
+    geo_.reserve(entities.size());
+    for (const auto& [id, e] : entities) {
+        ids_.push_back(id);
+        geo_.push_back(e.geo);
+    }
+    layout_of_entity_.assign(ids_.size(), -1);
+    for (const LayoutEntry& le : sys.layout) {
+        const int e = index_of(le.entity);
+        if (e < 0) fatal("no entry found for key");
+        layout_of_entity_[static_cast<std::size_t>(e)] = static_cast<int>(layout_.size());
+        layout_.push_back({e, le.first_column, parameter_count(geo_[static_cast<std::size_t>(e)])});
+    }
+    entity_blocks_.resize(ids_.size());
+    std::size_t row = 0;
+    for (const auto& [id, c] : *sys.constraints) {
+        Block b{Block::Relation, row, constraint_row_count(c), &c, {-1, -1, -1}, std::nullopt, nullptr};
+        std::visit(
+            [&](const auto& v) {
+                int k = 0;
+                std::apply([&](const auto&... f) { ((b.subject[k++] = index_of(detail::subject_entity(f))), ...); },
+                           detail::subject_fields(v));
+            },
+            c);
+        if (const Tangent* t = std::get_if<Tangent>(&c)) b.contact = line_arc_contact(*t);
+        add_block(b);
+        row += b.rows;
+    }
+    for (std::size_t e = 0; e < ids_.size(); ++e) {
+        if (!std::holds_alternative<Arc>(geo_[e])) continue;
+        Block b{Block::ArcRow, row, 1, nullptr, {static_cast<int>(e), -1, -1}, std::nullopt, nullptr};
+        add_block(b);
+        row += 1;
+    }
+    for (const HoldRow& h : sys.hold_rows) {
+        Block b{Block::Hold, row, hold_row_count(h), nullptr, {-1, -1, -1}, std::nullopt, &h};
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, HoldPoint>) b.subject[0] = index_of(v.point.entity);
+                else if constexpr (std::is_same_v<T, HoldDistance>)
+                    b.subject[0] = index_of(v.a.entity), b.subject[1] = index_of(v.b.entity);
+                else if constexpr (std::is_same_v<T, HoldParam>) b.subject[0] = index_of(v.entity);
+                else b.subject[0] = index_of(v.point.entity);
+            },
+            h);
+        add_block(b);
+        row += b.rows;
+    }
+    if (drag_) {
+        Block b{Block::Drag, row, 2, nullptr, {index_of(drag_->point.entity), -1, -1}, std::nullopt, nullptr};
+        add_block(b);
+        row += 2;
+    }
+    rows_ = row;
+}
+
+std::vector<SignedMeasure> Evaluator::measures_loaded() const {
+    std::vector<SignedMeasure> out;
+    out.reserve(sys_.constraints->size());
+    for (const Block& b : blocks_) {
+        if (b.kind != Block::Relation) break;
+        const EntityGeo* g[3];
+        geos(b, g);
+        out.push_back(signed_measure(*b.constraint, g));
+    }
+    return out;
+}
+
+Eigen::MatrixXd Evaluator::normal_matrix(const Eigen::MatrixXd& J) const {
+    if (!J.allFinite()) return J.transpose() * J;
+    const Eigen::Index n = J.cols();
+    Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n, n);
+    std::vector<Eigen::Index> cols;
+    for (const Block& b : blocks_) {
+        cols.clear();
+        for (int e : block_entities(b)) {
+            const int li = layout_of_entity_[static_cast<std::size_t>(e)];
+            if (li < 0) continue;
+            const Col& c = layout_[static_cast<std::size_t>(li)];
+            for (std::size_t q = 0; q < c.count; ++q) cols.push_back(static_cast<Eigen::Index>(c.first + q));
+        }
+        for (std::size_t i = 0; i < b.rows; ++i) {
+            const auto row = static_cast<Eigen::Index>(b.row + i);
+            for (Eigen::Index k : cols) {
+                const double v = J(row, k);
+                if (v == 0.0) continue;
+                for (Eigen::Index j : cols) A(j, k) += J(row, j) * v;
+            }
+        }
+    }
+    return A;
+}
+
+EntityMap Evaluator::entity_map(const Eigen::VectorXd& x) {
+    load(x);
+    EntityMap out = *sys_.entities;
+    for (const Col& c : layout_)
+        out.at(ids_[static_cast<std::size_t>(c.entity)]).geo = geo_[static_cast<std::size_t>(c.entity)];
+    return out;
+}
+
+std::optional<PointRole> Evaluator::line_arc_contact(const Tangent& t) const {
+    const int a = index_of(t.a), b = index_of(t.b);
+    if (a < 0 || b < 0) return std::nullopt;
+    const EntityGeo& ga = geo_[static_cast<std::size_t>(a)];
+    const EntityGeo& gb = geo_[static_cast<std::size_t>(b)];
+    if (std::holds_alternative<Line>(ga) && std::holds_alternative<Arc>(gb))
+        return tangent_contact(*sys_.constraints, t.b, t.a);
+    if (std::holds_alternative<Arc>(ga) && std::holds_alternative<Line>(gb))
+        return tangent_contact(*sys_.constraints, t.a, t.b);
+    return std::nullopt;
+}
+
+std::vector<int> Evaluator::block_entities(const Block& b) {
+    std::vector<int> out;
+    for (int k = 0; k < 3; ++k)
+        if (b.subject[k] >= 0) out.push_back(b.subject[k]);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void Evaluator::add_block(const Block& b) {
+    const int bi = static_cast<int>(blocks_.size());
+    blocks_.push_back(b);
+    for (int k = 0; k < 3; ++k) {
+        const int e = b.subject[k];
+        if (e < 0) continue;
+        auto& list = entity_blocks_[static_cast<std::size_t>(e)];
+        if (list.empty() || list.back() != bi) list.push_back(bi);
+    }
+}
+
+void Evaluator::write_block(const Col& c, const Eigen::VectorXd& x, std::size_t first, std::size_t q, double value) {
+    if (first + c.count > static_cast<std::size_t>(x.size())) fatal("layout block runs past the variable vector");
+    scratch_.assign(x.data() + first, x.data() + first + c.count);
+    if (q < c.count) scratch_[q] = value;
+    set_entity_parameters(geo_[static_cast<std::size_t>(c.entity)], scratch_);
+}
+
+void Evaluator::eval(const Block& b, bool signed_form, double* r) const {
+    const EntityGeo* g[3];
+    geos(b, g);
+    double* out = r + b.row;
+    switch (b.kind) {
+        case Block::Relation: relation_rows(*b.constraint, g, signed_form, b.contact, out); break;
+        case Block::ArcRow: out[0] = arc_row(std::get<Arc>(*g[0])); break;
+        case Block::Hold: hold_rows(*b.hold, g, out); break;
+        case Block::Drag: drag_rows(*drag_, g[0], out); break;
+    }
+}
+
+std::vector<double> signs_of(const std::vector<SignedMeasure>& records) {
+    std::vector<double> s;
+    s.reserve(records.size());
+    for (const SignedMeasure& m : records) s.push_back(orientation_sign(m));
+    return s;
+}
+
+// Forward differences on the signed form, as the iteration uses them.
+SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1) {
+    return ev.jacobian(
+        x, r1, 1,
+        [](double xj, double* xs) {
+            xs[0] = xj + 1e-7 * std::max(std::abs(xj), 1.0);
+            return true;
+        },
+        [](double r0, const double* rk, double xj, const double*) {
+            const double h = 1e-7 * std::max(std::abs(xj), 1.0);
+            return (rk[0] - r0) / h;
+        });
+}
+
+}  // namespace cad::sketch::detail

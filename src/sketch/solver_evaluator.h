@@ -1,0 +1,172 @@
+#pragma once
+// The evaluator of one equation system: a working copy of the sketch geometry, the rows of the
+// system grouped in blocks (one per relation, arc, hold row and drag pull) with the entities each
+// block reads, and the residuals and difference Jacobians over it. Every solve procedure makes
+// its own evaluator for one call; it refers to the system, which must outlive it. Internal to
+// the solver.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <Eigen/Dense>
+#include <Eigen/SparseCore>
+
+#include "sketch/solver_system.h"
+
+namespace cad::sketch::detail {
+
+// Evaluates the residual rows of one system over a working copy of its geometry. The rows of a
+// relation, an arc, a hold row or the drag depend only on the entities they name, so a Jacobian
+// column re-evaluates only the rows that touch the perturbed entity; the other rows would give
+// the very same numbers.
+class Evaluator {
+public:
+    Evaluator(const SolverSystem& sys, const std::optional<DragTarget>& drag);
+
+    std::size_t rows() const { return rows_; }
+
+    // Writes x into the working geometry.
+    void load(const Eigen::VectorXd& x) {
+        for (const Col& c : layout_) write_block(c, x, c.first, std::numeric_limits<std::size_t>::max(), 0.0);
+    }
+
+    Eigen::VectorXd residual(const Eigen::VectorXd& x, bool signed_form) {
+        load(x);
+        Eigen::VectorXd r(static_cast<Eigen::Index>(rows_));
+        for (const Block& b : blocks_) eval(b, signed_form, r.data());
+        return r;
+    }
+
+    std::vector<SignedMeasure> measures(const Eigen::VectorXd& x) {
+        load(x);
+        return measures_loaded();
+    }
+
+    std::vector<SignedMeasure> measures_loaded() const;
+
+    // Jacobian columns by differences: for each column, `steps` perturbations x_j + step_k, and
+    // `combine(r0_i, r_k_i.., x_j, steps)` gives entry i. Only the rows of the blocks that read the
+    // perturbed entity are stored; every other row differences to an exact zero, except a row
+    // whose residual is not finite, which differences to NaN in every column with a step.
+    template <class StepFn, class CombineFn>
+    SparseJacobian jacobian(const Eigen::VectorXd& x, const Eigen::VectorXd& r0, int steps, StepFn step_of,
+                            CombineFn combine) {
+        load(x);
+        const auto m = static_cast<Eigen::Index>(rows_);
+        std::vector<Eigen::Index> unfinite_rows;
+        for (Eigen::Index i = 0; i < m; ++i)
+            if (!std::isfinite(r0[i])) unfinite_rows.push_back(i);
+        std::vector<char> touched(unfinite_rows.empty() ? 0 : rows_, 0);
+        std::vector<Eigen::Triplet<double>> entries;
+        std::vector<Eigen::VectorXd> rk(static_cast<std::size_t>(steps), r0);
+        for (const Col& c : layout_) {
+            const EntityGeo saved = geo_[static_cast<std::size_t>(c.entity)];
+            const auto& touching = entity_blocks_[static_cast<std::size_t>(c.entity)];
+            for (std::size_t q = 0; q < c.count; ++q) {
+                const std::size_t j = c.first + q;
+                const double xj = x[static_cast<Eigen::Index>(j)];
+                double xs[2] = {0.0, 0.0};
+                if (!step_of(xj, xs)) continue;
+                for (int k = 0; k < steps; ++k) {
+                    write_block(c, x, c.first, q, xs[k]);
+                    for (int bi : touching)
+                        eval(blocks_[static_cast<std::size_t>(bi)], true, rk[static_cast<std::size_t>(k)].data());
+                }
+                const auto col = static_cast<Eigen::Index>(j);
+                for (int bi : touching) {
+                    const Block& b = blocks_[static_cast<std::size_t>(bi)];
+                    for (std::size_t i = 0; i < b.rows; ++i) {
+                        const auto row = static_cast<Eigen::Index>(b.row + i);
+                        double at[2] = {rk[0][row], steps > 1 ? rk[static_cast<std::size_t>(steps - 1)][row] : 0.0};
+                        entries.emplace_back(row, col, combine(r0[row], at, xj, xs));
+                        for (int k = 0; k < steps; ++k) rk[static_cast<std::size_t>(k)][row] = r0[row];
+                        if (!touched.empty()) touched[static_cast<std::size_t>(row)] = 1;
+                    }
+                }
+                for (Eigen::Index row : unfinite_rows) {
+                    if (!touched[static_cast<std::size_t>(row)]) {
+                        const double at[2] = {r0[row], r0[row]};
+                        entries.emplace_back(row, col, combine(r0[row], at, xj, xs));
+                    }
+                    touched[static_cast<std::size_t>(row)] = 0;
+                }
+                for (int bi : touching) {
+                    const Block& b = blocks_[static_cast<std::size_t>(bi)];
+                    for (std::size_t i = 0; i < b.rows && !touched.empty(); ++i) touched[b.row + i] = 0;
+                }
+            }
+            geo_[static_cast<std::size_t>(c.entity)] = saved;
+        }
+        SparseJacobian J(m, x.size());
+        J.setFromTriplets(entries.begin(), entries.end());
+        return J;
+    }
+
+    // J^T J over the columns each row can touch: every other entry of a row is an exact zero
+    // (its relation does not see those variables), so the sum skips only zero products. A
+    // Jacobian with non-finite entries takes the plain product, which carries them everywhere.
+    Eigen::MatrixXd normal_matrix(const Eigen::MatrixXd& J) const;
+
+    EntityMap entity_map(const Eigen::VectorXd& x);
+
+private:
+    struct Col {
+        int entity;
+        std::size_t first;
+        std::size_t count;
+    };
+    struct Block {
+        enum Kind { Relation, ArcRow, Hold, Drag } kind;
+        std::size_t row;
+        std::size_t rows;
+        const Constraint* constraint;
+        int subject[3];
+        std::optional<PointRole> contact;
+        const HoldRow* hold;
+    };
+
+    int index_of(const SketchEntityId& id) const {
+        auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+        if (it == ids_.end() || !(*it == id)) return -1;
+        return static_cast<int>(it - ids_.begin());
+    }
+
+    std::optional<PointRole> line_arc_contact(const Tangent& t) const;
+
+    // The distinct entities a block reads, in ascending index order.
+    static std::vector<int> block_entities(const Block& b);
+
+    void add_block(const Block& b);
+
+    // Writes the block of column set c from x, with parameter `q` replaced by `value`.
+    void write_block(const Col& c, const Eigen::VectorXd& x, std::size_t first, std::size_t q, double value);
+
+    void geos(const Block& b, const EntityGeo** g) const {
+        for (int k = 0; k < 3; ++k) g[k] = b.subject[k] >= 0 ? &geo_[static_cast<std::size_t>(b.subject[k])] : nullptr;
+    }
+
+    void eval(const Block& b, bool signed_form, double* r) const;
+
+    const SolverSystem& sys_;
+    std::optional<DragTarget> drag_;
+    std::vector<SketchEntityId> ids_;
+    std::vector<EntityGeo> geo_;
+    std::vector<Col> layout_;
+    std::vector<int> layout_of_entity_;
+    std::vector<Block> blocks_;
+    std::vector<std::vector<int>> entity_blocks_;
+    std::vector<double> scratch_;
+    std::size_t rows_ = 0;
+};
+
+// The orientation sign of each record: -1 for a guarded measure below zero, else +1.
+std::vector<double> signs_of(const std::vector<SignedMeasure>& records);
+
+// Forward differences on the signed form, as the iteration uses them.
+SparseJacobian forward_jacobian(Evaluator& ev, const Eigen::VectorXd& x, const Eigen::VectorXd& r1);
+
+}  // namespace cad::sketch::detail

@@ -1,0 +1,183 @@
+// The damped least-squares iteration: forward-difference Jacobians, the damping schedule and
+// the orientation guard that keeps signed dimensions on their side of zero.
+
+#include "sketch/solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseLU>
+
+#include "cad_core/fatal.h"
+#include "sketch/solver_evaluator.h"
+#include "sketch/solver_rows.h"
+
+namespace cad::sketch {
+
+using detail::Evaluator;
+using detail::forward_jacobian;
+using detail::is_guarded;
+using detail::signs_of;
+
+namespace {
+
+constexpr int kMaxPasses = 120;
+
+// The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the
+// damped matrix has a zero pivot. The damped matrix is positive definite for any positive
+// damping, so the sparse form factors it by LDL^T, and by LU only should that report a
+// numerical failure.
+std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSystem& system, const SparseJacobian& J,
+                                           const Eigen::VectorXd& r, double lambda) {
+    const Eigen::Index n = J.cols();
+    auto damp = [&](double& a) { a += system.uniform_damping ? lambda : lambda * (a + 1.0); };
+    if (system.algebra == SolverAlgebra::Dense) {
+        const Eigen::MatrixXd Jd(J);
+        Eigen::MatrixXd A = ev.normal_matrix(Jd);
+        for (Eigen::Index i = 0; i < n; ++i) damp(A(i, i));
+        const Eigen::VectorXd g = Jd.transpose() * r;
+        Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
+        if ((lu.matrixLU().diagonal().array() == 0.0).any()) return std::nullopt;
+        return Eigen::VectorXd(lu.solve(g));
+    }
+    SparseJacobian A = SparseJacobian(J.transpose()) * J;
+    SparseJacobian diagonal(n, n);
+    diagonal.setIdentity();
+    A += 0.0 * diagonal;  // every diagonal entry stored, even for a column no row reads
+    for (Eigen::Index i = 0; i < n; ++i) damp(A.coeffRef(i, i));
+    const Eigen::VectorXd g = J.transpose() * r;
+    Eigen::SimplicialLDLT<SparseJacobian> ldlt(A);
+    if (ldlt.info() == Eigen::Success) return Eigen::VectorXd(ldlt.solve(g));
+    Eigen::SparseLU<SparseJacobian> lu;
+    lu.analyzePattern(A);
+    lu.factorize(A);
+    if (lu.info() != Eigen::Success) return std::nullopt;
+    return Eigen::VectorXd(lu.solve(g));
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of guarded dimensions whose sign is negative.
+std::vector<Eigen::Index> negated_rows(const ConstraintMap& constraints, Eigen::Index rows,
+                                       const std::vector<double>& signs) {
+    std::vector<Eigen::Index> out;
+    std::size_t offset = 0;
+    std::size_t i = 0;
+    for (auto it = constraints.begin(); it != constraints.end() && i < signs.size(); ++it, ++i) {
+        if (signs[i] < 0.0 && is_guarded(it->second)) {
+            if (offset >= static_cast<std::size_t>(rows)) fatal("orientation row outside the Jacobian");
+            out.push_back(static_cast<Eigen::Index>(offset));
+        }
+        offset += constraint_row_count(it->second);
+    }
+    return out;
+}
+
+}  // namespace
+
+void apply_orientation_signs(const ConstraintMap& constraints, Eigen::MatrixXd& jacobian,
+                             const std::vector<double>& signs) {
+    for (Eigen::Index row : negated_rows(constraints, jacobian.rows(), signs)) jacobian.row(row) *= -1.0;
+}
+
+void apply_orientation_signs(const ConstraintMap& constraints, SparseJacobian& jacobian,
+                             const std::vector<double>& signs) {
+    const std::vector<Eigen::Index> rows = negated_rows(constraints, jacobian.rows(), signs);
+    if (rows.empty()) return;
+    std::vector<char> negate(static_cast<std::size_t>(jacobian.rows()), 0);
+    for (Eigen::Index row : rows) negate[static_cast<std::size_t>(row)] = 1;
+    for (Eigen::Index k = 0; k < jacobian.outerSize(); ++k)
+        for (SparseJacobian::InnerIterator it(jacobian, k); it; ++it)
+            if (negate[static_cast<std::size_t>(it.row())]) it.valueRef() = -it.value();
+}
+
+double damping_after_acceptance(double lambda) { return std::max(0.3 * lambda, 1e-12); }
+
+double damping_after_rejection(double lambda) {
+    lambda *= 10.0;
+    return lambda > 1e12 ? 0.01 : lambda;
+}
+
+double orientation_step_scale(const std::vector<SignedMeasure>& at_x, const std::vector<SignedMeasure>& at_c,
+                              const std::vector<bool>& z) {
+    double alpha = 1.0;
+    const std::size_t len = std::min({at_x.size(), at_c.size(), z.size()});
+    for (std::size_t i = 0; i < len; ++i) {
+        if (z[i] || !at_x[i].applies || !at_c[i].applies) continue;
+        const double a = at_x[i].value, b = at_c[i].value;
+        if (a == 0.0) continue;
+        const bool differ = std::isnan(a) || std::isnan(b) || std::copysign(1.0, a) != std::copysign(1.0, b);
+        if (!differ) continue;
+        const double q = a / (a - b);
+        if (q > 0.0 && std::isfinite(q)) alpha = std::min(alpha, q);
+    }
+    return alpha < 1.0 ? std::max(0.9 * alpha, 1e-6) : 1.0;
+}
+
+IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std::optional<DragTarget>& drag) {
+    Evaluator ev(system, drag);
+    const auto n = static_cast<Eigen::Index>(system.variable_count);
+    Eigen::VectorXd x = initial_variables(system);
+    const std::vector<double> s0 = signs_of(ev.measures(x));
+
+    std::vector<bool> z;
+    bool any_zero = false;
+    for (const auto& [id, c] : *system.constraints) {
+        bool flag = false;
+        if (is_guarded(c)) flag = std::abs(*dimension_value(c)) <= 1e-12;
+        z.push_back(flag);
+        any_zero = any_zero || flag;
+    }
+
+    Eigen::VectorXd r = ev.residual(x, false);
+    if (n == 0) return {x, r, 0};
+
+    double lambda = kInitialDamping;
+    std::size_t k = 0;
+    while (true) {
+        ++k;
+        const double t = r.squaredNorm();
+        if (r.size() == 0 || t < 1e-20) return {x, r, k};
+
+        std::vector<double> s = s0;
+        if (any_zero) {
+            const std::vector<double> now = signs_of(ev.measures(x));
+            const std::size_t len = std::min({now.size(), s0.size(), z.size()});
+            for (std::size_t i = 0; i < len; ++i) s[i] = z[i] ? now[i] : s0[i];
+        }
+
+        const Eigen::VectorXd r1 = ev.residual(x, true);
+        SparseJacobian J = forward_jacobian(ev, x, r1);
+        apply_orientation_signs(*system.constraints, J, s);
+
+        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda);
+        if (!step) {
+            lambda *= 10.0;  // a singular step: more damping, without the upper restart
+        } else {
+            const Eigen::VectorXd& d = *step;
+            if (d.size() != n) fatal("step length differs from the variable count");
+            Eigen::VectorXd xc = x - d;
+
+            // Keep each signed dimension on the side it started on.
+            const double beta = orientation_step_scale(ev.measures(x), ev.measures(xc), z);
+            if (beta < 1.0) xc = x - beta * d;
+
+            Eigen::VectorXd rc = ev.residual(xc, false);
+            const double v = rc.squaredNorm();
+            if (v < t) {
+                x = std::move(xc);
+                r = std::move(rc);
+                lambda = damping_after_acceptance(lambda);
+                if (d.norm() < 1e-12 && v < 1e-20) return {x, r, k};
+            } else {
+                lambda = damping_after_rejection(lambda);
+            }
+        }
+        if (k == static_cast<std::size_t>(kMaxPasses)) return {x, r, k};
+    }
+}
+
+}  // namespace cad::sketch

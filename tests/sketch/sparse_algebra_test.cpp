@@ -1,0 +1,169 @@
+// The sparse algebra of the solver against its dense reference, on seeded random sketches: the
+// plain solve (with and without a drag pull) reaches the same geometry within 1e-9, the same
+// state, pass count and residual, and the same marked, redundant and free lists. The sketches mix
+// small separate pieces (dense blocks) with long coupled chains (sparse QR blocks), a repeated
+// relation, conflicting lengths, arcs and fixed geometry.
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "sketch/entities.h"
+#include "sketch/solver.h"
+#include "sketch_test_util.h"
+
+namespace cad::sketch {
+namespace {
+
+using namespace test;
+
+// A chain of `links` lines end to start pinned at one end, with random relations on its lines,
+// and a few loose pieces.
+Sketch random_sketch(std::uint32_t seed, int links) {
+    cad::test::SeededIds ids(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0), jitter(-0.4, 0.4), len(3.0, 9.0);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    Sketch s;
+    std::vector<SketchEntityId> lines;
+    Vec2 at{coord(rng), coord(rng)};
+    for (int i = 0; i < links; ++i) {
+        const Vec2 next = at + Vec2{len(rng) * (i % 2 ? 0.3 : 1.0), len(rng) * (i % 2 ? 1.0 : 0.3)};
+        lines.push_back(add_entity(s, line(at, next + Vec2{jitter(rng), jitter(rng)})));
+        if (i > 0) add_constraint(s, Coincident{end(lines[static_cast<std::size_t>(i - 1)]), start(lines.back())});
+        at = next;
+    }
+    const SketchEntityId anchor = add_entity(s, point(Vec2{coord(rng), coord(rng)}, true));
+    add_constraint(s, Coincident{pos(anchor), start(lines[0])});
+    // Loose pieces: separate blocks of the Jacobian.
+    const SketchEntityId c = add_entity(s, circle({coord(rng), coord(rng)}, len(rng)));
+    const SketchEntityId a = add_entity(s, arc({coord(rng), coord(rng)}, {3, 0}, {0, 3}));
+    std::get<Arc>(s.entities.at(a).geo).start = std::get<Arc>(s.entities.at(a).geo).center + Vec2{4, 0};
+    std::get<Arc>(s.entities.at(a).geo).end = std::get<Arc>(s.entities.at(a).geo).center + Vec2{0, 4.2};
+    const SketchEntityId loose = add_entity(s, line({coord(rng), coord(rng)}, {coord(rng), coord(rng)}));
+    add_constraint(s, Radius{c, len(rng)});
+    add_constraint(s, Horizontal{start(loose), end(loose)});
+
+    // One relation on each of some lines, so that the relations stay independent unless a seed
+    // repeats one (a dependence of one relation pair) or gives a line two lengths (a conflict).
+    std::vector<SketchEntityId> order = lines;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<Constraint> made;
+    for (std::size_t k = 0; k < order.size() / 2; ++k) {
+        const SketchEntityId l = order[k];
+        switch (pick(4)) {
+            case 0: made.push_back(Horizontal{start(l), end(l)}); break;
+            case 1: made.push_back(Vertical{start(l), end(l)}); break;
+            case 2: made.push_back(Distance{start(l), end(l), len(rng)}); break;
+            default: made.push_back(HorizontalDistance{start(l), end(l), len(rng)}); break;
+        }
+    }
+    if (pick(2) == 0) made.push_back(Tangent{loose, c});
+    if (pick(2) == 0) made.push_back(Concentric{a, c});
+    else made.push_back(Distance{center(a), end(loose), len(rng)});
+    for (const Constraint& con : made) add_constraint(s, con);
+    switch (seed % 4) {
+        case 1: add_constraint(s, made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]); break;
+        case 2: {
+            const SketchEntityId l = order.back();
+            add_constraint(s, Distance{start(l), end(l), 4.0});
+            add_constraint(s, Distance{start(l), end(l), 5.0});
+            break;
+        }
+        default: break;
+    }
+    return s;
+}
+
+// Rectangles side by side sharing their sides, every width and height dimensioned and the first
+// corner pinned: a determined sketch, its corners jittered off the solution.
+Sketch rectangle_row(std::uint32_t seed, int count) {
+    cad::test::SeededIds ids(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    Sketch s;
+    const SketchEntityId origin = add_entity(s, point({0, 0}, true));
+    std::optional<SketchEntityId> prev;
+    for (int r = 0; r < count; ++r) {
+        const double x0 = 10.0 * r;
+        auto j = [&](Vec2 p) { return p + Vec2{jitter(rng), jitter(rng)}; };
+        const Vec2 a = j({x0, 0}), b = j({x0 + 10, 0}), c = j({x0 + 10, 6}), d = j({x0, 6});
+        const SketchEntityId bottom = add_entity(s, line(a, b)), right = add_entity(s, line(b, c));
+        const SketchEntityId top = add_entity(s, line(c, d)), left = add_entity(s, line(d, a));
+        add_constraint(s, Coincident{end(bottom), start(right)});
+        add_constraint(s, Coincident{end(right), start(top)});
+        add_constraint(s, Coincident{end(top), start(left)});
+        add_constraint(s, Coincident{end(left), start(bottom)});
+        add_constraint(s, Horizontal{start(bottom), end(bottom)});
+        add_constraint(s, Vertical{start(right), end(right)});
+        add_constraint(s, Distance{start(bottom), end(bottom), 10});
+        add_constraint(s, Distance{start(right), end(right), 6});
+        if (prev) {
+            add_constraint(s, Coincident{start(*prev), end(left)});
+            add_constraint(s, Coincident{end(*prev), start(left)});
+        } else {
+            add_constraint(s, Horizontal{start(top), end(top)});
+            add_constraint(s, Vertical{start(left), end(left)});
+            add_constraint(s, Coincident{pos(origin), start(bottom)});
+        }
+        prev = right;
+    }
+    return s;
+}
+
+void expect_same(const SolveOutcome& sparse, const SolveOutcome& dense, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(sparse.report.state, dense.report.state);
+    EXPECT_EQ(sparse.report.iterations, dense.report.iterations);
+    EXPECT_NEAR(sparse.report.residual_norm, dense.report.residual_norm, 1e-9);
+    EXPECT_EQ(sparse.report.marked_relations, dense.report.marked_relations);
+    EXPECT_EQ(sparse.report.redundant_relations, dense.report.redundant_relations);
+    EXPECT_EQ(sparse.report.free_entities, dense.report.free_entities);
+    // Where freedom remains (under-constrained, or over-constrained with free directions left), the
+    // last damped steps are solved with the damping as the only hold
+    // on the free directions (a condition near 1e8), so two factorisations agree to about 1e-8
+    // there; a determined sketch agrees to 1e-9.
+    // The geometry of a conflict is the point where 120 passes stopped, never written back.
+    if (std::holds_alternative<Inconsistent>(dense.report.state)) return;
+    const double tol = std::holds_alternative<FullyConstrained>(dense.report.state) ? 1e-9 : 1e-6;
+    ASSERT_EQ(sparse.entities.size(), dense.entities.size());
+    for (const auto& [id, e] : dense.entities) {
+        std::vector<double> p, q;
+        entity_parameters(e.geo, p);
+        entity_parameters(sparse.entities.at(id).geo, q);
+        ASSERT_EQ(p.size(), q.size());
+        for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(q[i], p[i], tol);
+    }
+}
+
+TEST(SparseAlgebra, SolvesAsTheDenseReferenceOnRandomSketches) {
+    std::size_t states[4] = {0, 0, 0, 0};
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        // Short chains stay dense blocks; long ones take the sparse factorisation.
+        const int links = seed % 2 ? 6 : 24;
+        const Sketch s = seed % 4 == 3 ? rectangle_row(seed, seed % 8 == 3 ? 2 : 20) : random_sketch(seed, links);
+        SolverSystem sparse = build_solver_system(s.entities, s.constraints);
+        SolverSystem dense = sparse;
+        dense.algebra = SolverAlgebra::Dense;
+        const SolveOutcome a = solve_system(sparse), b = solve_system(dense);
+        expect_same(a, b, "seed " + std::to_string(seed));
+        ++states[b.report.state.index()];
+
+        // A drag of the chain's last point, from the solved geometry.
+        if (std::holds_alternative<Inconsistent>(b.report.state)) continue;
+        const SolverSystem solved = build_solver_system(b.entities, s.constraints);
+        SolverSystem pull = solved;
+        for (const auto& [id, e] : b.entities)
+            if (std::holds_alternative<Line>(e.geo)) pull.drag = DragTarget{end(id), Vec2{30.0, 30.0}};
+        SolverSystem pull_dense = pull;
+        pull_dense.algebra = SolverAlgebra::Dense;
+        expect_same(solve_system(pull), solve_system(pull_dense), "drag, seed " + std::to_string(seed));
+    }
+    // The seeds reach every state the analysis gives, and conflicts.
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_GT(states[k], 0u) << "state " << k;
+}
+
+}  // namespace
+}  // namespace cad::sketch

@@ -1,6 +1,8 @@
 #pragma once
 // Every input file is read whole through here, refused above a caller-given byte limit before
-// any content is read, and never read past the limit even if the file grows meanwhile.
+// any content is read, and never read past the limit even if the file grows meanwhile. A path
+// that names no regular file (a folder, a FIFO, a device) is refused at once, without waiting
+// for a writer. The content is held once, in a buffer of the reported size.
 
 #include <cstdint>
 #include <expected>

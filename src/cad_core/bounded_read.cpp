@@ -137,13 +137,20 @@ std::size_t valid_utf8_prefix(std::string_view s) {
     return n;
 }
 
-std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes) {
-    if (strip_utf8_bom(bytes).size() != bytes.size()) bytes.erase(0, 3);
+std::expected<std::string_view, CadError> utf8_check_text(std::string_view source, std::string_view bytes) {
+    bytes = strip_utf8_bom(bytes);
     std::size_t k = valid_utf8_prefix(bytes);
     if (k != bytes.size())
-        return std::unexpected(CadError::other(display(path) + " is not UTF-8 text (invalid byte at offset " +
+        return std::unexpected(CadError::other(std::string(source) + " is not UTF-8 text (invalid byte at offset " +
                                                std::to_string(k) +
                                                "); it may be a binary file or use a different text encoding"));
+    return bytes;
+}
+
+std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes) {
+    auto text = utf8_check_text(display(path), bytes);
+    if (!text) return std::unexpected(std::move(text.error()));
+    bytes.erase(0, bytes.size() - text->size());
     return bytes;
 }
 

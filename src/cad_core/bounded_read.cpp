@@ -1,6 +1,7 @@
 #include "cad_core/bounded_read.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -28,42 +29,61 @@ CadError too_large(const std::filesystem::path& path, std::uint64_t size, std::u
 }  // namespace
 
 std::expected<std::string, CadError> read_file_bounded(const std::filesystem::path& path, std::uint64_t limit) {
+    // O_NONBLOCK: opening a FIFO (or a device that waits for a peer) must not hang before the
+    // descriptor can be checked; it is cleared again for the regular file that is read.
     Fd f;
     do {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (f.fd < 0 && errno == EINTR);
     if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
 
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) return std::unexpected(CadError::io_errno(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(CadError::other(display(path) + " is not a regular file"));
+    if (int flags = ::fcntl(f.fd, F_GETFL); flags >= 0) (void)::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
 
     auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > limit) return std::unexpected(too_large(path, size, limit));
 
     // Read at most limit + 1 bytes so that growth past the limit is seen without reading on.
-    std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    int read_errno = 0;
+    auto read_into = [&](char* at, std::uint64_t room) -> std::uint64_t {
+        std::uint64_t got = 0;
+        while (got < room) {
+            ssize_t n = ::read(f.fd, at + got, static_cast<std::size_t>(room - got));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                read_errno = errno;
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<std::uint64_t>(n);
+        }
+        return got;
+    };
+
+    // One byte past the reported size, so the end of an unchanged file is seen in this buffer
+    // and the whole file is held exactly once, without zero-filling it first.
+    const std::uint64_t first = std::min(size + 1, cap);
     std::string buf;
-    buf.resize(static_cast<std::size_t>(size));
-    std::uint64_t got = 0;
-    for (;;) {
-        if (got == cap) break;
-        if (got == buf.size()) {
-            // The file grew past its reported size: read on in small steps up to the cap.
-            std::uint64_t grow = std::min<std::uint64_t>(cap - got, 64 * 1024);
-            buf.resize(static_cast<std::size_t>(got + grow));
+    buf.resize_and_overwrite(static_cast<std::size_t>(first), [&](char* data, std::size_t room) {
+        return static_cast<std::size_t>(read_into(data, room));
+    });
+    if (read_errno != 0) return std::unexpected(CadError::io_errno(read_errno));
+
+    // The buffer filled up: the file grew after its size was taken. Read on through a small
+    // buffer of its own, up to the cap.
+    if (buf.size() == first) {
+        char chunk[64 * 1024];
+        while (buf.size() < cap) {
+            std::uint64_t n = read_into(chunk, std::min<std::uint64_t>(sizeof chunk, cap - buf.size()));
+            if (read_errno != 0) return std::unexpected(CadError::io_errno(read_errno));
+            if (n == 0) break;
+            buf.append(chunk, static_cast<std::size_t>(n));
         }
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size() - got, cap - got));
-        ssize_t n = ::read(f.fd, buf.data() + got, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(CadError::io_errno(errno));
-        }
-        if (n == 0) break;
-        got += static_cast<std::uint64_t>(n);
     }
-    buf.resize(static_cast<std::size_t>(got));
-    if (got > limit) return std::unexpected(too_large(path, got, limit));
+    if (buf.size() > limit) return std::unexpected(too_large(path, buf.size(), limit));
     return buf;
 }
 
@@ -117,13 +137,20 @@ std::size_t valid_utf8_prefix(std::string_view s) {
     return n;
 }
 
-std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes) {
-    if (strip_utf8_bom(bytes).size() != bytes.size()) bytes.erase(0, 3);
+std::expected<std::string_view, CadError> utf8_check_text(std::string_view source, std::string_view bytes) {
+    bytes = strip_utf8_bom(bytes);
     std::size_t k = valid_utf8_prefix(bytes);
     if (k != bytes.size())
-        return std::unexpected(CadError::other(display(path) + " is not UTF-8 text (invalid byte at offset " +
+        return std::unexpected(CadError::other(std::string(source) + " is not UTF-8 text (invalid byte at offset " +
                                                std::to_string(k) +
                                                "); it may be a binary file or use a different text encoding"));
+    return bytes;
+}
+
+std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes) {
+    auto text = utf8_check_text(display(path), bytes);
+    if (!text) return std::unexpected(std::move(text.error()));
+    bytes.erase(0, bytes.size() - text->size());
     return bytes;
 }
 

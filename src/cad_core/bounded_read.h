@@ -1,6 +1,8 @@
 #pragma once
 // Every input file is read whole through here, refused above a caller-given byte limit before
-// any content is read, and never read past the limit even if the file grows meanwhile.
+// any content is read, and never read past the limit even if the file grows meanwhile. A path
+// that names no regular file (a folder, a FIFO, a device) is refused at once, without waiting
+// for a writer. The content is held once, in a buffer of the reported size.
 
 #include <cstdint>
 #include <expected>
@@ -24,6 +26,10 @@ std::expected<std::string, CadError> read_text_file_bounded(const std::filesyste
 
 // The byte-order mark removal and UTF-8 check alone, for bytes already read.
 std::expected<std::string, CadError> utf8_check_input(const std::filesystem::path& path, std::string bytes);
+
+// The same check for text that did not come from a file, without a copy: the text after its
+// byte-order mark, or the same error naming `source` where the others name the path.
+std::expected<std::string_view, CadError> utf8_check_text(std::string_view source, std::string_view bytes);
 
 // The same bytes without a leading EF BB BF; unchanged when fewer than three bytes.
 std::string_view strip_utf8_bom(std::string_view bytes);

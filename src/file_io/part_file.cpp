@@ -62,7 +62,10 @@ void migrate_part_document(Document& document, std::uint32_t version) {
     }
 }
 
-std::expected<Document, CadError> part_document_from_text(std::string_view text) {
+namespace {
+
+// part_document_from_text for a text already known to be UTF-8 without a byte-order mark.
+std::expected<Document, CadError> document_from_checked_text(std::string_view text) {
     auto version = probe_format_version(text);
     if (!version) return std::unexpected(std::move(version.error()));
     if (*version == 0 || *version > kNewestReadablePartVersion) {
@@ -80,10 +83,20 @@ std::expected<Document, CadError> part_document_from_text(std::string_view text)
     return document;
 }
 
+}  // namespace
+
+std::expected<Document, CadError> part_document_from_text(std::string_view text, std::string_view source) {
+    // The reader takes string bytes as they are; a text that skipped the file reader's check
+    // would open with names or paths that can never be saved again.
+    auto checked = utf8_check_text(source, text);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    return document_from_checked_text(*checked);
+}
+
 std::expected<Document, CadError> load_part_file(const std::filesystem::path& path) {
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) return std::unexpected(std::move(text.error()));
-    auto document = part_document_from_text(*text);
+    auto document = document_from_checked_text(*text);
     if (!document) return document;
     log_target("file_io")->info("loaded part path={}", path.string());
     return document;

@@ -60,11 +60,13 @@ std::expected<std::uint32_t, CadError> probe_format_version(std::string_view tex
 // The envelope of a whole text, exactly as written (no version check, no migration).
 std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text);
 
-// What loading does after reading the file: the version probe and its range check, the full
-// read (a file of another kind is named as such), the migrations of older versions and the
-// stored rollback applied afresh, so every feature is rebuilt. For texts that do not come from
-// a file of their own (templates held in memory, recovered backups).
-std::expected<Document, CadError> part_document_from_text(std::string_view text);
+// What loading does after reading the file: the byte-order mark removal and UTF-8 check (the
+// file reader's error, naming `source` in place of the path), the version probe and its range
+// check, the full read (a file of another kind is named as such), the migrations of older
+// versions and the stored rollback applied afresh, so every feature is rebuilt. For texts that
+// do not come from a file of their own (templates held in memory, recovered backups).
+std::expected<Document, CadError> part_document_from_text(std::string_view text,
+                                                          std::string_view source = "the part text");
 
 // The document of the part file at `path` (read whole, at most 1 GiB, a leading byte-order mark
 // removed), through part_document_from_text.

@@ -1,9 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <atomic>
-#include <optional>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +17,33 @@ namespace cad {
 
 namespace {
 
+// Name clashes in a row before a write gives up; with 64 random bits a second one means the
+// folder is full of planted names.
+constexpr int kCreateAttempts = 8;
+
 std::atomic<unsigned long long> g_counter{0};
 
-CadError io_error(int err) { return CadError::io_errno(err); }
-
-// Fsync of the folder makes the rename itself durable; a folder that cannot be opened for
-// that (some file systems refuse) does not fail a write whose data is already on the device.
-void sync_folder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
+std::uint64_t kernel_random() {
+    std::uint64_t value = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    std::size_t got = 0;
+    while (got < sizeof value) {
+        ssize_t n = ::getrandom(bytes + got, sizeof value - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof value) {
+        // No kernel source: the clock still makes the name unlikely to repeat, and a clash retries.
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        value ^= (static_cast<std::uint64_t>(ts.tv_nsec) * 0x9E3779B97F4A7C15ull) ^
+                 (static_cast<std::uint64_t>(ts.tv_sec) << 20) ^ static_cast<std::uint64_t>(::getpid());
+    }
+    return value;
 }
+
+std::atomic<TempSuffixSource> g_suffix_source{&kernel_random};
 
 std::string display_path(const std::filesystem::path& p) {
     // Bytes that are not UTF-8 are shown as U+FFFD.
@@ -46,18 +65,115 @@ std::string display_path(const std::filesystem::path& p) {
     return out;
 }
 
-}  // namespace
+// The text of every failure: which file, which step, then the system's message.
+CadError save_error(const std::filesystem::path& target, std::string_view step, IoError error) {
+    std::string text = "cannot save " + display_path(target) + ": ";
+    text += step;
+    text += " failed: " + error.message;
+    return CadError::io(IoError{error.code, std::move(text)});
+}
 
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter) {
+constexpr std::string_view kCreateStep = "creating the temporary file";
+constexpr std::string_view kWriteStep = "writing the temporary file";
+constexpr std::string_view kFlushStep = "flushing the temporary file to disk";
+constexpr std::string_view kRenameStep = "renaming the temporary file into place";
+
+// Fsync of the folder makes the rename itself durable; a folder that cannot be opened for
+// that (some file systems refuse) does not fail a write whose data is already on the device.
+void sync_folder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+std::string target_name(const std::filesystem::path& target) {
     std::string name = target.filename().string();
     if (name.empty() || name == "." || name == "..") name = target.string();
-    std::string temp = "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter);
+    return name;
+}
+
+bool all_digits(std::string_view s, bool hex = false) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        bool ok = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Takes the lock of a temporary we just created. False when a sweeper removed the file between
+// its creation and the lock (it is no longer linked); a file system without flock leaves the
+// file unlocked, and then no sweeper can lock it either.
+bool lock_new_temporary(int fd) {
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) return true;
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+// Removes every temporary of `name` in `folder` whose lock can be taken: its writer is gone.
+// Only regular files are touched, and only the one that was locked (checked again by inode).
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name) {
+    if (name.find('/') != std::string_view::npos) return;
+    int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return;
+    DIR* dir = ::fdopendir(dir_fd);
+    if (!dir) {
+        ::close(dir_fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_atomic_temp_name(entry->d_name, name)) continue;
+        int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            (void)::unlinkat(dir_fd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
+                                       std::uint64_t suffix) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(suffix));
+    std::string temp =
+        "." + target_name(target) + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter) + "-" + hex;
     return target.parent_path() / temp;
+}
+
+bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name) {
+    // ".{name}.tmp{pid}-{counter}" with an optional "-{16 hex digits}".
+    if (file_name.size() < target_name.size() + 5 || file_name[0] != '.' ||
+        file_name.substr(1, target_name.size()) != target_name || file_name.substr(1 + target_name.size(), 4) != ".tmp")
+        return false;
+    std::string_view rest = file_name.substr(target_name.size() + 5);
+    auto dash = rest.find('-');
+    if (dash == std::string_view::npos || !all_digits(rest.substr(0, dash))) return false;
+    rest = rest.substr(dash + 1);
+    dash = rest.find('-');
+    if (!all_digits(rest.substr(0, dash))) return false;
+    if (dash == std::string_view::npos) return true;
+    std::string_view suffix = rest.substr(dash + 1);
+    return suffix.size() == 16 && all_digits(suffix, true);
+}
+
+TempSuffixSource set_temp_suffix_source(TempSuffixSource source) {
+    return g_suffix_source.exchange(source ? source : &kernel_random);
 }
 
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target) {
     const unsigned long long counter = g_counter.fetch_add(1);
-    const std::filesystem::path temp = atomic_temp_path(target, counter);
 
     // Keep the permissions of a file we replace; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;
@@ -65,36 +181,48 @@ std::expected<void, CadError> write_file_atomically(std::string_view bytes, cons
     bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (keep_mode) mode = existing.st_mode & 07777;
 
-    // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return std::unexpected(io_error(errno));
+    remove_stale_temporaries(target.parent_path(), target_name(target));
 
-    auto fail = [&](CadError e) -> std::expected<void, CadError> {
+    // O_EXCL never opens an existing file, and with O_NOFOLLOW a planted link is refused; a name
+    // that is taken is drawn again.
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 1;; ++attempt) {
+        temp = atomic_temp_path(target, counter, g_suffix_source.load()());
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        int err = errno;
+        if (fd >= 0) {
+            if (lock_new_temporary(fd)) break;
+            ::close(fd);
+            err = EEXIST;
+        }
+        if (err != EEXIST || attempt == kCreateAttempts)
+            return std::unexpected(save_error(target, kCreateStep, IoError::from_errno(err)));
+    }
+
+    // The descriptor, and with it the lock, is kept until the temporary is renamed or removed.
+    auto fail = [&](std::string_view step, IoError e) -> std::expected<void, CadError> {
         ::unlink(temp.c_str());
-        return std::unexpected(std::move(e));
+        ::close(fd);
+        return std::unexpected(save_error(target, step, std::move(e)));
     };
 
     std::size_t written = 0;
-    std::optional<CadError> failure;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure = io_error(errno);
-            break;
+            return fail(kWriteStep, IoError::from_errno(errno));
         }
-        if (n == 0) {
-            failure = CadError::io(IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"});
-            break;
-        }
+        if (n == 0)
+            return fail(kWriteStep, IoError{std::make_error_code(std::errc::io_error), "failed to write whole buffer"});
         written += static_cast<std::size_t>(n);
     }
-    if (!failure && keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
-    if (!failure && ::fsync(fd) != 0) failure = io_error(errno);
-    ::close(fd);
-    if (failure) return fail(*failure);
+    if (keep_mode) (void)::fchmod(fd, mode);  // umask must not narrow a kept mode
+    if (::fsync(fd) != 0) return fail(kFlushStep, IoError::from_errno(errno));
 
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(io_error(errno));
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(kRenameStep, IoError::from_errno(errno));
+    ::close(fd);
     sync_folder(target.parent_path());
 
     log_target("file_io")->info("saved file path={}", display_path(target));

@@ -1,8 +1,13 @@
 #pragma once
 // The one writer of every output file: the new content goes into a temporary file beside the
 // target, is forced to the device, and is renamed over the target, so the target always holds
-// either its whole old content or the whole new content.
+// either its whole old content or the whole new content. Callable from any thread.
+//
+// A temporary is held under an advisory lock (flock) from its creation until it has been renamed
+// or removed. A write first removes the temporaries of the same target whose lock it can take:
+// those were left by a saver that died mid-write, and a live one is never touched.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -12,15 +17,27 @@
 
 namespace cad {
 
-// Errors are CadError::Io with the failing step's system error. Creates no folders.
+// Errors are CadError::Io with the failing step's system error; the text names the target and
+// the step: "cannot save {target}: {step} failed: {system message}". Creates no folders.
 std::expected<void, CadError> write_file_atomically(std::string_view bytes, const std::filesystem::path& target);
 
 // folder / file_name when nothing exists there; otherwise the "already exists" refusal.
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,
                                                                     const std::filesystem::path& file_name);
 
-// The temporary name the next write for `target` in this process would use with `counter`:
-// ".{name}.tmp{pid}-{counter}" in the target's folder.
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter);
+// The temporary path of a write for `target` in this process with the write's `counter` and a
+// random `suffix`: ".{name}.tmp{pid}-{counter}-{suffix as 16 hex digits}" in the target's
+// folder. The suffix keeps the name unguessable and apart from a dead process of the same pid.
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned long long counter,
+                                       std::uint64_t suffix);
+
+// Whether `file_name` is a temporary of a write to a target named `target_name`, as written by
+// any process (also without the random suffix, as earlier builds named them).
+bool is_atomic_temp_name(std::string_view file_name, std::string_view target_name);
+
+// The source of the random suffixes (the kernel's random source by default). Tests put a fixed
+// sequence in its place to make names clash; returns the source it replaces.
+using TempSuffixSource = std::uint64_t (*)();
+TempSuffixSource set_temp_suffix_source(TempSuffixSource source);
 
 }  // namespace cad

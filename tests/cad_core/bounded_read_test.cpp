@@ -1,4 +1,14 @@
+// Bounded reading: the inclusive limit, refusals of folders, FIFOs and devices without waiting,
+// missing files, the UTF-8 check, growth past the limit, and the content held once.
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "cad_core/bounded_read.h"
 #include "support/temp_dir.h"
@@ -21,16 +31,47 @@ TEST_F(BoundedRead, LimitIsInclusive) {
     EXPECT_EQ(big.error().to_string(), p.string() + " is 10 bytes, larger than the 9-byte limit for input files");
 }
 
-TEST_F(BoundedRead, DirectoriesAndMissingFiles) {
-    auto d = read_file_bounded(dir.path(), 100);
-    ASSERT_FALSE(d);
-    EXPECT_EQ(d.error().kind(), CadError::Kind::Other);
-    EXPECT_EQ(d.error().to_string(), dir.path().string() + " is not a regular file");
+// A FIFO with no writer blocks a plain open() for reading; each of these must be refused
+// straight away. Should the read block after all, a writer is opened so the test ends.
+TEST_F(BoundedRead, NonRegularFilesAreRefusedAtOnce) {
+    const auto fifo = dir / "ui-settings.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {dir.path(), fifo, std::filesystem::path("/dev/null")}) {
+        for (bool text : {false, true}) {
+            auto pending = std::async(
+                std::launch::async, [&] { return text ? read_text_file_bounded(p, 100) : read_file_bounded(p, 100); });
+            if (pending.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                ADD_FAILURE() << p << " blocked the reader";
+                (void)pending.get();
+                if (release >= 0) ::close(release);
+                continue;
+            }
+            auto r = pending.get();
+            ASSERT_FALSE(r) << p;
+            EXPECT_EQ(r.error().kind(), CadError::Kind::Other);
+            EXPECT_EQ(r.error().to_string(), p.string() + " is not a regular file");
+        }
+    }
+}
 
+TEST_F(BoundedRead, MissingFileIsAnIoError) {
     auto missing = read_text_file_bounded(dir / "nope.cadpart", 100);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), CadError::Kind::Io);
     EXPECT_EQ(missing.error().to_string(), "io: No such file or directory");
+}
+
+// The buffer is sized from the file once; probing for growth must not double it.
+TEST_F(BoundedRead, HoldsTheContentOnce) {
+    const std::string bytes(1 << 20, 'x');
+    auto p = dir.write("big.cadpart", bytes);
+    for (bool text : {false, true}) {
+        auto r = text ? read_text_file_bounded(p, kDocumentReadLimit) : read_file_bounded(p, kDocumentReadLimit);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, bytes);
+        EXPECT_LE(r->capacity(), bytes.size() + 1);
+    }
 }
 
 TEST_F(BoundedRead, TextEncodingChecks) {

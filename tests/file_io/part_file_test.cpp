@@ -140,6 +140,54 @@ TEST(PartFile, UnsupportedVersionsAndOtherKinds) {
               "serialization: invalid type: integer `5`, expected struct DocumentMeta at line 1 column 44");
 }
 
+// A text held in memory is checked as a file's would be: a non-UTF-8 path or name in it would
+// open and then fail every save ("path contains invalid UTF-8 characters").
+TEST(PartFile, TextsThatAreNotUtf8AreRefusedAsFilesAre) {
+    Document d = new_part_document("P");
+    d.reference_meshes[fixed_id<MeshRefId>(1)] = MeshRef{"Mesh", "/data/bracket.stl", true};
+    const std::string good = *serialize_part_file(d);
+    const std::string bom = "\xEF\xBB\xBF";
+    auto back = part_document_from_text(bom + good);
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, d);
+
+    std::string bad_path = good;
+    const std::size_t at = bad_path.find("bracket.stl");
+    bad_path.replace(at, 7,
+                     "br\xFF"
+                     "cket");
+    std::string bad_name = good;
+    const std::size_t name_at = bad_name.find("\"Mesh\"") + 2;
+    bad_name.replace(name_at, 1, "\xC3");
+    const std::string tail = "); it may be a binary file or use a different text encoding";
+    struct Case {
+        std::string text;
+        std::string source;
+        std::string error;
+    };
+    const Case cases[] = {
+        {bad_path, "", "the part text is not UTF-8 text (invalid byte at offset " + std::to_string(at + 2) + tail},
+        {bom + bad_path, "recovered backup",
+         "recovered backup is not UTF-8 text (invalid byte at offset " + std::to_string(at + 2) + tail},
+        {bad_name, "template Plate",
+         "template Plate is not UTF-8 text (invalid byte at offset " + std::to_string(name_at) + tail},
+    };
+    for (const auto& c : cases) {
+        auto r = c.source.empty() ? part_document_from_text(c.text) : part_document_from_text(c.text, c.source);
+        ASSERT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error().kind(), CadError::Kind::Other);
+        EXPECT_EQ(r.error().to_string(), c.error);
+    }
+
+    // The file reader gives the same text, naming the file.
+    TempDir dir;
+    auto file = dir.write("bad.cadpart", bad_path);
+    auto opened = load_part_file(file);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().to_string(),
+              file.string() + " is not UTF-8 text (invalid byte at offset " + std::to_string(at + 2) + tail);
+}
+
 TEST(PartFile, MigrationsOfOlderVersions) {
     auto make = [] {
         Document d = new_part_document("P");

@@ -1,13 +1,20 @@
+// The atomic writer: replacing and keeping modes, the error texts that name the file and the
+// step, temporary names, clashes and planted links, stale temporaries of dead savers removed
+// while live ones are left alone, and writers killed or racing on one target.
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "cad_core/bounded_read.h"
 #include "platform/atomic_file.h"
@@ -46,11 +53,14 @@ TEST_F(AtomicWrite, KeepsTheModeOfAReplacedFile) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(AtomicWrite, MissingFolderAndFailedRename) {
-    auto r = write_file_atomically("x", dir / "no" / "such" / "file.cadpart");
+TEST_F(AtomicWrite, FailuresNameTheFileAndTheStep) {
+    auto missing = dir / "no" / "such" / "file.cadpart";
+    auto r = write_file_atomically("x", missing);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind(), CadError::Kind::Io);
-    EXPECT_EQ(r.error().to_string(), "io: No such file or directory");
+    EXPECT_EQ(r.error().io_code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(r.error().to_string(), "io: cannot save " + missing.string() +
+                                         ": creating the temporary file failed: No such file or directory");
     EXPECT_TRUE(names().empty());
 
     // A folder in the target's place makes the rename fail: no temporary stays, nothing changes.
@@ -59,40 +69,164 @@ TEST_F(AtomicWrite, MissingFolderAndFailedRename) {
     auto busy = write_file_atomically("x", dir / "taken");
     ASSERT_FALSE(busy);
     EXPECT_EQ(busy.error().kind(), CadError::Kind::Io);
+    EXPECT_EQ(busy.error().to_string(), "io: cannot save " + (dir / "taken").string() +
+                                            ": renaming the temporary file into place failed: Is a directory");
     EXPECT_EQ(names(), std::vector<std::string>{"taken"});
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken" / "inner"));
+
+    // Bytes of the path that are not UTF-8 are shown as U+FFFD.
+    auto odd = write_file_atomically("x", dir / "no" /
+                                              "b\xFF"
+                                              "d.cadpart");
+    ASSERT_FALSE(odd);
+    EXPECT_EQ(odd.error().to_string(), "io: cannot save " + (dir / "no").string() +
+                                           "/b\xEF\xBF\xBD"
+                                           "d.cadpart: creating the temporary file failed: No such "
+                                           "file or directory");
 }
 
 TEST_F(AtomicWrite, TemporaryNames) {
     auto pid = std::to_string(::getpid());
-    EXPECT_EQ(atomic_temp_path(dir / "bracket.cadpart", 0), dir / (".bracket.cadpart.tmp" + pid + "-0"));
-    EXPECT_EQ(atomic_temp_path("/a/b/x.stl", 17), std::filesystem::path("/a/b/.x.stl.tmp" + pid + "-17"));
+    EXPECT_EQ(atomic_temp_path(dir / "bracket.cadpart", 0, 0xabc),
+              dir / (".bracket.cadpart.tmp" + pid + "-0-0000000000000abc"));
+    EXPECT_EQ(atomic_temp_path("/a/b/x.stl", 17, 0xfedcba9876543210ull),
+              std::filesystem::path("/a/b/.x.stl.tmp" + pid + "-17-fedcba9876543210"));
+
+    struct Row {
+        const char* file;
+        bool temp;
+    };
+    const Row rows[] = {
+        {".p.cadpart.tmp12-0-0123456789abcdef", true},
+        {".p.cadpart.tmp12-3", true},  // as earlier builds named them
+        {".p.cadpart.tmp12-3-0123", false},
+        {".p.cadpart.tmp12-", false},
+        {".p.cadpart.tmp-3", false},
+        {".p.cadpart.tmpnotes", false},
+        {".p.cadpart.tmp12-3-0123456789abcdeg", false},
+        {".p.cadpart.tmp5.tmp12-3", false},  // a temporary of "p.cadpart.tmp5"
+        {"p.cadpart.tmp12-3", false},
+        {".q.cadpart.tmp12-3", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(is_atomic_temp_name(row.file, "p.cadpart"), row.temp) << row.file;
 }
 
-// In a fresh process the counter starts at 0: a link planted at the first temporary name is
-// refused (never followed), and the next write takes the next number.
-TEST_F(AtomicWrite, PlantedLinkIsRefusedAndCounterIsProcessWide) {
+// A fixed sequence of suffixes, so a test knows every name the writer will try.
+std::vector<std::uint64_t> g_suffixes;
+std::size_t g_next_suffix = 0;
+std::uint64_t scripted_suffix() { return g_suffixes[std::min(g_next_suffix++, g_suffixes.size() - 1)]; }
+
+// In a fresh process the counter starts at 0, so the names are known: a link planted at the
+// first name is never followed and the write draws another name; a name that stays taken fails
+// after a bounded number of draws.
+bool clashes_retry_and_planted_links_are_refused(const test::TempDir& dir) {
+    g_suffixes = {7, 7, 8};
+    set_temp_suffix_source(&scripted_suffix);
+    auto victim = dir / "victim.txt";
+    std::ofstream(victim) << "precious";
+    auto target = dir / "out.cadpart";
+    auto planted = atomic_temp_path(target, 0, 7);
+    std::filesystem::create_symlink(victim, planted);
+    auto first = write_file_atomically("good", target);
+    bool ok = first && g_next_suffix == 3 && test::read_all(victim) == "precious" && test::read_all(target) == "good" &&
+              std::filesystem::is_symlink(planted);
+
+    // A taken name whose lock is held: not stale, so it stays taken on every draw.
+    g_suffixes = {9};
+    g_next_suffix = 0;
+    auto other = dir / "other.cadpart";
+    auto taken = atomic_temp_path(other, 1, 9);
+    dir.write(taken.filename().string(), "");
+    ::flock(::open(taken.c_str(), O_RDONLY), LOCK_EX);  // held until the process exits
+    auto stuck = write_file_atomically("x", other);
+    return ok && !stuck && g_next_suffix == 8 &&
+           stuck.error().to_string() ==
+               "io: cannot save " + other.string() + ": creating the temporary file failed: File exists" &&
+           !std::filesystem::exists(other);
+}
+
+TEST_F(AtomicWrite, ClashesRetryAndPlantedLinksAreRefused) {
     // The statement runs in a re-executed child (its own fixture, its own folder), so it checks
     // everything itself and answers with its exit code.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            auto victim = dir / "victim.txt";
-            std::ofstream(victim) << "precious";
-            auto target = dir / "out.cadpart";
-            std::filesystem::create_symlink(victim, atomic_temp_path(target, 0));
-            auto first = write_file_atomically("evil", target);
-            bool ok = !first && first.error().kind() == CadError::Kind::Io;
-            auto second = write_file_atomically("good", dir / "other.cadpart");
-            ok = ok && second && test::read_all(victim) == "precious" &&
-                 test::read_all(dir / "other.cadpart") == "good" && !std::filesystem::exists(target) &&
-                 !std::filesystem::exists(atomic_temp_path(dir / "other.cadpart", 1));
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(clashes_retry_and_planted_links_are_refused(dir) ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-// A writer killed at any moment leaves the old content or the new, never a torn file.
+// Temporaries whose writer is gone (nothing holds their lock) are removed by the next save of
+// the same target, whatever pid made them; a live writer's (locked) and other targets' stay.
+TEST_F(AtomicWrite, StaleTemporariesOfTheTargetAreRemoved) {
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> stale = {
+        ".part.cadpart.tmp" + pid + "-0",  // this pid, as a reused pid in a fresh namespace
+        ".part.cadpart.tmp" + pid + "-1",
+        ".part.cadpart.tmp4242-3-00000000deadbeef",
+    };
+    for (const auto& name : stale) dir.write(name, std::string(1 << 16, 'z'));
+    const std::string live = ".part.cadpart.tmp4243-0-0000000000000001";
+    const std::vector<std::string> kept = {".other.cadpart.tmp4242-0", ".part.cadpart.tmpnotes", "part.cadpart.bak"};
+    for (const auto& name : kept) dir.write(name, "keep");
+    std::filesystem::create_directory(dir / ".part.cadpart.tmp4242-9");
+
+    // The live writer is another process that holds the lock until told to go.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        int fd = ::open((dir / live).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        char c = locked ? '1' : '0';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1');
+
+    ASSERT_TRUE(write_file_atomically("saved", dir / "part.cadpart"));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".part.cadpart.tmp4242-9", live, "part.cadpart"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+
+    // Once the holder is gone its temporary is stale too.
+    (void)!::write(go[1], &c, 1);
+    ::waitpid(holder, nullptr, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    ASSERT_TRUE(write_file_atomically("again", dir / "part.cadpart"));
+    std::erase(expected, live);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(test::read_all(dir / "part.cadpart"), "again");
+}
+
+// Writers on one target in several threads: each one's temporary is live while another sweeps,
+// so every save succeeds and none is left behind.
+TEST_F(AtomicWrite, RacingWritersNeverRemoveEachOther) {
+    auto target = dir / "shared.cadpart";
+    std::vector<std::string> failures(4);
+    {
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&, t] {
+                const std::string content(4096 * (t + 1), static_cast<char>('a' + t));
+                for (int i = 0; i < 40 && failures[t].empty(); ++i) {
+                    auto r = write_file_atomically(content, target);
+                    if (!r) failures[t] = r.error().to_string();
+                }
+            });
+        }
+    }
+    for (const auto& f : failures) EXPECT_EQ(f, "");
+    EXPECT_EQ(names(), std::vector<std::string>{"shared.cadpart"});
+    auto content = test::read_all(target);
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(content, std::string(content.size(), content[0]));
+}
+
+// A writer killed at any moment leaves the old content or the new, never a torn file, and its
+// temporary does not outlive the next save.
 TEST_F(AtomicWrite, KilledWriterNeverTearsTheTarget) {
     auto target = dir / "part.cadpart";
     const std::size_t size = 2 << 20;
@@ -112,6 +246,9 @@ TEST_F(AtomicWrite, KilledWriterNeverTearsTheTarget) {
         ASSERT_EQ(content->size(), size);
         EXPECT_TRUE(*content == a || *content == b) << "torn file after round " << round;
     }
+    // Whatever temporaries the killed writers left, the next save removes them.
+    ASSERT_TRUE(write_file_atomically("last", target));
+    EXPECT_EQ(names(), std::vector<std::string>{"part.cadpart"});
 }
 
 TEST_F(AtomicWrite, EnsureTargetAbsent) {

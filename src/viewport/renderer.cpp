@@ -50,11 +50,6 @@ void attrib_uint(GLuint loc, GLsizei stride, std::size_t offset) {
 
 }  // namespace
 
-void GlBuffer::reset() {
-    if (id_ != 0) glDeleteBuffers(1, &id_);
-    id_ = 0;
-}
-
 const std::array<PipelineState, 6>& viewport_pipeline_states() {
     static const std::array<PipelineState, 6> states{{
         {"viewport_face_pipeline", ShaderProgram::Face, VertexFormat::Face, GL_TRIANGLES, true, 2, 2.0f, 0},

@@ -11,38 +11,16 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "viewport/frame.h"
 #include "viewport/gl.h"
+#include "viewport/gl_objects.h"
 #include "viewport/mesh_vertices.h"
 #include "viewport/shader.h"
 #include "viewport/silhouette.h"
 
 namespace cad {
-
-// An owned GL buffer object.
-class GlBuffer {
-public:
-    GlBuffer() = default;
-    explicit GlBuffer(GLuint id) : id_(id) {}
-    GlBuffer(GlBuffer&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
-    GlBuffer& operator=(GlBuffer&& o) noexcept {
-        if (this != &o) {
-            reset();
-            id_ = std::exchange(o.id_, 0);
-        }
-        return *this;
-    }
-    ~GlBuffer() { reset(); }
-    GLuint id() const { return id_; }
-    explicit operator bool() const { return id_ != 0; }
-    void reset();
-
-private:
-    GLuint id_ = 0;
-};
 
 enum class VertexFormat : std::uint8_t { Face, Edge, Line };
 

@@ -172,25 +172,6 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
     glDeleteProgram(program);
 }
 
-// The silhouette pass as the renderer ran it on the CPU for one orbiting instance: the candidate
-// test, chaining and quad expansion, without the upload.
-void BM_silhouettes_cpu_orbiting(benchmark::State& state) {
-    auto mesh = bench::sphere_mesh(static_cast<std::size_t>(state.range(0)));
-    SilhouetteData data = build_silhouette_data(*mesh);
-    SilhouetteState silhouettes;
-    std::vector<EdgeVertex> out;
-    Camera cam = default_camera();
-    ViewportAppearance look;
-    for (auto _ : state) {
-        camera_orbit(cam, 2, 0);
-        ViewportPaintCallback frame = build_viewport_frame({}, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
-                                                           {float(kWidth), float(kHeight)});
-        Vec3f view = mesh_space_view_vector(mat4_identity(), frame.view.vector, false);
-        benchmark::DoNotOptimize(update_silhouettes(silhouettes, data, 1, mesh->positions.size(), view, false, out));
-    }
-    state.counters["silhouette_vertices"] = static_cast<double>(out.size());
-}
-
 void BM_bare_draw_orbiting(benchmark::State& s) { bare_draw(s, static_cast<std::size_t>(s.range(0))); }
 void BM_viewport_frame_idle(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, false); }
 void BM_viewport_frame_orbiting(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, true); }
@@ -200,7 +181,6 @@ void BM_viewport_instances_orbiting(benchmark::State& s) { run(s, 5000, static_c
 BENCHMARK(BM_viewport_frame_idle)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_frame_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bare_draw_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_silhouettes_cpu_orbiting)->ArgName("triangles")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_idle)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_orbiting)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 

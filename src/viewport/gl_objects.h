@@ -1,7 +1,9 @@
 #pragma once
-// Owners of GL objects held past one call: a buffer and a texture, each deleted with its owner.
-// Like every GL call, they need the context they were made in to be current when they go.
+// Owners of GL objects held past one call: a buffer and a texture, each deleted with its owner;
+// and the one way buffers are made. Like every GL call, they need the context they were made in
+// to be current when they go.
 
+#include <cstddef>
 #include <utility>
 
 #include "viewport/gl.h"
@@ -39,5 +41,16 @@ inline void delete_gl_texture(GLuint id) { glDeleteTextures(1, &id); }
 
 using GlBuffer = GlObject<delete_gl_buffer>;
 using GlTexture = GlObject<delete_gl_texture>;
+
+// A new buffer of `bytes` (from `data` when not null), left unbound, with a debug label.
+inline GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(target, id);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    glBindBuffer(target, 0);
+    gl::label(GL_BUFFER, id, label);
+    return id;
+}
 
 }  // namespace cad

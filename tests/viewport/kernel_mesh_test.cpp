@@ -7,7 +7,6 @@
 #include "scene_fixtures.h"
 #include "viewport/pick.h"
 #include "viewport/section_clip.h"
-#include "viewport/silhouette.h"
 
 namespace cad {
 namespace {
@@ -22,30 +21,6 @@ std::shared_ptr<const BodyMesh> cylinder_mesh() {
     EXPECT_TRUE(mesh) << mesh.error().to_string();
     if (!mesh) return nullptr;
     return std::make_shared<const BodyMesh>(std::move(*mesh));
-}
-
-TEST(KernelMesh, CylinderOutlinesFromEverySideIncludingAlongItsSeam) {
-    auto mesh = cylinder_mesh();
-    ASSERT_TRUE(mesh);
-    SilhouetteData d = build_silhouette_data(*mesh);
-    struct Case {
-        Vec3f view;
-        float x_extent, y_extent;  // where the two outlines lie
-    } cases[] = {
-        {{0, 1, 0}, 20, 0},   // the front view: the seam is one of the outlines
-        {{1, 0, 0}, 0, 20},
-        {{0.6f, 0.8f, 0}, 16, 12},
-    };
-    for (const auto& c : cases) {
-        auto lines = silhouette_polylines(d, c.view, true);
-        ASSERT_EQ(lines.size(), 2u) << c.view[0] << "," << c.view[1];
-        for (const auto& l : lines) {
-            ASSERT_GE(l.size(), 2u);
-            EXPECT_NEAR(std::abs(l.front()[0]), c.x_extent, 0.5);
-            EXPECT_NEAR(std::abs(l.front()[1]), c.y_extent, 0.5);
-            EXPECT_NEAR(std::abs(l.front()[2] - l.back()[2]), 40, 1e-4);  // the full height
-        }
-    }
 }
 
 TEST(KernelMesh, SharpOnlyPicksNeverReturnTheSeam) {

@@ -1,9 +1,12 @@
-// The viewport's CPU parts on meshes made by the real kernel.
+// The viewport on meshes made by the real kernel: a cylinder's silhouettes from every side,
+// unbroken where its seam lies on the outline; sharp-only picks that skip the seam; section
+// clipping.
 
 #include <gtest/gtest.h>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
+#include "render_fixture.h"
 #include "scene_fixtures.h"
 #include "viewport/pick.h"
 #include "viewport/section_clip.h"
@@ -21,6 +24,31 @@ std::shared_ptr<const BodyMesh> cylinder_mesh() {
     EXPECT_TRUE(mesh) << mesh.error().to_string();
     if (!mesh) return nullptr;
     return std::make_shared<const BodyMesh>(std::move(*mesh));
+}
+
+using test::render::RendererTest;
+
+TEST_F(RendererTest, CylinderOutlinesFromEverySideIncludingAlongItsSeam) {
+    using namespace test::render;
+    auto mesh = cylinder_mesh();
+    ASSERT_TRUE(mesh);
+    // Looking along each direction at the axis's middle, the outlines are the vertical lines 20 mm
+    // either side of the axis (column boundaries 90 and 110) from the bottom rim (row 110) to the
+    // top one (row 90). From the front the seam at +X is one of them.
+    struct Case {
+        const char* name;
+        Vec3 forward;
+    } cases[] = {{"front", {0, 1, 0}}, {"right", {-1, 0, 0}}, {"oblique", {0.6, 0.8, 0}}};
+    for (const auto& c : cases) {
+        Camera cam = top_camera({0, 0, 20});
+        cam.yaw = std::atan2(-c.forward[1], -c.forward[0]);
+        cam.pitch = 0;
+        Image img = render(frame_of({{test::instance_of(mesh, 1)}, {}}, cam, DisplayMode::Wireframe));
+        for (int row = 93; row <= 106; ++row) {
+            EXPECT_EQ(count_in_row(img, row, img.at(90, row)), 4) << c.name << " row " << row;
+            for (int col : {89, 90, 109, 110}) EXPECT_EQ(img.at(col, row).a, 255) << c.name << " " << col << "," << row;
+        }
+    }
 }
 
 TEST(KernelMesh, SharpOnlyPicksNeverReturnTheSeam) {

@@ -208,6 +208,103 @@ TEST_F(RendererTest, SilhouettesOutlineCurvedSidesFromEveryInstance) {
     EXPECT_EQ(count_in_row(shaded, 100, img.at(60, 100)), 0);
 }
 
+// Wireframe pixels of one row that are fully covered.
+int lit_in_row(const Image& img, int row) {
+    int n = 0;
+    for (int c = 0; c < img.w; ++c) n += img.at(c, row).a == 255 ? 1 : 0;
+    return n;
+}
+
+TEST_F(RendererTest, SilhouetteLoopsMitreAtEveryJointAndEdgeOnTrianglesDrawNothing) {
+    // An octahedron seen from above, away from the triad: its equator is a closed loop of four
+    // silhouette edges with corners at columns 55 and 95 of row 125 and rows 105 and 145 of column
+    // 75. Ghosted, any pixel that two capped segment ends covered twice would show a higher alpha
+    // than the line itself.
+    auto octahedron = std::make_shared<BodyMesh>();
+    octahedron->positions = {{-10, -50, 0}, {-50, -10, 0}, {-90, -50, 0}, {-50, -90, 0}, {-50, -50, 40},
+                             {-50, -50, -40}};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        std::uint32_t a = k, b = (k + 1) % 4;
+        octahedron->indices.insert(octahedron->indices.end(), {a, b, 4, b, a, 5});
+        octahedron->face_ids.insert(octahedron->face_ids.end(), {0, 0});
+    }
+    SceneInstance inst = instance_of(octahedron, 1);
+    inst.ghost = true;
+    ViewportAppearance look = appearance();
+    look.grid_color = {0, 0, 0, 0};
+    auto frame = [&](const SceneInstance& i) {
+        return build_viewport_frame({{i}, {}}, top_camera({0, 0, 0}), 1.0, DisplayMode::Wireframe, look,
+                                    {float(kSize), float(kSize)});
+    };
+    Image img = render(frame(inst));
+    int top = 0;
+    for (int r = 101; r < 150; ++r) {
+        for (int c = 50; c < 100; ++c) top = std::max(top, img.at(c, r).a);
+    }
+    EXPECT_NEAR(top, to8(0.35f), 2);
+    for (auto [c, r] : {std::pair{94, 125}, {94, 124}, {75, 105}, {55, 124}, {75, 144}, {85, 115}, {64, 134}}) {
+        EXPECT_NEAR(img.at(c, r).a, to8(0.35f), 2) << c << "," << r;
+    }
+    EXPECT_EQ(img.at(75, 125).a, 0);
+    // The mitre reaches beyond each corner along the diagonal; nothing lies further out.
+    EXPECT_GT(img.at(96, 125).a, 0);
+    EXPECT_EQ(img.at(99, 125).a, 0);
+
+    // From the front (forward (-6e-17, 1, 0) exactly), a triangle in the plane z = -40 is seen
+    // exactly edge-on: its dot product is zero, so its edge with an upright neighbour (row 120,
+    // columns 70 to 90) is no silhouette. Tilted a little, it is.
+    Camera front = top_camera({0, 0, 0});
+    camera_set_standard_view(front, StandardView::Front);
+    auto hinge = [&](float tilt) {
+        auto m = std::make_shared<BodyMesh>();
+        m->positions = {{-60, 0, -40}, {-20, 0, -40}, {-60, -40, -40 + tilt}, {-60, 0, 0}};
+        m->indices = {0, 1, 2, 1, 0, 3};  // normals (0, -40 tilt, -1600) and (0, 1600, 0)
+        m->face_ids = {0, 0};
+        return build_viewport_frame({{instance_of(m, 2)}, {}}, front, 1.0, DisplayMode::Wireframe, look,
+                                    {float(kSize), float(kSize)});
+    };
+    img = render(hinge(0));
+    int drawn = 0;
+    for (int r = 101; r < kSize; ++r) drawn += kSize - count_in_row(img, r, {0, 0, 0, 0});
+    EXPECT_EQ(drawn, 0);
+    img = render(hinge(1));
+    EXPECT_EQ(lit_in_row(img, 120), 22);  // columns 70 to 89 and a cap pixel past either end
+}
+
+TEST_F(RendererTest, SilhouettesInPerspectiveFollowTheEye) {
+    // A 64-sided prism side seen from 60 mm in front of its axis: the outline is where the rays
+    // from the eye graze it, two vertical lines either side of the centre column.
+    auto prism = std::make_shared<BodyMesh>();
+    const int n = 64;
+    for (int k = 0; k < n; ++k) {
+        double a = 2 * std::numbers::pi * k / n;
+        float x = static_cast<float>(20 * std::cos(a)), y = static_cast<float>(20 * std::sin(a));
+        prism->positions.push_back({x, y, -80});
+        prism->positions.push_back({x, y, 80});
+    }
+    for (int k = 0; k < n; ++k) {
+        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
+        prism->indices.insert(prism->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
+        prism->face_ids.insert(prism->face_ids.end(), {0, 0});
+    }
+    Camera cam = top_camera({0, 0, 0});
+    camera_set_standard_view(cam, StandardView::Front);
+    cam.projection = Projection::Perspective;
+    cam.distance = 60;
+    Image img = render(frame_of({{instance_of(prism, 1)}, {}}, cam, DisplayMode::Wireframe));
+    // The tangent points from (0, -60, 0) lie at x = +-18.86, y = -6.67: +-21.2 mm across at the
+    // target's depth, where a pixel is 0.3 mm; the prism's corners may sit 1 mm off the tangent.
+    std::vector<int> lit;
+    for (int c = 0; c < kSize; ++c) {
+        if (img.at(c, 100).a == 255) lit.push_back(c);
+    }
+    ASSERT_FALSE(lit.empty());
+    EXPECT_LE(lit.size(), 6u);
+    for (int c : lit) EXPECT_NEAR(std::abs(c + 0.5 - 100), 18.86 * 60 / (60 - 6.67) / 0.3, 4) << c;
+    EXPECT_LT(lit.front(), 100);
+    EXPECT_GT(lit.back(), 100);
+}
+
 TEST_F(RendererTest, CachesShareEvictAndGrow) {
     auto part = test::box_mesh({0, 0, 0}, {10, 10, 10});
     SceneInstance a = instance_of(part, 1), b = instance_of(part, 2);

@@ -65,21 +65,20 @@ void run(benchmark::State& state, std::size_t triangles, int instances, bool orb
     ViewportAppearance look{{0.2f, 0.2f, 0.2f}, {0.6f, 0.6f, 0.6f}, 0.3f, {0.3f, 0.3f, 0.3f, 0.5f}};
     if (instances > 1) camera_fit_bounds_aspect(cam, {-60, -60, -60}, {120 * 19 + 60, 120 * 9 + 60, 60}, 16.0 / 9);
     // The first frame builds the mesh entry; the loop measures frames after it.
-    renderer.value()->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
-                                                       {float(kWidth), float(kHeight)}),
-                                  kWidth, kHeight);
+    renderer.value()->render_view(
+        build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look, {float(kWidth), float(kHeight)}),
+        kWidth, kHeight);
     glFinish();
     for (auto _ : state) {
         if (orbit) camera_orbit(cam, 2, 0);
-        ViewportPaintCallback frame =
-            build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look, {float(kWidth), float(kHeight)});
-        benchmark::DoNotOptimize(renderer.value()->render_view(frame, 1280, 720));
+        ViewportPaintCallback frame = build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
+                                                           {float(kWidth), float(kHeight)});
+        benchmark::DoNotOptimize(renderer.value()->render_view(frame, kWidth, kHeight));
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3 * scene.instances.size());
     renderer->reset();
 }
-
 
 // The floor: one program that only transforms positions and writes a constant colour.
 constexpr const char* kBareVertex = R"glsl(#version 330 core
@@ -154,8 +153,8 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
     ViewportAppearance look;
     for (auto _ : state) {
         camera_orbit(cam, 2, 0);
-        ViewportPaintCallback frame = build_viewport_frame({}, cam, 16.0 / 9, DisplayMode::Shaded, look,
-                                                           {float(kWidth), float(kHeight)});
+        ViewportPaintCallback frame =
+            build_viewport_frame({}, cam, 16.0 / 9, DisplayMode::Shaded, look, {float(kWidth), float(kHeight)});
         glUniformMatrix4fv(view_proj, 1, GL_FALSE, frame.camera.view_proj);
         glUniform3fv(target, 1, frame.camera.camera_target);
         glClearColor(0, 0, 0, 0);

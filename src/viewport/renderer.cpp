@@ -102,15 +102,15 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     glGenVertexArrays(3, r->vaos_);
     glGenVertexArrays(1, &r->present_vao_);
     glGenVertexArrays(1, &r->silhouette_vao_);
-    r->camera_buffer_ = GlBuffer(make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW,
-                                             "viewport_camera_uniform"));
+    r->camera_buffer_ = GlBuffer(
+        make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_camera_uniform"));
     auto grid = grid_vertices();
     r->grid_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
-                                           GL_STATIC_DRAW, "viewport_grid_vertices"));
+                                              GL_STATIC_DRAW, "viewport_grid_vertices"));
     r->grid_count_ = static_cast<std::uint32_t>(grid.size());
     LineVertex zero{};
     r->annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW,
-                                                 "viewport_annotation_line_vertices"));
+                                                    "viewport_annotation_line_vertices"));
     r->annotation_capacity_ = 1;
     r->annotation_count_ = 0;
     std::string err = gl::take_error_text();
@@ -167,7 +167,7 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     if (annotation_capacity_ < lines.size()) {
         annotation_capacity_ = next_power_of_two(lines.size());
         annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
-                                                  nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
+                                                     nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
     }
     if (!lines.empty()) write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
@@ -191,9 +191,9 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         InstanceCacheEntry& entry = it->second;
         if (created) {
             entry.face_highlight = GlBuffer(make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
-                                                        GL_DYNAMIC_DRAW, "viewport_face_highlight"));
+                                                           GL_DYNAMIC_DRAW, "viewport_face_highlight"));
             entry.edge_highlight = GlBuffer(make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
-                                                        GL_DYNAMIC_DRAW, "viewport_edge_highlight"));
+                                                           GL_DYNAMIC_DRAW, "viewport_edge_highlight"));
             entry.model = GlBuffer(
                 make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_model"));
         }

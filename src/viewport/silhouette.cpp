@@ -256,8 +256,7 @@ bool silhouette_cluster_may_hold(const SilhouetteCluster& cluster, const Vec3f& 
     double widen = 0;
     if (!orthographic) {
         dir = {cluster.center[0] - v[0], cluster.center[1] - v[1], cluster.center[2] - v[2]};
-        const double reach =
-            cluster.radius * (1 + 1e-6) + 1e-6 * (norm(cluster.center) + norm(v));  // f32 midpoints
+        const double reach = cluster.radius * (1 + 1e-6) + 1e-6 * (norm(cluster.center) + norm(v));  // f32 midpoints
         const double distance = norm(dir);
         if (!(distance > reach)) return true;  // the eye is inside or next to the cluster
         widen = std::asin(reach / distance);

@@ -67,7 +67,7 @@ inline ViewportAppearance appearance() {
 }
 
 inline ViewportPaintCallback frame_of(const ViewportScene& scene, const Camera& camera,
-                               DisplayMode mode = DisplayMode::ShadedWithEdges) {
+                                      DisplayMode mode = DisplayMode::ShadedWithEdges) {
     return build_viewport_frame(scene, camera, 1.0, mode, appearance(), {float(kSize), float(kSize)});
 }
 

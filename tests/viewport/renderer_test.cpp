@@ -221,8 +221,8 @@ TEST_F(RendererTest, SilhouetteLoopsMitreAtEveryJointAndEdgeOnTrianglesDrawNothi
     // 75. Ghosted, any pixel that two capped segment ends covered twice would show a higher alpha
     // than the line itself.
     auto octahedron = std::make_shared<BodyMesh>();
-    octahedron->positions = {{-10, -50, 0}, {-50, -10, 0}, {-90, -50, 0}, {-50, -90, 0}, {-50, -50, 40},
-                             {-50, -50, -40}};
+    octahedron->positions = {{-10, -50, 0}, {-50, -10, 0},  {-90, -50, 0},
+                             {-50, -90, 0}, {-50, -50, 40}, {-50, -50, -40}};
     for (std::uint32_t k = 0; k < 4; ++k) {
         std::uint32_t a = k, b = (k + 1) % 4;
         octahedron->indices.insert(octahedron->indices.end(), {a, b, 4, b, a, 5});

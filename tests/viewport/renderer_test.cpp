@@ -171,19 +171,7 @@ TEST_F(RendererTest, DisplayModesSkipFacesOrEdges) {
 TEST_F(RendererTest, SilhouettesOutlineCurvedSidesFromEveryInstance) {
     // A 32-sided prism side with no model edges, seen from the front in wireframe: only its two
     // silhouette lines are drawn.
-    auto prism = std::make_shared<BodyMesh>();
-    const int n = 32;
-    for (int k = 0; k < n; ++k) {
-        double a = 2 * std::numbers::pi * k / n;
-        float x = static_cast<float>(20 * std::cos(a)), y = static_cast<float>(20 * std::sin(a));
-        prism->positions.push_back({x, y, -40});
-        prism->positions.push_back({x, y, 40});
-    }
-    for (int k = 0; k < n; ++k) {
-        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
-        prism->indices.insert(prism->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
-        prism->face_ids.insert(prism->face_ids.end(), {0, 0});
-    }
+    auto prism = test::prism_side_mesh(32, 20, -40, 40);
     Camera cam = top_camera({0, 0, 0});
     camera_set_standard_view(cam, StandardView::Front);
     SceneInstance left = instance_of(prism, 1), right = instance_of(prism, 2);
@@ -274,19 +262,7 @@ TEST_F(RendererTest, SilhouetteLoopsMitreAtEveryJointAndEdgeOnTrianglesDrawNothi
 TEST_F(RendererTest, SilhouettesInPerspectiveFollowTheEye) {
     // A 64-sided prism side seen from 60 mm in front of its axis: the outline is where the rays
     // from the eye graze it, two vertical lines either side of the centre column.
-    auto prism = std::make_shared<BodyMesh>();
-    const int n = 64;
-    for (int k = 0; k < n; ++k) {
-        double a = 2 * std::numbers::pi * k / n;
-        float x = static_cast<float>(20 * std::cos(a)), y = static_cast<float>(20 * std::sin(a));
-        prism->positions.push_back({x, y, -80});
-        prism->positions.push_back({x, y, 80});
-    }
-    for (int k = 0; k < n; ++k) {
-        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
-        prism->indices.insert(prism->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
-        prism->face_ids.insert(prism->face_ids.end(), {0, 0});
-    }
+    auto prism = test::prism_side_mesh(64, 20, -80, 80);
     Camera cam = top_camera({0, 0, 0});
     camera_set_standard_view(cam, StandardView::Front);
     cam.projection = Projection::Perspective;

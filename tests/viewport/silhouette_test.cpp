@@ -17,25 +17,6 @@
 namespace cad {
 namespace {
 
-// The side of an n-sided prism around the Z axis (radius 10, z from 0 to 20), vertices at angles
-// k * 360 / n, every triangle of one face.
-BodyMesh prism_side(int n) {
-    BodyMesh m;
-    for (int k = 0; k < n; ++k) {
-        double a = 2 * std::numbers::pi * k / n;
-        float x = static_cast<float>(10 * std::cos(a)), y = static_cast<float>(10 * std::sin(a));
-        m.positions.push_back({x, y, 0});
-        m.positions.push_back({x, y, 20});
-    }
-    for (int k = 0; k < n; ++k) {
-        auto b0 = static_cast<std::uint32_t>(2 * k), t0 = b0 + 1;
-        auto b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n)), t1 = b1 + 1;
-        m.indices.insert(m.indices.end(), {b0, b1, t1, b0, t1, t0});
-        m.face_ids.insert(m.face_ids.end(), {3, 3});
-    }
-    return m;
-}
-
 // A UV sphere of radius 50 with n rings of n quads, one face.
 BodyMesh sphere(std::uint32_t n) {
     BodyMesh m;
@@ -123,7 +104,7 @@ TEST(SilhouetteCandidates, RepeatedVerticesOfOneFaceJoinAcrossItsSeam) {
 }
 
 TEST(SilhouetteLayout, RowsPointListsAndTheZeroPoint) {
-    SilhouetteData d = build_silhouette_data(prism_side(40));
+    SilhouetteData d = build_silhouette_data(*test::prism_side_mesh(40, 10, 0, 20));
     d.candidates.push_back({3, 99, 0, 1});  // an end beyond the positions reads the zero point
     SilhouetteLayout l = silhouette_layout(d);
     const auto count = static_cast<std::uint32_t>(d.positions.size());

@@ -1,17 +1,26 @@
 // Frame preparation and painting of the viewport into its own multisampled target, finished on
-// the GPU each iteration. Needs a display (run under xvfb-run on a machine without one).
+// the GPU each iteration; beside it, the floor to compare with: the same face vertex buffer drawn
+// with a trivial shader into a target of the same kind. Needs a display (run under xvfb-run on a
+// machine without one).
+
+// gl.h first: it asks GL/gl.h for the core prototypes before GLFW includes it.
+#include "viewport/gl.h"
 
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "sphere_mesh.h"
+#include "viewport/mesh_vertices.h"
 #include "viewport/renderer.h"
 
 namespace {
 
 using namespace cad;
+
+constexpr int kWidth = 1280, kHeight = 720;
 
 GLFWwindow* context() {
     static GLFWwindow* window = [] {
@@ -56,21 +65,113 @@ void run(benchmark::State& state, std::size_t triangles, int instances, bool orb
     ViewportAppearance look{{0.2f, 0.2f, 0.2f}, {0.6f, 0.6f, 0.6f}, 0.3f, {0.3f, 0.3f, 0.3f, 0.5f}};
     if (instances > 1) camera_fit_bounds_aspect(cam, {-60, -60, -60}, {120 * 19 + 60, 120 * 9 + 60, 60}, 16.0 / 9);
     // The first frame builds the mesh entry; the loop measures frames after it.
-    renderer.value()->render_view(build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
-                                                       {1280, 720}),
-                                  1280, 720);
+    renderer.value()->render_view(
+        build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look, {float(kWidth), float(kHeight)}),
+        kWidth, kHeight);
     glFinish();
     for (auto _ : state) {
         if (orbit) camera_orbit(cam, 2, 0);
-        ViewportPaintCallback frame =
-            build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look, {1280, 720});
-        benchmark::DoNotOptimize(renderer.value()->render_view(frame, 1280, 720));
+        ViewportPaintCallback frame = build_viewport_frame(scene, cam, 16.0 / 9, DisplayMode::ShadedWithEdges, look,
+                                                           {float(kWidth), float(kHeight)});
+        benchmark::DoNotOptimize(renderer.value()->render_view(frame, kWidth, kHeight));
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3 * scene.instances.size());
     renderer->reset();
 }
 
+// The floor: one program that only transforms positions and writes a constant colour.
+constexpr const char* kBareVertex = R"glsl(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 view_proj;
+uniform vec3 camera_target;
+void main() {
+    vec4 c = view_proj * vec4(position - camera_target, 1.0);
+    gl_Position = vec4(c.xy, 2.0 * c.z - c.w, c.w);
+}
+)glsl";
+constexpr const char* kBareFragment = R"glsl(#version 330 core
+out vec4 frag_color;
+void main() { frag_color = vec4(0.6, 0.6, 0.6, 1.0); }
+)glsl";
+
+GLuint bare_program() {
+    auto stage = [](GLenum kind, const char* text) {
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint vs = stage(GL_VERTEX_SHADER, kBareVertex), fs = stage(GL_FRAGMENT_SHADER, kBareFragment);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    return ok ? p : 0;
+}
+
+void bare_draw(benchmark::State& state, std::size_t triangles) {
+    if (!context()) {
+        state.SkipWithError("no OpenGL 3.3 core context (no display?)");
+        return;
+    }
+    GLuint program = bare_program();
+    if (!program) {
+        state.SkipWithError("the trivial program did not build");
+        return;
+    }
+    auto mesh = bench::sphere_mesh(triangles);
+    auto vertices = build_face_vertices(*mesh);
+    GLuint vao = 0, vbo = 0, fbo = 0, rb[2] = {0, 0};
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FaceVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FaceVertex), nullptr);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kWidth, kHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(program);
+    const GLint view_proj = glGetUniformLocation(program, "view_proj");
+    const GLint target = glGetUniformLocation(program, "camera_target");
+    Camera cam = default_camera();
+    ViewportAppearance look;
+    for (auto _ : state) {
+        camera_orbit(cam, 2, 0);
+        ViewportPaintCallback frame =
+            build_viewport_frame({}, cam, 16.0 / 9, DisplayMode::Shaded, look, {float(kWidth), float(kHeight)});
+        glUniformMatrix4fv(view_proj, 1, GL_FALSE, frame.camera.view_proj);
+        glUniform3fv(target, 1, frame.camera.camera_target);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(vertices.size() / 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rb);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+}
+
+void BM_bare_draw_orbiting(benchmark::State& s) { bare_draw(s, static_cast<std::size_t>(s.range(0))); }
 void BM_viewport_frame_idle(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, false); }
 void BM_viewport_frame_orbiting(benchmark::State& s) { run(s, static_cast<std::size_t>(s.range(0)), 1, true); }
 void BM_viewport_instances_idle(benchmark::State& s) { run(s, 5000, static_cast<int>(s.range(0)), false); }
@@ -78,6 +179,7 @@ void BM_viewport_instances_orbiting(benchmark::State& s) { run(s, 5000, static_c
 
 BENCHMARK(BM_viewport_frame_idle)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_frame_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bare_draw_orbiting)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_idle)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_viewport_instances_orbiting)->ArgName("instances")->Arg(200)->Unit(benchmark::kMillisecond);
 

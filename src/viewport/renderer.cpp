@@ -13,23 +13,13 @@ constexpr std::size_t kFacePipeline = 0, kEdgePipeline = 1, kGhostFacePipeline =
 
 constexpr std::uint8_t kShaded = 0, kWireframe = 2;
 
-GLuint make_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
-    GLuint id = 0;
-    glGenBuffers(1, &id);
-    glBindBuffer(target, id);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
-    glBindBuffer(target, 0);
-    gl::label(GL_BUFFER, id, label);
-    return id;
-}
-
 template <typename V>
 GlBuffer vertex_buffer_holding(const std::vector<V>& vertices, const char* label) {
     // An empty list still gets a buffer: one all-zero vertex that is never drawn.
     static const V zero{};
     const void* data = vertices.empty() ? &zero : vertices.data();
     std::size_t bytes = vertices.empty() ? sizeof(V) : vertices.size() * sizeof(V);
-    return GlBuffer(make_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW, label));
+    return GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW, label));
 }
 
 void write_buffer(GLenum target, const GlBuffer& buffer, const void* data, std::size_t bytes) {
@@ -49,11 +39,6 @@ void attrib_uint(GLuint loc, GLsizei stride, std::size_t offset) {
 }
 
 }  // namespace
-
-void GlBuffer::reset() {
-    if (id_ != 0) glDeleteBuffers(1, &id_);
-    id_ = 0;
-}
 
 const std::array<PipelineState, 6>& viewport_pipeline_states() {
     static const std::array<PipelineState, 6> states{{
@@ -101,8 +86,8 @@ std::uint64_t next_power_of_two(std::uint64_t n) {
 std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::create(GLenum target_format) {
     if (target_format != GL_RGBA8) return std::unexpected("viewport renderer: only an RGBA8 target is supported");
     std::unique_ptr<ViewportRenderer> r(new ViewportRenderer());
-    const ShaderProgram order[4] = {ShaderProgram::Face, ShaderProgram::Edge, ShaderProgram::Line,
-                                    ShaderProgram::Present};
+    const ShaderProgram order[5] = {ShaderProgram::Face, ShaderProgram::Edge, ShaderProgram::Line,
+                                    ShaderProgram::Present, ShaderProgram::Silhouette};
     for (ShaderProgram p : order) {
         auto program = build_shader_program(p);
         if (!program) return std::unexpected(program.error());
@@ -111,17 +96,21 @@ std::expected<std::unique_ptr<ViewportRenderer>, std::string> ViewportRenderer::
     }
     r->edge_opaque_location_ =
         glGetUniformLocation(r->programs_[static_cast<int>(ShaderProgram::Edge)], "opaque_pipeline");
+    const GLuint silhouettes = r->programs_[static_cast<int>(ShaderProgram::Silhouette)];
+    r->silhouette_opaque_location_ = glGetUniformLocation(silhouettes, "opaque_pipeline");
+    r->silhouette_view_location_ = glGetUniformLocation(silhouettes, "silhouette_view");
     glGenVertexArrays(3, r->vaos_);
     glGenVertexArrays(1, &r->present_vao_);
-    r->camera_buffer_ = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW,
-                                             "viewport_camera_uniform"));
+    glGenVertexArrays(1, &r->silhouette_vao_);
+    r->camera_buffer_ = GlBuffer(
+        make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(CameraUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_camera_uniform"));
     auto grid = grid_vertices();
-    r->grid_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
-                                           GL_STATIC_DRAW, "viewport_grid_vertices"));
+    r->grid_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, grid.size() * sizeof(LineVertex), grid.data(),
+                                              GL_STATIC_DRAW, "viewport_grid_vertices"));
     r->grid_count_ = static_cast<std::uint32_t>(grid.size());
     LineVertex zero{};
-    r->annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW,
-                                                 "viewport_annotation_line_vertices"));
+    r->annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, sizeof(LineVertex), &zero, GL_DYNAMIC_DRAW,
+                                                    "viewport_annotation_line_vertices"));
     r->annotation_capacity_ = 1;
     r->annotation_count_ = 0;
     std::string err = gl::take_error_text();
@@ -137,6 +126,7 @@ ViewportRenderer::~ViewportRenderer() {
     }
     glDeleteVertexArrays(3, vaos_);
     glDeleteVertexArrays(1, &present_vao_);
+    glDeleteVertexArrays(1, &silhouette_vao_);
     if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
     if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
     if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
@@ -162,7 +152,7 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     auto edges = build_edge_vertices(*mesh);
     e.face_vertices = vertex_buffer_holding(faces, "viewport_body_face_vertices");
     e.edge_vertices = vertex_buffer_holding(edges, "viewport_body_edge_vertices");
-    e.silhouette = build_silhouette_data(*mesh);
+    e.silhouette = upload_silhouettes(*mesh);
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.size());
     e.edge_vertex_count = static_cast<std::uint32_t>(edges.size());
@@ -176,8 +166,8 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
     auto lines = collect_line_vertices(frame.annotations);
     if (annotation_capacity_ < lines.size()) {
         annotation_capacity_ = next_power_of_two(lines.size());
-        annotation_buffer_ = GlBuffer(make_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
-                                                  nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
+        annotation_buffer_ = GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, annotation_capacity_ * sizeof(LineVertex),
+                                                     nullptr, GL_DYNAMIC_DRAW, "viewport_annotation_line_vertices"));
     }
     if (!lines.empty()) write_buffer(GL_ARRAY_BUFFER, annotation_buffer_, lines.data(), lines.size() * sizeof(LineVertex));
     annotation_count_ = static_cast<std::uint32_t>(lines.size());
@@ -200,12 +190,12 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         auto [it, created] = instances_.try_emplace(inst.key);
         InstanceCacheEntry& entry = it->second;
         if (created) {
-            entry.face_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
-                                                        GL_DYNAMIC_DRAW, "viewport_face_highlight"));
-            entry.edge_highlight = GlBuffer(make_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
-                                                        GL_DYNAMIC_DRAW, "viewport_edge_highlight"));
+            entry.face_highlight = GlBuffer(make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
+                                                           GL_DYNAMIC_DRAW, "viewport_face_highlight"));
+            entry.edge_highlight = GlBuffer(make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(HighlightUniform), nullptr,
+                                                           GL_DYNAMIC_DRAW, "viewport_edge_highlight"));
             entry.model = GlBuffer(
-                make_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_model"));
+                make_gl_buffer(GL_UNIFORM_BUFFER, sizeof(ModelUniform), nullptr, GL_DYNAMIC_DRAW, "viewport_model"));
         }
         HighlightUniform face = highlight_record(inst.face_highlight, rgba, inst.ghost, inst.mesh->cap_face_ids);
         write_buffer(GL_UNIFORM_BUFFER, entry.face_highlight, &face, sizeof(face));
@@ -215,16 +205,8 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         write_buffer(GL_UNIFORM_BUFFER, entry.model, &model, sizeof(model));
 
         Vec3f view = mesh_space_view_vector(inst.placement, frame.view.vector, frame.view.orthographic);
-        if (update_silhouettes(entry.silhouette_state, mesh.silhouette, mesh.identity, inst.mesh->positions.size(),
-                               view, frame.view.orthographic, scratch_) &&
-            !scratch_.empty()) {
-            if (!entry.silhouette || entry.silhouette_capacity < scratch_.size()) {
-                entry.silhouette_capacity = static_cast<std::uint32_t>(next_power_of_two(scratch_.size()));
-                entry.silhouette = GlBuffer(make_buffer(GL_ARRAY_BUFFER, entry.silhouette_capacity * sizeof(EdgeVertex),
-                                                        nullptr, GL_DYNAMIC_DRAW, "viewport_body_silhouette_vertices"));
-            }
-            write_buffer(GL_ARRAY_BUFFER, entry.silhouette, scratch_.data(), scratch_.size() * sizeof(EdgeVertex));
-        }
+        update_silhouettes(entry.silhouette_state, mesh.silhouette.clusters, mesh.silhouette.candidate_count,
+                           mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
     }
 }
 
@@ -259,7 +241,13 @@ void ViewportRenderer::apply(const PipelineState& p) const {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindBufferBase(GL_UNIFORM_BUFFER, kCameraBinding, camera_buffer_.id());
-    if (p.program == ShaderProgram::Edge) glUniform1f(edge_opaque_location_, p.opaque ? 1.0f : 0.0f);
+    if (p.program == ShaderProgram::Edge) {
+        // The silhouettes drawn within an edge pass follow its pipeline too.
+        glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
+        glUniform1f(silhouette_opaque_location_, p.opaque ? 1.0f : 0.0f);
+        glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
+        glUniform1f(edge_opaque_location_, p.opaque ? 1.0f : 0.0f);
+    }
 }
 
 void ViewportRenderer::bind_vertices(VertexFormat format, GLuint buffer) const {
@@ -301,18 +289,27 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
     const InstanceCacheEntry* entry = instance_entry(inst.key);
     if (!mesh || !entry) return;
-    const std::uint32_t silhouettes = entry->silhouette_state.vertex_count;
-    if (mesh->edge_vertex_count == 0 && silhouettes == 0) return;
+    const bool silhouettes = !entry->silhouette_state.counts.empty();
+    if (mesh->edge_vertex_count == 0 && !silhouettes) return;
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     if (mesh->edge_vertex_count != 0) {
         bind_vertices(VertexFormat::Edge, mesh->edge_vertices.id());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->edge_vertex_count));
     }
-    if (entry->silhouette && silhouettes > 0) {
-        bind_vertices(VertexFormat::Edge, entry->silhouette.id());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(silhouettes));
-    }
+    if (silhouettes) draw_silhouettes(*mesh, *entry);
+}
+
+void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const {
+    static_assert(sizeof(GLint) == sizeof(std::int32_t) && sizeof(GLsizei) == sizeof(std::int32_t));
+    const SilhouetteState& s = entry.silhouette_state;
+    glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
+    glBindVertexArray(silhouette_vao_);
+    bind_silhouette_buffers(mesh.silhouette);
+    const float orthographic = s.projection == SilhouetteProjection::Orthographic ? 1.0f : 0.0f;
+    glUniform4f(silhouette_view_location_, s.view[0], s.view[1], s.view[2], orthographic);
+    glMultiDrawArrays(GL_TRIANGLES, s.firsts.data(), s.counts.data(), static_cast<GLsizei>(s.counts.size()));
+    glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
 }
 
 void ViewportRenderer::paint(const ViewportPaintCallback& frame) const {

@@ -1,8 +1,9 @@
 #pragma once
-// The long-lived viewport renderer: the six pipeline state records over three programs, the camera
+// The long-lived viewport renderer: the six pipeline state records over its programs, the camera
 // uniform, the floor grid and triad, the annotation buffer, and the two caches of GPU resources
-// (per body mesh: vertex buffers shared by every instance; per drawn instance: its uniforms and
-// silhouettes). Every call needs the GL context it was made in to be current.
+// (per body mesh: vertex buffers and silhouette buffers shared by every instance; per drawn
+// instance: its uniforms and the silhouette clusters its view keeps). Every call needs the GL
+// context it was made in to be current.
 
 #include <array>
 #include <cstdint>
@@ -11,38 +12,17 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "viewport/frame.h"
 #include "viewport/gl.h"
+#include "viewport/gl_objects.h"
 #include "viewport/mesh_vertices.h"
 #include "viewport/shader.h"
 #include "viewport/silhouette.h"
+#include "viewport/silhouette_gpu.h"
 
 namespace cad {
-
-// An owned GL buffer object.
-class GlBuffer {
-public:
-    GlBuffer() = default;
-    explicit GlBuffer(GLuint id) : id_(id) {}
-    GlBuffer(GlBuffer&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
-    GlBuffer& operator=(GlBuffer&& o) noexcept {
-        if (this != &o) {
-            reset();
-            id_ = std::exchange(o.id_, 0);
-        }
-        return *this;
-    }
-    ~GlBuffer() { reset(); }
-    GLuint id() const { return id_; }
-    explicit operator bool() const { return id_ != 0; }
-    void reset();
-
-private:
-    GLuint id_ = 0;
-};
 
 enum class VertexFormat : std::uint8_t { Face, Edge, Line };
 
@@ -75,7 +55,7 @@ struct MeshValidity {
 };
 
 struct MeshCacheEntry {
-    SilhouetteData silhouette;
+    SilhouetteBuffers silhouette;
     GlBuffer face_vertices;
     GlBuffer edge_vertices;
     MeshValidity validity;
@@ -85,12 +65,10 @@ struct MeshCacheEntry {
 };
 
 struct InstanceCacheEntry {
-    GlBuffer silhouette;  // none until the first silhouette is drawn
     GlBuffer face_highlight;
     GlBuffer edge_highlight;
     GlBuffer model;
     SilhouetteState silhouette_state;
-    std::uint32_t silhouette_capacity = 0;
 };
 
 struct InstanceKeyHash {
@@ -105,7 +83,8 @@ public:
     ViewportRenderer(const ViewportRenderer&) = delete;
     ViewportRenderer& operator=(const ViewportRenderer&) = delete;
 
-    // Uploads the frame's uniforms, builds or reuses cached buffers and silhouettes.
+    // Uploads the frame's uniforms, builds or reuses cached buffers, and culls silhouette clusters
+    // for instances whose view changed.
     void prepare(const ViewportPaintCallback& frame);
     // Records the draws in their fixed order into the bound framebuffer (4 samples, float depth).
     void paint(const ViewportPaintCallback& frame) const;
@@ -133,10 +112,15 @@ private:
     void draw_instance_buffers(const SceneInstance& instance) const;
     MeshCacheEntry& mesh_entry_for(const std::shared_ptr<const BodyMesh>& mesh);
 
-    GLuint programs_[4] = {0, 0, 0, 0};
+    void draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const;
+
+    GLuint programs_[5] = {0, 0, 0, 0, 0};
     GLuint vaos_[3] = {0, 0, 0};
     GLuint present_vao_ = 0;
+    GLuint silhouette_vao_ = 0;  // no attributes: the silhouette pass reads buffer textures
     GLint edge_opaque_location_ = -1;
+    GLint silhouette_opaque_location_ = -1;
+    GLint silhouette_view_location_ = -1;
     GlBuffer camera_buffer_;
     GlBuffer grid_buffer_;
     GlBuffer annotation_buffer_;
@@ -146,7 +130,6 @@ private:
     std::unordered_map<const BodyMesh*, MeshCacheEntry> meshes_;
     std::unordered_map<InstanceKey, InstanceCacheEntry, InstanceKeyHash> instances_;
     std::uint64_t next_identity_ = 1;
-    std::vector<EdgeVertex> scratch_;
 
     // The view's own target: 4-sample colour and 32-bit float depth, resolved into a texture.
     GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, resolve_fbo_ = 0, resolve_texture_ = 0;

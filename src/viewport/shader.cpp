@@ -111,13 +111,10 @@ void main() {
 #endif
 
 // ---------------------------------------------------------------- edges
+// Every segment is a screen-space quad of six vertices, from a polyline point with its previous
+// and next points (equal to it at an open end): mitred where the polyline goes on, capped where
+// it ends. Model edges arrive as vertex records; the silhouette pass makes its quads itself.
 #if defined(EDGE_PROGRAM) && defined(VERTEX_STAGE)
-layout(location = 0) in vec3 position;
-layout(location = 1) in uint edge_id;
-layout(location = 2) in vec3 prev;
-layout(location = 3) in float side;
-layout(location = 4) in vec3 next;
-layout(location = 5) in float corner;
 noperspective out float v_dist;
 noperspective out vec2 v_cap;
 flat out float v_half_width;
@@ -135,7 +132,9 @@ float edge_stroke_half(uint id) {
     return edge_half_width_px;
 }
 
-void main() {
+// Emits the quad corner at `position` on `side` of the centre line (-1 or 1), at the segment's
+// start or end; `turn` -1 offsets it to the other side of the prev-to-next direction instead.
+void edge_corner(vec3 position, vec3 prev, vec3 next, float side, float turn, bool at_start, uint edge_id) {
     vec4 clip_pos = edge_clip(position);
     vec2 px_pos = edge_px(clip_pos);
     vec2 px_prev = edge_px(edge_clip(prev));
@@ -155,7 +154,6 @@ void main() {
     vec2 n_in = vec2(-dir_in.y, dir_in.x);
     vec2 n_out = vec2(-dir_out.y, dir_out.x);
 
-    bool at_start = corner < 0.5;
     vec2 own_normal = at_start ? n_out : n_in;
     vec2 own_dir = at_start ? dir_out : dir_in;
     float own_len = at_start ? len_out : len_in;
@@ -167,7 +165,7 @@ void main() {
     float along = dot(bisector, n_out);
     vec2 offset_dir = along > EDGE_MITER_ALONG_MIN ? bisector / along : own_normal;
 
-    vec2 offset = offset_dir * side * half_w;
+    vec2 offset = offset_dir * (side * turn) * half_w;
     vec2 cap = vec2(EDGE_CAP_FAR, EDGE_CAP_FAR);
     if (at_start) {
         cap.y = own_len;
@@ -188,6 +186,112 @@ void main() {
     v_cap = cap;
     v_half_width = stroke_half;
     v_edge_id = edge_id;
+}
+#endif
+
+#if defined(EDGE_PROGRAM) && defined(VERTEX_STAGE) && !defined(SILHOUETTE_PASS)
+layout(location = 0) in vec3 position;
+layout(location = 1) in uint edge_id;
+layout(location = 2) in vec3 prev;
+layout(location = 3) in float side;
+layout(location = 4) in vec3 next;
+layout(location = 5) in float corner;
+void main() {
+    edge_corner(position, prev, next, side, 1.0, corner < 0.5, edge_id);
+}
+#endif
+
+// ---------------------------------------------------------------- silhouettes
+// One quad per candidate edge (vertex 6 c + k belongs to candidate c), collapsed outside the view
+// unless one of the edge's two triangles faces the eye and the other faces away. At each end the
+// silhouette edges that meet there pair up in list order (first with second, third with fourth),
+// and a paired end is mitred with its partner; an unpaired end is capped. Both edges of a pair
+// work the joint out from the same three points in the same order, so their quads meet exactly.
+#if defined(EDGE_PROGRAM) && defined(VERTEX_STAGE) && defined(SILHOUETTE_PASS)
+const uint SILHOUETTE_EDGE_ID = 0xFFFFFFFEu;
+const int QUAD_AT_END[6] = int[6](0, 0, 1, 1, 0, 1);
+const float QUAD_SIDE[6] = float[6](-1.0, 1.0, -1.0, -1.0, 1.0, 1.0);
+
+uniform samplerBuffer silhouette_points;       // positions, a zero point, triangle normals
+uniform usamplerBuffer silhouette_candidates;  // end point rows (lower first), normal rows
+uniform usamplerBuffer silhouette_adjacency;   // each point's list of touching candidates
+// xyz: the eye point (perspective) or forward direction (orthographic) in mesh space; w: 1 when
+// orthographic.
+uniform vec4 silhouette_view;
+
+vec3 silhouette_point(uint row) { return texelFetch(silhouette_points, int(row)).xyz; }
+
+bool is_silhouette(uvec4 c) {
+    vec3 pa = silhouette_point(c.x);
+    vec3 pb = silhouette_point(c.y);
+    vec3 d = silhouette_view.w > 0.5 ? silhouette_view.xyz : (pa + pb) / 2.0 - silhouette_view.xyz;
+    return dot(silhouette_point(c.z), d) * dot(silhouette_point(c.w), d) < 0.0;
+}
+
+void main() {
+    int id = gl_VertexID / 6;
+    int k = gl_VertexID - 6 * id;
+    uvec4 c = texelFetch(silhouette_candidates, id);
+    if (!is_silhouette(c)) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the clip volume: the quad is dropped
+        v_dist = 0.0;
+        v_cap = vec2(0.0);
+        v_half_width = 0.0;
+        v_edge_id = SILHOUETTE_EDGE_ID;
+        return;
+    }
+    bool at_a = QUAD_AT_END[k] == 0;
+    uint here = at_a ? c.x : c.y;
+    vec3 own = silhouette_point(here);
+    vec3 far_end = silhouette_point(at_a ? c.y : c.x);
+
+    // This edge's rank among the silhouette edges at this end, and its partner there.
+    int list_end = int(texelFetch(silhouette_adjacency, int(here) + 1).x);
+    int rank = 0;
+    int before = -1, after = -1;
+    uint before_far = 0u, after_far = 0u;
+    bool seen = false;
+    for (int r = int(texelFetch(silhouette_adjacency, int(here)).x); r < list_end; ++r) {
+        int e = int(texelFetch(silhouette_adjacency, r).x);
+        if (e == id) {
+            seen = true;
+            if ((rank & 1) == 1) break;  // the partner came before
+            continue;
+        }
+        uvec4 o = texelFetch(silhouette_candidates, e);
+        if (!is_silhouette(o)) continue;
+        uint o_far = o.x == here ? o.y : o.x;
+        if (seen) {
+            after = e;
+            after_far = o_far;
+            break;
+        }
+        rank += 1;
+        before = e;
+        before_far = o_far;
+    }
+    bool odd = (rank & 1) == 1;
+    int partner = odd ? before : after;
+    uint partner_far = odd ? before_far : after_far;
+
+    float side = QUAD_SIDE[k];
+    if (partner < 0) {
+        // Capped: the segment runs from its lower to its higher end.
+        edge_corner(own, at_a ? own : far_end, at_a ? far_end : own, side, 1.0, at_a, SILHOUETTE_EDGE_ID);
+    } else {
+        // The joint runs from the lower-numbered edge into the higher one. Where that goes against
+        // this segment's own direction, its sides and cap ends swap.
+        vec3 other = silhouette_point(partner_far);
+        bool incoming = id < partner;
+        bool along_own = incoming != at_a;
+        float turn = along_own ? 1.0 : -1.0;
+        if (incoming) {
+            edge_corner(own, far_end, other, side, turn, false, SILHOUETTE_EDGE_ID);
+        } else {
+            edge_corner(own, other, far_end, side, turn, true, SILHOUETTE_EDGE_ID);
+        }
+        if (!along_own) v_cap = v_cap.yx;
+    }
 }
 #endif
 
@@ -299,6 +403,7 @@ std::expected<GLuint, std::string> build_shader_program(ShaderProgram which) {
     switch (which) {
         case ShaderProgram::Face: define = "FACE_PROGRAM", name = "faces"; break;
         case ShaderProgram::Edge: define = "EDGE_PROGRAM", name = "edges"; break;
+        case ShaderProgram::Silhouette: define = "EDGE_PROGRAM\n#define SILHOUETTE_PASS", name = "silhouettes"; break;
         case ShaderProgram::Line: define = "LINE_PROGRAM", name = "lines"; break;
         case ShaderProgram::Present: define = "PRESENT_PROGRAM", name = "present"; break;
     }
@@ -332,9 +437,12 @@ std::expected<GLuint, std::string> build_shader_program(ShaderProgram which) {
     bind_block("Camera", kCameraBinding);
     bind_block("Highlight", kHighlightBinding);
     bind_block("Model", kModelBinding);
-    if (which == ShaderProgram::Present) {
+    if (which == ShaderProgram::Present || which == ShaderProgram::Silhouette) {
         glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "view_texture"), 0);
+        glUniform1i(glGetUniformLocation(program, "view_texture"), kViewTextureUnit);
+        glUniform1i(glGetUniformLocation(program, "silhouette_points"), kSilhouettePointsUnit);
+        glUniform1i(glGetUniformLocation(program, "silhouette_candidates"), kSilhouetteCandidatesUnit);
+        glUniform1i(glGetUniformLocation(program, "silhouette_adjacency"), kSilhouetteAdjacencyUnit);
         glUseProgram(0);
     }
     return program;

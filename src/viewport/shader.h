@@ -1,6 +1,6 @@
 #pragma once
-// The viewport's GLSL module: one source text holding the face, edge and line programs, each
-// compiled with its own stage defines; and the std140 uniform records it reads.
+// The viewport's GLSL module: one source text holding the face, edge, silhouette and line
+// programs, each compiled with its own stage defines; and the std140 uniform records it reads.
 
 #include <cstdint>
 #include <expected>
@@ -15,6 +15,12 @@ namespace cad {
 inline constexpr GLuint kCameraBinding = 0;
 inline constexpr GLuint kHighlightBinding = 1;
 inline constexpr GLuint kModelBinding = 2;
+
+// Texture units: the resolved view for the present program; the silhouette pass's three buffers.
+inline constexpr GLint kViewTextureUnit = 0;
+inline constexpr GLint kSilhouettePointsUnit = 1;
+inline constexpr GLint kSilhouetteCandidatesUnit = 2;
+inline constexpr GLint kSilhouetteAdjacencyUnit = 3;
 
 inline constexpr std::uint32_t kMaxSelectedIds = 16;
 inline constexpr std::uint32_t kMaxCapIds = 32;
@@ -58,7 +64,8 @@ static_assert(sizeof(ModelUniform) == 64);
 // The whole module text (without its version line and stage defines).
 std::string_view viewport_shader_source();
 
-enum class ShaderProgram : std::uint8_t { Face, Edge, Line, Present };
+// Silhouette is the edge program fed by the silhouette pass instead of vertex records.
+enum class ShaderProgram : std::uint8_t { Face, Edge, Line, Present, Silhouette };
 
 // Compiles and links one program of the module, with its uniform blocks bound to the fixed
 // binding points; the error text names the stage and carries the driver's log.

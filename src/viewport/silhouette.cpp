@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,9 +19,105 @@ Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[
 Vec3f cross3(const Vec3f& a, const Vec3f& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-float dot3(const Vec3f& a, const Vec3f& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) { return (std::uint64_t{a} << 32) | b; }
+
+Vec3 to_double(const Vec3f& v) { return {v[0], v[1], v[2]}; }
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Spreads the low 10 bits of v to every third bit.
+std::uint32_t spread_bits(std::uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+// Positions along a Z-order curve through the bounds of the candidates' midpoints.
+std::vector<std::uint32_t> curve_order(const std::vector<Vec3>& midpoints) {
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+    bool any = false;
+    for (const Vec3& m : midpoints) {
+        if (!finite(m)) continue;
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = any ? std::min(lo[k], m[k]) : m[k];
+            hi[k] = any ? std::max(hi[k], m[k]) : m[k];
+        }
+        any = true;
+    }
+    std::vector<std::uint32_t> keys(midpoints.size(), 0);
+    for (std::size_t i = 0; i < midpoints.size(); ++i) {
+        if (!finite(midpoints[i])) continue;
+        std::uint32_t key = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double extent = hi[k] - lo[k];
+            const double t = extent > 0 ? (midpoints[i][k] - lo[k]) / extent : 0;
+            key |= spread_bits(static_cast<std::uint32_t>(std::clamp(t, 0.0, 1.0) * 1023)) << k;
+        }
+        keys[i] = key;
+    }
+    std::vector<std::uint32_t> order(midpoints.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+// The bounds of candidates [first, last) of the layout.
+SilhouetteCluster bound_cluster(const SilhouetteLayout& layout, std::size_t first, std::size_t last) {
+    auto point = [&](std::uint32_t row) {
+        const auto& p = layout.points[row];
+        return Vec3{p[0], p[1], p[2]};
+    };
+    SilhouetteCluster c;
+    Vec3 lo = point(layout.candidates[first][0]), hi = lo;
+    bool finite_points = true;
+    for (std::size_t i = first; i < last; ++i) {
+        for (int end = 0; end < 2; ++end) {
+            Vec3 p = point(layout.candidates[i][end]);
+            finite_points &= finite(p);
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    c.center = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    if (!finite_points) c.radius = std::numeric_limits<double>::infinity();
+    for (std::size_t i = first; i < last && finite_points; ++i) {
+        for (int end = 0; end < 2; ++end) {
+            Vec3 p = point(layout.candidates[i][end]);
+            c.radius = std::max(c.radius, norm({p[0] - c.center[0], p[1] - c.center[1], p[2] - c.center[2]}));
+        }
+    }
+
+    // A zero normal makes a zero dot product, which is never a silhouette: it bounds nothing.
+    std::vector<Vec3> units;
+    for (std::size_t i = first; i < last; ++i) {
+        for (int side = 2; side < 4; ++side) {
+            Vec3 n = point(layout.candidates[i][side]);
+            if (n[0] == 0 && n[1] == 0 && n[2] == 0) continue;
+            const double l = norm(n);
+            if (!finite(n) || !(l > 0) || !std::isfinite(l)) {
+                c.spread = std::numbers::pi;
+                return c;
+            }
+            units.push_back({n[0] / l, n[1] / l, n[2] / l});
+        }
+    }
+    if (units.empty()) {
+        c.spread = -1;
+        return c;
+    }
+    Vec3 sum{0, 0, 0};
+    for (const Vec3& u : units) sum = {sum[0] + u[0], sum[1] + u[1], sum[2] + u[2]};
+    const double l = norm(sum);
+    if (!(l > 1e-9 * static_cast<double>(units.size()))) {
+        c.spread = std::numbers::pi;
+        return c;
+    }
+    c.axis = {sum[0] / l, sum[1] / l, sum[2] / l};
+    for (const Vec3& u : units) c.spread = std::max(c.spread, std::acos(std::clamp(dot(c.axis, u), -1.0, 1.0)));
+    return c;
+}
 
 bool same_bits(const Vec3f& a, const Vec3f& b) {
     return std::bit_cast<std::uint32_t>(a[0]) == std::bit_cast<std::uint32_t>(b[0]) &&
@@ -90,80 +189,94 @@ SilhouetteData build_silhouette_data(const BodyMesh& mesh) {
     return d;
 }
 
+SilhouetteLayout silhouette_layout(const SilhouetteData& data) {
+    SilhouetteLayout out;
+    const std::size_t count = data.positions.size(), triangles = data.triangle_normals.size();
+    const auto zero_row = static_cast<std::uint32_t>(count);
+    const auto normal_row = static_cast<std::uint32_t>(count + 1);
+    auto point_row = [&](std::uint32_t i) { return i < count ? i : zero_row; };
+    auto normal_of = [&](std::uint32_t t) { return t < triangles ? normal_row + t : zero_row; };
+
+    out.points.reserve(count + 1 + triangles);
+    for (const Vec3f& p : data.positions) out.points.push_back({p[0], p[1], p[2], 0});
+    out.points.push_back({0, 0, 0, 0});
+    for (const Vec3f& n : data.triangle_normals) out.points.push_back({n[0], n[1], n[2], 0});
+
+    std::vector<Vec3> midpoints;
+    midpoints.reserve(data.candidates.size());
+    for (const auto& c : data.candidates) {
+        const auto& a = out.points[point_row(c[0])];
+        const auto& b = out.points[point_row(c[1])];
+        midpoints.push_back({(double{a[0]} + b[0]) / 2, (double{a[1]} + b[1]) / 2, (double{a[2]} + b[2]) / 2});
+    }
+    out.candidates.reserve(data.candidates.size());
+    for (std::uint32_t i : curve_order(midpoints)) {
+        const auto& c = data.candidates[i];
+        out.candidates.push_back({point_row(c[0]), point_row(c[1]), normal_of(c[2]), normal_of(c[3])});
+    }
+
+    // Point lists after count + 2 start rows; filled in candidate order, so each is ascending.
+    const std::size_t rows = count + 1;
+    std::vector<std::uint32_t> sizes(rows, 0);
+    for (const auto& c : out.candidates) ++sizes[c[0]], ++sizes[c[1]];
+    out.adjacency.resize(rows + 1 + 2 * out.candidates.size());
+    std::uint32_t at = static_cast<std::uint32_t>(rows + 1);
+    for (std::size_t r = 0; r < rows; ++r) {
+        out.adjacency[r] = at;
+        at += sizes[r];
+    }
+    out.adjacency[rows] = at;
+    std::vector<std::uint32_t> fill(out.adjacency.begin(), out.adjacency.begin() + static_cast<std::ptrdiff_t>(rows));
+    for (std::uint32_t i = 0; i < out.candidates.size(); ++i) {
+        out.adjacency[fill[out.candidates[i][0]]++] = i;
+        out.adjacency[fill[out.candidates[i][1]]++] = i;
+    }
+
+    for (std::size_t first = 0; first < out.candidates.size(); first += kSilhouetteClusterSize) {
+        out.clusters.push_back(
+            bound_cluster(out, first, std::min(first + kSilhouetteClusterSize, out.candidates.size())));
+    }
+    return out;
+}
+
 Vec3f mesh_space_view_vector(const Mat4& placement, const Vec3& view_vector, bool orthographic) {
     Mat4 inv = mat4_inverse(placement).value_or(mat4_identity());
     Vec3 v = orthographic ? mat4_transform_direction(inv, view_vector) : mat4_transform_point(inv, view_vector);
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-std::vector<std::vector<Vec3f>> silhouette_polylines(const SilhouetteData& data, const Vec3f& view,
-                                                     bool orthographic) {
-    const std::size_t count = data.positions.size();
-    const std::size_t tris = data.triangle_normals.size();
-    auto pos = [&](std::uint32_t i) { return i < count ? data.positions[i] : Vec3f{0, 0, 0}; };
-    auto nrm = [&](std::uint32_t t) { return t < tris ? data.triangle_normals[t] : Vec3f{0, 0, 0}; };
-
-    std::vector<std::array<std::uint32_t, 2>> edges;
-    for (const auto& c : data.candidates) {
-        Vec3f d = view;
-        if (!orthographic) {
-            Vec3f pa = pos(c[0]), pb = pos(c[1]);
-            Vec3f mid{(pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2, (pa[2] + pb[2]) / 2};
-            d = sub(mid, view);
-        }
-        if (dot3(nrm(c[2]), d) * dot3(nrm(c[3]), d) < 0) edges.push_back({c[0], c[1]});
+bool silhouette_cluster_may_hold(const SilhouetteCluster& cluster, const Vec3f& view, bool orthographic) {
+    if (cluster.spread < 0) return false;
+    if (cluster.spread >= std::numbers::pi / 2) return true;
+    const Vec3 v = to_double(view);
+    if (!finite(v)) return true;  // infinite products may still differ in sign: leave it to the GPU
+    // The candidate test runs in f32 on unnormalised vectors; this much slack covers its rounding.
+    constexpr double kSlack = 1e-3;
+    Vec3 dir = v;
+    double widen = 0;
+    if (!orthographic) {
+        dir = {cluster.center[0] - v[0], cluster.center[1] - v[1], cluster.center[2] - v[2]};
+        const double reach = cluster.radius * (1 + 1e-6) + 1e-6 * (norm(cluster.center) + norm(v));  // f32 midpoints
+        const double distance = norm(dir);
+        if (!(distance > reach)) return true;  // the eye is inside or next to the cluster
+        widen = std::asin(reach / distance);
+    } else if (v[0] == 0 && v[1] == 0 && v[2] == 0) {
+        return false;  // every dot product is zero
     }
-
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> touching;
-    for (std::uint32_t e = 0; e < edges.size(); ++e) {
-        touching[edges[e][0]].push_back(e);
-        touching[edges[e][1]].push_back(e);
-    }
-    std::vector<bool> taken(edges.size(), false);
-    auto take_free = [&](std::uint32_t vertex) -> std::optional<std::uint32_t> {
-        for (std::uint32_t e : touching[vertex]) {
-            if (!taken[e]) {
-                taken[e] = true;
-                return edges[e][0] == vertex ? edges[e][1] : edges[e][0];
-            }
-        }
-        return std::nullopt;
-    };
-
-    std::vector<std::vector<Vec3f>> out;
-    for (std::uint32_t e = 0; e < edges.size(); ++e) {
-        if (taken[e]) continue;
-        taken[e] = true;
-        std::vector<std::uint32_t> chain{edges[e][0], edges[e][1]};
-        bool closed = false;
-        while (auto v = take_free(chain.back())) {
-            chain.push_back(*v);
-            if (*v == chain.front()) {
-                closed = true;
-                break;
-            }
-        }
-        if (!closed) {
-            std::vector<std::uint32_t> front;
-            while (auto v = take_free(front.empty() ? chain.front() : front.back())) {
-                front.push_back(*v);
-                if (*v == chain.back()) break;
-            }
-            chain.insert(chain.begin(), front.rbegin(), front.rend());
-        }
-        std::vector<Vec3f> line;
-        line.reserve(chain.size());
-        for (std::uint32_t v : chain) line.push_back(pos(v));
-        out.push_back(std::move(line));
-    }
-    return out;
+    const double reach = cluster.spread + widen + kSlack;
+    if (reach >= std::numbers::pi / 2) return true;
+    // Some normal of the cone is perpendicular to some direction d takes only when the axis lies
+    // within `reach` of the plane perpendicular to the cluster's direction.
+    return std::abs(dot(cluster.axis, dir)) / norm(dir) <= std::sin(reach);
 }
 
-bool update_silhouettes(SilhouetteState& state, const SilhouetteData& data, std::uint64_t mesh_identity,
-                        std::uint64_t position_count, const Vec3f& view, bool orthographic,
-                        std::vector<EdgeVertex>& out) {
-    if (data.candidates.empty()) {
-        state.vertex_count = 0;
+bool update_silhouettes(SilhouetteState& state, std::span<const SilhouetteCluster> clusters,
+                        std::uint32_t candidate_count, std::uint64_t mesh_identity, std::uint64_t position_count,
+                        const Vec3f& view, bool orthographic) {
+    if (clusters.empty()) {
+        state.firsts.clear();
+        state.counts.clear();
+        state.candidates_drawn = 0;
         return false;
     }
     auto projection = orthographic ? SilhouetteProjection::Orthographic : SilhouetteProjection::Perspective;
@@ -171,15 +284,28 @@ bool update_silhouettes(SilhouetteState& state, const SilhouetteData& data, std:
         same_bits(state.view, view)) {
         return false;
     }
-    out.clear();
-    for (const auto& line : silhouette_polylines(data, view, orthographic)) {
-        append_polyline_vertices(line, kSilhouetteEdgeId, out);
+    state.firsts.clear();
+    state.counts.clear();
+    state.candidates_drawn = 0;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        if (!silhouette_cluster_may_hold(clusters[k], view, orthographic)) continue;
+        const auto first = static_cast<std::uint32_t>(k * kSilhouetteClusterSize);
+        if (first >= candidate_count) break;
+        const std::uint32_t count = std::min(kSilhouetteClusterSize, candidate_count - first);
+        const auto vertex_first = static_cast<std::int32_t>(first * kSilhouetteQuadVertices);
+        const auto vertex_count = static_cast<std::int32_t>(count * kSilhouetteQuadVertices);
+        if (!state.counts.empty() && state.firsts.back() + state.counts.back() == vertex_first) {
+            state.counts.back() += vertex_count;
+        } else {
+            state.firsts.push_back(vertex_first);
+            state.counts.push_back(vertex_count);
+        }
+        state.candidates_drawn += count;
     }
     state.projection = projection;
     state.mesh_identity = mesh_identity;
     state.position_count = position_count;
     state.view = view;
-    state.vertex_count = static_cast<std::uint32_t>(out.size());
     return true;
 }
 

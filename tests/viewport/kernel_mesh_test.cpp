@@ -1,13 +1,15 @@
-// The viewport's CPU parts on meshes made by the real kernel.
+// The viewport on meshes made by the real kernel: a cylinder's silhouettes from every side,
+// unbroken where its seam lies on the outline; sharp-only picks that skip the seam; section
+// clipping.
 
 #include <gtest/gtest.h>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
+#include "render_fixture.h"
 #include "scene_fixtures.h"
 #include "viewport/pick.h"
 #include "viewport/section_clip.h"
-#include "viewport/silhouette.h"
 
 namespace cad {
 namespace {
@@ -24,26 +26,27 @@ std::shared_ptr<const BodyMesh> cylinder_mesh() {
     return std::make_shared<const BodyMesh>(std::move(*mesh));
 }
 
-TEST(KernelMesh, CylinderOutlinesFromEverySideIncludingAlongItsSeam) {
+using test::render::RendererTest;
+
+TEST_F(RendererTest, CylinderOutlinesFromEverySideIncludingAlongItsSeam) {
+    using namespace test::render;
     auto mesh = cylinder_mesh();
     ASSERT_TRUE(mesh);
-    SilhouetteData d = build_silhouette_data(*mesh);
+    // Looking along each direction at the axis's middle, the outlines are the vertical lines 20 mm
+    // either side of the axis (column boundaries 90 and 110) from the bottom rim (row 110) to the
+    // top one (row 90). From the front the seam at +X is one of them.
     struct Case {
-        Vec3f view;
-        float x_extent, y_extent;  // where the two outlines lie
-    } cases[] = {
-        {{0, 1, 0}, 20, 0},   // the front view: the seam is one of the outlines
-        {{1, 0, 0}, 0, 20},
-        {{0.6f, 0.8f, 0}, 16, 12},
-    };
+        const char* name;
+        Vec3 forward;
+    } cases[] = {{"front", {0, 1, 0}}, {"right", {-1, 0, 0}}, {"oblique", {0.6, 0.8, 0}}};
     for (const auto& c : cases) {
-        auto lines = silhouette_polylines(d, c.view, true);
-        ASSERT_EQ(lines.size(), 2u) << c.view[0] << "," << c.view[1];
-        for (const auto& l : lines) {
-            ASSERT_GE(l.size(), 2u);
-            EXPECT_NEAR(std::abs(l.front()[0]), c.x_extent, 0.5);
-            EXPECT_NEAR(std::abs(l.front()[1]), c.y_extent, 0.5);
-            EXPECT_NEAR(std::abs(l.front()[2] - l.back()[2]), 40, 1e-4);  // the full height
+        Camera cam = top_camera({0, 0, 20});
+        cam.yaw = std::atan2(-c.forward[1], -c.forward[0]);
+        cam.pitch = 0;
+        Image img = render(frame_of({{test::instance_of(mesh, 1)}, {}}, cam, DisplayMode::Wireframe));
+        for (int row = 93; row <= 106; ++row) {
+            EXPECT_EQ(count_in_row(img, row, img.at(90, row)), 4) << c.name << " row " << row;
+            for (int col : {89, 90, 109, 110}) EXPECT_EQ(img.at(col, row).a, 255) << c.name << " " << col << "," << row;
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "gl_context.h"
+#include "render_fixture.h"
 #include "scene_fixtures.h"
 #include "viewport/offscreen.h"
 
@@ -14,102 +14,7 @@ namespace cad {
 namespace {
 
 using test::instance_of;
-
-constexpr int kSize = 200;  // pixels; the camera below shows 2 mm per pixel
-
-struct Rgba {
-    int r, g, b, a;
-};
-
-struct Image {
-    std::vector<std::uint8_t> px;
-    int w = 0, h = 0;
-    Rgba at(int col, int row) const {
-        const std::uint8_t* p = &px[static_cast<std::size_t>((row * w + col) * 4)];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-bool near(Rgba c, Rgba e, int tol = 1) {
-    return std::abs(c.r - e.r) <= tol && std::abs(c.g - e.g) <= tol && std::abs(c.b - e.b) <= tol &&
-           std::abs(c.a - e.a) <= tol;
-}
-
-std::string str(Rgba c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
-}
-
-int to8(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
-
-Rgba opaque(const float (&c)[3]) { return {to8(c[0]), to8(c[1]), to8(c[2]), 255}; }
-
-// A top view in orthographic projection: 400 mm across 200 pixels, screen right +X, up +Y.
-Camera top_camera(Vec3 target) {
-    Camera c = default_camera();
-    camera_set_standard_view(c, StandardView::Top);
-    c.projection = Projection::Orthographic;
-    c.fov_y = 2 * std::atan(0.5);
-    c.distance = 400;
-    c.target = target;
-    return c;
-}
-
-ViewportAppearance appearance() {
-    ViewportAppearance a;
-    a.background = {0.2f, 0.2f, 0.2f};
-    a.material = {0.5f, 0.5f, 0.5f};
-    a.face_floor = 0.3f;
-    a.grid_color = {0, 1, 0, 1};
-    return a;
-}
-
-ViewportPaintCallback frame_of(const ViewportScene& scene, const Camera& camera,
-                               DisplayMode mode = DisplayMode::ShadedWithEdges) {
-    return build_viewport_frame(scene, camera, 1.0, mode, appearance(), {float(kSize), float(kSize)});
-}
-
-class RendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        context_ = test::GlTestContext::open(error);
-        if (!context_) {
-            if (test::may_skip_without_display()) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
-        auto r = ViewportRenderer::create();
-        ASSERT_TRUE(r) << r.error();
-        renderer_ = std::move(*r);
-    }
-    void TearDown() override { renderer_.reset(); }
-
-    // Renders into the renderer's own target and reads the resolved picture, top row first.
-    Image render(const ViewportPaintCallback& frame) {
-        GLuint tex = renderer_->render_view(frame, kSize, kSize);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        std::vector<std::uint8_t> raw(kSize * kSize * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        EXPECT_EQ(gl::take_error_text(), "no error");
-        Image img;
-        img.w = img.h = kSize;
-        img.px.resize(raw.size());
-        for (int r = 0; r < kSize; ++r) {
-            std::memcpy(&img.px[static_cast<std::size_t>(r * kSize * 4)],
-                        &raw[static_cast<std::size_t>((kSize - 1 - r) * kSize * 4)], kSize * 4);
-        }
-        return img;
-    }
-
-    std::unique_ptr<test::GlTestContext> context_;
-    std::unique_ptr<ViewportRenderer> renderer_;
-};
+using namespace test::render;
 
 TEST(PipelineStates, TableOrderBlendDepthAndBias) {
     const auto& p = viewport_pipeline_states();
@@ -145,13 +50,6 @@ TEST_F(RendererTest, GridLinesAndTriadColours) {
     for (int c = 101; c <= 112; ++c) EXPECT_TRUE(near(img.at(c, 100), red)) << c << " " << str(img.at(c, 100));
     for (int r = 87; r <= 98; ++r) EXPECT_TRUE(near(img.at(99, r), axis_green)) << r << " " << str(img.at(99, r));
     EXPECT_TRUE(near(img.at(120, 100), green));  // the grid line beyond the triad's end
-}
-
-// Pixels of one row whose colour equals `c`.
-int count_in_row(const Image& img, int row, Rgba c) {
-    int n = 0;
-    for (int x = 0; x < img.w; ++x) n += near(img.at(x, row), c) ? 1 : 0;
-    return n;
 }
 
 TEST_F(RendererTest, ShadedCubeHasTwoPixelEdgesAndAHoveredEdgeIsWider) {
@@ -273,19 +171,7 @@ TEST_F(RendererTest, DisplayModesSkipFacesOrEdges) {
 TEST_F(RendererTest, SilhouettesOutlineCurvedSidesFromEveryInstance) {
     // A 32-sided prism side with no model edges, seen from the front in wireframe: only its two
     // silhouette lines are drawn.
-    auto prism = std::make_shared<BodyMesh>();
-    const int n = 32;
-    for (int k = 0; k < n; ++k) {
-        double a = 2 * std::numbers::pi * k / n;
-        float x = static_cast<float>(20 * std::cos(a)), y = static_cast<float>(20 * std::sin(a));
-        prism->positions.push_back({x, y, -40});
-        prism->positions.push_back({x, y, 40});
-    }
-    for (int k = 0; k < n; ++k) {
-        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
-        prism->indices.insert(prism->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
-        prism->face_ids.insert(prism->face_ids.end(), {0, 0});
-    }
+    auto prism = test::prism_side_mesh(32, 20, -40, 40);
     Camera cam = top_camera({0, 0, 0});
     camera_set_standard_view(cam, StandardView::Front);
     SceneInstance left = instance_of(prism, 1), right = instance_of(prism, 2);
@@ -302,12 +188,97 @@ TEST_F(RendererTest, SilhouettesOutlineCurvedSidesFromEveryInstance) {
     for (int c : {59, 60, 79, 80, 119, 120, 139, 140}) EXPECT_EQ(img.at(c, 100).a, 255) << c;
     const InstanceCacheEntry* e = renderer_->instance_entry(test::key_of(1));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->silhouette_state.vertex_count, 12u);
-    EXPECT_GE(e->silhouette_capacity, 12u);
+    EXPECT_EQ(e->silhouette_state.projection, SilhouetteProjection::Orthographic);
+    EXPECT_EQ(e->silhouette_state.candidates_drawn, renderer_->mesh_entry(prism.get())->silhouette.candidate_count);
 
     // In Shaded the edge passes are skipped, silhouettes included.
     Image shaded = render(frame_of(scene, cam, DisplayMode::Shaded));
     EXPECT_EQ(count_in_row(shaded, 100, img.at(60, 100)), 0);
+}
+
+// Wireframe pixels of one row that are fully covered.
+int lit_in_row(const Image& img, int row) {
+    int n = 0;
+    for (int c = 0; c < img.w; ++c) n += img.at(c, row).a == 255 ? 1 : 0;
+    return n;
+}
+
+TEST_F(RendererTest, SilhouetteLoopsMitreAtEveryJointAndEdgeOnTrianglesDrawNothing) {
+    // An octahedron seen from above, away from the triad: its equator is a closed loop of four
+    // silhouette edges with corners at columns 55 and 95 of row 125 and rows 105 and 145 of column
+    // 75. Ghosted, any pixel that two capped segment ends covered twice would show a higher alpha
+    // than the line itself.
+    auto octahedron = std::make_shared<BodyMesh>();
+    octahedron->positions = {{-10, -50, 0}, {-50, -10, 0},  {-90, -50, 0},
+                             {-50, -90, 0}, {-50, -50, 40}, {-50, -50, -40}};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        std::uint32_t a = k, b = (k + 1) % 4;
+        octahedron->indices.insert(octahedron->indices.end(), {a, b, 4, b, a, 5});
+        octahedron->face_ids.insert(octahedron->face_ids.end(), {0, 0});
+    }
+    SceneInstance inst = instance_of(octahedron, 1);
+    inst.ghost = true;
+    ViewportAppearance look = appearance();
+    look.grid_color = {0, 0, 0, 0};
+    auto frame = [&](const SceneInstance& i) {
+        return build_viewport_frame({{i}, {}}, top_camera({0, 0, 0}), 1.0, DisplayMode::Wireframe, look,
+                                    {float(kSize), float(kSize)});
+    };
+    Image img = render(frame(inst));
+    int top = 0;
+    for (int r = 101; r < 150; ++r) {
+        for (int c = 50; c < 100; ++c) top = std::max(top, img.at(c, r).a);
+    }
+    EXPECT_NEAR(top, to8(0.35f), 2);
+    for (auto [c, r] : {std::pair{94, 125}, {94, 124}, {75, 105}, {55, 124}, {75, 144}, {85, 115}, {64, 134}}) {
+        EXPECT_NEAR(img.at(c, r).a, to8(0.35f), 2) << c << "," << r;
+    }
+    EXPECT_EQ(img.at(75, 125).a, 0);
+    // The mitre reaches beyond each corner along the diagonal; nothing lies further out.
+    EXPECT_GT(img.at(96, 125).a, 0);
+    EXPECT_EQ(img.at(99, 125).a, 0);
+
+    // From the front (forward (-6e-17, 1, 0) exactly), a triangle in the plane z = -40 is seen
+    // exactly edge-on: its dot product is zero, so its edge with an upright neighbour (row 120,
+    // columns 70 to 90) is no silhouette. Tilted a little, it is.
+    Camera front = top_camera({0, 0, 0});
+    camera_set_standard_view(front, StandardView::Front);
+    auto hinge = [&](float tilt) {
+        auto m = std::make_shared<BodyMesh>();
+        m->positions = {{-60, 0, -40}, {-20, 0, -40}, {-60, -40, -40 + tilt}, {-60, 0, 0}};
+        m->indices = {0, 1, 2, 1, 0, 3};  // normals (0, -40 tilt, -1600) and (0, 1600, 0)
+        m->face_ids = {0, 0};
+        return build_viewport_frame({{instance_of(m, 2)}, {}}, front, 1.0, DisplayMode::Wireframe, look,
+                                    {float(kSize), float(kSize)});
+    };
+    img = render(hinge(0));
+    int drawn = 0;
+    for (int r = 101; r < kSize; ++r) drawn += kSize - count_in_row(img, r, {0, 0, 0, 0});
+    EXPECT_EQ(drawn, 0);
+    img = render(hinge(1));
+    EXPECT_EQ(lit_in_row(img, 120), 22);  // columns 70 to 89 and a cap pixel past either end
+}
+
+TEST_F(RendererTest, SilhouettesInPerspectiveFollowTheEye) {
+    // A 64-sided prism side seen from 60 mm in front of its axis: the outline is where the rays
+    // from the eye graze it, two vertical lines either side of the centre column.
+    auto prism = test::prism_side_mesh(64, 20, -80, 80);
+    Camera cam = top_camera({0, 0, 0});
+    camera_set_standard_view(cam, StandardView::Front);
+    cam.projection = Projection::Perspective;
+    cam.distance = 60;
+    Image img = render(frame_of({{instance_of(prism, 1)}, {}}, cam, DisplayMode::Wireframe));
+    // The tangent points from (0, -60, 0) lie at x = +-18.86, y = -6.67: +-21.2 mm across at the
+    // target's depth, where a pixel is 0.3 mm; the prism's corners may sit 1 mm off the tangent.
+    std::vector<int> lit;
+    for (int c = 0; c < kSize; ++c) {
+        if (img.at(c, 100).a == 255) lit.push_back(c);
+    }
+    ASSERT_FALSE(lit.empty());
+    EXPECT_LE(lit.size(), 6u);
+    for (int c : lit) EXPECT_NEAR(std::abs(c + 0.5 - 100), 18.86 * 60 / (60 - 6.67) / 0.3, 4) << c;
+    EXPECT_LT(lit.front(), 100);
+    EXPECT_GT(lit.back(), 100);
 }
 
 TEST_F(RendererTest, CachesShareEvictAndGrow) {

@@ -2,6 +2,7 @@
 // Small meshes and instances shared by the viewport tests.
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,24 @@ inline std::shared_ptr<BodyMesh> box_mesh(Vec3f lo, Vec3f hi) {
         m->edges.push_back(line);
     }
     m->deflection = 0.1;
+    return m;
+}
+
+// The side of an n-sided prism around the Z axis from z0 to z1, vertices at angles k * 360 / n,
+// every triangle of face 0; no normals and no edges.
+inline std::shared_ptr<BodyMesh> prism_side_mesh(int n, float radius, float z0, float z1) {
+    auto m = std::make_shared<BodyMesh>();
+    for (int k = 0; k < n; ++k) {
+        double a = 2 * std::numbers::pi * k / n;
+        float x = static_cast<float>(radius * std::cos(a)), y = static_cast<float>(radius * std::sin(a));
+        m->positions.push_back({x, y, z0});
+        m->positions.push_back({x, y, z1});
+    }
+    for (int k = 0; k < n; ++k) {
+        auto b0 = static_cast<std::uint32_t>(2 * k), b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n));
+        m->indices.insert(m->indices.end(), {b0, b1, b1 + 1, b0, b1 + 1, b0 + 1});
+        m->face_ids.insert(m->face_ids.end(), {0, 0});
+    }
     return m;
 }
 

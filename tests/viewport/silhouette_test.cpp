@@ -1,56 +1,62 @@
+// The CPU side of silhouettes: candidate edges of a mesh (cube diagonals, third triangles, edges
+// between faces, welded seams), their layout for the GPU (rows, zero point, ascending point
+// lists), the cluster bounds never culling a cluster that holds a silhouette edge while culling
+// most of a sphere, the per-instance state that recomputes only on a changed mesh-space view, and
+// the view vector under placements. What the GPU draws from them is checked in renderer_test.cpp.
+
 #include "viewport/silhouette.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "scene_fixtures.h"
 
 namespace cad {
 namespace {
 
-// The side of an n-sided prism around the Z axis (radius 10, z from 0 to 20), vertices at angles
-// k * 360 / n, every triangle of one face.
-BodyMesh prism_side(int n) {
+// A UV sphere of radius 50 with n rings of n quads, one face.
+BodyMesh sphere(std::uint32_t n) {
     BodyMesh m;
-    for (int k = 0; k < n; ++k) {
-        double a = 2 * std::numbers::pi * k / n;
-        float x = static_cast<float>(10 * std::cos(a)), y = static_cast<float>(10 * std::sin(a));
-        m.positions.push_back({x, y, 0});
-        m.positions.push_back({x, y, 20});
+    for (std::uint32_t i = 0; i <= n; ++i) {
+        const double theta = std::numbers::pi * i / n;
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const double phi = 2 * std::numbers::pi * j / n;
+            m.positions.push_back({static_cast<float>(50 * std::sin(theta) * std::cos(phi)),
+                                   static_cast<float>(50 * std::sin(theta) * std::sin(phi)),
+                                   static_cast<float>(50 * std::cos(theta))});
+        }
     }
-    for (int k = 0; k < n; ++k) {
-        auto b0 = static_cast<std::uint32_t>(2 * k), t0 = b0 + 1;
-        auto b1 = static_cast<std::uint32_t>(2 * ((k + 1) % n)), t1 = b1 + 1;
-        m.indices.insert(m.indices.end(), {b0, b1, t1, b0, t1, t0});
-        m.face_ids.insert(m.face_ids.end(), {3, 3});
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            std::uint32_t a = i * n + j, b = i * n + (j + 1) % n, c = a + n, d = b + n;
+            m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+            m.face_ids.insert(m.face_ids.end(), {0, 0});
+        }
     }
     return m;
 }
 
-BodyMesh octahedron() {
-    BodyMesh m;
-    m.positions = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (std::uint32_t k = 0; k < 4; ++k) {
-        std::uint32_t a = k, b = (k + 1) % 4;
-        m.indices.insert(m.indices.end(), {a, b, 4, b, a, 5});
-        m.face_ids.insert(m.face_ids.end(), {0, 0});
-    }
-    return m;
+Vec3 to_vec3(const Vec3f& v) { return {v[0], v[1], v[2]}; }
+
+// The candidate test as the silhouette program runs it, in f32.
+bool is_silhouette(const SilhouetteLayout& l, const std::array<std::uint32_t, 4>& c, const Vec3f& view, bool ortho) {
+    auto p = [&](std::uint32_t row) { return Vec3f{l.points[row][0], l.points[row][1], l.points[row][2]}; };
+    Vec3f pa = p(c[0]), pb = p(c[1]), d = view;
+    if (!ortho) d = {(pa[0] + pb[0]) / 2 - view[0], (pa[1] + pb[1]) / 2 - view[1], (pa[2] + pb[2]) / 2 - view[2]};
+    auto dot = [&](const Vec3f& n) { return n[0] * d[0] + n[1] * d[1] + n[2] * d[2]; };
+    return dot(p(c[2])) * dot(p(c[3])) < 0;
 }
 
-TEST(SilhouetteCandidates, CubeDiagonalsOnlyAndNeverASilhouette) {
+TEST(SilhouetteCandidates, CubeDiagonalsOnly) {
     auto cube = test::box_mesh({0, 0, 0}, {10, 10, 10});
     SilhouetteData d = build_silhouette_data(*cube);
     ASSERT_EQ(d.candidates.size(), 6u);
     for (const auto& c : d.candidates) {
         EXPECT_EQ(cube->face_ids[c[2]], cube->face_ids[c[3]]);
         EXPECT_LT(c[0], c[1]);
-    }
-    for (Vec3f view : {Vec3f{1, 2, 3}, Vec3f{-50, 20, 7}, Vec3f{0, -100, 0}}) {
-        EXPECT_TRUE(silhouette_polylines(d, view, false).empty());
-        EXPECT_TRUE(silhouette_polylines(d, view, true).empty());
     }
 }
 
@@ -71,6 +77,7 @@ TEST(SilhouetteCandidates, ThirdTrianglesAndOtherFacesAreNotPaired) {
     m.indices = {0, 1};
     d = build_silhouette_data(m);
     EXPECT_TRUE(d.positions.empty() && d.triangle_normals.empty() && d.candidates.empty());
+    EXPECT_TRUE(silhouette_layout(d).clusters.empty());
 }
 
 TEST(SilhouetteCandidates, RepeatedVerticesOfOneFaceJoinAcrossItsSeam) {
@@ -83,86 +90,156 @@ TEST(SilhouetteCandidates, RepeatedVerticesOfOneFaceJoinAcrossItsSeam) {
     SilhouetteData d = build_silhouette_data(m);
     ASSERT_EQ(d.candidates.size(), 1u);
     EXPECT_EQ(d.candidates[0], (std::array<std::uint32_t, 4>{0, 1, 0, 1}));
-    // Normals (0, -1, 1) and (0, 1, 1): along Z both face one way, along Y opposite ways.
-    EXPECT_EQ(silhouette_polylines(d, {0, 0, 1}, true).size(), 0u);
-    EXPECT_EQ(silhouette_polylines(d, {0, 1, 0}, true).size(), 1u);
+    // Normals (0, -1, 1) and (0, 1, 1): along Z both face one way, along Y opposite ways. The
+    // cluster's cone (45 degrees about +Z) says as much before the GPU looks.
+    SilhouetteLayout l = silhouette_layout(d);
+    ASSERT_EQ(l.clusters.size(), 1u);
+    EXPECT_NEAR(l.clusters[0].spread, std::numbers::pi / 4, 1e-9);
+    EXPECT_FALSE(silhouette_cluster_may_hold(l.clusters[0], {0, 0, 1}, true));
+    EXPECT_FALSE(silhouette_cluster_may_hold(l.clusters[0], {0, 0.5f, -1}, true));
+    EXPECT_TRUE(silhouette_cluster_may_hold(l.clusters[0], {0, 1, 0}, true));
+    EXPECT_TRUE(silhouette_cluster_may_hold(l.clusters[0], {0, 0, -0.5f}, false));  // the eye at the points
     m.face_ids = {6, 7};
     EXPECT_TRUE(build_silhouette_data(m).candidates.empty());
 }
 
-TEST(SilhouettePolylines, PrismSidesFromTheFront) {
-    SilhouetteData d = build_silhouette_data(prism_side(8));
-    // Looking along +Y: the outline is the two vertical lines at x = +10 and x = -10.
-    auto lines = silhouette_polylines(d, {0, 1, 0}, true);
-    ASSERT_EQ(lines.size(), 2u);
-    for (const auto& l : lines) {
-        ASSERT_EQ(l.size(), 2u);
-        EXPECT_NEAR(std::abs(l[0][0]), 10, 1e-5);
-        EXPECT_EQ(l[0][0], l[1][0]);
+TEST(SilhouetteLayout, RowsPointListsAndTheZeroPoint) {
+    SilhouetteData d = build_silhouette_data(*test::prism_side_mesh(40, 10, 0, 20));
+    d.candidates.push_back({3, 99, 0, 1});  // an end beyond the positions reads the zero point
+    SilhouetteLayout l = silhouette_layout(d);
+    const auto count = static_cast<std::uint32_t>(d.positions.size());
+    ASSERT_EQ(l.points.size(), count + 1 + d.triangle_normals.size());
+    EXPECT_EQ(l.points[count], (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(l.points[count + 1 + 5][1], d.triangle_normals[5][1]);
+    ASSERT_EQ(l.candidates.size(), d.candidates.size());
+    ASSERT_EQ(l.clusters.size(), (l.candidates.size() + kSilhouetteClusterSize - 1) / kSilhouetteClusterSize);
+
+    // Every candidate once in the list of each of its ends, lists ascending; the reordering keeps
+    // each candidate's ends and triangles.
+    std::vector<int> listed(l.candidates.size(), 0);
+    for (std::uint32_t row = 0; row <= count; ++row) {
+        for (std::uint32_t r = l.adjacency[row]; r < l.adjacency[row + 1]; ++r) {
+            const std::uint32_t c = l.adjacency[r];
+            EXPECT_TRUE(l.candidates[c][0] == row || l.candidates[c][1] == row);
+            if (r > l.adjacency[row]) {
+                EXPECT_LT(l.adjacency[r - 1], c);
+            }
+            ++listed[c];
+        }
     }
-    // A triangle seen exactly edge-on never makes a silhouette with its neighbour.
-    BodyMesh hinge;
-    hinge.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 1}};
-    hinge.indices = {0, 1, 2, 1, 0, 3};  // normals (0, 0, -1) and (-1, 0, -1)
-    hinge.face_ids = {0, 0};
-    SilhouetteData h = build_silhouette_data(hinge);
-    ASSERT_EQ(h.candidates.size(), 1u);
-    EXPECT_TRUE(silhouette_polylines(h, {1, 0, 0}, true).empty());
-    EXPECT_EQ(silhouette_polylines(h, {1, 0, -0.5f}, true).size(), 1u);
+    for (int n : listed) EXPECT_EQ(n, 2);
+    EXPECT_EQ(l.adjacency[count + 1], l.adjacency.size());
+    int beyond = 0;
+    for (const auto& c : l.candidates) {
+        beyond += c[1] == count ? 1 : 0;
+        EXPECT_GT(c[2], count);
+        EXPECT_LT(c[0], c[1]);
+    }
+    EXPECT_EQ(beyond, 1);
 }
 
-TEST(SilhouettePolylines, ClosedLoopIsOnePolylineRepeatingItsStart) {
-    SilhouetteData d = build_silhouette_data(octahedron());
-    auto lines = silhouette_polylines(d, {0.01f, 0.02f, -1}, true);
-    ASSERT_EQ(lines.size(), 1u);
-    ASSERT_EQ(lines[0].size(), 5u);
-    EXPECT_EQ(lines[0].front(), lines[0].back());
-    std::vector<EdgeVertex> v;
-    append_polyline_vertices(lines[0], kSilhouetteEdgeId, v);
-    ASSERT_EQ(v.size(), 24u);
-    EXPECT_EQ(v[0].prev[0], lines[0][3][0]);  // mitred at the first joint too
-    EXPECT_EQ(v[0].prev[1], lines[0][3][1]);
-    // In perspective from far above the result is the same loop.
-    EXPECT_EQ(silhouette_polylines(d, {0, 0, 1000}, false).size(), 1u);
+TEST(SilhouetteClusters, NeverCullASilhouetteAndCullMostOfASphere) {
+    SilhouetteLayout l = silhouette_layout(build_silhouette_data(sphere(120)));
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::size_t kept_far = 0, total_far = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        Vec3f dir{unit(rng), unit(rng), unit(rng)};
+        // Orthographic, then eyes from far away to just outside the surface, and one inside.
+        struct View {
+            Vec3f v;
+            bool ortho;
+            bool far;
+        } views[] = {{dir, true, true},
+                     {{dir[0] * 900, dir[1] * 900, dir[2] * 900}, false, true},
+                     {{dir[0] * 80, dir[1] * 80, dir[2] * 80}, false, false},
+                     {{dir[0] * 52, dir[1] * 52, dir[2] * 52}, false, false},
+                     {{dir[0] * 10, dir[1] * 10, dir[2] * 10}, false, false}};
+        for (const View& view : views) {
+            std::size_t silhouettes = 0;
+            for (std::size_t k = 0; k < l.clusters.size(); ++k) {
+                const bool kept = silhouette_cluster_may_hold(l.clusters[k], view.v, view.ortho);
+                const std::size_t first = k * kSilhouetteClusterSize;
+                const std::size_t last = std::min(first + kSilhouetteClusterSize, l.candidates.size());
+                for (std::size_t c = first; c < last; ++c) {
+                    if (!is_silhouette(l, l.candidates[c], view.v, view.ortho)) continue;
+                    ++silhouettes;
+                    ASSERT_TRUE(kept) << "trial " << trial << " cluster " << k << " view " << view.v[0] << ","
+                                      << view.v[1] << "," << view.v[2] << (view.ortho ? " ortho" : " eye");
+                }
+                if (view.far) {
+                    kept_far += kept ? last - first : 0;
+                    total_far += last - first;
+                }
+            }
+            if (view.ortho || norm(to_vec3(view.v)) > 50) {
+                EXPECT_GT(silhouettes, 0u);
+            }
+        }
+    }
+    // From outside, the outline's clusters are a small share of the sphere.
+    EXPECT_LT(static_cast<double>(kept_far), 0.3 * static_cast<double>(total_far));
+}
+
+TEST(SilhouetteClusters, BoundsOfDegenerateClusters) {
+    SilhouetteCluster flat;  // no normal at all: never a silhouette
+    flat.spread = -1;
+    EXPECT_FALSE(silhouette_cluster_may_hold(flat, {0, 0, 1}, true));
+    SilhouetteCluster open;
+    open.spread = std::numbers::pi;
+    EXPECT_TRUE(silhouette_cluster_may_hold(open, {0, 0, 1}, true));
+    SilhouetteCluster tight;
+    tight.axis = {0, 0, 1};
+    tight.spread = 0.1;
+    tight.radius = 1;
+    EXPECT_FALSE(silhouette_cluster_may_hold(tight, {0, 0, 0}, true));  // every dot product is zero
+    EXPECT_TRUE(silhouette_cluster_may_hold(tight, {INFINITY, 0, 1}, true));
+    EXPECT_TRUE(silhouette_cluster_may_hold(tight, {0.5f, 0, 0}, false));  // the eye inside the sphere
+    EXPECT_FALSE(silhouette_cluster_may_hold(tight, {0, 0, 100}, false));
+    EXPECT_TRUE(silhouette_cluster_may_hold(tight, {100, 0, 0}, false));
 }
 
 TEST(SilhouetteState, RecomputesOnlyWhenTheMeshSpaceViewChanges) {
-    SilhouetteData d = build_silhouette_data(prism_side(16));
+    SilhouetteLayout l = silhouette_layout(build_silhouette_data(sphere(40)));
+    const auto n = static_cast<std::uint32_t>(l.candidates.size());
     SilhouetteState s;
-    std::vector<EdgeVertex> out;
-    Vec3f eye{0, -100, 10};
-    EXPECT_TRUE(update_silhouettes(s, d, 1, 16, eye, false, out));
-    EXPECT_EQ(s.vertex_count, 12u);
+    Vec3f eye{0, -300, 10};
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 1, 16, eye, false));
     EXPECT_EQ(s.projection, SilhouetteProjection::Perspective);
-    EXPECT_FALSE(update_silhouettes(s, d, 1, 16, eye, false, out));
-    EXPECT_TRUE(update_silhouettes(s, d, 1, 16, {0, -100, std::nextafter(10.0f, 11.0f)}, false, out));
-    EXPECT_TRUE(update_silhouettes(s, d, 1, 16, {0, -100, 10}, false, out));
-    EXPECT_EQ(s.vertex_count, 12u);
-    EXPECT_TRUE(update_silhouettes(s, d, 2, 16, eye, false, out));  // another mesh entry
-    EXPECT_TRUE(update_silhouettes(s, d, 2, 17, eye, false, out));
-    EXPECT_TRUE(update_silhouettes(s, d, 2, 17, eye, true, out));
+    ASSERT_FALSE(s.counts.empty());
+    std::int64_t vertices = 0;
+    for (std::size_t i = 0; i < s.counts.size(); ++i) {
+        vertices += s.counts[i];
+        EXPECT_EQ(s.firsts[i] % static_cast<std::int32_t>(kSilhouetteQuadVertices), 0);
+        if (i > 0) {
+            EXPECT_GT(s.firsts[i], s.firsts[i - 1] + s.counts[i - 1]);  // neighbouring runs merged
+        }
+    }
+    EXPECT_EQ(vertices, std::int64_t{s.candidates_drawn} * kSilhouetteQuadVertices);
+    EXPECT_LT(s.candidates_drawn, n);
+    const auto drawn = s.candidates_drawn;
+
+    EXPECT_FALSE(update_silhouettes(s, l.clusters, n, 1, 16, eye, false));
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 1, 16, {0, -300, std::nextafter(10.0f, 11.0f)}, false));
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 1, 16, {0, -300, 10}, false));
+    EXPECT_EQ(s.candidates_drawn, drawn);
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 2, 16, eye, false));  // another mesh entry
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 2, 17, eye, false));
+    EXPECT_TRUE(update_silhouettes(s, l.clusters, n, 2, 17, eye, true));
     EXPECT_EQ(s.projection, SilhouetteProjection::Orthographic);
 
-    SilhouetteData none = build_silhouette_data(*test::square_mesh(5, 0));
-    none.candidates.clear();
-    EXPECT_FALSE(update_silhouettes(s, none, 3, 4, eye, true, out));
-    EXPECT_EQ(s.vertex_count, 0u);
+    EXPECT_FALSE(update_silhouettes(s, {}, 0, 3, 4, eye, true));
+    EXPECT_TRUE(s.counts.empty() && s.firsts.empty());
+    EXPECT_EQ(s.candidates_drawn, 0u);
     EXPECT_EQ(s.mesh_identity, 2u);  // state left as it was
 }
 
 TEST(SilhouetteView, PlacementsGiveEachInstanceItsOwnView) {
     Mat4 left = test::translation(-100, 0, 0), right = test::translation(100, 0, 0);
     Vec3 eye{0, -300, 10};
-    Vec3f a = mesh_space_view_vector(left, eye, false);
-    Vec3f b = mesh_space_view_vector(right, eye, false);
-    EXPECT_EQ(a, (Vec3f{100, -300, 10}));
-    EXPECT_EQ(b, (Vec3f{-100, -300, 10}));
+    EXPECT_EQ(mesh_space_view_vector(left, eye, false), (Vec3f{100, -300, 10}));
+    EXPECT_EQ(mesh_space_view_vector(right, eye, false), (Vec3f{-100, -300, 10}));
     EXPECT_EQ(mesh_space_view_vector(right, {0, 1, 0}, true), (Vec3f{0, 1, 0}));  // no translation
-    SilhouetteData d = build_silhouette_data(prism_side(16));
-    auto la = silhouette_polylines(d, a, false), lb = silhouette_polylines(d, b, false);
-    ASSERT_EQ(la.size(), 2u);
-    ASSERT_EQ(lb.size(), 2u);
-    EXPECT_NE(la[0][0], lb[0][0]);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Owners of GL objects held past one call: a buffer and a texture, each deleted with its owner;
+// and the one way buffers are made. Like every GL call, they need the context they were made in
+// to be current when they go.
+
+#include <cstddef>
+#include <utility>
+
+#include "viewport/gl.h"
+
+namespace cad {
+
+// One owned GL object name; Delete frees it.
+template <void (*Delete)(GLuint)>
+class GlObject {
+public:
+    GlObject() = default;
+    explicit GlObject(GLuint id) : id_(id) {}
+    GlObject(GlObject&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+    GlObject& operator=(GlObject&& o) noexcept {
+        if (this != &o) {
+            reset();
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    ~GlObject() { reset(); }
+    GLuint id() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+    void reset() {
+        if (id_ != 0) Delete(id_);
+        id_ = 0;
+    }
+
+private:
+    GLuint id_ = 0;
+};
+
+inline void delete_gl_buffer(GLuint id) { glDeleteBuffers(1, &id); }
+inline void delete_gl_texture(GLuint id) { glDeleteTextures(1, &id); }
+
+using GlBuffer = GlObject<delete_gl_buffer>;
+using GlTexture = GlObject<delete_gl_texture>;
+
+// A new buffer of `bytes` (from `data` when not null), left unbound, with a debug label.
+inline GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(target, id);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    glBindBuffer(target, 0);
+    gl::label(GL_BUFFER, id, label);
+    return id;
+}
+
+}  // namespace cad

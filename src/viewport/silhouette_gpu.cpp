@@ -1,0 +1,57 @@
+#include "viewport/silhouette_gpu.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "viewport/shader.h"
+
+namespace cad {
+
+namespace {
+
+template <typename T>
+void upload(GlBuffer& buffer, GlTexture& texture, const std::vector<T>& rows, GLenum format, const char* label) {
+    buffer = GlBuffer(make_gl_buffer(GL_TEXTURE_BUFFER, rows.size() * sizeof(T), rows.data(), GL_STATIC_DRAW, label));
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_BUFFER, id);
+    glTexBuffer(GL_TEXTURE_BUFFER, format, buffer.id());
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    gl::label(GL_TEXTURE, id, label);
+    texture = GlTexture(id);
+}
+
+}  // namespace
+
+SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh) {
+    SilhouetteBuffers out;
+    SilhouetteLayout layout = silhouette_layout(build_silhouette_data(mesh));
+    if (layout.candidates.empty()) return out;
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &limit);
+    const std::size_t rows = std::max({layout.points.size(), layout.candidates.size(), layout.adjacency.size()});
+    // The quads are counted in GLint vertex numbers too.
+    if (rows > static_cast<std::size_t>(limit) || layout.candidates.size() > 0x7FFFFFFFu / kSilhouetteQuadVertices) {
+        return out;
+    }
+    upload(out.points, out.points_texture, layout.points, GL_RGBA32F, "viewport_body_silhouette_points");
+    upload(out.candidates, out.candidates_texture, layout.candidates, GL_RGBA32UI,
+           "viewport_body_silhouette_candidates");
+    upload(out.adjacency, out.adjacency_texture, layout.adjacency, GL_R32UI, "viewport_body_silhouette_adjacency");
+    out.clusters = std::move(layout.clusters);
+    out.candidate_count = static_cast<std::uint32_t>(layout.candidates.size());
+    return out;
+}
+
+void bind_silhouette_buffers(const SilhouetteBuffers& buffers) {
+    const std::pair<GLint, GLuint> units[] = {{kSilhouettePointsUnit, buffers.points_texture.id()},
+                                              {kSilhouetteCandidatesUnit, buffers.candidates_texture.id()},
+                                              {kSilhouetteAdjacencyUnit, buffers.adjacency_texture.id()}};
+    for (auto [unit, texture] : units) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_BUFFER, texture);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace cad

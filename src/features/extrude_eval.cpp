@@ -1,5 +1,4 @@
 #include "features/extrude_eval.h"
-#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/contour.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
 

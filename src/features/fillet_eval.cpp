@@ -1,5 +1,4 @@
 #include "features/fillet_eval.h"
-#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "cad_core/format.h"
 #include "features/eval_utils.h"
 #include "features/reference_eval.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {

@@ -1,5 +1,4 @@
 #include "features/pattern_eval.h"
-#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 
 namespace cad {
 

@@ -22,14 +22,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
-std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
-    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
-}
-
 // Shapes this evaluation made and has not handed over yet; released when the guard ends.
 class MadeShapes {
 public:

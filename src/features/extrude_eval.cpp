@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "document/history.h"
 #include "document/rebuild_plan.h"
+#include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/contour.h"
@@ -20,10 +21,6 @@
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 Vec3 unit_normal(const Plane& plane) {
     const Vec3 c = cross(plane.x_axis, plane.y_axis);

@@ -22,10 +22,6 @@ namespace cad {
 
 namespace {
 
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
 bool positive(double v) { return std::isfinite(v) && v > 0.0; }
 
 void sort_unique(std::vector<std::uint32_t>& list) {

@@ -24,10 +24,6 @@ namespace {
 constexpr double kFullTurn = 6.283185307179586;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
 // A size passes when it is finite and greater than zero.
 std::expected<void, CadError> size_check(const FeatureNode& node, std::string_view name, double value) {
     if (std::isfinite(value) && value > 0) return {};

@@ -30,15 +30,6 @@ constexpr double kCountClamp = 4294967295.0;
 // Tool boxes closer than this may meet.
 constexpr double kToolGap = 1e-6;
 
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
-std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
-    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
-}
-
-
 bool contains(std::span<const std::uint32_t> list, std::uint32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }

@@ -15,10 +15,6 @@ namespace cad {
 
 namespace {
 
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
 // Where a segment starts and ends; a closed curve starts and ends at the same point.
 std::pair<Vec2, Vec2> segment_ends(const CurveSeg& seg) {
     if (const auto* line = seg.as<CurveSeg::Line>()) return {line->start, line->end};

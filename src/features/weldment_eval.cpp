@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/extrude_eval.h"
+#include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
 #include "sketch/profile_extract.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr double kShortestMember = 1e-7;
 // Below this squared length a remainder of an in-plane axis counts as zero.
 constexpr double kZeroSquared = 9.999999999999998e-15;
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 Contour polygon(std::span<const Vec2> points) {
     Contour contour;

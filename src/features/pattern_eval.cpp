@@ -14,6 +14,7 @@
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 
 namespace cad {
 
@@ -288,7 +289,6 @@ FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, con
 }
 
 FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const FeatureNode& node, const Mirror& mirror) {
-    GeometryKernel& kernel = context.kernel;
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
     Matrix4 reflection;
@@ -305,20 +305,17 @@ FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const Feat
     }
 
     // Each mirrored copy is checked against the body before it, so the copies go one at a time.
-    ShapeHandle current = *body;
+    RunningShape current(context.kernel, *body);
     for (const FeatureId& seed : mirror.features) {
-        auto next = pattern_feature(context, node, seed, current, reflection);
-        if (next) {
-            if (auto checked = check_mirror_result(context, node, seed, current, *next); !checked) {
-                kernel.release_shape(*next);
-                next = std::unexpected(std::move(checked.error()));
-            }
-        }
-        if (current != *body) kernel.release_shape(current);
+        auto next = pattern_feature(context, node, seed, current.get(), reflection);
         if (!next) return std::unexpected(std::move(next.error()));
-        current = *next;
+        OwnedShape copy(context.kernel, *next);
+        if (auto checked = check_mirror_result(context, node, seed, current.get(), copy.get()); !checked) {
+            return std::unexpected(std::move(checked.error()));
+        }
+        current.advance(copy.take());
     }
-    return body_answer(current);
+    return body_answer(current.take());
 }
 
 }  // namespace cad

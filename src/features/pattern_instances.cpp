@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "features/combined_cuts.h"
 #include "features/eval_utils.h"
 #include "features/hole_eval.h"
 #include "features/pattern_seeds.h"
@@ -16,56 +18,13 @@ namespace cad {
 
 namespace {
 
-// Tool boxes closer than this may meet.
-constexpr double kToolGap = 1e-6;
-
 // ---- combined Booleans ---------------------------------------------------------------------
 
-bool boxes_apart(const ShapeBounds& a, const ShapeBounds& b) {
-    for (int k = 0; k < 3; ++k) {
-        if (a.max[k] + kToolGap < b.min[k] || b.max[k] + kToolGap < a.min[k]) return true;
-    }
-    return false;
-}
-
-// True when every pair of tools keeps apart by the boxes around them (a sweep along x).
-bool tools_keep_apart(std::vector<ShapeBounds> boxes) {
-    std::sort(boxes.begin(), boxes.end(),
-              [](const ShapeBounds& a, const ShapeBounds& b) { return a.min[0] < b.min[0]; });
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            if (boxes[j].min[0] > boxes[i].max[0] + kToolGap) break;
-            if (!boxes_apart(boxes[i], boxes[j])) return false;
-        }
-    }
-    return true;
-}
-
-void release_all(GeometryKernel& kernel, const std::vector<ShapeHandle>& shapes) {
-    for (ShapeHandle shape : shapes) kernel.release_shape(shape);
-}
-
-// True when the Boolean carried every face and edge of its body into exactly one face and edge
-// of the result: no tool split or removed one, so every tool only met the body's elements on
-// its own. Empty maps (no history) prove nothing.
-bool keeps_every_element(const ShapeHistory& history) {
-    const auto one_each = [](const auto& map) {
-        return !map.empty() &&
-               std::all_of(map.begin(), map.end(), [](const auto& entry) { return entry.second.size() == 1; });
-    };
-    return one_each(history.faces) && one_each(history.edges);
-}
-
-// Every application's tool in few Booleans, when that gives what the one-at-a-time order gives:
-// tools made from the input body alone, one operation for all, no two tools meeting, no face or
-// edge of the body split or removed, and every step succeeding. None otherwise, with nothing left
-// in the store.
-//
-// One at a time, a Boolean lists the faces its tool leaves in the order of its fresh cut, and
-// the next Boolean on the body lists every earlier face in the order it walks the body's shells,
-// whatever order they came in. So all tools but the last go in one Boolean and the last alone
-// after it: the last walk and the last fresh faces are those of the one-at-a-time order. Where a
-// tool splits a face or edge of the body, the pieces' order does depend on the order of the cuts.
+// Every application's tool in few Booleans, when that gives what the one-at-a-time order gives
+// (combined_cuts.h says why): tools made from the input body alone, one operation for all, no
+// two tools meeting by their boxes, all but the last in one round and the last alone after it,
+// no face or edge of a round's body split or removed, and every step succeeding. None
+// otherwise, with nothing left in the store.
 std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context, const FeatureNode& node,
                                              ShapeHandle body, std::span<const PatternInstance> instances,
                                              SeedCache& seeds) {
@@ -79,37 +38,26 @@ std::optional<ShapeHandle> combined_booleans(const FeatureBuildContext& context,
         if (op && *op != seed_op) return std::nullopt;
         op = seed_op;
     }
-    std::vector<ShapeHandle> tools;
+    OwnedShapes tools(kernel);
     std::vector<ShapeBounds> boxes;
-    tools.reserve(instances.size());
     boxes.reserve(instances.size());
-    const auto give_up = [&]() -> std::optional<ShapeHandle> {
-        release_all(kernel, tools);
-        return std::nullopt;
-    };
     for (const PatternInstance& instance : instances) {
         auto tool = seed_tool(context, node, *seeds.get(instance.seed), body, instance.placement);
-        if (!tool) return give_up();
-        tools.push_back(*tool);
+        if (!tool) return std::nullopt;
+        tools.add(*tool);
         auto box = kernel.conservative_bounds(*tool);
-        if (!box) return give_up();
+        if (!box) return std::nullopt;
         boxes.push_back(*box);
     }
-    if (!tools_keep_apart(std::move(boxes))) return give_up();
+    if (!boxes_keep_apart(std::move(boxes))) return std::nullopt;
 
-    const std::vector<ShapeHandle> leading(tools.begin(), tools.end() - 1);
-    auto together = kernel.boolean_many_with_report(body, leading, *op);
-    if (!together) return give_up();
-    OwnedShape first(kernel, together->result);
-    if (!keeps_every_element(together->body)) return give_up();
-    auto last = kernel.boolean_with_report(first.get(), tools.back(), *op);
-    release_all(kernel, tools);
-    if (!last) return std::nullopt;
-    if (!keeps_every_element(last->body)) {
-        kernel.release_shape(last->result);
-        return std::nullopt;
-    }
-    return last->result;
+    const std::span<const ShapeHandle> all = tools.handles();
+    const auto rounds = [&](std::size_t round) -> std::optional<std::span<const ShapeHandle>> {
+        return round == 0 ? all.first(all.size() - 1) : all.last(1);
+    };
+    auto combined = boolean_in_rounds(kernel, body, *op, 2, rounds, ElementRule::KeepEvery);
+    if (!combined) return std::nullopt;
+    return combined->body.take();
 }
 
 // A pattern of holes prepared on the input body and cut by the hole cuts' own combined path,
@@ -153,7 +101,6 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
                                                              const FeatureNode& node, ShapeHandle body,
                                                              std::span<const PatternInstance> instances,
                                                              PatternBooleans booleans) {
-    GeometryKernel& kernel = context.kernel;
     SeedCache seeds(context, node);
     if (booleans == PatternBooleans::Combined && !instances.empty()) {
         const auto& first = seeds.get(instances.front().seed);
@@ -162,16 +109,15 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
                               : combined_booleans(context, node, body, instances, seeds);
         if (combined) return *combined;
     }
-    ShapeHandle current = body;
+    RunningShape current(context.kernel, body);
     for (const PatternInstance& instance : instances) {
         const auto& seed = seeds.get(instance.seed);
-        std::expected<ShapeHandle, CadError> next =
-            seed ? apply_seed(context, node, *seed, current, instance.placement) : std::unexpected(seed.error());
-        if (current != body) kernel.release_shape(current);
+        if (!seed) return std::unexpected(seed.error());
+        auto next = apply_seed(context, node, *seed, current.get(), instance.placement);
         if (!next) return next;
-        current = *next;
+        current.advance(*next);
     }
-    return current;
+    return current.take();
 }
 
 }  // namespace cad

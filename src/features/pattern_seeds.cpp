@@ -75,18 +75,15 @@ std::expected<ShapeHandle, CadError> extrusion_tool(const FeatureBuildContext& c
 std::expected<ShapeHandle, CadError> apply_hole_seed(const FeatureBuildContext& context, const FeatureNode& node,
                                                      const PreparedSeed& seed, ShapeHandle body,
                                                      const Matrix4& placement) {
-    GeometryKernel& kernel = context.kernel;
-    ShapeHandle current = body;
+    RunningShape current(context.kernel, body);
     for (const Vec2& centre : seed.centres) {
-        auto pieces = hole_pieces(context, node, seed, current, centre, placement);
-        std::expected<HoleCut, CadError> cut =
-            pieces ? cut_hole_segments(context, node, current, std::move(*pieces), placement)
-                   : std::unexpected(std::move(pieces.error()));
-        if (current != body && (!cut || cut->body != current)) kernel.release_shape(current);
+        auto pieces = hole_pieces(context, node, seed, current.get(), centre, placement);
+        if (!pieces) return std::unexpected(std::move(pieces.error()));
+        auto cut = cut_hole_segments(context, node, current.get(), std::move(*pieces), placement);
         if (!cut) return std::unexpected(std::move(cut.error()));
-        current = cut->body;
+        current.advance(cut->body);
     }
-    return current;
+    return current.take();
 }
 
 }  // namespace

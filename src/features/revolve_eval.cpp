@@ -13,6 +13,7 @@
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -47,10 +48,9 @@ Profile turn_profile(const Profile& profile, const Vec3& origin, const Vec3& dir
 }
 
 // Unites the new solid with the target body; the solid is released whatever the outcome.
-FeatureBuildResult united_with_target(const FeatureBuildContext& context, const FeatureNode& node,
-                                      ShapeHandle target, ShapeHandle solid) {
-    auto united = context.kernel.boolean(target, solid, BooleanOp::Union);
-    context.kernel.release_shape(solid);
+FeatureBuildResult united_with_target(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,
+                                      OwnedShape solid) {
+    auto united = context.kernel.boolean(target, solid.get(), BooleanOp::Union);
     if (!united) return kernel_failure(node, std::move(united.error()));
     FeatureBuildOutput out;
     out.body = *united;
@@ -66,26 +66,16 @@ FeatureBuildResult body_answer(ShapeHandle body) {
 // The revolved cut: the common part of target and tool must hold material before the cut runs.
 // The tool is released on every path.
 FeatureBuildResult revolved_cut(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,
-                                ShapeHandle tool) {
+                                OwnedShape tool) {
     GeometryKernel& kernel = context.kernel;
-    auto common = kernel.intersect_solids(target, tool);
-    if (!common) {
-        kernel.release_shape(tool);
-        return kernel_failure(node, std::move(common.error()));
-    }
-    if (!common->has_value()) {
-        kernel.release_shape(tool);
-        return fail(node, kCutMisses);
-    }
-    const ShapeHandle common_solid = **common;
-    auto mass = kernel.mass_properties(common_solid);
-    kernel.release_shape(common_solid);
-    if (!mass || !(mass->volume > kEmptyVolume)) {
-        kernel.release_shape(tool);
-        return fail(node, kCutMisses);
-    }
-    auto cut = kernel.boolean_with_report(target, tool, BooleanOp::Cut);
-    kernel.release_shape(tool);
+    auto common = kernel.intersect_solids(target, tool.get());
+    if (!common) return kernel_failure(node, std::move(common.error()));
+    if (!common->has_value()) return fail(node, kCutMisses);
+    OwnedShape common_solid(kernel, **common);
+    const auto mass = kernel.mass_properties(common_solid.get());
+    common_solid.reset();
+    if (!mass || !(mass->volume > kEmptyVolume)) return fail(node, kCutMisses);
+    auto cut = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!cut) return kernel_failure(node, std::move(cut.error()));
     FeatureBuildOutput out;
     out.body = cut->result;
@@ -236,10 +226,13 @@ FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const Fea
 
     auto tool = context.kernel.revolve(input->profile, input->axis_origin, input->axis_direction, input->angle);
     if (!tool) return kernel_failure(node, std::move(tool.error()));
+    OwnedShape solid(context.kernel, *tool);
 
-    if (revolve.cut) return revolved_cut(context, node, *context.target_body, *tool);
-    if (context.target_body && revolve.merge_result) return united_with_target(context, node, *context.target_body, *tool);
-    return body_answer(*tool);
+    if (revolve.cut) return revolved_cut(context, node, *context.target_body, std::move(solid));
+    if (context.target_body && revolve.merge_result) {
+        return united_with_target(context, node, *context.target_body, std::move(solid));
+    }
+    return body_answer(solid.take());
 }
 
 FeatureBuildResult loft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Loft& loft) {
@@ -257,7 +250,9 @@ FeatureBuildResult loft_feature(const FeatureBuildContext& context, const Featur
     }
     auto lofted = context.kernel.loft(sections, loft.ruled);
     if (!lofted) return kernel_failure(node, std::move(lofted.error()));
-    if (context.target_body) return united_with_target(context, node, *context.target_body, *lofted);
+    if (context.target_body) {
+        return united_with_target(context, node, *context.target_body, OwnedShape(context.kernel, *lofted));
+    }
     return body_answer(*lofted);
 }
 
@@ -265,7 +260,9 @@ FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const 
                                       const Sweep& sweep) {
     auto swept = sweep_feature(context, node, sweep.profile_sketch, sweep.path_sketch, sweep.helix_path);
     if (!swept) return std::unexpected(std::move(swept.error()));
-    if (context.target_body && sweep.merge_result) return united_with_target(context, node, *context.target_body, *swept);
+    if (context.target_body && sweep.merge_result) {
+        return united_with_target(context, node, *context.target_body, OwnedShape(context.kernel, *swept));
+    }
     return body_answer(*swept);
 }
 

@@ -1,8 +1,6 @@
 #include "features/pattern_eval.h"
 
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <numbers>
 #include <utility>
 
@@ -56,17 +54,6 @@ std::vector<PatternInstance> offset_instances(const FeatureId& seed, std::span<c
     return out;
 }
 
-std::shared_ptr<const TablePatternCsvReader>& installed_csv_reader() {
-    static std::shared_ptr<const TablePatternCsvReader> reader = std::make_shared<const TablePatternCsvReader>();
-    return reader;
-}
-std::mutex g_csv_reader_mutex;
-
-std::shared_ptr<const TablePatternCsvReader> table_csv_reader() {
-    std::lock_guard lock(g_csv_reader_mutex);
-    return installed_csv_reader();
-}
-
 }  // namespace
 
 // ---- the mirror's check --------------------------------------------------------------------
@@ -91,14 +78,6 @@ std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& con
                     fmt::format("the mirrored copy of '{}' does not touch the body; choose another mirror plane", name));
     }
     return {};
-}
-
-// ---- the table pattern's CSV text ----------------------------------------------------------
-
-void install_table_pattern_csv_reader(TablePatternCsvReader reader) {
-    auto installed = std::make_shared<const TablePatternCsvReader>(std::move(reader));
-    std::lock_guard lock(g_csv_reader_mutex);
-    installed_csv_reader() = std::move(installed);
 }
 
 // ---- the evaluations -----------------------------------------------------------------------
@@ -278,9 +257,10 @@ FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, con
         rows.reserve(pattern.offsets.size());
         for (const TablePatternRow& row : pattern.offsets) rows.push_back(row.offset);
     } else {
-        const auto reader = table_csv_reader();
-        if (!*reader) return fail(node, "table pattern CSV offsets are not available in this version");
-        auto parsed = (*reader)(*pattern.csv);
+        if (!context.table_csv_reader) {
+            return fail(node, "table pattern CSV offsets are not available in this version");
+        }
+        auto parsed = context.table_csv_reader(*pattern.csv);
         if (!parsed) return fail(node, std::move(parsed.error()));
         rows = std::move(*parsed);
     }

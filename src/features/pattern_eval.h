@@ -24,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +56,10 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
                                          const CurvePattern& pattern);
 FeatureBuildResult fill_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                         const FillPattern& pattern);
+// Reading a table pattern's CSV text belongs to the part document's table readers: whoever
+// builds the context lends one (FeatureBuildContext::table_csv_reader). Without one, a table
+// pattern that needs its CSV text fails with "table pattern CSV offsets are not available in
+// this version"; rows given as offsets need no reader.
 FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const TablePattern& pattern);
 // Each mirrored feature is checked against the body before it (check_mirror_result).
@@ -100,16 +103,5 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
 // not touch the body; choose another mirror plane" when there are more solids than before.
 std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& context, const FeatureNode& node,
                                                   const FeatureId& seed, ShapeHandle before, ShapeHandle after);
-
-// ---- the table pattern's CSV text ----------------------------------------------------------
-
-// Reading a table pattern's CSV text belongs to the part document's table readers; they
-// install their reader here. While none is installed, a table pattern that needs its CSV text
-// fails with "table pattern CSV offsets are not available in this version".
-using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std::string>(std::string_view csv)>;
-
-// Installs the reader for the whole process (normally once, at start-up); safe while other
-// threads evaluate features.
-void install_table_pattern_csv_reader(TablePatternCsvReader reader);
 
 }  // namespace cad

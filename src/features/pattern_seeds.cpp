@@ -1,6 +1,7 @@
 #include "features/pattern_seeds.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -29,6 +30,35 @@ std::expected<ShapeHandle, CadError> placed_solid(GeometryKernel& kernel, const 
     auto moved = kernel.transform_shape(solid.get(), placement);
     if (!moved) return kernel_failure(node, std::move(moved.error()));
     return *moved;
+}
+
+// The sizes and ends of an extrusion seed, both kinds alike (a cut has no symmetric flag, a
+// boss no through-all flag).
+struct SeedExtrusion {
+    double distance = 0;
+    double distance_2 = 0;
+    bool reverse = false;
+    bool symmetric = false;
+    bool through_all = false;
+    bool direction_2 = false;
+    const ExtrudeEnd* end = nullptr;
+    const ExtrudeEnd* end_2 = nullptr;
+};
+
+template <class Def>
+SeedExtrusion seed_extrusion(const Def& def) {
+    SeedExtrusion out{.distance = def.distance,
+                      .distance_2 = def.distance_2,
+                      .reverse = def.reverse,
+                      .direction_2 = def.direction_2,
+                      .end = &def.end,
+                      .end_2 = &def.end_2};
+    if constexpr (std::is_same_v<Def, ExtrudeCut>) {
+        out.through_all = def.through_all;
+    } else {
+        out.symmetric = def.symmetric;
+    }
+    return out;
 }
 
 // One direction of an extrusion seed at the placement.
@@ -203,42 +233,17 @@ std::expected<ShapeHandle, CadError> seed_tool(const FeatureBuildContext& contex
     }
 
     const Profile mapped = transform_profile(seed.placed, placement);
-    double distance = 0;
-    double distance_2 = 0;
-    bool reverse = false;
-    bool symmetric = false;
-    bool through_all = false;
-    bool direction_2 = false;
-    const ExtrudeEnd* end = nullptr;
-    const ExtrudeEnd* end_2 = nullptr;
-    if (seed.kind == SeedKind::Cut) {
-        const auto& cut = std::get<ExtrudeCut>(seed.node->def);
-        distance = cut.distance;
-        distance_2 = cut.distance_2;
-        reverse = cut.reverse;
-        through_all = cut.through_all;
-        direction_2 = cut.direction_2;
-        end = &cut.end;
-        end_2 = &cut.end_2;
-    } else {
-        const auto& boss = std::get<ExtrudeBoss>(seed.node->def);
-        distance = boss.distance;
-        distance_2 = boss.distance_2;
-        reverse = boss.reverse;
-        symmetric = boss.symmetric;
-        direction_2 = boss.direction_2;
-        end = &boss.end;
-        end_2 = &boss.end_2;
-    }
+    SeedExtrusion e = seed.kind == SeedKind::Cut ? seed_extrusion(std::get<ExtrudeCut>(seed.node->def))
+                                                 : seed_extrusion(std::get<ExtrudeBoss>(seed.node->def));
     // A mirrored profile's normal points against the mirrored direction: flip it back.
-    if (mirrors) reverse = !reverse;
+    if (mirrors) e.reverse = !e.reverse;
 
-    auto first = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, distance,
-                                reverse, symmetric, through_all, *end);
-    if (!first || !direction_2) return first;
+    auto first = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, e.distance,
+                                e.reverse, e.symmetric, e.through_all, *e.end);
+    if (!first || !e.direction_2) return first;
     OwnedShape tool_1(kernel, *first);
-    auto second = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, distance_2,
-                                 !reverse, false, through_all, *end_2);
+    auto second = extrusion_tool(context, node, seed.placed, mapped, mirrors, placement, body, seed.kind, e.distance_2,
+                                 !e.reverse, false, e.through_all, *e.end_2);
     if (!second) return std::unexpected(std::move(second.error()));
     return unite_tools(kernel, node, tool_1.take(), *second);
 }

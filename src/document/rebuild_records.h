@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,12 +101,17 @@ RebuildState new_rebuild_state();
 
 // ---- the feature builder ---------------------------------------------------------------
 
+// Reads a table pattern's CSV text into its rows of offsets, or answers why it cannot.
+using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std::string>(std::string_view csv)>;
+
 // What the rebuild lends the builder for one call.
 struct FeatureBuildContext {
     std::optional<ShapeHandle> target_body;  // the current shape of the feature's target body
     GeometryKernel& kernel;
     const Document& document;
     const FeatureOutcomes& results;  // the outcomes of the features built so far
+    // Empty where the caller has no table reader: a table pattern that needs its CSV text fails.
+    TablePatternCsvReader table_csv_reader = {};
 };
 
 // The builder's answer on success. Every handle in it belongs to the caller.

@@ -14,6 +14,7 @@
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -21,37 +22,6 @@ namespace cad {
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
-std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
-    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
-}
-
-// Shapes this evaluation made and has not handed over yet; released when the guard ends.
-class MadeShapes {
-public:
-    explicit MadeShapes(GeometryKernel& kernel) : kernel_(kernel) {}
-    MadeShapes(const MadeShapes&) = delete;
-    MadeShapes& operator=(const MadeShapes&) = delete;
-    ~MadeShapes() {
-        for (const ShapeHandle shape : shapes_) kernel_.release_shape(shape);
-    }
-    void add(ShapeHandle shape) { shapes_.push_back(shape); }
-    // Releases one held shape now.
-    void release(ShapeHandle shape) {
-        std::erase(shapes_, shape);
-        kernel_.release_shape(shape);
-    }
-    // Hands every held shape over, in the order they were made.
-    std::vector<ShapeHandle> take() { return std::exchange(shapes_, {}); }
-
-private:
-    GeometryKernel& kernel_;
-    std::vector<ShapeHandle> shapes_;
-};
 
 // The ids in order with repeats dropped.
 std::vector<BodyId> without_repeats(std::span<const BodyId> ids) {
@@ -106,25 +76,22 @@ FeatureBuildResult combine_feature(const FeatureBuildContext& context, const Fea
     const BooleanOp op = combine_boolean(combine.op);
     // The tools' shapes belong to the bodies until the whole combine has succeeded; only the
     // intermediate results are this evaluation's.
-    MadeShapes made(kernel);
+    RunningShape current(kernel, *context.target_body);
     std::vector<ShapeHandle> tool_shapes;
     tool_shapes.reserve(tools.size());
-    ShapeHandle current = *context.target_body;
     std::optional<BooleanHistory> history;
     for (const BodyId& tool : tools) {
         auto shape = body_list(context, node, tool);
         if (!shape) return std::unexpected(std::move(shape.error()));
-        auto report = kernel.boolean_with_report(current, *shape, op);
+        auto report = kernel.boolean_with_report(current.get(), *shape, op);
         if (!report) return kernel_failure(node, std::move(report.error()));
-        if (current != *context.target_body) made.release(current);
-        made.add(report->result);
-        current = report->result;
+        current.advance(report->result);
         history = history ? compose_histories(*history, report->body) : std::move(report->body);
         tool_shapes.push_back(*shape);
     }
 
     FeatureBuildOutput out;
-    out.body = made.take().front();
+    out.body = current.take();
     out.removed_bodies = tools;
     out.face_history = std::move(history);
     for (const ShapeHandle shape : tool_shapes) kernel.release_shape(shape);
@@ -164,13 +131,13 @@ FeatureBuildResult split_body_feature(const FeatureBuildContext& context, const 
     const Profile square{{rectangle_contour({-radius, -radius}, {radius, -radius}, {radius, radius}, {-radius, radius})},
                          square_plane};
 
-    MadeShapes made(kernel);
+    OwnedShapes made(kernel);
     // One side's piece: the body intersected with a box on that side of the plane.
     const auto piece = [&](double depth, bool reverse) -> KernelResult<BooleanOutcome> {
         auto box = kernel.extrude(square, ExtrudeParams{.distance = depth, .reverse = reverse});
         if (!box) return std::unexpected(std::move(box.error()));
-        auto cut = kernel.boolean_with_report(body, *box, BooleanOp::Intersect);
-        kernel.release_shape(*box);
+        const OwnedShape held_box(kernel, *box);
+        auto cut = kernel.boolean_with_report(body, held_box.get(), BooleanOp::Intersect);
         if (cut) made.add(cut->result);
         return cut;
     };
@@ -179,10 +146,10 @@ FeatureBuildResult split_body_feature(const FeatureBuildContext& context, const 
     auto second = piece(below, true);
     if (!second) return kernel_failure(node, std::move(second.error()));
 
-    made.take();
+    const std::vector<ShapeHandle> pieces = made.take_all();
     FeatureBuildOutput out;
-    out.body = first->result;
-    out.extra_bodies = {second->result};
+    out.body = pieces.front();
+    out.extra_bodies = {pieces.back()};
     out.face_history = std::move(first->body);
     return out;
 }
@@ -233,7 +200,7 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
     }
 
     GeometryKernel& kernel = context.kernel;
-    MadeShapes made(kernel);
+    OwnedShapes made(kernel);
     FeatureBuildOutput out;
     if (move.copies == 0) {
         for (const ShapeHandle shape : shapes) {
@@ -241,7 +208,7 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
             if (!moved) return kernel_failure(node, std::move(moved.error()));
             made.add(*moved);
         }
-        std::vector<ShapeHandle> moved = made.take();
+        std::vector<ShapeHandle> moved = made.take_all();
         if (!moved.empty()) {
             out.body = moved.front();
             out.extra_bodies.assign(moved.begin() + 1, moved.end());
@@ -263,7 +230,7 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
             made.add(*copy);
         }
     }
-    out.extra_bodies = made.take();
+    out.extra_bodies = made.take_all();
     return out;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "features/extrude_eval.h"
 
 namespace cad {
 
@@ -165,6 +167,14 @@ void migrate_source_part(Document& document, std::uint32_t format_version) {
     const double grow = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
     for (FeatureNode& node : document.features)
         if (auto* jog = std::get_if<Jog>(&node.def)) jog->offset_mm += grow;
+}
+
+std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
+    return std::unexpected(CadError::feature(node.id, std::move(message)));
+}
+
+std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
+    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
 }
 
 CadError labelled_feature_error(const FeatureNode& node, std::string detail) {

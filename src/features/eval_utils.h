@@ -1,11 +1,12 @@
 #pragma once
 // Small units shared by the feature handlers: transform arithmetic of patterns, wraps and body
 // moves; placing an axis in a sketch plane; flange segment and length rules; list building over
-// sketches and topology descriptions; and the error wrappers of a few handler families. None
+// sketches and topology descriptions; and the error wrappers every handler answers with. None
 // keeps state, so the threads of a parallel rebuild call them freely.
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,11 @@ std::expected<double, CadError> flange_wall_length(double length, FlangeLengthRe
 // An older source part read by a derived body is brought up to the current meaning of its
 // features.
 void migrate_source_part(Document& document, std::uint32_t format_version);
+
+// The node's feature error carrying `message`, as the failed answer of an evaluation.
+std::unexpected<CadError> fail(const FeatureNode& node, std::string message);
+// The node's feature error carrying the kernel error's display text, as a failed answer.
+std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error);
 
 // "{label}: {detail}" as the node's feature error.
 CadError labelled_feature_error(const FeatureNode& node, std::string detail);

@@ -1,5 +1,4 @@
 #include "features/extrude_eval.h"
-#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +10,17 @@
 #include "cad_core/format.h"
 #include "document/history.h"
 #include "document/rebuild_plan.h"
+#include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/contour.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 Vec3 unit_normal(const Plane& plane) {
     const Vec3 c = cross(plane.x_axis, plane.y_axis);
@@ -323,18 +320,14 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
 
     auto tool1 = cut_tool(context, node, profile, target, cut.distance, cut.reverse, cut.through_all, cut.end);
     if (!tool1) return std::unexpected(std::move(tool1.error()));
-    ShapeHandle tool_shape = *tool1;
+    OwnedShape tool(kernel, *tool1);
     if (cut.direction_2) {
         auto tool2 = cut_tool(context, node, profile, target, cut.distance_2, !cut.reverse, cut.through_all, cut.end_2);
-        if (!tool2) {
-            kernel.release_shape(tool_shape);
-            return std::unexpected(std::move(tool2.error()));
-        }
-        auto united = unite_tools(kernel, node, tool_shape, *tool2);
+        if (!tool2) return std::unexpected(std::move(tool2.error()));
+        auto united = unite_tools(kernel, node, tool.take(), *tool2);
         if (!united) return std::unexpected(std::move(united.error()));
-        tool_shape = *united;
+        tool.reset(*united);
     }
-    OwnedShape tool(kernel, tool_shape);
     auto result = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!result) return std::unexpected(kernel_error_to_feature_error(node, std::move(result.error())));
     FeatureBuildOutput out;

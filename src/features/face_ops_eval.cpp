@@ -9,16 +9,13 @@
 #include <fmt/format.h>
 
 #include "features/extrude_eval.h"
+#include "features/eval_utils.h"
 #include "features/fillet_eval.h"
 #include "features/plane_eval.h"
 
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle> shape, const ResolvedFaces& faces,
                                std::optional<BooleanHistory> history = std::nullopt) {

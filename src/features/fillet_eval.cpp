@@ -1,5 +1,4 @@
 #include "features/fillet_eval.h"
-#include "features/owned_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -16,15 +15,12 @@
 #include "cad_core/format.h"
 #include "features/eval_utils.h"
 #include "features/reference_eval.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 bool positive(double v) { return std::isfinite(v) && v > 0.0; }
 

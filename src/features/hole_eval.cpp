@@ -12,9 +12,11 @@
 #include "cad_core/fatal.h"
 #include "cad_core/format.h"
 #include "document/feature_deps.h"
+#include "features/combined_cuts.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
+#include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -23,10 +25,6 @@ namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 // A size passes when it is finite and greater than zero.
 std::expected<void, CadError> size_check(const FeatureNode& node, std::string_view name, double value) {
@@ -349,21 +347,16 @@ bool rounds_keep_order(const std::vector<HolePlacement>& holes) {
     std::vector<Disc> discs;
     discs.reserve(reaches.size());
     for (const Reach& reach : reaches) discs.push_back({{dot(reach.centre, u), dot(reach.centre, v)}, reach.radius});
-    std::sort(discs.begin(), discs.end(), [](const Disc& x, const Disc& y) { return x.c[0] - x.r < y.c[0] - y.r; });
-    constexpr double kApart = 1e-6;
-    for (std::size_t i = 0; i < discs.size(); ++i) {
-        for (std::size_t j = i + 1; j < discs.size(); ++j) {
-            if (discs[j].c[0] - discs[j].r > discs[i].c[0] + discs[i].r + kApart) break;
-            if (norm(discs[j].c - discs[i].c) <= discs[i].r + discs[j].r + kApart) return false;
-        }
-    }
-    return true;
+    return items_keep_apart(
+        std::move(discs), [](const Disc& d) { return d.c[0] - d.r; }, [](const Disc& d) { return d.c[0] + d.r; },
+        [](const Disc& x, const Disc& y) { return norm(y.c - x.c) <= x.r + y.r + kToolGap; });
 }
 
 // ---- cutting -----------------------------------------------------------------------------
 
-void release_all(GeometryKernel& kernel, const std::vector<ShapeHandle>& shapes) {
-    for (ShapeHandle shape : shapes) kernel.release_shape(shape);
+HoleCut taken(RunningCut& cut) {
+    auto [body, history] = cut.take();
+    return HoleCut{body, std::move(history)};
 }
 
 // The pieces cut one after another, each tool made just before its cut and released after it.
@@ -371,24 +364,16 @@ std::expected<HoleCut, CadError> cut_in_turn(const FeatureBuildContext& context,
                                              ShapeHandle body, std::vector<HoleToolSegment> segments,
                                              const std::optional<Matrix4>& placement) {
     GeometryKernel& kernel = context.kernel;
-    HoleCut cut{body, std::nullopt};
-    const auto drop_intermediate = [&] {
-        if (cut.body != body) kernel.release_shape(cut.body);
-    };
+    RunningCut cut(kernel, body);
     for (HoleToolSegment& segment : segments) {
         auto tool = build_hole_tool(context, node, std::move(segment), placement);
-        if (!tool) {
-            drop_intermediate();
-            return std::unexpected(std::move(tool.error()));
-        }
-        auto outcome = kernel.boolean_with_report(cut.body, *tool, BooleanOp::Cut);
-        kernel.release_shape(*tool);
-        drop_intermediate();
-        if (!outcome) return std::unexpected(kernel_error_to_feature_error(node, std::move(outcome.error())));
-        cut.body = outcome->result;
-        cut.history = cut.history ? compose_histories(*cut.history, outcome->body) : std::move(outcome->body);
+        if (!tool) return std::unexpected(std::move(tool.error()));
+        const OwnedShape held(kernel, *tool);
+        auto outcome = kernel.boolean_with_report(cut.get(), held.get(), BooleanOp::Cut);
+        if (!outcome) return kernel_failure(node, std::move(outcome.error()));
+        cut.follow(outcome->result, std::move(outcome->body));
     }
-    return cut;
+    return taken(cut);
 }
 
 // Holes that keep apart cut with one Boolean per round: the first pieces of all holes, then
@@ -402,39 +387,20 @@ std::optional<HoleCut> cut_at_once(const FeatureBuildContext& context, const Fea
     if (holes.size() < 2 || !rounds_keep_order(holes)) return std::nullopt;
     std::size_t rounds = 0;
     for (const HolePlacement& hole : holes) rounds = std::max(rounds, hole.segments.size());
-    HoleCut cut{body, std::nullopt};
-    const auto give_up = [&](const std::vector<ShapeHandle>& tools) -> std::optional<HoleCut> {
-        release_all(kernel, tools);
-        if (cut.body != body) kernel.release_shape(cut.body);
-        return std::nullopt;
-    };
-    for (std::size_t round = 0; round < rounds; ++round) {
-        std::vector<ShapeHandle> tools;
-        tools.reserve(holes.size());
+    OwnedShapes tools(kernel);
+    const auto round_tools = [&](std::size_t round) -> std::optional<std::span<const ShapeHandle>> {
+        tools.clear();
         for (const HolePlacement& hole : holes) {
             if (round >= hole.segments.size()) continue;
             auto tool = build_hole_tool(context, node, hole.segments[round], hole.placement);
-            if (!tool) return give_up(tools);
-            tools.push_back(*tool);
+            if (!tool) return std::nullopt;
+            tools.add(*tool);
         }
-        auto outcome = kernel.boolean_many_with_report(cut.body, tools, BooleanOp::Cut);
-        if (!outcome) return give_up(tools);
-        release_all(kernel, tools);
-        if (cut.body != body) kernel.release_shape(cut.body);
-        cut.body = outcome->result;
-        cut.history = cut.history ? compose_histories(*cut.history, outcome->body) : std::move(outcome->body);
-    }
-    if (!cut.history) return std::nullopt;
-    return cut;
-}
-
-// Follows a first cut with a later one: the later history is composed onto the first, and the
-// first cut's body, no longer needed, is released unless it is `keep`.
-void follow_cut(GeometryKernel& kernel, HoleCut& so_far, HoleCut next, ShapeHandle keep) {
-    if (so_far.body != keep && so_far.body != next.body) kernel.release_shape(so_far.body);
-    so_far.body = next.body;
-    if (!next.history) return;
-    so_far.history = so_far.history ? compose_histories(*so_far.history, *next.history) : std::move(next.history);
+        return tools.handles();
+    };
+    auto cut = boolean_in_rounds(kernel, body, BooleanOp::Cut, rounds, round_tools, ElementRule::Any);
+    if (!cut) return std::nullopt;
+    return HoleCut{cut->body.take(), std::move(cut->history)};
 }
 
 }  // namespace
@@ -511,16 +477,15 @@ std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& 
     GeometryKernel& kernel = context.kernel;
     const bool mirrored = placement && determinant(*placement) < 0;
     const auto made = [&](KernelResult<ShapeHandle> shape) -> std::expected<ShapeHandle, CadError> {
-        if (!shape) return std::unexpected(kernel_error_to_feature_error(node, std::move(shape.error())));
+        if (!shape) return kernel_failure(node, std::move(shape.error()));
         return *shape;
     };
     // A solid built where the piece lies, then put in place by a placement that keeps handedness.
     const auto placed = [&](KernelResult<ShapeHandle> shape) -> std::expected<ShapeHandle, CadError> {
-        if (!shape) return std::unexpected(kernel_error_to_feature_error(node, std::move(shape.error())));
+        if (!shape) return kernel_failure(node, std::move(shape.error()));
         if (!placement) return *shape;
-        auto moved = kernel.transform_shape(*shape, *placement);
-        kernel.release_shape(*shape);
-        return made(std::move(moved));
+        const OwnedShape unmoved(kernel, *shape);
+        return made(kernel.transform_shape(unmoved.get(), *placement));
     };
 
     if (auto* extrude = std::get_if<hole_segment::Extrude>(&segment.piece)) {
@@ -545,15 +510,11 @@ std::expected<ShapeHandle, CadError> build_hole_tool(const FeatureBuildContext& 
     const Profile profile = placement ? transform_profile(next.profile, *placement) : next.profile;
     auto solid = made(kernel.extrude_up_to_next(profile, next.body, placement ? !mirrored : true));
     if (!solid || !next.recess) return solid;
+    const OwnedShape stopped(kernel, *solid);
     auto recess = build_hole_tool(context, node, std::move(**next.recess), placement);
-    if (!recess) {
-        kernel.release_shape(*solid);
-        return recess;
-    }
-    auto common = kernel.boolean(*recess, *solid, BooleanOp::Intersect);
-    kernel.release_shape(*recess);
-    kernel.release_shape(*solid);
-    return made(std::move(common));
+    if (!recess) return recess;
+    const OwnedShape limit(kernel, *recess);
+    return made(kernel.boolean(limit.get(), stopped.get(), BooleanOp::Intersect));
 }
 
 std::expected<HoleCut, CadError> cut_hole_segments(const FeatureBuildContext& context, const FeatureNode& node,
@@ -565,16 +526,13 @@ std::expected<HoleCut, CadError> cut_hole_segments(const FeatureBuildContext& co
 std::expected<HoleCut, CadError> hole_placements(const FeatureBuildContext& context, const FeatureNode& node,
                                                  ShapeHandle body, std::vector<HolePlacement> holes) {
     if (auto cut = cut_at_once(context, node, body, holes)) return std::move(*cut);
-    HoleCut so_far{body, std::nullopt};
+    RunningCut so_far(context.kernel, body);
     for (HolePlacement& hole : holes) {
-        auto next = cut_hole_segments(context, node, so_far.body, std::move(hole.segments), hole.placement);
-        if (!next) {
-            if (so_far.body != body) context.kernel.release_shape(so_far.body);
-            return std::unexpected(std::move(next.error()));
-        }
-        follow_cut(context.kernel, so_far, std::move(*next), body);
+        auto next = cut_hole_segments(context, node, so_far.get(), std::move(hole.segments), hole.placement);
+        if (!next) return std::unexpected(std::move(next.error()));
+        so_far.follow(next->body, std::move(next->history));
     }
-    return so_far;
+    return taken(so_far);
 }
 
 FeatureBuildResult hole_feature(const FeatureBuildContext& context, const FeatureNode& node, const Hole& hole) {
@@ -608,19 +566,15 @@ FeatureBuildResult hole_feature(const FeatureBuildContext& context, const Featur
         cut = cut_at_once(context, node, *target, holes);
     }
     if (!cut) {
-        HoleCut so_far{*target, std::nullopt};
+        RunningCut so_far(context.kernel, *target);
         for (const Vec2& centre : centres) {
-            auto pieces = hole_feature(context, node, so_far.body, frame->plane, centre, hole.kind);
-            std::expected<HoleCut, CadError> next =
-                pieces ? cut_hole_segments(context, node, so_far.body, std::move(*pieces), std::nullopt)
-                       : std::unexpected(std::move(pieces.error()));
-            if (!next) {
-                if (so_far.body != *target) context.kernel.release_shape(so_far.body);
-                return std::unexpected(std::move(next.error()));
-            }
-            follow_cut(context.kernel, so_far, std::move(*next), *target);
+            auto pieces = hole_feature(context, node, so_far.get(), frame->plane, centre, hole.kind);
+            if (!pieces) return std::unexpected(std::move(pieces.error()));
+            auto next = cut_hole_segments(context, node, so_far.get(), std::move(*pieces), std::nullopt);
+            if (!next) return std::unexpected(std::move(next.error()));
+            so_far.follow(next->body, std::move(next->history));
         }
-        cut = std::move(so_far);
+        cut = taken(so_far);
     }
     FeatureBuildOutput out;
     if (cut->body != *target) out.body = cut->body;

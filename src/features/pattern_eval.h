@@ -16,11 +16,14 @@
 //
 // Every tool and intermediate body is released on every path; the body handed in stays with
 // the caller, and on success the store holds exactly the answer's body more than before.
+//
+// The evaluations and the mirror's check are in pattern_eval.cpp, the instances applied in
+// order (and combined) in pattern_instances.cpp, the seeds in pattern_seeds.{h,cpp}, and the
+// pure arithmetic of numbering and placements in pattern_layout.{h,cpp}.
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +36,7 @@
 #include "document/document.h"
 #include "document/feature_pattern.h"
 #include "document/rebuild_records.h"
+#include "features/pattern_layout.h"
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 
@@ -52,6 +56,10 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
                                          const CurvePattern& pattern);
 FeatureBuildResult fill_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                         const FillPattern& pattern);
+// Reading a table pattern's CSV text belongs to the part document's table readers: whoever
+// builds the context lends one (FeatureBuildContext::table_csv_reader). Without one, a table
+// pattern that needs its CSV text fails with "table pattern CSV offsets are not available in
+// this version"; rows given as offsets need no reader.
 FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const TablePattern& pattern);
 // Each mirrored feature is checked against the body before it (check_mirror_result).
@@ -95,58 +103,5 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
 // not touch the body; choose another mirror plane" when there are more solids than before.
 std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& context, const FeatureNode& node,
                                                   const FeatureId& seed, ShapeHandle before, ShapeHandle after);
-
-// ---- instance numbering --------------------------------------------------------------------
-
-// "{kind} pattern cannot skip instance 0: it is the seed feature itself" when `skipped` holds 0.
-std::expected<void, CadError> pattern_skip_check(const FeatureNode& node, std::string_view kind,
-                                                 std::span<const std::uint32_t> skipped);
-
-struct InstanceCounter {
-    std::uint32_t next = 0;
-    std::uint32_t end = 0;
-};
-
-// The next instance number below `end` that is not skipped, the counter moved past it; none
-// when the counter is used up.
-std::optional<std::uint32_t> next_unskipped_instance(InstanceCounter& counter, std::span<const std::uint32_t> skipped);
-
-// ---- placements ----------------------------------------------------------------------------
-
-// The most places a linear, circular, curve or fill pattern has, the seed's own included. More
-// would ask the kernel for millions of Booleans (a fill with a tiny spacing asks for billions);
-// such patterns fail with "{kind} pattern would place {n} instances; at most 10000 are allowed"
-// (fill patterns: the text below).
-inline constexpr std::size_t kMaxPatternInstances = 10000;
-
-// The fill positions as offsets from the seed, the first being the seed's own place (0, 0, 0),
-// or the refusal: "fill pattern has invalid region, margin, or spacing", "fill pattern axes
-// must be non-zero", "fill pattern margin exceeds the region", or "fill pattern would place {n}
-// instances; at most 10000 are allowed (increase the spacing or shrink the region)".
-std::expected<std::vector<Vec3>, std::string> fill_pattern_layout(const Vec3& origin, const Vec3& x_axis,
-                                                                   const Vec3& y_axis, double width, double height,
-                                                                   double spacing, double margin,
-                                                                   FillPatternLayout layout, double stagger_angle);
-
-// Ascending by x, ties (and unordered x) by y; stable.
-void sort_points_xy(std::vector<Vec2>& points);
-
-// True when the placement mirrors (negative determinant of its rotation part).
-bool matrix_mirrors(const Matrix4& matrix);
-
-// The reflection in a standard plane: the diagonal (1, 1, -1) for XY, (-1, 1, 1) for YZ,
-// (1, -1, 1) for XZ. Other planes: mirror_matrix (features/plane_eval.h).
-Matrix4 plane_reflection(RefPlane plane);
-
-// ---- the table pattern's CSV text ----------------------------------------------------------
-
-// Reading a table pattern's CSV text belongs to the part document's table readers; they
-// install their reader here. While none is installed, a table pattern that needs its CSV text
-// fails with "table pattern CSV offsets are not available in this version".
-using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std::string>(std::string_view csv)>;
-
-// Installs the reader for the whole process (normally once, at start-up); safe while other
-// threads evaluate features.
-void install_table_pattern_csv_reader(TablePatternCsvReader reader);
 
 }  // namespace cad

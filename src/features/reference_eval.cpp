@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
 
@@ -15,14 +16,6 @@ namespace cad {
 namespace {
 
 bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-CadError node_error(const FeatureNode& node, std::string message) {
-    return CadError::feature(node.id, std::move(message));
-}
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(node_error(node, std::move(message)));
-}
 
 // A resolved index outside its list is a fault of the description; it is reported as a
 // reference that no longer matches rather than read.

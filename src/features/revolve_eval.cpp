@@ -13,6 +13,7 @@
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -27,14 +28,6 @@ constexpr double kEmptyVolume = 1e-9;
 constexpr double kPointTolerance = 1e-7;
 
 const std::string kCutMisses = "revolved cut does not intersect the target body; no material would be removed";
-
-std::unexpected<CadError> feature_error(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
-
-std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error) {
-    return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
-}
 
 // The placed profile of a sketch, every closed contour of it.
 std::expected<Profile, CadError> placed_sketch_profile(const FeatureBuildContext& context, const SketchId& sketch) {
@@ -55,10 +48,9 @@ Profile turn_profile(const Profile& profile, const Vec3& origin, const Vec3& dir
 }
 
 // Unites the new solid with the target body; the solid is released whatever the outcome.
-FeatureBuildResult united_with_target(const FeatureBuildContext& context, const FeatureNode& node,
-                                      ShapeHandle target, ShapeHandle solid) {
-    auto united = context.kernel.boolean(target, solid, BooleanOp::Union);
-    context.kernel.release_shape(solid);
+FeatureBuildResult united_with_target(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,
+                                      OwnedShape solid) {
+    auto united = context.kernel.boolean(target, solid.get(), BooleanOp::Union);
     if (!united) return kernel_failure(node, std::move(united.error()));
     FeatureBuildOutput out;
     out.body = *united;
@@ -74,26 +66,16 @@ FeatureBuildResult body_answer(ShapeHandle body) {
 // The revolved cut: the common part of target and tool must hold material before the cut runs.
 // The tool is released on every path.
 FeatureBuildResult revolved_cut(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,
-                                ShapeHandle tool) {
+                                OwnedShape tool) {
     GeometryKernel& kernel = context.kernel;
-    auto common = kernel.intersect_solids(target, tool);
-    if (!common) {
-        kernel.release_shape(tool);
-        return kernel_failure(node, std::move(common.error()));
-    }
-    if (!common->has_value()) {
-        kernel.release_shape(tool);
-        return feature_error(node, kCutMisses);
-    }
-    const ShapeHandle common_solid = **common;
-    auto mass = kernel.mass_properties(common_solid);
-    kernel.release_shape(common_solid);
-    if (!mass || !(mass->volume > kEmptyVolume)) {
-        kernel.release_shape(tool);
-        return feature_error(node, kCutMisses);
-    }
-    auto cut = kernel.boolean_with_report(target, tool, BooleanOp::Cut);
-    kernel.release_shape(tool);
+    auto common = kernel.intersect_solids(target, tool.get());
+    if (!common) return kernel_failure(node, std::move(common.error()));
+    if (!common->has_value()) return fail(node, kCutMisses);
+    OwnedShape common_solid(kernel, **common);
+    const auto mass = kernel.mass_properties(common_solid.get());
+    common_solid.reset();
+    if (!mass || !(mass->volume > kEmptyVolume)) return fail(node, kCutMisses);
+    auto cut = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!cut) return kernel_failure(node, std::move(cut.error()));
     FeatureBuildOutput out;
     out.body = cut->result;
@@ -120,8 +102,8 @@ std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& con
             fmt::format("referenced axis feature {} does not exist", axis_ref->debug())));
     }
     if (!std::holds_alternative<ReferenceAxis>(axis_node->def)) {
-        return feature_error(node, fmt::format("the revolve axis must be a Reference Axis; '{}' is a {}",
-                                               axis_node->name, feature_def_label(axis_node->def)));
+        return fail(node, fmt::format("the revolve axis must be a Reference Axis; '{}' is a {}", axis_node->name,
+                                      feature_def_label(axis_node->def)));
     }
     if (axis_node->suppressed) {
         return std::unexpected(CadError::dangling_reference(
@@ -136,9 +118,9 @@ std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& con
     }
     const auto outcome = context.results.find(*axis_ref);
     if (outcome == context.results.end() || !outcome->second.axis) {
-        return feature_error(node, fmt::format("referenced axis feature '{}' has no resolved axis (it may have "
-                                               "failed to rebuild)",
-                                               axis_node->name));
+        return fail(node, fmt::format("referenced axis feature '{}' has no resolved axis (it may have "
+                                      "failed to rebuild)",
+                                      axis_node->name));
     }
     const ReferenceAxisValue axis = *outcome->second.axis;
 
@@ -164,11 +146,11 @@ std::expected<RevolveInput, CadError> revolve_profile(const FeatureNode& node, c
         total = angle + two->angle_2;
     }
     if (!std::isfinite(start) || !std::isfinite(total) || start < 0) {
-        return feature_error(node, "revolve angles must be finite and positive");
+        return fail(node, "revolve angles must be finite and positive");
     }
     // A negative turn (one direction only) is as much a turn as a positive one: more than a full
     // turn either way would overlap itself.
-    if (std::abs(total) > kFullTurn) return feature_error(node, "revolve directions together exceed 360 degrees");
+    if (std::abs(total) > kFullTurn) return fail(node, "revolve directions together exceed 360 degrees");
 
     const Plane& plane = profile.plane;
     const Vec3 axis_origin = plane.origin + plane.x_axis * axis.origin[0] + plane.y_axis * axis.origin[1];
@@ -190,8 +172,8 @@ std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& co
                                                    const std::optional<FeatureId>& helix_path) {
     GeometryKernel& kernel = context.kernel;
     if (path_sketch) {
-        if (helix_path) return feature_error(node, "sweep path must be either a path sketch or a helix, not both");
-        if (*path_sketch == profile_sketch) return feature_error(node, "sweep profile and path must be different sketches");
+        if (helix_path) return fail(node, "sweep path must be either a path sketch or a helix, not both");
+        if (*path_sketch == profile_sketch) return fail(node, "sweep profile and path must be different sketches");
         auto profile = placed_sketch_profile(context, profile_sketch);
         if (!profile) return std::unexpected(std::move(profile.error()));
         auto frame = sketch_frame(context, *path_sketch);
@@ -201,7 +183,7 @@ std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& co
         if (path->contours.size() == 1) {
             const auto ends = contour_endpoints(path->contours.front());
             if (ends && norm(ends->second - ends->first) < kPointTolerance) {
-                return feature_error(node, "sweep path sketch is a closed loop; the path must be an open chain");
+                return fail(node, "sweep path sketch is a closed loop; the path must be an open chain");
             }
         }
         auto swept = kernel.sweep(*profile, *path);
@@ -209,20 +191,20 @@ std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& co
         return *swept;
     }
 
-    if (!helix_path) return feature_error(node, "sweep requires a path: a path sketch or a helix");
+    if (!helix_path) return fail(node, "sweep requires a path: a path sketch or a helix");
     auto profile = placed_sketch_profile(context, profile_sketch);
     if (!profile) return std::unexpected(std::move(profile.error()));
     const FeatureNode* helix = find_feature(context.document, *helix_path);
     if (helix == nullptr) {
-        return feature_error(node, fmt::format("sweep path helix {} does not exist", helix_path->debug()));
+        return fail(node, fmt::format("sweep path helix {} does not exist", helix_path->debug()));
     }
     if (!std::holds_alternative<Helix>(helix->def)) {
-        return feature_error(node, fmt::format("sweep path must reference a Helix/Spiral feature; \"{}\" is a {}",
-                                               helix->name, feature_def_label(helix->def)));
+        return fail(node, fmt::format("sweep path must reference a Helix/Spiral feature; \"{}\" is a {}", helix->name,
+                                      feature_def_label(helix->def)));
     }
     const auto outcome = context.results.find(*helix_path);
     if (outcome == context.results.end() || !outcome->second.body) {
-        return feature_error(node, fmt::format("sweep path helix {} has no rebuilt body", helix_path->debug()));
+        return fail(node, fmt::format("sweep path helix {} has no rebuilt body", helix_path->debug()));
     }
     auto swept = kernel.sweep_along_wire(*profile, *outcome->second.body);
     if (!swept) return kernel_failure(node, std::move(swept.error()));
@@ -240,32 +222,37 @@ FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const Fea
     auto input = revolve_profile(node, *profile, *axis, revolve.angle, revolve.direction);
     if (!input) return std::unexpected(std::move(input.error()));
     // Asked before the tool exists, so a cut with nothing to cut makes no shape at all.
-    if (revolve.cut && !context.target_body) return feature_error(node, "revolved cut requires an existing body");
+    if (revolve.cut && !context.target_body) return fail(node, "revolved cut requires an existing body");
 
     auto tool = context.kernel.revolve(input->profile, input->axis_origin, input->axis_direction, input->angle);
     if (!tool) return kernel_failure(node, std::move(tool.error()));
+    OwnedShape solid(context.kernel, *tool);
 
-    if (revolve.cut) return revolved_cut(context, node, *context.target_body, *tool);
-    if (context.target_body && revolve.merge_result) return united_with_target(context, node, *context.target_body, *tool);
-    return body_answer(*tool);
+    if (revolve.cut) return revolved_cut(context, node, *context.target_body, std::move(solid));
+    if (context.target_body && revolve.merge_result) {
+        return united_with_target(context, node, *context.target_body, std::move(solid));
+    }
+    return body_answer(solid.take());
 }
 
 FeatureBuildResult loft_feature(const FeatureBuildContext& context, const FeatureNode& node, const Loft& loft) {
-    if (loft.sketches.size() < 2) return feature_error(node, "loft requires at least two sketches");
+    if (loft.sketches.size() < 2) return fail(node, "loft requires at least two sketches");
     std::vector<Profile> sections;
     sections.reserve(loft.sketches.size());
     for (const SketchId& sketch : loft.sketches) {
         auto profile = placed_sketch_profile(context, sketch);
         if (!profile) return std::unexpected(std::move(profile.error()));
         if (profile->contours.size() != 1) {
-            return feature_error(node, fmt::format("loft sketch {} must yield exactly one closed contour (got {})",
-                                                   sketch.to_string(), profile->contours.size()));
+            return fail(node, fmt::format("loft sketch {} must yield exactly one closed contour (got {})",
+                                          sketch.to_string(), profile->contours.size()));
         }
         sections.push_back(std::move(*profile));
     }
     auto lofted = context.kernel.loft(sections, loft.ruled);
     if (!lofted) return kernel_failure(node, std::move(lofted.error()));
-    if (context.target_body) return united_with_target(context, node, *context.target_body, *lofted);
+    if (context.target_body) {
+        return united_with_target(context, node, *context.target_body, OwnedShape(context.kernel, *lofted));
+    }
     return body_answer(*lofted);
 }
 
@@ -273,7 +260,9 @@ FeatureBuildResult sweep_feature_eval(const FeatureBuildContext& context, const 
                                       const Sweep& sweep) {
     auto swept = sweep_feature(context, node, sweep.profile_sketch, sweep.path_sketch, sweep.helix_path);
     if (!swept) return std::unexpected(std::move(swept.error()));
-    if (context.target_body && sweep.merge_result) return united_with_target(context, node, *context.target_body, *swept);
+    if (context.target_body && sweep.merge_result) {
+        return united_with_target(context, node, *context.target_body, OwnedShape(context.kernel, *swept));
+    }
     return body_answer(*swept);
 }
 

@@ -9,15 +9,12 @@
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
+#include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
 
 namespace {
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 // Where a segment starts and ends; a closed curve starts and ends at the same point.
 std::pair<Vec2, Vec2> segment_ends(const CurveSeg& seg) {
@@ -151,20 +148,21 @@ FeatureBuildResult rib_feature(const FeatureBuildContext& context, const Feature
     auto outline = rib_feature(context, node, rib.sketch, rib.thickness_mm);
     if (!outline) return std::unexpected(std::move(outline.error()));
     auto tool = kernel.extrude(*outline, ExtrudeParams{.distance = rib.height_mm, .reverse = rib.flip, .symmetric = false});
-    if (!tool) return std::unexpected(kernel_error_to_feature_error(node, std::move(tool.error())));
+    if (!tool) return kernel_failure(node, std::move(tool.error()));
+    OwnedShape held_tool(kernel, *tool);
 
     const auto before = kernel.solid_count(*target);
-    auto merged = kernel.boolean_with_report(*target, *tool, BooleanOp::Union);
-    kernel.release_shape(*tool);
-    if (!merged) return std::unexpected(kernel_error_to_feature_error(node, std::move(merged.error())));
+    auto merged = kernel.boolean_with_report(*target, held_tool.get(), BooleanOp::Union);
+    held_tool.reset();
+    if (!merged) return kernel_failure(node, std::move(merged.error()));
+    OwnedShape result(kernel, merged->result);
     // More solids than the target had: the rib would stand apart as a lump of its own.
     const std::uint32_t allowed = before ? std::max<std::uint32_t>(*before, 1) : 1;
-    if (const auto after = kernel.solid_count(merged->result); after && *after > allowed) {
-        kernel.release_shape(merged->result);
+    if (const auto after = kernel.solid_count(result.get()); after && *after > allowed) {
         return fail(node, "rib does not touch the target body");
     }
     FeatureBuildOutput out;
-    out.body = merged->result;
+    out.body = result.take();
     out.face_history = std::move(merged->body);
     return out;
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "features/extrude_eval.h"
+#include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "geometry/kernel.h"
+#include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -19,10 +21,6 @@ namespace {
 constexpr double kShortestMember = 1e-7;
 // Below this squared length a remainder of an in-plane axis counts as zero.
 constexpr double kZeroSquared = 9.999999999999998e-15;
-
-std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
-    return std::unexpected(CadError::feature(node.id, std::move(message)));
-}
 
 Contour polygon(std::span<const Vec2> points) {
     Contour contour;
@@ -110,11 +108,7 @@ FeatureBuildResult weldment_feature(const FeatureBuildContext& context, const Fe
         return fail(node, "weldment profile dimensions must be finite and have positive wall thickness");
 
     GeometryKernel& kernel = context.kernel;
-    std::vector<ShapeHandle> members;
-    members.reserve(lines.size());
-    const auto release_members = [&] {
-        for (const ShapeHandle member : members) kernel.release_shape(member);
-    };
+    OwnedShapes members(kernel);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Vec3 d = normalized(lines[i].end - lines[i].start);
         std::optional<Vec3> x = across(sketch_plane.x_axis, d);
@@ -125,17 +119,15 @@ FeatureBuildResult weldment_feature(const FeatureBuildContext& context, const Fe
         const Profile section = weldment_section(weldment.profile, Plane{lines[i].start, *x, y});
         const Profile member_path{{Contour{{kept[i]}}}, sketch_plane};
         auto member = kernel.sweep(section, member_path);
-        if (!member) {
-            release_members();
-            return std::unexpected(kernel_error_to_feature_error(node, std::move(member.error())));
-        }
-        members.push_back(*member);
+        if (!member) return kernel_failure(node, std::move(member.error()));
+        members.add(*member);
     }
     if (members.empty()) return fail(node, "weldment path contains no non-zero-length segments");
 
+    const std::vector<ShapeHandle> made = members.take_all();
     FeatureBuildOutput out;
-    out.body = members.front();
-    out.extra_bodies.assign(members.begin() + 1, members.end());
+    out.body = made.front();
+    out.extra_bodies.assign(made.begin() + 1, made.end());
     return out;
 }
 

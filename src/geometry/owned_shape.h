@@ -1,7 +1,8 @@
 #pragma once
 // Ownership of shapes in the kernel's store. A shape held past one statement lives in an
-// OwnedShape (or an OwnedShapes list): released exactly once when its holder drops it, replaces
-// it or resets it, on success and on every failure path, unless someone takes it.
+// OwnedShape (or an OwnedShapes list, or a RunningShape for a body worked on step by step):
+// released exactly once when its holder drops it, replaces it or resets it, on success and on
+// every failure path, unless someone takes it.
 //
 // Two ways to name the kernel. A feature evaluation borrows it (`GeometryKernel&`): the kernel
 // outlives the evaluation, so the owner keeps a pointer. A result that travels to another thread
@@ -114,6 +115,38 @@ public:
 private:
     GeometryKernel* kernel_;
     std::vector<ShapeHandle> shapes_;
+};
+
+// A shape worked on step by step: it starts as one the caller keeps (never released here) and
+// becomes each step's result. A result it holds is released when a later step replaces it or
+// the owner drops it, unless taken; a step may answer the shape it was given.
+class RunningShape {
+public:
+    // Borrows the kernel: it must outlive this owner.
+    RunningShape(GeometryKernel& kernel, ShapeHandle start) : kernel_(&kernel), start_(start) {}
+
+    // The current shape: the start, or the latest result.
+    [[nodiscard]] ShapeHandle get() const { return made_ ? made_.get() : start_; }
+    // True once a step's result other than the start is held.
+    [[nodiscard]] bool changed() const { return made_.has_value(); }
+    // The current shape becomes `next`; the one before is released unless it is the start or
+    // `next` itself.
+    void advance(ShapeHandle next) {
+        if (made_ && made_.get() == next) return;
+        if (next == start_) {
+            made_.reset();
+            return;
+        }
+        made_ = OwnedShape(*kernel_, next);
+    }
+    // Gives the current shape up: the start, or the latest result, which the caller owns from
+    // then on.
+    [[nodiscard]] ShapeHandle take() { return made_ ? made_.take() : start_; }
+
+private:
+    GeometryKernel* kernel_;
+    ShapeHandle start_;
+    OwnedShape made_;
 };
 
 }  // namespace cad

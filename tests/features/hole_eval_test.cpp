@@ -583,6 +583,9 @@ TEST_F(HoleEval, FailuresLeaveNothingInTheStore) {
     // A failing single Boolean falls back to one tool at a time, which succeeds.
     h.kernel->fail_next("boolean_many_with_report", boom);
     h.kernel->release_shape(cut(id));
+    // So does one failing in the second round, after the first round made an intermediate body.
+    h.kernel->fail_after("boolean_many_with_report", 1, boom);
+    h.kernel->release_shape(cut(id));
 
     // Any cut of the one-at-a-time order failing, after the cuts before it built intermediate
     // bodies: that cut's error.

@@ -102,8 +102,8 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
             out.build = std::move(*result);
             const std::optional<ShapeHandle> described = out.build->body ? out.build->body : out.input;
             if (described) {
-                auto topology = kernel.topology(*described);
-                if (topology) out.topology = std::make_shared<const TopologyDescription>(std::move(*topology));
+                auto topology = kernel.shared_topology(*described);
+                if (topology) out.topology = std::move(*topology);
             }
         }
     } catch (...) {

@@ -246,8 +246,8 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         forget_consumed_bodies(document, state, b.removed_bodies);
         std::shared_ptr<const TopologyDescription> topology;
         if (shape) {
-            auto described = kernel.topology(*shape);
-            if (described) topology = std::make_shared<const TopologyDescription>(std::move(*described));
+            auto described = kernel.shared_topology(*shape);
+            if (described) topology = std::move(*described);
         }
         state.outcomes[id] = FeatureOutcome{.body = shape,
                                             .axis = b.reference_axis,

@@ -107,10 +107,10 @@ std::expected<ShapeHandle, CadError> require_existing_body(const std::optional<S
 
 std::expected<ResolvedFaces, CadError> resolve_face_refs(const FeatureBuildContext& context, const FeatureNode& node,
                                                          ShapeHandle body, std::span<const GeometryRef> refs) {
-    auto topology = context.kernel.topology(body);
+    auto topology = context.kernel.shared_topology(body);
     if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
     if (refs.empty()) return ResolvedFaces{};
-    return resolve_faces_in(context, node, *topology, refs);
+    return resolve_faces_in(context, node, **topology, refs);
 }
 
 std::expected<ShapeHandle, CadError> body_list(const FeatureBuildContext& context, const FeatureNode& node,
@@ -140,19 +140,21 @@ std::expected<ShapeHandle, CadError> body_list(const FeatureBuildContext& contex
     return *candidate;
 }
 
+// The body's description is the kernel's own, shared: a Hole asks once per point, on one body.
 std::expected<double, CadError> through_all_depth(GeometryKernel& kernel, ShapeHandle body, const Vec3& origin) {
-    auto topology = kernel.topology(body);
-    if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
+    auto described = kernel.shared_topology(body);
+    if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
+    const TopologyDescription& topology = **described;
     double r = 0;
     const auto reach = [&](double d) {
         if (!std::isnan(d)) r = std::max(r, d);
     };
-    for (const Vec3& v : topology->vertices) reach(norm(v - origin));
-    for (const EdgeInfo& edge : topology->edges) {
+    for (const Vec3& v : topology.vertices) reach(norm(v - origin));
+    for (const EdgeInfo& edge : topology.edges) {
         reach(norm(edge.midpoint - origin));
         if (edge.circle) reach(norm(edge.circle->center - origin) + edge.circle->radius);
     }
-    for (const FaceInfo& face : topology->faces) reach(norm(face.centroid - origin));
+    for (const FaceInfo& face : topology.faces) reach(norm(face.centroid - origin));
     return r > 0 ? 4 * r + 10 : 100000.0;
 }
 
@@ -240,13 +242,14 @@ std::expected<double, CadError> up_to_face_depth(const FeatureBuildContext& cont
         return fail(node, "up to face target reference is dangling (face no longer exists)");
     }
     // One description of the target serves both the resolution and the face's plane.
-    auto topology = context.kernel.topology(target);
+    auto topology = context.kernel.shared_topology(target);
     if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
-    auto resolved = resolve_faces_in(context, node, *topology, std::span<const GeometryRef>(&face, 1));
+    const std::vector<FaceInfo>& faces = (*topology)->faces;
+    auto resolved = resolve_faces_in(context, node, **topology, std::span<const GeometryRef>(&face, 1));
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     const std::uint32_t index = resolved->faces.front();
-    if (index >= topology->faces.size()) return fail(node, "up to face target is not a face of the target body");
-    const FaceInfo& info = topology->faces[index];
+    if (index >= faces.size()) return fail(node, "up to face target is not a face of the target body");
+    const FaceInfo& info = faces[index];
     if (info.surface != SurfaceKind::Plane) return fail(node, "up to face target is not a planar face");
     const Vec3 u = unit_normal(profile.plane) * (reverse ? -1.0 : 1.0);
     const double denominator = dot(u, info.normal);

@@ -62,18 +62,19 @@ std::expected<std::pair<std::uint32_t, std::uint32_t>, CadError> collect_edges(c
                                                                              const Add& add) {
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
-    auto topology = context.kernel.topology(*body);
-    if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
+    auto described = context.kernel.shared_topology(*body);
+    if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
+    const TopologyDescription& topology = **described;
     std::uint32_t direct = 0;
     std::uint32_t matched = 0;
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const GeometryRef& ref = refs[i];
-        auto resolved = resolve_topology_ref(context.document, context.results, node, ref, *topology);
+        auto resolved = resolve_topology_ref(context.document, context.results, node, ref, topology);
         if (!resolved) return std::unexpected(std::move(resolved.error()));
         ++(resolved->direct ? direct : matched);
         if (ref.kind == TopoKind::Face) {
-            if (resolved->index < topology->faces.size()) {
-                for (std::uint32_t e : topology->faces[resolved->index].edges) add(i, e);
+            if (resolved->index < topology.faces.size()) {
+                for (std::uint32_t e : topology.faces[resolved->index].edges) add(i, e);
             }
         } else if (ref.kind == TopoKind::Edge) {
             add(i, resolved->index);
@@ -194,9 +195,9 @@ FeatureBuildResult face_fillet_feature(const FeatureBuildContext& context, const
     auto second = resolve_faces(context, node, fillet.face_set2);
     if (!second) return std::unexpected(std::move(second.error()));
     const ShapeHandle body = *context.target_body;
-    auto topology = context.kernel.topology(body);
+    auto topology = context.kernel.shared_topology(body);
     if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
-    std::vector<std::uint32_t> edges = face_fillet_sets(*topology, first->faces, second->faces);
+    std::vector<std::uint32_t> edges = face_fillet_sets(**topology, first->faces, second->faces);
     if (edges.empty()) return fail(node, "face fillet: the two face sets do not share an edge");
     BooleanHistory history = edge_history(edges);
     auto shape = context.kernel.fillet(body, edges, std::vector<double>(edges.size(), fillet.radius));
@@ -228,9 +229,10 @@ FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context,
     if (side1 == centre || side1 == side2 || centre == side2) {
         return fail(node, "full round fillet: the three selected faces must be distinct");
     }
-    auto topology = kernel.topology(body);
-    if (!topology) return std::unexpected(kernel_error_to_core_error(std::move(topology.error())));
-    const auto& faces = topology->faces;
+    auto described = kernel.shared_topology(body);
+    if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
+    const TopologyDescription& topology = **described;
+    const auto& faces = topology.faces;
     if (side1 >= faces.size()) return fail(node, "full round fillet: side face 1 resolved out of range");
     if (side2 >= faces.size()) return fail(node, "full round fillet: side face 2 resolved out of range");
     if (centre >= faces.size()) return fail(node, "full round fillet: centre face resolved out of range");
@@ -250,8 +252,8 @@ FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context,
     const std::array<std::uint32_t, 1> centre_set{centre};
     const std::array<std::uint32_t, 1> side1_set{side1};
     const std::array<std::uint32_t, 1> side2_set{side2};
-    std::vector<std::uint32_t> rims = face_fillet_sets(*topology, centre_set, side1_set);
-    const std::vector<std::uint32_t> rims2 = face_fillet_sets(*topology, centre_set, side2_set);
+    std::vector<std::uint32_t> rims = face_fillet_sets(topology, centre_set, side1_set);
+    const std::vector<std::uint32_t> rims2 = face_fillet_sets(topology, centre_set, side2_set);
     rims.insert(rims.end(), rims2.begin(), rims2.end());
     sort_unique(rims);
     if (rims.size() < 2) return fail(node, "full round fillet: centre face must meet both side faces");
@@ -272,10 +274,10 @@ FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context,
     double hi = -std::numeric_limits<double>::infinity();
     bool any = false;
     for (std::uint32_t e : c.edges) {
-        if (e >= topology->edges.size()) continue;
-        for (std::uint32_t v : topology->edges[e].vertices) {
-            if (v >= topology->vertices.size()) continue;
-            const double t = dot(topology->vertices[v], y);
+        if (e >= topology.edges.size()) continue;
+        for (std::uint32_t v : topology.edges[e].vertices) {
+            if (v >= topology.vertices.size()) continue;
+            const double t = dot(topology.vertices[v], y);
             if (!std::isfinite(t)) continue;
             lo = std::min(lo, t);
             hi = std::max(hi, t);

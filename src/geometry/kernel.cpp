@@ -129,6 +129,12 @@ KernelResult<std::vector<HlrPolyline>> GeometryKernel::hlr_project_many(const st
     return unsupported("multi-body hidden-line projection");
 }
 
+KernelResult<std::shared_ptr<const TopologyDescription>> GeometryKernel::shared_topology(ShapeHandle shape) {
+    auto described = topology(shape);
+    if (!described) return std::unexpected(described.error());
+    return std::make_shared<const TopologyDescription>(std::move(*described));
+}
+
 KernelResult<std::uint32_t> GeometryKernel::solid_count(ShapeHandle) { return 1u; }
 
 KernelStatus GeometryKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,

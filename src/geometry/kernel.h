@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,10 @@ public:
     virtual KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second);
     // 36
     virtual KernelResult<TopologyDescription> topology(ShapeHandle shape) = 0;
+    // 36, shared: the same description, read-only and shared, for callers that keep it or read
+    // it more than once. A kernel that keeps the descriptions of its shapes hands out the one it
+    // holds; the default describes the shape with `topology`.
+    virtual KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape);
     // 37
     virtual KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) = 0;
     // 38

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 
 #include <set>
+#include <vector>
 
 #include "fixtures.h"
 #include "geometry/occt/booleans.h"
@@ -144,6 +151,84 @@ TEST_F(BooleanTest, HistoriesOfACornerCut) {
     EXPECT_EQ(notch.size(), 3u);
     EXPECT_FALSE(mapped_indices(outcome->body, TopoKind::Vertex, 0));
     EXPECT_TRUE(mapped_indices(outcome->body, TopoKind::Face, 0));
+}
+
+// The indexed face matcher answers as the linear scan does, for every face a Boolean's history
+// can hand it: result faces in both orientations, the faces the history names for each source
+// face, faces that are not in the result at all, and ties between faces with equal or almost
+// equal centroids and areas, which both must give to the lowest index (also across grid cells).
+void expect_matches_agree(const TopTools_IndexedMapOfShape& keys, const TopoDS_Shape& queries) {
+    const FaceMatcher matcher(keys);
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(queries, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const TopoDS_Face& face = TopoDS::Face(faces(i));
+        SCOPED_TRACE(i);
+        EXPECT_EQ(matcher.find(face), find_matching_face(face, keys));
+        const TopoDS_Face reversed = TopoDS::Face(face.Reversed());
+        EXPECT_EQ(matcher.find(reversed), find_matching_face(reversed, keys));
+    }
+}
+
+TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 60, 5).Shape();
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(plate);
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const gp_Ax2 axis(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp::DZ());
+            tools.Append(BRepPrimAPI_MakeCylinder(axis, 1.5 + 0.1 * ((i + j) % 3), 7).Shape());
+        }
+    }
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.Build();
+    ASSERT_TRUE(cut.IsDone());
+    TopTools_IndexedMapOfShape result;
+    TopExp::MapShapes(cut.Shape(), TopAbs_FACE, result);
+    ASSERT_EQ(result.Extent(), 6 + 36);
+
+    expect_matches_agree(result, cut.Shape());
+    expect_matches_agree(result, plate);  // source faces, kept and cut
+    TopTools_IndexedMapOfShape named;
+    for (const TopoDS_Shape& tool : tools) {
+        for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+            for (const TopoDS_Shape& s : cut.Modified(ex.Current())) named.Add(s);
+        }
+    }
+    EXPECT_GE(named.Extent(), 36) << "each bore's side face becomes a face of the result";
+    const FaceMatcher matcher(result);
+    for (int i = 1; i <= named.Extent(); ++i) {
+        const TopoDS_Face& face = TopoDS::Face(named(i));
+        EXPECT_EQ(matcher.find(face), find_matching_face(face, result));
+    }
+    expect_matches_agree(result, BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), 60, 60, 5).Shape());
+}
+
+TEST(FaceMatcherTest, TiesGoToTheLowestIndexAsInTheLinearMatch) {
+    // A box and an exact copy: every face has a twin with the same centroid and area. A third
+    // box sits 4e-7 away, straddling a grid cell boundary at x = 0.001, so its faces match those
+    // of the others within the tolerance from the neighbouring cell.
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0.001 - 2e-7, 0, 0), 10, 10, 10).Shape();
+    const TopoDS_Shape twin = BRepBuilderAPI_Copy(box).Shape();
+    const TopoDS_Shape shifted = BRepPrimAPI_MakeBox(gp_Pnt(0.001 + 2e-7, 0, 0), 10, 10, 10).Shape();
+    BRep_Builder builder;
+    for (const auto& order : {std::vector{shifted, box, twin}, std::vector{box, twin, shifted}}) {
+        TopoDS_Compound all;
+        builder.MakeCompound(all);
+        for (const TopoDS_Shape& s : order) builder.Add(all, s);
+        TopTools_IndexedMapOfShape keys;
+        TopExp::MapShapes(all, TopAbs_FACE, keys);
+        ASSERT_EQ(keys.Extent(), 18);
+        expect_matches_agree(keys, all);
+        const FaceMatcher matcher(keys);
+        for (int i = 1; i <= keys.Extent(); ++i) {
+            const auto found = matcher.find(TopoDS::Face(keys(i)));
+            ASSERT_TRUE(found);
+            EXPECT_LT(*found, 6u) << "every face has a twin among the first box's six";
+        }
+    }
 }
 
 }  // namespace

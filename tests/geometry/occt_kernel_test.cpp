@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "geometry/occt/topology.h"
 #include "support/counting_kernel.h"
 
 namespace cad {
@@ -151,6 +152,44 @@ TEST(OcctKernelTest, ConcurrentFailuresAndSuccesses) {
     for (auto& w : workers) good += w.get();
     EXPECT_EQ(good, kThreads / 2 * kRounds);
     EXPECT_EQ(k->stored_shape_count(), 0u);
+}
+
+// A shape is described once: every request for it, on any thread, shares one description,
+// which is what describing the stored shape afresh gives, also for a Boolean's result (whose
+// face areas and centroids come from the Boolean) and after the shape was meshed and used as
+// an operand. Releasing the shape drops the kernel's description; a caller's copy stays.
+TEST(OcctKernelTest, DescriptionIsMadeOnceAndDroppedWithTheShape) {
+    OcctKernel k;
+    const ShapeHandle plate = ok(k.extrude(profile_of({rect_contour(0, 0, 40, 20)}), test::distance(5)));
+    std::vector<Contour> holes;
+    for (int i = 0; i < 4; ++i) holes.push_back(test::circle_contour(5 + 10 * i, 10, 2));
+    const ShapeHandle pins = ok(k.extrude(profile_of(holes), ExtrudeParams{.distance = 20, .symmetric = true}));
+    auto cut = k.boolean_with_report(plate, pins, BooleanOp::Cut);
+    ASSERT_TRUE(cut) << cut.error().to_string();
+    const ShapeHandle drilled = cut->result;
+    const auto fresh = [&](ShapeHandle h) { return describe_topology(*OcctKernelAccess::stored_shape(k, h)); };
+
+    constexpr int kThreads = 6;
+    std::vector<std::future<std::shared_ptr<const TopologyDescription>>> askers;
+    for (int t = 0; t < kThreads; ++t) {
+        askers.push_back(std::async(std::launch::async, [&] { return ok(k.shared_topology(drilled)); }));
+    }
+    const std::shared_ptr<const TopologyDescription> first = askers.front().get();
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(askers[static_cast<std::size_t>(t)].get(), first);
+    EXPECT_EQ(*first, fresh(drilled));
+    EXPECT_EQ(first->faces.size(), 6u + 4u);
+    EXPECT_EQ(ok(k.topology(drilled)), *first);
+
+    const std::shared_ptr<const TopologyDescription> of_plate = ok(k.shared_topology(plate));
+    ASSERT_TRUE(k.tessellate(drilled, 0.1));
+    ASSERT_TRUE(k.boolean(drilled, pins, BooleanOp::Union));
+    EXPECT_EQ(*ok(k.shared_topology(drilled)), fresh(drilled));
+    EXPECT_EQ(*of_plate, fresh(plate));
+
+    k.release_shape(drilled);
+    EXPECT_EQ(k.shared_topology(drilled).error(), KernelError::stale_handle(drilled));
+    EXPECT_EQ(k.topology(drilled).error(), KernelError::stale_handle(drilled));
+    EXPECT_EQ(first->faces.size(), 10u) << "the caller's description outlives the shape";
 }
 
 TEST(OcctKernelTest, StoreAccessForInternalShapes) {

@@ -274,6 +274,11 @@ KernelResult<TopologyDescription> CountingKernel::topology(ShapeHandle shape) {
     return track(inner_->topology(shape));
 }
 
+KernelResult<std::shared_ptr<const TopologyDescription>> CountingKernel::shared_topology(ShapeHandle shape) {
+    if (auto e = enter("topology")) return std::unexpected(*e);
+    return track(inner_->shared_topology(shape));
+}
+
 KernelResult<BodyMesh> CountingKernel::tessellate(ShapeHandle shape, double deflection) {
     if (auto e = enter("tessellate")) return std::unexpected(*e);
     return track(inner_->tessellate(shape, deflection));

@@ -92,6 +92,8 @@ public:
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
+    // Counted and failed as "topology": both ask for the same description.
+    KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;

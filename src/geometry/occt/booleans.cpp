@@ -38,27 +38,10 @@ std::string occt_failure_text(const Standard_Failure& failure) {
 
 namespace {
 
-// Result faces keyed by centroid and area, computed once per result.
-class FaceMatcher {
-public:
-    explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces) {
-        keys_.reserve(static_cast<std::size_t>(faces.Extent()));
-        for (int j = 1; j <= faces.Extent(); ++j) keys_.push_back(face_area_and_centroid(TopoDS::Face(faces(j))));
-    }
-    std::optional<std::uint32_t> find(const TopoDS_Face& face) const {
-        const AreaCentroid f = face_area_and_centroid(face);
-        for (std::size_t j = 0; j < keys_.size(); ++j) {
-            if (norm(f.centroid - keys_[j].centroid) < 1e-6 &&
-                std::abs(f.area - keys_[j].area) < std::max(std::abs(f.area), 1.0) * 1e-6) {
-                return static_cast<std::uint32_t>(j);
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::vector<AreaCentroid> keys_;
-};
+bool same_face(const AreaCentroid& f, const AreaCentroid& key) {
+    return norm(f.centroid - key.centroid) < 1e-6 &&
+           std::abs(f.area - key.area) < std::max(std::abs(f.area), 1.0) * 1e-6;
+}
 
 template <class Find>
 std::vector<std::uint32_t> mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum kind,
@@ -80,6 +63,49 @@ std::vector<std::uint32_t> mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum k
     walk(history->Generated(x));
     if (list.empty()) add(x);
     return list;
+}
+
+// The faces and edges of a Boolean's result with their look-ups, made once for the histories
+// of both operands.
+struct ResultIndex {
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    FaceMatcher face_matcher;
+    EdgeLookup edge_lookup;
+    explicit ResultIndex(const TopoDS_Shape& result)
+        : faces(mapped(result, TopAbs_FACE)),
+          edges(mapped(result, TopAbs_EDGE)),
+          face_matcher(faces),
+          edge_lookup(edges) {}
+    ResultIndex(const ResultIndex&) = delete;
+    ResultIndex& operator=(const ResultIndex&) = delete;
+
+private:
+    static TopTools_IndexedMapOfShape mapped(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+        TopTools_IndexedMapOfShape map;
+        TopExp::MapShapes(shape, kind, map);
+        return map;
+    }
+};
+
+ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
+                             const Handle(BRepTools_History) & history) {
+    ShapeHistory out;
+    if (history.IsNull()) return out;
+    TopTools_IndexedMapOfShape source_faces, source_edges;
+    TopExp::MapShapes(operand, TopAbs_FACE, source_faces);
+    TopExp::MapShapes(operand, TopAbs_EDGE, source_edges);
+    for (int i = 1; i <= source_faces.Extent(); ++i) {
+        out.faces[static_cast<std::uint32_t>(i - 1)] =
+            mapped_list(source_faces(i), TopAbs_FACE, history,
+                        [&](const TopoDS_Shape& s) { return result.face_matcher.find(TopoDS::Face(s)); });
+    }
+    for (int i = 1; i <= source_edges.Extent(); ++i) {
+        out.edges[static_cast<std::uint32_t>(i - 1)] =
+            mapped_list(source_edges(i), TopAbs_EDGE, history,
+                        [&](const TopoDS_Shape& s) { return result.edge_lookup.find(TopoDS::Edge(s)); });
+    }
+    return out;
 }
 
 std::vector<double> edge_samples(const TopoDS_Shape& body) {
@@ -108,6 +134,7 @@ struct BooleanRun {
     TopoDS_Shape result;
     ShapeHistory body;
     ShapeHistory tool;
+    std::vector<AreaCentroid> faces;  // of the result, in face-index order, when the histories integrated them
 };
 
 template <class Algo>
@@ -118,8 +145,11 @@ KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Sh
     run.result = algo.Shape();
     if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
     Handle(BRepTools_History) history = algo.History();
-    run.body = operand_history(body, run.result, history);
-    run.tool = operand_history(tool, run.result, history);
+    if (history.IsNull()) return run;
+    const ResultIndex index(run.result);
+    run.body = operand_history(body, index, history);
+    run.tool = operand_history(tool, index, history);
+    run.faces = index.face_matcher.fingerprints();
     return run;
 }
 
@@ -130,28 +160,37 @@ bool has_solid(const TopoDS_Shape& shape) {
 
 }  // namespace
 
+std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces) {
+    const AreaCentroid f = face_area_and_centroid(face);
+    for (int j = 1; j <= faces.Extent(); ++j) {
+        if (same_face(f, face_area_and_centroid(TopoDS::Face(faces(j))))) return static_cast<std::uint32_t>(j - 1);
+    }
+    return std::nullopt;
+}
+
+FaceMatcher::FaceMatcher(const TopTools_IndexedMapOfShape& faces) : faces_(faces) {
+    keys_.reserve(static_cast<std::size_t>(faces.Extent()));
+    for (int j = 1; j <= faces.Extent(); ++j) {
+        keys_.push_back(face_area_and_centroid(TopoDS::Face(faces(j))));
+        grid_.add(keys_.back().centroid, static_cast<std::uint32_t>(j - 1));
+    }
+}
+
+std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
+    // The integration walks the face's boundary in the face's orientation, so only a key met in
+    // the same orientation is sure to give the same numbers to the last bit.
+    const int key = faces_.FindIndex(face);
+    const AreaCentroid f = key > 0 && faces_(key).Orientation() == face.Orientation()
+                               ? keys_[static_cast<std::size_t>(key - 1)]
+                               : face_area_and_centroid(face);
+    return grid_.lowest(f.centroid, [&](std::uint32_t j) { return same_face(f, keys_[j]); });
+}
+
 ShapeHistory operand_history(const TopoDS_Shape& operand, const TopoDS_Shape& result,
                              const Handle(BRepTools_History) & history) {
-    ShapeHistory out;
-    if (history.IsNull()) return out;
-    TopTools_IndexedMapOfShape source_faces, source_edges, result_faces, result_edges;
-    TopExp::MapShapes(operand, TopAbs_FACE, source_faces);
-    TopExp::MapShapes(operand, TopAbs_EDGE, source_edges);
-    TopExp::MapShapes(result, TopAbs_FACE, result_faces);
-    TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
-    const FaceMatcher faces(result_faces);
-    const EdgeLookup edges(result_edges);
-    for (int i = 1; i <= source_faces.Extent(); ++i) {
-        out.faces[static_cast<std::uint32_t>(i - 1)] =
-            mapped_list(source_faces(i), TopAbs_FACE, history,
-                        [&](const TopoDS_Shape& s) { return faces.find(TopoDS::Face(s)); });
-    }
-    for (int i = 1; i <= source_edges.Extent(); ++i) {
-        out.edges[static_cast<std::uint32_t>(i - 1)] =
-            mapped_list(source_edges(i), TopAbs_EDGE, history,
-                        [&](const TopoDS_Shape& s) { return edges.find(TopoDS::Edge(s)); });
-    }
-    return out;
+    if (history.IsNull()) return {};
+    const ResultIndex index(result);
+    return operand_history(operand, index, history);
 }
 
 KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS_Shape& tool) {
@@ -236,7 +275,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result));
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->faces));
     result.body = std::move(outcome->body);
     result.tool = std::move(outcome->tool);
     return result;
@@ -258,7 +297,11 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     BooleanRun run;
     run.result = algo.Shape();
     if (!edge_sampled_bounds(run.result)) return std::unexpected(KernelError::empty_result(label));
-    run.body = operand_history(body, run.result, algo.History());
+    Handle(BRepTools_History) history = algo.History();
+    if (history.IsNull()) return run;
+    const ResultIndex index(run.result);
+    run.body = operand_history(body, index, history);
+    run.faces = index.face_matcher.fingerprints();
     return run;
 }
 
@@ -304,7 +347,7 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result));
+    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->faces));
     result.body = std::move(outcome->body);
     return std::optional<BooleanOutcome>{std::move(result)};
 }

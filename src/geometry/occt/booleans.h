@@ -1,16 +1,45 @@
 #pragma once
-// The staged test that refuses a cut whose tool swallows the whole body: a box comparison, then
+// The staged test that refuses a cut whose tool swallows the whole body (a box comparison, then
 // nine samples per body edge, then the nodes of a coarse mesh of a body copy, each stage
-// classified against the tool. Exposed for the benchmarks and tests.
+// classified against the tool), and the face matching of a Boolean's history. Exposed for the
+// benchmarks and tests.
 
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "geometry/kernel.h"
+#include "geometry/occt/topology.h"
 
 namespace cad {
 
 // true when the tool encloses the body; errors: "boolean cut: " and the classification text,
 // or the "transform" failure of the body copy.
 KernelResult<bool> cut_tool_encloses_body(const TopoDS_Shape& body, const TopoDS_Shape& tool);
+
+// The key of `faces` a face of a Boolean's history stands for: the first whose centroid lies
+// within 1e-6 of the face's and whose area differs by less than max(|area|, 1) × 1e-6, 0-based.
+// A linear scan that integrates every key; FaceMatcher gives the same answers.
+std::optional<std::uint32_t> find_matching_face(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& faces);
+
+// find_matching_face over one map, with every key integrated once and the keys bucketed by
+// centroid. A face that is itself a key (same sub-shape, same orientation) takes that key's
+// area and centroid. The map must outlive the matcher.
+class FaceMatcher {
+public:
+    explicit FaceMatcher(const TopTools_IndexedMapOfShape& faces);
+    std::optional<std::uint32_t> find(const TopoDS_Face& face) const;
+    // The keys' areas and centroids, in key order.
+    const std::vector<AreaCentroid>& fingerprints() const { return keys_; }
+
+private:
+    const TopTools_IndexedMapOfShape& faces_;
+    std::vector<AreaCentroid> keys_;
+    PointGrid grid_;
+};
 
 }  // namespace cad

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
@@ -160,11 +162,36 @@ KernelResult<std::uint32_t> OcctKernel::solid_count(ShapeHandle shape) {
 }
 
 KernelResult<TopologyDescription> OcctKernel::topology(ShapeHandle shape) {
+    auto described = shared_topology(shape);
+    if (!described) return std::unexpected(described.error());
+    return **described;
+}
+
+KernelResult<std::shared_ptr<const TopologyDescription>> OcctKernel::shared_topology(ShapeHandle shape) {
+    using Described = std::shared_ptr<const TopologyDescription>;
+    const std::uint64_t key = shape.raw();
+    // A shape described before is answered under the store lock alone, without waiting for
+    // the library work of other operations.
+    {
+        PoisonGuard guard(impl_->store_lock);
+        if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
+    }
     PoisonGuard occt(impl_->occt_lock);
     StoreView store(*impl_);
     auto stored = store.get(shape);
     if (!stored) return std::unexpected(stored.error());
-    return occt_guarded("topology", [&]() -> KernelResult<TopologyDescription> { return describe_topology(**stored); });
+    // Another thread may have described it while this one waited for the locks.
+    if (auto it = impl_->descriptions.find(key); it != impl_->descriptions.end()) return it->second;
+    std::vector<AreaCentroid> faces;
+    if (auto it = impl_->face_fingerprints.find(key); it != impl_->face_fingerprints.end()) {
+        faces = std::move(it->second);
+        impl_->face_fingerprints.erase(it);
+    }
+    auto described = occt_guarded("topology", [&]() -> KernelResult<Described> {
+        return std::make_shared<const TopologyDescription>(describe_topology(**stored, faces));
+    });
+    if (described) impl_->descriptions.emplace(key, *described);
+    return described;
 }
 
 }  // namespace cad

@@ -46,12 +46,17 @@ PoisonMutex& occt_process_lock() {
 }
 
 ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shape) {
+    return insert_shape(kernel, std::move(shape), {});
+}
+
+ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::vector<AreaCentroid> faces) {
     OcctKernel::Impl& impl = *kernel.impl_;
     // The number is taken before the store lock so that numbers stay unique under concurrent
     // inserts; it is never issued again even if this insert were abandoned.
     const std::uint64_t number = impl.next_handle.fetch_add(1);
     PoisonGuard guard(impl.store_lock);
     impl.shapes.insert_or_assign(number, std::move(shape));
+    if (!faces.empty()) impl.face_fingerprints.insert_or_assign(number, std::move(faces));
     return ShapeHandle(number);
 }
 
@@ -81,7 +86,10 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     // an operation that is reading stored shapes at this moment.
     PoisonGuard guard(impl_->store_lock);
     auto it = impl_->shapes.find(handle.raw());
-    if (it != impl_->shapes.end()) impl_->shapes.erase(it);
+    if (it == impl_->shapes.end()) return;
+    impl_->shapes.erase(it);
+    impl_->descriptions.erase(handle.raw());
+    impl_->face_fingerprints.erase(handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

@@ -2,7 +2,8 @@
 // The kernel the application runs: every operation is carried out with OpenCASCADE. Shapes live
 // in the kernel's store behind ShapeHandle numbers issued from 1 upward. All library work of all
 // kernels of the process is serialised by one process-wide lock; the store has its own lock,
-// always taken after it, and release_shape takes only the store lock.
+// always taken after it, and release_shape takes only the store lock. A shape's topology
+// description is made once and kept with the shape until it is released.
 
 #include <cstddef>
 #include <memory>
@@ -65,6 +66,7 @@ public:
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
+    KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;
     KernelResult<BodyMesh> tessellate_with_edge_deflection(ShapeHandle shape, double deflection,
                                                            double edge_deflection) override;

@@ -1,9 +1,10 @@
 #pragma once
 // The inside of OcctKernel shared by the files that implement its operations: the two locks, the
-// shape store, handle look-up and insertion, and the boundary that turns library exceptions into
-// kernel errors. Every operation follows the same protocol: take the process-wide lock, then
-// (when it reads stored shapes) the store lock and look its handles up in argument order, do
-// the library work, release the store lock, insert the results, release the process-wide lock.
+// shape store with the descriptions of its shapes, handle look-up and insertion, and the boundary
+// that turns library exceptions into kernel errors. Every operation follows the same protocol:
+// take the process-wide lock, then (when it reads stored shapes) the store lock and look its
+// handles up in argument order, do the library work, release the store lock, insert the
+// results, release the process-wide lock.
 
 #include <TopoDS_Shape.hxx>
 
@@ -13,14 +14,17 @@
 #include <optional>
 #include <exception>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include <Standard_Failure.hxx>
 
 #include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/topology.h"
 
 namespace cad {
 
@@ -79,6 +83,12 @@ struct OcctKernel::Impl {
     mutable PoisonMutex store_lock{"shape store lock"};
     std::unordered_map<std::uint64_t, TopoDS_Shape> shapes;
     std::atomic<std::uint64_t> next_handle{1};
+    // A stored shape never changes, so it is described at most once: the description is made on
+    // the first request and dropped with the shape. Under the store lock.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const TopologyDescription>> descriptions;
+    // The face areas and centroids a Boolean integrated for its result, in face-index order,
+    // kept until that result is first described (or released). Under the store lock.
+    std::unordered_map<std::uint64_t, std::vector<AreaCentroid>> face_fingerprints;
 };
 
 // Access to the store for the files of the kernel and for tests that need shapes the
@@ -89,6 +99,9 @@ public:
     // Takes the next number and stores the shape under it. The caller holds the process-wide lock
     // and not the store lock.
     static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape);
+    // The same, with the areas and centroids of the shape's faces in face-index order for its
+    // first description; an empty list is no list.
+    static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::vector<AreaCentroid> faces);
     // A copy of the stored shape (sharing its topology), or none.
     static std::optional<TopoDS_Shape> stored_shape(OcctKernel& kernel, ShapeHandle handle);
 };

@@ -21,8 +21,7 @@ namespace cad {
 namespace {
 
 constexpr double kMatch = 1e-7;
-// Grid cells for the bucketed look-ups: far larger than the match distance, so a match always
-// lies in the query's cell or one of its 26 neighbours.
+// The cell size of PointGrid.
 constexpr double kCell = 1e-3;
 
 Vec3 to_vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
@@ -39,33 +38,6 @@ std::uint64_t cell_key(std::int64_t i, std::int64_t j, std::int64_t k) {
     h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
     return h;
-}
-
-// A point far outside the grid's reach is never bucketed; such keys are scanned linearly.
-bool griddable(const Vec3& p) {
-    return finite3(p) && std::abs(p[0]) < 1e12 && std::abs(p[1]) < 1e12 && std::abs(p[2]) < 1e12;
-}
-
-template <class Match>
-std::optional<std::uint32_t> grid_find(const std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>& cells,
-                                       const Vec3& p, Match&& match) {
-    const std::int64_t ci = cell_coord(p[0]);
-    const std::int64_t cj = cell_coord(p[1]);
-    const std::int64_t ck = cell_coord(p[2]);
-    std::optional<std::uint32_t> best;
-    for (std::int64_t di = -1; di <= 1; ++di) {
-        for (std::int64_t dj = -1; dj <= 1; ++dj) {
-            for (std::int64_t dk = -1; dk <= 1; ++dk) {
-                auto it = cells.find(cell_key(ci + di, cj + dj, ck + dk));
-                if (it == cells.end()) continue;
-                // Hash collisions put foreign keys in a cell; the match test sorts them out.
-                for (std::uint32_t index : it->second) {
-                    if ((!best || index < *best) && match(index)) best = index;
-                }
-            }
-        }
-    }
-    return best;
 }
 
 Vec3 vertex_or_nan(const TopoDS_Vertex& v) {
@@ -117,61 +89,64 @@ std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape&
     return std::nullopt;
 }
 
-EdgeLookup::EdgeLookup(const TopTools_IndexedMapOfShape& edges) {
+// A point far outside the grid's reach is never bucketed; such points are tried linearly.
+bool PointGrid::griddable(const Vec3& p) {
+    return finite3(p) && std::abs(p[0]) < 1e12 && std::abs(p[1]) < 1e12 && std::abs(p[2]) < 1e12;
+}
+
+std::array<std::uint64_t, 27> PointGrid::neighbour_keys(const Vec3& p) {
+    const std::int64_t ci = cell_coord(p[0]);
+    const std::int64_t cj = cell_coord(p[1]);
+    const std::int64_t ck = cell_coord(p[2]);
+    std::array<std::uint64_t, 27> keys{};
+    std::size_t n = 0;
+    for (std::int64_t di = -1; di <= 1; ++di) {
+        for (std::int64_t dj = -1; dj <= 1; ++dj) {
+            for (std::int64_t dk = -1; dk <= 1; ++dk) keys[n++] = cell_key(ci + di, cj + dj, ck + dk);
+        }
+    }
+    return keys;
+}
+
+void PointGrid::add(const Vec3& p, std::uint32_t index) {
+    if (!finite3(p)) return;
+    if (!griddable(p)) {
+        far_.push_back(index);
+        return;
+    }
+    cells_[cell_key(cell_coord(p[0]), cell_coord(p[1]), cell_coord(p[2]))].push_back(index);
+}
+
+EdgeLookup::EdgeLookup(const TopTools_IndexedMapOfShape& edges) : keys_(edges) {
     signatures_.reserve(static_cast<std::size_t>(edges.Extent()));
     for (int k = 1; k <= edges.Extent(); ++k) {
         signatures_.push_back(edge_signature(TopoDS::Edge(edges(k))));
-        const Vec3& m = signatures_.back().midpoint;
-        // A key whose midpoint is not finite can never match (distances compare false).
-        if (!finite3(m)) continue;
-        if (!griddable(m)) {
-            cells_[~0ull].push_back(static_cast<std::uint32_t>(k - 1));
-            continue;
-        }
-        cells_[cell_key(cell_coord(m[0]), cell_coord(m[1]), cell_coord(m[2]))].push_back(
-            static_cast<std::uint32_t>(k - 1));
+        grid_.add(signatures_.back().midpoint, static_cast<std::uint32_t>(k - 1));
     }
 }
 
-std::optional<std::uint32_t> EdgeLookup::find(const TopoDS_Edge& edge) const { return find(edge_signature(edge)); }
+// A signature reads the edge's vertices without its orientation and its curve without its
+// orientation either, so a key met again in the other orientation has the key's signature.
+std::optional<std::uint32_t> EdgeLookup::find(const TopoDS_Edge& edge) const {
+    if (const int key = keys_.FindIndex(edge); key > 0) return find(signatures_[static_cast<std::size_t>(key - 1)]);
+    return find(edge_signature(edge));
+}
 
 std::optional<std::uint32_t> EdgeLookup::find(const EdgeSignature& query) const {
-    auto matches = [&](std::uint32_t index) { return signatures_match(signatures_[index], query); };
-    std::optional<std::uint32_t> best;
-    if (griddable(query.midpoint)) best = grid_find(cells_, query.midpoint, matches);
-    if (auto far = cells_.find(~0ull); far != cells_.end()) {
-        for (std::uint32_t index : far->second) {
-            if ((!best || index < *best) && matches(index)) best = index;
-        }
-    }
-    return best;
+    return grid_.lowest(query.midpoint,
+                        [&](std::uint32_t index) { return signatures_match(signatures_[index], query); });
 }
 
 VertexLookup::VertexLookup(const TopTools_IndexedMapOfShape& vertices) {
     points_.reserve(static_cast<std::size_t>(vertices.Extent()));
     for (int k = 1; k <= vertices.Extent(); ++k) {
         points_.push_back(vertex_point(TopoDS::Vertex(vertices(k))));
-        const Vec3& p = points_.back();
-        if (!finite3(p)) continue;
-        if (!griddable(p)) {
-            cells_[~0ull].push_back(static_cast<std::uint32_t>(k - 1));
-            continue;
-        }
-        cells_[cell_key(cell_coord(p[0]), cell_coord(p[1]), cell_coord(p[2]))].push_back(
-            static_cast<std::uint32_t>(k - 1));
+        grid_.add(points_.back(), static_cast<std::uint32_t>(k - 1));
     }
 }
 
 std::optional<std::uint32_t> VertexLookup::find(const Vec3& point) const {
-    auto matches = [&](std::uint32_t index) { return near(points_[index], point); };
-    std::optional<std::uint32_t> best;
-    if (griddable(point)) best = grid_find(cells_, point, matches);
-    if (auto far = cells_.find(~0ull); far != cells_.end()) {
-        for (std::uint32_t index : far->second) {
-            if ((!best || index < *best) && matches(index)) best = index;
-        }
-    }
-    return best;
+    return grid_.lowest(point, [&](std::uint32_t index) { return near(points_[index], point); });
 }
 
 SurfaceKind face_surface_kind(const TopoDS_Face& face) {
@@ -234,9 +209,10 @@ EdgeClass classify_edge(const std::vector<std::uint32_t>& faces, const std::vect
     return EdgeClass::Sharp;
 }
 
-TopologyDescription describe_topology(const TopoDS_Shape& shape) {
+TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
     TopologyDescription out;
     const TopologyMaps maps(shape);
+    const bool faces_known = known_faces.size() == static_cast<std::size_t>(maps.faces.Extent());
     const VertexLookup vertex_lookup(maps.vertices);
     const EdgeLookup edge_lookup(maps.edges);
     out.vertices = vertex_lookup.points();
@@ -249,7 +225,7 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape) {
         const TopoDS_Face face = TopoDS::Face(maps.faces(k));
         const auto i = static_cast<std::uint32_t>(k - 1);
         FaceInfo info;
-        const AreaCentroid ac = face_area_and_centroid(face);
+        const AreaCentroid ac = faces_known ? known_faces[i] : face_area_and_centroid(face);
         info.area = ac.area;
         info.centroid = ac.centroid;
         info.normal = face_normal_at(face, face_sample_point(face, ac.centroid));

@@ -11,8 +11,10 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,12 @@ struct SeamPolyline {
     Vec3 normal;               // of the owning face at the middle sample
 };
 
+// The area and centroid of a face, integrated over the face alone.
+struct AreaCentroid {
+    Vec3 centroid;
+    double area;
+};
+
 // The three index maps of a shape, as every index-taking operation builds them.
 struct TopologyMaps {
     TopTools_IndexedMapOfShape faces;
@@ -39,7 +47,10 @@ struct TopologyMaps {
     explicit TopologyMaps(const TopoDS_Shape& shape);
 };
 
-TopologyDescription describe_topology(const TopoDS_Shape& shape);
+// `faces`, when it holds one entry per face in index order, gives the faces' areas and
+// centroids as face_area_and_centroid computed them already (a Boolean's history matching does);
+// otherwise they are integrated here.
+TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> faces = {});
 
 SurfaceKind face_surface_kind(const TopoDS_Face& face);
 // The unit normal at the surface point nearest to p, face orientation applied; (0, 0, 1) when
@@ -47,10 +58,6 @@ SurfaceKind face_surface_kind(const TopoDS_Face& face);
 Vec3 face_normal_at(const TopoDS_Face& face, const Vec3& p);
 // The point of the face's first vertex, or the fallback.
 Vec3 face_sample_point(const TopoDS_Face& face, const Vec3& fallback);
-struct AreaCentroid {
-    Vec3 centroid;
-    double area;
-};
 AreaCentroid face_area_and_centroid(const TopoDS_Face& face);
 Vec3 vertex_point(const TopoDS_Vertex& vertex);
 EdgeSignature edge_signature(const TopoDS_Edge& edge);
@@ -62,8 +69,45 @@ std::optional<std::uint32_t> find_edge_index(const TopTools_IndexedMapOfShape& e
 std::optional<std::uint32_t> find_vertex_index(const TopTools_IndexedMapOfShape& vertices,
                                                const TopoDS_Vertex& vertex);
 
+// Points bucketed on a grid whose cells (1e-3 mm) are far larger than the match distances used
+// with it (1e-6 mm and less), so any match of a query lies in the query's cell or one of its 26
+// neighbours. `lowest` answers exactly as a linear scan over the points in index order would:
+// the lowest index that passes the match test.
+class PointGrid {
+public:
+    // A point that is not finite is left out: distances to it compare false, so it never
+    // matches. Points beyond the grid's reach are kept apart and always tried.
+    void add(const Vec3& point, std::uint32_t index);
+
+    template <class Match>
+    std::optional<std::uint32_t> lowest(const Vec3& point, const Match& match) const {
+        std::optional<std::uint32_t> best;
+        const auto consider = [&](const std::vector<std::uint32_t>& indices) {
+            for (std::uint32_t index : indices) {
+                if ((!best || index < *best) && match(index)) best = index;
+            }
+        };
+        if (griddable(point)) {
+            // Hash collisions put foreign points in a cell; the match test sorts them out.
+            for (std::uint64_t key : neighbour_keys(point)) {
+                if (auto it = cells_.find(key); it != cells_.end()) consider(it->second);
+            }
+        }
+        consider(far_);
+        return best;
+    }
+
+private:
+    static bool griddable(const Vec3& point);
+    static std::array<std::uint64_t, 27> neighbour_keys(const Vec3& point);
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> far_;
+};
+
 // The same look-ups with the keys' signatures computed once and bucketed on a grid, for shapes
-// with many edges. They answer exactly as the linear scans: the lowest matching key.
+// with many edges. They answer exactly as the linear scans: the lowest matching key. A query
+// that is itself a key of the map (the same edge, in either orientation) takes that key's
+// signature instead of evaluating its curve again; the map must outlive the look-up.
 class EdgeLookup {
 public:
     explicit EdgeLookup(const TopTools_IndexedMapOfShape& edges);
@@ -71,8 +115,9 @@ public:
     std::optional<std::uint32_t> find(const EdgeSignature& signature) const;
 
 private:
+    const TopTools_IndexedMapOfShape& keys_;
     std::vector<EdgeSignature> signatures_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    PointGrid grid_;
 };
 
 class VertexLookup {
@@ -83,7 +128,7 @@ public:
 
 private:
     std::vector<Vec3> points_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    PointGrid grid_;
 };
 
 // The class of an edge from its adjacent faces: Smooth between two faces whose normals agree,

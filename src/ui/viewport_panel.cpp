@@ -8,6 +8,7 @@
 
 #include "cad_core/log.h"
 #include "ui/app_state.h"
+#include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
 #include "ui/pick_candidates.h"
 #include "ui/requests.h"

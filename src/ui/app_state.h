@@ -43,6 +43,21 @@ struct AppHooks {
     std::function<bool(const AppState&)> command_waiting_for_input;
 };
 
+// Whether a middle-button drag may navigate, decided when the drag starts and kept until the
+// button is released (or focus is lost, or Escape).
+enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
+
+// The command manager's tabs; command_tab_name gives their names.
+enum class CommandTab : std::uint8_t {
+    Features = 0,
+    Sketch = 1,
+    SheetMetal = 2,
+    Assembly = 3,
+    Drawing = 4,
+    Annotate = 5,
+    Evaluate = 6,
+};
+
 struct AppState : DocumentSession {
     AppState() = default;
     AppState(AppState&&) = default;
@@ -88,10 +103,10 @@ struct AppState : DocumentSession {
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
-    // Whether the middle-button drag under way may navigate: 0 yes, 1 no, 2 no drag decided yet.
-    std::uint8_t middle_drag_latch = 2;
+    // Whether the middle-button drag under way may navigate.
+    MiddleLatch middle_drag_latch = MiddleLatch::Unset;
     std::uint8_t command_manager_context = 1;
-    std::uint8_t command_manager_tab = 0;
+    CommandTab command_manager_tab = CommandTab::Features;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -65,15 +65,21 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kTabNames{"Features", "Sketch",   "Sheet Metal", "Assembly",
                                                     "Drawing",  "Annotate", "Evaluate"};
-constexpr std::array<std::uint8_t, 4> kPartTabs{kTabSketch, kTabFeatures, kTabEvaluate, kTabSheetMetal};
-constexpr std::array<std::uint8_t, 4> kAssemblyTabs{kTabAssembly, kTabSketch, kTabFeatures, kTabEvaluate};
-constexpr std::array<std::uint8_t, 2> kDrawingTabs{kTabDrawing, kTabAnnotate};
-constexpr std::array<std::uint8_t, 6> kChosenTabs{kTabFeatures, kTabFeatures, kTabSheetMetal,
-                                                  kTabSketch,   kTabAssembly, kTabDrawing};
+constexpr std::array<CommandTab, 4> kPartTabs{CommandTab::Sketch, CommandTab::Features, CommandTab::Evaluate,
+                                              CommandTab::SheetMetal};
+constexpr std::array<CommandTab, 4> kAssemblyTabs{CommandTab::Assembly, CommandTab::Sketch, CommandTab::Features,
+                                                  CommandTab::Evaluate};
+constexpr std::array<CommandTab, 2> kDrawingTabs{CommandTab::Drawing, CommandTab::Annotate};
+constexpr std::array<CommandTab, 6> kChosenTabs{CommandTab::Features, CommandTab::Features, CommandTab::SheetMetal,
+                                                CommandTab::Sketch,   CommandTab::Assembly, CommandTab::Drawing};
+static_assert(kTabNames.size() == static_cast<std::size_t>(CommandTab::Evaluate) + 1);
 
 }  // namespace
 
-std::string_view command_tab_name(std::uint8_t tab) { return tab < kTabNames.size() ? kTabNames[tab] : ""; }
+std::string_view command_tab_name(CommandTab tab) {
+    const auto index = static_cast<std::size_t>(tab);
+    return index < kTabNames.size() ? kTabNames[index] : "";
+}
 
 std::uint8_t command_manager_context(EditorMode mode, const Document& part) {
     switch (mode) {
@@ -89,7 +95,7 @@ std::uint8_t command_manager_context(EditorMode mode, const Document& part) {
     return has_content ? 1 : 0;
 }
 
-std::span<const std::uint8_t> context_tabs(std::uint8_t context) {
+std::span<const CommandTab> context_tabs(std::uint8_t context) {
     switch (context) {
         case 4: return kAssemblyTabs;
         case 5: return kDrawingTabs;
@@ -97,11 +103,11 @@ std::span<const std::uint8_t> context_tabs(std::uint8_t context) {
     }
 }
 
-std::uint8_t context_chosen_tab(std::uint8_t context) {
-    if (context >= kChosenTabs.size()) return 0;
-    const std::uint8_t chosen = kChosenTabs[context];
+CommandTab context_chosen_tab(std::uint8_t context) {
+    if (context >= kChosenTabs.size()) return CommandTab::Features;
+    const CommandTab chosen = kChosenTabs[context];
     const auto tabs = context_tabs(context);
-    return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : 0;
+    return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : CommandTab::Features;
 }
 
 bool follow_command_manager_context(AppState& state) {

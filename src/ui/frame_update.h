@@ -47,24 +47,16 @@ std::optional<std::string> title_to_send(std::string& last_sent, const std::stri
 
 // ---- the command manager --------------------------------------------------------------------
 
-inline constexpr std::uint8_t kTabFeatures = 0;
-inline constexpr std::uint8_t kTabSketch = 1;
-inline constexpr std::uint8_t kTabSheetMetal = 2;
-inline constexpr std::uint8_t kTabAssembly = 3;
-inline constexpr std::uint8_t kTabDrawing = 4;
-inline constexpr std::uint8_t kTabAnnotate = 5;
-inline constexpr std::uint8_t kTabEvaluate = 6;
-
 // "Features", "Sketch", "Sheet Metal", "Assembly", "Drawing", "Annotate", "Evaluate".
-std::string_view command_tab_name(std::uint8_t tab);
+std::string_view command_tab_name(CommandTab tab);
 
 // The editing context: 0 empty part, 1 part, 2 sheet-metal part, 3 sketch, 4 assembly,
 // 5 drawing.
 std::uint8_t command_manager_context(EditorMode mode, const Document& part);
 // The tabs a context offers, in their order.
-std::span<const std::uint8_t> context_tabs(std::uint8_t context);
-// The tab a context change selects (tab 0 when the context does not offer it).
-std::uint8_t context_chosen_tab(std::uint8_t context);
+std::span<const CommandTab> context_tabs(std::uint8_t context);
+// The tab a context change selects (Features when the context does not offer it).
+CommandTab context_chosen_tab(std::uint8_t context);
 // Stores the context of the active tab; on a change selects its chosen tab. Within one context
 // the tab the user picked stays. True when the context changed.
 bool follow_command_manager_context(AppState& state);

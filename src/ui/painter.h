@@ -1,11 +1,11 @@
 #pragma once
-// Drawing for panels and custom widgets. Colours are 8-bit RGBA with premultiplied alpha, as the
-// program's colour tables hold them; the draw-list painter converts them to the toolkit's
-// straight alpha at this boundary. The recording painter keeps every call for tests.
+// Drawing for panels and custom widgets, free of the toolkit: the Painter interface that panel
+// code draws through on the interface thread, and the recording painter that keeps every call
+// for tests. Colours are 8-bit RGBA with premultiplied alpha, as the program's colour tables
+// hold them. The toolkit's own painter, which converts them to straight alpha at that boundary,
+// is in ui/draw_list_painter.h.
 #include "ui/fonts.h"
 #include "ui/geometry.h"
-
-#include <imgui.h>
 
 #include <cstdint>
 #include <string>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace cad::ui {
-
-class UiContext;
 
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;  // premultiplied
@@ -28,8 +26,8 @@ struct Color32 {
     [[nodiscard]] Color32 scaled(float factor) const;
 };
 
-// The toolkit's straight-alpha colour of a premultiplied one.
-ImU32 to_imgui_color(Color32 c);
+// A texture as the toolkit names it: an opaque pointer-sized value the renderer gave out.
+using TextureId = void*;
 
 struct Stroke {
     float width = 1.0f;
@@ -63,7 +61,7 @@ public:
     virtual void convex_fill(const std::vector<Pos2>& points, Color32 fill) = 0;
     virtual void rect_filled(const Rect& rect, float rounding, std::uint8_t corners, Color32 fill) = 0;
     virtual void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) = 0;
-    virtual void image(ImTextureID texture, const Rect& rect, UvRect uv, Color32 tint) = 0;
+    virtual void image(TextureId texture, const Rect& rect, UvRect uv, Color32 tint) = 0;
     // Text with its top-left (or aligned) anchor at `pos`; returns the laid-out rectangle.
     virtual Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) = 0;
 
@@ -78,27 +76,6 @@ protected:
 
 private:
     std::vector<float> opacity_stack_;
-};
-
-// Draws into a toolkit draw list, with fonts from the context's font system.
-class DrawListPainter final : public Painter {
-public:
-    DrawListPainter(UiContext& ctx, ImDrawList* list);
-    void line(Pos2 a, Pos2 b, Stroke stroke) override;
-    void circle_filled(Pos2 center, float radius, Color32 fill) override;
-    void circle_stroke(Pos2 center, float radius, Stroke stroke) override;
-    void path(const std::vector<Pos2>& points, bool closed, Stroke stroke) override;
-    void convex_fill(const std::vector<Pos2>& points, Color32 fill) override;
-    void rect_filled(const Rect& rect, float rounding, std::uint8_t corners, Color32 fill) override;
-    void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) override;
-    void image(ImTextureID texture, const Rect& rect, UvRect uv, Color32 tint) override;
-    Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) override;
-    [[nodiscard]] float pixels_per_point() const override;
-    [[nodiscard]] ImDrawList* draw_list() const { return list_; }
-
-private:
-    UiContext& ctx_;
-    ImDrawList* list_;
 };
 
 // Keeps every call (colours already faded by the opacity stack).
@@ -140,7 +117,7 @@ public:
         Stroke stroke;
     };
     struct Image {
-        ImTextureID texture;
+        TextureId texture;
         Rect rect;
         UvRect uv;
         Color32 tint;
@@ -163,7 +140,7 @@ public:
     void convex_fill(const std::vector<Pos2>& points, Color32 fill) override;
     void rect_filled(const Rect& rect, float rounding, std::uint8_t corners, Color32 fill) override;
     void rect_stroke(const Rect& rect, float rounding, std::uint8_t corners, Stroke stroke) override;
-    void image(ImTextureID texture, const Rect& rect, UvRect uv, Color32 tint) override;
+    void image(TextureId texture, const Rect& rect, UvRect uv, Color32 tint) override;
     // Records the text; the returned rectangle assumes 0.6 em per character (no fonts needed).
     Rect text(Pos2 pos, TextAlign align, std::string_view text, const FontSpec& font, Color32 color) override;
     [[nodiscard]] float pixels_per_point() const override { return ppp_; }

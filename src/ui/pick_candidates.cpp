@@ -32,11 +32,11 @@ bool selection_contains(const SelectionItem& item, std::span<const SelectionItem
 
 // ---- the candidate choice --------------------------------------------------------------------
 
-std::string_view pick_filter_name(std::uint8_t filter) {
+std::string_view pick_filter_name(PickFilter filter) {
     switch (filter) {
-        case kPickFilterFaces: return "Faces";
-        case kPickFilterEdges: return "Edges";
-        case kPickFilterVertices: return "Vertices";
+        case PickFilter::Faces: return "Faces";
+        case PickFilter::Edges: return "Edges";
+        case PickFilter::Vertices: return "Vertices";
         default: return "All";
     }
 }
@@ -52,17 +52,17 @@ PickTarget target_of(PickTargetKind kind, const PickHit& hit) { return {kind, hi
 
 PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::optional<PickHit>& near_edge,
                                  const std::optional<PickHit>& wide_edge, const std::optional<PickHit>& vertex,
-                                 std::uint8_t filter, double t) {
-    if (filter > kPickFilterVertices) return {};
-    const bool all = filter == kPickFilterAll;
+                                 PickFilter filter, double t) {
+    if (filter > PickFilter::Vertices) return {};
+    const bool all = filter == PickFilter::All;
 
-    if (all || filter == kPickFilterVertices) {
+    if (all || filter == PickFilter::Vertices) {
         if (vertex && (!face || no_deeper(pick_depth(*vertex), pick_depth(*face), t))) {
             return target_of(PickTargetKind::Vertex, *vertex);
         }
-        if (filter == kPickFilterVertices) return {};
+        if (filter == PickFilter::Vertices) return {};
     }
-    if (filter == kPickFilterFaces) return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
+    if (filter == PickFilter::Faces) return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
 
     // Edges (and All after the vertex step found nothing). A wide edge on the face's own body
     // never beats that face: the face is what the pointer is on.
@@ -71,7 +71,7 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
     const bool wide_counts =
         wide_edge && (!face || (wide_edge->key != face->key && pick_depth(*face) > pick_depth(*wide_edge) + t));
     if (wide_counts) return target_of(PickTargetKind::Edge, *wide_edge);
-    if (filter == kPickFilterEdges) return {};
+    if (filter == PickFilter::Edges) return {};
 
     return face ? target_of(PickTargetKind::Face, *face) : PickTarget{};
 }

@@ -80,17 +80,12 @@ bool selection_contains(const SelectionItem& item, std::span<const SelectionItem
 
 // ---- the pick filter and the candidate choice -----------------------------------------------
 
-// The pick filter byte of the application state: All 0, Face 1, Edge 2, Vertex 3, Body 4,
-// Sketch 5. The candidate choice handles 0 to 3; body and sketch picks take other routes.
-inline constexpr std::uint8_t kPickFilterAll = 0;
-inline constexpr std::uint8_t kPickFilterFaces = 1;
-inline constexpr std::uint8_t kPickFilterEdges = 2;
-inline constexpr std::uint8_t kPickFilterVertices = 3;
-inline constexpr std::uint8_t kPickFilterBody = 4;
-inline constexpr std::uint8_t kPickFilterSketch = 5;
+// What a pick may choose. The candidate choice handles All to Vertices; body and sketch picks
+// take other routes.
+enum class PickFilter : std::uint8_t { All = 0, Faces = 1, Edges = 2, Vertices = 3, Body = 4, Sketch = 5 };
 
 // "All", "Faces", "Edges", "Vertices"; any other value is "All".
-std::string_view pick_filter_name(std::uint8_t filter);
+std::string_view pick_filter_name(PickFilter filter);
 
 enum class PickTargetKind : std::int32_t { None = -1, Face = 0, Edge = 1, Vertex = 2 };
 
@@ -105,7 +100,7 @@ struct PickTarget {
 // with a NaN depth fails.
 PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::optional<PickHit>& near_edge,
                                  const std::optional<PickHit>& wide_edge, const std::optional<PickHit>& vertex,
-                                 std::uint8_t filter, double depth_tolerance);
+                                 PickFilter filter, double depth_tolerance);
 
 // The depth of a hit as the candidate choice compares it.
 inline double pick_depth(const PickHit& hit) { return hit.t; }

@@ -1,6 +1,7 @@
 #include "ui/symbol_assets.h"
 
 #include "embedded/symbol_atlas.h"
+#include "ui/draw_list_painter.h"
 
 #include <fmt/format.h>
 #include <imgui.h>

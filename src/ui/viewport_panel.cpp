@@ -8,6 +8,7 @@
 
 #include "cad_core/log.h"
 #include "ui/app_state.h"
+#include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
 #include "ui/pick_candidates.h"
 #include "ui/requests.h"
@@ -17,19 +18,19 @@ namespace cad::ui {
 
 // ---- navigation ------------------------------------------------------------------------------
 
-NavigationStep navigation_step(const NavigationInput& in, std::uint8_t latch) {
+NavigationStep navigation_step(const NavigationInput& in, MiddleLatch latch) {
     NavigationStep step;
     // The latch is decided when a drag starts with the middle button; until then (and outside a
     // middle drag) it reads from where the pointer is.
     if (in.drag_started && in.middle_down) {
-        latch = (in.over_heads_up || in.over_explorer) ? kMiddleLatchBlocked
-                                                       : (in.busy ? kMiddleLatchBlocked : kMiddleLatchAllowed);
+        latch = (in.over_heads_up || in.over_explorer) ? MiddleLatch::Blocked
+                                                       : (in.busy ? MiddleLatch::Blocked : MiddleLatch::Allowed);
     }
     bool latch_blocks = false;
-    if (latch == kMiddleLatchUnset) {
+    if (latch == MiddleLatch::Unset) {
         latch_blocks = in.over_heads_up || in.over_explorer || in.busy;
     } else {
-        latch_blocks = latch == kMiddleLatchBlocked;
+        latch_blocks = latch == MiddleLatch::Blocked;
     }
     step.latch = latch;
 
@@ -171,11 +172,11 @@ void cancel_viewport_drags(AppState& state) {
 
 void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_released, bool middle_released) {
     if (!focused || escape) {
-        state.middle_drag_latch = kMiddleLatchUnset;
+        state.middle_drag_latch = MiddleLatch::Unset;
         cancel_viewport_drags(state);
         return;
     }
-    if (middle_released) state.middle_drag_latch = kMiddleLatchUnset;
+    if (middle_released) state.middle_drag_latch = MiddleLatch::Unset;
     if (primary_released) cancel_viewport_drags(state);
 }
 
@@ -393,7 +394,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     draw->PopClipRect();
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
-    if (response.drag_stopped && in.button(PointerButton::Middle).released) state.middle_drag_latch = kMiddleLatchUnset;
+    if (response.drag_stopped && in.button(PointerButton::Middle).released)
+        state.middle_drag_latch = MiddleLatch::Unset;
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/app_state.h"
 #include "ui/context.h"
 #include "ui/painter.h"
 #include "viewport/camera.h"
@@ -25,15 +26,7 @@
 
 namespace cad::ui {
 
-struct AppState;
-
 // ---- the drag latch and the navigation decision ---------------------------------------------
-
-// Whether a middle-button drag may navigate, decided when the drag starts and kept until the
-// button is released (or focus is lost, or Escape).
-inline constexpr std::uint8_t kMiddleLatchAllowed = 0;
-inline constexpr std::uint8_t kMiddleLatchBlocked = 1;
-inline constexpr std::uint8_t kMiddleLatchUnset = 2;
 
 // What the pointer does in the view this frame, in order of precedence.
 enum class ViewportActivity : std::uint8_t {
@@ -77,10 +70,10 @@ struct NavigationStep {
     std::optional<double> zoom_notches;
     std::optional<Pos2> zoom_at;  // relative to the view's top-left; none: zoom at the centre
     ViewportActivity activity = ViewportActivity::Idle;
-    std::uint8_t latch = kMiddleLatchUnset;  // the latch after this frame's decision
+    MiddleLatch latch = MiddleLatch::Unset;  // the latch after this frame's decision
 };
 
-NavigationStep navigation_step(const NavigationInput& input, std::uint8_t latch);
+NavigationStep navigation_step(const NavigationInput& input, MiddleLatch latch);
 // Moves the camera as the step says; `view_size` in points.
 void apply_navigation(Camera& camera, const NavigationStep& step, Pos2 view_size);
 

@@ -10,16 +10,14 @@
 #include "document/feature_def.h"
 #include "document/feature_refs.h"
 #include "geometry/reference.h"
+#include "support/fixed_ids.h"
 
 namespace cad::test {
 
 // An id whose last byte is `n` (and whose first byte is `first`), so tests can name and order ids.
 template <class Id>
 Id id_n(std::uint8_t n, std::uint8_t first = 0x10) {
-    UuidBytes bytes{};
-    bytes[0] = first;
-    bytes[15] = n;
-    return Id(bytes);
+    return fixed_id<Id>(first, n);
 }
 
 inline GeometryRef ref_of(FeatureId owner, TopoKind kind = TopoKind::Edge, double x = 0) {

@@ -8,6 +8,7 @@
 #include "document/feature_refs_json.h"
 #include "geometry/reference_json.h"
 #include "json_check.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -16,10 +17,7 @@ using namespace cad::test;
 
 template <class Id>
 Id id_of(std::uint8_t first, std::uint8_t last = 0x42) {
-    UuidBytes b{};
-    b[0] = first;
-    b[15] = last;
-    return Id(b);
+    return fixed_id<Id>(first, last);
 }
 
 GeometryRef face_ref(std::uint8_t owner) {

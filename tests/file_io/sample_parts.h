@@ -8,16 +8,9 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
+#include "support/fixed_ids.h"
 
 namespace cad::test {
-
-template <class Id>
-Id fixed_id(std::uint8_t first, std::uint8_t last = 0) {
-    UuidBytes b{};
-    b[0] = first;
-    b[15] = last;
-    return Id(b);
-}
 
 inline GeometryRef sample_face(std::uint8_t owner) {
     GeometryRef g;

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "json/io.h"
+#include "support/fixed_ids.h"
 #include "support/seeded_ids.h"
 
 namespace cad::json {
@@ -15,12 +16,7 @@ namespace {
 
 using namespace cad::jtest;
 
-FeatureId fid(std::uint8_t first) {
-    UuidBytes b{};
-    b[0] = first;
-    b[15] = 0x42;
-    return FeatureId(b);
-}
+FeatureId fid(std::uint8_t first) { return test::fixed_id<FeatureId>(first, 0x42); }
 
 GeometryRef edge_ref() {
     GeometryRef g;

@@ -65,7 +65,7 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
     EXPECT_FALSE(state.confirm_delete);
     EXPECT_EQ(state.viewport_aspect, 16.0 / 9.0);
     EXPECT_EQ(state.command_manager_context, 1);
-    EXPECT_EQ(state.command_manager_tab, 0);
+    EXPECT_EQ(state.command_manager_tab, CommandTab::Features);
     EXPECT_EQ(state.lod_deflection, 0.1);
     EXPECT_EQ(state.lod_edge_deflection, 1.0 / 24.0);
 }

@@ -174,35 +174,35 @@ TEST(CommandManagerContext, EditingContextsAndTheirTabs) {
         EXPECT_NE(std::find(tabs.begin(), tabs.end(), context_chosen_tab(c)), tabs.end());
     }
     const auto drawing = context_tabs(5);
-    EXPECT_EQ(std::vector<std::uint8_t>(drawing.begin(), drawing.end()),
-              (std::vector<std::uint8_t>{kTabDrawing, kTabAnnotate}));
+    EXPECT_EQ(std::vector<CommandTab>(drawing.begin(), drawing.end()),
+              (std::vector<CommandTab>{CommandTab::Drawing, CommandTab::Annotate}));
 }
 
 TEST_F(Frames, CommandManagerTabFollowsTheContextAndKeepsTheUsersPick) {
     EXPECT_EQ(app.state.command_manager_context, 1) << "the state starts at 1";
-    app.state.command_manager_tab = kTabEvaluate;
+    app.state.command_manager_tab = CommandTab::Evaluate;
     frame();
     EXPECT_EQ(app.state.command_manager_context, 0);
-    EXPECT_EQ(app.state.command_manager_tab, kTabFeatures);
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Features);
 
-    app.state.command_manager_tab = kTabEvaluate;  // the user picks a tab
+    app.state.command_manager_tab = CommandTab::Evaluate;  // the user picks a tab
     frame();
-    EXPECT_EQ(app.state.command_manager_tab, kTabEvaluate) << "within one context the pick stays";
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Evaluate) << "within one context the pick stays";
 
     app.state.part.sketches[SketchId::new_id()];
     frame();
     EXPECT_EQ(app.state.command_manager_context, 1);
-    EXPECT_EQ(app.state.command_manager_tab, kTabFeatures) << "even though the user had picked Evaluate";
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Features) << "even though the user had picked Evaluate";
 
     app.state.editor_mode = EditorMode::Sketch;
     frame();
-    EXPECT_EQ(app.state.command_manager_tab, kTabSketch);
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Sketch);
     app.state.editor_mode = EditorMode::Assembly;
     frame();
-    EXPECT_EQ(app.state.command_manager_tab, kTabAssembly);
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Assembly);
     app.state.editor_mode = EditorMode::Drawing;
     frame();
-    EXPECT_EQ(app.state.command_manager_tab, kTabDrawing);
+    EXPECT_EQ(app.state.command_manager_tab, CommandTab::Drawing);
 }
 
 // ---- panels ----------------------------------------------------------------------------------

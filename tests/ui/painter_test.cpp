@@ -1,4 +1,4 @@
-#include "ui/painter.h"
+#include "ui/draw_list_painter.h"
 #include "ui/test_context.h"
 
 #include <imgui.h>

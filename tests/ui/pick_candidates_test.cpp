@@ -105,22 +105,23 @@ TEST(PickCandidates, FilterAndDepthDecideBetweenFaceEdgeAndVertex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PickTarget t = choose_pick_candidate(c.face, c.near_edge, c.wide_edge, c.vertex, c.filter, 6.0);
+        const PickTarget t =
+            choose_pick_candidate(c.face, c.near_edge, c.wide_edge, c.vertex, PickFilter{c.filter}, 6.0);
         EXPECT_EQ(t.kind, c.kind);
         if (c.kind != PickTargetKind::None) {
             EXPECT_EQ(t.index, c.index);
         }
     }
     // The chosen candidate's key travels with it.
-    EXPECT_EQ(choose_pick_candidate(hit(1, 100, 3), {}, hit(2, 50, 9), {}, 0, 6.0).key, key_of(2));
+    EXPECT_EQ(choose_pick_candidate(hit(1, 100, 3), {}, hit(2, 50, 9), {}, PickFilter::All, 6.0).key, key_of(2));
 }
 
 TEST(PickCandidates, FilterNames) {
-    EXPECT_EQ(pick_filter_name(0), "All");
-    EXPECT_EQ(pick_filter_name(1), "Faces");
-    EXPECT_EQ(pick_filter_name(2), "Edges");
-    EXPECT_EQ(pick_filter_name(3), "Vertices");
-    EXPECT_EQ(pick_filter_name(7), "All");
+    EXPECT_EQ(pick_filter_name(PickFilter{0}), "All");
+    EXPECT_EQ(pick_filter_name(PickFilter{1}), "Faces");
+    EXPECT_EQ(pick_filter_name(PickFilter{2}), "Edges");
+    EXPECT_EQ(pick_filter_name(PickFilter{3}), "Vertices");
+    EXPECT_EQ(pick_filter_name(PickFilter{7}), "All");
 }
 
 TEST(SelectionItems, EqualityComparesOnlyTheKindsPayload) {

@@ -69,7 +69,7 @@ TEST(ViewportNavigation, ButtonsModifiersAndBlockersChooseTheMove) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const NavigationStep s = navigation_step(c.in, kMiddleLatchAllowed);
+        const NavigationStep s = navigation_step(c.in, MiddleLatch::Allowed);
         EXPECT_EQ(s.orbit.has_value(), c.orbit);
         EXPECT_EQ(s.pan.has_value(), c.pan);
         EXPECT_EQ(s.activity, c.activity);
@@ -86,26 +86,26 @@ TEST(ViewportNavigation, MiddleDragStartedOverTheToolbarNeverOrbits) {
     NavigationInput start = dragging_middle();
     start.drag_started = true;
     start.over_heads_up = true;
-    NavigationStep s = navigation_step(start, kMiddleLatchUnset);
-    EXPECT_EQ(s.latch, kMiddleLatchBlocked);
+    NavigationStep s = navigation_step(start, MiddleLatch::Unset);
+    EXPECT_EQ(s.latch, MiddleLatch::Blocked);
     EXPECT_FALSE(s.orbit);
 
     // The pointer leaves the toolbar; the latch holds for the whole drag.
     NavigationInput later = dragging_middle();
     s = navigation_step(later, s.latch);
     EXPECT_FALSE(s.orbit);
-    EXPECT_EQ(s.latch, kMiddleLatchBlocked);
+    EXPECT_EQ(s.latch, MiddleLatch::Blocked);
 
     // A drag that starts in the open view is allowed and stays allowed over the toolbar.
     NavigationInput open = dragging_middle();
     open.drag_started = true;
-    s = navigation_step(open, kMiddleLatchUnset);
-    EXPECT_EQ(s.latch, kMiddleLatchAllowed);
+    s = navigation_step(open, MiddleLatch::Unset);
+    EXPECT_EQ(s.latch, MiddleLatch::Allowed);
     NavigationInput over = dragging_middle();
     over.over_heads_up = true;
     EXPECT_TRUE(navigation_step(over, s.latch).orbit);
     // Without a latch, the toolbar under the pointer blocks.
-    EXPECT_FALSE(navigation_step(over, kMiddleLatchUnset).orbit);
+    EXPECT_FALSE(navigation_step(over, MiddleLatch::Unset).orbit);
 }
 
 TEST(ViewportNavigation, WheelZoomsByNotchesOfFiftyPoints) {
@@ -114,7 +114,7 @@ TEST(ViewportNavigation, WheelZoomsByNotchesOfFiftyPoints) {
     in.scroll_y = 50;
     in.hover_pos = Pos2{100, 200};
     in.focused = false;  // the wheel needs no focus
-    NavigationStep s = navigation_step(in, kMiddleLatchUnset);
+    NavigationStep s = navigation_step(in, MiddleLatch::Unset);
     ASSERT_TRUE(s.zoom_notches);
     EXPECT_DOUBLE_EQ(*s.zoom_notches, 1.0);
     EXPECT_EQ(s.zoom_at, (Pos2{100, 200}));
@@ -124,11 +124,11 @@ TEST(ViewportNavigation, WheelZoomsByNotchesOfFiftyPoints) {
                        &NavigationInput::over_tree_overlay, &NavigationInput::busy}) {
         NavigationInput b = in;
         b.*block = true;
-        EXPECT_FALSE(navigation_step(b, kMiddleLatchUnset).zoom_notches);
+        EXPECT_FALSE(navigation_step(b, MiddleLatch::Unset).zoom_notches);
     }
     NavigationInput outside = in;
     outside.hovered = false;
-    EXPECT_FALSE(navigation_step(outside, kMiddleLatchUnset).zoom_notches);
+    EXPECT_FALSE(navigation_step(outside, MiddleLatch::Unset).zoom_notches);
 
     // The camera: 0.9 per notch, towards the pointer or at the centre.
     Camera camera = default_camera();

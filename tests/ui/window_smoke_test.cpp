@@ -1,6 +1,6 @@
 #include "ui/context_services.h"
 #include "ui/font_setup.h"
-#include "ui/painter.h"
+#include "ui/draw_list_painter.h"
 #include "ui/widgets.h"
 #include "ui/window_shell.h"
 

@@ -1,11 +1,12 @@
 #pragma once
-// Helpers of the rebuild-worker, session and request tests: a gate that holds a job, a repaint
-// counter, waiting for results, and a real box from the kernel.
+// Helpers of the rebuild-worker, mailbox, session and request tests: a gate that holds a job, a
+// repaint counter, an empty section clip, waiting for results, and a real box from the kernel.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,13 @@ public:
     void request_repaint() override { ++count; }
     std::atomic<int> count{0};
 };
+
+// A section clip with no jobs: what it carries is its generation.
+inline SectionClipRequest clip(std::uint64_t generation) {
+    SectionClipRequest r;
+    r.generation = generation;
+    return r;
+}
 
 // The next result of the worker, waiting up to ten seconds.
 inline std::optional<WorkerResult> next_result(RebuildWorker& worker) {

@@ -36,21 +36,15 @@ private:
     GLuint id_ = 0;
 };
 
-inline void delete_gl_buffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void delete_gl_texture(GLuint id) { glDeleteTextures(1, &id); }
+// Out of line, so that a file which met the toolkit's GL header first (without the prototypes)
+// can still hold these owners.
+void delete_gl_buffer(GLuint id);
+void delete_gl_texture(GLuint id);
 
 using GlBuffer = GlObject<delete_gl_buffer>;
 using GlTexture = GlObject<delete_gl_texture>;
 
 // A new buffer of `bytes` (from `data` when not null), left unbound, with a debug label.
-inline GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label) {
-    GLuint id = 0;
-    glGenBuffers(1, &id);
-    glBindBuffer(target, id);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
-    glBindBuffer(target, 0);
-    gl::label(GL_BUFFER, id, label);
-    return id;
-}
+GLuint make_gl_buffer(GLenum target, std::size_t bytes, const void* data, GLenum usage, const char* label);
 
 }  // namespace cad

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "cad_core/variant.h"
+
 namespace cad {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 FeatureId as_feature_id(const BodyId& id) { return FeatureId(id.bytes()); }
 

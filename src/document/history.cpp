@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "cad_core/variant.h"
 #include "document/feature_deps.h"
 #include "document/rebuild_bookkeeping.h"
 
@@ -97,9 +98,6 @@ bool profile_bends(const std::vector<OpenProfileSegmentShape>& segments) {
     }
     return false;
 }
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/variant.h"
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/rebuild_bookkeeping.h"
@@ -15,14 +16,6 @@
 namespace cad {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 const FeatureNode* first_node(std::span<const FeatureNode> features, const FeatureId& id) {
     for (const auto& node : features) {

@@ -149,4 +149,34 @@ using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std
 // threads evaluate features.
 void install_table_pattern_csv_reader(TablePatternCsvReader reader);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const LinearPattern& def) {
+    return linear_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const CircularPattern& def) {
+    return circular_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Mirror& def) {
+    return mirror_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const SketchPattern& def) {
+    return sketch_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const CurvePattern& def) {
+    return curve_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const FillPattern& def) {
+    return fill_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const TablePattern& def) {
+    return table_pattern_feature(context, node, def);
+}
+
 }  // namespace cad

@@ -175,14 +175,14 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                 }
             } else {
                 // These make no bends.
-                static_assert(is_one_of<Def, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet, FaceFillet,
-                                          FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-                                          LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
-                                          FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
-                                          SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface,
-                                          TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis,
-                                          ReferencePlane, ReferencePoint, CoordinateSystem>,
-                              "decide what this walk does for the new feature kind");
+                static_assert(
+                    is_one_of<Def, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet,
+                              FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
+                              LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
+                              TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
+                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
             }
         },
         node.def);

@@ -188,7 +188,8 @@ void collect_dependencies(const Document& document, const FeatureDef& def, std::
                 }
             } else {
                 // These refer to nothing.
-                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>, "decide what this walk does for the new feature kind");
+                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>,
+                              "decide what this walk does for the new feature kind");
             }
         },
         def);
@@ -227,13 +228,13 @@ bool fallback_flag(const Document& document, const FeatureDef& def) {
             } else if constexpr (std::is_same_v<K, Knit>) {
                 return k.bodies.empty();
             } else {
-                static_assert(is_one_of<K, BaseFlange, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Helix,
-                                        Weldment, FullRoundFillet, MoveFace, Dome, WrapFeature, LinearPattern,
-                                        CircularPattern, SketchPattern, CurvePattern, FillPattern, TablePattern, Combine,
-                                        SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface,
-                                        Thicken, MoveCopyBody, DeleteKeepBody, ReferenceAxis, ReferencePlane,
-                                        ReferencePoint, CoordinateSystem>,
-                              "decide what this walk does for the new feature kind");
+                static_assert(
+                    is_one_of<K, BaseFlange, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Helix, Weldment,
+                              FullRoundFillet, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
+                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Thicken, MoveCopyBody,
+                              DeleteKeepBody, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
                 return false;
             }
         },
@@ -486,14 +487,14 @@ std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optiona
                 return std::nullopt;
             } else {
                 // These change the body they work on.
-                static_assert(is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                        ConvertToSheetMetal, InsertBends, Rip, ExtrudeCut, Fillet, FaceFillet,
-                                        FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-                                        LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
-                                        TablePattern, Combine, SplitBody, SplitLine, TrimSurface, Knit, Thicken,
-                                        MoveCopyBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
-                                        CoordinateSystem>,
-                              "decide what this walk does for the new feature kind");
+                static_assert(
+                    is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
+                              InsertBends, Rip, ExtrudeCut, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace,
+                              Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
+                              TrimSurface, Knit, Thicken, MoveCopyBody, Rib, ReferenceAxis, ReferencePlane,
+                              ReferencePoint, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
                 return target;
             }
         },

@@ -38,11 +38,12 @@ constexpr bool has_evaluation = requires {
 
 // Every kind is either evaluated or on the not-yet list, never both: a kind added to FeatureDef
 // without a decision, or given an evaluation while still listed, stops the build here.
+template <class K>
+constexpr bool decided = has_evaluation<K> != not_available_yet<K>;
+
 template <std::size_t... I>
 constexpr bool every_kind_decided(std::index_sequence<I...>) {
-    return ((has_evaluation<std::variant_alternative_t<I, FeatureDef>> !=
-             not_available_yet<std::variant_alternative_t<I, FeatureDef>>) &&
-            ...);
+    return (decided<std::variant_alternative_t<I, FeatureDef>> && ...);
 }
 static_assert(every_kind_decided(std::make_index_sequence<std::variant_size_v<FeatureDef>>{}),
               "decide what the evaluator does for the new feature kind: an evaluate_kind overload in its family "

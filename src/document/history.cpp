@@ -8,6 +8,7 @@
 
 #include "cad_core/variant.h"
 #include "document/feature_deps.h"
+#include "document/rebuild_bends.h"
 #include "document/rebuild_bookkeeping.h"
 
 namespace cad {
@@ -287,14 +288,7 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def,
                 const auto segments = open_profile(document, sketch->second);
                 return segments && profile_bends(*segments);
             } else {
-                static_assert(
-                    is_one_of<K, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet,
-                              FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-                              LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
-                              TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine,
-                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
+                static_assert(makes_no_bends<K>, "decide what this walk does for the new feature kind");
                 return false;
             }
         },

@@ -5,7 +5,6 @@
 #include <numbers>
 #include <variant>
 
-#include "cad_core/variant.h"
 #include "document/edge_refs.h"
 #include "document/rebuild_planes.h"
 
@@ -174,15 +173,7 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                                                .allowance_override_mm = std::nullopt});
                 }
             } else {
-                // These make no bends.
-                static_assert(
-                    is_one_of<Def, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet,
-                              FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-                              LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern,
-                              TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine,
-                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody,
-                              DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
+                static_assert(makes_no_bends<Def>, "decide what this walk does for the new feature kind");
             }
         },
         node.def);

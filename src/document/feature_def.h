@@ -40,26 +40,6 @@ using FeatureDef = std::variant<
 
 inline constexpr std::size_t kFeatureKindCount = 53;
 
-template <>
-struct TypeNames<FeatureDef> {
-    static constexpr std::string_view type_name = "FeatureDef";
-    static constexpr std::array<std::string_view, kFeatureKindCount> names{
-        "BaseFlange",      "EdgeFlange",     "MiterFlange",     "Hem",
-        "Jog",             "SketchedJog",    "SketchedBend",    "ConvertToSheetMetal",
-        "InsertBends",     "Rip",            "ExtrudeBoss",     "ExtrudeCut",
-        "Loft",            "Revolve",        "Sweep",           "Helix",
-        "Weldment",        "Fillet",         "FaceFillet",      "FullRoundFillet",
-        "Chamfer",         "MoveFace",       "Dome",            "Draft",
-        "Shell",           "Hole",           "Wrap",            "LinearPattern",
-        "CircularPattern", "Mirror",         "SketchPattern",   "CurvePattern",
-        "FillPattern",     "TablePattern",   "ImportedBody",    "EmbeddedStep",
-        "DerivedBody",     "Combine",        "SplitBody",       "SplitLine",
-        "SurfaceExtrude",  "SurfaceRevolve", "OffsetSurface",   "TrimSurface",
-        "Knit",            "Thicken",        "MoveCopyBody",    "DeleteKeepBody",
-        "Rib",             "ReferenceAxis",  "ReferencePlane",  "ReferencePoint",
-        "CoordinateSystem"};
-};
-
 // The kind number of a definition type, for the places that name kinds by number.
 template <class Kind>
 constexpr std::size_t feature_kind_index() {
@@ -71,7 +51,100 @@ constexpr std::size_t feature_kind_index() {
     return found;
 }
 
+// The texts of one kind: its name as files write it and its display label.
+struct FeatureKindText {
+    std::size_t kind = 0;  // the kind number of the row's type
+    std::string_view name;
+    std::string_view label;
+};
+
+template <class Kind>
+constexpr FeatureKindText kind_text(std::string_view name, std::string_view label) {
+    return {feature_kind_index<Kind>(), name, label};
+}
+
+// One row per kind, in kind order (checked below against the types the rows name).
+inline constexpr std::array<FeatureKindText, kFeatureKindCount> kFeatureKindTexts{
+    // sheet metal
+    kind_text<BaseFlange>("BaseFlange", "Base Flange"),
+    kind_text<EdgeFlange>("EdgeFlange", "Edge Flange"),
+    kind_text<MiterFlange>("MiterFlange", "Miter Flange"),
+    kind_text<Hem>("Hem", "Hem"),
+    kind_text<Jog>("Jog", "Jog"),
+    kind_text<SketchedJog>("SketchedJog", "Jog"),
+    kind_text<SketchedBend>("SketchedBend", "Sketched Bend"),
+    kind_text<ConvertToSheetMetal>("ConvertToSheetMetal", "Convert to Sheet Metal"),
+    kind_text<InsertBends>("InsertBends", "Insert Bends"),
+    kind_text<Rip>("Rip", "Rip"),
+    // solids from sketches
+    kind_text<ExtrudeBoss>("ExtrudeBoss", "Extrude"),
+    kind_text<ExtrudeCut>("ExtrudeCut", "Cut"),
+    kind_text<Loft>("Loft", "Loft"),
+    kind_text<Revolve>("Revolve", "Revolve"),
+    kind_text<Sweep>("Sweep", "Sweep"),
+    kind_text<Helix>("Helix", "Helix/Spiral"),
+    kind_text<Weldment>("Weldment", "Weldment"),
+    // faces and edges
+    kind_text<Fillet>("Fillet", "Fillet"),
+    kind_text<FaceFillet>("FaceFillet", "Face Fillet"),
+    kind_text<FullRoundFillet>("FullRoundFillet", "Full Round Fillet"),
+    kind_text<Chamfer>("Chamfer", "Chamfer"),
+    kind_text<MoveFace>("MoveFace", "Move Face"),
+    kind_text<Dome>("Dome", "Dome"),
+    kind_text<Draft>("Draft", "Draft"),
+    kind_text<Shell>("Shell", "Shell"),
+    kind_text<Hole>("Hole", "Hole"),
+    kind_text<WrapFeature>("Wrap", "Wrap"),
+    // patterns
+    kind_text<LinearPattern>("LinearPattern", "LinearPattern"),
+    kind_text<CircularPattern>("CircularPattern", "CircularPattern"),
+    kind_text<Mirror>("Mirror", "Mirror"),
+    kind_text<SketchPattern>("SketchPattern", "SketchPattern"),
+    kind_text<CurvePattern>("CurvePattern", "CurvePattern"),
+    kind_text<FillPattern>("FillPattern", "FillPattern"),
+    kind_text<TablePattern>("TablePattern", "TablePattern"),
+    // bodies and surfaces
+    kind_text<ImportedBody>("ImportedBody", "Import STEP"),
+    kind_text<EmbeddedStep>("EmbeddedStep", "Embedded STEP"),
+    kind_text<DerivedBody>("DerivedBody", "Derived Body"),
+    kind_text<Combine>("Combine", "Combine"),
+    kind_text<SplitBody>("SplitBody", "Split"),
+    kind_text<SplitLine>("SplitLine", "Split Line"),
+    kind_text<SurfaceExtrude>("SurfaceExtrude", "Surface Extrude"),
+    kind_text<SurfaceRevolve>("SurfaceRevolve", "Surface Revolve"),
+    kind_text<OffsetSurface>("OffsetSurface", "Offset Surface"),
+    kind_text<TrimSurface>("TrimSurface", "Trim Surface"),
+    kind_text<Knit>("Knit", "Knit"),
+    kind_text<Thicken>("Thicken", "Thicken"),
+    kind_text<MoveCopyBody>("MoveCopyBody", "Move/Copy Body"),
+    kind_text<DeleteKeepBody>("DeleteKeepBody", "Delete Body"),
+    kind_text<Rib>("Rib", "Rib"),
+    // reference geometry
+    kind_text<ReferenceAxis>("ReferenceAxis", "Reference Axis"),
+    kind_text<ReferencePlane>("ReferencePlane", "Reference Plane"),
+    kind_text<ReferencePoint>("ReferencePoint", "Reference Point"),
+    kind_text<CoordinateSystem>("CoordinateSystem", "Coordinate System"),
+};
+
+constexpr bool feature_kind_texts_in_order() {
+    for (std::size_t i = 0; i < kFeatureKindTexts.size(); ++i) {
+        if (kFeatureKindTexts[i].kind != i) return false;
+    }
+    return true;
+}
+
+template <>
+struct TypeNames<FeatureDef> {
+    static constexpr std::string_view type_name = "FeatureDef";
+    static constexpr std::array<std::string_view, kFeatureKindCount> names = [] {
+        std::array<std::string_view, kFeatureKindCount> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = kFeatureKindTexts[i].name;
+        return out;
+    }();
+};
+
 static_assert(std::variant_size_v<FeatureDef> == kFeatureKindCount);
+static_assert(feature_kind_texts_in_order(), "one text row per kind, in the order of FeatureDef");
 static_assert(names_match_alternatives<FeatureDef>());
 static_assert(feature_kind_index<BaseFlange>() == 0);
 static_assert(feature_kind_index<Rip>() == 9);
@@ -87,6 +160,6 @@ static_assert(feature_kind_index<CoordinateSystem>() == 52);
 std::string_view feature_def_label(const FeatureDef& def);
 
 // The kind's name as files write it ("ExtrudeBoss", "Wrap").
-inline std::string_view feature_kind_name(const FeatureDef& def) { return TypeNames<FeatureDef>::names[def.index()]; }
+inline std::string_view feature_kind_name(const FeatureDef& def) { return kFeatureKindTexts[def.index()].name; }
 
 }  // namespace cad

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "cad_core/variant.h"
+
 namespace cad {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 FeatureId as_feature_id(const BodyId& id) { return FeatureId(id.bytes()); }
 
@@ -199,6 +193,14 @@ std::vector<SketchId> feature_sketch_ids(const FeatureDef& def) {
                 }
             } else if constexpr (std::is_same_v<K, CoordinateSystem>) {
                 if (auto s = point_ref_sketch(k.system.origin)) out.push_back(*s);
+            } else {
+                static_assert(
+                    is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Rip, Helix,
+                              Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, LinearPattern,
+                              CircularPattern, Mirror, CurvePattern, FillPattern, TablePattern, ImportedBody,
+                              EmbeddedStep, DerivedBody, Combine, SplitBody, OffsetSurface, TrimSurface, Knit, Thicken,
+                              MoveCopyBody, DeleteKeepBody, ReferencePlane>,
+                    "decide what this walk does for the new feature kind");
             }
         },
         def);
@@ -324,6 +326,11 @@ std::vector<FeatureId> feature_dependency_ids(const FeatureDef& def) {
                 if (auto id = point_ref_id(k.system.origin)) out.push_back(*id);
                 push_unique(out, line_ref_id(k.system.x_axis));
                 push_unique(out, line_ref_id(k.system.y_direction));
+            } else {
+                static_assert(
+                    is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Loft, Sweep, Helix, Weldment, MoveFace, Dome,
+                              Hole, ImportedBody, EmbeddedStep, DerivedBody, SurfaceExtrude, SurfaceRevolve, Rib>,
+                    "decide what this walk does for the new feature kind");
             }
         },
         def);
@@ -383,6 +390,14 @@ bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const Geo
             } else if constexpr (is_one_of<K, Draft, Shell, SplitLine>) {
                 return replace_in(k.faces, old_ref, new_ref);
             } else {
+                static_assert(
+                    is_one_of<K, BaseFlange, SketchedJog, SketchedBend, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
+                              Helix, Weldment, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern,
+                              CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
+                              SplitBody, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
+                              MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint,
+                              CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
                 return false;
             }
         },
@@ -406,6 +421,16 @@ void for_each_plane_ref(const FeatureDef& def, const std::function<void(const Pl
                 }
             } else if constexpr (std::is_same_v<K, ReferencePoint>) {
                 if (const auto* p = std::get_if<reference_point_source::Projection>(&k.source)) visit(p->plane);
+            } else {
+                static_assert(
+                    is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
+                              ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep,
+                              Helix, Weldment, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Shell,
+                              Hole, WrapFeature, LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern,
+                              FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody, Combine,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, Knit, Thicken, MoveCopyBody,
+                              DeleteKeepBody, Rib, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
             }
         },
         def);

@@ -6,7 +6,9 @@
 #include <limits>
 #include <unordered_map>
 
+#include "cad_core/variant.h"
 #include "document/feature_deps.h"
+#include "document/rebuild_bends.h"
 #include "document/rebuild_bookkeeping.h"
 
 namespace cad {
@@ -97,9 +99,6 @@ bool profile_bends(const std::vector<OpenProfileSegmentShape>& segments) {
     }
     return false;
 }
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 }  // namespace
 
@@ -289,6 +288,7 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def,
                 const auto segments = open_profile(document, sketch->second);
                 return segments && profile_bends(*segments);
             } else {
+                static_assert(makes_no_bends<K>, "decide what this walk does for the new feature kind");
                 return false;
             }
         },

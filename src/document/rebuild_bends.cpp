@@ -172,6 +172,8 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                                                .k_factor = K,
                                                .allowance_override_mm = std::nullopt});
                 }
+            } else {
+                static_assert(makes_no_bends<Def>, "decide what this walk does for the new feature kind");
             }
         },
         node.def);

@@ -9,12 +9,23 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/variant.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/reference.h"
 
 namespace cad {
+
+// The kinds that make no bends: the bend records and the history's "does this feature bend"
+// both leave them out, and a new kind must be decided here or in both of them.
+template <class K>
+inline constexpr bool makes_no_bends =
+    is_one_of<K, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment, Fillet, FaceFillet,
+              FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern,
+              Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern, ImportedBody, EmbeddedStep, DerivedBody,
+              Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
+              MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
 
 // One bend arc of an open-profile base flange: centre in sketch coordinates, radius, angle.
 struct OpenFlangeBendArc {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/variant.h"
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/rebuild_bookkeeping.h"
@@ -15,14 +16,6 @@
 namespace cad {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-template <class T, class... U>
-constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
 
 const FeatureNode* first_node(std::span<const FeatureNode> features, const FeatureId& id) {
     for (const auto& node : features) {
@@ -193,8 +186,11 @@ void collect_dependencies(const Document& document, const FeatureDef& def, std::
                         append_plane_ref_ids(p->plane, out);
                     }
                 }
+            } else {
+                // These refer to nothing.
+                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>,
+                              "decide what this walk does for the new feature kind");
             }
-            // Helix, ImportedBody, EmbeddedStep and DerivedBody refer to nothing.
         },
         def);
 }
@@ -232,6 +228,13 @@ bool fallback_flag(const Document& document, const FeatureDef& def) {
             } else if constexpr (std::is_same_v<K, Knit>) {
                 return k.bodies.empty();
             } else {
+                static_assert(
+                    is_one_of<K, BaseFlange, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Helix, Weldment,
+                              FullRoundFillet, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
+                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
+                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Thicken, MoveCopyBody,
+                              DeleteKeepBody, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
                 return false;
             }
         },
@@ -451,8 +454,10 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
                 if (k.bodies.empty()) return none;
                 return body_target(document, body_of, feature_id_of(k.bodies.front()));
             } else {
-                // BaseFlange, Helix, Weldment, the surfaces from sketches, DeleteKeepBody and
-                // reference geometry make their own result or none.
+                // These make their own result or none.
+                static_assert(is_one_of<K, BaseFlange, Helix, Weldment, SurfaceExtrude, SurfaceRevolve, DeleteKeepBody,
+                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
+                              "decide what this walk does for the new feature kind");
                 return none;
             }
         },
@@ -481,6 +486,15 @@ std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optiona
             } else if constexpr (std::is_same_v<K, DeleteKeepBody>) {
                 return std::nullopt;
             } else {
+                // These change the body they work on.
+                static_assert(
+                    is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
+                              InsertBends, Rip, ExtrudeCut, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace,
+                              Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
+                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
+                              TrimSurface, Knit, Thicken, MoveCopyBody, Rib, ReferenceAxis, ReferencePlane,
+                              ReferencePoint, CoordinateSystem>,
+                    "decide what this walk does for the new feature kind");
                 return target;
             }
         },

@@ -39,4 +39,25 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
 FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                             const DeleteKeepBody& bodies);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Combine& def) {
+    return combine_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const SplitBody& def) {
+    return split_body_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Knit& def) {
+    return knit_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const MoveCopyBody& def) {
+    return move_copy_body_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const DeleteKeepBody& def) {
+    return delete_keep_body_feature(context, node, def);
+}
+
 }  // namespace cad

@@ -1,7 +1,11 @@
 #include "features/evaluator.h"
 
+#include <utility>
+#include <variant>
+
 #include <fmt/format.h>
 
+#include "cad_core/variant.h"
 #include "document/rebuild_plan.h"
 #include "features/body_ops_eval.h"
 #include "features/extrude_eval.h"
@@ -18,13 +22,32 @@ namespace cad {
 
 namespace {
 
-template <class T>
-FeatureBuildResult answer_or_error(std::expected<T, CadError> value, std::optional<T> FeatureBuildOutput::*field) {
-    if (!value) return std::unexpected(std::move(value.error()));
-    FeatureBuildOutput out;
-    out.*field = std::move(*value);
-    return out;
+// The kinds whose evaluation the program does not carry yet: sheet metal, dome and wrap,
+// imported, embedded and derived bodies, surfaces, split lines and thicken.
+template <class K>
+constexpr bool not_available_yet =
+    is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
+              InsertBends, Rip, Dome, WrapFeature, ImportedBody, EmbeddedStep, DerivedBody, SurfaceExtrude,
+              SurfaceRevolve, OffsetSurface, TrimSurface, SplitLine, Thicken>;
+
+// Whether a family header declares the evaluation of exactly K (no conversion from another kind).
+template <class K>
+constexpr bool has_evaluation = requires {
+    static_cast<FeatureBuildResult (*)(const FeatureBuildContext&, const FeatureNode&, const K&)>(&evaluate_kind);
+};
+
+// Every kind is either evaluated or on the not-yet list, never both: a kind added to FeatureDef
+// without a decision, or given an evaluation while still listed, stops the build here.
+template <class K>
+constexpr bool decided = has_evaluation<K> != not_available_yet<K>;
+
+template <std::size_t... I>
+constexpr bool every_kind_decided(std::index_sequence<I...>) {
+    return (decided<std::variant_alternative_t<I, FeatureDef>> && ...);
 }
+static_assert(every_kind_decided(std::make_index_sequence<std::variant_size_v<FeatureDef>>{}),
+              "decide what the evaluator does for the new feature kind: an evaluate_kind overload in its family "
+              "header, or the not-yet list");
 
 }  // namespace
 
@@ -40,77 +63,10 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
 
     return std::visit(
         [&]<class Def>(const Def& def) -> FeatureBuildResult {
-            // The body-level kinds build their whole answer themselves.
-            if constexpr (std::is_same_v<Def, Weldment>) {
-                return weldment_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Combine>) {
-                return combine_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, SplitBody>) {
-                return split_body_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Knit>) {
-                return knit_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, MoveCopyBody>) {
-                return move_copy_body_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, DeleteKeepBody>) {
-                return delete_keep_body_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, ExtrudeBoss>) {
-                return extrude_boss_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, ExtrudeCut>) {
-                return extrude_cut_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Revolve>) {
-                return revolve_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Loft>) {
-                return loft_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Sweep>) {
-                return sweep_feature_eval(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Helix>) {
-                return helix_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Fillet>) {
-                return fillet_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, FaceFillet>) {
-                return face_fillet_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, FullRoundFillet>) {
-                return full_round_fillet_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Chamfer>) {
-                return chamfer_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, MoveFace>) {
-                return move_face_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Draft>) {
-                return draft_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Shell>) {
-                return shell_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Hole>) {
-                return hole_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Rib>) {
-                return rib_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, LinearPattern>) {
-                return linear_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, CircularPattern>) {
-                return circular_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, Mirror>) {
-                return mirror_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, SketchPattern>) {
-                return sketch_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, CurvePattern>) {
-                return curve_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, FillPattern>) {
-                return fill_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, TablePattern>) {
-                return table_pattern_feature(context, node, def);
-            } else if constexpr (std::is_same_v<Def, ReferenceAxis>) {
-                return answer_or_error(reference_axis_feature(context, node, def.source),
-                                       &FeatureBuildOutput::reference_axis);
-            } else if constexpr (std::is_same_v<Def, ReferencePlane>) {
-                return answer_or_error(reference_plane_feature(context, node, def.plane),
-                                       &FeatureBuildOutput::reference_plane);
-            } else if constexpr (std::is_same_v<Def, ReferencePoint>) {
-                return answer_or_error(reference_point_feature(context, node, def.source),
-                                       &FeatureBuildOutput::reference_point);
-            } else if constexpr (std::is_same_v<Def, CoordinateSystem>) {
-                return answer_or_error(coordinate_system_feature(context, node, def.system),
-                                       &FeatureBuildOutput::coordinate_system);
-            } else {
+            if constexpr (not_available_yet<Def>) {
                 return std::unexpected(unavailable_feature_error(node));
+            } else {
+                return evaluate_kind(context, node, def);
             }
         },
         node.def);

@@ -90,4 +90,14 @@ FeatureBuildResult extrude_boss_feature(const FeatureBuildContext& context, cons
 FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                        const ExtrudeCut& cut);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ExtrudeBoss& def) {
+    return extrude_boss_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ExtrudeCut& def) {
+    return extrude_cut_feature(context, node, def);
+}
+
 }  // namespace cad

@@ -19,4 +19,16 @@ FeatureBuildResult draft_feature(const FeatureBuildContext& context, const Featu
 // Records every opened face in the first map of the answer's face_history, each with an empty list.
 FeatureBuildResult shell_feature(const FeatureBuildContext& context, const FeatureNode& node, const Shell& shell);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const MoveFace& def) {
+    return move_face_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Draft& def) {
+    return draft_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Shell& def) {
+    return shell_feature(context, node, def);
+}
+
 }  // namespace cad

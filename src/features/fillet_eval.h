@@ -92,4 +92,22 @@ FeatureBuildResult full_round_fillet_feature(const FeatureBuildContext& context,
 FeatureBuildResult chamfer_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                    const Chamfer& chamfer);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Fillet& def) {
+    return fillet_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const FaceFillet& def) {
+    return face_fillet_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const FullRoundFillet& def) {
+    return full_round_fillet_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Chamfer& def) {
+    return chamfer_feature(context, node, def);
+}
+
 }  // namespace cad

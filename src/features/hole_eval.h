@@ -129,4 +129,9 @@ std::expected<HoleCut, CadError> hole_placements(const FeatureBuildContext& cont
 // The Hole feature: one hole at every non-construction point of its sketch, in entity order.
 FeatureBuildResult hole_feature(const FeatureBuildContext& context, const FeatureNode& node, const Hole& hole);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Hole& def) {
+    return hole_feature(context, node, def);
+}
+
 }  // namespace cad

@@ -104,4 +104,34 @@ std::expected<ShapeHandle, CadError> apply_pattern_instances(const FeatureBuildC
 std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& context, const FeatureNode& node,
                                                   const FeatureId& seed, ShapeHandle before, ShapeHandle after);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const LinearPattern& def) {
+    return linear_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const CircularPattern& def) {
+    return circular_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Mirror& def) {
+    return mirror_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const SketchPattern& def) {
+    return sketch_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const CurvePattern& def) {
+    return curve_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const FillPattern& def) {
+    return fill_pattern_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const TablePattern& def) {
+    return table_pattern_feature(context, node, def);
+}
+
 }  // namespace cad

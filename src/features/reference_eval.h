@@ -77,4 +77,32 @@ std::expected<ReferenceAxisValue, CadError> reference_axis_geometry(const Featur
 std::expected<Plane, CadError> reference_plane_geometry(const FeatureBuildContext& context, const FeatureId& id,
                                                         const PlaneRef& plane);
 
+// The evaluator's overload set: evaluate_kind for each reference-geometry kind, whose value goes
+// in its own field of the answer.
+template <class T>
+FeatureBuildResult reference_answer(std::expected<T, CadError> value, std::optional<T> FeatureBuildOutput::*field) {
+    if (!value) return std::unexpected(std::move(value.error()));
+    FeatureBuildOutput out;
+    out.*field = std::move(*value);
+    return out;
+}
+
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ReferenceAxis& def) {
+    return reference_answer(reference_axis_feature(context, node, def.source), &FeatureBuildOutput::reference_axis);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ReferencePlane& def) {
+    return reference_answer(reference_plane_feature(context, node, def.plane), &FeatureBuildOutput::reference_plane);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ReferencePoint& def) {
+    return reference_answer(reference_point_feature(context, node, def.source), &FeatureBuildOutput::reference_point);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const CoordinateSystem& def) {
+    return reference_answer(coordinate_system_feature(context, node, def.system),
+                            &FeatureBuildOutput::coordinate_system);
+}
+
 }  // namespace cad

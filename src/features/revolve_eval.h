@@ -91,4 +91,19 @@ FeatureBuildResult helix_feature(const FeatureBuildContext& context, const Featu
 // The frame the helix is built in: the origin and the plane's two directions.
 Plane helix_frame(RefPlane plane);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Revolve& def) {
+    return revolve_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Loft& def) {
+    return loft_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Sweep& def) {
+    return sweep_feature_eval(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Helix& def) {
+    return helix_feature(context, node, def);
+}
+
 }  // namespace cad

@@ -23,4 +23,9 @@ std::expected<Profile, CadError> rib_feature(const FeatureBuildContext& context,
 // nothing on failure.
 FeatureBuildResult rib_feature(const FeatureBuildContext& context, const FeatureNode& node, const Rib& rib);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Rib& def) {
+    return rib_feature(context, node, def);
+}
+
 }  // namespace cad

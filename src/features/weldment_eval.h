@@ -23,4 +23,10 @@ Profile weldment_profile(const Plane& plane, std::span<const Vec2> outer, std::s
 FeatureBuildResult weldment_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                     const Weldment& weldment);
 
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const Weldment& def) {
+    return weldment_feature(context, node, def);
+}
+
 }  // namespace cad

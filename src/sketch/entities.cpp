@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "cad_core/fatal.h"
+#include "cad_core/variant.h"
 
 namespace cad::sketch {
 
-namespace {
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-}  // namespace
-
 std::size_t parameter_count(const EntityGeo& geo) {
-    return std::visit(Overload{
+    return std::visit(Overloaded{
                           [](const Text&) -> std::size_t { return 3; },
                           [](const Spline& s) -> std::size_t { return 2 * s.control.size(); },
                           [](const Point&) -> std::size_t { return 2; },
@@ -32,7 +26,7 @@ void entity_parameters(const EntityGeo& geo, std::vector<double>& out) {
         out.push_back(p[0]);
         out.push_back(p[1]);
     };
-    std::visit(Overload{
+    std::visit(Overloaded{
                    [&](const Text& t) { put(t.position), out.push_back(t.height); },
                    [&](const Spline& s) {
                        for (const Vec2& p : s.control) put(p);
@@ -55,7 +49,7 @@ void set_entity_parameters(EntityGeo& geo, std::span<const double> v) {
     }
     if (v.size() < parameter_count(geo)) fatal("parameter slice shorter than the entity needs");
     auto at = [&](std::size_t i) { return Vec2{v[i], v[i + 1]}; };
-    std::visit(Overload{
+    std::visit(Overloaded{
                    [&](Text& t) { t.position = at(0), t.height = v[2]; },
                    [&](Spline&) {},
                    [&](Point& p) { p.pos = at(0); },

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
-namespace cad::sketch {
+#include "cad_core/variant.h"
 
-namespace {
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-}  // namespace
+namespace cad::sketch {
 
 std::optional<double> dimension_value(const Constraint& c) {
     return std::visit(
@@ -46,7 +41,7 @@ std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& 
     const K k = role.kind();
     const std::uint32_t index = role.control_index();
     return std::visit(
-        Overload{
+        Overloaded{
             [&](const Text& t) -> std::optional<Vec2> {
                 if (k == K::Position) return t.position;
                 if (k == K::TextTop) return Vec2{t.position[0], t.position[1] + t.height};

@@ -1,10 +1,11 @@
-// Kernel hot paths: meshing a filleted part, describing a plate with many holes, and how long
+// Kernel hot paths: meshing filleted parts (again and from scratch), describing a plate with many holes, and how long
 // a UI-thread call waits while worker threads keep the kernel busy.
 
 #include <benchmark/benchmark.h>
 
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -54,6 +55,54 @@ void BM_tessellate_filleted(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "deflection 0.1" : "deflection 0.01");
 }
 BENCHMARK(BM_tessellate_filleted)->ArgName("fine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 200 x 100 x 10 plate with a grid of 20 through holes, every edge rounded by 1: many curved
+// faces of every kind the mesher meets (planes, cylinders, tori, blends).
+ShapeHandle filleted_plate(OcctKernel& kernel) {
+    Profile plate;
+    plate.contours.push_back(rect(0, 0, 200, 100));
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            plate.contours.push_back(Contour{{CurveSeg::Circle{{20.0 + 40.0 * i, 12.5 + 25.0 * j}, 5}}});
+        }
+    }
+    const ShapeHandle body = *kernel.extrude(plate, ExtrudeParams{10, false, false});
+    const auto edge_count = static_cast<std::uint32_t>(kernel.topology(body)->edges.size());
+    IndexList edges;
+    for (std::uint32_t e = 0; e < edge_count; ++e) edges.push_back(e);
+    const std::vector<double> radii(edges.size(), 1.0);
+    const ShapeHandle rounded = *kernel.fillet(body, edges, radii);
+    kernel.release_shape(body);
+    return rounded;
+}
+
+// Meshing from scratch: the mesh an earlier iteration left on the shape is removed (untimed)
+// before each call, so every iteration runs the whole mesher, not just the read-back.
+void BM_tessellate_fresh(benchmark::State& state, bool plate) {
+    OcctKernel kernel;
+    const ShapeHandle part = plate ? filleted_plate(kernel) : filleted_block(kernel);
+    const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, part);
+    const double deflection = plate ? 0.05 : 0.01;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            PoisonGuard lock(occt_process_lock());
+            BRepTools::Clean(shape);
+        }
+        state.ResumeTiming();
+        auto mesh = kernel.tessellate(part, deflection);
+        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
+        triangles = mesh ? mesh->triangle_count() : 0;
+        benchmark::DoNotOptimize(triangles);
+    }
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    state.counters["faces"] = faces.Extent();
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)->Unit(benchmark::kMillisecond);
 
 // A plate with holes x holes round holes.
 Profile perforated_plate(int holes_per_side) {

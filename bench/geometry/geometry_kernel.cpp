@@ -18,6 +18,7 @@
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "geometry/occt/tessellation.h"
 #include "geometry/occt/topology.h"
 
 namespace cad {
@@ -77,21 +78,21 @@ ShapeHandle filleted_plate(OcctKernel& kernel) {
 }
 
 // Meshing from scratch: the mesh an earlier iteration left on the shape is removed (untimed)
-// before each call, so every iteration runs the whole mesher, not just the read-back.
+// before each call, so every iteration runs the whole mesher, not just the read-back. The
+// mesher's thread mode is the argument, so one run shows both.
 void BM_tessellate_fresh(benchmark::State& state, bool plate) {
     OcctKernel kernel;
     const ShapeHandle part = plate ? filleted_plate(kernel) : filleted_block(kernel);
     const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, part);
     const double deflection = plate ? 0.05 : 0.01;
+    const MeshThreads threads = state.range(0) == 1 ? MeshThreads::Parallel : MeshThreads::Sequential;
     std::size_t triangles = 0;
     for (auto _ : state) {
+        PoisonGuard lock(occt_process_lock());
         state.PauseTiming();
-        {
-            PoisonGuard lock(occt_process_lock());
-            BRepTools::Clean(shape);
-        }
+        BRepTools::Clean(shape);
         state.ResumeTiming();
-        auto mesh = kernel.tessellate(part, deflection);
+        auto mesh = tessellate_shape(shape, deflection, deflection, threads);
         if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
         triangles = mesh ? mesh->triangle_count() : 0;
         benchmark::DoNotOptimize(triangles);
@@ -101,8 +102,18 @@ void BM_tessellate_fresh(benchmark::State& state, bool plate) {
     state.counters["faces"] = faces.Extent();
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)
+    ->ArgName("parallel")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)
+    ->ArgName("parallel")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A plate with holes x holes round holes.
 Profile perforated_plate(int holes_per_side) {

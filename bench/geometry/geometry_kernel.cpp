@@ -20,6 +20,7 @@
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/tessellation.h"
 #include "geometry/occt/topology.h"
+#include "holed_plate.h"
 
 namespace cad {
 namespace {
@@ -57,22 +58,12 @@ void BM_tessellate_filleted(benchmark::State& state) {
 }
 BENCHMARK(BM_tessellate_filleted)->ArgName("fine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A 200 x 100 x 10 plate with a grid of 20 through holes, every edge rounded by 1: many curved
-// faces of every kind the mesher meets (planes, cylinders, tori, blends).
+// The holed plate with every edge rounded by 1: many curved faces of every kind the mesher meets
+// (planes, cylinders, tori, blends).
 ShapeHandle filleted_plate(OcctKernel& kernel) {
-    Profile plate;
-    plate.contours.push_back(rect(0, 0, 200, 100));
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            plate.contours.push_back(Contour{{CurveSeg::Circle{{20.0 + 40.0 * i, 12.5 + 25.0 * j}, 5}}});
-        }
-    }
-    const ShapeHandle body = *kernel.extrude(plate, ExtrudeParams{10, false, false});
-    const auto edge_count = static_cast<std::uint32_t>(kernel.topology(body)->edges.size());
-    IndexList edges;
-    for (std::uint32_t e = 0; e < edge_count; ++e) edges.push_back(e);
-    const std::vector<double> radii(edges.size(), 1.0);
-    const ShapeHandle rounded = *kernel.fillet(body, edges, radii);
+    const ShapeHandle body = bench::holed_plate(kernel);
+    const IndexList edges = bench::all_edges(kernel, body);
+    const ShapeHandle rounded = *kernel.fillet(body, edges, std::vector<double>(edges.size(), 1.0));
     kernel.release_shape(body);
     return rounded;
 }

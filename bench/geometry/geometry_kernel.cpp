@@ -93,6 +93,8 @@ void BM_tessellate_fresh(benchmark::State& state, bool plate) {
     state.counters["faces"] = faces.Extent();
     state.counters["triangles"] = static_cast<double>(triangles);
 }
+// The formatter would split the deflections in the names at the decimal point.
+// clang-format off
 BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)
     ->ArgName("parallel")
     ->Arg(0)
@@ -105,6 +107,7 @@ BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, 
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// clang-format on
 
 // A plate with holes x holes round holes.
 Profile perforated_plate(int holes_per_side) {

@@ -684,8 +684,8 @@ std::expected<std::string, StepPatchFailure> patch_step_products_and_colours(
         // first, its id. Both get the body's name. The second is replaced only when the string
         // just replaced is the first attribute and the second is a string or a lone word ($).
         const bool first_is_text = !product->params.empty() && product->params[0].get<StepText>();
-        const bool second_is_simple = product->params.size() >= 2 && (product->params[1].get<StepText>() ||
-                                                                      product->params[1].get<StepRaw>());
+        const bool second_is_simple =
+            product->params.size() >= 2 && (product->params[1].get<StepText>() || product->params[1].get<StepRaw>());
         if (first_is_text && second_is_simple) {
             if (auto second = next_attribute_span(text, span.end, product->end)) {
                 replacements.push_back({second->start, second->end, quoted});
@@ -745,7 +745,7 @@ bool step_bodies_have_metadata(std::span<const StepExportBody> bodies) {
 }
 
 std::expected<std::string, StepPatchFailure> patch_step_text_for_bodies(std::string text,
-                                                                         std::span<const StepExportBody> bodies) {
+                                                                        std::span<const StepExportBody> bodies) {
     auto section = scan_step_data_section(std::move(text));
     if (!section) return std::unexpected(StepPatchFailure::NotParseable);
     const auto chains = top_level_product_chains(section->entities, find_product_chains(section->entities));

@@ -204,7 +204,7 @@ bool step_bodies_have_metadata(std::span<const StepExportBody> bodies);
 // text, maps the bodies to their top-level products and writes names and colours. NotParseable when
 // the text is not a parseable STEP file; NumbersExhausted as above.
 std::expected<std::string, StepPatchFailure> patch_step_text_for_bodies(std::string text,
-                                                                         std::span<const StepExportBody> bodies);
+                                                                        std::span<const StepExportBody> bodies);
 
 // ---------------------------------------------------------------------------------------------
 // Reading names and colours back.

@@ -307,10 +307,12 @@ TEST(StepPatch, OneNamedColouredBodyGetsItsNameAndTwelveRecords) {
     // The PRODUCT's id and name both change (the line break between them stays); its description
     // and context stay as written.
     std::string expected = original;
-    const std::string old_product = "#7 = PRODUCT('Open CASCADE STEP translator 7.6 1',\n"
-                                    "  'Open CASCADE STEP translator 7.6 1','',(#8));";
+    const std::string old_product =
+        "#7 = PRODUCT('Open CASCADE STEP translator 7.6 1',\n"
+        "  'Open CASCADE STEP translator 7.6 1','',(#8));";
     ASSERT_NE(expected.find(old_product), std::string::npos);
-    expected.replace(expected.find(old_product), old_product.size(), "#7 = PRODUCT('O''Brien',\n  'O''Brien','',(#8));");
+    expected.replace(expected.find(old_product), old_product.size(),
+                     "#7 = PRODUCT('O''Brien',\n  'O''Brien','',(#8));");
     expected.insert(expected.rfind("ENDSEC;"), kOneBodyRecords);
     EXPECT_EQ(*patched, expected);
 
@@ -482,7 +484,8 @@ TEST(StepPatch, TheBodysNameGoesIntoTheProductsIdAndName) {
         {"#7=PRODUCT('old',$,'',());", "#7=PRODUCT('new','new','',());"},
         {"#7=PRODUCT('old' , 'o''ld' ,'',());", "#7=PRODUCT('new' , 'new' ,'',());"},
         // Comments are passed over, also one holding an apostrophe.
-        {"#7=PRODUCT(/* Bob's */ 'old',/* x, 'y' */'old','',());", "#7=PRODUCT(/* Bob's */ 'new',/* x, 'y' */'new','',());"},
+        {"#7=PRODUCT(/* Bob's */ 'old',/* x, 'y' */'old','',());",
+         "#7=PRODUCT(/* Bob's */ 'new',/* x, 'y' */'new','',());"},
         // The first string is not the first attribute: only that string changes.
         {"#7=PRODUCT($,'old','',());", "#7=PRODUCT($,'new','',());", false},
         // A second attribute that is neither a string nor $ stays.
@@ -551,8 +554,7 @@ TEST(StepPatch, ColourRecordsNeverPassTheLargestInstanceNumber) {
     const Case cases[] = {
         {4294967283, &one, true},   // records 4294967284 .. 4294967295
         {4294967284, &one, false},  // the twelfth record would be 4294967296
-        {4294967295, &one, false},
-        {4294967271, &two, true},
+        {4294967295, &one, false},       {4294967271, &two, true},
         {4294967272, &two, false},  // the first body's records fit, the second's do not
         {4294967295, &names_only, true},
     };

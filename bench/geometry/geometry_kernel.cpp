@@ -93,20 +93,15 @@ void BM_tessellate_fresh(benchmark::State& state, bool plate) {
     state.counters["faces"] = faces.Extent();
     state.counters["triangles"] = static_cast<double>(triangles);
 }
+// Sequential (0) and parallel (1) meshing, timed on the wall clock: the mesher's helper threads
+// do not show in the calling thread's CPU time.
+void both_thread_modes(benchmark::internal::Benchmark* b) {
+    b->ArgName("parallel")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
 // The formatter would split the deflections in the names at the decimal point.
 // clang-format off
-BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)
-    ->ArgName("parallel")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)
-    ->ArgName("parallel")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)->Apply(both_thread_modes);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)->Apply(both_thread_modes);
 // clang-format on
 
 // A plate with holes x holes round holes.

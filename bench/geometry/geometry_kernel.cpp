@@ -1,10 +1,11 @@
-// Kernel hot paths: meshing a filleted part, describing a plate with many holes, and how long
+// Kernel hot paths: meshing filleted parts (again and from scratch), describing a plate with many holes, and how long
 // a UI-thread call waits while worker threads keep the kernel busy.
 
 #include <benchmark/benchmark.h>
 
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -17,7 +18,9 @@
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "geometry/occt/tessellation.h"
 #include "geometry/occt/topology.h"
+#include "holed_plate.h"
 
 namespace cad {
 namespace {
@@ -54,6 +57,52 @@ void BM_tessellate_filleted(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "deflection 0.1" : "deflection 0.01");
 }
 BENCHMARK(BM_tessellate_filleted)->ArgName("fine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The holed plate with every edge rounded by 1: many curved faces of every kind the mesher meets
+// (planes, cylinders, tori, blends).
+ShapeHandle filleted_plate(OcctKernel& kernel) {
+    const ShapeHandle body = bench::holed_plate(kernel);
+    const IndexList edges = bench::all_edges(kernel, body);
+    const ShapeHandle rounded = *kernel.fillet(body, edges, std::vector<double>(edges.size(), 1.0));
+    kernel.release_shape(body);
+    return rounded;
+}
+
+// Meshing from scratch: the mesh an earlier iteration left on the shape is removed (untimed)
+// before each call, so every iteration runs the whole mesher, not just the read-back. The
+// mesher's thread mode is the argument, so one run shows both.
+void BM_tessellate_fresh(benchmark::State& state, bool plate) {
+    OcctKernel kernel;
+    const ShapeHandle part = plate ? filleted_plate(kernel) : filleted_block(kernel);
+    const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(kernel, part);
+    const double deflection = plate ? 0.05 : 0.01;
+    const MeshThreads threads = state.range(0) == 1 ? MeshThreads::Parallel : MeshThreads::Sequential;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        PoisonGuard lock(occt_process_lock());
+        state.PauseTiming();
+        BRepTools::Clean(shape);
+        state.ResumeTiming();
+        auto mesh = tessellate_shape(shape, deflection, deflection, threads);
+        if (!mesh) state.SkipWithError(mesh.error().to_string().c_str());
+        triangles = mesh ? mesh->triangle_count() : 0;
+        benchmark::DoNotOptimize(triangles);
+    }
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    state.counters["faces"] = faces.Extent();
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+// Sequential (0) and parallel (1) meshing, timed on the wall clock: the mesher's helper threads
+// do not show in the calling thread's CPU time.
+void both_thread_modes(benchmark::internal::Benchmark* b) {
+    b->ArgName("parallel")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+// The formatter would split the deflections in the names at the decimal point.
+// clang-format off
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_block_deflection_0.01, false)->Apply(both_thread_modes);
+BENCHMARK_CAPTURE(BM_tessellate_fresh, filleted_plate_20_holes_deflection_0.05, true)->Apply(both_thread_modes);
+// clang-format on
 
 // A plate with holes x holes round holes.
 Profile perforated_plate(int holes_per_side) {

@@ -10,6 +10,7 @@
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "holed_plate.h"
 
 namespace cad {
 namespace {
@@ -74,18 +75,9 @@ BENCHMARK(BM_sweep_along_helix)->Name("BM_sweep_along_helix/turns")->Arg(5)->Arg
 // A 200 x 100 x 10 plate with a grid of 20 through holes; every edge rounded by 1.
 void BM_fillet_all_edges(benchmark::State& state) {
     OcctKernel kernel;
-    Profile plate;
-    plate.contours.push_back(Contour{{CurveSeg::Line{{0, 0}, {200, 0}}, CurveSeg::Line{{200, 0}, {200, 100}},
-                                      CurveSeg::Line{{200, 100}, {0, 100}}, CurveSeg::Line{{0, 100}, {0, 0}}}});
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            plate.contours.push_back(Contour{{CurveSeg::Circle{{20.0 + 40.0 * i, 12.5 + 25.0 * j}, 5}}});
-        }
-    }
-    const ShapeHandle body = *kernel.extrude(plate, ExtrudeParams{10, false, false});
-    const auto edge_count = static_cast<std::uint32_t>(kernel.topology(body)->edges.size());
-    IndexList edges;
-    for (std::uint32_t e = 0; e < edge_count; ++e) edges.push_back(e);
+    const ShapeHandle body = bench::holed_plate(kernel);
+    const IndexList edges = bench::all_edges(kernel, body);
+    const auto edge_count = static_cast<std::uint32_t>(edges.size());
     const std::vector<double> radii(edges.size(), 1.0);
     for (auto _ : state) {
         auto r = kernel.fillet(body, edges, radii);

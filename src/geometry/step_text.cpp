@@ -268,6 +268,46 @@ NameSpan first_string_span(std::string_view text, std::size_t start, std::size_t
     return {NameSearch::Unterminated, open, end};
 }
 
+// Skips blanks and comments from i; the offset of the next character that is neither, or `end`.
+std::size_t skip_blanks(std::string_view text, std::size_t i, std::size_t end) {
+    while (i < end) {
+        if (is_space(text[i])) {
+            ++i;
+        } else if (text[i] == '/' && i + 1 < end && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            if (close == std::string_view::npos || close + 2 > end) return end;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The attribute that follows the one ending at `after` (its comma passed over): a string literal
+// or a single word such as $. Nothing when the list ends there or the attribute is anything else.
+std::optional<NameSpan> next_attribute_span(std::string_view text, std::size_t after, std::size_t end) {
+    end = std::min(end, text.size());
+    std::size_t i = skip_blanks(text, after, end);
+    if (i >= end || text[i] != ',') return std::nullopt;
+    i = skip_blanks(text, i + 1, end);
+    if (i >= end) return std::nullopt;
+    if (text[i] == '\'') {
+        const NameSpan span = first_string_span(text, i, end);
+        if (span.result != NameSearch::Found) return std::nullopt;
+        return span;
+    }
+    std::size_t j = i;
+    while (j < end && !kWordStops[static_cast<unsigned char>(text[j])] &&
+           !(text[j] == '/' && j + 1 < end && text[j + 1] == '*'))
+        ++j;
+    if (j == i) return std::nullopt;
+    return NameSpan{NameSearch::Found, i, j};
+}
+
+// Instance numbers are unsigned 32-bit: a record numbered past this could not be read back.
+constexpr std::uint64_t kLargestInstanceNumber = std::numeric_limits<std::uint32_t>::max();
+
 void append_colour_records(std::string& out, std::uint64_t g, std::uint32_t rep, std::optional<std::uint32_t> context,
                            const Rgb& colour) {
     const std::string r = format_fixed(static_cast<double>(colour[0]), 6);
@@ -609,10 +649,10 @@ std::string quote_step_string(std::string_view text) {
     return out;
 }
 
-std::string patch_step_products_and_colours(std::string_view text, std::span<const StepEntity> entities,
-                                            std::size_t data_end, std::span<const ProductChain> chains,
-                                            std::span<const std::optional<std::string>> names,
-                                            std::span<const std::optional<Rgb>> colours) {
+std::expected<std::string, StepPatchFailure> patch_step_products_and_colours(
+    std::string_view text, std::span<const StepEntity> entities, std::size_t data_end,
+    std::span<const ProductChain> chains, std::span<const std::optional<std::string>> names,
+    std::span<const std::optional<Rgb>> colours) {
     const EntityIndex index = index_by_id(entities);
     auto log = log_target("geometry::step_text");
 
@@ -638,7 +678,19 @@ std::string patch_step_products_and_colours(std::string_view text, std::span<con
             continue;
         }
         renamed.insert(product_id);
-        replacements.push_back({span.start, span.end, quote_step_string(*names[i])});
+        const std::string quoted = quote_step_string(*names[i]);
+        replacements.push_back({span.start, span.end, quoted});
+        // Other programs label a product from its second attribute, its name; our reader takes the
+        // first, its id. Both get the body's name. The second is replaced only when the string
+        // just replaced is the first attribute and the second is a string or a lone word ($).
+        const bool first_is_text = !product->params.empty() && product->params[0].get<StepText>();
+        const bool second_is_simple =
+            product->params.size() >= 2 && (product->params[1].get<StepText>() || product->params[1].get<StepRaw>());
+        if (first_is_text && second_is_simple) {
+            if (auto second = next_attribute_span(text, span.end, product->end)) {
+                replacements.push_back({second->start, second->end, quoted});
+            }
+        }
     }
 
     std::uint64_t next_free = 1;
@@ -650,11 +702,19 @@ std::string patch_step_products_and_colours(std::string_view text, std::span<con
             break;
         }
     }
+    const std::uint64_t per_colour = context ? 12 : 8;
+    std::uint64_t coloured = 0;
+    for (std::size_t i = 0; i < chains.size() && i < colours.size(); ++i) coloured += colours[i] ? 1 : 0;
+    if (coloured > 0 && next_free + coloured * per_colour - 1 > kLargestInstanceNumber) {
+        log->warn("STEP patch: colour records would be numbered past #{} first_free={} records={}",
+                  kLargestInstanceNumber, next_free, coloured * per_colour);
+        return std::unexpected(StepPatchFailure::NumbersExhausted);
+    }
     std::string records;
     for (std::size_t i = 0; i < chains.size(); ++i) {
         if (i >= colours.size() || !colours[i]) continue;
         append_colour_records(records, next_free, chains[i].representation, context, *colours[i]);
-        next_free += context ? 12 : 8;
+        next_free += per_colour;
     }
 
     if (replacements.empty() && records.empty()) return std::string(text);
@@ -684,9 +744,10 @@ bool step_bodies_have_metadata(std::span<const StepExportBody> bodies) {
                        [](const StepExportBody& b) { return b.name.has_value() || b.colour.has_value(); });
 }
 
-std::optional<std::string> patch_step_text_for_bodies(std::string text, std::span<const StepExportBody> bodies) {
+std::expected<std::string, StepPatchFailure> patch_step_text_for_bodies(std::string text,
+                                                                        std::span<const StepExportBody> bodies) {
     auto section = scan_step_data_section(std::move(text));
-    if (!section) return std::nullopt;
+    if (!section) return std::unexpected(StepPatchFailure::NotParseable);
     const auto chains = top_level_product_chains(section->entities, find_product_chains(section->entities));
     std::vector<std::optional<std::string>> names;
     std::vector<std::optional<Rgb>> colours;

@@ -1,11 +1,12 @@
 #pragma once
 // STEP physical files as text. The kernel's STEP writer knows nothing of body names and colours,
-// so the program writes them into the file's text itself (the PRODUCT name and a chain of
+// so the program writes them into the file's text itself (the PRODUCT's id and name and a chain of
 // presentation records per body) and reads them back from the text on import. Everything here is
 // plain text work: no kernel object is involved, and every function is safe on any thread.
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -176,24 +177,34 @@ struct TextReplacement {
 // 'text' with every apostrophe doubled; backslashes and non-ASCII bytes are copied unchanged.
 std::string quote_step_string(std::string_view text);
 
-// The text with chain i's PRODUCT renamed to names[i] (when present and not empty) and, for each
-// present colours[i], presentation records giving chain i's representation that colour, numbered
-// from the first free instance number and placed together directly before `data_end`. Chains
-// beyond the names and colours stay as written; bodies beyond the chains get nothing. A product
-// that cannot be renamed is logged and passed over. Text without any change comes back unchanged.
-std::string patch_step_products_and_colours(std::string_view text, std::span<const StepEntity> entities,
-                                            std::size_t data_end, std::span<const ProductChain> chains,
-                                            std::span<const std::optional<std::string>> names,
-                                            std::span<const std::optional<Rgb>> colours);
+// Why a written file could not be given its names and colours.
+enum class StepPatchFailure : std::uint8_t {
+    NotParseable,      // the scanner rejects the text
+    NumbersExhausted,  // the colour records would need instance numbers past 4294967295
+};
+
+// The text with chain i's PRODUCT renamed to names[i] (when present and not empty: its id and,
+// when that is a plain string or $, its name attribute, which other programs label the product
+// from) and, for each present colours[i], presentation records giving chain i's representation
+// that colour, numbered from the first free instance number and placed together directly before
+// `data_end`. Chains beyond the names and colours stay as written; bodies beyond the chains get
+// nothing. A product that cannot be renamed is logged and passed over. Text without any change
+// comes back unchanged. NumbersExhausted, and no text, when the records would be numbered past
+// the largest instance number a file can hold.
+std::expected<std::string, StepPatchFailure> patch_step_products_and_colours(
+    std::string_view text, std::span<const StepEntity> entities, std::size_t data_end,
+    std::span<const ProductChain> chains, std::span<const std::optional<std::string>> names,
+    std::span<const std::optional<Rgb>> colours);
 
 // True when any body has a name (even an empty one) or a colour, so the written file needs the
 // patch at all.
 bool step_bodies_have_metadata(std::span<const StepExportBody> bodies);
 
 // The whole patch of a file the kernel's writer made for `bodies` (in the order written): scans the
-// text, maps the bodies to their top-level products and writes names and colours. Nothing when the
-// text is not a parseable STEP file.
-std::optional<std::string> patch_step_text_for_bodies(std::string text, std::span<const StepExportBody> bodies);
+// text, maps the bodies to their top-level products and writes names and colours. NotParseable when
+// the text is not a parseable STEP file; NumbersExhausted as above.
+std::expected<std::string, StepPatchFailure> patch_step_text_for_bodies(std::string text,
+                                                                        std::span<const StepExportBody> bodies);
 
 // ---------------------------------------------------------------------------------------------
 // Reading names and colours back.

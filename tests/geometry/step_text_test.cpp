@@ -304,10 +304,15 @@ TEST(StepPatch, OneNamedColouredBodyGetsItsNameAndTwelveRecords) {
     auto patched = patch_step_text_for_bodies(original, bodies);
     ASSERT_TRUE(patched.has_value());
 
-    // Only the PRODUCT's first string changes; its other attributes stay as written.
+    // The PRODUCT's id and name both change (the line break between them stays); its description
+    // and context stay as written.
     std::string expected = original;
-    const std::string old_product = "#7 = PRODUCT('Open CASCADE STEP translator 7.6 1',";
-    expected.replace(expected.find(old_product), old_product.size(), "#7 = PRODUCT('O''Brien',");
+    const std::string old_product =
+        "#7 = PRODUCT('Open CASCADE STEP translator 7.6 1',\n"
+        "  'Open CASCADE STEP translator 7.6 1','',(#8));";
+    ASSERT_NE(expected.find(old_product), std::string::npos);
+    expected.replace(expected.find(old_product), old_product.size(),
+                     "#7 = PRODUCT('O''Brien',\n  'O''Brien','',(#8));");
     expected.insert(expected.rfind("ENDSEC;"), kOneBodyRecords);
     EXPECT_EQ(*patched, expected);
 
@@ -455,7 +460,7 @@ TEST(StepPatch, AProductThatCannotBeRenamedIsPassedOver) {
     const std::vector<std::optional<Rgb>> colours = {Rgb{0.1f, 0.1f, 0.1f}, std::nullopt, Rgb{0.2f, 0.2f, 0.2f},
                                                      std::nullopt};
     const std::string patched =
-        patch_step_products_and_colours(s.text, s.entities, s.data_end, chains, names, colours);
+        patch_step_products_and_colours(s.text, s.entities, s.data_end, chains, names, colours).value();
     auto back = scan_ok(patched);
     EXPECT_EQ(product_name_by_id(back.entities, 27), "Z");
     EXPECT_EQ(patched.find("'W'"), std::string::npos);
@@ -466,14 +471,39 @@ TEST(StepPatch, AProductThatCannotBeRenamedIsPassedOver) {
     EXPECT_EQ(patched.find("#125="), std::string::npos);
 }
 
-TEST(StepPatch, TheNameReplacedIsTheFirstStringNotOneInAComment) {
-    const std::string original = step_file(
+// The id (first attribute) is what our reader takes; the name (second) is what other programs
+// label the product with. Both get the body's name when they are plain: a string or $.
+TEST(StepPatch, TheBodysNameGoesIntoTheProductsIdAndName) {
+    struct Case {
+        const char* product;
+        const char* renamed;
+        bool id_renamed = true;  // our reader reads the new name back
+    };
+    const Case cases[] = {
+        {"#7=PRODUCT('old','old','',());", "#7=PRODUCT('new','new','',());"},
+        {"#7=PRODUCT('old',$,'',());", "#7=PRODUCT('new','new','',());"},
+        {"#7=PRODUCT('old' , 'o''ld' ,'',());", "#7=PRODUCT('new' , 'new' ,'',());"},
+        // Comments are passed over, also one holding an apostrophe.
+        {"#7=PRODUCT(/* Bob's */ 'old',/* x, 'y' */'old','',());",
+         "#7=PRODUCT(/* Bob's */ 'new',/* x, 'y' */'new','',());"},
+        // The first string is not the first attribute: only that string changes.
+        {"#7=PRODUCT($,'old','',());", "#7=PRODUCT($,'new','',());", false},
+        // A second attribute that is neither a string nor $ stays.
+        {"#7=PRODUCT('old',(#9),'',());", "#7=PRODUCT('new',(#9),'',());"},
+        {"#7=PRODUCT('old');", "#7=PRODUCT('new');"},
+    };
+    const std::string chain =
         "#3=SHAPE_DEFINITION_REPRESENTATION(#4,#10);\n#4=PRODUCT_DEFINITION_SHAPE('','',#5);\n"
-        "#5=PRODUCT_DEFINITION('design','',#6,$);\n#6=PRODUCT_DEFINITION_FORMATION('','',#7);\n"
-        "#7=PRODUCT(/* Bob's */ 'old','old','',());\n");
-    auto patched = patch_step_text_for_bodies(original, std::vector<StepExportBody>{{ShapeHandle(1), "new", {}}});
-    ASSERT_TRUE(patched.has_value());
-    EXPECT_NE(patched->find("#7=PRODUCT(/* Bob's */ 'new','old','',());"), std::string::npos);
+        "#5=PRODUCT_DEFINITION('design','',#6,$);\n#6=PRODUCT_DEFINITION_FORMATION('','',#7);\n";
+    for (const Case& c : cases) {
+        const std::string original = step_file(chain + c.product + "\n#9=X();\n");
+        auto patched = patch_step_text_for_bodies(original, std::vector<StepExportBody>{{ShapeHandle(1), "new", {}}});
+        ASSERT_TRUE(patched.has_value()) << c.product;
+        EXPECT_EQ(*patched, step_file(chain + c.renamed + "\n#9=X();\n")) << c.product;
+        if (c.id_renamed) {
+            EXPECT_EQ(read_step_metadata_from_text(*patched).name, "new") << c.product;
+        }
+    }
 }
 
 TEST(StepPatch, AnAssemblyBodyAndABoxEachGetTheirOwnProduct) {
@@ -499,8 +529,50 @@ TEST(StepPatch, AnAssemblyBodyAndABoxEachGetTheirOwnProduct) {
 
 TEST(StepPatch, UnparseableTextGivesNothing) {
     const std::vector<StepExportBody> bodies = {{ShapeHandle(1), "A", std::nullopt}};
-    EXPECT_FALSE(patch_step_text_for_bodies("ISO-10303-21;\nHEADER;\nENDSEC;\n", bodies).has_value());
-    EXPECT_FALSE(patch_step_text_for_bodies(step_file("#1=A(;\n"), bodies).has_value());
+    EXPECT_EQ(patch_step_text_for_bodies("ISO-10303-21;\nHEADER;\nENDSEC;\n", bodies),
+              std::unexpected(StepPatchFailure::NotParseable));
+    EXPECT_EQ(patch_step_text_for_bodies(step_file("#1=A(;\n"), bodies),
+              std::unexpected(StepPatchFailure::NotParseable));
+}
+
+// Instance numbers end at 4294967295. Colour records that would pass it are refused as a whole
+// (never wrapped, never written out of range for the scanner to reject on the next read); the
+// last number itself may be used.
+TEST(StepPatch, ColourRecordsNeverPassTheLargestInstanceNumber) {
+    auto with_largest = [](std::uint64_t largest) {
+        return step_file(std::string(kTwoBodies) + "#" + std::to_string(largest) + "=DRAUGHTING_MODEL('',(),$);\n");
+    };
+    const Rgb red{1.0f, 0.0f, 0.0f};
+    const std::vector<StepExportBody> one = {{ShapeHandle(1), "A", red}};
+    const std::vector<StepExportBody> two = {{ShapeHandle(1), "A", red}, {ShapeHandle(2), "B", red}};
+    const std::vector<StepExportBody> names_only = {{ShapeHandle(1), "A", std::nullopt}};
+    struct Case {
+        std::uint64_t largest;
+        const std::vector<StepExportBody>* bodies;
+        bool fits;
+    };
+    const Case cases[] = {
+        {4294967283, &one, true},   // records 4294967284 .. 4294967295
+        {4294967284, &one, false},  // the twelfth record would be 4294967296
+        {4294967295, &one, false},       {4294967271, &two, true},
+        {4294967272, &two, false},  // the first body's records fit, the second's do not
+        {4294967295, &names_only, true},
+    };
+    for (const Case& c : cases) {
+        auto patched = patch_step_text_for_bodies(with_largest(c.largest), *c.bodies);
+        if (!c.fits) {
+            EXPECT_EQ(patched, std::unexpected(StepPatchFailure::NumbersExhausted)) << c.largest;
+            continue;
+        }
+        ASSERT_TRUE(patched.has_value()) << c.largest;
+        auto s = scan_ok(*patched);
+        EXPECT_EQ(product_name_by_id(s.entities, 7), "A");
+        if (c.bodies != &names_only) {
+            EXPECT_EQ(s.entities.back().id, 4294967295u);
+            EXPECT_EQ(s.entities.back().name, "COLOUR_RGB");
+            EXPECT_EQ(read_step_metadata(s.entities).colour, red) << c.largest;
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

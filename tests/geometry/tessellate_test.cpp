@@ -2,6 +2,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -226,6 +227,46 @@ TEST(TessellateTest, SphereNormalsIncludingPoles) {
         EXPECT_GT((p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 4.0, 0.99) << i;
     }
     expect_outward(m, {0, 0, 0});
+}
+
+// The mesher's parallel mode must not change the mesh: the same triangles, in the same order,
+// on solids with many faces of different kinds. The shape is cleaned before each run, or the
+// second run would only read back the triangulation the first one left on the faces.
+TEST(TessellateTest, ParallelMeshEqualsSequentialMesh) {
+    OcctKernel k;
+    Profile plate = profile_of({rect_contour(0, 0, 80, 40)});
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 2; ++j) plate.contours.push_back(circle_contour(10.0 + 20.0 * i, 10.0 + 20.0 * j, 4));
+    }
+    const ShapeHandle holed = ok(k.extrude(plate, distance(6)));
+    const auto edge_count = static_cast<std::uint32_t>(ok(k.topology(holed)).edges.size());
+    IndexList all_edges;
+    for (std::uint32_t e = 0; e < edge_count; ++e) all_edges.push_back(e);
+    const ShapeHandle rounded = ok(k.fillet(holed, all_edges, std::vector<double>(all_edges.size(), 1.0)));
+    ShapeHandle sphere;
+    {
+        PoisonGuard lock(occt_process_lock());
+        sphere = OcctKernelAccess::insert_shape(k, BRepPrimAPI_MakeSphere(7).Shape());
+    }
+    struct Case {
+        ShapeHandle shape;
+        double deflection;
+    };
+    for (const Case& c : {Case{rounded, 0.05}, Case{rounded, 0.5}, Case{sphere, 0.01}}) {
+        const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(k, c.shape);
+        PoisonGuard lock(occt_process_lock());
+        BRepTools::Clean(shape);
+        const BodyMesh sequential = ok(tessellate_shape(shape, c.deflection, c.deflection, MeshThreads::Sequential));
+        BRepTools::Clean(shape);
+        const BodyMesh parallel = ok(tessellate_shape(shape, c.deflection, c.deflection, MeshThreads::Parallel));
+        ASSERT_GT(sequential.triangle_count(), 1000u);
+        EXPECT_EQ(parallel.triangle_count(), sequential.triangle_count()) << c.deflection;
+        EXPECT_EQ(parallel.face_ids, sequential.face_ids) << c.deflection;
+        EXPECT_EQ(parallel.indices, sequential.indices) << c.deflection;
+        EXPECT_EQ(parallel.positions, sequential.positions) << c.deflection;
+        EXPECT_EQ(parallel.normals, sequential.normals) << c.deflection;
+        EXPECT_TRUE(parallel == sequential) << c.deflection;
+    }
 }
 
 TEST(TessellateTest, StaleHandleAndShapesWithoutFaces) {

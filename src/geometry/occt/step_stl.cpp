@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "cad_core/bounded_read.h"
+#include "cad_core/fatal.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/op_support.h"
 #include "geometry/step_text.h"
@@ -134,6 +135,17 @@ KernelResult<std::string> step_write_bytes(OcctKernel& kernel, const std::vector
         return std::unexpected(KernelError::io(fmt::format("STEP write failed for {}: {}", quoted, bytes.error().text())));
     }
     return std::move(*bytes);
+}
+
+std::string patch_failure_text(StepPatchFailure failure, const std::filesystem::path& path) {
+    switch (failure) {
+        case StepPatchFailure::NotParseable:
+            return fmt::format("STEP metadata patch: {} is not a parseable STEP file", display_path(path));
+        case StepPatchFailure::NumbersExhausted:
+            return fmt::format("STEP metadata patch: {} has no instance numbers left for the colour records",
+                               display_path(path));
+    }
+    fatal("unknown STEP patch failure");
 }
 
 KernelStatus write_target(std::string_view bytes, const std::filesystem::path& path, const std::string& prefix) {
@@ -276,10 +288,7 @@ KernelStatus OcctKernel::export_step_with_metadata(const std::vector<StepExportB
             fmt::format("STEP metadata patch: read {} failed: {}", display_path(path), text.error().text())));
     }
     auto patched = patch_step_text_for_bodies(std::move(*text), bodies);
-    if (!patched) {
-        return std::unexpected(KernelError::io(
-            fmt::format("STEP metadata patch: {} is not a parseable STEP file", display_path(path))));
-    }
+    if (!patched) return std::unexpected(KernelError::io(patch_failure_text(patched.error(), path)));
     return write_target(*patched, path, fmt::format("STEP metadata patch: write {}", display_path(path)));
 }
 

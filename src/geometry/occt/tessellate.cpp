@@ -108,14 +108,19 @@ MeshDeflections mesh_deflections(double face_deflection, double edge_deflection)
     return d;
 }
 
-KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection) {
+KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,
+                                        MeshThreads threads) {
     const MeshDeflections defl = mesh_deflections(face_deflection, edge_deflection);
     return occt_guarded("tessellate", [&]() -> KernelResult<BodyMesh> {
         IMeshTools_Parameters params;
         params.Deflection = defl.linear;
         params.Angle = defl.angular;
         params.Relative = Standard_False;
-        params.InParallel = Standard_False;
+        // Each face (and each edge's discretisation) is meshed on its own, so the library's
+        // parallel mode gives the same triangles as a sequential run, only sooner. The kernel
+        // lock stays held by this thread for the whole call; the mesher's helper threads touch
+        // only the shape being meshed.
+        params.InParallel = threads == MeshThreads::Parallel ? Standard_True : Standard_False;
         // A finer mesh left on the shape by an earlier call would otherwise be kept, and the
         // mesh would not have the deflection it reports.
         params.AllowQualityDecrease = Standard_True;

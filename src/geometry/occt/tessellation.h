@@ -5,6 +5,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/kernel.h"
@@ -26,7 +27,12 @@ std::vector<Vec3> triangulation_node_normals(const TopoDS_Face& face, const Hand
 // Keeps every z-th point (z = ceil(n / 2000)) and the last one, so at most 2001 points remain.
 std::vector<Vec3f> decimate_polyline(const std::vector<Vec3f>& points);
 
-// Meshes the shape (attaching the triangulation to it) and reads the body mesh back.
-KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection);
+// Whether the library's mesher may spread the faces over its worker threads.
+enum class MeshThreads : std::uint8_t { Parallel, Sequential };
+
+// Meshes the shape (attaching the triangulation to it) and reads the body mesh back. The caller
+// holds the OpenCASCADE lock. Both thread modes give the same mesh.
+KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_deflection, double edge_deflection,
+                                        MeshThreads threads = MeshThreads::Parallel);
 
 }  // namespace cad

@@ -66,12 +66,12 @@ template <class B>
 concept BoxLike = !is_std_optional<B>::value && requires(const B& b) {
     typename std::remove_cvref_t<decltype(*b)>;
     requires std::is_class_v<B>;
-    requires std::is_constructible_v<B, std::remove_cvref_t<decltype(*b)>&&>;
+    requires std::is_constructible_v<B, std::remove_cvref_t<decltype(*b)> &&>;
     requires !std::is_same_v<std::remove_cvref_t<decltype(*b)>, B>;
 };
 
 template <class B, class G>
-    requires BoxLike<B>
+requires BoxLike<B>
 struct Codec<B, G> {
     using T = std::remove_cvref_t<decltype(*std::declval<const B&>())>;
     using Inner = Codec<T, G>;
@@ -108,6 +108,63 @@ bool read_fixed_elements(JsonReader& r, std::size_t count, std::string_view expe
     return r.end_seq();
 }
 
+namespace detail {
+
+// The array form of every sequence: its elements in iteration order.
+template <class Inner, class Range>
+bool write_elements(PrettyJsonWriter& w, const Range& v) {
+    PrettyJsonWriter::Container c;
+    if (!w.open_array(c)) return false;
+    for (const auto& e : v) {
+        w.element(c);
+        if (!Inner::write(w, e)) return false;
+    }
+    w.close(c);
+    return true;
+}
+
+template <class Inner, class Range>
+bool value_elements(const Range& v, JsonValue& out, ValueContext& cx) {
+    return nested_value(cx, [&] {
+        out = JsonValue::array();
+        auto& arr = out.get_ref<JsonValue::array_t&>();
+        arr.reserve(std::size(v));
+        for (const auto& e : v) {
+            JsonValue x;
+            if (!Inner::value(e, x, cx)) return false;
+            arr.push_back(std::move(x));
+        }
+        return true;
+    });
+}
+
+// A sequence of any length into a container that grows as elements arrive (nothing is reserved
+// from what the text claims): `read_one` reads the next element into it. The container is left
+// empty when reading fails.
+template <class C, class ReadOne>
+bool read_growing_elements(JsonReader& r, C& v, ReadOne read_one) {
+    v.clear();
+    int c = r.peek_skip_ws();
+    if (c < 0) return r.fail_eof("EOF while parsing a value");
+    if (c != '[') return r.invalid_type("a sequence");
+    if (!r.enter()) return false;
+    r.bump();
+    bool first = true, has = false, ok = true;
+    while ((ok = r.seq_has_next(first, has)) && has) {
+        if (!(ok = read_one())) break;
+    }
+    r.leave();
+    if (!ok) {
+        v.clear();
+        r.end_after_failure(']');
+        r.fix_position();
+        return false;
+    }
+    return r.end_seq();
+}
+
+}  // namespace detail
+
 template <class T, std::size_t N>
 inline const std::string kArrayOfLength = "an array of length " + std::to_string(N);
 
@@ -119,28 +176,9 @@ struct Codec<std::array<T, N>, G> {
         else if constexpr (std::is_same_v<G, AsDVec3> && N == 3 && std::is_same_v<T, double>) return "struct DVec3";
         else return kArrayOfLength<T, N>;
     }
-    static bool write(PrettyJsonWriter& w, const std::array<T, N>& v) {
-        PrettyJsonWriter::Container c;
-        if (!w.open_array(c)) return false;
-        for (const auto& e : v) {
-            w.element(c);
-            if (!Inner::write(w, e)) return false;
-        }
-        w.close(c);
-        return true;
-    }
+    static bool write(PrettyJsonWriter& w, const std::array<T, N>& v) { return detail::write_elements<Inner>(w, v); }
     static bool value(const std::array<T, N>& v, JsonValue& out, ValueContext& cx) {
-        return nested_value(cx, [&] {
-            out = JsonValue::array();
-            auto& arr = out.get_ref<JsonValue::array_t&>();
-            arr.reserve(N);
-            for (const auto& e : v) {
-                JsonValue x;
-                if (!Inner::value(e, x, cx)) return false;
-                arr.push_back(std::move(x));
-            }
-            return true;
-        });
+        return detail::value_elements<Inner>(v, out, cx);
     }
     static bool read(JsonReader& r, std::array<T, N>& v) {
         return read_fixed_elements(r, N, expecting(), [&](std::size_t i) { return Inner::read(r, v[i]); });
@@ -188,50 +226,12 @@ struct ElementSelector<ListOf<E>> {
 template <class T, class G>
 struct Codec<std::vector<T>, G> {
     using Inner = Codec<T, typename ElementSelector<G>::type>;
-    static bool write(PrettyJsonWriter& w, const std::vector<T>& v) {
-        PrettyJsonWriter::Container c;
-        if (!w.open_array(c)) return false;
-        for (const auto& e : v) {
-            w.element(c);
-            if (!Inner::write(w, e)) return false;
-        }
-        w.close(c);
-        return true;
-    }
+    static bool write(PrettyJsonWriter& w, const std::vector<T>& v) { return detail::write_elements<Inner>(w, v); }
     static bool value(const std::vector<T>& v, JsonValue& out, ValueContext& cx) {
-        return nested_value(cx, [&] {
-            out = JsonValue::array();
-            auto& arr = out.get_ref<JsonValue::array_t&>();
-            arr.reserve(v.size());
-            for (const auto& e : v) {
-                JsonValue x;
-                if (!Inner::value(e, x, cx)) return false;
-                arr.push_back(std::move(x));
-            }
-            return true;
-        });
+        return detail::value_elements<Inner>(v, out, cx);
     }
-    // Grows as elements arrive: nothing is reserved from what the text claims.
     static bool read(JsonReader& r, std::vector<T>& v) {
-        v.clear();
-        int c = r.peek_skip_ws();
-        if (c < 0) return r.fail_eof("EOF while parsing a value");
-        if (c != '[') return r.invalid_type("a sequence");
-        if (!r.enter()) return false;
-        r.bump();
-        bool first = true, has = false, ok = true;
-        while ((ok = r.seq_has_next(first, has)) && has) {
-            v.emplace_back();
-            if (!(ok = Inner::read(r, v.back()))) break;
-        }
-        r.leave();
-        if (!ok) {
-            v.clear();
-            r.end_after_failure(']');
-            r.fix_position();
-            return false;
-        }
-        return r.end_seq();
+        return detail::read_growing_elements(r, v, [&] { return Inner::read(r, v.emplace_back()); });
     }
 };
 
@@ -239,48 +239,17 @@ struct Codec<std::vector<T>, G> {
 template <class T, class Cmp, class G>
 struct Codec<std::set<T, Cmp>, G> {
     using Inner = Codec<T, typename ElementSelector<G>::type>;
-    static bool write(PrettyJsonWriter& w, const std::set<T, Cmp>& v) {
-        PrettyJsonWriter::Container c;
-        if (!w.open_array(c)) return false;
-        for (const auto& e : v) {
-            w.element(c);
-            if (!Inner::write(w, e)) return false;
-        }
-        w.close(c);
-        return true;
-    }
+    static bool write(PrettyJsonWriter& w, const std::set<T, Cmp>& v) { return detail::write_elements<Inner>(w, v); }
     static bool value(const std::set<T, Cmp>& v, JsonValue& out, ValueContext& cx) {
-        return nested_value(cx, [&] {
-            out = JsonValue::array();
-            for (const auto& e : v) {
-                JsonValue x;
-                if (!Inner::value(e, x, cx)) return false;
-                out.push_back(std::move(x));
-            }
-            return true;
-        });
+        return detail::value_elements<Inner>(v, out, cx);
     }
     static bool read(JsonReader& r, std::set<T, Cmp>& v) {
-        v.clear();
-        int c = r.peek_skip_ws();
-        if (c < 0) return r.fail_eof("EOF while parsing a value");
-        if (c != '[') return r.invalid_type("a sequence");
-        if (!r.enter()) return false;
-        r.bump();
-        bool first = true, has = false, ok = true;
-        while ((ok = r.seq_has_next(first, has)) && has) {
+        return detail::read_growing_elements(r, v, [&] {
             T e{};
-            if (!(ok = Inner::read(r, e))) break;
+            if (!Inner::read(r, e)) return false;
             v.insert(std::move(e));
-        }
-        r.leave();
-        if (!ok) {
-            v.clear();
-            r.end_after_failure(']');
-            r.fix_position();
-            return false;
-        }
-        return r.end_seq();
+            return true;
+        });
     }
 };
 
@@ -315,8 +284,7 @@ struct KeyCodec<std::string> {
 
 // Counts as keys: decimal digits in quotes, ordered numerically by the map.
 template <class U>
-    requires(std::is_integral_v<U> && std::is_unsigned_v<U> && !std::is_same_v<U, bool>)
-struct KeyCodec<U> {
+requires(std::is_integral_v<U>&& std::is_unsigned_v<U> && !std::is_same_v<U, bool>) struct KeyCodec<U> {
     static void text(U k, std::string& out) { append_u64(out, k); }
     static bool read(JsonReader& r, U& k) {
         std::uint64_t x;
@@ -328,8 +296,7 @@ struct KeyCodec<U> {
 
 // Plain enumerations as keys, by spelling (the map orders them by declaration order).
 template <class E>
-    requires(std::is_enum_v<E> && Described<E>)
-struct KeyCodec<E> {
+requires(std::is_enum_v<E>&& Described<E>) struct KeyCodec<E> {
     static void text(E k, std::string& out) {
         constexpr auto& d = description_of<E>;
         auto i = static_cast<std::size_t>(k);

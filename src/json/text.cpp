@@ -158,7 +158,13 @@ void append_escaped(std::string& out, std::string_view text) {
 }
 
 std::string found_string_text(std::string_view text) {
-    std::string out = "string \"";
+    std::string out = "string ";
+    append_debug_quoted(out, text);
+    return out;
+}
+
+void append_debug_quoted(std::string& out, std::string_view text) {
+    out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t len = utf8_length(c);
@@ -188,8 +194,25 @@ std::string found_string_text(std::string_view text) {
         i += len;
     }
     out.push_back('"');
-    return out;
 }
+
+namespace {
+
+template <class F>
+void append_debug_float(std::string& out, F value) {
+    if (std::isnan(value)) {
+        out.append("NaN");
+    } else if (std::isinf(value)) {
+        out.append(value < 0 ? "-inf" : "inf");
+    } else {
+        lay_out(out, std::signbit(value), shortest_digits(std::fabs(value)), -4, 15, false);
+    }
+}
+
+}  // namespace
+
+void append_debug_f64(std::string& out, double value) { append_debug_float(out, value); }
+void append_debug_f32(std::string& out, float value) { append_debug_float(out, value); }
 
 void format_uuid(const UuidBytes& bytes, char out[36]) {
     std::size_t o = 0;

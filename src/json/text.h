@@ -39,6 +39,15 @@ void append_escaped(std::string& out, std::string_view text);
 // as \u{hex}.
 std::string found_string_text(std::string_view text);
 
+// The debug forms (one-line texts that name values, never parsed): the shortest digits that read
+// back, plain notation with at least one digit after the point for zero and for magnitudes from
+// 1e-4 up to below 1e16, exponent notation without a plus sign otherwise ("1e-5", "1e16"), and
+// "NaN", "inf", "-inf"; a 32-bit float in its own shortest digits. A text is quoted with the
+// escapes of found_string_text.
+void append_debug_f64(std::string& out, double value);
+void append_debug_f32(std::string& out, float value);
+void append_debug_quoted(std::string& out, std::string_view text);
+
 // The 36-character lower-case hyphenated form into a fixed area, without allocation.
 void format_uuid(const UuidBytes& bytes, char out[36]);
 void append_uuid(std::string& out, const UuidBytes& bytes);

@@ -6,6 +6,8 @@
 
 #include "cad_core/log.h"
 #include "document/history.h"
+#include "geometry/reference_json.h"
+#include "json/same_value.h"
 #include "ui/requests.h"
 
 namespace cad::ui {
@@ -38,9 +40,11 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     if (!state.rebuild_generations.is_current(result.generation)) return;
 
     // The document may have moved on while the rebuild ran: a sketch it rewrote was edited since.
+    // A NaN in the sketch matches itself here: under the sketch's own ==, which follows IEEE-754,
+    // every result would be stale and each would ask for the next rebuild, forever.
     for (const SketchUpdate& update : result.sketch_updates) {
         auto it = state.part.sketches.find(update.sketch);
-        if (it == state.part.sketches.end() || !(it->second.sketch == update.before)) {
+        if (it == state.part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
             request_rebuild(state);
             return;
         }

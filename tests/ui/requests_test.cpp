@@ -227,6 +227,20 @@ TEST_F(RequestsTest, SolvedSketchesReplaceTheLiveOnesUnlessTheyChangedMeanwhile)
     EXPECT_EQ(s().part.sketches.at(sketch).sketch.label_offsets.size(), 1u);
 }
 
+TEST_F(RequestsTest, ASolvedSketchHoldingANaNIsAppliedOnceAndAsksForNoFurtherRebuild) {
+    SketchNode node{"Sketch1", new_sketch_for_node(), {}, true};
+    node.sketch.label_offsets[ConstraintId::new_id()] = {std::numeric_limits<double>::quiet_NaN(), 1};
+    const SketchId sketch = add_sketch(s().part, std::move(node));
+    s().part.dimension_equations[sketch] = {};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(calls(), 1) << "one rebuild, not one after every result";
+    EXPECT_FALSE(s().rebuild_pending);
+    EXPECT_EQ(s().rebuild_generations.applied, 1u);
+    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin)
+        << "the solved sketch was applied";
+}
+
 TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
     script->throw_next = true;
     add_boss();

@@ -69,9 +69,9 @@ namespace cad::json {
 // status name from.
 template <>
 struct Description<FeatureStatus> {
-    static constexpr auto value = variant_of<FeatureStatus>("FeatureStatus", unit("Dirty"), unit("Ok"),
-                                                            newtype("Error", &feature_status::Error::message),
-                                                            unit("Suppressed"));
+    static constexpr auto value =
+        variant_of<FeatureStatus>("FeatureStatus", unit("Dirty"), unit("Ok"),
+                                  newtype("Error", &feature_status::Error::message), unit("Suppressed"));
 };
 
 }  // namespace cad::json

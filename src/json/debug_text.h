@@ -63,8 +63,7 @@ struct DebugText<bool, G> {
 };
 
 template <class I, class G>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char32_t>)
-struct DebugText<I, G> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char32_t>) struct DebugText<I, G> {
     static void append(std::string& out, I v) {
         if constexpr (std::is_signed_v<I>) append_i64(out, v);
         else append_u64(out, v);
@@ -92,10 +91,9 @@ struct DebugText<char32_t, G> {
 
 // Texts, and the types that show themselves as one (the shared embedded STEP text).
 template <class T, class G>
-    requires(std::is_same_v<T, std::string> ||
-             (!std::is_same_v<T, JsonValue> && std::is_convertible_v<const T&, std::string_view> &&
-              std::is_constructible_v<T, std::string>))
-struct DebugText<T, G> {
+requires(std::is_same_v<T, std::string> ||
+         (!std::is_same_v<T, JsonValue> && std::is_convertible_v<const T&, std::string_view> &&
+          std::is_constructible_v<T, std::string>)) struct DebugText<T, G> {
     static void append(std::string& out, const T& v) { append_debug_quoted(out, std::string_view(v)); }
 };
 
@@ -151,7 +149,7 @@ struct DebugText<std::optional<T>, G> {
 };
 
 template <class B, class G>
-    requires BoxLike<B>
+requires BoxLike<B>
 struct DebugText<B, G> {
     static void append(std::string& out, const B& v) { append_debug<G>(out, *v); }
 };
@@ -212,7 +210,7 @@ namespace detail {
 template <class R, class Fields>
 void append_debug_fields(std::string& out, std::string_view name, const R& r, const Fields& fields) {
     out.append(name);
-    if constexpr (std::tuple_size_v<Fields> > 0) {
+    if constexpr (std::tuple_size_v < Fields >> 0) {
         out.append(" { ");
         bool first = true;
         std::apply(
@@ -235,7 +233,7 @@ void append_debug_fields(std::string& out, std::string_view name, const R& r, co
 }  // namespace detail
 
 template <class R, class G>
-    requires DescribedRecord<R>
+requires DescribedRecord<R>
 struct DebugText<R, G> {
     static void append(std::string& out, const R& v) {
         detail::append_debug_fields(out, description_of<R>.name, v, description_of<R>.fields);
@@ -243,7 +241,7 @@ struct DebugText<R, G> {
 };
 
 template <class V, class G>
-    requires DescribedVariant<V>
+requires DescribedVariant<V>
 struct DebugText<V, G> {
     using Seq = std::make_index_sequence<std::variant_size_v<variant_base_t<V>>>;
 
@@ -275,15 +273,14 @@ struct DebugText<V, G> {
 };
 
 template <class E, class G>
-    requires DescribedEnum<E>
+requires DescribedEnum<E>
 struct DebugText<E, G> {
     static void append(std::string& out, E e) { out.append(Codec<E>::spelling(e)); }
 };
 
 // An integer code shown by the names of a described enumeration.
 template <class U, class E>
-    requires(std::is_integral_v<U> && DescribedEnum<E>)
-struct DebugText<U, AsEnum<E>> {
+requires(std::is_integral_v<U>&& DescribedEnum<E>) struct DebugText<U, AsEnum<E>> {
     static void append(std::string& out, U v) { out.append(Codec<E>::spelling(static_cast<E>(v))); }
 };
 

@@ -43,16 +43,14 @@ bool same_value(const T& a, const T& b) {
 // ---- leaves ----
 
 template <class T>
-    requires(std::is_floating_point_v<T>)
-struct SameValue<T> {
+requires(std::is_floating_point_v<T>) struct SameValue<T> {
     static bool eq(T a, T b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 };
 
 // Values that hold no number of their own: compared as they are.
 template <class T>
-    requires(std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-             std::is_same_v<T, std::filesystem::path>)
-struct SameValue<T> {
+requires(std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+         std::is_same_v<T, std::filesystem::path>) struct SameValue<T> {
     static bool eq(const T& a, const T& b) { return a == b; }
 };
 
@@ -68,9 +66,9 @@ struct SameValue<JsonValue> {
 
 // The types that show themselves as a text (the shared embedded STEP text).
 template <class T>
-    requires(!std::is_same_v<T, std::string> && !std::is_same_v<T, JsonValue> && !std::is_enum_v<T> &&
-             std::is_convertible_v<const T&, std::string_view> && std::is_constructible_v<T, std::string>)
-struct SameValue<T> {
+requires(!std::is_same_v<T, std::string> && !std::is_same_v<T, JsonValue> && !std::is_enum_v<T> &&
+         std::is_convertible_v<const T&, std::string_view> &&
+         std::is_constructible_v<T, std::string>) struct SameValue<T> {
     static bool eq(const T& a, const T& b) { return std::string_view(a) == std::string_view(b); }
 };
 
@@ -100,7 +98,7 @@ struct SameValue<std::optional<T>> {
 };
 
 template <class B>
-    requires BoxLike<B>
+requires BoxLike<B>
 struct SameValue<B> {
     static bool eq(const B& a, const B& b) { return same_value(*a, *b); }
 };
@@ -149,9 +147,9 @@ template <class R, class Fields>
 bool same_fields(const R& a, const R& b, const Fields& fields) {
     return std::apply(
         [&](const auto&... f) {
-            return (SameValue<typename std::remove_cvref_t<decltype(f)>::member_type>::eq(a.*(f.member),
-                                                                                           b.*(f.member)) &&
-                    ...);
+            return (
+                SameValue<typename std::remove_cvref_t<decltype(f)>::member_type>::eq(a.*(f.member), b.*(f.member)) &&
+                ...);
         },
         fields);
 }
@@ -159,14 +157,14 @@ bool same_fields(const R& a, const R& b, const Fields& fields) {
 }  // namespace detail
 
 template <class R>
-    requires DescribedRecord<R>
+requires DescribedRecord<R>
 struct SameValue<R> {
     static bool eq(const R& a, const R& b) { return detail::same_fields(a, b, description_of<R>.fields); }
 };
 
 // The same alternative, then its payload.
 template <class V>
-    requires DescribedVariant<V>
+requires DescribedVariant<V>
 struct SameValue<V> {
     template <std::size_t K>
     static bool alternative(const V& a, const V& b) {

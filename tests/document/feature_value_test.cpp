@@ -68,8 +68,8 @@ TEST(FeatureValue, CountsStayIntegersAndLengthsFloats) {
     const json::JsonValue v = feature_def_to_json(p).value();
     const auto& members = v.at("LinearPattern");
     EXPECT_EQ(keys_of(v), std::vector<std::string>{"LinearPattern"});
-    EXPECT_EQ(keys_of(members), (std::vector<std::string>{"axis_ref", "count", "direction", "feature", "spacing",
-                                                          "target_body"}))
+    EXPECT_EQ(keys_of(members),
+              (std::vector<std::string>{"axis_ref", "count", "direction", "feature", "spacing", "target_body"}))
         << "keys in byte order, members left out while empty or absent";
     EXPECT_TRUE(members.at("count").is_number_unsigned());
     EXPECT_TRUE(members.at("spacing").is_number_float());
@@ -94,7 +94,8 @@ TEST(FeatureValue, MemberValuesFollowTheFileForms) {
     EXPECT_TRUE(h.at("index_at_creation").is_number_unsigned());
     EXPECT_TRUE(std::signbit(h.at("point")[1].get<double>())) << "-0 stays a float -0";
 
-    EXPECT_TRUE(json::values_equal(vec3f_to_json({0.5f, 0.25f, 1.0f}).value(), json::parse_text<json::JsonValue>("[0.5, 0.25, 1.0]").value()));
+    EXPECT_TRUE(json::values_equal(vec3f_to_json({0.5f, 0.25f, 1.0f}).value(),
+                                   json::parse_text<json::JsonValue>("[0.5, 0.25, 1.0]").value()));
     EXPECT_EQ(vec3f_to_json({0.45f, 0, 0}).value()[0].get<double>(), 0.44999998807907104);
     EXPECT_EQ(jog_position_to_json(JogPosition::MaterialOutside).value(), "MaterialOutside");
     EXPECT_EQ(topo_kind_to_json(TopoKind::Vertex).value(), "Vertex");
@@ -143,8 +144,8 @@ TEST(FeatureDefsEqual, DecidesWhatCountsAsAnEdit) {
         {"default options, edited or not", flange(FlangeOptions{}), flange(edited), true},
         {"options away from their default", flange(FlangeOptions{}), flange(FlangeOptions{std::nullopt, true, {}}),
          false},
-        {"different kinds", ReferencePlane{standard_plane(RefPlane::XY)}, SplitBody{bid(1), standard_plane(RefPlane::XY)},
-         false},
+        {"different kinds", ReferencePlane{standard_plane(RefPlane::XY)},
+         SplitBody{bid(1), standard_plane(RefPlane::XY)}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(feature_defs_equal(c.a, c.b), c.equal) << c.what;
@@ -164,8 +165,13 @@ TEST(FeatureDefsEqual, AnUnwritablePathIsAlwaysAChange) {
 
 TEST(FeatureDebugText, ShowsEveryMemberWithItsNumberForm) {
     const GeometryRef e = edge_ref(1, 0);
-    const FeatureDef plain = EdgeFlange{e, 90, 100, EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet,
-                                        FlangeLengthReference::StraightWall, FlangeOptions{}};
+    const FeatureDef plain = EdgeFlange{e,
+                                        90,
+                                        100,
+                                        EdgeFlangePosition::MaterialInside,
+                                        FlangeRelief::FromSheet,
+                                        FlangeLengthReference::StraightWall,
+                                        FlangeOptions{}};
     const std::string edge = json::debug_text(e);
     EXPECT_EQ(edge,
               "GeometryRef { owning_feature: FeatureId(f0000000-0000-0000-0000-000000000001), kind: Edge, hint: "

@@ -70,7 +70,8 @@ TEST(RecordEquality, MembersOfSketchRecords) {
     EXPECT_NE(face, with_normal) << "absent against present";
 
     sketch::Constraint d1 = sketch::Distance{{eid(1), PointRoleKind::Start}, {eid(1), PointRoleKind::End}, 10};
-    sketch::Constraint d2 = sketch::HorizontalDistance{{eid(1), PointRoleKind::Start}, {eid(1), PointRoleKind::End}, 10};
+    sketch::Constraint d2 =
+        sketch::HorizontalDistance{{eid(1), PointRoleKind::Start}, {eid(1), PointRoleKind::End}, 10};
     EXPECT_NE(d1, d2) << "the relation kind first";
 }
 
@@ -94,8 +95,7 @@ TEST(RecordEquality, ANaNEqualsNothingExceptInTheValidityComparison) {
 }
 
 TEST(DeepCopies, ACopiedDefinitionIsIndependentOfItsSource) {
-    auto source = std::make_unique<FeatureDef>(
-        Combine{CombineOp::Subtract, bid(1), {bid(2), bid(3)}});
+    auto source = std::make_unique<FeatureDef>(Combine{CombineOp::Subtract, bid(1), {bid(2), bid(3)}});
     FeatureDef copy = *source;
     std::get<Combine>(copy).tool_bodies.push_back(bid(4));
     EXPECT_EQ(std::get<Combine>(*source).tool_bodies.size(), 2u);
@@ -135,9 +135,10 @@ TEST(DeepCopies, PlaneTreesCopyChildByChild) {
 }
 
 TEST(DeepCopies, HolesConfigurationsAndEmbeddedText) {
-    Hole hole{sid(1), hole_kind::Tapped{5, ThreadSpec{HoleStandard::IsoMetric, ThreadForm::Straight, "M6x1", 6, 1},
-                                        12.0, 15.0, true},
-              std::nullopt};
+    Hole hole{
+        sid(1),
+        hole_kind::Tapped{5, ThreadSpec{HoleStandard::IsoMetric, ThreadForm::Straight, "M6x1", 6, 1}, 12.0, 15.0, true},
+        std::nullopt};
     Hole copied = hole;
     std::get<hole_kind::Tapped>(copied.kind).thread.designation = "M8x1.25";
     EXPECT_EQ(std::get<hole_kind::Tapped>(hole.kind).thread.designation, "M6x1");

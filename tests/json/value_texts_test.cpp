@@ -59,7 +59,8 @@ TEST(ValuesEqual, NumbersOfDifferentKindsNeverMatch) {
 }
 
 TEST(ValuesEqual, ContainersCompareInOrderAndByTheirKeys) {
-    EXPECT_TRUE(values_equal(parsed(R"({"b":[1,2.5,{"x":null}],"a":"t"})"), parsed(R"({"a":"t","b":[1,2.5,{"x":null}]})")))
+    EXPECT_TRUE(
+        values_equal(parsed(R"({"b":[1,2.5,{"x":null}],"a":"t"})"), parsed(R"({"a":"t","b":[1,2.5,{"x":null}]})")))
         << "the order members were given in never shows";
     EXPECT_FALSE(values_equal(parsed("[1,2]"), parsed("[2,1]")));
     EXPECT_FALSE(values_equal(parsed("[1,2]"), parsed("[1,2,3]")));

@@ -36,15 +36,19 @@ UuidSource set_thread_uuid_source(UuidSource source) {
 
 UuidBytes next_uuid() { return t_source ? t_source() : random_uuid_v4(); }
 
-std::string uuid_to_string(const UuidBytes& bytes) {
+void format_uuid(const UuidBytes& bytes, char out[36]) {
     static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
+    std::size_t o = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(hex[bytes[i] >> 4]);
-        out.push_back(hex[bytes[i] & 0x0F]);
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = '-';
+        out[o++] = hex[bytes[i] >> 4];
+        out[o++] = hex[bytes[i] & 0x0F];
     }
+}
+
+std::string uuid_to_string(const UuidBytes& bytes) {
+    std::string out(36, '\0');
+    format_uuid(bytes, out.data());
     return out;
 }
 

@@ -27,6 +27,8 @@ using UuidSource = std::function<UuidBytes()>;
 UuidSource set_thread_uuid_source(UuidSource source);
 
 // Lower-case hyphenated 8-4-4-4-12 form.
+// The hyphenated lower-case text form, 36 characters, written without allocating.
+void format_uuid(const UuidBytes& bytes, char out[36]);
 std::string uuid_to_string(const UuidBytes& bytes);
 
 // Why a text is not a UUID, in the words the file readers report.

@@ -214,15 +214,6 @@ void append_debug_float(std::string& out, F value) {
 void append_debug_f64(std::string& out, double value) { append_debug_float(out, value); }
 void append_debug_f32(std::string& out, float value) { append_debug_float(out, value); }
 
-void format_uuid(const UuidBytes& bytes, char out[36]) {
-    std::size_t o = 0;
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = '-';
-        out[o++] = kHex[bytes[i] >> 4];
-        out[o++] = kHex[bytes[i] & 15];
-    }
-}
-
 void append_uuid(std::string& out, const UuidBytes& bytes) {
     char buf[36];
     format_uuid(bytes, buf);

@@ -49,7 +49,7 @@ void append_debug_f32(std::string& out, float value);
 void append_debug_quoted(std::string& out, std::string_view text);
 
 // The 36-character lower-case hyphenated form into a fixed area, without allocation.
-void format_uuid(const UuidBytes& bytes, char out[36]);
+using cad::format_uuid;
 void append_uuid(std::string& out, const UuidBytes& bytes);
 
 // Reads an identifier in any of the four accepted shapes: 32 hex digits, the hyphenated

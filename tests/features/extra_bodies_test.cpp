@@ -1,7 +1,8 @@
 // Covers, through whole rebuilds on the real kernel: the two pieces of a split are two bodies
 // that Delete Body, Keep Body and a Combine's tool lookup tell apart (the body kept, deleted or
 // combined is the right piece, told by its volume), and the answer stays the same when the
-// part is rebuilt again from its cache and from scratch.
+// part is rebuilt again from its cache and from scratch. Also: a body lookup of a weldment's
+// id, which all its members share, answers the first member.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "document/rebuild.h"
+#include "features/extrude_eval.h"
 #include "part_harness.h"
 
 namespace cad {
@@ -82,6 +84,16 @@ TEST_F(SplitBodies, CombineFindsTheSecondPieceAsItsTool) {
         state = new_rebuild_state();
         EXPECT_EQ(rebuild(parallel), (Live{{block, 600}, {far, 500}}));
     }
+}
+
+TEST(WeldmentBodies, LookupOfTheSharedIdAnswersTheFirstMember) {
+    test::PartHarness h;
+    const FeatureId weldment = h.add("Weldment", Weldment{});
+    const BodyId id = body_id_of(weldment);
+    h.outcomes[weldment] =
+        FeatureOutcome{.body = ShapeHandle{11}, .extra_shapes = {ShapeHandle{12}, ShapeHandle{13}}, .body_id = id};
+    const FeatureId probe = h.add("Probe", Combine{});
+    EXPECT_EQ(body_list(h.context(), h.node(probe), id), ShapeHandle{11});
 }
 
 }  // namespace

@@ -78,6 +78,16 @@ void append_unindexed_live_body(LiveBodies& live, const BodyId& body, ShapeHandl
     live.entries.push_back(BodyEntry{.key = new_key(live), .body = body, .shape = shape});
 }
 
+void add_extra_live_bodies(LiveBodies& live, const FeatureNode& node, std::span<const ShapeHandle> shapes) {
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        // A weldment's members all carry the weldment's id, each as an entry of its own.
+        if (is_kind<Weldment>(node))
+            append_unindexed_live_body(live, body_id_of(node.id), shapes[k]);
+        else
+            upsert_live_body(live, extra_shape_body_id(node, k), shapes[k]);
+    }
+}
+
 void remove_live_body(LiveBodies& live, const BodyId& body) {
     auto it = live.index.find(body);
     if (it == live.index.end()) return;
@@ -90,12 +100,7 @@ void restore_outcome_bodies(LiveBodies& live, const FeatureNode& node, const Fea
                             std::size_t position, std::optional<std::size_t> creator_position) {
     if (outcome.body && outcome.body_id && creator_position && *creator_position <= position)
         upsert_live_body(live, *outcome.body_id, *outcome.body);
-    for (std::size_t k = 0; k < outcome.extra_shapes.size(); ++k) {
-        if (is_kind<Weldment>(node))
-            append_unindexed_live_body(live, body_id_of(node.id), outcome.extra_shapes[k]);
-        else
-            upsert_live_body(live, extra_shape_body_id(node, k), outcome.extra_shapes[k]);
-    }
+    add_extra_live_bodies(live, node, outcome.extra_shapes);
 }
 
 void finish_rebuild_pass(const Document& document, RebuildState& state, RebuildReport& report,
@@ -236,12 +241,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         record_sheet_metal_bends(document, copy, state.outcomes);
         record_body_kind(document, copy, body);
         if (body && shape) upsert_live_body(live, *body, *shape);
-        for (std::size_t k = 0; k < b.extra_bodies.size(); ++k) {
-            if (is_kind<Weldment>(copy))
-                append_unindexed_live_body(live, body_id_of(id), b.extra_bodies[k]);
-            else
-                upsert_live_body(live, extra_shape_body_id(copy, k), b.extra_bodies[k]);
-        }
+        add_extra_live_bodies(live, copy, b.extra_bodies);
         for (const BodyId& c : b.removed_bodies) remove_live_body(live, c);
         forget_consumed_bodies(document, state, b.removed_bodies);
         std::shared_ptr<const TopologyDescription> topology;

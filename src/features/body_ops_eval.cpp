@@ -253,10 +253,8 @@ FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, 
         if (it == context.results.end()) continue;
         const FeatureOutcome& outcome = it->second;
         if (outcome.body && outcome.body_id) collect(*outcome.body_id);
-        if (const auto* move = std::get_if<MoveCopyBody>(&feature.def)) {
-            const std::size_t copies = std::min(move->copy_body_ids.size(), outcome.extra_shapes.size());
-            for (std::size_t i = 0; i < copies; ++i) collect(move->copy_body_ids[i]);
-        }
+        // Further bodies under their own ids: Move/Copy Body copies, a split's second piece.
+        for (std::size_t k = 0; k < outcome.extra_shapes.size(); ++k) collect(extra_shape_body_id(feature, k));
     }
     for (const BodyId& id : existing)
         if (std::find(bodies.bodies.begin(), bodies.bodies.end(), id) == bodies.bodies.end())

@@ -120,16 +120,16 @@ std::expected<ShapeHandle, CadError> body_list(const FeatureBuildContext& contex
         const auto it = context.results.find(feature.id);
         if (it == context.results.end()) continue;
         const FeatureOutcome& outcome = it->second;
-        if (outcome.body_id == body && outcome.body) candidate = outcome.body;
-        if (const auto* move = std::get_if<MoveCopyBody>(&feature.def)) {
-            std::span<const BodyId> copies;
-            if (move->copies != 0) {
-                copies = move->copy_body_ids;
-            } else if (!move->bodies.empty()) {
-                copies = std::span<const BodyId>(move->bodies).subspan(1);
-            }
-            for (std::size_t i = 0; i < copies.size(); ++i) {
-                if (copies[i] == body && i < outcome.extra_shapes.size()) candidate = outcome.extra_shapes[i];
+        if (outcome.body_id == body && outcome.body) {
+            candidate = outcome.body;
+            continue;
+        }
+        // A further body of the feature: a Move/Copy Body's moved bodies and copies, a split's
+        // second piece; of a weldment's members, which share its id, the first one is the body.
+        for (std::size_t k = 0; k < outcome.extra_shapes.size(); ++k) {
+            if (extra_shape_body_id(feature, k) == body) {
+                candidate = outcome.extra_shapes[k];
+                break;
             }
         }
     }

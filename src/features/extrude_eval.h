@@ -52,8 +52,8 @@ std::expected<ResolvedFaces, CadError> resolve_face_refs(const FeatureBuildConte
                                                          ShapeHandle body, std::span<const GeometryRef> refs);
 
 // The current shape of a body by its id in the rebuild records (the last feature that recorded
-// it wins, copies of Move/Copy Body included), or "body FeatureId(........) has no rebuilt body
-// (it was consumed or never built)".
+// it wins; extra shapes count under the ids extra_shape_body_id gives them), or
+// "body FeatureId(........) has no rebuilt body (it was consumed or never built)".
 std::expected<ShapeHandle, CadError> body_list(const FeatureBuildContext& context, const FeatureNode& node,
                                                const BodyId& body);
 

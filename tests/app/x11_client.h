@@ -2,7 +2,7 @@
 // A second X11 client for window tests: finds the program's window as the window manager would,
 // reads its name and size, moves the pointer, presses buttons and asks the window to close.
 // Pointer motion is real (the server warps the pointer); button presses and the close request
-// are events sent to the window. Tests run in parallel on one display, so a window is found by
+// and key presses are events sent to the window. Tests run in parallel on one display, so a window is found by
 // its name and the process that owns it.
 
 #include <X11/Xatom.h>
@@ -118,6 +118,22 @@ class X11Client {
     e.xbutton.button = button;
     e.xbutton.state = state;
     XSendEvent(display_, w, True, press ? ButtonPressMask : ButtonReleaseMask, &e);
+    XSync(display_, False);
+  }
+
+  // A key by its keysym (XK_F5); `state` holds the modifier masks held before the event.
+  void key(Window w, KeySym keysym, bool press, unsigned state = 0) const {
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = display_;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display_);
+    e.xkey.subwindow = None;
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(display_, keysym);
+    e.xkey.state = state;
+    XSendEvent(display_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
     XSync(display_, False);
   }
 

@@ -74,6 +74,8 @@ std::string not_in_this_version_text(const AppState& state, const AppCommand& co
 }
 
 void dispatch_app_command(AppState& state, const AppCommand& command) {
+    // Unavailable commands are dropped without a word: their buttons and menu items already say
+    // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     // A pending component drag would be committed here; no assembly exists yet to hold one.
     if (replaces_document(command) && active_document_is_dirty(state)) {

@@ -24,6 +24,7 @@
 
 #include "cad_core/units.h"
 #include "platform/user_files.h"
+#include "ui/app_command.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
 #include "ui/ui_settings.h"
@@ -100,6 +101,8 @@ struct AppState : DocumentSession {
     std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes
     bool whats_wrong_open = false;
     bool equations_dialog_open = false;
+    // A command that would replace the unsaved document waits here for the unsaved-changes prompt.
+    std::optional<AppCommand> parked_command;
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel

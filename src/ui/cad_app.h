@@ -48,14 +48,6 @@ public:
     virtual void set_title(const std::string& title) = 0;
 };
 
-// The commands the frame's own keys dispatch.
-enum class FrameCommandKind : std::uint8_t { StandardView, Open, SaveAs, ZoomToFit, Rebuild };
-struct FrameCommand {
-    FrameCommandKind kind = FrameCommandKind::Open;
-    int standard_view = 0;  // 0 for F1 up to 6 for F7
-    friend bool operator==(const FrameCommand&, const FrameCommand&) = default;
-};
-
 // What the Enter key met this frame.
 struct EnterKeyGate {
     bool no_modifier = false;
@@ -103,7 +95,6 @@ struct FrameServices {
     std::function<bool(const AppState&)> new_document_window_open;
     std::function<void(AppState&)> open_new_document_window;
     std::function<void(AppState&)> cancel_active_command;
-    std::function<void(AppState&, UiContext&, FrameCommand)> dispatch_command;
     std::function<void(AppState&)> normal_to_selection;
     // Enter outside assembly mode: the left panel's action for its edit target, which decides by
     // its target which of the gates apply.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cad_core/log.h"
+#include "ui/command_executor.h"
 #include "ui/document_tabs.h"
 #include "ui/input_queries.h"
 #include "ui/panels.h"
@@ -172,9 +173,8 @@ bool prompt_or_window_open(const AppState& state, const FrameServices& services)
 // The text field that holds the keyboard, as the toolkit tells it.
 bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
 
-void dispatch(CadApp& app, UiContext& ctx, FrameCommand command) {
-    call_if(app.services.dispatch_command, app.state, ctx, command);
-}
+// The frame's own shortcut keys run their commands like every other source of commands.
+void dispatch(CadApp& app, const AppCommand& command) { dispatch_app_command(app.state, command); }
 
 void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     AppState& state = app.state;
@@ -295,11 +295,12 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
         call_if(sv.cancel_active_command, state);
     }
 
-    if (keys_a.standard_view) dispatch(app, ctx, {FrameCommandKind::StandardView, *keys_a.standard_view});
-    if (keys_b.open) dispatch(app, ctx, {FrameCommandKind::Open});
-    if (keys_b.save_as) dispatch(app, ctx, {FrameCommandKind::SaveAs});
-    if (keys_b.zoom_to_fit) dispatch(app, ctx, {FrameCommandKind::ZoomToFit});
-    if (keys_b.rebuild) dispatch(app, ctx, {FrameCommandKind::Rebuild});
+    // F1 to F7 are the seven standard views in their order.
+    if (keys_a.standard_view) dispatch(app, command::standard_view(static_cast<StandardView>(*keys_a.standard_view)));
+    if (keys_b.open) dispatch(app, CommandKind::Open);
+    if (keys_b.save_as) dispatch(app, CommandKind::SaveAs);
+    if (keys_b.zoom_to_fit) dispatch(app, CommandKind::ZoomToFit);
+    if (keys_b.rebuild) dispatch(app, CommandKind::Rebuild);
     if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, state);
 
     if (state.editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {

@@ -23,6 +23,8 @@
 #include "ui/viewport_panel.h"
 #include "x11_client.h"
 
+#include <X11/keysym.h>
+
 namespace cad {
 namespace {
 
@@ -225,6 +227,37 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
   EXPECT_EQ(after_drag.distance, start.distance);
   EXPECT_EQ(status_after, "Ready");
   EXPECT_NEAR(state.camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
+}
+
+TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
+  frames(3);
+  X11Client x;
+  ASSERT_TRUE(x);
+  const auto found = x_window(x);
+  ASSERT_TRUE(found);
+  const ui::AppState& state = app->state;
+  ASSERT_EQ(state.camera.projection, Projection::Perspective);
+  x.raise_and_focus(*found);
+  x.move_pointer(*found, 840, 490);  // over the view, where the frame reads its shortcut keys
+  frames(2);
+  x.key(*found, XK_F5, true);
+  frames(2);
+  x.key(*found, XK_F5, false);
+  frames(2);
+  Camera top = default_camera();
+  camera_set_standard_view(top, StandardView::Top);
+  EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "F5 runs StandardView(Top)";
+  EXPECT_EQ(state.camera.yaw, top.yaw);
+  EXPECT_EQ(state.camera.pitch, top.pitch);
+
+  // Ctrl+O reaches the dispatcher too; opening files is not part of this version yet.
+  x.key(*found, XK_Control_L, true);
+  x.key(*found, XK_o, true, ControlMask);
+  frames(2);
+  x.key(*found, XK_o, false, ControlMask);
+  x.key(*found, XK_Control_L, false, ControlMask);
+  frames(2);
+  EXPECT_EQ(state.status_text, "Open is not available in this version");
 }
 
 TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {

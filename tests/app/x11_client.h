@@ -2,7 +2,7 @@
 // A second X11 client for window tests: finds the program's window as the window manager would,
 // reads its name and size, moves the pointer, presses buttons and asks the window to close.
 // Pointer motion is real (the server warps the pointer); button presses and the close request
-// are events sent to the window. Tests run in parallel on one display, so a window is found by
+// and key presses are events sent to the window. Tests run in parallel on one display, so a window is found by
 // its name and the process that owns it.
 
 #include <X11/Xatom.h>
@@ -106,18 +106,20 @@ class X11Client {
   // masks held before the event.
   void button(Window w, int x, int y, unsigned button, bool press, unsigned state = 0) const {
     XEvent e{};
-    e.xbutton.type = press ? ButtonPress : ButtonRelease;
-    e.xbutton.display = display_;
-    e.xbutton.window = w;
-    e.xbutton.root = DefaultRootWindow(display_);
-    e.xbutton.subwindow = None;
-    e.xbutton.time = CurrentTime;
+    fill_input(e.xbutton, press ? ButtonPress : ButtonRelease, w, state);
     e.xbutton.x = x;
     e.xbutton.y = y;
-    e.xbutton.same_screen = True;
     e.xbutton.button = button;
-    e.xbutton.state = state;
     XSendEvent(display_, w, True, press ? ButtonPressMask : ButtonReleaseMask, &e);
+    XSync(display_, False);
+  }
+
+  // A key by its keysym (XK_F5); `state` holds the modifier masks held before the event.
+  void key(Window w, KeySym keysym, bool press, unsigned state = 0) const {
+    XEvent e{};
+    fill_input(e.xkey, press ? KeyPress : KeyRelease, w, state);
+    e.xkey.keycode = XKeysymToKeycode(display_, keysym);
+    XSendEvent(display_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
     XSync(display_, False);
   }
 
@@ -135,6 +137,19 @@ class X11Client {
   }
 
  private:
+  // The fields that button and key events share.
+  template <class Event>
+  void fill_input(Event& e, int type, Window w, unsigned state) const {
+    e.type = type;
+    e.display = display_;
+    e.window = w;
+    e.root = DefaultRootWindow(display_);
+    e.subwindow = None;
+    e.time = CurrentTime;
+    e.same_screen = True;
+    e.state = state;
+  }
+
   std::optional<Window> find_below(Window parent, const std::string& name, pid_t pid) const {
     Window root = 0, up = 0;
     Window* children = nullptr;

@@ -283,37 +283,52 @@ class FrameKeys : public Frames {
 protected:
     void SetUp() override {
         Frames::SetUp();
-        app.services.dispatch_command = [this](AppState&, UiContext&, FrameCommand c) { commands.push_back(c); };
         app.services.cancel_active_command = [this](AppState&) { ++cancels; };
         app.services.open_new_document_window = [this](AppState&) { ++new_documents; };
         app.services.new_document_window_open = [this](const AppState&) { return new_document_open; };
+        app.state.hooks.fit_view_to_model = [this](AppState&) { ++fits; };
         frame();
     }
-    std::vector<FrameCommand> commands;
+    // The shortcut keys run real commands: the camera, the status line and the rebuild show them.
+    bool no_command_ran() const {
+        return app.state.camera == default_camera() && app.state.status_text == "Ready" && fits == 0 &&
+               !app.state.rebuild_generations.outstanding();
+    }
+    void expect_view(StandardView view, const std::string& why) {
+        Camera expected = default_camera();
+        camera_set_standard_view(expected, view);
+        expected.projection = Projection::Orthographic;
+        EXPECT_EQ(app.state.camera, expected) << why;
+    }
     int cancels = 0;
     int new_documents = 0;
+    int fits = 0;
     bool new_document_open = false;
 };
 
 TEST_F(FrameKeys, ShortcutsDispatchTheirCommands) {
     ui.key(Key::F5);
     frame();
+    expect_view(StandardView::Top, "F5");
     ui.key(Key::F2).key(Key::F7);
     frame();
+    expect_view(StandardView::Back, "the lowest F key wins");
     ui.key(Key::O, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
+    EXPECT_EQ(app.state.status_text, "Open is not available in this version");
     ui.key(Key::S, Modifiers::with_ctrl_shift()).hold(Modifiers::with_ctrl_shift());
     frame();
+    EXPECT_EQ(app.state.status_text, "Save As is not available in this version");
     ui.key(Key::F);
     frame();
+    EXPECT_EQ(fits, 1);
+    const std::uint64_t requested = app.state.rebuild_generations.requested;
     ui.key(Key::B, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
+    EXPECT_EQ(app.state.rebuild_generations.requested, requested + 1) << "the frame sends the requested rebuild";
     ui.key(Key::F5, Modifiers::with_shift()).hold(Modifiers::with_shift());
     frame();
-    const std::vector<FrameCommand> expected{
-        {FrameCommandKind::StandardView, 4}, {FrameCommandKind::StandardView, 1}, {FrameCommandKind::Open},
-        {FrameCommandKind::SaveAs},          {FrameCommandKind::ZoomToFit},       {FrameCommandKind::Rebuild}};
-    EXPECT_EQ(commands, expected) << "the lowest F key wins; Shift+F5 is not a shortcut";
+    expect_view(StandardView::Back, "Shift+F5 is not a shortcut");
 
     ui.key(Key::Escape, Modifiers::with_shift()).hold(Modifiers::with_shift());
     frame();
@@ -326,7 +341,7 @@ TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
     frame();
     ui.key(Key::O, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(no_command_ran());
     EXPECT_EQ(cancels, 0);
     app.state.close_prompt_open = false;
 
@@ -341,7 +356,7 @@ TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
     frame();
     ui.key(Key::F5);
     frame();
-    EXPECT_TRUE(commands.empty()) << "F5 with a text field focused";
+    EXPECT_TRUE(no_command_ran()) << "F5 with a text field focused";
 }
 
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {

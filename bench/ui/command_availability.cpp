@@ -1,0 +1,54 @@
+// What one availability answer costs: from the command's own registry row (a scan of the rows
+// and one predicate), against the reference answer that builds every palette entry (157 rows
+// with their predicates and joined keywords, the templates and the configurations) and takes the
+// first match. Menus, buttons and the dispatcher ask many times a frame, so the row is the path
+// they use. The workload names the row asked about: 1 is found first, 157 last.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "geometry/null_kernel.h"
+#include "ui/app_state.h"
+#include "ui/command_availability.h"
+
+namespace cad::ui {
+namespace {
+
+AppState bench_state() {
+    WorkerServices services;
+    services.kernel = std::make_shared<NullKernel>();
+    AppState app = new_app_state(services, std::string("/nonexistent/korvex-bench"));
+    app.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
+    app.part.configurations["Light"] = {};
+    app.part.configurations["Heavy"] = {};
+    app.part.active_config = "Heavy";
+    return app;
+}
+
+AppCommand row_command(const benchmark::State& state) {
+    return command_registry()[static_cast<std::size_t>(state.range(0)) - 1].command;
+}
+
+void BM_command_available_from_row(benchmark::State& state) {
+    const AppState app = bench_state();
+    const AppCommand command = row_command(state);
+    for (auto _ : state) benchmark::DoNotOptimize(is_command_available(app, command));
+}
+BENCHMARK(BM_command_available_from_row)->ArgName("row")->Arg(1)->Arg(157);
+
+void BM_command_available_from_palette_entries(benchmark::State& state) {
+    const AppState app = bench_state();
+    const AppCommand command = row_command(state);
+    for (auto _ : state) {
+        const std::vector<PaletteEntry> entries = build_palette_entries(app);
+        const PaletteEntry* entry = find_palette_entry(entries, command);
+        benchmark::DoNotOptimize(entry && entry->available);
+    }
+}
+BENCHMARK(BM_command_available_from_palette_entries)->ArgName("row")->Arg(1)->Arg(157);
+
+}  // namespace
+}  // namespace cad::ui
+
+BENCHMARK_MAIN();

@@ -1,0 +1,238 @@
+#include "ui/command_executor.h"
+
+#include <utility>
+
+#include "cad_core/log.h"
+#include "ui/command_availability.h"
+#include "ui/document_tabs.h"
+#include "ui/requests.h"
+
+// A command added to CommandKind without its case here must not build.
+#pragma GCC diagnostic error "-Wswitch"
+
+namespace cad::ui {
+
+namespace {
+
+using K = CommandKind;
+
+// The commands that only other panels issue; they have no registry row to check.
+bool exempt_from_availability(const AppCommand& c) {
+    return c.kind == K::OpenComponentPart || c.kind == K::NewSketchOnRefPlane;
+}
+
+// Commands that replace the active document wait behind the unsaved-changes prompt.
+bool replaces_document(const AppCommand& c) {
+    return c.kind == K::NewPart || c.kind == K::NewAssembly || c.kind == K::Open || c.kind == K::OpenRecent ||
+           c.kind == K::NewFromTemplate;
+}
+
+bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
+
+// The seam of every subsystem whose handlers are not part of this version.
+void not_in_this_version(AppState& state, const AppCommand& command) {
+    state.status_text = not_in_this_version_text(state, command);
+    log_target("ui::commands")->debug("command has no handler in this version command={}", command_debug_text(command));
+}
+
+// ---- the handlers of this version
+
+void show_standard_view(AppState& state, StandardView view) {
+    state.camera.projection = Projection::Orthographic;
+    camera_set_standard_view(state.camera, view);
+}
+
+// Part and sketch modes frame the model through the viewport's fit; assemblies and drawings fit
+// themselves once they exist.
+void zoom_to_fit(AppState& state, const AppCommand& command) {
+    const bool model_mode = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Sketch ||
+                            state.editor_mode == EditorMode::Sketch3d;
+    if (model_mode && state.hooks.fit_view_to_model) {
+        state.hooks.fit_view_to_model(state);
+    } else {
+        not_in_this_version(state, command);
+    }
+}
+
+void rebuild(AppState& state, const AppCommand& command) {
+    if (state.rebuild_generations.outstanding()) return;  // the button says why it waits
+    if (state.editor_mode == EditorMode::Assembly) return not_in_this_version(state, command);
+    request_rebuild(state);
+    state.status_text = "Rebuild requested";
+}
+
+void toggle_section(AppState& state, const AppCommand& command) {
+    // In a drawing the command places a section view, which comes with the drawing mode.
+    if (state.editor_mode == EditorMode::Drawing) return not_in_this_version(state, command);
+    toggle_section_view(state);
+}
+
+}  // namespace
+
+std::string not_in_this_version_text(const AppState& state, const AppCommand& command) {
+    return command_title(state, command) + " is not available in this version";
+}
+
+void dispatch_app_command(AppState& state, const AppCommand& command) {
+    // Unavailable commands are dropped without a word: their buttons and menu items already say
+    // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
+    if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
+    // A pending component drag would be committed here; no assembly exists yet to hold one.
+    if (replaces_document(command) && active_document_is_dirty(state)) {
+        state.parked_command = command;
+        return;
+    }
+    execute_app_command(state, command);
+}
+
+void execute_app_command(AppState& state, const AppCommand& command) {
+    if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
+    switch (command.kind) {
+        // ---- the view
+        case K::StandardView: return show_standard_view(state, command.standard_view());
+        case K::ZoomToFit: return zoom_to_fit(state, command);
+        case K::DisplayMode: state.display_mode = command.display_mode(); return;
+        case K::ToggleSectionView: return toggle_section(state, command);
+        case K::Rebuild: return rebuild(state, command);
+
+        // ---- document tabs and the window
+        case K::NextDocument: cmd_cycle_document_tab(state, +1); return;
+        case K::PreviousDocument: cmd_cycle_document_tab(state, -1); return;
+        case K::CloseDocument: return request_close_tab(state, state.active_tab);
+        case K::Exit: state.exit_requested = true; return;
+
+        // ---- document files, templates and imports
+        case K::NewDocument:
+        case K::NewPart:
+        case K::NewAssembly:
+        case K::Open:
+        case K::Save:
+        case K::SaveAs:
+        case K::SaveAsTemplate:
+        case K::OpenRecent:
+        case K::NewFromTemplate:
+        case K::ImportStep:
+        case K::ImportSolidWorks:
+        case K::ImportReferenceMesh:
+        case K::ImportSketchDxf:
+        // ---- exports
+        case K::ExportStep:
+        case K::ExportStl:
+        case K::ExportSketchDxf:
+        case K::ExportDrawingDxf:
+        case K::ExportSheetPdf:
+        case K::ExportFlatPatternDxf:
+        case K::ExportFlatPatternSheet:
+        // ---- undo and the delete confirmation
+        case K::Undo:
+        case K::Redo:
+        case K::Delete:
+        // ---- windows, dialogs and panels of the chrome
+        case K::Customize:
+        case K::Options:
+        case K::DocumentProperties:
+        case K::OpenCommandPalette:
+        case K::ToggleMeasure:
+        case K::ShowMassProperties:
+        case K::CreateHelix:
+        // ---- visibility toggles
+        case K::ToggleSketches:
+        case K::ToggleReferencePlanes:
+        // ---- sketch mode
+        case K::NewSketchXY:
+        case K::NewSketch3d:
+        case K::NewSketchOnRefPlane:
+        case K::NewSketchOnSelectedFace:
+        case K::NewSketchOnOffsetPlane:
+        case K::NormalToSketch:
+        case K::ExitSketch:
+        case K::SketchTool:
+        case K::ConvertEntities:
+        case K::MoveEntities:
+        case K::CopyEntities:
+        case K::RotateEntities:
+        case K::ScaleEntities:
+        // ---- property-manager pages of features
+        case K::BeginExtrude:
+        case K::BeginCut:
+        case K::BeginFillet:
+        case K::BeginRevolve:
+        case K::BeginRevolvedCut:
+        case K::BeginSweep:
+        case K::BeginLoft:
+        case K::BeginHoleWizard:
+        case K::BeginChamfer:
+        case K::BeginShell:
+        case K::BeginDraft:
+        case K::BeginSplitLine:
+        case K::BeginLinearPattern:
+        case K::BeginCircularPattern:
+        case K::BeginSketchPattern:
+        case K::BeginMirror:
+        case K::ReferenceGeometry:
+        case K::BeginReferenceAxis:
+        // ---- sheet metal
+        case K::ToggleFlatPattern:
+        case K::OpenSheetMetalTables:
+        case K::BeginBaseFlange:
+        case K::BeginEdgeFlange:
+        case K::BeginMiterFlange:
+        case K::BeginHem:
+        case K::BeginJog:
+        case K::BeginSketchedBend:
+        case K::BeginConvertToSheetMetal:
+        case K::BeginInsertBends:
+        case K::BeginRip:
+        // ---- assemblies
+        case K::CheckInterferences:
+        case K::InsertAssemblyComponent:
+        case K::NewPartComponent:
+        case K::BeginMate:
+        case K::ToolboxFastener:
+        case K::AsmMoveComponent:
+        case K::AsmRotateComponent:
+        case K::BeginComponentPattern:
+        case K::ShowHiddenComponents:
+        case K::IsolateComponents:
+        case K::ExitIsolate:
+        case K::MateToOrigin:
+        case K::EditPart:
+        case K::BeginExplodedView:
+        case K::OpenComponentPart:
+        case K::ReturnToAssembly:
+        // ---- drawings
+        case K::NewDrawing:
+        case K::OpenDrawingSheet:
+        case K::DrawingDimension:
+        case K::DrawingTool:
+        case K::DrawingAddSheet:
+        case K::DrawingStandardThreeView:
+        case K::DrawingFitSheetScale:
+        case K::DrawingAutoDimension:
+        case K::DrawingHoleCallouts:
+        case K::DrawingAutoBalloon:
+        case K::DrawingLoadSourceModel:
+        case K::DrawingReturnToModel:
+        // ---- configurations
+        case K::NewConfiguration:
+        case K::SwitchToBaseConfiguration:
+        case K::DeleteActiveConfiguration:
+        case K::SwitchConfiguration: return not_in_this_version(state, command);
+    }
+}
+
+void resolve_parked_command(AppState& state, std::uint8_t choice) {
+    if (!state.parked_command) return;
+    if (choice == 0) {
+        execute_app_command(state, AppCommand(K::Save));
+        // The save failed or went to Save As: the command keeps waiting.
+        if (active_document_is_dirty(state)) return;
+    } else if (choice != 1) {
+        state.parked_command.reset();
+        return;
+    }
+    const AppCommand command = *std::exchange(state.parked_command, std::nullopt);
+    execute_app_command(state, command);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,201 @@
+#include "ui/command_predicates.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "ui/document_tabs.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool mode_is(const AppState& s, EditorMode mode) { return s.editor_mode == mode; }
+bool is_sheet_metal(const AppState& s) { return s.part.sheet_params.has_value(); }
+bool body_visible(const Document& part, BodyId body) {
+    const auto it = part.body_visibility.find(body);
+    return it == part.body_visibility.end() || it->second;
+}
+
+// ---- facts of parts of the program that do not exist yet; each answers for the state as it is
+
+// No part is edited inside an assembly yet.
+bool editing_in_context(const AppState&) { return false; }
+// No property-manager page and no pending feature edit exist yet.
+bool feature_edit_open(const AppState&) { return false; }
+// No assembly document exists yet: it has no components, no selection and no isolation.
+std::size_t assembly_component_count(const AppState&) { return 0; }
+bool assembly_component_selected(const AppState&) { return false; }
+bool assembly_has_hidden_components(const AppState&) { return false; }
+bool assembly_isolation_active(const AppState&) { return false; }
+// Exploded-view, pattern, mate and placement edits of the assembly panel.
+bool assembly_edit_open(const AppState&) { return false; }
+bool assembly_has_visible_parts(const AppState&) { return false; }
+// Parts are not opened from assemblies yet.
+bool opened_from_an_assembly(const AppState&) { return false; }
+// The selection of the viewport and of the sketch is not kept yet.
+bool selection_has_planar_face(const AppState&) { return false; }
+bool sketch_selection_transformable(const AppState&) { return false; }
+// The open sheet's presentation style, its bill of materials and its recorded source come with
+// the drawing mode.
+bool sheet_is_engineering(const AppState&) { return false; }
+bool sheet_can_take_bom(const AppState&) { return false; }
+bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
+bool drawing_is_reopened_snapshot(const AppState&) { return false; }
+bool flat_pattern_view_ready(const AppState&) { return false; }
+
+}  // namespace
+
+// ---- facts
+
+bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
+
+bool flat_pattern_shown(const AppState&) { return false; }
+
+bool model_ready_for_drawing(const AppState& s) {
+    return !s.rebuild_pending && !rebuild_in_flight(s) && !s.rebuild_result.bodies.empty() && s.rebuild_errors.empty();
+}
+
+bool has_exportable_bodies(const AppState& s) {
+    if (mode_is(s, EditorMode::Assembly)) return false;  // no component meshes exist yet
+    if (!s.rebuild_messages.empty()) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
+        if (!body_visible(s.part, body.body)) return false;
+        const auto mesh = s.body_mesh_cache.find(body.key);
+        return mesh != s.body_mesh_cache.end() && mesh->second && mesh->second->indices.size() >= 3;
+    });
+}
+
+bool flat_pattern_ready(const AppState& s) {
+    return mode_is(s, EditorMode::Part) && is_sheet_metal(s) && !s.part.sheet_bodies.empty() && !s.rebuild_pending &&
+           !rebuild_in_flight(s);
+}
+
+bool sheet_body_pending(const AppState& s) {
+    return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {
+        return !node.suppressed &&
+               (std::holds_alternative<ConvertToSheetMetal>(node.def) || std::holds_alternative<InsertBends>(node.def));
+    });
+}
+
+bool sketch_dxf_export_ready(const AppState& s) {
+    if (!mode_is(s, EditorMode::Sketch) || !s.active_sketch) return false;
+    const auto it = s.part.sketches.find(*s.active_sketch);
+    return it != s.part.sketches.end() && !it->second.sketch.entities.empty();
+}
+
+std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
+    // Nothing can be selected yet, so every mode answers its "select first" sentence.
+    switch (s.editor_mode) {
+        case EditorMode::Part: return "Select a feature or sketch in the VivedizOzurevi to delete it";
+        case EditorMode::Sketch: return "Select sketch entities, a dimension or a relation to delete";
+        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
+        case EditorMode::Assembly: return "Select a component to delete it";
+        case EditorMode::Drawing: return "Select a view, dimension or annotation on the sheet to delete it";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) {
+    if (!mode_is(s, EditorMode::Assembly)) return "Available in Assembly mode only";
+    return "Select one part in the assembly to edit it in context";
+}
+
+bool open_sheet_with_views(const AppState&) { return false; }
+
+std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
+    if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
+    return "This drawing has no recorded source model. Create a new drawing from the saved part or assembly to add "
+           "cuts.";
+}
+
+std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
+    return drawing_section_source_refusal(s);
+}
+
+// ---- predicates
+
+bool always_available(const AppState&) { return true; }
+bool in_part_mode(const AppState& s) { return mode_is(s, EditorMode::Part); }
+bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
+bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
+bool in_drawing_mode(const AppState& s) { return mode_is(s, EditorMode::Drawing); }
+bool can_save_as_template(const AppState& s) { return in_part_mode(s) || in_sketch_mode(s); }
+bool can_import_sketch_dxf(const AppState& s) { return !in_assembly_mode(s); }
+bool can_save_as(const AppState& s) { return !editing_in_context(s); }
+bool can_close_document(const AppState& s) { return !s.close_prompt_open; }
+bool has_several_documents(const AppState& s) { return tab_count(s) > 1; }
+
+bool can_rebuild(const AppState& s) {
+    if (rebuild_in_flight(s)) return false;
+    return !in_assembly_mode(s) || !assembly_edit_open(s);
+}
+
+bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
+bool can_export_sketch_dxf(const AppState& s) { return sketch_dxf_export_ready(s); }
+bool can_show_flat_pattern(const AppState& s) { return flat_pattern_ready(s); }
+
+bool can_open_drawing(const AppState& s) {
+    if (!in_part_mode(s) && !in_assembly_mode(s)) return false;
+    if (editing_in_context(s) || feature_edit_open(s)) return false;
+    return in_part_mode(s) ? model_ready_for_drawing(s) : assembly_has_visible_parts(s);
+}
+
+bool can_export_drawing(const AppState& s) {
+    return (in_part_mode(s) && model_ready_for_drawing(s)) || (in_assembly_mode(s) && assembly_has_visible_parts(s)) ||
+           open_sheet_with_views(s);
+}
+
+bool can_convert_to_sheet_metal(const AppState& s) {
+    if (!in_part_mode(s) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });
+}
+
+bool can_add_flange(const AppState& s) {
+    return in_part_mode(s) && is_sheet_metal(s) && !flat_pattern_shown(s) && !sheet_body_pending(s);
+}
+
+bool can_add_bend(const AppState& s) {
+    return (in_part_mode(s) || in_sketch_mode(s)) && is_sheet_metal(s) && !flat_pattern_shown(s) &&
+           !sheet_body_pending(s);
+}
+
+bool can_open_sheet_metal_tables(const AppState& s) { return in_part_mode(s) && is_sheet_metal(s); }
+bool can_add_mate(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 2; }
+bool can_move_component(const AppState& s) { return in_assembly_mode(s) && assembly_component_count(s) >= 1; }
+bool has_component_selection(const AppState& s) { return in_assembly_mode(s) && assembly_component_selected(s); }
+bool has_hidden_components(const AppState& s) { return in_assembly_mode(s) && assembly_has_hidden_components(s); }
+bool can_exit_isolate(const AppState& s) { return in_assembly_mode(s) && assembly_isolation_active(s); }
+bool can_edit_part_in_context(const AppState& s) { return editing_in_context(s) || !edit_part_unavailable_reason(s); }
+bool can_return_to_assembly(const AppState& s) { return in_part_mode(s) && opened_from_an_assembly(s); }
+bool can_delete_selection(const AppState& s) { return !delete_unavailable_reason(s); }
+bool can_sketch_on_selected_face(const AppState& s) { return selection_has_planar_face(s); }
+bool can_transform_sketch_entities(const AppState& s) { return in_sketch_mode(s) && sketch_selection_transformable(s); }
+bool has_active_configuration(const AppState& s) { return s.part.active_config.has_value(); }
+
+// The assembly and the drawing keep their own histories; neither exists yet, so both are empty.
+bool can_undo(const AppState& s) {
+    if (in_assembly_mode(s) || in_drawing_mode(s)) return false;
+    return !s.part_history.undo_entries.empty();
+}
+bool can_redo(const AppState& s) {
+    if (in_assembly_mode(s) || in_drawing_mode(s)) return false;
+    return !s.part_history.redo_entries.empty();
+}
+
+bool can_use_select_tool(const AppState& s) { return in_sketch_mode(s) || open_sheet_with_views(s); }
+bool can_annotate_drawing(const AppState& s) { return open_sheet_with_views(s); }
+bool can_detail_or_break_view(const AppState& s) { return open_sheet_with_views(s); }
+bool can_fit_sheet_scale(const AppState& s) { return open_sheet_with_views(s) && sheet_is_engineering(s); }
+bool can_place_bom(const AppState& s) { return open_sheet_with_views(s) && sheet_can_take_bom(s); }
+bool can_place_balloons(const AppState& s) {
+    return in_drawing_mode(s) && open_sheet_with_views(s) && sheet_has_assembly_bom_rows(s);
+}
+bool can_load_source_model(const AppState& s) { return in_drawing_mode(s) && drawing_is_reopened_snapshot(s); }
+bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(s); }
+bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(s); }
+bool can_project_view(const AppState& s) { return !drawing_section_source_refusal(s) && open_sheet_with_views(s); }
+bool can_toggle_section_view(const AppState& s) { return !in_drawing_mode(s) || !drawing_section_source_refusal(s); }
+bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(s); }
+
+}  // namespace cad::ui

@@ -18,6 +18,8 @@ std::string feature_def_debug_text(const FeatureDef& def) {
     return out;
 }
 
+void fmt_sheet_params(std::string& out, const SheetParams& params) { json::append_debug(out, params); }
+
 std::string feature_status_debug_text(const FeatureStatus& status) { return json::debug_text(status); }
 
 }  // namespace cad

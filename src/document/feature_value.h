@@ -42,6 +42,7 @@ bool feature_defs_equal(const FeatureDef& a, const FeatureDef& b);
 // file form leaves out included (json/debug_text.h gives the form).
 void fmt_feature_def(std::string& out, const FeatureDef& def);
 std::string feature_def_debug_text(const FeatureDef& def);
+void fmt_sheet_params(std::string& out, const SheetParams& params);
 
 // "Dirty", "Ok", "Error(\"message\")" or "Suppressed".
 std::string feature_status_debug_text(const FeatureStatus& status);

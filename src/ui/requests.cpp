@@ -6,10 +6,9 @@
 #include "cad_core/ids.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
+#include "document/feature_value.h"
 #include "document/history.h"
 #include "document/undo.h"
-#include "json/io.h"
-#include "json/value.h"
 
 namespace cad::ui {
 
@@ -32,13 +31,6 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // The sheet-metal parameters a preview builds with: the last page's, else the part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
-}
-
-template <class T>
-std::string compact_text(const T& value) {
-    auto tree = json::to_value(value);
-    if (!tree) return "<" + tree.error().to_string() + ">";
-    return json::to_compact_text(*tree);
 }
 
 bool body_visible(const Document& part, const BodyId& body) {
@@ -99,11 +91,14 @@ std::string feature_preview_key(const AppState& state, const FeatureDef& definit
     std::string key = "PreviewTarget { existing: ";
     key += target.existing ? "true" : "false";
     key += ", feature: " + uuid_to_string(target.feature.bytes()) + " }:";
-    key += compact_text(definition);
+    // The debug text, not the file text: a file writes every non-finite number as null, so a
+    // NaN edited into an infinity would keep the key of a preview that no longer matches.
+    fmt_feature_def(key, definition);
     if (reads_sheet_params(definition)) {
         key += ":sheet_params=";
         const auto& params = preview_sheet_params(state);
-        key += params ? compact_text(*params) : "None";
+        if (params) fmt_sheet_params(key, *params);
+        else key += "None";
     }
     return key;
 }

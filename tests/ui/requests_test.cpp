@@ -352,6 +352,12 @@ TEST_F(RequestsTest, PreviewKeysNameTheTargetAndEveryFieldAndSheetParametersOnly
     EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), b, fresh));
     EXPECT_NE(feature_preview_key(s(), a, fresh), feature_preview_key(s(), a, existing));
     EXPECT_EQ(feature_preview_key(s(), a, existing), feature_preview_key(s(), a, existing));
+    // A file writes both as null; the previews they give differ all the same.
+    ExtrudeBoss not_a_number;
+    not_a_number.distance = std::numeric_limits<double>::quiet_NaN();
+    ExtrudeBoss infinite;
+    infinite.distance = std::numeric_limits<double>::infinity();
+    EXPECT_NE(feature_preview_key(s(), not_a_number, fresh), feature_preview_key(s(), infinite, fresh));
 
     const std::string boss_key = feature_preview_key(s(), a, fresh);
     const std::string flange_key = feature_preview_key(s(), BaseFlange{}, fresh);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cad_core/ids.h"
+#include "document/bodies.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/history.h"
@@ -39,11 +40,6 @@ std::string compact_text(const T& value) {
     auto tree = json::to_value(value);
     if (!tree) return "<" + tree.error().to_string() + ">";
     return json::to_compact_text(*tree);
-}
-
-bool body_visible(const Document& part, const BodyId& body) {
-    auto it = part.body_visibility.find(body);
-    return it == part.body_visibility.end() || it->second;
 }
 
 bool owned_by_sweep(const AppState& state, const BodyEntry& body) {
@@ -177,7 +173,7 @@ void request_section_clip(AppState& state) {
     std::vector<SectionClipJob> jobs;
     std::set<SectionClipKey> current;
     for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!body_visible(state.part, body.body)) continue;
+        if (!is_body_visible(state.part, body.body)) continue;
         SectionClipJob job;
         if (auto mesh = state.body_mesh_cache.find(body.key); mesh != state.body_mesh_cache.end())
             job.mesh = mesh->second;

@@ -3,6 +3,7 @@
 // identifier of one kind cannot be used where another is expected.
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -60,11 +61,25 @@ public:
     constexpr const UuidBytes& bytes() const { return bytes_; }
     static constexpr std::string_view type_name() { return Tag::name; }
 
-    // Byte order equals the order of the 128-bit big-endian number and of the texts.
-    friend constexpr auto operator<=>(const Id&, const Id&) = default;
+    // Byte order equals the order of the 128-bit big-endian number and of the texts. Compared as
+    // two 64-bit halves: every ordered map and set of ids compares this way on each step, and
+    // the byte-wise default calls memcmp for each comparison.
+    friend constexpr std::strong_ordering operator<=>(const Id& a, const Id& b) {
+        const auto x = big_endian_halves(a.bytes_), y = big_endian_halves(b.bytes_);
+        if (x[0] != y[0]) return x[0] <=> y[0];
+        return x[1] <=> y[1];
+    }
     friend constexpr bool operator==(const Id&, const Id&) = default;
 
 private:
+    static constexpr std::array<std::uint64_t, 2> big_endian_halves(const UuidBytes& bytes) {
+        auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(bytes);
+        if constexpr (std::endian::native == std::endian::little) {
+            for (std::uint64_t& h : halves) h = std::byteswap(h);
+        }
+        return halves;
+    }
+
     UuidBytes bytes_{};
 };
 

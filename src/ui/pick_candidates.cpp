@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "document/materials.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
 
@@ -78,11 +79,6 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
 
 // ---- the part scene --------------------------------------------------------------------------
 
-Appearance part_body_appearance(const Document& part, const BodyId& body) {
-    auto it = part.body_appearances.find(body);
-    return it == part.body_appearances.end() ? Appearance{} : it->second;
-}
-
 std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, ShapeHandle shape) {
     if (!state.section_view_enabled) return nullptr;
     auto it = state.section_clip_cache.find(section_clip_key(state, shape));
@@ -149,7 +145,7 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
         instance.edge_highlight = std::move(ids.edges);
     }
 
-    const Appearance look = part_body_appearance(state.part, body.body);
+    const Appearance look = body_display_color(state.part, body.body);
     Vec3f color = look.color;
     if (context.highlight) {
         const bool hovered = context.hovered.kind == SelectionKind::Body && context.hovered.id == body.body.bytes();

@@ -135,10 +135,6 @@ struct PartSceneContext {
 inline constexpr Vec3f kSelectedBodyColor{0.95f, 0.55f, 0.10f};
 inline constexpr Vec3f kHoveredBodyColor{1.0f, 0.75f, 0.45f};
 
-// The look of a body: its own appearance, else the default grey (0.62, 0.64, 0.68) with
-// roughness 0.45.
-Appearance part_body_appearance(const Document& part, const BodyId& body);
-
 // The clipped mesh of the section view for a body's shape under the current section settings;
 // none while the section view is off.
 std::shared_ptr<const BodyMesh> cached_section_mesh(const AppState& state, ShapeHandle shape);

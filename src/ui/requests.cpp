@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cad_core/ids.h"
+#include "document/bodies.h"
 #include "document/document_json.h"
 #include "document/feature_json.h"
 #include "document/feature_value.h"
@@ -31,11 +32,6 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // The sheet-metal parameters a preview builds with: the last page's, else the part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
-}
-
-bool body_visible(const Document& part, const BodyId& body) {
-    auto it = part.body_visibility.find(body);
-    return it == part.body_visibility.end() || it->second;
 }
 
 bool owned_by_sweep(const AppState& state, const BodyEntry& body) {
@@ -172,7 +168,7 @@ void request_section_clip(AppState& state) {
     std::vector<SectionClipJob> jobs;
     std::set<SectionClipKey> current;
     for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!body_visible(state.part, body.body)) continue;
+        if (!is_body_visible(state.part, body.body)) continue;
         SectionClipJob job;
         if (auto mesh = state.body_mesh_cache.find(body.key); mesh != state.body_mesh_cache.end())
             job.mesh = mesh->second;

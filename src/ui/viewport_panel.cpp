@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cad_core/log.h"
+#include "document/bodies.h"
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
@@ -240,11 +241,6 @@ namespace {
 
 constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
-bool body_is_visible(const Document& part, const BodyId& body) {
-    auto it = part.body_visibility.find(body);
-    return it == part.body_visibility.end() || it->second;
-}
-
 }  // namespace
 
 ViewportScene part_viewport_scene(const AppState& state) {
@@ -257,7 +253,7 @@ ViewportScene part_viewport_scene(const AppState& state) {
                                    .highlight_ids = {},
                                    .feature_faces = {}};
     for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!body_is_visible(state.part, body.body)) continue;
+        if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
     }
     if (state.preview_display && state.preview_display->mesh) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/log.h"
+#include "document/bodies.h"
 #include "document/history.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
@@ -29,11 +30,6 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
         out += texts[i];
     }
     return out;
-}
-
-bool body_visible(const Document& part, const BodyId& body) {
-    auto it = part.body_visibility.find(body);
-    return it == part.body_visibility.end() || it->second;
 }
 
 void apply_rebuild(AppState& state, RebuildResult result) {
@@ -175,7 +171,7 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
             current = false;
             for (const BodyEntry& body : state.rebuild_result.bodies) {
                 if (body.shape == key.shape) {
-                    current = body_visible(state.part, body.body);
+                    current = is_body_visible(state.part, body.body);
                     break;
                 }
             }

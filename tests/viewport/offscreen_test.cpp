@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gl_context.h"
+#include "support/gui_context.h"
 #include "viewport/paint_callback.h"
 
 namespace cad {
@@ -34,25 +35,7 @@ TEST(CaptureColors, CountsDistinctPixelValues) {
     EXPECT_EQ(count_distinct_colors(one), 2u);
 }
 
-// The GUI toolkit's context for one test, with its font atlas built.
-class GuiContext {
-public:
-    GuiContext(float width, float height) {
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = {width, height};
-        io.DeltaTime = 1.0f / 60;
-        io.IniFilename = nullptr;
-        unsigned char* px = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(7)));
-    }
-    ~GuiContext() { ImGui::DestroyContext(ctx_); }
-
-private:
-    ImGuiContext* ctx_;
-};
+using test::GuiContext;
 
 class CaptureTest : public ::testing::Test {
 protected:

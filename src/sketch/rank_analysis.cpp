@@ -3,7 +3,7 @@
 // rows that read them): the singular values of the whole are those of the blocks, its left and
 // right null spaces the sums of theirs. A small block gets the dense decomposition; a large one
 // a sparse rank-revealing QR with a fill-reducing column order, its largest singular value by
-// power iteration, and the dense decomposition only when its rows must be named.
+// Lanczos steps, and the dense decomposition only when its rows must be named.
 
 #include "sketch/rank_analysis.h"
 
@@ -163,24 +163,77 @@ SparseJacobian sparse_block(const SparseJacobian& m, const Block& b) {
     return out;
 }
 
-// The largest singular value of a block of finite numbers by power iteration on B^T B, to a
-// relative change of 1e-12 between steps.
+// The largest eigenvalue of the symmetric tridiagonal matrix with diagonal `a` and off-diagonal
+// `b`, by bisection on Sturm counts between `below` (known not to exceed it) and the Gershgorin
+// bound, down to adjacent doubles.
+double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below) {
+    const std::size_t k = a.size();
+    double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
+        above = std::max(above, a[i] + radius);
+        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
+    }
+    const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
+    // How many eigenvalues lie below mu: the negative pivots of T - mu I.
+    auto count_below = [&](double mu) {
+        std::size_t negative = 0;
+        double d = 1.0;
+        for (std::size_t i = 0; i < k; ++i) {
+            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+            if (std::abs(d) < pivot_floor) d = -pivot_floor;
+            if (d < 0.0) ++negative;
+        }
+        return negative;
+    };
+    double lo = std::min(below, above);
+    double hi = above * (1.0 + 4.0 * kMachineEpsilon) + std::numeric_limits<double>::min();
+    while (true) {
+        const double mid = lo + 0.5 * (hi - lo);
+        if (!(mid > lo && mid < hi)) return lo;
+        (count_below(mid) < k ? lo : hi) = mid;
+    }
+}
+
+// The largest singular value of a block of finite numbers: the square root of the largest
+// eigenvalue of B^T B, by Lanczos steps on it. The largest Ritz value of the tridiagonal matrix
+// grows towards that eigenvalue from below; the steps stop once it has stopped growing (by 1e-14
+// of itself over four steps), when the Krylov space closes, or after as many steps as columns.
+// A chain of many alike pieces has its top singular values close together, where plain power
+// steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
+// the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
+// values, which leaves its largest one unchanged.
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
-    Eigen::VectorXd v(b.cols());
-    for (Eigen::Index i = 0; i < v.size(); ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
+    const Eigen::Index n = b.cols();
+    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
+    for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
-    double value = 0.0;
-    for (int k = 0; k < 1000; ++k) {
-        Eigen::VectorXd w = b.transpose() * (b * v);
-        const double next = std::sqrt(v.dot(w));
-        const double len = w.norm();
-        if (len == 0.0) return 0.0;
-        v = w / len;
-        if (std::abs(next - value) <= 1e-12 * next) return next;
-        value = next;
+    std::vector<double> alpha, beta;
+    double theta = 0.0;  // the largest Ritz value at the last check
+    // The Ritz value is checked every few steps: its bisection costs more than a step.
+    constexpr Eigen::Index kCheckEvery = 4;
+    for (Eigen::Index k = 0; k < n; ++k) {
+        bv.noalias() = b * v;
+        w.noalias() = b.transpose() * bv;
+        const double a = v.dot(w);
+        alpha.push_back(a);
+        w -= a * v;
+        if (!beta.empty()) w -= beta.back() * previous;
+        const double next_beta = w.norm();
+        const bool closed = !(next_beta > kMachineEpsilon * std::max(theta, std::abs(a)));
+        if (closed || (k + 1) % kCheckEvery == 0 || k + 1 == n) {
+            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta);
+            const bool settled = now - theta <= 1e-14 * now;
+            theta = now;
+            if (!(theta > 0.0)) return 0.0;
+            if (closed || settled) break;  // a closed Krylov space makes the value exact
+        }
+        beta.push_back(next_beta);
+        previous = v;
+        v = w / next_beta;
     }
-    return value;
+    return std::sqrt(theta);
 }
 
 // What one block contributes: its singular values when dense, else its sparse form and the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
@@ -24,12 +25,118 @@ namespace {
 
 constexpr int kMaxPasses = 120;
 
+// The damped normal equations of the sparse iteration. The Jacobian keeps the evaluator's
+// pattern from pass to pass, and so does A = J^T J: its pattern, where each Jacobian product
+// lands in it, and the fill-reducing symbolic factorisation are set up once per solve; each pass
+// refills the numbers and factorises them. A is summed block by block and row by row, in the
+// order the dense reference sums it, and only its lower half is stored (all the factorisation
+// reads).
+class NormalEquations {
+public:
+    NormalEquations(Evaluator& ev, Eigen::Index n) : pattern_(ev.jacobian_pattern()) {
+        const int* outer = pattern_.outerIndexPtr();
+        const int* inner = pattern_.innerIndexPtr();
+        // Where row `first` of a block starts in a Jacobian column; the block's rows follow it.
+        auto start_in_column = [&](Eigen::Index col, std::size_t first) {
+            const int* at = std::lower_bound(inner + outer[col], inner + outer[col + 1], static_cast<int>(first));
+            return static_cast<int>(at - inner);
+        };
+        std::vector<std::vector<int>> lower_rows(static_cast<std::size_t>(n));
+        for (Eigen::Index i = 0; i < n; ++i) lower_rows[static_cast<std::size_t>(i)].push_back(static_cast<int>(i));
+        blocks_.resize(ev.block_count());
+        for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+            RowBlock& rb = blocks_[bi];
+            rb.rows = ev.block_rows(bi);
+            rb.cols = ev.block_columns(bi);
+            for (Eigen::Index c : rb.cols) rb.starts.push_back(start_in_column(c, ev.block_first_row(bi)));
+            for (Eigen::Index k : rb.cols)
+                for (Eigen::Index j : rb.cols)
+                    if (j > k) lower_rows[static_cast<std::size_t>(k)].push_back(static_cast<int>(j));
+        }
+        std::vector<Eigen::Triplet<double>> entries;
+        for (Eigen::Index k = 0; k < n; ++k) {
+            auto& rows = lower_rows[static_cast<std::size_t>(k)];
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            for (int j : rows) entries.emplace_back(j, k, 0.0);
+        }
+        A_.resize(n, n);
+        A_.setFromTriplets(entries.begin(), entries.end());
+        A_.makeCompressed();
+        const int* a_outer = A_.outerIndexPtr();
+        const int* a_inner = A_.innerIndexPtr();
+        for (RowBlock& rb : blocks_) {
+            for (std::size_t kk = 0; kk < rb.cols.size(); ++kk)
+                for (std::size_t jj = 0; jj < rb.cols.size(); ++jj) {
+                    const Eigen::Index k = rb.cols[kk], j = rb.cols[jj];
+                    if (j < k) continue;
+                    const int* at = std::lower_bound(a_inner + a_outer[k], a_inner + a_outer[k + 1], static_cast<int>(j));
+                    rb.pairs.push_back({static_cast<int>(kk), static_cast<int>(jj), static_cast<int>(at - a_inner)});
+                }
+        }
+    }
+
+    // Whether J has the pattern these equations were set up for (a Jacobian with non-finite
+    // rows does not).
+    bool fits(const SparseJacobian& J) const {
+        return J.nonZeros() == pattern_.nonZeros() && J.outerSize() == pattern_.outerSize() &&
+               std::equal(J.outerIndexPtr(), J.outerIndexPtr() + J.outerSize() + 1, pattern_.outerIndexPtr()) &&
+               std::equal(J.innerIndexPtr(), J.innerIndexPtr() + J.nonZeros(), pattern_.innerIndexPtr());
+    }
+
+    // The step of A d = g for the damped A of J; none when the factorisation fails.
+    std::optional<Eigen::VectorXd> step(const SparseJacobian& J, const Eigen::VectorXd& g,
+                                        const std::function<void(double&)>& damp) {
+        double* a = A_.valuePtr();
+        std::fill(a, a + A_.nonZeros(), 0.0);
+        const double* jv = J.valuePtr();
+        for (const RowBlock& rb : blocks_)
+            for (std::size_t i = 0; i < rb.rows; ++i)
+                for (const Pair& p : rb.pairs) {
+                    const double v = jv[rb.starts[static_cast<std::size_t>(p.k)] + static_cast<int>(i)];
+                    if (v == 0.0) continue;
+                    a[p.at] += jv[rb.starts[static_cast<std::size_t>(p.j)] + static_cast<int>(i)] * v;
+                }
+        for (Eigen::Index i = 0; i < A_.cols(); ++i) damp(a[A_.outerIndexPtr()[i]]);  // the diagonal leads its column
+        if (!analysed_) {
+            ldlt_.analyzePattern(A_);
+            analysed_ = true;
+        }
+        ldlt_.factorize(A_);
+        if (ldlt_.info() == Eigen::Success) return Eigen::VectorXd(ldlt_.solve(g));
+        const SparseJacobian full = A_.selfadjointView<Eigen::Lower>();
+        Eigen::SparseLU<SparseJacobian> lu;
+        lu.analyzePattern(full);
+        lu.factorize(full);
+        if (lu.info() != Eigen::Success) return std::nullopt;
+        return Eigen::VectorXd(lu.solve(g));
+    }
+
+private:
+    struct Pair {
+        int k, j;  // positions in the block's columns, j's column at or below k's
+        int at;    // the entry of A they add to
+    };
+    struct RowBlock {
+        std::size_t rows = 0;
+        std::vector<Eigen::Index> cols;
+        std::vector<int> starts;  // per column: where the block's first row is in J's values
+        std::vector<Pair> pairs;
+    };
+    SparseJacobian pattern_;
+    std::vector<RowBlock> blocks_;
+    SparseJacobian A_;
+    Eigen::SimplicialLDLT<SparseJacobian> ldlt_;
+    bool analysed_ = false;
+};
+
 // The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the
 // damped matrix has a zero pivot. The damped matrix is positive definite for any positive
 // damping, so the sparse form factors it by LDL^T, and by LU only should that report a
 // numerical failure.
 std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSystem& system, const SparseJacobian& J,
-                                           const Eigen::VectorXd& r, double lambda) {
+                                           const Eigen::VectorXd& r, double lambda,
+                                           std::optional<NormalEquations>& normal) {
     const Eigen::Index n = J.cols();
     auto damp = [&](double& a) { a += system.uniform_damping ? lambda : lambda * (a + 1.0); };
     if (system.algebra == SolverAlgebra::Dense) {
@@ -41,12 +148,13 @@ std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSyst
         if ((lu.matrixLU().diagonal().array() == 0.0).any()) return std::nullopt;
         return Eigen::VectorXd(lu.solve(g));
     }
+    const Eigen::VectorXd g = J.transpose() * r;
+    if (normal && normal->fits(J)) return normal->step(J, g, damp);
     SparseJacobian A = SparseJacobian(J.transpose()) * J;
     SparseJacobian diagonal(n, n);
     diagonal.setIdentity();
     A += 0.0 * diagonal;  // every diagonal entry stored, even for a column no row reads
     for (Eigen::Index i = 0; i < n; ++i) damp(A.coeffRef(i, i));
-    const Eigen::VectorXd g = J.transpose() * r;
     Eigen::SimplicialLDLT<SparseJacobian> ldlt(A);
     if (ldlt.info() == Eigen::Success) return Eigen::VectorXd(ldlt.solve(g));
     Eigen::SparseLU<SparseJacobian> lu;
@@ -137,6 +245,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
 
     double lambda = kInitialDamping;
     std::size_t k = 0;
+    std::optional<NormalEquations> normal;
     while (true) {
         ++k;
         const double t = r.squaredNorm();
@@ -153,7 +262,8 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
         SparseJacobian J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
-        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda);
+        if (!normal && system.algebra == SolverAlgebra::Sparse) normal.emplace(ev, n);
+        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda, normal);
         if (!step) {
             lambda *= 10.0;  // a singular step: more damping, without the upper restart
         } else {

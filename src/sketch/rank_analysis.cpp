@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseQR>
@@ -246,10 +248,17 @@ struct BlockPart {
     double largest = 0.0;
 };
 
-std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad) {
+// The parts of every block; `pad` pads dense blocks to at least a square. The sparse blocks'
+// estimates do not depend on the padding, so they are taken from `other` when it is given.
+std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad,
+                                   const std::vector<BlockPart>* other) {
     std::vector<BlockPart> parts(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         BlockPart& p = parts[i];
+        if (other && !(*other)[i].dense) {
+            p = (*other)[i];
+            continue;
+        }
         p.sparse = sparse_block(m, blocks[i]);
         p.sparse.makeCompressed();
         // Non-finite numbers take the dense decomposition, which says how far they spoil it.
@@ -322,42 +331,6 @@ RowRank row_rank(const Eigen::MatrixXd& R, double tolerance, bool want_left_null
     return out;
 }
 
-RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
-    RowRank out;
-    const std::vector<Block> blocks = independent_blocks(R);
-    std::vector<BlockPart> parts = block_parts(R, blocks, false);
-    const double thr = largest_of(parts) * tolerance;
-    std::vector<std::size_t> ranks(blocks.size(), 0);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        BlockPart& p = parts[i];
-        if (p.dense) {
-            ranks[i] = count_above(p.sigma, thr);
-        } else {
-            const OrderedQr f(p.sparse, thr);
-            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
-        }
-        out.rank += ranks[i];
-    }
-    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block& b = blocks[i];
-        if (ranks[i] >= b.rows.size()) continue;
-        if (b.cols.empty()) {
-            // A row that reads no variable is a dependence by itself.
-            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
-            continue;
-        }
-        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
-        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
-        for (const Eigen::VectorXd& w : left_null_basis(dense, sigma, thr)) {
-            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
-            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = w[static_cast<Eigen::Index>(k)];
-            out.left_null_basis.push_back(std::move(full));
-        }
-    }
-    return out;
-}
-
 std::vector<std::size_t> dependent_rows(const std::vector<Eigen::VectorXd>& basis, std::size_t limit) {
     std::vector<std::size_t> out;
     for (const Eigen::VectorXd& w : basis) {
@@ -386,18 +359,93 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
     return block_weights(V, null_dirs, blocks);
 }
 
-std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,
-                                       const std::vector<ColumnBlock>& blocks) {
-    const std::vector<Block> parts_of = independent_blocks(rows);
-    std::vector<BlockPart> parts = block_parts(rows, parts_of, true);
-    const double thr = largest_of(parts) * tolerance;
+// ---- the sparse analysis --------------------------------------------------------------------
+
+struct SparseRankAnalysis::Work {
+    const SparseJacobian& m;
+    double tolerance;
+    std::vector<Block> blocks;
+    // The parts with dense blocks as they are (the rank) and padded (the null space).
+    std::optional<std::vector<BlockPart>> plain, padded;
+    // The factorisation of each sparse block, with the threshold it was made for.
+    std::vector<std::unique_ptr<OrderedQr>> qr;
+    std::vector<double> qr_threshold;
+
+    Work(const SparseJacobian& rows, double tol)
+        : m(rows), tolerance(tol), blocks(independent_blocks(rows)), qr(blocks.size()), qr_threshold(blocks.size()) {}
+
+    const std::vector<BlockPart>& parts(bool pad) {
+        std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
+        const std::optional<std::vector<BlockPart>>& theirs = pad ? plain : padded;
+        if (!mine) mine = block_parts(m, blocks, pad, theirs ? &*theirs : nullptr);
+        return *mine;
+    }
+
+    const OrderedQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
+        if (!qr[i] || qr_threshold[i] != thr) {
+            qr[i] = std::make_unique<OrderedQr>(block, thr);
+            qr_threshold[i] = thr;
+        }
+        return *qr[i];
+    }
+};
+
+SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance)
+    : work_(std::make_unique<Work>(rows, tolerance)) {}
+
+SparseRankAnalysis::~SparseRankAnalysis() = default;
+
+RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
+    Work& w = *work_;
+    const SparseJacobian& R = w.m;
+    const std::vector<Block>& blocks = w.blocks;
+    const std::vector<BlockPart>& parts = w.parts(false);
+    RowRank out;
+    const double thr = largest_of(parts) * w.tolerance;
+    std::vector<std::size_t> ranks(blocks.size(), 0);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const BlockPart& p = parts[i];
+        if (p.dense) {
+            ranks[i] = count_above(p.sigma, thr);
+        } else {
+            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
+            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
+        }
+        out.rank += ranks[i];
+    }
+    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        if (ranks[i] >= b.rows.size()) continue;
+        if (b.cols.empty()) {
+            // A row that reads no variable is a dependence by itself.
+            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
+            continue;
+        }
+        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
+        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
+        for (const Eigen::VectorXd& v : left_null_basis(dense, sigma, thr)) {
+            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+            out.left_null_basis.push_back(std::move(full));
+        }
+    }
+    return out;
+}
+
+std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
+    Work& w = *work_;
+    const SparseJacobian& rows = w.m;
+    const std::vector<Block>& parts_of = w.blocks;
+    const std::vector<BlockPart>& parts = w.parts(true);
+    const double thr = largest_of(parts) * w.tolerance;
     // Each column's squared weight in the null space: the diagonal of the projector onto it,
     // which does not depend on the basis chosen.
     Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        BlockPart& p = parts[i];
+        const BlockPart& p = parts[i];
         const auto nc = static_cast<Eigen::Index>(b.cols.size());
         Eigen::MatrixXd Z;  // orthonormal null basis of the block, one column per direction
         if (p.dense) {
@@ -410,7 +458,7 @@ std::vector<double> null_space_weights(const SparseJacobian& rows, double tolera
             for (std::size_t k = 0; k < dirs.size(); ++k)
                 Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
         } else {
-            const OrderedQr f(p.sparse, thr);
+            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
             if (f.qr.info() != Eigen::Success) return {};
             const Eigen::Index r = f.qr.rank(), d = nc - r;
             // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
@@ -433,6 +481,15 @@ std::vector<double> null_space_weights(const SparseJacobian& rows, double tolera
     for (const ColumnBlock& b : blocks)
         out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
     return out;
+}
+
+RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
+    return SparseRankAnalysis(R, tolerance).row_rank(want_left_null_basis);
+}
+
+std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks) {
+    return SparseRankAnalysis(rows, tolerance).null_space_weights(blocks);
 }
 
 }  // namespace cad::sketch

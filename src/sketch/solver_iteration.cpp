@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
@@ -36,67 +35,82 @@ public:
     NormalEquations(Evaluator& ev, Eigen::Index n) : pattern_(ev.jacobian_pattern()) {
         const int* outer = pattern_.outerIndexPtr();
         const int* inner = pattern_.innerIndexPtr();
-        // Where row `first` of a block starts in a Jacobian column; the block's rows follow it.
-        auto start_in_column = [&](Eigen::Index col, std::size_t first) {
-            const int* at = std::lower_bound(inner + outer[col], inner + outer[col + 1], static_cast<int>(first));
-            return static_cast<int>(at - inner);
-        };
+        // Per column of A, the rows at or below the diagonal that some block reaches.
         std::vector<std::vector<int>> lower_rows(static_cast<std::size_t>(n));
         for (Eigen::Index i = 0; i < n; ++i) lower_rows[static_cast<std::size_t>(i)].push_back(static_cast<int>(i));
         blocks_.resize(ev.block_count());
+        std::vector<std::vector<Eigen::Index>> block_cols(blocks_.size());
         for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
             RowBlock& rb = blocks_[bi];
-            rb.rows = ev.block_rows(bi);
-            rb.cols = ev.block_columns(bi);
-            for (Eigen::Index c : rb.cols) rb.starts.push_back(start_in_column(c, ev.block_first_row(bi)));
-            for (Eigen::Index k : rb.cols)
-                for (Eigen::Index j : rb.cols)
+            const std::vector<Eigen::Index>& cols = block_cols[bi] = ev.block_columns(bi);
+            rb.rows = static_cast<int>(ev.block_rows(bi));
+            rb.first_start = static_cast<int>(starts_.size());
+            rb.cols = static_cast<int>(cols.size());
+            widest_ = std::max(widest_, cols.size());
+            // Where the block's first row sits in each of its Jacobian columns; its rows follow.
+            const int first = static_cast<int>(ev.block_first_row(bi));
+            for (Eigen::Index c : cols)
+                starts_.push_back(static_cast<int>(std::lower_bound(inner + outer[c], inner + outer[c + 1], first) - inner));
+            for (Eigen::Index k : cols)
+                for (Eigen::Index j : cols)
                     if (j > k) lower_rows[static_cast<std::size_t>(k)].push_back(static_cast<int>(j));
         }
-        std::vector<Eigen::Triplet<double>> entries;
+        A_.resize(n, n);
+        std::vector<int> a_outer(static_cast<std::size_t>(n) + 1, 0);
         for (Eigen::Index k = 0; k < n; ++k) {
             auto& rows = lower_rows[static_cast<std::size_t>(k)];
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-            for (int j : rows) entries.emplace_back(j, k, 0.0);
+            a_outer[static_cast<std::size_t>(k) + 1] = a_outer[static_cast<std::size_t>(k)] + static_cast<int>(rows.size());
         }
-        A_.resize(n, n);
-        A_.setFromTriplets(entries.begin(), entries.end());
-        A_.makeCompressed();
-        const int* a_outer = A_.outerIndexPtr();
-        const int* a_inner = A_.innerIndexPtr();
-        for (RowBlock& rb : blocks_) {
-            for (std::size_t kk = 0; kk < rb.cols.size(); ++kk)
-                for (std::size_t jj = 0; jj < rb.cols.size(); ++jj) {
-                    const Eigen::Index k = rb.cols[kk], j = rb.cols[jj];
+        A_.resizeNonZeros(a_outer.back());
+        std::copy(a_outer.begin(), a_outer.end(), A_.outerIndexPtr());
+        int* a_inner = A_.innerIndexPtr();
+        for (Eigen::Index k = 0; k < n; ++k)
+            std::copy(lower_rows[static_cast<std::size_t>(k)].begin(), lower_rows[static_cast<std::size_t>(k)].end(),
+                      a_inner + a_outer[static_cast<std::size_t>(k)]);
+        for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+            RowBlock& rb = blocks_[bi];
+            const std::vector<Eigen::Index>& cols = block_cols[bi];
+            rb.first_pair = static_cast<int>(pairs_.size());
+            for (std::size_t kk = 0; kk < cols.size(); ++kk)
+                for (std::size_t jj = 0; jj < cols.size(); ++jj) {
+                    const Eigen::Index k = cols[kk], j = cols[jj];
                     if (j < k) continue;
-                    const int* at = std::lower_bound(a_inner + a_outer[k], a_inner + a_outer[k + 1], static_cast<int>(j));
-                    rb.pairs.push_back({static_cast<int>(kk), static_cast<int>(jj), static_cast<int>(at - a_inner)});
+                    const int* at = std::lower_bound(a_inner + a_outer[static_cast<std::size_t>(k)],
+                                                     a_inner + a_outer[static_cast<std::size_t>(k) + 1], static_cast<int>(j));
+                    pairs_.push_back({static_cast<int>(kk), static_cast<int>(jj), static_cast<int>(at - a_inner)});
                 }
+            rb.pairs = static_cast<int>(pairs_.size()) - rb.first_pair;
         }
+        row_values_.resize(widest_);
     }
 
-    // Whether J has the pattern these equations were set up for (a Jacobian with non-finite
-    // rows does not).
+    // Whether J has the pattern these equations were set up for, with finite numbers only (a
+    // Jacobian with non-finite rows or entries takes the general product, which spreads them as
+    // the dense reference does).
     bool fits(const SparseJacobian& J) const {
         return J.nonZeros() == pattern_.nonZeros() && J.outerSize() == pattern_.outerSize() &&
                std::equal(J.outerIndexPtr(), J.outerIndexPtr() + J.outerSize() + 1, pattern_.outerIndexPtr()) &&
-               std::equal(J.innerIndexPtr(), J.innerIndexPtr() + J.nonZeros(), pattern_.innerIndexPtr());
+               std::equal(J.innerIndexPtr(), J.innerIndexPtr() + J.nonZeros(), pattern_.innerIndexPtr()) &&
+               Eigen::Map<const Eigen::VectorXd>(J.valuePtr(), J.nonZeros()).allFinite();
     }
 
     // The step of A d = g for the damped A of J; none when the factorisation fails.
-    std::optional<Eigen::VectorXd> step(const SparseJacobian& J, const Eigen::VectorXd& g,
-                                        const std::function<void(double&)>& damp) {
+    template <class Damp>
+    std::optional<Eigen::VectorXd> step(const SparseJacobian& J, const Eigen::VectorXd& g, Damp damp) {
         double* a = A_.valuePtr();
         std::fill(a, a + A_.nonZeros(), 0.0);
         const double* jv = J.valuePtr();
-        for (const RowBlock& rb : blocks_)
-            for (std::size_t i = 0; i < rb.rows; ++i)
-                for (const Pair& p : rb.pairs) {
-                    const double v = jv[rb.starts[static_cast<std::size_t>(p.k)] + static_cast<int>(i)];
-                    if (v == 0.0) continue;
-                    a[p.at] += jv[rb.starts[static_cast<std::size_t>(p.j)] + static_cast<int>(i)] * v;
-                }
+        double* vals = row_values_.data();
+        for (const RowBlock& rb : blocks_) {
+            const int* starts = starts_.data() + rb.first_start;
+            const Pair* pairs = pairs_.data() + rb.first_pair;
+            for (int i = 0; i < rb.rows; ++i) {
+                for (int c = 0; c < rb.cols; ++c) vals[c] = jv[starts[c] + i];
+                for (int p = 0; p < rb.pairs; ++p) a[pairs[p].at] += vals[pairs[p].j] * vals[pairs[p].k];
+            }
+        }
         for (Eigen::Index i = 0; i < A_.cols(); ++i) damp(a[A_.outerIndexPtr()[i]]);  // the diagonal leads its column
         if (!analysed_) {
             ldlt_.analyzePattern(A_);
@@ -118,13 +132,16 @@ private:
         int at;    // the entry of A they add to
     };
     struct RowBlock {
-        std::size_t rows = 0;
-        std::vector<Eigen::Index> cols;
-        std::vector<int> starts;  // per column: where the block's first row is in J's values
-        std::vector<Pair> pairs;
+        int rows = 0, cols = 0;
+        int first_start = 0;  // into starts_: per column, where the block's first row is in J's values
+        int first_pair = 0, pairs = 0;
     };
     SparseJacobian pattern_;
     std::vector<RowBlock> blocks_;
+    std::vector<int> starts_;
+    std::vector<Pair> pairs_;
+    std::size_t widest_ = 0;
+    std::vector<double> row_values_;
     SparseJacobian A_;
     Eigen::SimplicialLDLT<SparseJacobian> ldlt_;
     bool analysed_ = false;

@@ -200,7 +200,7 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 // The largest singular value of a block of finite numbers: the square root of the largest
 // eigenvalue of B^T B, by Lanczos steps on it. The largest Ritz value of the tridiagonal matrix
 // grows towards that eigenvalue from below; the steps stop once it has stopped growing (by 1e-14
-// of itself over four steps), when the Krylov space closes, or after as many steps as columns.
+// of itself over eight steps), when the Krylov space closes, or after as many steps as columns.
 // A chain of many alike pieces has its top singular values close together, where plain power
 // steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
 // the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
@@ -214,7 +214,7 @@ double largest_singular_value(const SparseJacobian& b) {
     std::vector<double> alpha, beta;
     double theta = 0.0;  // the largest Ritz value at the last check
     // The Ritz value is checked every few steps: its bisection costs more than a step.
-    constexpr Eigen::Index kCheckEvery = 4;
+    constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
         bv.noalias() = b * v;
         w.noalias() = b.transpose() * bv;

@@ -249,12 +249,13 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
     const std::vector<double> s0 = signs_of(ev.measures(x));
 
     std::vector<bool> z;
-    bool any_zero = false;
+    bool any_zero = false, any_guarded = false;
     for (const auto& [id, c] : *system.constraints) {
         bool flag = false;
         if (is_guarded(c)) flag = std::abs(*dimension_value(c)) <= 1e-12;
         z.push_back(flag);
         any_zero = any_zero || flag;
+        any_guarded = any_guarded || is_guarded(c);
     }
 
     Eigen::VectorXd r = ev.residual(x, false);
@@ -275,7 +276,8 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             for (std::size_t i = 0; i < len; ++i) s[i] = z[i] ? now[i] : s0[i];
         }
 
-        const Eigen::VectorXd r1 = ev.residual(x, true);
+        // Without guarded dimensions the signed form is the absolute one, and no step is cut.
+        const Eigen::VectorXd r1 = any_guarded ? ev.residual(x, true) : r;
         SparseJacobian J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
@@ -289,7 +291,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             Eigen::VectorXd xc = x - d;
 
             // Keep each signed dimension on the side it started on.
-            const double beta = orientation_step_scale(ev.measures(x), ev.measures(xc), z);
+            const double beta = any_guarded ? orientation_step_scale(ev.measures(x), ev.measures(xc), z) : 1.0;
             if (beta < 1.0) xc = x - beta * d;
 
             Eigen::VectorXd rc = ev.residual(xc, false);

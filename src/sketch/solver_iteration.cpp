@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
 
@@ -28,7 +29,7 @@ constexpr int kMaxPasses = 120;
 // pattern from pass to pass, and so does A = J^T J: its pattern, where each Jacobian product
 // lands in it, and the fill-reducing symbolic factorisation are set up once per solve; each pass
 // refills the numbers and factorises them. A is summed block by block and row by row, in the
-// order the dense reference sums it, and only its lower half is stored (all the factorisation
+// order the dense reference sums it, and only one half of it is stored (all the factorisation
 // reads).
 class NormalEquations {
 public:
@@ -84,6 +85,7 @@ public:
             rb.pairs = static_cast<int>(pairs_.size()) - rb.first_pair;
         }
         row_values_.resize(widest_);
+        permute_once();
     }
 
     // Whether J has the pattern these equations were set up for, with finite numbers only (a
@@ -99,8 +101,8 @@ public:
     // The step of A d = g for the damped A of J; none when the factorisation fails.
     template <class Damp>
     std::optional<Eigen::VectorXd> step(const SparseJacobian& J, const Eigen::VectorXd& g, Damp damp) {
-        double* a = A_.valuePtr();
-        std::fill(a, a + A_.nonZeros(), 0.0);
+        double* a = Ap_.valuePtr();
+        std::fill(a, a + Ap_.nonZeros(), 0.0);
         const double* jv = J.valuePtr();
         double* vals = row_values_.data();
         for (const RowBlock& rb : blocks_) {
@@ -111,14 +113,14 @@ public:
                 for (int p = 0; p < rb.pairs; ++p) a[pairs[p].at] += vals[pairs[p].j] * vals[pairs[p].k];
             }
         }
-        for (Eigen::Index i = 0; i < A_.cols(); ++i) damp(a[A_.outerIndexPtr()[i]]);  // the diagonal leads its column
-        if (!analysed_) {
-            ldlt_.analyzePattern(A_);
-            analysed_ = true;
+        for (int at : diagonal_) damp(a[at]);
+        ldlt_.factorize(Ap_);
+        if (ldlt_.info() == Eigen::Success) {
+            const Eigen::VectorXd permuted = ldlt_.solve(Eigen::VectorXd(P_ * g));
+            return Eigen::VectorXd(Pinv_ * permuted);
         }
-        ldlt_.factorize(A_);
-        if (ldlt_.info() == Eigen::Success) return Eigen::VectorXd(ldlt_.solve(g));
-        const SparseJacobian full = A_.selfadjointView<Eigen::Lower>();
+        SparseJacobian full(Ap_.rows(), Ap_.cols());
+        full = Ap_.selfadjointView<Eigen::Upper>().twistedBy(Pinv_);
         Eigen::SparseLU<SparseJacobian> lu;
         lu.analyzePattern(full);
         lu.factorize(full);
@@ -127,6 +129,26 @@ public:
     }
 
 private:
+    // The factorisation wants the upper half in its fill-reducing order. Taking that order and
+    // that permuted matrix once, as the factorisation would take them every pass, leaves each pass
+    // only the numbers to write: every place of the lower half gets its place in the permuted
+    // upper one.
+    void permute_once() {
+        const SparseJacobian full = A_.selfadjointView<Eigen::Lower>();
+        Eigen::AMDOrdering<int>()(full, Pinv_);
+        P_ = Pinv_.inverse();
+        for (Eigen::Index i = 0; i < A_.nonZeros(); ++i) A_.valuePtr()[i] = static_cast<double>(i);
+        Ap_.resize(A_.rows(), A_.cols());
+        Ap_.selfadjointView<Eigen::Upper>() = A_.selfadjointView<Eigen::Lower>().twistedBy(P_);
+        std::vector<int> place(static_cast<std::size_t>(A_.nonZeros()), -1);
+        for (Eigen::Index i = 0; i < Ap_.nonZeros(); ++i)
+            place[static_cast<std::size_t>(Ap_.valuePtr()[i])] = static_cast<int>(i);
+        for (Pair& p : pairs_) p.at = place[static_cast<std::size_t>(p.at)];
+        for (Eigen::Index k = 0; k < A_.cols(); ++k)
+            diagonal_.push_back(place[static_cast<std::size_t>(A_.outerIndexPtr()[k])]);  // it leads its column
+        ldlt_.analyzePattern(Ap_);
+    }
+
     struct Pair {
         int k, j;  // positions in the block's columns, j's column at or below k's
         int at;    // the entry of A they add to
@@ -142,9 +164,11 @@ private:
     std::vector<Pair> pairs_;
     std::size_t widest_ = 0;
     std::vector<double> row_values_;
-    SparseJacobian A_;
-    Eigen::SimplicialLDLT<SparseJacobian> ldlt_;
-    bool analysed_ = false;
+    SparseJacobian A_;   // the lower half in the variables' order: only its pattern is kept
+    SparseJacobian Ap_;  // the upper half in the fill-reducing order, refilled every pass
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> P_, Pinv_;
+    std::vector<int> diagonal_;  // the places of the diagonal in Ap_, by variable
+    Eigen::SimplicialLDLT<SparseJacobian, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt_;
 };
 
 // The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the

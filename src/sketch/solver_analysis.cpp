@@ -220,8 +220,8 @@ SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::Vecto
     SparseRankAnalysis rank(R, tolerance_at(system, x));
     out.diagnosis = diagnose(system, sr, rank.row_rank(true));
     if (!under()) return out;
-    out.free_entities = same_rows ? free_owners(fc, rank.null_space_weights(fc.blocks))
-                                  : find_free_entities(system, x, jacobian);
+    out.free_entities =
+        same_rows ? free_owners(fc, rank.null_space_weights(fc.blocks)) : find_free_entities(system, x, jacobian);
     return out;
 }
 

@@ -48,7 +48,6 @@ struct SolutionAnalysis {
 };
 // classify_constraint_state, then find_free_entities when under-constrained, with the rank work
 // done once where both read the same rows.
-SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::VectorXd& x,
-                                  const SparseJacobian& jacobian);
+SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& jacobian);
 
 }  // namespace cad::sketch

@@ -51,7 +51,8 @@ public:
             // Where the block's first row sits in each of its Jacobian columns; its rows follow.
             const int first = static_cast<int>(ev.block_first_row(bi));
             for (Eigen::Index c : cols)
-                starts_.push_back(static_cast<int>(std::lower_bound(inner + outer[c], inner + outer[c + 1], first) - inner));
+                starts_.push_back(
+                    static_cast<int>(std::lower_bound(inner + outer[c], inner + outer[c + 1], first) - inner));
             for (Eigen::Index k : cols)
                 for (Eigen::Index j : cols)
                     if (j > k) lower_rows[static_cast<std::size_t>(k)].push_back(static_cast<int>(j));
@@ -62,7 +63,8 @@ public:
             auto& rows = lower_rows[static_cast<std::size_t>(k)];
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-            a_outer[static_cast<std::size_t>(k) + 1] = a_outer[static_cast<std::size_t>(k)] + static_cast<int>(rows.size());
+            a_outer[static_cast<std::size_t>(k) + 1] =
+                a_outer[static_cast<std::size_t>(k)] + static_cast<int>(rows.size());
         }
         A_.resizeNonZeros(a_outer.back());
         std::copy(a_outer.begin(), a_outer.end(), A_.outerIndexPtr());
@@ -78,8 +80,9 @@ public:
                 for (std::size_t jj = 0; jj < cols.size(); ++jj) {
                     const Eigen::Index k = cols[kk], j = cols[jj];
                     if (j < k) continue;
-                    const int* at = std::lower_bound(a_inner + a_outer[static_cast<std::size_t>(k)],
-                                                     a_inner + a_outer[static_cast<std::size_t>(k) + 1], static_cast<int>(j));
+                    const int* at =
+                        std::lower_bound(a_inner + a_outer[static_cast<std::size_t>(k)],
+                                         a_inner + a_outer[static_cast<std::size_t>(k) + 1], static_cast<int>(j));
                     pairs_.push_back({static_cast<int>(kk), static_cast<int>(jj), static_cast<int>(at - a_inner)});
                 }
             rb.pairs = static_cast<int>(pairs_.size()) - rb.first_pair;

@@ -3,14 +3,16 @@
 // rows that read them): the singular values of the whole are those of the blocks, its left and
 // right null spaces the sums of theirs. A small block gets the dense decomposition; a large one
 // a sparse rank-revealing QR with a fill-reducing column order, its largest singular value by
-// power iteration, and the dense decomposition only when its rows must be named.
+// Lanczos steps, and the dense decomposition only when its rows must be named.
 
 #include "sketch/rank_analysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseQR>
@@ -163,24 +165,77 @@ SparseJacobian sparse_block(const SparseJacobian& m, const Block& b) {
     return out;
 }
 
-// The largest singular value of a block of finite numbers by power iteration on B^T B, to a
-// relative change of 1e-12 between steps.
+// The largest eigenvalue of the symmetric tridiagonal matrix with diagonal `a` and off-diagonal
+// `b`, by bisection on Sturm counts between `below` (known not to exceed it) and the Gershgorin
+// bound, down to adjacent doubles.
+double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below) {
+    const std::size_t k = a.size();
+    double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
+        above = std::max(above, a[i] + radius);
+        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
+    }
+    const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
+    // How many eigenvalues lie below mu: the negative pivots of T - mu I.
+    auto count_below = [&](double mu) {
+        std::size_t negative = 0;
+        double d = 1.0;
+        for (std::size_t i = 0; i < k; ++i) {
+            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+            if (std::abs(d) < pivot_floor) d = -pivot_floor;
+            if (d < 0.0) ++negative;
+        }
+        return negative;
+    };
+    double lo = std::min(below, above);
+    double hi = above * (1.0 + 4.0 * kMachineEpsilon) + std::numeric_limits<double>::min();
+    while (true) {
+        const double mid = lo + 0.5 * (hi - lo);
+        if (!(mid > lo && mid < hi)) return lo;
+        (count_below(mid) < k ? lo : hi) = mid;
+    }
+}
+
+// The largest singular value of a block of finite numbers: the square root of the largest
+// eigenvalue of B^T B, by Lanczos steps on it. The largest Ritz value of the tridiagonal matrix
+// grows towards that eigenvalue from below; the steps stop once it has stopped growing (by 1e-14
+// of itself over eight steps), when the Krylov space closes, or after as many steps as columns.
+// A chain of many alike pieces has its top singular values close together, where plain power
+// steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
+// the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
+// values, which leaves its largest one unchanged.
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
-    Eigen::VectorXd v(b.cols());
-    for (Eigen::Index i = 0; i < v.size(); ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
+    const Eigen::Index n = b.cols();
+    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
+    for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
-    double value = 0.0;
-    for (int k = 0; k < 1000; ++k) {
-        Eigen::VectorXd w = b.transpose() * (b * v);
-        const double next = std::sqrt(v.dot(w));
-        const double len = w.norm();
-        if (len == 0.0) return 0.0;
-        v = w / len;
-        if (std::abs(next - value) <= 1e-12 * next) return next;
-        value = next;
+    std::vector<double> alpha, beta;
+    double theta = 0.0;  // the largest Ritz value at the last check
+    // The Ritz value is checked every few steps: its bisection costs more than a step.
+    constexpr Eigen::Index kCheckEvery = 8;
+    for (Eigen::Index k = 0; k < n; ++k) {
+        bv.noalias() = b * v;
+        w.noalias() = b.transpose() * bv;
+        const double a = v.dot(w);
+        alpha.push_back(a);
+        w -= a * v;
+        if (!beta.empty()) w -= beta.back() * previous;
+        const double next_beta = w.norm();
+        const bool closed = !(next_beta > kMachineEpsilon * std::max(theta, std::abs(a)));
+        if (closed || (k + 1) % kCheckEvery == 0 || k + 1 == n) {
+            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta);
+            const bool settled = now - theta <= 1e-14 * now;
+            theta = now;
+            if (!(theta > 0.0)) return 0.0;
+            if (closed || settled) break;  // a closed Krylov space makes the value exact
+        }
+        beta.push_back(next_beta);
+        previous = v;
+        v = w / next_beta;
     }
-    return value;
+    return std::sqrt(theta);
 }
 
 // What one block contributes: its singular values when dense, else its sparse form and the
@@ -193,10 +248,17 @@ struct BlockPart {
     double largest = 0.0;
 };
 
-std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad) {
+// The parts of every block; `pad` pads dense blocks to at least a square. The sparse blocks'
+// estimates do not depend on the padding, so they are taken from `other` when it is given.
+std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad,
+                                   const std::vector<BlockPart>* other) {
     std::vector<BlockPart> parts(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         BlockPart& p = parts[i];
+        if (other && !(*other)[i].dense) {
+            p = (*other)[i];
+            continue;
+        }
         p.sparse = sparse_block(m, blocks[i]);
         p.sparse.makeCompressed();
         // Non-finite numbers take the dense decomposition, which says how far they spoil it.
@@ -269,42 +331,6 @@ RowRank row_rank(const Eigen::MatrixXd& R, double tolerance, bool want_left_null
     return out;
 }
 
-RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
-    RowRank out;
-    const std::vector<Block> blocks = independent_blocks(R);
-    std::vector<BlockPart> parts = block_parts(R, blocks, false);
-    const double thr = largest_of(parts) * tolerance;
-    std::vector<std::size_t> ranks(blocks.size(), 0);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        BlockPart& p = parts[i];
-        if (p.dense) {
-            ranks[i] = count_above(p.sigma, thr);
-        } else {
-            const OrderedQr f(p.sparse, thr);
-            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
-        }
-        out.rank += ranks[i];
-    }
-    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block& b = blocks[i];
-        if (ranks[i] >= b.rows.size()) continue;
-        if (b.cols.empty()) {
-            // A row that reads no variable is a dependence by itself.
-            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
-            continue;
-        }
-        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
-        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
-        for (const Eigen::VectorXd& w : left_null_basis(dense, sigma, thr)) {
-            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
-            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = w[static_cast<Eigen::Index>(k)];
-            out.left_null_basis.push_back(std::move(full));
-        }
-    }
-    return out;
-}
-
 std::vector<std::size_t> dependent_rows(const std::vector<Eigen::VectorXd>& basis, std::size_t limit) {
     std::vector<std::size_t> out;
     for (const Eigen::VectorXd& w : basis) {
@@ -333,18 +359,93 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
     return block_weights(V, null_dirs, blocks);
 }
 
-std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,
-                                       const std::vector<ColumnBlock>& blocks) {
-    const std::vector<Block> parts_of = independent_blocks(rows);
-    std::vector<BlockPart> parts = block_parts(rows, parts_of, true);
-    const double thr = largest_of(parts) * tolerance;
+// ---- the sparse analysis --------------------------------------------------------------------
+
+struct SparseRankAnalysis::Work {
+    const SparseJacobian& m;
+    double tolerance;
+    std::vector<Block> blocks;
+    // The parts with dense blocks as they are (the rank) and padded (the null space).
+    std::optional<std::vector<BlockPart>> plain, padded;
+    // The factorisation of each sparse block, with the threshold it was made for.
+    std::vector<std::unique_ptr<OrderedQr>> qr;
+    std::vector<double> qr_threshold;
+
+    Work(const SparseJacobian& rows, double tol)
+        : m(rows), tolerance(tol), blocks(independent_blocks(rows)), qr(blocks.size()), qr_threshold(blocks.size()) {}
+
+    const std::vector<BlockPart>& parts(bool pad) {
+        std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
+        const std::optional<std::vector<BlockPart>>& theirs = pad ? plain : padded;
+        if (!mine) mine = block_parts(m, blocks, pad, theirs ? &*theirs : nullptr);
+        return *mine;
+    }
+
+    const OrderedQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
+        if (!qr[i] || qr_threshold[i] != thr) {
+            qr[i] = std::make_unique<OrderedQr>(block, thr);
+            qr_threshold[i] = thr;
+        }
+        return *qr[i];
+    }
+};
+
+SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance)
+    : work_(std::make_unique<Work>(rows, tolerance)) {}
+
+SparseRankAnalysis::~SparseRankAnalysis() = default;
+
+RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
+    Work& w = *work_;
+    const SparseJacobian& R = w.m;
+    const std::vector<Block>& blocks = w.blocks;
+    const std::vector<BlockPart>& parts = w.parts(false);
+    RowRank out;
+    const double thr = largest_of(parts) * w.tolerance;
+    std::vector<std::size_t> ranks(blocks.size(), 0);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const BlockPart& p = parts[i];
+        if (p.dense) {
+            ranks[i] = count_above(p.sigma, thr);
+        } else {
+            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
+            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
+        }
+        out.rank += ranks[i];
+    }
+    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        if (ranks[i] >= b.rows.size()) continue;
+        if (b.cols.empty()) {
+            // A row that reads no variable is a dependence by itself.
+            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
+            continue;
+        }
+        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
+        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
+        for (const Eigen::VectorXd& v : left_null_basis(dense, sigma, thr)) {
+            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+            out.left_null_basis.push_back(std::move(full));
+        }
+    }
+    return out;
+}
+
+std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
+    Work& w = *work_;
+    const SparseJacobian& rows = w.m;
+    const std::vector<Block>& parts_of = w.blocks;
+    const std::vector<BlockPart>& parts = w.parts(true);
+    const double thr = largest_of(parts) * w.tolerance;
     // Each column's squared weight in the null space: the diagonal of the projector onto it,
     // which does not depend on the basis chosen.
     Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        BlockPart& p = parts[i];
+        const BlockPart& p = parts[i];
         const auto nc = static_cast<Eigen::Index>(b.cols.size());
         Eigen::MatrixXd Z;  // orthonormal null basis of the block, one column per direction
         if (p.dense) {
@@ -357,7 +458,7 @@ std::vector<double> null_space_weights(const SparseJacobian& rows, double tolera
             for (std::size_t k = 0; k < dirs.size(); ++k)
                 Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
         } else {
-            const OrderedQr f(p.sparse, thr);
+            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
             if (f.qr.info() != Eigen::Success) return {};
             const Eigen::Index r = f.qr.rank(), d = nc - r;
             // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
@@ -380,6 +481,15 @@ std::vector<double> null_space_weights(const SparseJacobian& rows, double tolera
     for (const ColumnBlock& b : blocks)
         out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
     return out;
+}
+
+RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
+    return SparseRankAnalysis(R, tolerance).row_rank(want_left_null_basis);
+}
+
+std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,
+                                       const std::vector<ColumnBlock>& blocks) {
+    return SparseRankAnalysis(rows, tolerance).null_space_weights(blocks);
 }
 
 }  // namespace cad::sketch

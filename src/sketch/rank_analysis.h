@@ -7,6 +7,7 @@
 // Pure functions; no state.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -50,5 +51,23 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
                                        const std::vector<ColumnBlock>& blocks);
 std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, double tolerance,
                                        const std::vector<ColumnBlock>& blocks);
+
+// The sparse forms above on one matrix, asked both questions: the independent blocks, the
+// estimates of their largest singular values and the factorisations of the large ones are made
+// once and serve both. The matrix must outlive the analysis.
+class SparseRankAnalysis {
+public:
+    SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance);
+    ~SparseRankAnalysis();
+    SparseRankAnalysis(const SparseRankAnalysis&) = delete;
+    SparseRankAnalysis& operator=(const SparseRankAnalysis&) = delete;
+
+    RowRank row_rank(bool want_left_null_basis);
+    std::vector<double> null_space_weights(const std::vector<ColumnBlock>& blocks);
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};
 
 }  // namespace cad::sketch

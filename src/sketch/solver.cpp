@@ -50,12 +50,11 @@ std::vector<ConstraintId> unsatisfied_relations(const SolverSystem& system, cons
 namespace {
 
 void classify_into(SolveReport& report, const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& J) {
-    ConstraintDiagnosis d = classify_constraint_state(system, x, J);
-    report.state = d.state;
-    report.marked_relations = std::move(d.marked_relations);
-    report.redundant_relations = std::move(d.redundant_relations);
-    report.free_entities.clear();
-    if (std::holds_alternative<UnderConstrained>(report.state)) report.free_entities = find_free_entities(system, x, J);
+    SolutionAnalysis a = analyse_solution(system, x, J);
+    report.state = a.diagnosis.state;
+    report.marked_relations = std::move(a.diagnosis.marked_relations);
+    report.redundant_relations = std::move(a.diagnosis.redundant_relations);
+    report.free_entities = std::move(a.free_entities);
 }
 
 bool satisfied(double norm) { return norm <= kSolveTolerance; }

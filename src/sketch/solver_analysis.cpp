@@ -87,47 +87,40 @@ std::vector<RowRecord> relation_row_map(const SolverSystem& system) {
     return rows;
 }
 
-// The rank is taken over the relation rows together with the rows of the free arcs: an arc's own
-// row can be implied by relations (two distances from its centre to both ends), and counting it
-// apart would give too many degrees of freedom, or a negative count.
-ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const Eigen::VectorXd& x,
-                                              const SparseJacobian& jacobian) {
-    ConstraintDiagnosis out{FullyConstrained{}, {}, {}};
-    const std::size_t n = system.variable_count;
-    if (n == 0) return out;
+namespace {
 
-    std::size_t c = 0;
-    for (const auto& [id, con] : *system.constraints) c += constraint_row_count(con);
-    // The residual rows of the free arcs, right after the relation rows.
+// The rows whose rank decides the state: the relation rows, then the residual rows of the free
+// arcs, which follow them. The rank is taken over both: an arc's own row can be implied by
+// relations (two distances from its centre to both ends), and counting it apart would give too
+// many degrees of freedom, or a negative count.
+struct StateRows {
+    std::size_t relation_rows = 0;
     std::vector<Eigen::Index> rows;
-    for (std::size_t i = 0; i < c; ++i) rows.push_back(static_cast<Eigen::Index>(i));
-    {
-        std::size_t arc_row = c;
-        for (const auto& [id, e] : *system.entities) {
-            if (!std::holds_alternative<Arc>(e.geo)) continue;
-            if (!e.fixed) rows.push_back(static_cast<Eigen::Index>(arc_row));
-            ++arc_row;
-        }
+};
+
+StateRows state_rows(const SolverSystem& system) {
+    StateRows out;
+    for (const auto& [id, con] : *system.constraints) out.relation_rows += constraint_row_count(con);
+    for (std::size_t i = 0; i < out.relation_rows; ++i) out.rows.push_back(static_cast<Eigen::Index>(i));
+    std::size_t arc_row = out.relation_rows;
+    for (const auto& [id, e] : *system.entities) {
+        if (!std::holds_alternative<Arc>(e.geo)) continue;
+        if (!e.fixed) out.rows.push_back(static_cast<Eigen::Index>(arc_row));
+        ++arc_row;
     }
-    const std::size_t total = rows.size();
-    if (total == 0) {
-        out.state = UnderConstrained{static_cast<std::uint32_t>(n)};
+    return out;
+}
+
+// The state from the rank of the state rows; `rr` carries the left null basis when dependent.
+ConstraintDiagnosis diagnose(const SolverSystem& system, const StateRows& sr, const RowRank& rr) {
+    ConstraintDiagnosis out{FullyConstrained{}, {}, {}};
+    if (rr.rank >= sr.rows.size()) {
+        const std::size_t dof = system.variable_count - rr.rank;
+        if (dof != 0) out.state = UnderConstrained{static_cast<std::uint32_t>(dof)};
         return out;
     }
-    if (static_cast<std::size_t>(jacobian.rows()) < total) fatal("jacobian does not cover the relation rows");
-
-    SparseJacobian R = row_selection(rows, jacobian.rows()) * jacobian;
-    const double tolerance = tolerance_at(system, x);
-    const RowRank rr = system.algebra == SolverAlgebra::Dense ? row_rank(Eigen::MatrixXd(R), tolerance, true)
-                                                              : row_rank(R, tolerance, true);
-    if (rr.rank >= total) {
-        const std::size_t dof = n - rr.rank;
-        if (dof == 0) out.state = FullyConstrained{};
-        else out.state = UnderConstrained{static_cast<std::uint32_t>(dof)};
-        return out;
-    }
-
     out.state = OverConstrained{};
+    const std::size_t c = sr.relation_rows;
     const std::vector<RowRecord> map = relation_row_map(system);
     if (map.size() < c) fatal("row map shorter than the relation rows");
     for (std::size_t i : dependent_rows(rr.left_null_basis, c)) {
@@ -139,19 +132,18 @@ ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const 
     return out;
 }
 
-std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const Eigen::VectorXd& x,
-                                               const SparseJacobian& jacobian) {
-    std::vector<SketchEntityId> out;
-    const auto n = static_cast<Eigen::Index>(system.variable_count);
-    if (n == 0) return out;
-    const Eigen::Index c = jacobian.rows() - (system.drag ? 2 : 0);
-    if (c <= 0) {
-        for (const LayoutEntry& le : system.layout) out.push_back(le.entity);
-        return out;
-    }
-    // The free entities' column blocks, in layout order.
+// The free-entity test's rows (all but the drag rows) and the column blocks of the layout's
+// movable entities, in layout order.
+struct FreeColumns {
+    Eigen::Index rows = 0;
     std::vector<ColumnBlock> blocks;
     std::vector<SketchEntityId> owners;
+};
+
+FreeColumns free_columns(const SolverSystem& system, const SparseJacobian& jacobian) {
+    FreeColumns out;
+    const auto n = static_cast<Eigen::Index>(system.variable_count);
+    out.rows = jacobian.rows() - (system.drag ? 2 : 0);
     for (const LayoutEntry& le : system.layout) {
         auto it = system.entities->find(le.entity);
         if (it == system.entities->end()) fatal("no entry found for key");
@@ -159,16 +151,77 @@ std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const
         const std::size_t p = parameter_count(it->second.geo);
         if (p == 0) continue;
         if (le.first_column + p > static_cast<std::size_t>(n)) fatal("parameter block outside the matrix");
-        blocks.push_back({le.first_column, p});
-        owners.push_back(le.entity);
+        out.blocks.push_back({le.first_column, p});
+        out.owners.push_back(le.entity);
     }
-    const SparseJacobian M = jacobian.topRows(c);
-    const double tolerance = tolerance_at(system, x);
-    const std::vector<double> weights = system.algebra == SolverAlgebra::Dense
-                                            ? null_space_weights(Eigen::MatrixXd(M), tolerance, blocks)
-                                            : null_space_weights(M, tolerance, blocks);
+    return out;
+}
+
+std::vector<SketchEntityId> free_owners(const FreeColumns& fc, const std::vector<double>& weights) {
+    std::vector<SketchEntityId> out;
     for (std::size_t i = 0; i < weights.size(); ++i)
-        if (weights[i] > 1e-6) out.push_back(owners[i]);
+        if (weights[i] > 1e-6) out.push_back(fc.owners[i]);
+    return out;
+}
+
+}  // namespace
+
+ConstraintDiagnosis classify_constraint_state(const SolverSystem& system, const Eigen::VectorXd& x,
+                                              const SparseJacobian& jacobian) {
+    ConstraintDiagnosis out{FullyConstrained{}, {}, {}};
+    const std::size_t n = system.variable_count;
+    if (n == 0) return out;
+    const StateRows sr = state_rows(system);
+    if (sr.rows.empty()) {
+        out.state = UnderConstrained{static_cast<std::uint32_t>(n)};
+        return out;
+    }
+    if (static_cast<std::size_t>(jacobian.rows()) < sr.rows.size()) fatal("jacobian does not cover the relation rows");
+    const SparseJacobian R = row_selection(sr.rows, jacobian.rows()) * jacobian;
+    const double tolerance = tolerance_at(system, x);
+    return diagnose(system, sr,
+                    system.algebra == SolverAlgebra::Dense ? row_rank(Eigen::MatrixXd(R), tolerance, true)
+                                                           : row_rank(R, tolerance, true));
+}
+
+std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const Eigen::VectorXd& x,
+                                               const SparseJacobian& jacobian) {
+    if (system.variable_count == 0) return {};
+    const FreeColumns fc = free_columns(system, jacobian);
+    if (fc.rows <= 0) {
+        std::vector<SketchEntityId> out;
+        for (const LayoutEntry& le : system.layout) out.push_back(le.entity);
+        return out;
+    }
+    const SparseJacobian M = jacobian.topRows(fc.rows);
+    const double tolerance = tolerance_at(system, x);
+    return free_owners(fc, system.algebra == SolverAlgebra::Dense
+                               ? null_space_weights(Eigen::MatrixXd(M), tolerance, fc.blocks)
+                               : null_space_weights(M, tolerance, fc.blocks));
+}
+
+SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::VectorXd& x,
+                                  const SparseJacobian& jacobian) {
+    SolutionAnalysis out{{FullyConstrained{}, {}, {}}, {}};
+    auto under = [&] { return std::holds_alternative<UnderConstrained>(out.diagnosis.state); };
+    const StateRows sr = state_rows(system);
+    if (system.algebra == SolverAlgebra::Dense || system.variable_count == 0 || sr.rows.empty()) {
+        out.diagnosis = classify_constraint_state(system, x, jacobian);
+        if (under()) out.free_entities = find_free_entities(system, x, jacobian);
+        return out;
+    }
+    if (static_cast<std::size_t>(jacobian.rows()) < sr.rows.size()) fatal("jacobian does not cover the relation rows");
+    const FreeColumns fc = free_columns(system, jacobian);
+    // Without fixed arcs, hold rows or a drag, both questions are asked of the leading rows.
+    const auto state_count = static_cast<Eigen::Index>(sr.rows.size());
+    const bool same_rows = fc.rows == state_count && sr.rows.back() == state_count - 1;
+    const SparseJacobian R = same_rows ? SparseJacobian(jacobian.topRows(state_count))
+                                       : SparseJacobian(row_selection(sr.rows, jacobian.rows()) * jacobian);
+    SparseRankAnalysis rank(R, tolerance_at(system, x));
+    out.diagnosis = diagnose(system, sr, rank.row_rank(true));
+    if (!under()) return out;
+    out.free_entities =
+        same_rows ? free_owners(fc, rank.null_space_weights(fc.blocks)) : find_free_entities(system, x, jacobian);
     return out;
 }
 

@@ -42,4 +42,12 @@ std::vector<SketchEntityId> find_free_entities(const SolverSystem& system, const
                                                const SparseJacobian& jacobian);
 std::vector<RowRecord> relation_row_map(const SolverSystem& system);
 
+struct SolutionAnalysis {
+    ConstraintDiagnosis diagnosis;
+    std::vector<SketchEntityId> free_entities;  // when under-constrained
+};
+// classify_constraint_state, then find_free_entities when under-constrained, with the rank work
+// done once where both read the same rows.
+SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& jacobian);
+
 }  // namespace cad::sketch

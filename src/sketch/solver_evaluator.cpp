@@ -80,19 +80,42 @@ std::vector<SignedMeasure> Evaluator::measures_loaded() const {
     return out;
 }
 
+std::vector<Eigen::Index> Evaluator::block_columns(std::size_t bi) const {
+    std::vector<Eigen::Index> cols;
+    for (int e : block_entities(blocks_[bi])) {
+        const int li = layout_of_entity_[static_cast<std::size_t>(e)];
+        if (li < 0) continue;
+        const Col& c = layout_[static_cast<std::size_t>(li)];
+        for (std::size_t q = 0; q < c.count; ++q) cols.push_back(static_cast<Eigen::Index>(c.first + q));
+    }
+    return cols;
+}
+
+const SparseJacobian& Evaluator::jacobian_pattern() {
+    if (pattern_) return *pattern_;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (const Col& c : layout_)
+        for (int bi : entity_blocks_[static_cast<std::size_t>(c.entity)]) {
+            const Block& b = blocks_[static_cast<std::size_t>(bi)];
+            for (std::size_t q = 0; q < c.count; ++q)
+                for (std::size_t i = 0; i < b.rows; ++i)
+                    entries.emplace_back(static_cast<Eigen::Index>(b.row + i), static_cast<Eigen::Index>(c.first + q),
+                                         0.0);
+        }
+    SparseJacobian J(static_cast<Eigen::Index>(rows_), static_cast<Eigen::Index>(sys_.variable_count));
+    J.setFromTriplets(entries.begin(), entries.end());
+    J.makeCompressed();
+    pattern_ = std::move(J);
+    return *pattern_;
+}
+
 Eigen::MatrixXd Evaluator::normal_matrix(const Eigen::MatrixXd& J) const {
     if (!J.allFinite()) return J.transpose() * J;
     const Eigen::Index n = J.cols();
     Eigen::MatrixXd A = Eigen::MatrixXd::Zero(n, n);
-    std::vector<Eigen::Index> cols;
-    for (const Block& b : blocks_) {
-        cols.clear();
-        for (int e : block_entities(b)) {
-            const int li = layout_of_entity_[static_cast<std::size_t>(e)];
-            if (li < 0) continue;
-            const Col& c = layout_[static_cast<std::size_t>(li)];
-            for (std::size_t q = 0; q < c.count; ++q) cols.push_back(static_cast<Eigen::Index>(c.first + q));
-        }
+    for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+        const Block& b = blocks_[bi];
+        const std::vector<Eigen::Index> cols = block_columns(bi);
         for (std::size_t i = 0; i < b.rows; ++i) {
             const auto row = static_cast<Eigen::Index>(b.row + i);
             for (Eigen::Index k : cols) {

@@ -52,6 +52,8 @@ public:
     // `combine(r0_i, r_k_i.., x_j, steps)` gives entry i. Only the rows of the blocks that read the
     // perturbed entity are stored; every other row differences to an exact zero, except a row
     // whose residual is not finite, which differences to NaN in every column with a step.
+    // Without such rows the matrix has the evaluator's pattern (`jacobian_pattern`), with an
+    // explicit zero where a column takes no step.
     template <class StepFn, class CombineFn>
     SparseJacobian jacobian(const Eigen::VectorXd& x, const Eigen::VectorXd& r0, int steps, StepFn step_of,
                             CombineFn combine) {
@@ -60,8 +62,15 @@ public:
         std::vector<Eigen::Index> unfinite_rows;
         for (Eigen::Index i = 0; i < m; ++i)
             if (!std::isfinite(r0[i])) unfinite_rows.push_back(i);
-        std::vector<char> touched(unfinite_rows.empty() ? 0 : rows_, 0);
+        const bool patterned = unfinite_rows.empty();
+        std::vector<char> touched(patterned ? 0 : rows_, 0);
         std::vector<Eigen::Triplet<double>> entries;
+        SparseJacobian J;
+        double* values = nullptr;
+        if (patterned) {
+            J = jacobian_pattern();
+            values = J.valuePtr();
+        }
         std::vector<Eigen::VectorXd> rk(static_cast<std::size_t>(steps), r0);
         for (const Col& c : layout_) {
             const EntityGeo saved = geo_[static_cast<std::size_t>(c.entity)];
@@ -77,12 +86,16 @@ public:
                         eval(blocks_[static_cast<std::size_t>(bi)], true, rk[static_cast<std::size_t>(k)].data());
                 }
                 const auto col = static_cast<Eigen::Index>(j);
+                // The pattern lists a column's rows block by block, as they are walked here.
+                double* out = patterned ? values + J.outerIndexPtr()[col] : nullptr;
                 for (int bi : touching) {
                     const Block& b = blocks_[static_cast<std::size_t>(bi)];
                     for (std::size_t i = 0; i < b.rows; ++i) {
                         const auto row = static_cast<Eigen::Index>(b.row + i);
                         double at[2] = {rk[0][row], steps > 1 ? rk[static_cast<std::size_t>(steps - 1)][row] : 0.0};
-                        entries.emplace_back(row, col, combine(r0[row], at, xj, xs));
+                        const double v = combine(r0[row], at, xj, xs);
+                        if (out) *out++ = v;
+                        else entries.emplace_back(row, col, v);
                         for (int k = 0; k < steps; ++k) rk[static_cast<std::size_t>(k)][row] = r0[row];
                         if (!touched.empty()) touched[static_cast<std::size_t>(row)] = 1;
                     }
@@ -101,10 +114,22 @@ public:
             }
             geo_[static_cast<std::size_t>(c.entity)] = saved;
         }
-        SparseJacobian J(m, x.size());
+        if (patterned) return J;
+        J.resize(m, x.size());
         J.setFromTriplets(entries.begin(), entries.end());
         return J;
     }
+
+    // The stored entries of a Jacobian of finite rows: in each column, the rows of the blocks
+    // that read the column's entity, all zero. Built on first use.
+    const SparseJacobian& jacobian_pattern();
+
+    // The blocks of rows: where each starts, how many rows it has, and the columns it can read
+    // (those of its entities in the layout, ascending by entity).
+    std::size_t block_count() const { return blocks_.size(); }
+    std::size_t block_first_row(std::size_t bi) const { return blocks_[bi].row; }
+    std::size_t block_rows(std::size_t bi) const { return blocks_[bi].rows; }
+    std::vector<Eigen::Index> block_columns(std::size_t bi) const;
 
     // J^T J over the columns each row can touch: every other entry of a row is an exact zero
     // (its relation does not see those variables), so the sum skips only zero products. A
@@ -161,6 +186,7 @@ private:
     std::vector<std::vector<int>> entity_blocks_;
     std::vector<double> scratch_;
     std::size_t rows_ = 0;
+    std::optional<SparseJacobian> pattern_;
 };
 
 // The orientation sign of each record: -1 for a guarded measure below zero, else +1.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
 
@@ -24,12 +25,162 @@ namespace {
 
 constexpr int kMaxPasses = 120;
 
+// The damped normal equations of the sparse iteration. The Jacobian keeps the evaluator's
+// pattern from pass to pass, and so does A = J^T J: its pattern, where each Jacobian product
+// lands in it, and the fill-reducing symbolic factorisation are set up once per solve; each pass
+// refills the numbers and factorises them. A is summed block by block and row by row, in the
+// order the dense reference sums it, and only one half of it is stored (all the factorisation
+// reads).
+class NormalEquations {
+public:
+    NormalEquations(Evaluator& ev, Eigen::Index n) : pattern_(ev.jacobian_pattern()) {
+        const int* outer = pattern_.outerIndexPtr();
+        const int* inner = pattern_.innerIndexPtr();
+        // Per column of A, the rows at or below the diagonal that some block reaches.
+        std::vector<std::vector<int>> lower_rows(static_cast<std::size_t>(n));
+        for (Eigen::Index i = 0; i < n; ++i) lower_rows[static_cast<std::size_t>(i)].push_back(static_cast<int>(i));
+        blocks_.resize(ev.block_count());
+        std::vector<std::vector<Eigen::Index>> block_cols(blocks_.size());
+        for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+            RowBlock& rb = blocks_[bi];
+            const std::vector<Eigen::Index>& cols = block_cols[bi] = ev.block_columns(bi);
+            rb.rows = static_cast<int>(ev.block_rows(bi));
+            rb.first_start = static_cast<int>(starts_.size());
+            rb.cols = static_cast<int>(cols.size());
+            widest_ = std::max(widest_, cols.size());
+            // Where the block's first row sits in each of its Jacobian columns; its rows follow.
+            const int first = static_cast<int>(ev.block_first_row(bi));
+            for (Eigen::Index c : cols)
+                starts_.push_back(
+                    static_cast<int>(std::lower_bound(inner + outer[c], inner + outer[c + 1], first) - inner));
+            for (Eigen::Index k : cols)
+                for (Eigen::Index j : cols)
+                    if (j > k) lower_rows[static_cast<std::size_t>(k)].push_back(static_cast<int>(j));
+        }
+        A_.resize(n, n);
+        std::vector<int> a_outer(static_cast<std::size_t>(n) + 1, 0);
+        for (Eigen::Index k = 0; k < n; ++k) {
+            auto& rows = lower_rows[static_cast<std::size_t>(k)];
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            a_outer[static_cast<std::size_t>(k) + 1] =
+                a_outer[static_cast<std::size_t>(k)] + static_cast<int>(rows.size());
+        }
+        A_.resizeNonZeros(a_outer.back());
+        std::copy(a_outer.begin(), a_outer.end(), A_.outerIndexPtr());
+        int* a_inner = A_.innerIndexPtr();
+        for (Eigen::Index k = 0; k < n; ++k)
+            std::copy(lower_rows[static_cast<std::size_t>(k)].begin(), lower_rows[static_cast<std::size_t>(k)].end(),
+                      a_inner + a_outer[static_cast<std::size_t>(k)]);
+        for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+            RowBlock& rb = blocks_[bi];
+            const std::vector<Eigen::Index>& cols = block_cols[bi];
+            rb.first_pair = static_cast<int>(pairs_.size());
+            for (std::size_t kk = 0; kk < cols.size(); ++kk)
+                for (std::size_t jj = 0; jj < cols.size(); ++jj) {
+                    const Eigen::Index k = cols[kk], j = cols[jj];
+                    if (j < k) continue;
+                    const int* at =
+                        std::lower_bound(a_inner + a_outer[static_cast<std::size_t>(k)],
+                                         a_inner + a_outer[static_cast<std::size_t>(k) + 1], static_cast<int>(j));
+                    pairs_.push_back({static_cast<int>(kk), static_cast<int>(jj), static_cast<int>(at - a_inner)});
+                }
+            rb.pairs = static_cast<int>(pairs_.size()) - rb.first_pair;
+        }
+        row_values_.resize(widest_);
+        permute_once();
+    }
+
+    // Whether J has the pattern these equations were set up for, with finite numbers only (a
+    // Jacobian with non-finite rows or entries takes the general product, which spreads them as
+    // the dense reference does).
+    bool fits(const SparseJacobian& J) const {
+        return J.nonZeros() == pattern_.nonZeros() && J.outerSize() == pattern_.outerSize() &&
+               std::equal(J.outerIndexPtr(), J.outerIndexPtr() + J.outerSize() + 1, pattern_.outerIndexPtr()) &&
+               std::equal(J.innerIndexPtr(), J.innerIndexPtr() + J.nonZeros(), pattern_.innerIndexPtr()) &&
+               Eigen::Map<const Eigen::VectorXd>(J.valuePtr(), J.nonZeros()).allFinite();
+    }
+
+    // The step of A d = g for the damped A of J; none when the factorisation fails.
+    template <class Damp>
+    std::optional<Eigen::VectorXd> step(const SparseJacobian& J, const Eigen::VectorXd& g, Damp damp) {
+        double* a = Ap_.valuePtr();
+        std::fill(a, a + Ap_.nonZeros(), 0.0);
+        const double* jv = J.valuePtr();
+        double* vals = row_values_.data();
+        for (const RowBlock& rb : blocks_) {
+            const int* starts = starts_.data() + rb.first_start;
+            const Pair* pairs = pairs_.data() + rb.first_pair;
+            for (int i = 0; i < rb.rows; ++i) {
+                for (int c = 0; c < rb.cols; ++c) vals[c] = jv[starts[c] + i];
+                for (int p = 0; p < rb.pairs; ++p) a[pairs[p].at] += vals[pairs[p].j] * vals[pairs[p].k];
+            }
+        }
+        for (int at : diagonal_) damp(a[at]);
+        ldlt_.factorize(Ap_);
+        if (ldlt_.info() == Eigen::Success) {
+            const Eigen::VectorXd permuted = ldlt_.solve(Eigen::VectorXd(P_ * g));
+            return Eigen::VectorXd(Pinv_ * permuted);
+        }
+        SparseJacobian full(Ap_.rows(), Ap_.cols());
+        full = Ap_.selfadjointView<Eigen::Upper>().twistedBy(Pinv_);
+        Eigen::SparseLU<SparseJacobian> lu;
+        lu.analyzePattern(full);
+        lu.factorize(full);
+        if (lu.info() != Eigen::Success) return std::nullopt;
+        return Eigen::VectorXd(lu.solve(g));
+    }
+
+private:
+    // The factorisation wants the upper half in its fill-reducing order. Taking that order and
+    // that permuted matrix once, as the factorisation would take them every pass, leaves each pass
+    // only the numbers to write: every place of the lower half gets its place in the permuted
+    // upper one.
+    void permute_once() {
+        const SparseJacobian full = A_.selfadjointView<Eigen::Lower>();
+        Eigen::AMDOrdering<int>()(full, Pinv_);
+        P_ = Pinv_.inverse();
+        for (Eigen::Index i = 0; i < A_.nonZeros(); ++i) A_.valuePtr()[i] = static_cast<double>(i);
+        Ap_.resize(A_.rows(), A_.cols());
+        Ap_.selfadjointView<Eigen::Upper>() = A_.selfadjointView<Eigen::Lower>().twistedBy(P_);
+        std::vector<int> place(static_cast<std::size_t>(A_.nonZeros()), -1);
+        for (Eigen::Index i = 0; i < Ap_.nonZeros(); ++i)
+            place[static_cast<std::size_t>(Ap_.valuePtr()[i])] = static_cast<int>(i);
+        for (Pair& p : pairs_) p.at = place[static_cast<std::size_t>(p.at)];
+        for (Eigen::Index k = 0; k < A_.cols(); ++k)
+            diagonal_.push_back(place[static_cast<std::size_t>(A_.outerIndexPtr()[k])]);  // it leads its column
+        ldlt_.analyzePattern(Ap_);
+    }
+
+    struct Pair {
+        int k, j;  // positions in the block's columns, j's column at or below k's
+        int at;    // the entry of A they add to
+    };
+    struct RowBlock {
+        int rows = 0, cols = 0;
+        int first_start = 0;  // into starts_: per column, where the block's first row is in J's values
+        int first_pair = 0, pairs = 0;
+    };
+    SparseJacobian pattern_;
+    std::vector<RowBlock> blocks_;
+    std::vector<int> starts_;
+    std::vector<Pair> pairs_;
+    std::size_t widest_ = 0;
+    std::vector<double> row_values_;
+    SparseJacobian A_;   // the lower half in the variables' order: only its pattern is kept
+    SparseJacobian Ap_;  // the upper half in the fill-reducing order, refilled every pass
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> P_, Pinv_;
+    std::vector<int> diagonal_;  // the places of the diagonal in Ap_, by variable
+    Eigen::SimplicialLDLT<SparseJacobian, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt_;
+};
+
 // The step d of A d = g with A = J^T J damped on its diagonal and g = J^T r; none when the
 // damped matrix has a zero pivot. The damped matrix is positive definite for any positive
 // damping, so the sparse form factors it by LDL^T, and by LU only should that report a
 // numerical failure.
 std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSystem& system, const SparseJacobian& J,
-                                           const Eigen::VectorXd& r, double lambda) {
+                                           const Eigen::VectorXd& r, double lambda,
+                                           std::optional<NormalEquations>& normal) {
     const Eigen::Index n = J.cols();
     auto damp = [&](double& a) { a += system.uniform_damping ? lambda : lambda * (a + 1.0); };
     if (system.algebra == SolverAlgebra::Dense) {
@@ -41,12 +192,13 @@ std::optional<Eigen::VectorXd> damped_step(const Evaluator& ev, const SolverSyst
         if ((lu.matrixLU().diagonal().array() == 0.0).any()) return std::nullopt;
         return Eigen::VectorXd(lu.solve(g));
     }
+    const Eigen::VectorXd g = J.transpose() * r;
+    if (normal && normal->fits(J)) return normal->step(J, g, damp);
     SparseJacobian A = SparseJacobian(J.transpose()) * J;
     SparseJacobian diagonal(n, n);
     diagonal.setIdentity();
     A += 0.0 * diagonal;  // every diagonal entry stored, even for a column no row reads
     for (Eigen::Index i = 0; i < n; ++i) damp(A.coeffRef(i, i));
-    const Eigen::VectorXd g = J.transpose() * r;
     Eigen::SimplicialLDLT<SparseJacobian> ldlt(A);
     if (ldlt.info() == Eigen::Success) return Eigen::VectorXd(ldlt.solve(g));
     Eigen::SparseLU<SparseJacobian> lu;
@@ -124,12 +276,13 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
     const std::vector<double> s0 = signs_of(ev.measures(x));
 
     std::vector<bool> z;
-    bool any_zero = false;
+    bool any_zero = false, any_guarded = false;
     for (const auto& [id, c] : *system.constraints) {
         bool flag = false;
         if (is_guarded(c)) flag = std::abs(*dimension_value(c)) <= 1e-12;
         z.push_back(flag);
         any_zero = any_zero || flag;
+        any_guarded = any_guarded || is_guarded(c);
     }
 
     Eigen::VectorXd r = ev.residual(x, false);
@@ -137,6 +290,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
 
     double lambda = kInitialDamping;
     std::size_t k = 0;
+    std::optional<NormalEquations> normal;
     while (true) {
         ++k;
         const double t = r.squaredNorm();
@@ -149,11 +303,13 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             for (std::size_t i = 0; i < len; ++i) s[i] = z[i] ? now[i] : s0[i];
         }
 
-        const Eigen::VectorXd r1 = ev.residual(x, true);
+        // Without guarded dimensions the signed form is the absolute one, and no step is cut.
+        const Eigen::VectorXd r1 = any_guarded ? ev.residual(x, true) : r;
         SparseJacobian J = forward_jacobian(ev, x, r1);
         apply_orientation_signs(*system.constraints, J, s);
 
-        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda);
+        if (!normal && system.algebra == SolverAlgebra::Sparse) normal.emplace(ev, n);
+        const std::optional<Eigen::VectorXd> step = damped_step(ev, system, J, r, lambda, normal);
         if (!step) {
             lambda *= 10.0;  // a singular step: more damping, without the upper restart
         } else {
@@ -162,7 +318,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
             Eigen::VectorXd xc = x - d;
 
             // Keep each signed dimension on the side it started on.
-            const double beta = orientation_step_scale(ev.measures(x), ev.measures(xc), z);
+            const double beta = any_guarded ? orientation_step_scale(ev.measures(x), ev.measures(xc), z) : 1.0;
             if (beta < 1.0) xc = x - beta * d;
 
             Eigen::VectorXd rc = ev.residual(xc, false);

@@ -2,9 +2,12 @@
 // plain solve (with and without a drag pull) reaches the same geometry within 1e-9, the same
 // state, pass count and residual, and the same marked, redundant and free lists. The sketches mix
 // small separate pieces (dense blocks) with long coupled chains (sparse QR blocks), a repeated
-// relation, conflicting lengths, arcs and fixed geometry.
+// relation, conflicting lengths, arcs and fixed geometry. Sketches whose numbers overflow or are
+// not numbers at all leave the sparse iteration's fixed pattern and still solve as the dense one.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -163,6 +166,46 @@ TEST(SparseAlgebra, SolvesAsTheDenseReferenceOnRandomSketches) {
     }
     // The seeds reach every state the analysis gives, and conflicts.
     for (std::size_t k = 0; k < 4; ++k) EXPECT_GT(states[k], 0u) << "state " << k;
+}
+
+// Equal, or both not a number.
+void expect_same_number(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) EXPECT_TRUE(std::isnan(a) && std::isnan(b)) << a << " vs " << b;
+    else EXPECT_NEAR(a, b, 1e-9);
+}
+
+TEST(SparseAlgebra, NonFiniteNumbersSolveAsTheDenseReference) {
+    struct Case {
+        const char* what;
+        Vec2 far;  // a free point tied to the origin, next to a line held horizontal
+    };
+    const Case cases[] = {
+        // Its difference step runs past the largest double: an infinite Jacobian entry.
+        {"step overflows", {std::numeric_limits<double>::max() / (1.0 + 5e-8), 0.0}},
+        // Its residual rows are not numbers from the start.
+        {"not a number", {std::nan(""), 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cad::test::SeededIds ids(3);
+        Sketch s;
+        const SketchEntityId origin = add_entity(s, point({0, 0}, true));
+        const SketchEntityId far = add_entity(s, point(c.far));
+        const SketchEntityId l = add_entity(s, line({1, 1}, {5, 2}));
+        add_constraint(s, Coincident{pos(origin), pos(far)});
+        add_constraint(s, Horizontal{start(l), end(l)});
+        add_constraint(s, Distance{start(l), end(l), 3.0});
+        const SolverSystem sparse = build_solver_system(s.entities, s.constraints);
+        SolverSystem dense = sparse;
+        dense.algebra = SolverAlgebra::Dense;
+        const IterationResult a = levenberg_marquardt_solve(sparse, std::nullopt);
+        const IterationResult b = levenberg_marquardt_solve(dense, std::nullopt);
+        EXPECT_EQ(a.iterations, b.iterations);
+        ASSERT_EQ(a.solution.size(), b.solution.size());
+        for (Eigen::Index i = 0; i < a.solution.size(); ++i) expect_same_number(a.solution[i], b.solution[i]);
+        ASSERT_EQ(a.residual.size(), b.residual.size());
+        for (Eigen::Index i = 0; i < a.residual.size(); ++i) expect_same_number(a.residual[i], b.residual[i]);
+    }
 }
 
 }  // namespace

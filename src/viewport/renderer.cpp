@@ -205,8 +205,11 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         write_buffer(GL_UNIFORM_BUFFER, entry.model, &model, sizeof(model));
 
         Vec3f view = mesh_space_view_vector(inst.placement, frame.view.vector, frame.view.orthographic);
-        update_silhouettes(entry.silhouette_state, mesh.silhouette.clusters, mesh.silhouette.candidate_count,
-                           mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
+        const bool moved =
+            update_silhouettes(entry.silhouette_state, mesh.silhouette.clusters, mesh.silhouette.candidate_count,
+                               mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
+        if (moved || entry.silhouette_state.counts.empty())
+            refresh_silhouette_quads(entry.silhouette_quads, entry.silhouette_state, mesh.silhouette);
     }
 }
 
@@ -289,7 +292,7 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
     const InstanceCacheEntry* entry = instance_entry(inst.key);
     if (!mesh || !entry) return;
-    const bool silhouettes = !entry->silhouette_state.counts.empty();
+    const bool silhouettes = entry->silhouette_quads.count != 0;
     if (mesh->edge_vertex_count == 0 && !silhouettes) return;
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
@@ -301,14 +304,13 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
 }
 
 void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const {
-    static_assert(sizeof(GLint) == sizeof(std::int32_t) && sizeof(GLsizei) == sizeof(std::int32_t));
     const SilhouetteState& s = entry.silhouette_state;
     glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
     glBindVertexArray(silhouette_vao_);
     bind_silhouette_buffers(mesh.silhouette);
     const float orthographic = s.projection == SilhouetteProjection::Orthographic ? 1.0f : 0.0f;
     glUniform4f(silhouette_view_location_, s.view[0], s.view[1], s.view[2], orthographic);
-    glMultiDrawArrays(GL_TRIANGLES, s.firsts.data(), s.counts.data(), static_cast<GLsizei>(s.counts.size()));
+    draw_silhouette_quads(entry.silhouette_quads);
     glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
 }
 

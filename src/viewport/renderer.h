@@ -2,7 +2,7 @@
 // The long-lived viewport renderer: the six pipeline state records over its programs, the camera
 // uniform, the floor grid and triad, the annotation buffer, and the two caches of GPU resources
 // (per body mesh: vertex buffers and silhouette buffers shared by every instance; per drawn
-// instance: its uniforms and the silhouette clusters its view keeps). Every call needs the GL
+// instance: its uniforms and the silhouette quads its view keeps). Every call needs the GL
 // context it was made in to be current.
 
 #include <array>
@@ -69,6 +69,7 @@ struct InstanceCacheEntry {
     GlBuffer edge_highlight;
     GlBuffer model;
     SilhouetteState silhouette_state;
+    SilhouetteQuads silhouette_quads;  // the quads of silhouette_state's view
 };
 
 struct InstanceKeyHash {

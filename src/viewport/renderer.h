@@ -57,9 +57,10 @@ struct MeshValidity {
 struct MeshCacheEntry {
     SilhouetteBuffers silhouette;
     GlBuffer face_vertices;
+    GlBuffer face_indices;  // three per triangle into face_vertices
     GlBuffer edge_vertices;
     MeshValidity validity;
-    std::uint32_t face_vertex_count = 0;
+    std::uint32_t face_vertex_count = 0;  // corners drawn: the length of face_indices
     std::uint32_t edge_vertex_count = 0;
     std::uint64_t identity = 0;  // unique per built entry; names the mesh for silhouette reuse
 };

@@ -1,6 +1,6 @@
 // Frame preparation and painting of the viewport into its own multisampled target, finished on
-// the GPU each iteration; beside it, the floor to compare with: the same face vertex buffer drawn
-// with a trivial shader into a target of the same kind. Needs a display (run under xvfb-run on a
+// the GPU each iteration; beside it, the floor to compare with: the same indexed face vertices
+// drawn with a trivial shader into a target of the same kind. Needs a display (run under xvfb-run on a
 // machine without one).
 
 // gl.h first: it asks GL/gl.h for the core prototypes before GLFW includes it.
@@ -125,14 +125,18 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
         return;
     }
     auto mesh = bench::sphere_mesh(triangles);
-    auto vertices = build_face_vertices(*mesh);
-    GLuint vao = 0, vbo = 0, fbo = 0, rb[2] = {0, 0};
+    const FaceVertices faces = build_indexed_face_vertices(*mesh);
+    GLuint vao = 0, vbo = 0, ibo = 0, fbo = 0, rb[2] = {0, 0};
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FaceVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.vertices.size() * sizeof(FaceVertex)),
+                 faces.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.indices.size() * sizeof(std::uint32_t)),
+                 faces.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FaceVertex), nullptr);
     glGenRenderbuffers(2, rb);
@@ -159,13 +163,14 @@ void bare_draw(benchmark::State& state, std::size_t triangles) {
         glUniform3fv(target, 1, frame.camera.camera_target);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces.indices.size()), GL_UNSIGNED_INT, nullptr);
         glFinish();
     }
-    state.counters["triangles"] = static_cast<double>(vertices.size() / 3);
+    state.counters["triangles"] = static_cast<double>(faces.indices.size() / 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(2, rb);
+    glDeleteBuffers(1, &ibo);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);

@@ -1,5 +1,7 @@
 #include "viewport/mesh_vertices.h"
 
+#include <unordered_map>
+
 namespace cad {
 
 namespace {
@@ -32,24 +34,52 @@ LineVertex line_vertex(const Vec3f& p, const Vec3f& c, float grid) {
 
 }  // namespace
 
-std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh) {
-    std::vector<FaceVertex> out;
+FaceVertices build_indexed_face_vertices(const BodyMesh& mesh) {
+    FaceVertices out;
     const std::size_t triangles = mesh.indices.size() / 3;
     const std::size_t count = mesh.positions.size();
-    out.reserve(3 * triangles);
+    out.indices.reserve(3 * triangles);
+    out.vertices.reserve(count);
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // The vertex made for a position with the face it first met; a position shared by faces
+    // (rare: the kernel meshes each face on its own) gets one more vertex per further face.
+    std::vector<std::uint32_t> first(count, kNone);
+    std::unordered_map<std::uint64_t, std::uint32_t> further;
+    const auto vertex = [&](std::uint32_t v, std::uint32_t face) {
+        FaceVertex fv{};
+        put(fv.position, mesh.positions[v]);
+        put(fv.normal, v < mesh.normals.size() ? mesh.normals[v] : Vec3f{0, 0, 1});
+        fv.face_id = face;
+        out.vertices.push_back(fv);
+        return static_cast<std::uint32_t>(out.vertices.size() - 1);
+    };
     for (std::size_t t = 0; t < triangles; ++t) {
         const std::uint32_t* idx = &mesh.indices[3 * t];
         if (idx[0] >= count || idx[1] >= count || idx[2] >= count) continue;
-        std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
+        const std::uint32_t face = t < mesh.face_ids.size() ? mesh.face_ids[t] : 0;
         for (int k = 0; k < 3; ++k) {
-            std::uint32_t v = idx[k];
-            FaceVertex fv{};
-            put(fv.position, mesh.positions[v]);
-            put(fv.normal, v < mesh.normals.size() ? mesh.normals[v] : Vec3f{0, 0, 1});
-            fv.face_id = face;
-            out.push_back(fv);
+            const std::uint32_t v = idx[k];
+            std::uint32_t& made = first[v];
+            if (made == kNone) {
+                made = vertex(v, face);
+                out.indices.push_back(made);
+            } else if (out.vertices[made].face_id == face) {
+                out.indices.push_back(made);
+            } else {
+                auto [it, added] = further.try_emplace((std::uint64_t{v} << 32) | face, 0);
+                if (added) it->second = vertex(v, face);
+                out.indices.push_back(it->second);
+            }
         }
     }
+    return out;
+}
+
+std::vector<FaceVertex> build_face_vertices(const BodyMesh& mesh) {
+    const FaceVertices indexed = build_indexed_face_vertices(mesh);
+    std::vector<FaceVertex> out;
+    out.reserve(indexed.indices.size());
+    for (std::uint32_t i : indexed.indices) out.push_back(indexed.vertices[i]);
     return out;
 }
 

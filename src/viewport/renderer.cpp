@@ -13,13 +13,14 @@ constexpr std::size_t kFacePipeline = 0, kEdgePipeline = 1, kGhostFacePipeline =
 
 constexpr std::uint8_t kShaded = 0, kWireframe = 2;
 
+// An empty list still gets a buffer: one all-zero element that is never drawn. Made through the
+// copy target, which no vertex array holds, so index lists are made the same way.
 template <typename V>
-GlBuffer vertex_buffer_holding(const std::vector<V>& vertices, const char* label) {
-    // An empty list still gets a buffer: one all-zero vertex that is never drawn.
+GlBuffer buffer_holding(const std::vector<V>& elements, const char* label) {
     static const V zero{};
-    const void* data = vertices.empty() ? &zero : vertices.data();
-    std::size_t bytes = vertices.empty() ? sizeof(V) : vertices.size() * sizeof(V);
-    return GlBuffer(make_gl_buffer(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW, label));
+    const void* data = elements.empty() ? &zero : elements.data();
+    std::size_t bytes = elements.empty() ? sizeof(V) : elements.size() * sizeof(V);
+    return GlBuffer(make_gl_buffer(GL_COPY_WRITE_BUFFER, bytes, data, GL_STATIC_DRAW, label));
 }
 
 void write_buffer(GLenum target, const GlBuffer& buffer, const void* data, std::size_t bytes) {
@@ -148,13 +149,15 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end() && it->second.validity.matches(mesh)) return it->second;
     MeshCacheEntry e;
-    auto faces = build_face_vertices(*mesh);
+    // Indexed, so that a corner shared by neighbouring triangles is shaded once, not per triangle.
+    auto faces = build_indexed_face_vertices(*mesh);
     auto edges = build_edge_vertices(*mesh);
-    e.face_vertices = vertex_buffer_holding(faces, "viewport_body_face_vertices");
-    e.edge_vertices = vertex_buffer_holding(edges, "viewport_body_edge_vertices");
+    e.face_vertices = buffer_holding(faces.vertices, "viewport_body_face_vertices");
+    e.face_indices = buffer_holding(faces.indices, "viewport_body_face_indices");
+    e.edge_vertices = buffer_holding(edges, "viewport_body_edge_vertices");
     e.silhouette = upload_silhouettes(*mesh);
     e.validity = MeshValidity::of(mesh);
-    e.face_vertex_count = static_cast<std::uint32_t>(faces.size());
+    e.face_vertex_count = static_cast<std::uint32_t>(faces.indices.size());
     e.edge_vertex_count = static_cast<std::uint32_t>(edges.size());
     e.identity = next_identity_++;
     return meshes_.insert_or_assign(mesh.get(), std::move(e)).first->second;
@@ -205,8 +208,11 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
         write_buffer(GL_UNIFORM_BUFFER, entry.model, &model, sizeof(model));
 
         Vec3f view = mesh_space_view_vector(inst.placement, frame.view.vector, frame.view.orthographic);
-        update_silhouettes(entry.silhouette_state, mesh.silhouette.clusters, mesh.silhouette.candidate_count,
-                           mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
+        const bool moved =
+            update_silhouettes(entry.silhouette_state, mesh.silhouette.clusters, mesh.silhouette.candidate_count,
+                               mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
+        if (moved || entry.silhouette_state.counts.empty())
+            refresh_silhouette_quads(entry.silhouette_quads, entry.silhouette_state, mesh.silhouette);
     }
 }
 
@@ -282,14 +288,17 @@ void ViewportRenderer::draw_instance_faces(const SceneInstance& inst) const {
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->face_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     bind_vertices(VertexFormat::Face, mesh->face_vertices.id());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->face_vertex_count));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->face_indices.id());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->face_vertex_count), GL_UNSIGNED_INT, nullptr);
+    // Let go of the list, so that the vertex array never keeps an evicted mesh's list alive.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     const MeshCacheEntry* mesh = mesh_entry(inst.mesh.get());
     const InstanceCacheEntry* entry = instance_entry(inst.key);
     if (!mesh || !entry) return;
-    const bool silhouettes = !entry->silhouette_state.counts.empty();
+    const bool silhouettes = entry->silhouette_quads.count != 0;
     if (mesh->edge_vertex_count == 0 && !silhouettes) return;
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
@@ -301,14 +310,13 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
 }
 
 void ViewportRenderer::draw_silhouettes(const MeshCacheEntry& mesh, const InstanceCacheEntry& entry) const {
-    static_assert(sizeof(GLint) == sizeof(std::int32_t) && sizeof(GLsizei) == sizeof(std::int32_t));
     const SilhouetteState& s = entry.silhouette_state;
     glUseProgram(programs_[static_cast<int>(ShaderProgram::Silhouette)]);
     glBindVertexArray(silhouette_vao_);
     bind_silhouette_buffers(mesh.silhouette);
     const float orthographic = s.projection == SilhouetteProjection::Orthographic ? 1.0f : 0.0f;
     glUniform4f(silhouette_view_location_, s.view[0], s.view[1], s.view[2], orthographic);
-    glMultiDrawArrays(GL_TRIANGLES, s.firsts.data(), s.counts.data(), static_cast<GLsizei>(s.counts.size()));
+    draw_silhouette_quads(entry.silhouette_quads);
     glUseProgram(programs_[static_cast<int>(ShaderProgram::Edge)]);
 }
 

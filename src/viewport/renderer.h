@@ -2,7 +2,7 @@
 // The long-lived viewport renderer: the six pipeline state records over its programs, the camera
 // uniform, the floor grid and triad, the annotation buffer, and the two caches of GPU resources
 // (per body mesh: vertex buffers and silhouette buffers shared by every instance; per drawn
-// instance: its uniforms and the silhouette clusters its view keeps). Every call needs the GL
+// instance: its uniforms and the silhouette quads its view keeps). Every call needs the GL
 // context it was made in to be current.
 
 #include <array>
@@ -57,9 +57,10 @@ struct MeshValidity {
 struct MeshCacheEntry {
     SilhouetteBuffers silhouette;
     GlBuffer face_vertices;
+    GlBuffer face_indices;  // three per triangle into face_vertices
     GlBuffer edge_vertices;
     MeshValidity validity;
-    std::uint32_t face_vertex_count = 0;
+    std::uint32_t face_vertex_count = 0;  // corners drawn: the length of face_indices
     std::uint32_t edge_vertex_count = 0;
     std::uint64_t identity = 0;  // unique per built entry; names the mesh for silhouette reuse
 };
@@ -69,6 +70,7 @@ struct InstanceCacheEntry {
     GlBuffer edge_highlight;
     GlBuffer model;
     SilhouetteState silhouette_state;
+    SilhouetteQuads silhouette_quads;  // the quads of silhouette_state's view
 };
 
 struct InstanceKeyHash {

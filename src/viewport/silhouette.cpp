@@ -25,6 +25,21 @@ std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) { return (std::uint64_t
 Vec3 to_double(const Vec3f& v) { return {v[0], v[1], v[2]}; }
 bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// Which way a triangle normal faces d: +1 or -1, or 0 when the program's f32 dot product could
+// come out either way. Its rounding (midpoint, difference, three products and sums, with or
+// without fused steps) stays below a few units of 2^-24 of `bound`; the slack is far wider, and
+// the absolute part covers values the GPU flushes to zero.
+int facing(const std::array<float, 4>& n, const Vec3& d, const Vec3& scale) {
+    double dot = 0, bound = 0;
+    for (int k = 0; k < 3; ++k) {
+        dot += n[k] * d[k];
+        bound += std::abs(n[k]) * scale[k];
+    }
+    const double slack = 1e-5 * bound + 1e-30;
+    if (!std::isfinite(dot) || !std::isfinite(slack)) return 0;
+    return dot > slack ? 1 : dot < -slack ? -1 : 0;
+}
+
 // Spreads the low 10 bits of v to every third bit.
 std::uint32_t spread_bits(std::uint32_t v) {
     v &= 0x3FF;
@@ -307,6 +322,39 @@ bool update_silhouettes(SilhouetteState& state, std::span<const SilhouetteCluste
     state.position_count = position_count;
     state.view = view;
     return true;
+}
+
+void silhouette_quad_indices(const SilhouetteState& state, std::span<const std::array<float, 4>> points,
+                             std::span<const std::array<std::uint32_t, 4>> candidates,
+                             std::vector<std::uint32_t>& out) {
+    out.clear();
+    if (state.projection == SilhouetteProjection::Never) return;
+    const bool orthographic = state.projection == SilhouetteProjection::Orthographic;
+    const Vec3 view = to_double(state.view);
+    const auto rows = static_cast<std::uint32_t>(points.size());
+    for (std::size_t r = 0; r < state.firsts.size(); ++r) {
+        const auto first = static_cast<std::uint32_t>(state.firsts[r]) / kSilhouetteQuadVertices;
+        const auto last = first + static_cast<std::uint32_t>(state.counts[r]) / kSilhouetteQuadVertices;
+        for (std::uint32_t c = first; c < last && c < candidates.size(); ++c) {
+            const auto& row = candidates[c];
+            bool keep = true;
+            if (row[0] < rows && row[1] < rows && row[2] < rows && row[3] < rows) {
+                const auto& a = points[row[0]];
+                const auto& b = points[row[1]];
+                Vec3 d = view, scale{};
+                for (int k = 0; k < 3; ++k) {
+                    if (!orthographic) d[k] = (double{a[k]} + b[k]) / 2 - view[k];
+                    scale[k] =
+                        std::abs(d[k]) + (orthographic ? 0 : std::abs(a[k]) + std::abs(b[k]) + std::abs(view[k]));
+                }
+                const int sa = facing(points[row[2]], d, scale);
+                const int sb = facing(points[row[3]], d, scale);
+                keep = sa == 0 || sb == 0 || sa != sb;
+            }
+            if (!keep) continue;
+            for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) out.push_back(c * kSilhouetteQuadVertices + k);
+        }
+    }
 }
 
 }  // namespace cad

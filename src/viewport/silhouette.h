@@ -2,10 +2,10 @@
 // Silhouette lines of curved faces: interior edges of one face's triangulation where one
 // neighbouring triangle faces the eye and the other faces away. Made once per mesh on the CPU:
 // the candidate edges, laid out for the GPU in clusters of nearby edges, each cluster bounded by a
-// sphere around its points and a cone around its triangles' normals. Per view the CPU only drops
-// whole clusters that cannot hold a silhouette edge; the silhouette program (shader.cpp) tests
-// every remaining candidate and joins the edges it keeps. Pure CPU code, called by the renderer on
-// the thread that owns its GL context.
+// sphere around its points and a cone around its triangles' normals. Per view the CPU drops whole
+// clusters that cannot hold a silhouette edge, then the candidates of the others that certainly
+// are none; the silhouette program (shader.cpp) tests every candidate left and joins the edges it
+// keeps. Pure CPU code, called by the renderer on the thread that owns its GL context.
 
 #include <array>
 #include <cstdint>
@@ -93,5 +93,13 @@ struct SilhouetteState {
 bool update_silhouettes(SilhouetteState& state, std::span<const SilhouetteCluster> clusters,
                         std::uint32_t candidate_count, std::uint64_t mesh_identity, std::uint64_t position_count,
                         const Vec3f& view, bool orthographic);
+
+// The quads of the state's runs that may hold a silhouette edge for the state's view, as vertex
+// numbers for an indexed draw: six per quad, ascending. Only a candidate whose two triangles face
+// the same way by more than any f32 rounding of the program's test is left out, so the program
+// keeps deciding the rest and the pixels are those of drawing the whole runs. `points` and
+// `candidates` are the layout the runs were made over.
+void silhouette_quad_indices(const SilhouetteState& state, std::span<const std::array<float, 4>> points,
+                             std::span<const std::array<std::uint32_t, 4>> candidates, std::vector<std::uint32_t>& out);
 
 }  // namespace cad

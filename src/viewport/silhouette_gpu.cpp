@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "viewport/shader.h"
 
@@ -34,12 +35,15 @@ SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh) {
     if (rows > static_cast<std::size_t>(limit) || layout.candidates.size() > 0x7FFFFFFFu / kSilhouetteQuadVertices) {
         return out;
     }
-    upload(out.points, out.points_texture, layout.points, GL_RGBA32F, "viewport_body_silhouette_points");
-    upload(out.candidates, out.candidates_texture, layout.candidates, GL_RGBA32UI,
+    upload(out.point_buffer, out.points_texture, layout.points, GL_RGBA32F, "viewport_body_silhouette_points");
+    upload(out.candidate_buffer, out.candidates_texture, layout.candidates, GL_RGBA32UI,
            "viewport_body_silhouette_candidates");
-    upload(out.adjacency, out.adjacency_texture, layout.adjacency, GL_R32UI, "viewport_body_silhouette_adjacency");
+    upload(out.adjacency_buffer, out.adjacency_texture, layout.adjacency, GL_R32UI,
+           "viewport_body_silhouette_adjacency");
     out.clusters = std::move(layout.clusters);
     out.candidate_count = static_cast<std::uint32_t>(layout.candidates.size());
+    out.points = std::move(layout.points);
+    out.candidates = std::move(layout.candidates);
     return out;
 }
 
@@ -52,6 +56,31 @@ void bind_silhouette_buffers(const SilhouetteBuffers& buffers) {
         glBindTexture(GL_TEXTURE_BUFFER, texture);
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+void refresh_silhouette_quads(SilhouetteQuads& quads, const SilhouetteState& state, const SilhouetteBuffers& buffers) {
+    // Kept between calls, so that orbiting allocates nothing.
+    static thread_local std::vector<std::uint32_t> indices;
+    silhouette_quad_indices(state, buffers.points, buffers.candidates, indices);
+    quads.count = static_cast<std::uint32_t>(indices.size());
+    if (indices.empty()) return;
+    const std::size_t bytes = indices.size() * sizeof(std::uint32_t);
+    // Bound as a copy target: the element binding belongs to whichever vertex array is bound.
+    if (!quads.indices) {
+        quads.indices = GlBuffer(
+            make_gl_buffer(GL_COPY_WRITE_BUFFER, bytes, indices.data(), GL_DYNAMIC_DRAW, "viewport_silhouette_quads"));
+        return;
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, quads.indices.id());
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes), indices.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void draw_silhouette_quads(const SilhouetteQuads& quads) {
+    if (quads.count == 0) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads.indices.id());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.count), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 }  // namespace cad

@@ -1,8 +1,11 @@
 #pragma once
 // The GPU side of one mesh's silhouettes: the three buffers the silhouette program reads, each
-// behind a buffer texture, and the clusters the CPU culls per view. Made with the mesh cache entry
-// by the renderer, in its context; dropped with the entry.
+// behind a buffer texture, and what the CPU culls per view (the clusters, and the point and
+// candidate rows it tests within them). Made with the mesh cache entry by the renderer, in its
+// context; dropped with the entry. Each instance draws the quads its view keeps through its own
+// index buffer.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +16,19 @@
 namespace cad {
 
 struct SilhouetteBuffers {
-    GlBuffer points, candidates, adjacency;
+    GlBuffer point_buffer, candidate_buffer, adjacency_buffer;
     GlTexture points_texture, candidates_texture, adjacency_texture;
     std::vector<SilhouetteCluster> clusters;  // empty: nothing to draw
     std::uint32_t candidate_count = 0;
+    // The layout's rows as uploaded, for the per-candidate test on the CPU.
+    std::vector<std::array<float, 4>> points;
+    std::vector<std::array<std::uint32_t, 4>> candidates;
+};
+
+// The quads one instance's view keeps, as vertex numbers in an element buffer.
+struct SilhouetteQuads {
+    GlBuffer indices;
+    std::uint32_t count = 0;  // index count: six per quad
 };
 
 // Builds the candidates and their layout and uploads them. A mesh without candidates, or one whose
@@ -25,5 +37,11 @@ SilhouetteBuffers upload_silhouettes(const BodyMesh& mesh);
 
 // Binds the three buffer textures to the silhouette program's texture units.
 void bind_silhouette_buffers(const SilhouetteBuffers& buffers);
+
+// Refills the instance's quads from its state's runs over these buffers' rows.
+void refresh_silhouette_quads(SilhouetteQuads& quads, const SilhouetteState& state, const SilhouetteBuffers& buffers);
+
+// Draws the instance's quads with the bound silhouette program and an attribute-free array.
+void draw_silhouette_quads(const SilhouetteQuads& quads);
 
 }  // namespace cad

@@ -33,6 +33,24 @@ TEST(FaceVertices, TriangleSoupWithDefaultsForShortLists) {
     EXPECT_EQ(out[0].face_id, 0u);
 }
 
+TEST(FaceVertices, IndexedCornersAreSharedWithinAFaceAndSplitBetweenFaces) {
+    // Two triangles of face 3 share an edge; a third, of face 4, reuses one of its positions and
+    // then face 3 meets that position again.
+    BodyMesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+    m.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}};
+    m.indices = {0, 1, 2, 2, 1, 3, 3, 1, 4, 1, 9, 0, 4, 3, 1};
+    m.face_ids = {3, 3, 4, 3, 3};
+    const FaceVertices out = build_indexed_face_vertices(m);
+    // The fourth triangle reaches past the positions and is left out.
+    EXPECT_EQ(out.indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 7, 3, 1}));
+    ASSERT_EQ(out.vertices.size(), 8u);
+    EXPECT_EQ(v3(out.vertices[4].position), (Vec3f{1, 1, 0}));  // position 3 again, for face 4
+    EXPECT_EQ(out.vertices[4].face_id, 4u);
+    EXPECT_EQ(out.vertices[3].face_id, 3u);
+    EXPECT_EQ(v3(out.vertices[7].normal), (Vec3f{1, 0, 0}));  // position 4 for face 3: its own vertex
+}
+
 TEST(EdgeVertices, ClosedPolylineWrapsItsNeighboursOpenOneCapsBothEnds) {
     const Vec3f a{0, 0, 0}, b{1, 0, 0}, c{0.5f, 0.866f, 0};
     BodyMesh m;

@@ -1,8 +1,9 @@
 // The CPU side of silhouettes: candidate edges of a mesh (cube diagonals, third triangles, edges
 // between faces, welded seams), their layout for the GPU (rows, zero point, ascending point
 // lists), the cluster bounds never culling a cluster that holds a silhouette edge while culling
-// most of a sphere, the per-instance state that recomputes only on a changed mesh-space view, and
-// the view vector under placements. What the GPU draws from them is checked in renderer_test.cpp.
+// most of a sphere, the per-candidate quads of the kept clusters (never dropping a silhouette,
+// dropping most of the rest), the per-instance state that recomputes only on a changed
+// mesh-space view, and the view vector under placements. What the GPU draws from them is checked in renderer_test.cpp.
 
 #include "viewport/silhouette.h"
 
@@ -179,6 +180,97 @@ TEST(SilhouetteClusters, NeverCullASilhouetteAndCullMostOfASphere) {
     }
     // From outside, the outline's clusters are a small share of the sphere.
     EXPECT_LT(static_cast<double>(kept_far), 0.3 * static_cast<double>(total_far));
+}
+
+TEST(SilhouetteQuads, KeepEverySilhouetteOfTheRunsAndDropMostOfTheRest) {
+    SilhouetteLayout l = silhouette_layout(build_silhouette_data(sphere(120)));
+    const auto n = static_cast<std::uint32_t>(l.candidates.size());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::size_t in_runs = 0, quads = 0;
+    std::vector<std::uint32_t> indices;
+    for (int trial = 0; trial < 40; ++trial) {
+        const Vec3f dir{unit(rng), unit(rng), unit(rng)};
+        // Eyes far, near and grazing the surface, and views along awkward directions: on an axis
+        // and exactly edge-on to rings of the sphere.
+        const std::pair<Vec3f, bool> views[] = {{dir, true},
+                                                {{dir[0] * 900, dir[1] * 900, dir[2] * 900}, false},
+                                                {{dir[0] * 50.01f, dir[1] * 50.01f, dir[2] * 50.01f}, false},
+                                                {{0, 0, 1}, true},
+                                                {{1, 0, 0}, true},
+                                                {{0, -300, 0}, false}};
+        for (const auto& [view, ortho] : views) {
+            SilhouetteState s;
+            update_silhouettes(s, l.clusters, n, 1, 16, view, ortho);
+            silhouette_quad_indices(s, l.points, l.candidates, indices);
+            ASSERT_EQ(indices.size() % kSilhouetteQuadVertices, 0u);
+            std::vector<bool> drawn(n, false);
+            for (std::size_t i = 0; i < indices.size(); i += kSilhouetteQuadVertices) {
+                const std::uint32_t c = indices[i] / kSilhouetteQuadVertices;
+                for (std::uint32_t k = 0; k < kSilhouetteQuadVertices; ++k) ASSERT_EQ(indices[i + k], c * 6 + k);
+                if (i > 0) ASSERT_GT(indices[i], indices[i - 1]);  // the order of the runs
+                drawn[c] = true;
+            }
+            for (std::size_t r = 0; r < s.firsts.size(); ++r) {
+                const std::uint32_t first = static_cast<std::uint32_t>(s.firsts[r]) / kSilhouetteQuadVertices;
+                const std::uint32_t last = first + static_cast<std::uint32_t>(s.counts[r]) / kSilhouetteQuadVertices;
+                for (std::uint32_t c = first; c < last; ++c) {
+                    if (is_silhouette(l, l.candidates[c], view, ortho)) {
+                        ASSERT_TRUE(drawn[c]) << "trial " << trial << " candidate " << c << " view " << view[0] << ","
+                                              << view[1] << "," << view[2] << (ortho ? " ortho" : " eye");
+                    }
+                }
+                in_runs += last - first;
+            }
+            for (std::uint32_t c = 0; c < n; ++c) quads += drawn[c] ? 1 : 0;
+        }
+    }
+    // The quads left are the outline's neighbourhood, a small share of the clusters kept.
+    EXPECT_LT(static_cast<double>(quads), 0.1 * static_cast<double>(in_runs)) << quads << " of " << in_runs;
+
+    SilhouetteState never;
+    silhouette_quad_indices(never, l.points, l.candidates, indices);
+    EXPECT_TRUE(indices.empty());
+}
+
+TEST(SilhouetteQuads, KeepCandidatesTheProgramsRoundingMayTurnIntoSilhouettes) {
+    // A ridge of two triangles, turned off the axes, seen from far away almost in the plane of
+    // one of them: the f32 test's rounding decides which way that triangle faces, and whatever
+    // it decides, the quad must be there to draw.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int decided_by_rounding = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const Vec3 axis = normalized(Vec3{unit(rng), unit(rng), unit(rng)});
+        const double angle = 3 * unit(rng);
+        auto turned = [&](const Vec3& p) {  // Rodrigues' rotation
+            const Vec3 k = axis;
+            return p * std::cos(angle) + cross(k, p) * std::sin(angle) + k * (dot(k, p) * (1 - std::cos(angle)));
+        };
+        auto f = [](const Vec3& p) { return Vec3f{float(p[0]), float(p[1]), float(p[2])}; };
+        BodyMesh ridge;
+        for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{10, 0, 0}, Vec3{5, 10, 0}, Vec3{5, -10, 3}})
+            ridge.positions.push_back(f(turned(p)));
+        ridge.indices = {0, 1, 2, 1, 0, 3};
+        ridge.face_ids = {0, 0};
+        SilhouetteLayout l = silhouette_layout(build_silhouette_data(ridge));
+        ASSERT_EQ(l.candidates.size(), 1u);
+        const double reach = 1e5, off = 0.005 * unit(rng);
+        const Vec3f eye = f(turned(Vec3{5 + reach * unit(rng), reach * (1 + unit(rng)), off}));
+        SilhouetteState s;
+        update_silhouettes(s, l.clusters, 1, 1, 4, eye, false);
+        std::vector<std::uint32_t> indices;
+        silhouette_quad_indices(s, l.points, l.candidates, indices);
+        // The exact test, for counting the cases where rounding matters.
+        const auto& c = l.candidates[0];
+        auto row = [&](std::uint32_t r) { return Vec3{l.points[r][0], l.points[r][1], l.points[r][2]}; };
+        const Vec3 d = (row(c[0]) + row(c[1])) * 0.5 - Vec3{eye[0], eye[1], eye[2]};
+        const bool exact = dot(row(c[2]), d) * dot(row(c[3]), d) < 0;
+        const bool rounded = is_silhouette(l, c, eye, false);
+        decided_by_rounding += exact != rounded ? 1 : 0;
+        if (rounded) EXPECT_EQ(indices.size(), kSilhouetteQuadVertices) << "trial " << trial;
+    }
+    EXPECT_GT(decided_by_rounding, 20);  // the fixture does reach the rounding
 }
 
 TEST(SilhouetteClusters, BoundsOfDegenerateClusters) {

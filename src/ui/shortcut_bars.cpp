@@ -214,7 +214,7 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
         if (in.s && !in.text_captured) return palette_open ? ShortcutKeyAction::Close : ShortcutKeyAction::OpenBar;
     }
     if (in.escape && palette_open) return ShortcutKeyAction::Close;
-    return ShortcutKeyAction::None;
+    return ShortcutKeyAction::Nothing;
 }
 
 void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
@@ -225,13 +225,26 @@ void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::option
     state.command_palette.anchor = pointer;
 }
 
+namespace {
+
+// A press of the key with the modifiers its own event carried: a quick Ctrl+K may be released
+// before the frame ends, so the modifiers held at the end of the frame cannot tell.
+template <class Pred>
+bool pressed_with(const InputState& in, Key key, const Pred& modifiers_ok) {
+    return std::ranges::any_of(in.events(), [&](const InputEvent& ev) {
+        const auto* k = std::get_if<KeyEvent>(&ev);
+        return k && k->pressed && k->key == key && modifiers_ok(k->modifiers);
+    });
+}
+
+}  // namespace
+
 void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const InputState& in = ctx.input();
-    const Modifiers& m = in.modifiers();
     const ShortcutKeyInput keys{
         .text_captured = ImGui::GetIO().WantTextInput,
-        .ctrl_k = m.command && in.key_pressed(Key::K),
-        .s = m.none() && in.key_pressed(Key::S),
+        .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
+        .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
         .keys_held = state.customize.open,
     };
@@ -239,7 +252,7 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const ImGuiID active = ImGui::GetActiveID();
     const std::optional<std::uint32_t> focused = active ? std::optional<std::uint32_t>(active) : std::nullopt;
     switch (action) {
-        case ShortcutKeyAction::None: return;
+        case ShortcutKeyAction::Nothing: return;
         case ShortcutKeyAction::OpenPalette: open_command_palette(state, focused); break;
         case ShortcutKeyAction::OpenBar: open_shortcut_bar(state, in.hover_pos(), focused); break;
         case ShortcutKeyAction::Close:

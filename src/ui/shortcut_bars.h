@@ -78,7 +78,7 @@ struct ShortcutKeyInput {
     bool escape = false;
     bool keys_held = false;  // the Confirm Delete dialog or the customiser holds S and Ctrl+K
 };
-enum class ShortcutKeyAction : std::uint8_t { None, OpenPalette, OpenBar, Close };
+enum class ShortcutKeyAction : std::uint8_t { Nothing, OpenPalette, OpenBar, Close };
 // What this frame's keys do, given whether the palette or a bar is open. The palette's own query
 // field does not capture Ctrl+K, so a second Ctrl+K closes the palette; S typed there is text.
 ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_open);

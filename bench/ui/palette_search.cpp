@@ -11,17 +11,14 @@
 
 #include <string>
 
-#include "geometry/null_kernel.h"
-#include "ui/app_state.h"
+#include "bench_app_state.h"
 #include "ui/command_palette.h"
 
 namespace cad::ui {
 namespace {
 
 AppState bench_state() {
-    WorkerServices services;
-    services.kernel = std::make_shared<NullKernel>();
-    AppState app = new_app_state(services, std::string("/nonexistent/korvex-bench"));
+    AppState app = bench_app_state();
     for (int i = 0; i < 50; ++i) app.template_files.push_back(fmt::format("/t/template-{:02}.cadpart", i));
     for (int i = 0; i < 20; ++i) app.part.configurations[fmt::format("Config {:02}", i)] = {};
     app.part.active_config = "Config 03";

@@ -261,8 +261,7 @@ PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry
         outcome.picked = row.command;
         outcome.close = true;
     } else {
-        outcome.message =
-            row.title + " is unavailable: " + std::string(command_unavailable_reason(state, row.command));
+        outcome.message = row.title + " is unavailable: " + std::string(command_unavailable_reason(state, row.command));
     }
     return outcome;
 }

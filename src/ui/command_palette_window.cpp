@@ -53,8 +53,9 @@ std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector
         const float row_top = ImGui::GetCursorPosY();
         const std::string text = row.title + "##palette_row_" + std::to_string(i);
         if (selectable(ctx, text, i == highlighted, row.available).clicked) clicked = i;
-        if (i == highlighted && ImGui::IsItemVisible() == false) ImGui::SetScrollHereY();
-        const bool view = row.command.kind == CommandKind::StandardView || row.command.kind == CommandKind::NormalToSketch;
+        if (i == highlighted && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
+        const bool view =
+            row.command.kind == CommandKind::StandardView || row.command.kind == CommandKind::NormalToSketch;
         if (view) {
             ImGui::SameLine(std::max(0.0f, right - 84.0f));
             ImGui::SetCursorPosY(row_top);
@@ -136,10 +137,12 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
             for (std::size_t i = 0; i < group.size(); ++i) {
                 const AppCommand& command = group[i];
                 if (i > 0) ImGui::SameLine();
-                const auto title = command.kind == CommandKind::ExitSketch ? std::optional<std::string_view>("Finish Sketch")
-                                                                            : ui::command_title(command);
+                const auto title = command.kind == CommandKind::ExitSketch
+                                       ? std::optional<std::string_view>("Finish Sketch")
+                                       : ui::command_title(command);
                 const bool available = is_command_available(state, command);
-                const std::string text = std::string(title.value_or("Command")) + "##bar_" + command_debug_text(command);
+                const std::string text =
+                    std::string(title.value_or("Command")) + "##bar_" + command_debug_text(command);
                 const Response r = button(ctx, text, available);
                 describe_widget(ctx, r, [&] { return describe_shortcut_bar_button(title, available); });
                 if (r.clicked) picked = command;

@@ -181,16 +181,12 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
 }
 
 TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
-  frames(3);
   X11Client x;
   ASSERT_TRUE(x);
-  const auto found = x_window(x);
+  const auto found = window_ready_for_keys(x);
   ASSERT_TRUE(found);
   const ui::AppState& state = app->state;
   ASSERT_EQ(state.camera.projection, Projection::Perspective);
-  x.raise_and_focus(*found);
-  x.move_pointer(*found, 840, 490);  // over the view, where the frame reads its shortcut keys
-  frames(2);
   x.key(*found, XK_F5, true);
   frames(2);
   x.key(*found, XK_F5, false);

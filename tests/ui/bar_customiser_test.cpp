@@ -63,8 +63,8 @@ TEST(BarEdit, FilterIsTrimmedCaseInsensitiveOverTitleAndKeywords) {
         std::string_view filter;
         bool matches;
     };
-    const Case cases[] = {{"", true},       {" \t ", true}, {"EXTR", true},  {"  trude ", true},
-                          {"pull", true},   {"oss", true},  {"cut", false},  {"extrude boss", false}};
+    const Case cases[] = {{"", true},     {" \t ", true}, {"EXTR", true}, {"  trude ", true},
+                          {"pull", true}, {"oss", true},  {"cut", false}, {"extrude boss", false}};
     for (const Case& c : cases) EXPECT_EQ(command_matches_filter("Extrude", keywords, c.filter), c.matches) << c.filter;
     EXPECT_TRUE(command_matches_filter("\u00c4nderung", {}, "\u00e4nd")) << "Unicode lower case";
 }

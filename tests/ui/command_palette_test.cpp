@@ -21,8 +21,8 @@ TEST(FuzzyMatch, ScoresWordStartsSkipsAndCase) {
         std::optional<std::uint32_t> score;
     };
     const Case cases[] = {
-        {"sk", "Sketch", 2},      // S at the start costs 0, k inside the word 2
-        {"sk", "3D Sketch", 6},   // three skipped, S after a space 1, k 2
+        {"sk", "Sketch", 2},     // S at the start costs 0, k inside the word 2
+        {"sk", "3D Sketch", 6},  // three skipped, S after a space 1, k 2
         {"", "anything", 0},
         {"", "", 0},
         {"EXTRUDE", "Extrude", 12},  // case-insensitive: 0 + six letters inside the word
@@ -30,8 +30,8 @@ TEST(FuzzyMatch, ScoresWordStartsSkipsAndCase) {
         {"ba", "ab", std::nullopt},  // out of order
         {"x", "-x", 2},              // skipped punctuation 1, after punctuation 1
         {"x", "(x", 2},
-        {"b", "\u00e9b", 3},             // after a non-ASCII letter: inside a word
-        {"\u00fc", "\u00dcber", 0},      // Unicode upper case folds
+        {"b", "\u00e9b", 3},                  // after a non-ASCII letter: inside a word
+        {"\u00fc", "\u00dcber", 0},           // Unicode upper case folds
         {"\u0130", "i\u0307", std::nullopt},  // a two-character lower case never equals one character
         {"\u0130", "\u0130", 0},
         {"lp", "Linear Pattern", 7},  // every skipped letter costs, the P at a word start 1
@@ -115,7 +115,10 @@ TEST(PaletteOrder, TypedQueryOrdersByScoreThenExactTitleThenRecentThenTitle) {
         // Unavailable after every available entry, whatever its score.
         {"s", {entry("Save", K::Save, false), entry("Close Sketch", K::ExitSketch)}, {}, {"Close Sketch", "Save"}},
         // Same cost and no exact title: a recent command first, in recent order.
-        {"o", {entry("Ox", K::Open), entry("Oy", K::Save), entry("Oz", K::Undo)}, {K::Undo, K::Save}, {"Oz", "Oy", "Ox"}},
+        {"o",
+         {entry("Ox", K::Open), entry("Oy", K::Save), entry("Oz", K::Undo)},
+         {K::Undo, K::Save},
+         {"Oz", "Oy", "Ox"}},
         // Equal in every key: list order stays.
         {"x", {entry("X", K::Open), entry("X", K::Save)}, {}, {"X", "X"}},
         // Entries the query does not reach are dropped.
@@ -220,9 +223,9 @@ TEST(RecentCommands, MostRecentFirstNoRepeatsFiveKeptListCommandsSkipped) {
     for (AppCommand c : {AppCommand(K::Save), AppCommand(K::Open), AppCommand(K::Rebuild),
                          command::standard_view(StandardView::Top), command::standard_view(StandardView::Front)})
         remember_picked_command(recent, c);
-    EXPECT_EQ(recent, (std::vector<AppCommand>{command::standard_view(StandardView::Front),
-                                               command::standard_view(StandardView::Top), K::Rebuild, K::Open,
-                                               K::Save}));
+    EXPECT_EQ(recent,
+              (std::vector<AppCommand>{command::standard_view(StandardView::Front),
+                                       command::standard_view(StandardView::Top), K::Rebuild, K::Open, K::Save}));
 }
 
 TEST(PaletteHighlight, PlacementAndArrowsSkipUnavailableRowsAndWrap) {
@@ -237,8 +240,7 @@ TEST(PaletteHighlight, PlacementAndArrowsSkipUnavailableRowsAndWrap) {
         {true, 3, 1},   // a new query: the first available row
         {false, 9, 3},  // clamped to the last row
         {false, 2, 3},  // off an unavailable row, forward
-        {false, 0, 1},
-        {false, 3, 3},
+        {false, 0, 1}, {false, 3, 3},
     };
     for (const Case& c : placed) EXPECT_EQ(placed_highlight(c.changed, rows, c.from), c.expected) << c.from;
     EXPECT_EQ(placed_highlight(true, {}, 4), 0u);

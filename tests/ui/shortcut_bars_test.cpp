@@ -50,9 +50,10 @@ std::vector<std::vector<std::string_view>> titles_of(const CommandRows& rows) {
 
 TEST(ShortcutBars, BuiltInGroupsNameRegistryCommands) {
     using Titles = std::vector<std::vector<std::string_view>>;
-    EXPECT_EQ(titles_of(default_shortcut_bar(ShortcutBar::Part)),
-              (Titles{{"Sketch", "Extrude", "Cut", "Revolve", "Revolved Cut", "Sweep", "Loft", "Hole Wizard"},
-                      {"Fillet", "Chamfer", "Shell", "Draft", "Mirror", "Linear Pattern", "Circular Pattern", "Plane"}}));
+    EXPECT_EQ(
+        titles_of(default_shortcut_bar(ShortcutBar::Part)),
+        (Titles{{"Sketch", "Extrude", "Cut", "Revolve", "Revolved Cut", "Sweep", "Loft", "Hole Wizard"},
+                {"Fillet", "Chamfer", "Shell", "Draft", "Mirror", "Linear Pattern", "Circular Pattern", "Plane"}}));
     EXPECT_EQ(titles_of(default_shortcut_bar(ShortcutBar::Sketch)),
               (Titles{{"Select", "Line", "Rect", "Center Rectangle", "Circle", "Arc", "Spline"},
                       {"Smart Dimension", "Trim", "Extend Entities", "Offset Entities", "Mirror Entities",
@@ -80,7 +81,8 @@ TEST(ShortcutBars, SavedTitlesResolveDroppingUnknownRepeatedAndEmpty) {
         {"saved empty stays empty", ShortcutBarRows{}, {}},
         {"only empty groups stay empty", ShortcutBarRows{{}, {}}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(titles_of(resolve_shortcut_bar(ShortcutBar::Part, c.saved)), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(titles_of(resolve_shortcut_bar(ShortcutBar::Part, c.saved)), c.expected) << c.name;
     // Bars without built-in groups have nothing to fall back to.
     EXPECT_TRUE(resolve_shortcut_bar(ShortcutBar::Drawing, ShortcutBarRows{{"Gone"}}).empty());
 }
@@ -136,7 +138,10 @@ TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
     ASSERT_EQ(path, state.settings_path);
     std::filesystem::create_directories(path.parent_path());
     const std::string_view shapes[] = {
-        R"({"part": "Extrude"})", R"({"part": [["Extrude", 3]]})", R"([[["Extrude"]], 1])", R"("Extrude")",
+        R"({"part": "Extrude"})",
+        R"({"part": [["Extrude", 3]]})",
+        R"([[["Extrude"]], 1])",
+        R"("Extrude")",
         R"({"part": [["Extrude"]], "part": [["Fillet"]]})",
     };
     for (std::string_view bars : shapes) {
@@ -165,7 +170,10 @@ TEST(ShortcutKeys, SAndCtrlKOpenAndCloseEscapeCloses) {
         {"S opens the bar", {.s = true}, false, A::OpenBar},
         {"Ctrl+K closes", {.ctrl_k = true}, true, A::Close},
         {"S closes a bar", {.s = true}, true, A::Close},
-        {"a second Ctrl+K closes the palette over its own field", {.text_captured = true, .ctrl_k = true}, true, A::Close},
+        {"a second Ctrl+K closes the palette over its own field",
+         {.text_captured = true, .ctrl_k = true},
+         true,
+         A::Close},
         {"S typed into the palette's field is text", {.text_captured = true, .s = true}, true, A::Nothing},
         {"S typed into a field", {.text_captured = true, .s = true}, false, A::Nothing},
         {"Ctrl+K in a field", {.text_captured = true, .ctrl_k = true}, false, A::Nothing},

@@ -8,17 +8,14 @@
 
 #include <string>
 
-#include "geometry/null_kernel.h"
-#include "ui/app_state.h"
+#include "bench_app_state.h"
 #include "ui/command_availability.h"
 
 namespace cad::ui {
 namespace {
 
 AppState bench_state() {
-    WorkerServices services;
-    services.kernel = std::make_shared<NullKernel>();
-    AppState app = new_app_state(services, std::string("/nonexistent/korvex-bench"));
+    AppState app = bench_app_state();
     app.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
     app.part.configurations["Light"] = {};
     app.part.configurations["Heavy"] = {};

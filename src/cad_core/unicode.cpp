@@ -1,6 +1,7 @@
 #include "cad_core/unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace cad {
 
@@ -54,6 +55,56 @@ bool is_unicode_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UCha
 bool is_unicode_numeric(char32_t c) {
     auto type = u_charType(static_cast<UChar32>(c));
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+LowerCaseForm unicode_lowercase(char32_t c) {
+    LowerCaseForm form;
+    if (c < 0x80) {
+        // Search texts are mostly ASCII; they never need the library.
+        form.chars[0] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+        form.length = 1;
+        return form;
+    }
+    UChar src[2]{};
+    int32_t src_len = 0;
+    UBool error = false;
+    U16_APPEND(src, src_len, 2, static_cast<UChar32>(c), error);
+    UChar dest[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t dest_len = u_strToLower(dest, 8, src, src_len, "", &status);
+    if (error || U_FAILURE(status)) {
+        form.chars[0] = c;
+        form.length = 1;
+        return form;
+    }
+    for (int32_t i = 0; i < dest_len && form.length < form.chars.size();) {
+        UChar32 out;
+        U16_NEXT(dest, i, dest_len, out);
+        form.chars[form.length++] = static_cast<char32_t>(out);
+    }
+    return form;
+}
+
+std::string unicode_lowercase(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const LowerCaseForm lower = unicode_lowercase(decode_utf8(text, pos).value_or(U'\uFFFD'));
+        for (std::uint8_t i = 0; i < lower.length; ++i) out += encode_utf8(lower.chars[i]);
+    }
+    return out;
+}
+
+std::string_view trim_unicode_whitespace(std::string_view text) {
+    std::size_t begin = text.size(), end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const auto c = decode_utf8(text, pos);
+        if (c && is_unicode_whitespace(*c)) continue;
+        if (begin == text.size()) begin = at;
+        end = pos;
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
 
 }  // namespace cad

@@ -1,7 +1,9 @@
 #pragma once
 // UTF-8 decoding and the Unicode character properties that text parsers need.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,19 @@ std::string encode_utf8(char32_t c);
 bool is_unicode_whitespace(char32_t c);  // the White_Space property
 bool is_unicode_alphabetic(char32_t c);  // the Alphabetic property
 bool is_unicode_numeric(char32_t c);     // general categories Nd, Nl and No
+
+// The full lower-case mapping of one character (SpecialCasing included, no locale), which may be
+// up to three characters long: U+0130 gives "i" followed by U+0307.
+struct LowerCaseForm {
+    std::array<char32_t, 3> chars{};
+    std::uint8_t length = 0;
+    friend bool operator==(const LowerCaseForm&, const LowerCaseForm&) = default;
+};
+LowerCaseForm unicode_lowercase(char32_t c);
+// The text with every character lower-cased that way (invalid bytes become U+FFFD).
+std::string unicode_lowercase(std::string_view text);
+
+// The text without White_Space characters at either end.
+std::string_view trim_unicode_whitespace(std::string_view text);
 
 }  // namespace cad

@@ -25,6 +25,7 @@
 #include "cad_core/units.h"
 #include "platform/user_files.h"
 #include "ui/app_command.h"
+#include "ui/command_palette_state.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
 #include "ui/ui_settings.h"
@@ -110,6 +111,8 @@ struct AppState : DocumentSession {
     MiddleLatch middle_drag_latch = MiddleLatch::Unset;
     std::uint8_t command_manager_context = 1;
     CommandTab command_manager_tab = CommandTab::Features;
+    CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
+    BarCustomizerState customize;         // the shortcut-bar customiser
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "cad_core/log.h"
+#include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
+#include "ui/command_palette.h"
 #include "ui/document_tabs.h"
 #include "ui/requests.h"
 
@@ -95,6 +97,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToggleSectionView: return toggle_section(state, command);
         case K::Rebuild: return rebuild(state, command);
 
+        // ---- the palette and the shortcut bars
+        case K::OpenCommandPalette: return open_command_palette(state, std::nullopt);
+        case K::Customize: return open_customize_bar(state, shortcut_bar_for_mode(state.editor_mode));
+
         // ---- document tabs and the window
         case K::NextDocument: cmd_cycle_document_tab(state, +1); return;
         case K::PreviousDocument: cmd_cycle_document_tab(state, -1); return;
@@ -128,10 +134,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::Redo:
         case K::Delete:
         // ---- windows, dialogs and panels of the chrome
-        case K::Customize:
         case K::Options:
         case K::DocumentProperties:
-        case K::OpenCommandPalette:
         case K::ToggleMeasure:
         case K::ShowMassProperties:
         case K::CreateHelix:

@@ -7,11 +7,14 @@
 #include <utility>
 
 #include "cad_core/log.h"
+#include "ui/bar_customiser.h"
 #include "ui/command_executor.h"
+#include "ui/command_palette_window.h"
 #include "ui/document_tabs.h"
 #include "ui/input_queries.h"
 #include "ui/panels.h"
 #include "ui/requests.h"
+#include "ui/shortcut_bars.h"
 #include "ui/viewport_panel.h"
 #include "ui/window_title.h"
 #include "ui/worker_results.h"
@@ -166,7 +169,7 @@ void call_if(const F& f, Args&&... args) {
 
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
-    if (state.close_prompt_open || state.equations_dialog_open) return true;
+    if (state.close_prompt_open || state.equations_dialog_open || state.command_palette.open) return true;
     return services.new_document_window_open && services.new_document_window_open(state);
 }
 
@@ -274,6 +277,12 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     ViewportResponse response;
     show_panels(app, ctx, response);
+
+    // The palette, the bar popups and the customiser stand over the panels. Their keys are read
+    // before the frame's own, so that Escape closes them instead of cancelling the active command.
+    command_palette_controller(ctx, state);
+    customize_window(ctx, state);
+    shortcut_bar_key_handler(ctx, state);
 
     // Keys the frame reads itself.
     const bool prompt_open = prompt_or_window_open(state, sv);

@@ -1,0 +1,99 @@
+// The command palette and the part shortcut bar in the real window, driven by key presses sent
+// through the X server: Ctrl+K opens the palette, typed text reaches its query, Enter runs the
+// first result (Wireframe for "wire") and closes it; S opens the part bar with its sixteen
+// buttons as accessibility nodes, Escape closes it again, and so does a change of mode.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/command_registry.h"
+#include "ui/shortcut_bars.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+void tap(const X11Client& x, Window w, KeySym key, unsigned state = 0) {
+    x.key(w, key, true, state);
+    x.key(w, key, false, state);
+}
+
+TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    const ui::AppState& state = app->state;
+    ASSERT_NE(state.display_mode, DisplayMode::Wireframe);
+
+    x.key(*found, XK_Control_L, true);
+    tap(x, *found, XK_k, ControlMask);
+    x.key(*found, XK_Control_L, false, ControlMask);
+    frames(3);
+    ASSERT_TRUE(state.command_palette.open) << "Ctrl+K opens the palette";
+    EXPECT_EQ(state.command_palette.kind, ui::PaletteKind::Palette);
+
+    for (KeySym k : {XK_w, XK_i, XK_r, XK_e}) {
+        tap(x, *found, k);
+        frames(2);
+    }
+    EXPECT_EQ(state.command_palette.query, "wire");
+    tap(x, *found, XK_Return);
+    frames(3);
+    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_FALSE(state.command_palette.open) << "a pick closes the palette";
+    ASSERT_FALSE(state.command_palette.recent_commands.empty());
+    EXPECT_EQ(state.command_palette.recent_commands.front(), ui::command::display_mode(DisplayMode::Wireframe));
+}
+
+TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
+    shell->ui().access().set_enabled(true);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    const ui::AppState& state = app->state;
+
+    tap(x, *found, XK_s);
+    frames(3);
+    ASSERT_TRUE(state.command_palette.open) << "S opens the bar";
+    EXPECT_EQ(state.command_palette.kind, ui::PaletteKind::PartBar);
+    ASSERT_TRUE(state.command_palette.anchor);
+    EXPECT_EQ(*state.command_palette.anchor, (ui::Pos2{840, 490})) << "the bar stands at the pointer";
+
+    // The popup's command buttons, as a test mode would find them.
+    const ImGuiID popup = ImHashStr("part_shortcut_palette");
+    std::vector<std::string> buttons;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (n.window == popup && n.role == ui::AccessRole::Button) buttons.push_back(n.label);
+    }
+    std::vector<std::string> expected;
+    for (const auto& group : ui::default_shortcut_bar(ui::ShortcutBar::Part))
+        for (const auto& c : group) expected.emplace_back(*ui::command_title(c));
+    expected.emplace_back("More commands\u2026");
+    expected.emplace_back("Customize\u2026");
+    EXPECT_EQ(buttons, expected);
+    EXPECT_EQ(expected.size(), 18u) << "sixteen commands and the two links";
+
+    tap(x, *found, XK_Escape);
+    frames(3);
+    EXPECT_FALSE(state.command_palette.open) << "Escape closes the bar";
+    EXPECT_EQ(state.status_text, "Ready") << "and cancels nothing else";
+
+    // A bar belongs to its kind of work: it closes when the mode changes under it.
+    tap(x, *found, XK_s);
+    frames(3);
+    ASSERT_TRUE(state.command_palette.open);
+    app->state.editor_mode = ui::EditorMode::Sketch;
+    frames(1);
+    EXPECT_FALSE(state.command_palette.open);
+}
+
+}  // namespace
+}  // namespace cad

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+
 #include "ui/app_state.h"
 
 namespace cad {
@@ -54,6 +57,20 @@ TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
         EXPECT_FALSE(n->disabled) << title;
         EXPECT_LE(n->bounds->bottom, 100.0) << title;
     }
+
+    // The band draws the buttons' icons in colour on its white surface.
+    shell->ui().request_screenshot(std::any(1));
+    for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+    ASSERT_TRUE(screenshot);
+    int coloured = 0;
+    for (int py = 4; py < 54; ++py) {
+        for (int px = 0; px < 1440; ++px) {
+            const std::uint8_t* p =
+                screenshot->rgba.data() + (static_cast<std::size_t>(py) * screenshot->width + px) * 4;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 300) << "icons in the button row";
 
     // Other windows of the test run may take a click now and then; a click that did not arrive is
     // made again.

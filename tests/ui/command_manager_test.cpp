@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+
 #include "app_fixture.h"
 #include "ui/command_manager.h"
 #include "ui/command_manager_buttons.h"
@@ -200,6 +202,22 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
     EXPECT_EQ(redo.shortcut, "Ctrl+Y");
     EXPECT_EQ(redo.icon, 95);
     EXPECT_FALSE(redo.disabled_hover.empty());
+}
+
+TEST_F(CommandManager, AnUnavailableRowOfAPopupIsGreyedWithItsReason) {
+    TestUi ui(true);
+    install_fonts(ui.ctx());
+    bool painted = false;
+    ui.frame([&](UiContext& ctx) {
+        ImGui::Begin("popup");
+        painted = unavailable_command_row(ctx, 16.0f, K::BeginEdgeFlange, "Edge Flange", K::BeginEdgeFlange, state);
+        ImGui::End();
+    });
+    EXPECT_TRUE(painted);
+    const AccessNode* row = ui.access().find_by_label("Edge Flange");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->disabled);
+    EXPECT_EQ(row->description, "Create a Base Flange first");
 }
 
 // The real frame with the command manager installed, headless.

@@ -4,6 +4,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "ui/command_manager.h"
 #include "ui/document_tabs.h"
 #include "ui/font_setup.h"
 #include "ui/frame_update.h"
@@ -39,6 +40,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     CadApp app;
     app.state = std::move(state);
+    app.services.command_manager_bar = command_manager_bar;
     return app;
 }
 

@@ -1,0 +1,110 @@
+// The command manager in the real main window, clicked through the X server: the Features tab
+// shows its buttons, a tab header switches the tab, a click on a greyed button changes nothing
+// and a click on an available one runs its command.
+#include "main_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+
+#include "ui/app_state.h"
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+
+class CommandManagerWindow : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        shell->ui().access().set_enabled(true);  // the buttons' nodes tell where they are
+        frames(3);
+    }
+
+    const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
+
+    // A left click at the middle of the widget with that label, as the user makes it; false when
+    // the widget is not there.
+    bool click(const test::X11Client& x, Window w, std::string_view label) {
+        const ui::AccessNode* n = node(label);
+        if (!n || !n->bounds) return false;
+        const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
+        const int cy = static_cast<int>((n->bounds->top + n->bounds->bottom) / 2);
+        x.raise_and_focus(w);
+        x.move_pointer(w, cx, cy);
+        frames(3);
+        x.button(w, cx, cy, Button1, true);
+        frames(2);
+        x.button(w, cx, cy, Button1, false, Button1Mask);
+        frames(3);
+        return true;
+    }
+};
+
+TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = x_window(x);
+    ASSERT_TRUE(found);
+    ui::AppState& state = app->state;
+
+    // An empty part opens on the Features tab, its buttons under the menu band.
+    ASSERT_EQ(state.command_manager_tab, ui::CommandTab::Features);
+    for (const char* title : {"Extrude", "Cut", "Fillet", "Shell", "Linear Pattern", "Plane"}) {
+        const ui::AccessNode* n = node(title);
+        ASSERT_NE(n, nullptr) << title;
+        EXPECT_FALSE(n->disabled) << title;
+        EXPECT_LE(n->bounds->bottom, 100.0) << title;
+    }
+
+    // The band draws the buttons' icons in colour on its white surface.
+    shell->ui().request_screenshot(std::any(1));
+    for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+    ASSERT_TRUE(screenshot);
+    int coloured = 0;
+    for (int py = 4; py < 54; ++py) {
+        for (int px = 0; px < 1440; ++px) {
+            const std::uint8_t* p =
+                screenshot->rgba.data() + (static_cast<std::size_t>(py) * screenshot->width + px) * 4;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 300) << "icons in the button row";
+
+    // Other windows of the test run may take a click now and then; a click that did not arrive is
+    // made again.
+    for (int attempt = 0; attempt < 5 && state.command_manager_tab != ui::CommandTab::SheetMetal; ++attempt) {
+        ASSERT_TRUE(click(x, *found, "Sheet Metal"));
+    }
+    ASSERT_EQ(state.command_manager_tab, ui::CommandTab::SheetMetal);
+    const ui::AccessNode* flange = node("Edge Flange");
+    ASSERT_NE(flange, nullptr);
+    EXPECT_TRUE(flange->disabled);
+    EXPECT_EQ(flange->description, "Create a Base Flange first");
+
+    const std::string status = state.status_text;
+    ASSERT_TRUE(click(x, *found, "Edge Flange"));
+    EXPECT_EQ(state.status_text, status) << "a greyed button does nothing";
+    EXPECT_EQ(state.command_manager_tab, ui::CommandTab::SheetMetal);
+    // Its available neighbour, clicked the same way, runs its command.
+    for (int attempt = 0; attempt < 5 && state.status_text == status; ++attempt) {
+        ASSERT_TRUE(click(x, *found, "Base Flange"));
+    }
+    EXPECT_EQ(state.status_text, "Base Flange is not available in this version");
+
+    for (int attempt = 0; attempt < 5 && state.command_manager_tab != ui::CommandTab::Evaluate; ++attempt) {
+        ASSERT_TRUE(click(x, *found, "Evaluate"));
+    }
+    ASSERT_EQ(state.command_manager_tab, ui::CommandTab::Evaluate);
+    for (int attempt = 0; attempt < 5 && !state.section_view_enabled; ++attempt) {
+        ASSERT_TRUE(click(x, *found, "Section View"));
+    }
+    EXPECT_TRUE(state.section_view_enabled) << "Section View toggles the section of the view";
+    EXPECT_EQ(node("Section View")->toggled, true) << "and shows as pressed";
+}
+
+}  // namespace
+}  // namespace cad

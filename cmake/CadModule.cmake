@@ -28,10 +28,10 @@ function(cad_occt_includes target)
   endif()
 endfunction()
 
-# cad_tests(<module> LIBS <targets>...): one test program per module from tests/<module>/*.cpp,
+# cad_tests(<module> LIBS <targets>... [LOCK <resource>]): one test program per module from tests/<module>/*.cpp,
 # its cases discovered into CTest.
 function(cad_tests module)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -40,8 +40,12 @@ function(cad_tests module)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${T_LIBS} cad_test_support GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  set(properties ENVIRONMENT "KORVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(T_LOCK)
+    # Tests holding one resource (the display's keyboard focus and pointer) run one at a time.
+    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # cad_bench(<name> LIBS <targets>...): one Google Benchmark program from bench/<name>.cpp.

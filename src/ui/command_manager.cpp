@@ -9,6 +9,7 @@
 #include "ui/command_icons.h"
 #include "ui/context_services.h"
 #include "ui/frame_update.h"
+#include "ui/shortcut_bars.h"
 
 namespace cad::ui {
 
@@ -156,37 +157,6 @@ bool command_is_active(const AppState& state, const AppCommand& command) {
     }
 }
 
-std::optional<std::string_view> command_shortcut_label(const AppCommand& command) {
-    static constexpr std::array<std::string_view, 7> kViews{"F1", "F2", "F3", "F4", "F5", "F6", "F7"};
-    switch (command.kind) {
-        case K::NewDocument: return "Ctrl+N";
-        case K::Open: return "Ctrl+O";
-        case K::Save: return "Ctrl+S";
-        case K::SaveAs: return "Ctrl+Shift+S";
-        case K::Undo: return "Ctrl+Z";
-        case K::Redo: return "Ctrl+Y";
-        case K::Rebuild: return "Ctrl+B";
-        case K::OpenCommandPalette: return "S";
-        case K::ZoomToFit: return "F";
-        case K::NextDocument: return "Ctrl+Tab";
-        case K::PreviousDocument: return "Ctrl+Shift+Tab";
-        case K::StandardView:
-            if (command.code < kViews.size()) return kViews[command.code];
-            return std::nullopt;
-        default: return std::nullopt;
-    }
-}
-
-std::string command_title_with_shortcut(std::string_view title, const AppCommand& command) {
-    std::string text(title);
-    if (auto shortcut = command_shortcut_label(command)) {
-        text += " (";
-        text += *shortcut;
-        text += ')';
-    }
-    return text;
-}
-
 std::optional<std::string_view> command_bar_description(const AppState& state, const AppCommand& command) {
     if (command.kind == K::DrawingTool) {
         switch (command.drawing_tool()) {
@@ -222,7 +192,7 @@ MenuCommandEntry menu_command_entry(const AppState& state, std::string_view labe
     MenuCommandEntry entry;
     entry.enabled = is_command_available(state, command);
     entry.icon = command_icon_id(command);
-    entry.shortcut = command_shortcut_label(command);
+    entry.shortcut = shortcut_text(command);
     entry.label = std::string(label);
     if (!entry.enabled) entry.disabled_hover = unavailable_hover_text(state, command);
     return entry;

@@ -53,10 +53,6 @@ std::optional<CommandTab> command_tab_of_title(const AppState& state, std::strin
 // Whether the command's button shows as pressed (its availability aside).
 bool command_is_active(const AppState& state, const AppCommand& command);
 
-// The shortcut text shown after a command ("Ctrl+S", "F7"); none for most commands.
-std::optional<std::string_view> command_shortcut_label(const AppCommand& command);
-// The hover title of an available button: "Zoom to Fit (F)", or the title alone.
-std::string command_title_with_shortcut(std::string_view title, const AppCommand& command);
 // The longer hover text that some command bar buttons show instead of their title.
 std::optional<std::string_view> command_bar_description(const AppState& state, const AppCommand& command);
 

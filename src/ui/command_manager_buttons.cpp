@@ -11,6 +11,7 @@
 #include "ui/command_manager.h"
 #include "ui/context_services.h"
 #include "ui/draw_list_painter.h"
+#include "ui/shortcut_bars.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -134,7 +135,7 @@ std::string command_button_hover_text(const AppState& state, const CommandSpec& 
     if (kind == CommandButtonKind::Bar) {
         if (auto description = command_bar_description(state, row.command)) return std::string(*description);
     }
-    return command_title_with_shortcut(row.title, row.command);
+    return label_with_shortcut(row.title, row.command);
 }
 
 bool command_bar_button(UiContext& ctx, const AppState& state, const CommandSpec& row, bool arrow) {

@@ -13,6 +13,7 @@
 #include "ui/command_manager_buttons.h"
 #include "ui/context_services.h"
 #include "ui/font_setup.h"
+#include "ui/shortcut_bars.h"
 #include "ui/test_context.h"
 
 namespace cad::ui {
@@ -171,7 +172,7 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
     };
     const Case cases[] = {
         {K::Redo, "Ctrl+Y"},
-        {K::OpenCommandPalette, "S"},
+        {K::OpenCommandPalette, "Ctrl+K"},
         {K::ZoomToFit, "F"},
         {K::NewDocument, "Ctrl+N"},
         {K::NewPart, std::nullopt},
@@ -181,9 +182,9 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
         {command::standard_view(StandardView::Isometric), "F7"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(command_shortcut_label(c.command), c.shortcut) << command_debug_text(c.command);
-    EXPECT_EQ(command_title_with_shortcut("Zoom to Fit", K::ZoomToFit), "Zoom to Fit (F)");
-    EXPECT_EQ(command_title_with_shortcut("Sketch", K::NewSketchXY), "Sketch");
+        EXPECT_EQ(shortcut_text(c.command), c.shortcut) << command_debug_text(c.command);
+    EXPECT_EQ(label_with_shortcut("Zoom to Fit", K::ZoomToFit), "Zoom to Fit (F)");
+    EXPECT_EQ(label_with_shortcut("Sketch", K::NewSketchXY), "Sketch");
 
     const CommandSpec& extrude = *find_registry_row(K::BeginExtrude);
     const CommandSpec& edge_flange = *find_registry_row(K::BeginEdgeFlange);

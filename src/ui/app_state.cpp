@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "document/materials.h"
 #include "document/undo.h"
 
 namespace cad::ui {
@@ -85,6 +86,30 @@ void set_theme(AppState& state, ThemeMode theme) {
 void change_document_units(AppState& state, UnitSystem units) {
     if (state.part.units == units) return;
     record_undo_and_apply(state.part_history, "change units", state.part, [units](Document& d) { d.units = units; });
+}
+
+void set_custom_material_command(AppState& state, std::string_view name) {
+    const Document& part = state.part;
+    if (part.assigned_custom_material == name) return;
+    // An undo step that changes nothing would leave the user undoing nothing.
+    const bool known =
+        std::ranges::any_of(part.custom_materials, [&](const CustomMaterial& m) { return m.name == name; });
+    if (!known) return;
+    record_undo_and_apply(state.part_history, kSetCustomMaterialLabel, state.part,
+                          [name](Document& d) { set_custom_material(d, name); });
+}
+
+void set_body_material_command(AppState& state, const BodyId& body, const Material& material) {
+    if (body_material_index(state.part, body) == material) return;
+    record_undo_and_apply(state.part_history, kSetBodyMaterialLabel, state.part,
+                          [&](Document& d) { set_body_material(d, body, material); });
+}
+
+void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance) {
+    const Appearance valid = sanitize_appearance(appearance);
+    if (valid == body_display_color(state.part, body)) return;
+    record_undo_and_apply(state.part_history, kEditBodyAppearanceLabel, state.part,
+                          [&](Document& d) { set_body_appearance(d, body, valid); });
 }
 
 }  // namespace cad::ui

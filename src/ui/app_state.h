@@ -132,4 +132,11 @@ void set_theme(AppState& state, ThemeMode theme);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
 void change_document_units(AppState& state, UnitSystem units);
 
+// The material edits, each one undo step of the Parts' label, and none when it would change
+// nothing: the custom material already assigned (or one the part does not have), the body's own
+// material again, an appearance equal to the body's look once made valid.
+void set_custom_material_command(AppState& state, std::string_view name);
+void set_body_material_command(AppState& state, const BodyId& body, const Material& material);
+void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance);
+
 }  // namespace cad::ui

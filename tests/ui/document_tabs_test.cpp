@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "document/history.h"
+#include "document/materials.h"
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
@@ -129,6 +131,40 @@ TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
     ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
     EXPECT_EQ(state.part_history.undo_entries[0].label, "change units");
     EXPECT_EQ(state.part.units, UnitSystem::Inches);
+}
+
+TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) {
+    AppState state = make_state();
+    const BodyId body = BodyId::new_id();
+    ASSERT_TRUE(add_custom_material(state.part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        return out;
+    };
+
+    set_custom_material_command(state, "Teak");  // the part has no such material
+    set_custom_material_command(state, "Walnut");
+    set_custom_material_command(state, "Walnut");
+    EXPECT_EQ(state.part.assigned_custom_material, "Walnut");
+
+    set_body_material_command(state, body, material::Brass{});
+    set_body_material_command(state, body, material::Brass{});
+    set_body_material_command(state, body, material::Custom{2.0});
+    set_body_material_command(state, body, material::Custom{2.0});
+    set_body_material_command(state, body, material::Custom{3.0});  // another custom density
+
+    const Appearance look = body_display_color(state.part, body);
+    edit_body_appearance_command(state, body, look);
+    // Made valid first: NaN and out-of-range values land on the defaults and the range's ends.
+    edit_body_appearance_command(state, body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
+    EXPECT_EQ(body_display_color(state.part, body), (Appearance{{1.0f, 0.0f, 0.68f}, 1.0f}));
+    edit_body_appearance_command(state, body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
+
+    EXPECT_EQ(labels(), (std::vector<std::string>{"set custom material", "set body material", "set body material",
+                                                  "set body material", "edit body appearance"}));
+    undo(state.part_history, state.part);
+    EXPECT_EQ(body_display_color(state.part, body), look);
 }
 
 // ---- sessions ----------------------------------------------------------------------------------

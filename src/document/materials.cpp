@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "cad_core/unicode.h"
 #include "document/properties.h"
 
 namespace cad {
@@ -60,21 +61,9 @@ float unit_clamped(float value, float fallback) {
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : fallback;
 }
 
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view kWhite = " \t\n\v\f\r";
-    const auto first = text.find_first_not_of(kWhite);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kWhite);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-const CustomMaterial* find_custom(const Document& document, std::string_view name) {
-    auto it = std::ranges::find(document.custom_materials, name, &CustomMaterial::name);
-    return it == document.custom_materials.end() ? nullptr : &*it;
-}
-
 const CustomMaterial* assigned_custom(const Document& document) {
-    return document.assigned_custom_material ? find_custom(document, *document.assigned_custom_material) : nullptr;
+    return document.assigned_custom_material ? find_custom_material(document, *document.assigned_custom_material)
+                                             : nullptr;
 }
 
 // The colour of a body that holds no appearance of its own: its body material's, else the
@@ -96,6 +85,11 @@ void set_material_property(Document& document, std::string_view name) {
 }
 
 }  // namespace
+
+const CustomMaterial* find_custom_material(const Document& document, std::string_view name) {
+    auto it = std::ranges::find(document.custom_materials, name, &CustomMaterial::name);
+    return it == document.custom_materials.end() ? nullptr : &*it;
+}
 
 std::string_view material_display_name(const Material& material) { return facts(material).name; }
 
@@ -147,7 +141,7 @@ Vec3f clamp_custom_color(const Vec3f& color) {
 }
 
 CustomMaterial normalize_custom_material(const CustomMaterial& candidate) {
-    return CustomMaterial{.name = trimmed(candidate.name),
+    return CustomMaterial{.name = std::string(trim_unicode_whitespace(candidate.name)),
                           .color = clamp_custom_color(candidate.color),
                           .density_g_cm3 = usable_density(candidate.density_g_cm3) ? candidate.density_g_cm3 : 0.0};
 }
@@ -219,7 +213,7 @@ void set_part_material(Document& document, const Material& material) {
 }
 
 bool set_custom_material(Document& document, std::string_view name) {
-    const CustomMaterial* entry = find_custom(document, name);
+    const CustomMaterial* entry = find_custom_material(document, name);
     if (!entry) return false;
     // Copied first: the edit must not read through a pointer into the document it changes.
     const CustomMaterial chosen = *entry;
@@ -230,7 +224,7 @@ bool set_custom_material(Document& document, std::string_view name) {
 bool add_custom_material(Document& document, const CustomMaterial& candidate) {
     CustomMaterial normal = normalize_custom_material(candidate);
     if (normal.name.empty() || !usable_density(normal.density_g_cm3)) return false;
-    if (find_custom(document, normal.name)) return false;
+    if (find_custom_material(document, normal.name)) return false;
     document.custom_materials.push_back(std::move(normal));
     return true;
 }

@@ -89,6 +89,8 @@ void apply_part_material(Document& document, const Material& material, std::opti
                          const Vec3f& color);
 // A stock material for the whole part; clears the assigned custom material.
 void set_part_material(Document& document, const Material& material);
+// The first custom material of exactly that name (stored bytes, untrimmed); none when there is none.
+const CustomMaterial* find_custom_material(const Document& document, std::string_view name);
 // The first custom material of exactly that name for the whole part; false, changing nothing,
 // when there is none.
 bool set_custom_material(Document& document, std::string_view name);

@@ -99,12 +99,7 @@ bool read_fixed_elements(JsonReader& r, std::size_t count, std::string_view expe
         }
         ok = read_at(i);
     }
-    r.leave();
-    if (!ok) {
-        r.end_after_failure(']');
-        r.fix_position();
-        return false;
-    }
+    if (!leave_container(r, ok, ']')) return false;
     return r.end_seq();
 }
 
@@ -153,11 +148,8 @@ bool read_growing_elements(JsonReader& r, C& v, ReadOne read_one) {
     while ((ok = r.seq_has_next(first, has)) && has) {
         if (!(ok = read_one())) break;
     }
-    r.leave();
-    if (!ok) {
+    if (!leave_container(r, ok, ']')) {
         v.clear();
-        r.end_after_failure(']');
-        r.fix_position();
         return false;
     }
     return r.end_seq();
@@ -371,11 +363,8 @@ struct Codec<std::map<K, V, Cmp>, G> {
             if (!(ok = Inner::read(r, v))) break;
             m.insert_or_assign(std::move(k), std::move(v));
         }
-        r.leave();
-        if (!ok) {
+        if (!leave_container(r, ok, '}')) {
             m.clear();
-            r.end_after_failure('}');
-            r.fix_position();
             return false;
         }
         return r.end_map();

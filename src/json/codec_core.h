@@ -56,6 +56,16 @@ struct Codec {
 
 // ---- reader helpers shared by the codecs (codec.cpp) ----
 
+// Leaves an array or object read element by element. After a failure inside it, its closing
+// bracket is taken quietly and the error gets its position; true when every element was read.
+inline bool leave_container(JsonReader& r, bool ok, char bracket) {
+    r.leave();
+    if (ok) return true;
+    r.end_after_failure(bracket);
+    r.fix_position();
+    return false;
+}
+
 // Reads an unsigned integer no larger than `max`; `expected` is the type's short name.
 bool read_unsigned(JsonReader& r, std::uint64_t max, std::string_view expected, std::uint64_t& out);
 bool read_signed(JsonReader& r, std::int64_t min, std::int64_t max, std::string_view expected, std::int64_t& out);

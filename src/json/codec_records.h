@@ -116,12 +116,7 @@ bool read_fields(JsonReader& r, R& out, const Fields& fields, const Owner& owner
             seen[i] = true;
             if (!(ok = r.expect_colon() && read_field_at(r, out, fields, i, seq))) break;
         }
-        r.leave();
-        if (!ok) {
-            r.end_after_failure('}');
-            r.fix_position();
-            return false;
-        }
+        if (!leave_container(r, ok, '}')) return false;
         if (!r.end_map()) return false;
         // Absent members in declaration order: the first required one fails.
         bool complete = std::apply(
@@ -170,12 +165,7 @@ bool read_fields(JsonReader& r, R& out, const Fields& fields, const Owner& owner
                 return (one(f) && ...);
             },
             fields);
-        r.leave();
-        if (!ok) {
-            r.end_after_failure(']');
-            r.fix_position();
-            return false;
-        }
+        if (!leave_container(r, ok, ']')) return false;
         return r.end_seq();
     }
     return r.invalid_type(record_expecting(owner.name, owner.variant));

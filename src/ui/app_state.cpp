@@ -92,9 +92,7 @@ void set_custom_material_command(AppState& state, std::string_view name) {
     const Document& part = state.part;
     if (part.assigned_custom_material == name) return;
     // An undo step that changes nothing would leave the user undoing nothing.
-    const bool known =
-        std::ranges::any_of(part.custom_materials, [&](const CustomMaterial& m) { return m.name == name; });
-    if (!known) return;
+    if (!find_custom_material(part, name)) return;
     record_undo_and_apply(state.part_history, kSetCustomMaterialLabel, state.part,
                           [name](Document& d) { set_custom_material(d, name); });
 }

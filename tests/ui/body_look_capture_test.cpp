@@ -24,6 +24,7 @@
 #include "sketch/builders.h"
 #include "support/gui_context.h"
 #include "support/temp_dir.h"
+#include "support/top_view_camera.h"
 #include "ui/app_state.h"
 #include "ui/document_tabs.h"
 #include "ui/requests.h"
@@ -93,17 +94,6 @@ bool settle(AppState& state) {
     return false;
 }
 
-// Looking straight down, 2 mm per pixel, the origin at the view's centre.
-Camera top_view() {
-    Camera cam = default_camera();
-    camera_set_standard_view(cam, StandardView::Top);
-    cam.projection = Projection::Orthographic;
-    cam.fov_y = 2 * std::atan(0.5);
-    cam.distance = 400;
-    cam.target = {0, 0, 0};
-    return cam;
-}
-
 struct Px {
     int r, g, b, a;
 };
@@ -142,8 +132,8 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     GuiContext gui(kWidth, kHeight);
     apply_capture_textures(capture, *ImGui::GetIO().Fonts);
     ImGui::NewFrame();
-    add_viewport_callback(ImGui::GetBackgroundDrawList(), {0, 0}, {kWidth, kHeight}, scene, top_view(),
-                          state.display_mode, viewport_appearance(false));
+    add_viewport_callback(ImGui::GetBackgroundDrawList(), {0, 0}, {kWidth, kHeight}, scene,
+                          test::two_mm_top_view({0, 0, 0}), state.display_mode, viewport_appearance(false));
     ImGui::Render();
     auto image = capture_gui_frame(capture, *ImGui::GetDrawData(), {kWidth, kHeight}, 1.0f);
     ASSERT_TRUE(image) << image.error();
@@ -151,7 +141,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     // The pixel over a point of the blocks' top faces (z = 10), found through the camera's own
     // rays so the check does not depend on which way the view's y runs. Points sit off the grid
     // lines (every 20 mm) and the origin's axes.
-    const Camera cam = top_view();
+    const Camera cam = test::two_mm_top_view({0, 0, 0});
     auto pixel_over = [&](double x, double y) {
         double best = INFINITY;
         std::size_t at = 0;

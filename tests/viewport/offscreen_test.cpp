@@ -8,6 +8,7 @@
 
 #include "gl_context.h"
 #include "support/gui_context.h"
+#include "support/top_view_camera.h"
 #include "viewport/paint_callback.h"
 
 namespace cad {
@@ -120,15 +121,6 @@ TEST_F(CaptureTest, GuiFrameWithTheViewportInItsRectangle) {
     EXPECT_GE(count_distinct_colors(*img), 4u);
 }
 
-Camera two_mm_top_view() {
-    Camera cam = default_camera();
-    camera_set_standard_view(cam, StandardView::Top);
-    cam.projection = Projection::Orthographic;
-    cam.fov_y = 2 * std::atan(0.5);
-    cam.distance = 400;
-    cam.target = {1, 1, 0};
-    return cam;
-}
 
 TEST_F(CaptureTest, ViewIsClippedLikeAnyDrawCommandAndNeedsARenderer) {
     GuiContext gui(320, 200);
@@ -138,7 +130,7 @@ TEST_F(CaptureTest, ViewIsClippedLikeAnyDrawCommandAndNeedsARenderer) {
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     dl->PushClipRect({100, 0}, {200, 200});
-    add_viewport_callback(dl, {100, 0}, {300, 200}, {}, two_mm_top_view(), DisplayMode::Shaded, look);
+    add_viewport_callback(dl, {100, 0}, {300, 200}, {}, test::two_mm_top_view({1, 1, 0}), DisplayMode::Shaded, look);
     dl->PopClipRect();
     ImGui::Render();
     auto img = capture_gui_frame(*capture_, *ImGui::GetDrawData(), {320, 200}, 1.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gl_context.h"
+#include "support/top_view_camera.h"
 
 #if KORVEX_TEST_IMGUI_GL3_BACKEND
 #include <GLFW/glfw3.h>
@@ -44,12 +45,7 @@ TEST(PaintCallbackOnScreen, ToolkitRendererDrawsTheViewInItsRectangle) {
     ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330 core"));
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    Camera cam = default_camera();
-    camera_set_standard_view(cam, StandardView::Top);
-    cam.projection = Projection::Orthographic;
-    cam.fov_y = 2 * std::atan(0.5);
-    cam.distance = 400;
-    cam.target = {1, 1, 0};
+    const Camera cam = test::two_mm_top_view({1, 1, 0});
     ViewportAppearance look;
     look.grid_color = {0, 1, 0, 1};
     ImDrawList* dl = ImGui::GetBackgroundDrawList();

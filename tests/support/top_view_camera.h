@@ -1,0 +1,22 @@
+#pragma once
+// The camera of the pixel tests: looking straight down in parallel projection, the view 400 mm
+// high, so a 200-pixel-high view shows 2 mm per pixel. Header only: include it from test programs
+// that link the viewport.
+
+#include <cmath>
+
+#include "viewport/camera.h"
+
+namespace cad::test {
+
+inline Camera two_mm_top_view(Vec3 target) {
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, StandardView::Top);
+    cam.projection = Projection::Orthographic;
+    cam.fov_y = 2 * std::atan(0.5);
+    cam.distance = 400;
+    cam.target = target;
+    return cam;
+}
+
+}  // namespace cad::test

@@ -10,6 +10,7 @@
 // (command_registry.h) keeps them in a static table. Any thread may build or compare them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -162,6 +163,10 @@ inline AppCommand open_component_part(ComponentId id) {
 }
 
 }  // namespace command
+
+// The one command a frame's menus and buttons chose: each control that is used writes over what an
+// earlier one wrote, and the panel that owns the slot runs what is left once it has been drawn.
+using PendingCommand = std::optional<AppCommand>;
 
 // The kind's variant name ("ZoomToFit").
 std::string_view command_kind_name(CommandKind kind);

@@ -34,6 +34,7 @@
 #include "document/rebuild_records.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
 #include "viewport/camera.h"
 
@@ -202,6 +203,10 @@ struct DocumentSession {
     std::optional<std::string> section_status_text;
     std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
     std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied
+
+    // ---- selection: what the user picked, in pick order, and what lies under the pointer
+    std::vector<SelectionItem> selection;
+    std::optional<SelectionItem> hovered;
 
     // ---- the tab's own worker; declared last so that it stops before the rest goes
     RebuildWorker worker;

@@ -112,6 +112,7 @@ struct AppState : DocumentSession {
     std::uint8_t command_manager_context = 1;
     CommandTab command_manager_tab = CommandTab::Features;
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
+    CommandSearchState command_search;    // the top bar's search field
     BarCustomizerState customize;         // the shortcut-bar customiser
 };
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include <fmt/format.h>
@@ -221,32 +222,37 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     }
 
     // The registry's tabs in order, then the rows without a tab.
-    constexpr std::size_t kGroups = static_cast<std::size_t>(CommandTab::Evaluate) + 2;
+    static constexpr std::array kTabs{CommandTab::Features, CommandTab::Sketch,   CommandTab::SheetMetal,
+                                      CommandTab::Assembly, CommandTab::Drawing,  CommandTab::Annotate,
+                                      CommandTab::Evaluate};
+    std::vector<TabCommandGroup> groups = tab_command_groups(kTabs);
+    TabCommandGroup& other = groups.emplace_back(TabCommandGroup{"Other", {}});
+    for (const CommandSpec& row : command_registry()) {
+        if (!row.tab) other.rows.push_back(&row);
+    }
     bool any = false;
     if (ImGui::BeginChild("customize_commands", ImVec2(0, 240.0f), true)) {
-        for (std::size_t g = 0; g < kGroups; ++g) {
-            const bool other = g + 1 == kGroups;  // the rows without a tab
+        for (const TabCommandGroup& group : groups) {
             bool header = false;
-            for (const CommandSpec& row : command_registry()) {
-                const std::size_t row_group = row.tab ? static_cast<std::size_t>(*row.tab) : kGroups - 1;
-                if (row_group != g || !command_matches_filter(row.title, row.keywords.list(), c.filter)) continue;
+            for (const CommandSpec* row : group.rows) {
+                if (!command_matches_filter(row->title, row->keywords.list(), c.filter)) continue;
                 if (!header) {
-                    label(ctx, other ? "Other" : command_tab_name(static_cast<CommandTab>(g)), kHeadingStyle);
+                    label(ctx, group.tab_name, kHeadingStyle);
                     header = any = true;
                 }
-                const bool on_bar = find_command_in_rows(f.rows, row.command).has_value();
-                label(ctx, row.title);
+                const bool on_bar = find_command_in_rows(f.rows, row->command).has_value();
+                label(ctx, row->title);
                 ImGui::SameLine();
-                const std::string text = "Add##customize_add_" + std::string(row.title);
+                const std::string text = "Add##customize_add_" + std::string(row->title);
                 const Response add = button(ctx, text, !on_bar);
-                describe_widget(ctx, add, [&] { return describe_add_to_bar_button(row.title, on_bar); });
+                describe_widget(ctx, add, [&] { return describe_add_to_bar_button(row->title, on_bar); });
                 if (on_bar && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
                     ImGui::SetTooltip("Already on this bar");
                 if (add.clicked) {
                     if (c.target_row) {
-                        f.edit = AddToRow{*c.target_row, row.command};
+                        f.edit = AddToRow{*c.target_row, row->command};
                     } else {
-                        f.edit = AddToNewRow{row.command};
+                        f.edit = AddToNewRow{row->command};
                     }
                 }
             }

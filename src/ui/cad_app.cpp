@@ -9,6 +9,7 @@
 #include "ui/font_setup.h"
 #include "ui/frame_update.h"
 #include "ui/requests.h"
+#include "ui/shortcut_bars.h"
 #include "ui/symbol_assets.h"
 #include "viewport/renderer.h"
 
@@ -41,6 +42,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    app.services.handle_undo_redo_keys = handle_undo_redo_keys;
     return app;
 }
 

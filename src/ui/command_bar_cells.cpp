@@ -48,11 +48,27 @@ std::vector<CommandBarEntry> group_command_entries(std::span<const CommandSpec* 
     return cells;
 }
 
+float bar_button_width(UiContext& ctx, std::string_view title, bool flyout) {
+    const float label = ctx_text_width(ctx, title, 11.0f) + (flyout ? 10.0f : 0.0f);
+    return std::max(label + 16.0f, 56.0f);
+}
+
 float command_bar_entry_width(UiContext& ctx, const CommandBarEntry& entry) {
     const CommandSpec* first = entry.first();
-    if (!first) return 0.0f;
-    const float label = ctx_text_width(ctx, first->title, 11.0f) + (entry.flyout ? 10.0f : 0.0f);
-    return std::max(label + 16.0f, 56.0f);
+    return first ? bar_button_width(ctx, first->title, entry.flyout) : 0.0f;
+}
+
+std::vector<float> bar_button_widths(UiContext& ctx, std::span<const CommandBarEntry> entries) {
+    std::vector<float> widths;
+    widths.reserve(entries.size());
+    for (const CommandBarEntry& entry : entries) widths.push_back(command_bar_entry_width(ctx, entry));
+    return widths;
+}
+
+float bar_row_width(std::span<const float> widths) {
+    float total = 0.0f;
+    for (std::size_t i = 0; i < widths.size(); ++i) total += widths[i] + (i > 0 ? 4.0f : 0.0f);
+    return total;
 }
 
 void show_command_bar_entries(UiContext& ctx, const AppState& state, std::span<const CommandBarEntry> entries,

@@ -28,8 +28,15 @@ struct CommandBarEntry {
 // A flyout's cell stands where its first command stood; a flyout of one row becomes a single.
 std::vector<CommandBarEntry> group_command_entries(std::span<const CommandSpec* const> rows);
 
-// max(title width at 11 points + 16, 56); a flyout adds 10 to the title term; an empty flyout 0.
+// A bar button's width for its title: max(title width at 11 points + 16, 56), with 10 more in
+// the title term for a flyout's drop-down mark.
+float bar_button_width(UiContext& ctx, std::string_view title, bool flyout);
+// bar_button_width of the entry's first row; an empty flyout 0.
 float command_bar_entry_width(UiContext& ctx, const CommandBarEntry& entry);
+// One width per bar item, in order.
+std::vector<float> bar_button_widths(UiContext& ctx, std::span<const CommandBarEntry> entries);
+// The width of a bar of items of those widths: their sum with 4 points between neighbours.
+float bar_row_width(std::span<const float> widths);
 
 // Draws the row's buttons side by side; the last clicked cell's first row is written to `picked`.
 void show_command_bar_entries(UiContext& ctx, const AppState& state, std::span<const CommandBarEntry> entries,

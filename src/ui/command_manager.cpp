@@ -108,10 +108,7 @@ float toolbar_label_width(UiContext& ctx, const CommandGroup& group) {
 
 float command_group_width(UiContext& ctx, CommandTab tab, const CommandGroup& group) {
     if (tab == CommandTab::Sketch) return toolbar_label_width(ctx, group);
-    float buttons = 0.0f;
-    for (std::size_t i = 0; i < group.entries.size(); ++i) {
-        buttons += command_bar_entry_width(ctx, group.entries[i]) + (i > 0 ? 4.0f : 0.0f);
-    }
+    const float buttons = bar_row_width(bar_button_widths(ctx, group.entries));
     return std::max(buttons, ctx_text_width(ctx, group.title, 11.0f) + 8.0f);
 }
 

@@ -72,10 +72,7 @@ void sketch_group_body(UiContext& ctx, const AppState& state, const CommandGroup
 // A group of the other tabs: its buttons side by side, centred in the group's width.
 void row_group_body(UiContext& ctx, const AppState& state, const CommandGroup& group, float width,
                     std::optional<AppCommand>& picked) {
-    float buttons = 0.0f;
-    for (std::size_t i = 0; i < group.entries.size(); ++i) {
-        buttons += command_bar_entry_width(ctx, group.entries[i]) + (i > 0 ? 4.0f : 0.0f);
-    }
+    const float buttons = bar_row_width(bar_button_widths(ctx, group.entries));
     if (width > buttons) {
         const Pos2 c = cursor();
         set_cursor({c.x + std::round((width - buttons) * 0.5f * 32.0f) / 32.0f, c.y});

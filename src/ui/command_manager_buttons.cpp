@@ -8,6 +8,7 @@
 
 #include "ui/access_descriptions.h"
 #include "ui/command_availability.h"
+#include "ui/command_bar_cells.h"
 #include "ui/command_manager.h"
 #include "ui/context_services.h"
 #include "ui/draw_list_painter.h"
@@ -26,13 +27,11 @@ struct ButtonLayout {
     float label_centre_y = 0;  // from the bottom edge
 };
 
-float label_width(UiContext& ctx, std::string_view text, float size) { return ctx_text_width(ctx, text, size); }
 
 ButtonLayout layout_of(UiContext& ctx, const CommandSpec& row, CommandButtonKind kind, float width, bool arrow) {
     switch (kind) {
         case CommandButtonKind::Bar: {
-            const float label = label_width(ctx, row.title, 11.0f) + (arrow ? 10.0f : 0.0f);
-            return {{std::max(label + 16.0f, 56.0f), 50.0f}, 26.0f, 4.0f + 13.0f, 11.0f, 10.0f};
+            return {{bar_button_width(ctx, row.title, arrow), 50.0f}, 26.0f, 4.0f + 13.0f, 11.0f, 10.0f};
         }
         case CommandButtonKind::Wide: return {{width, 50.0f}, 23.0f, 15.0f, 10.0f, 9.0f};
         case CommandButtonKind::Small: return {{28.0f, 24.0f}, 17.0f, 12.0f, 0.0f, 0.0f};
@@ -64,14 +63,21 @@ void show_hover_text(const std::string& text) {
     ImGui::EndTooltip();
 }
 
-bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& row, CommandButtonKind kind, float width,
-                    bool arrow) {
-    const bool available = row.available(state);
-    const bool pressed_look = available && command_is_active(state, row.command);
-    const ThemePalette& palette = theme_palette(state.theme == ThemeMode::dark);
-    const ButtonLayout lay = layout_of(ctx, row, kind, width, arrow);
+// What a button shows and says, whichever kind it is.
+struct ButtonFace {
+    const AppCommand& command;
+    std::string_view title;  // the accessible name and the label
+    bool available = false;
+    bool pressed_look = false;
+};
 
-    ImGui::PushID(row.title.data(), row.title.data() + row.title.size());
+template <class HoverText>
+bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace& face, const ButtonLayout& lay,
+                         bool arrow, const HoverText& hover_text) {
+    const bool available = face.available;
+    const ThemePalette& palette = theme_palette(state.theme == ThemeMode::dark);
+
+    ImGui::PushID(face.title.data(), face.title.data() + face.title.size());
     const ImGuiID id = ImGui::GetID("##command");
     if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
     const bool pressed = ImGui::InvisibleButton("##command", ImVec2(lay.size.x, lay.size.y));
@@ -82,12 +88,12 @@ bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& ro
 
     if (ImGui::IsRectVisible(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y))) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        draw_frame(dl, r.rect, pressed_look || (available && ImGui::IsItemActive()), r.hovered, r.has_focus);
+        draw_frame(dl, r.rect, face.pressed_look || (available && ImGui::IsItemActive()), r.hovered, r.has_focus);
         DrawListPainter painter(ctx, dl);
         const float cx = r.rect.center().x;
         const Rect icon = Rect::from_min_size(
             {cx - lay.icon * 0.5f, r.rect.min.y + lay.icon_centre_y - lay.icon * 0.5f}, {lay.icon, lay.icon});
-        const CommandIconId icon_id = command_icon_id(row.command);
+        const CommandIconId icon_id = command_icon_id(face.command);
         if (available) {
             paint_command_icon_small(ctx, painter, icon, icon_id, palette);
         } else {
@@ -97,7 +103,7 @@ bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& ro
             const Color32 text = available ? palette.text_strong : palette.text_disabled;
             const Pos2 centre{cx - (arrow ? 5.0f : 0.0f), r.rect.max.y - lay.label_centre_y};
             const FontSpec font{lay.label_size, FontFamily::proportional()};
-            const Rect laid = painter.text(centre, TextAlign::Center, row.title, font, text);
+            const Rect laid = painter.text(centre, TextAlign::Center, face.title, font, text);
             if (arrow) {
                 const Pos2 tip{laid.max.x + 5.0f, centre.y};
                 painter.convex_fill({tip + Pos2{-3.0f, -1.5f}, tip + Pos2{3.0f, -1.5f}, tip + Pos2{0.0f, 2.5f}}, text);
@@ -105,24 +111,32 @@ bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& ro
         }
     }
 
-    if (r.hovered) show_hover_text(command_button_hover_text(state, row, kind));
+    if (r.hovered) show_hover_text(hover_text());
 
     ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
     describe_widget(ctx, r, [&] {
         WidgetDescription d;
         d.role = WidgetKind::Button;
         d.enabled = available;
-        d.name = std::string(row.title);
+        d.name = std::string(face.title);
         return d;
     });
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
         n->add_action(AccessAction::Click);
         n->add_action(AccessAction::Focus);
-        n->toggled = pressed_look ? std::optional(true) : std::nullopt;
+        n->toggled = face.pressed_look ? std::optional(true) : std::nullopt;
         // The test mode reads why a button is greyed from its node.
-        if (!available) n->description = std::string(command_unavailable_reason(state, row.command));
+        if (!available) n->description = std::string(command_unavailable_reason(state, face.command));
     }
     return r.clicked;
+}
+
+bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& row, CommandButtonKind kind, float width,
+                    bool arrow) {
+    const bool available = row.available(state);
+    const ButtonFace face{row.command, row.title, available, available && command_is_active(state, row.command)};
+    return command_button_with(ctx, state, face, layout_of(ctx, row, kind, width, arrow), arrow,
+                               [&] { return command_button_hover_text(state, row, kind); });
 }
 
 }  // namespace
@@ -148,6 +162,15 @@ bool command_bar_button_b(UiContext& ctx, const AppState& state, const CommandSp
 
 bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSpec& row) {
     return command_button(ctx, state, row, CommandButtonKind::Small, 0.0f, false);
+}
+
+bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title) {
+    const bool available = is_command_available(state, command);
+    const ButtonFace face{command, title, available, false};
+    const ButtonLayout lay{{36.0f, 36.0f}, 24.0f, 18.0f, 0.0f, 0.0f};
+    return command_button_with(ctx, state, face, lay, false, [&] {
+        return available ? label_with_shortcut(title, command) : std::string(command_unavailable_reason(state, command));
+    });
 }
 
 bool command_tab_header(UiContext& ctx, const ThemePalette& palette, std::string_view label, bool selected) {

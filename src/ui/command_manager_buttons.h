@@ -29,6 +29,10 @@ bool command_bar_button_b(UiContext& ctx, const AppState& state, const CommandSp
 // A 28 x 24 icon-only button (Sketch-tab groups of several rows).
 bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSpec& row);
 
+// A 36 x 36 icon-only button of a shortcut-bar popup for any command, named by the given title;
+// hover text: the title with its shortcut, or why the command cannot run now.
+bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title);
+
 // One header of the tab strip: (label width at 12 points) + 24 wide, 24 high; true when clicked.
 bool command_tab_header(UiContext& ctx, const ThemePalette& palette, std::string_view label, bool selected);
 

@@ -34,6 +34,13 @@ struct CommandPaletteState {
     bool first_frame = false;  // the palette has not been drawn since it opened
 };
 
+// The top bar's command search field: its query and the highlighted result, kept for the run.
+struct CommandSearchState {
+    std::string query;
+    std::size_t highlighted = 0;
+    bool results_hovered = false;  // the pointer was over the result popup last frame
+};
+
 // The customising window of the shortcut bars.
 struct BarCustomizerState {
     std::optional<std::size_t> target_row;  // the row "Add" appends to; none: a new row

@@ -8,8 +8,11 @@
 
 #include "ui/access_descriptions.h"
 #include "ui/bar_customiser.h"
+#include "ui/command_icons.h"
+#include "ui/command_manager_buttons.h"
 #include "ui/command_palette.h"
 #include "ui/shortcut_bars.h"
+#include "ui/draw_list_painter.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
@@ -20,6 +23,8 @@ namespace {
 constexpr ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoCollapse;
+
+constexpr float kPaletteIconSide = 16.0f;  // the command icon of a palette row
 
 void close_and_restore_focus(UiContext& ctx, AppState& state) {
     if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
@@ -38,7 +43,7 @@ Rect current_window_rect() {
 
 // The result rows; answers the clicked row.
 std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector<PaletteEntry>& rows,
-                                               std::size_t highlighted) {
+                                               std::size_t highlighted, const ThemePalette& palette) {
     std::optional<std::size_t> clicked;
     bool seen_available = false, header_drawn = false;
     const float right = ImGui::GetContentRegionAvail().x;
@@ -51,8 +56,23 @@ std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector
             header_drawn = true;
         }
         const float row_top = ImGui::GetCursorPosY();
+        // The icon stands left of the row's title, vertically centred on it.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kPaletteIconSide + 6.0f);
         const std::string text = row.title + "##palette_row_" + std::to_string(i);
-        if (selectable(ctx, text, i == highlighted, row.available).clicked) clicked = i;
+        const Response r = selectable(ctx, text, i == highlighted, row.available);
+        if (r.clicked) clicked = i;
+        if (ImGui::IsItemVisible()) {
+            DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+            const Rect icon = Rect::from_min_size({at.x, (r.rect.min.y + r.rect.max.y - kPaletteIconSide) * 0.5f},
+                                                  {kPaletteIconSide, kPaletteIconSide});
+            const CommandIconId id = command_icon_id(row.command);
+            if (row.available) {
+                paint_command_icon_small(ctx, painter, icon, id, palette);
+            } else {
+                paint_command_icon(ctx, painter, icon, id, palette.text_disabled);
+            }
+        }
         if (i == highlighted && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
         const bool view =
             row.command.kind == CommandKind::StandardView || row.command.kind == CommandKind::NormalToSketch;
@@ -102,7 +122,7 @@ void command_palette_window(UiContext& ctx, AppState& state) {
         const float row_height = ImGui::GetFrameHeightWithSpacing();
         const float list_height = std::min(kPaletteListHeight, row_height * static_cast<float>(rows.size() + 2));
         if (ImGui::BeginChild("palette_rows", ImVec2(kPaletteFieldWidth, list_height))) {
-            if (auto clicked = palette_result_rows(ctx, rows, p.highlighted)) {
+            if (auto clicked = palette_result_rows(ctx, rows, p.highlighted, theme_palette(state.theme == ThemeMode::dark))) {
                 p.highlighted = *clicked;
                 outcome.picked = rows[*clicked].command;
                 outcome.close = true;
@@ -140,12 +160,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
                 const auto title = command.kind == CommandKind::ExitSketch
                                        ? std::optional<std::string_view>("Finish Sketch")
                                        : ui::command_title(command);
-                const bool available = is_command_available(state, command);
-                const std::string text =
-                    std::string(title.value_or("Command")) + "##bar_" + command_debug_text(command);
-                const Response r = button(ctx, text, available);
-                describe_widget(ctx, r, [&] { return describe_shortcut_bar_button(title, available); });
-                if (r.clicked) picked = command;
+                if (command_popup_button(ctx, state, command, title.value_or("Command"))) picked = command;
             }
         }
         if (button(ctx, "More commands\u2026").clicked) more = true;

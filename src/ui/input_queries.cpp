@@ -49,16 +49,19 @@ bool ctx_capture_key(UiContext& ctx) { return ctx.input().key_pressed(Key::F12) 
 bool ctx_viewport_check(UiContext& ctx) { return ctx.input().close_requested(); }
 
 UndoRedoKeys ctx_undo_redo_keys(UiContext& ctx) {
-    const auto& in = ctx.input();
-    const auto& m = in.modifiers();
+    // Each press with the modifiers held when it came: a quick Ctrl+Z released within the frame
+    // still counts.
     UndoRedoKeys u;
-    if (!m.command) return u;
-    if (m.shift) {
-        u.redo = in.key_pressed(Key::Z);
-    } else {
-        u.undo = in.key_pressed(Key::Z);
-        u.redo = in.key_pressed(Key::Y);
-        u.save = in.key_pressed(Key::S);
+    for (const auto& ev : ctx.input().events()) {
+        const auto* k = std::get_if<KeyEvent>(&ev);
+        if (!k || !k->pressed || !k->modifiers.command) continue;
+        if (k->modifiers.shift) {
+            u.redo = u.redo || k->key == Key::Z;
+        } else {
+            u.undo = u.undo || k->key == Key::Z;
+            u.redo = u.redo || k->key == Key::Y;
+            u.save = u.save || k->key == Key::S;
+        }
     }
     return u;
 }

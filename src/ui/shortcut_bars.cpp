@@ -9,8 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "ui/command_executor.h"
 #include "ui/command_palette.h"
 #include "ui/command_registry.h"
+#include "ui/frame_update.h"
+#include "ui/input_queries.h"
 
 namespace cad::ui {
 
@@ -129,24 +132,50 @@ const CommandRows& default_shortcut_bar(ShortcutBar bar) {
     return rows[index_of(bar)];
 }
 
+std::vector<AppCommand> commands_from_titles(std::span<const std::string> titles) {
+    std::vector<AppCommand> commands;
+    for (const std::string& title : titles) {
+        if (auto command = command_for_title(title)) commands.push_back(*command);
+    }
+    return commands;
+}
+
+CommandRows rows_from_titles(const ShortcutBarRows& stored) {
+    CommandRows rows;
+    for (const auto& titles : stored) {
+        auto row = commands_from_titles(titles);
+        if (!row.empty()) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 CommandRows resolve_shortcut_bar(ShortcutBar bar, const std::optional<ShortcutBarRows>& saved) {
     if (!saved) return default_shortcut_bar(bar);
     CommandRows rows;
     std::vector<AppCommand> on_bar;
-    bool any_title = false;
-    for (const auto& group : *saved) {
-        std::vector<AppCommand> row;
-        for (const std::string& title : group) {
-            any_title = true;
-            const auto command = command_for_title(title);
-            if (!command || std::find(on_bar.begin(), on_bar.end(), *command) != on_bar.end()) continue;
-            on_bar.push_back(*command);
-            row.push_back(*command);
-        }
+    for (auto& row : rows_from_titles(*saved)) {
+        std::erase_if(row, [&](const AppCommand& command) {
+            if (std::find(on_bar.begin(), on_bar.end(), command) != on_bar.end()) return true;
+            on_bar.push_back(command);
+            return false;
+        });
         if (!row.empty()) rows.push_back(std::move(row));
     }
+    const bool any_title = std::ranges::any_of(*saved, [](const auto& group) { return !group.empty(); });
     if (!rows.empty() || !any_title) return rows;
     return default_shortcut_bar(bar);
+}
+
+std::vector<TabCommandGroup> tab_command_groups(std::span<const CommandTab> tabs) {
+    std::vector<TabCommandGroup> groups;
+    groups.reserve(tabs.size());
+    for (const CommandTab tab : tabs) {
+        TabCommandGroup& group = groups.emplace_back(TabCommandGroup{command_tab_name(tab), {}});
+        for (const CommandSpec& row : command_registry()) {
+            if (row.tab == tab) group.rows.push_back(&row);
+        }
+    }
+    return groups;
 }
 
 const std::optional<ShortcutBarRows>& saved_bar_rows(const ShortcutBarSettings& bars, ShortcutBar bar) {
@@ -261,6 +290,40 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     }
     // The key is spent: Escape must not also cancel the active command.
     if (keys.escape) ctx.take_key(Modifiers{}, Key::Escape);
+}
+
+// ---- the undo, redo and save keys -------------------------------------------------------------
+
+bool shortcut_keys_blocked(const ShortcutBlockers& b) {
+    return b.widget_focus || b.save_changes_prompt || b.save_part_changes_window || b.new_document_dialog ||
+           b.tool_window || b.modal || b.customize_window || b.toolkit_wants_text;
+}
+
+ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
+    // No widget is shortcut-transparent yet, so a focused text field always holds the keys; the
+    // toolkit tells which widget takes text input.
+    const bool wants_text = ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
+    return ShortcutBlockers{
+        .widget_focus = wants_text,
+        .save_changes_prompt = state.close_prompt_open,
+        .tool_window = state.equations_dialog_open || state.command_palette.open,
+        .modal = modal_open,
+        .customize_window = state.customize.open,
+        .toolkit_wants_text = wants_text,
+    };
+}
+
+bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open) {
+    ctx.make_current();
+    return shortcut_keys_blocked(shortcut_blockers(state, modal_open));
+}
+
+void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open) {
+    if (shortcut_keys_blocked(ctx, state, modal_open)) return;
+    const UndoRedoKeys keys = ctx_undo_redo_keys(ctx);
+    if (keys.undo) execute_app_command(state, AppCommand(CommandKind::Undo));
+    if (keys.redo) execute_app_command(state, AppCommand(CommandKind::Redo));
+    if (keys.save) execute_app_command(state, AppCommand(CommandKind::Save));
 }
 
 }  // namespace cad::ui

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/app_command.h"
 #include "ui/app_state.h"
+#include "ui/command_registry.h"
 #include "ui/context.h"
 #include "ui/geometry.h"
 
@@ -50,6 +52,17 @@ const CommandRows& default_shortcut_bar(ShortcutBar bar);
 // bar and groups left empty are dropped. When nothing is left, a bar saved without any title is
 // empty, and one whose titles all went stale gets its built-in groups back.
 CommandRows resolve_shortcut_bar(ShortcutBar bar, const std::optional<ShortcutBarRows>& saved);
+// The commands whose registry titles are the given ones, byte for byte, in the titles' order;
+// unknown titles are dropped.
+std::vector<AppCommand> commands_from_titles(std::span<const std::string> titles);
+// Each stored row by commands_from_titles; rows left without a command are dropped.
+CommandRows rows_from_titles(const ShortcutBarRows& stored);
+// The registry rows of each tab, in the given tab order and in registry order within a tab.
+struct TabCommandGroup {
+    std::string_view tab_name;
+    std::vector<const CommandSpec*> rows;
+};
+std::vector<TabCommandGroup> tab_command_groups(std::span<const CommandTab> tabs);
 // The saved rows of one bar in the settings.
 const std::optional<ShortcutBarRows>& saved_bar_rows(const ShortcutBarSettings& bars, ShortcutBar bar);
 std::optional<ShortcutBarRows>& saved_bar_rows(ShortcutBarSettings& bars, ShortcutBar bar);
@@ -89,5 +102,26 @@ void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::option
 
 // Reads S, Ctrl+K and Escape once per frame (after the panels) and acts on them.
 void shortcut_bar_key_handler(UiContext& ctx, AppState& state);
+
+// ---- the undo, redo and save keys
+
+// What can hold the undo, redo and save keys, in the order they are tested.
+struct ShortcutBlockers {
+    bool widget_focus = false;  // a text field that is not shortcut-transparent has the keyboard
+    bool save_changes_prompt = false;
+    bool save_part_changes_window = false;  // only while a part is edited in its assembly
+    bool new_document_dialog = false;
+    bool tool_window = false;  // a tool window, the palette or a bar, or the Confirm Delete dialog
+    bool modal = false;        // the frame's modal flag
+    bool customize_window = false;
+    bool toolkit_wants_text = false;
+};
+bool shortcut_keys_blocked(const ShortcutBlockers& blockers);
+// The blockers as the state and the toolkit hold them this frame.
+ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open);
+bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open);
+// Reads Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and Ctrl+S once per frame, unless the keys are blocked, and
+// runs undo, redo or save.
+void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open);
 
 }  // namespace cad::ui

@@ -62,6 +62,13 @@ TEST(CommandBarCells, FlyoutRowsShareTheCellOfTheirFirstRow) {
     const float alone = command_bar_entry_width(ui.ctx(), CommandBarEntry{{&wide}, false});
     EXPECT_FLOAT_EQ(alone, ctx_text_width(ui.ctx(), wide.title, 11.0f) + 16.0f);
     EXPECT_FLOAT_EQ(command_bar_entry_width(ui.ctx(), CommandBarEntry{{&wide, &a}, true}), alone + 10.0f);
+
+    // A bar's width: one width per item, 4 between neighbours; an empty flyout takes no room.
+    const std::vector<CommandBarEntry> bar{{{&wide}, false}, {{}, true}, {{&a}, false}};
+    const std::vector<float> widths = bar_button_widths(ui.ctx(), bar);
+    EXPECT_EQ(widths, (std::vector<float>{alone, 0.0f, 56.0f}));
+    EXPECT_FLOAT_EQ(bar_row_width(widths), alone + 56.0f + 8.0f);
+    EXPECT_EQ(bar_row_width({}), 0.0f);
 }
 
 class CommandManager : public ::testing::Test {

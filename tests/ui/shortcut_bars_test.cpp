@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <array>
 #include <fstream>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/command_palette.h"
 #include "ui/command_registry.h"
+#include "ui/frame_update.h"
+#include "ui/test_context.h"
+#include "ui/widgets.h"
 
 namespace cad::ui {
 namespace {
@@ -236,6 +242,76 @@ TEST(ShortcutBarPopup, SizedByItsGroupsAndKeptInsideTheWindow) {
     for (const Case& c : cases) EXPECT_EQ(shortcut_bar_popup_rect(c.anchor, window, part), c.expected);
     // A short bar is at least 292 wide.
     EXPECT_EQ(shortcut_bar_popup_rect(Pos2{700, 400}, window, CommandRows{{K::Undo}}).size(), (Pos2{292, 94}));
+}
+
+}  // namespace
+}  // namespace cad::ui
+
+namespace cad::ui {
+namespace {
+
+TEST(ShortcutBarRows, StoredTitlesBecomeCommandsByExactTitle) {
+    using Titles = std::vector<std::vector<std::string_view>>;
+    const ShortcutBarRows stored{{"No Such Command", "Also Gone"}, {"Gone", "Fillet", "fillet"}, {}, {"Extrude"}};
+    // A row of stale titles disappears; a title in other letter case names nothing.
+    EXPECT_EQ(titles_of(rows_from_titles(stored)), (Titles{{"Fillet"}, {"Extrude"}}));
+    EXPECT_TRUE(commands_from_titles(std::vector<std::string>{"EXTRUDE", ""}).empty());
+    // Unlike a whole bar, a plain row keeps a repeated title.
+    EXPECT_EQ(commands_from_titles(std::vector<std::string>{"Fillet", "Fillet"}).size(), 2u);
+}
+
+TEST(ShortcutBarRows, CommandGroupsOfTheCustomiserFollowTheGivenTabs) {
+    const std::array tabs{CommandTab::Evaluate, CommandTab::Features};
+    const auto groups = tab_command_groups(tabs);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].tab_name, "Evaluate");
+    EXPECT_EQ(groups[1].tab_name, "Features");
+    std::size_t features = 0;
+    for (const CommandSpec& row : command_registry()) features += row.tab == CommandTab::Features;
+    EXPECT_EQ(groups[1].rows.size(), features);
+    for (const auto& group : groups) {
+        for (const CommandSpec* row : group.rows) EXPECT_EQ(command_tab_name(*row->tab), group.tab_name);
+    }
+}
+
+TEST(UndoRedoKeys, EachHolderBlocksTheKeys) {
+    EXPECT_FALSE(shortcut_keys_blocked(ShortcutBlockers{}));
+    bool ShortcutBlockers::*const holders[] = {
+        &ShortcutBlockers::widget_focus,     &ShortcutBlockers::save_changes_prompt,
+        &ShortcutBlockers::save_part_changes_window, &ShortcutBlockers::new_document_dialog,
+        &ShortcutBlockers::tool_window,      &ShortcutBlockers::modal,
+        &ShortcutBlockers::customize_window, &ShortcutBlockers::toolkit_wants_text,
+    };
+    for (auto holder : holders) {
+        ShortcutBlockers b;
+        b.*holder = true;
+        EXPECT_TRUE(shortcut_keys_blocked(b));
+    }
+}
+
+TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
+    TestUi ui(true);
+    std::string text;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("fields", nullptr, ImGuiWindowFlags_NoTitleBar);
+        text_field(ctx, "##field", text);
+        ImGui::End();
+    };
+    ui.frame(body);
+    EXPECT_FALSE(shortcut_keys_blocked(ui.ctx(), state, false));
+    EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, true)) << "the frame's modal flag";
+    state.close_prompt_open = true;
+    EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the Save Changes prompt";
+    state.close_prompt_open = false;
+    open_command_palette(state, std::nullopt);
+    EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the palette";
+    close_command_palette(state);
+
+    ui.click({20, 10}, body);
+    ui.key(Key::Z, Modifiers::with_ctrl());
+    ui.frame(body);
+    EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "Ctrl+Z typed into a field does not undo";
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "cad_core/log.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
-#include "ui/font_setup.h"
 #include "ui/frame_update.h"
+#include "ui/new_document_window.h"
 #include "ui/requests.h"
 #include "ui/symbol_assets.h"
+#include "ui/theme.h"
+#include "ui/windows_and_dialogs.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -21,8 +23,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     UiContext& ui = context.ui;
 
     // The theme's style and the fonts of the whole interface.
-    ui.set_dark_mode(state.theme == ThemeMode::dark);
-    install_fonts(ui);
+    apply_fonts_and_style(state.theme == ThemeMode::dark, ui);
 
     // Rebuild results ask the window to repaint; later tabs get the same target when they become
     // active.
@@ -41,6 +42,10 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    // The chrome's windows and the New Document window's key (Ctrl+N).
+    app.services.windows_and_dialogs = windows_and_dialogs;
+    app.services.new_document_window_open = new_document_window_open;
+    app.services.open_new_document_window = open_new_document_window;
     return app;
 }
 

@@ -27,6 +27,13 @@ void save_settings_or_report(AppState& state, std::optional<std::string> success
     }
 }
 
+// A setting that reports nothing on success.
+template <class T>
+void store_and_save(AppState& state, T& field, T value) {
+    field = value;
+    save_settings_or_report(state, std::nullopt);
+}
+
 }  // namespace
 
 AppState new_app_state(WorkerServices services) {
@@ -80,25 +87,13 @@ void set_autosave_interval(AppState& state, std::uint32_t minutes) {
     save_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
 }
 
-void set_theme(AppState& state, ThemeMode theme) {
-    state.theme = theme;
-    save_settings_or_report(state, std::nullopt);
-}
+void set_theme(AppState& state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
 
-void cmd_set_display_mode(AppState& state, DisplayMode mode) {
-    state.display_mode = mode;
-    save_settings_or_report(state, std::nullopt);
-}
+void cmd_set_display_mode(AppState& state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
 
-void set_confirm_delete_setting(AppState& state, bool confirm) {
-    state.confirm_delete = confirm;
-    save_settings_or_report(state, std::nullopt);
-}
+void set_confirm_delete_setting(AppState& state, bool confirm) { store_and_save(state, state.confirm_delete, confirm); }
 
-void set_default_units_setting(AppState& state, UnitSystem units) {
-    state.default_units = units;
-    save_settings_or_report(state, std::nullopt);
-}
+void set_default_units_setting(AppState& state, UnitSystem units) { store_and_save(state, state.default_units, units); }
 
 void set_autosave_setting(AppState& state, bool enabled) {
     state.autosave_enabled = enabled;

@@ -62,21 +62,6 @@ std::vector<Choice<std::int32_t>> autosave_minutes_choices() {
     return out;
 }
 
-bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_view id, std::string_view preview,
-                          bool enabled) {
-    // The text is the combo box's name rather than a node of its own, so that an assistive tool
-    // finds one control under that name.
-    ImGui::BeginDisabled(!enabled);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label.data(), label.data() + label.size());
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    Response r;
-    const bool open = combo_begin(ctx, fmt::format("##{}", id), preview, &r, enabled);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label);
-    return open;
-}
-
 void close_current_popup() { ImGui::CloseCurrentPopup(); }
 
 }  // namespace cad::ui

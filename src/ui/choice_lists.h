@@ -14,6 +14,7 @@
 
 #include "cad_core/units.h"
 #include "ui/context.h"
+#include "ui/dialog_rows.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -79,9 +80,18 @@ bool choice_list(UiContext& ctx, T& variable, std::span<const Choice<T>> entries
     return changed;
 }
 
-// A row of a label and a combo box after it, the combo box named by the label for assistive
-// tools; returns true while its popup is open (then call combo_end).
-bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_view id, std::string_view preview,
-                          bool enabled = true);
+// A labelled combo box whose popup is the list that `entries` builds (only while it is open).
+// True when the user picked a different value this frame.
+template <class T>
+bool choice_combo(UiContext& ctx, std::string_view label, std::string_view id, std::string_view preview, T& variable,
+                  std::vector<Choice<T>> (*entries)(), bool enabled = true) {
+    bool changed = false;
+    if (labelled_combo_begin(ctx, label, id, preview, enabled)) {
+        const auto list = entries();
+        changed = choice_list(ctx, variable, std::span<const Choice<T>>(list));
+        combo_end();
+    }
+    return changed;
+}
 
 }  // namespace cad::ui

@@ -13,6 +13,7 @@
 #include "ui/command_icons.h"
 #include "ui/command_predicates.h"
 #include "ui/draw_list_painter.h"
+#include "ui/dialog_rows.h"
 #include "ui/font_setup.h"
 #include "ui/widgets.h"
 
@@ -29,12 +30,6 @@ struct TileColors {
 
 TileColors tile_colors(const TreePalette& p) {
     return {p[12], p[8], p[2], p[3], p[4], p[6], p[kTreeAccent], p[7], p[15]};
-}
-
-void spaced_separator() {
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
 }
 
 // One tile; a click or double-click changes the choice.
@@ -98,9 +93,7 @@ void kind_tile(UiContext& ctx, std::uint8_t kind, bool enabled, float width, con
 void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& choice) {
     label(ctx, "Part templates", kHeadingStyle);
     if (state.template_files.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        label(ctx, "No part templates");
-        ImGui::PopStyleColor();
+        weak_label(ctx, "No part templates");
         return;
     }
     for (std::size_t i = 0; i < state.template_files.size(); ++i) {

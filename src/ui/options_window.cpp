@@ -5,34 +5,18 @@
 #include <fmt/format.h>
 
 #include "ui/choice_lists.h"
+#include "ui/dialog_rows.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
 
 namespace {
 
-void spaced_separator() {
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-}
-
-void weak_label(UiContext& ctx, std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(0.0f);
-    label(ctx, text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
 void default_units_row(UiContext& ctx, AppState& state) {
     UnitSystem units = state.default_units;
-    if (labelled_combo_begin(ctx, "Default units for new documents", "default_units", unit_system_name(units))) {
-        const auto entries = default_unit_choices();
-        choice_list(ctx, units, std::span<const Choice<UnitSystem>>(entries));
-        combo_end();
-    }
-    if (units != state.default_units) set_default_units_setting(state, units);
+    if (choice_combo(ctx, "Default units for new documents", "default_units", unit_system_name(units), units,
+                     default_unit_choices))
+        set_default_units_setting(state, units);
 }
 
 void autosave_rows(UiContext& ctx, AppState& state) {
@@ -41,13 +25,9 @@ void autosave_rows(UiContext& ctx, AppState& state) {
 
     const std::int32_t shown = static_cast<std::int32_t>(shown_autosave_minutes(state.autosave_interval));
     std::int32_t minutes = shown;
-    if (labelled_combo_begin(ctx, "Save recovery copy every", "autosave_interval", fmt::format("{} minutes", shown),
-                             state.autosave_enabled)) {
-        const auto entries = autosave_minutes_choices();
-        choice_list(ctx, minutes, std::span<const Choice<std::int32_t>>(entries));
-        combo_end();
-    }
-    if (minutes != shown) set_autosave_interval(state, static_cast<std::uint32_t>(minutes));
+    if (choice_combo(ctx, "Save recovery copy every", "autosave_interval", fmt::format("{} minutes", shown), minutes,
+                     autosave_minutes_choices, state.autosave_enabled))
+        set_autosave_interval(state, static_cast<std::uint32_t>(minutes));
     weak_label(ctx,
                "Autosave writes recovery backups without marking the CAD file saved. Explicit Save still controls "
                "the document on disk.");

@@ -139,14 +139,15 @@ TEST_F(ChromeWindows, InSketchModeDrawingIsRefusedEverywhere) {
     const AccessNode* create = node("Create Drawing");
     ASSERT_TRUE(create);
     EXPECT_TRUE(create->disabled);
-    click_at("Drawing");
-    EXPECT_EQ(state.new_document_kind, kDrawingKind);
     ui.key(Key::Enter);
     frame();
     EXPECT_TRUE(state.new_document_open) << "Enter on a refused Drawing does nothing";
     ui.key(Key::ArrowRight);
     frame();
     EXPECT_EQ(state.new_document_kind, kPartKind);
+    click_at("Drawing");
+    EXPECT_EQ(state.new_document_kind, kPartKind) << "the disabled tile ignores clicks";
+    EXPECT_TRUE(state.new_document_open);
 }
 
 TEST_F(ChromeWindows, OptionsSaveEachChangeAtOnceAndNothingOtherwise) {

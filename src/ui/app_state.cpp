@@ -1,12 +1,14 @@
 #include "ui/app_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
 #include "document/materials.h"
 #include "document/undo.h"
+#include "ui/requests.h"
 
 namespace cad::ui {
 
@@ -18,11 +20,18 @@ std::optional<std::string> appdata_from_environment() {
 }
 
 void save_settings_or_report(AppState& state, std::optional<std::string> success_text) {
-    if (auto saved = save_ui_settings(state.settings_path, current_ui_settings(state)); !saved) {
+    if (auto saved = save_ui_settings_now(state); !saved) {
         state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
     } else if (success_text) {
         state.status_text = std::move(*success_text);
     }
+}
+
+// A setting that reports nothing on success.
+template <class T>
+void store_and_save(AppState& state, T& field, T value) {
+    field = value;
+    save_settings_or_report(state, std::nullopt);
 }
 
 }  // namespace
@@ -78,9 +87,42 @@ void set_autosave_interval(AppState& state, std::uint32_t minutes) {
     save_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
 }
 
-void set_theme(AppState& state, ThemeMode theme) {
-    state.theme = theme;
-    save_settings_or_report(state, std::nullopt);
+void set_theme(AppState& state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
+
+void cmd_set_display_mode(AppState& state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
+
+void set_confirm_delete_setting(AppState& state, bool confirm) { store_and_save(state, state.confirm_delete, confirm); }
+
+void set_default_units_setting(AppState& state, UnitSystem units) { store_and_save(state, state.default_units, units); }
+
+void set_autosave_setting(AppState& state, bool enabled) {
+    state.autosave_enabled = enabled;
+    state.last_autosave = std::chrono::steady_clock::now();
+    const UiSettings saved = current_ui_settings(state);
+    save_settings_or_report(state,
+                            enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
+                                    : std::string("Autosave disabled"));
+}
+
+std::expected<void, CadError> save_ui_settings_now(const AppState& state) {
+    return save_ui_settings(state.settings_path, current_ui_settings(state));
+}
+
+void change_section_plane(AppState& state, std::uint8_t plane) {
+    if (plane == state.section_plane) return;
+    reset_section_clip_cache(state);
+    state.section_plane = plane;
+}
+
+void set_section_offset(AppState& state, double offset_mm) {
+    if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
+    reset_section_clip_cache(state);
+    state.section_offset = offset_mm;
+}
+
+void toggle_section_option(AppState& state) {
+    reset_section_clip_cache(state);
+    state.section_flip = !state.section_flip;
 }
 
 void change_document_units(AppState& state, UnitSystem units) {

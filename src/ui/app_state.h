@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -114,6 +115,14 @@ struct AppState : DocumentSession {
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
     CommandSearchState command_search;    // the top bar's search field
     BarCustomizerState customize;         // the shortcut-bar customiser
+
+    // ---- the chrome's windows: New Document, Document Properties, Options
+    bool new_document_open = false;
+    bool new_document_templates_expanded = false;
+    std::uint8_t new_document_kind = 0;        // the chosen tile: 0 Part, 1 Assembly, 2 Drawing
+    std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
+    bool document_properties_open = false;
+    bool options_open = false;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative
@@ -127,9 +136,24 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
 // The settings record that every settings change saves.
 UiSettings current_ui_settings(const AppState& state);
 
-// 0 counts as 1 minute, more than 60 as 60; restarts the interval and saves the settings.
+// The settings setters: each stores its value and saves the settings at once. A failed save
+// keeps the new value for this run and says "Failed to save UI preferences: {error}".
+// 0 counts as 1 minute, more than 60 as 60; restarts the interval.
 void set_autosave_interval(AppState& state, std::uint32_t minutes);
 void set_theme(AppState& state, ThemeMode theme);
+void cmd_set_display_mode(AppState& state, DisplayMode mode);
+void set_confirm_delete_setting(AppState& state, bool confirm);
+void set_default_units_setting(AppState& state, UnitSystem units);
+// Restarts the autosave timer; "Autosave enabled every {} minutes" or "Autosave disabled".
+void set_autosave_setting(AppState& state, bool enabled);
+// Saves the settings as they are; the caller reports the result.
+std::expected<void, CadError> save_ui_settings_now(const AppState& state);
+
+// The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
+// (finite only) and a flipped side drop the section clips and the section status text.
+void change_section_plane(AppState& state, std::uint8_t plane);
+void set_section_offset(AppState& state, double offset_mm);
+void toggle_section_option(AppState& state);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
 void change_document_units(AppState& state, UnitSystem units);
 

@@ -6,11 +6,13 @@
 #include "cad_core/log.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
-#include "ui/font_setup.h"
 #include "ui/frame_update.h"
+#include "ui/new_document_window.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/symbol_assets.h"
+#include "ui/theme.h"
+#include "ui/windows_and_dialogs.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -22,8 +24,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     UiContext& ui = context.ui;
 
     // The theme's style and the fonts of the whole interface.
-    ui.set_dark_mode(state.theme == ThemeMode::dark);
-    install_fonts(ui);
+    apply_fonts_and_style(state.theme == ThemeMode::dark, ui);
 
     // Rebuild results ask the window to repaint; later tabs get the same target when they become
     // active.
@@ -43,6 +44,10 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
     app.services.handle_undo_redo_keys = handle_undo_redo_keys;
+    // The chrome's windows and the New Document window's key (Ctrl+N).
+    app.services.windows_and_dialogs = windows_and_dialogs;
+    app.services.new_document_window_open = new_document_window_open;
+    app.services.open_new_document_window = open_new_document_window;
     return app;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/command_availability.h"
 #include "ui/command_palette.h"
 #include "ui/document_tabs.h"
+#include "ui/new_document_window.h"
 #include "ui/requests.h"
 
 // A command added to CommandKind without its case here must not build.
@@ -93,7 +94,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- the view
         case K::StandardView: return show_standard_view(state, command.standard_view());
         case K::ZoomToFit: return zoom_to_fit(state, command);
-        case K::DisplayMode: state.display_mode = command.display_mode(); return;
+        case K::DisplayMode: return cmd_set_display_mode(state, command.display_mode());
         case K::ToggleSectionView: return toggle_section(state, command);
         case K::Rebuild: return rebuild(state, command);
 
@@ -107,8 +108,12 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CloseDocument: return request_close_tab(state, state.active_tab);
         case K::Exit: state.exit_requested = true; return;
 
+        // ---- the chrome's windows
+        case K::NewDocument: return open_new_document_window(state);
+        case K::Options: state.options_open = true; return;
+        case K::DocumentProperties: state.document_properties_open = true; return;
+
         // ---- document files, templates and imports
-        case K::NewDocument:
         case K::NewPart:
         case K::NewAssembly:
         case K::Open:
@@ -134,8 +139,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::Redo:
         case K::Delete:
         // ---- windows, dialogs and panels of the chrome
-        case K::Options:
-        case K::DocumentProperties:
         case K::ToggleMeasure:
         case K::ShowMassProperties:
         case K::CreateHelix:

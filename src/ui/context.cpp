@@ -155,11 +155,7 @@ void UiContext::begin_frame(RawInput raw) {
     for (auto& [name, cb] : frame_start_) cb(*this);
 
     if (style_dirty_) {
-        if (dark_mode_) {
-            ImGui::StyleColorsDark();
-        } else {
-            ImGui::StyleColorsLight();
-        }
+        apply_visuals_to_toolkit(style().visuals, ImGui::GetStyle());
         style_dirty_ = false;
     }
     io.FontDefault = text_style_font(kBodyStyle).font;

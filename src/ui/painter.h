@@ -32,6 +32,7 @@ using TextureId = void*;
 struct Stroke {
     float width = 1.0f;
     Color32 color;
+    bool operator==(const Stroke&) const = default;
 };
 
 enum CornerFlags : std::uint8_t {

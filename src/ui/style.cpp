@@ -11,6 +11,7 @@ FontSpec Style::text_font(std::string_view name) const {
 Style default_style(bool dark) {
     Style s;
     s.dark = dark;
+    s.visuals = toolkit_visuals(dark);
     s.text_styles.emplace(std::string(kSmallStyle), FontSpec{9.0f, FontFamily::proportional()});
     s.text_styles.emplace(std::string(kBodyStyle), FontSpec{12.5f, FontFamily::proportional()});
     s.text_styles.emplace(std::string(kButtonStyle), FontSpec{12.5f, FontFamily::proportional()});

@@ -1,6 +1,8 @@
 #pragma once
-// Visual styles: the dark and the light style of a context, each with its named text styles.
+// Visual styles: the dark and the light style of a context, each with its named text styles and
+// its colours.
 #include "ui/fonts.h"
+#include "ui/theme_visuals.h"
 
 #include <map>
 #include <string>
@@ -18,11 +20,13 @@ inline constexpr std::string_view kMonospaceStyle = "monospace";
 struct Style {
     bool dark = true;
     std::map<std::string, FontSpec, std::less<>> text_styles;
+    Visuals visuals;
 
     // The font of a text style; the body font when the style has no such entry.
     [[nodiscard]] FontSpec text_font(std::string_view name) const;
 };
 
+// The toolkit's own look of that theme.
 Style default_style(bool dark);
 
 }  // namespace cad::ui

@@ -13,6 +13,7 @@
 #include "cad_core/private_dirs.h"
 #include "json/pretty_writer.h"
 #include "json/reader.h"
+#include "json/text.h"
 #include "platform/atomic_file.h"
 #include "platform/user_files.h"
 
@@ -38,12 +39,19 @@ std::array<const std::optional<ShortcutBarRows>*, 4> bar_slots(const ShortcutBar
     return {&bars.part, &bars.assembly, &bars.drawing, &bars.sketch};
 }
 
-// The name of an enumeration value: a JSON string, or an object with exactly one member whose
-// value is null and whose key is the name.
-const std::string* enum_name(const json::JsonValue& v) {
-    if (v.is_string()) return &v.get_ref<const std::string&>();
-    if (v.is_object() && v.size() == 1 && v.begin().value().is_null()) return &v.begin().key();
-    return nullptr;
+// A data error raised by the reader itself, so that a value is described in the words the file
+// readers use ("invalid type: null, expected ..."). Containers are described without their items.
+json::JsonReadError invalid_type(const json::JsonValue& v, std::string_view expected) {
+    const std::string text = v.is_array() ? "[]" : v.is_object() ? "{}" : json::to_compact_text(v);
+    json::JsonReader r(text);
+    r.invalid_type(expected);
+    json::JsonReadError e = r.take_error();
+    e.line = e.column = 0;
+    return e;
+}
+
+json::JsonReadError invalid_value(std::string_view found, std::string_view expected) {
+    return {fmt::format("invalid value: {}, expected {}", found, expected)};
 }
 
 template <std::size_t N>
@@ -53,148 +61,29 @@ std::optional<std::size_t> index_in(const std::array<std::string_view, N>& names
     return std::nullopt;
 }
 
-bool read_theme(const json::JsonValue& v, ThemeMode& out) {
-    const std::string* name = enum_name(v);
-    if (!name) return false;
-    auto i = index_in(kThemeNames, *name);
-    if (!i) return false;
-    out = static_cast<ThemeMode>(*i);
-    return true;
+// The name of an enumeration value: a JSON string, or an object with exactly one member whose
+// value is null and whose key is the name.
+std::expected<std::string, json::JsonReadError> enum_name(const json::JsonValue& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (!v.is_object()) return std::unexpected(invalid_type(v, "string or map"));
+    if (v.size() != 1)
+        return std::unexpected(invalid_value(fmt::format("map with {} entries", v.size()), "map with a single key"));
+    if (!v.begin().value().is_null()) return std::unexpected(invalid_type(v.begin().value(), "unit"));
+    return v.begin().key();
 }
 
-bool read_display_mode(const json::JsonValue& v, DisplayMode& out) {
-    const std::string* name = enum_name(v);
-    if (!name) return false;
-    auto i = index_in(kDisplayModeNames, *name);
-    if (!i) i = index_in(kDisplayModeAliases, *name);
-    if (!i) return false;
-    out = static_cast<DisplayMode>(*i);
-    return true;
-}
-
-bool read_units(const json::JsonValue& v, UnitSystem& out) {
-    const std::string* name = enum_name(v);
-    if (!name) return false;
-    auto units = parse_unit_system(*name);
-    if (!units) return false;
-    out = *units;
-    return true;
-}
-
-bool read_bool(const json::JsonValue& v, bool& out) {
-    if (!v.is_boolean()) return false;
-    out = v.get<bool>();
-    return true;
-}
-
-// Only an integer written without fraction or exponent; the reader keeps those apart as floats.
-bool read_minutes(const json::JsonValue& v, std::uint32_t& out) {
-    if (!v.is_number_unsigned()) return false;
-    auto n = v.get<std::uint64_t>();
-    if (n > std::numeric_limits<std::uint32_t>::max()) return false;
-    out = static_cast<std::uint32_t>(n);
-    return true;
-}
-
-// The source text of the last member named `key` of an object text already known to be valid
-// JSON (the last one, as the value tree keeps it).
-std::optional<std::string_view> member_source(std::string_view text, std::string_view key) {
-    json::JsonReader r(text);
-    if (r.peek_skip_ws() != '{') return std::nullopt;
-    r.bump();
-    std::optional<std::string_view> found;
-    bool first = true, has = false;
-    while (r.map_has_next_key(first, has) && has) {
-        std::string_view k;
-        if (!r.read_string(k)) break;
-        const bool wanted = k == key;
-        if (!r.expect_colon()) break;
-        r.peek_skip_ws();
-        const std::size_t start = r.position();
-        if (!r.skip_value()) break;
-        if (wanted) found = text.substr(start, r.position() - start);
-    }
-    return found;
-}
-
-// One bar: null (unset) or an array of arrays of texts.
-bool read_bar(json::JsonReader& r, std::optional<ShortcutBarRows>& bar) {
-    int c = r.peek_skip_ws();
-    if (c == 'n') {
-        r.bump();
-        if (!r.expect_ident("ull")) return false;
-        bar.reset();
-        return true;
-    }
-    if (c != '[') return false;
-    r.bump();
+// One bar, read leniently: anything but an array is no bar.
+std::optional<ShortcutBarRows> bar_from_json(const json::JsonValue& v) {
+    if (!v.is_array()) return std::nullopt;
     ShortcutBarRows rows;
-    bool first = true, has = false;
-    for (;;) {
-        if (!r.seq_has_next(first, has)) return false;
-        if (!has) break;
-        if (r.peek_skip_ws() != '[') return false;
-        r.bump();
-        auto& row = rows.emplace_back();
-        bool row_first = true, row_has = false;
-        for (;;) {
-            if (!r.seq_has_next(row_first, row_has)) return false;
-            if (!row_has) break;
-            if (r.peek_skip_ws() != '"') return false;
-            std::string_view title;
-            if (!r.read_string(title)) return false;
-            row.emplace_back(title);
-        }
-        if (!r.end_seq()) return false;
+    for (const auto& item : v) {
+        if (!item.is_array()) continue;
+        std::vector<std::string> row;
+        for (const auto& title : item)
+            if (title.is_string()) row.push_back(title.get<std::string>());
+        if (!row.empty()) rows.push_back(std::move(row));
     }
-    if (!r.end_seq()) return false;
-    bar = std::move(rows);
-    return true;
-}
-
-// "shortcut_bars" is judged from its source text, because a repeated bar key must be seen and
-// the value tree keeps only the last of them. Either every bar is taken or none is.
-bool read_shortcut_bars(std::string_view source, ShortcutBarSettings& out) {
-    json::JsonReader r(source);
-    ShortcutBarSettings bars;
-    auto slots = bar_slots(bars);
-    const int c = r.peek_skip_ws();
-    if (c == '{') {
-        r.bump();
-        std::array<bool, 4> seen{};
-        bool first = true, has = false;
-        for (;;) {
-            if (!r.map_has_next_key(first, has)) return false;
-            if (!has) break;
-            std::string_view key;
-            if (!r.read_string(key)) return false;
-            auto i = index_in(kBarKeys, key);
-            if (!r.expect_colon()) return false;
-            if (!i) {
-                if (!r.skip_value()) return false;
-                continue;
-            }
-            if (seen[*i]) return false;
-            seen[*i] = true;
-            if (!read_bar(r, *slots[*i])) return false;
-        }
-        if (!r.end_map()) return false;
-    } else if (c == '[') {
-        r.bump();
-        std::size_t count = 0;
-        bool first = true, has = false;
-        for (;;) {
-            if (!r.seq_has_next(first, has)) return false;
-            if (!has) break;
-            if (count == slots.size()) return false;
-            if (!read_bar(r, *slots[count++])) return false;
-        }
-        if (!r.end_seq()) return false;
-    } else {
-        return false;
-    }
-    out = std::move(bars);
-    return true;
+    return rows;
 }
 
 bool is_not_found(const CadError& e) {
@@ -208,15 +97,15 @@ std::expected<std::string, CadError> serialize(const UiSettings& s) {
     Container root;
     if (!w.open_object(root)) return std::unexpected(CadError::serialization(w.take_error().message));
     w.key(root, "theme");
-    w.string(kThemeNames[static_cast<std::size_t>(s.theme)]);
+    write_theme_mode(w, s.theme);
     w.key(root, "display_mode");
-    w.string(kDisplayModeNames[static_cast<std::size_t>(s.display_mode)]);
+    write_display_mode(w, s.display_mode);
     w.key(root, "autosave_enabled");
     w.boolean(s.autosave_enabled);
     w.key(root, "autosave_interval_minutes");
     w.u64(s.autosave_interval_minutes);
     w.key(root, "default_units");
-    w.string(unit_system_name(s.default_units));
+    unit_system_label(s.default_units, w);
     w.key(root, "confirm_delete");
     w.boolean(s.confirm_delete);
     w.key(root, "shortcut_bars");
@@ -251,6 +140,89 @@ std::expected<std::string, CadError> serialize(const UiSettings& s) {
 
 }  // namespace
 
+std::expected<ThemeMode, json::JsonReadError> parse_theme_mode_text(std::string_view text) {
+    if (auto i = index_in(kThemeNames, text)) return static_cast<ThemeMode>(*i);
+    return std::unexpected(json::JsonReadError{json::unknown_variant_message(text, kThemeNames)});
+}
+
+std::expected<DisplayMode, json::JsonReadError> parse_display_mode_text(std::string_view text) {
+    auto i = index_in(kDisplayModeNames, text);
+    if (!i) i = index_in(kDisplayModeAliases, text);
+    if (i) return static_cast<DisplayMode>(*i);
+    // Each written name beside its alias, the order the error lists them in.
+    static constexpr std::array<std::string_view, 6> kExpected = {
+        "Shaded", "shaded", "ShadedWithEdges", "shaded_with_edges", "Wireframe", "wireframe"};
+    return std::unexpected(json::JsonReadError{json::unknown_variant_message(text, kExpected)});
+}
+
+std::expected<ThemeMode, json::JsonReadError> theme_mode_from_json(json::JsonValue value) {
+    auto name = enum_name(value);
+    if (!name) return std::unexpected(std::move(name.error()));
+    return parse_theme_mode_text(*name);
+}
+
+std::expected<DisplayMode, json::JsonReadError> display_mode_from_json(json::JsonValue value) {
+    auto name = enum_name(value);
+    if (!name) return std::unexpected(std::move(name.error()));
+    return parse_display_mode_text(*name);
+}
+
+std::expected<UnitSystem, json::JsonReadError> unit_system_from_json(json::JsonValue value) {
+    auto name = enum_name(value);
+    if (!name) return std::unexpected(std::move(name.error()));
+    if (auto units = parse_unit_system(*name)) return *units;
+    std::array<std::string_view, kUnitSystems.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = unit_system_name(kUnitSystems[i]);
+    return std::unexpected(json::JsonReadError{json::unknown_variant_message(*name, names)});
+}
+
+std::expected<std::uint32_t, json::JsonReadError> autosave_interval_from_json(json::JsonValue value) {
+    // The reader keeps integers written without fraction or exponent apart from floats.
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        if (n <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(n);
+        return std::unexpected(invalid_value(fmt::format("integer `{}`", n), "u32"));
+    }
+    if (value.is_number_integer())
+        return std::unexpected(invalid_value(fmt::format("integer `{}`", value.get<std::int64_t>()), "u32"));
+    return std::unexpected(invalid_type(value, "u32"));
+}
+
+std::expected<ShortcutBarSettings, json::JsonReadError> shortcut_bar_settings_from_json(json::JsonValue value) {
+    ShortcutBarSettings bars;
+    auto slots = bar_slots(bars);
+    if (value.is_object()) {
+        // The value tree holds the last of a repeated key, so a repeated bar keeps its last value.
+        for (std::size_t i = 0; i < kBarKeys.size(); ++i)
+            if (auto it = value.find(kBarKeys[i]); it != value.end()) *slots[i] = bar_from_json(*it);
+        return bars;
+    }
+    if (!value.is_array()) return std::unexpected(invalid_type(value, "struct ShortcutBarSettings"));
+    if (value.size() > slots.size())
+        return std::unexpected(
+            json::JsonReadError{fmt::format("invalid length {}, expected fewer elements in array", value.size())});
+    for (std::size_t i = 0; i < value.size(); ++i) *slots[i] = bar_from_json(value[i]);
+    return bars;
+}
+
+void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme) {
+    w.string(kThemeNames[static_cast<std::size_t>(theme)]);
+}
+
+void write_display_mode(json::PrettyJsonWriter& w, DisplayMode mode) {
+    w.string(kDisplayModeNames[static_cast<std::size_t>(mode)]);
+}
+
+void unit_system_label(UnitSystem units, json::PrettyJsonWriter& w) { w.string(unit_system_name(units)); }
+
+BoolSetting read_bool_setting(const json::JsonValue& settings, std::string_view name) {
+    if (!settings.is_object()) return BoolSetting::Absent;
+    auto it = settings.find(name);
+    if (it == settings.end()) return BoolSetting::Absent;
+    if (!it->is_boolean()) return BoolSetting::Invalid;
+    return it->get<bool>() ? BoolSetting::True : BoolSetting::False;
+}
+
 std::filesystem::path ui_settings_path(const std::optional<std::string>& appdata) {
     // Per-user data folder; without APPDATA this is the user's own data root rather than a
     // temporary folder that other users can write to.
@@ -275,23 +247,32 @@ UiSettings load_ui_settings(const std::filesystem::path& path) {
         return settings;
     }
 
+    // Each key alone, in file order; a reader's failure costs that key only.
     std::vector<std::string_view> rejected;
-    auto take = [&](std::string_view key, auto&& read) {
+    auto take = [&](std::string_view key, auto& field, auto read) {
         auto it = root->find(key);
         if (it == root->end()) return;
-        if (!read(*it)) rejected.push_back(key);
+        if (auto value = read(*it)) {
+            field = std::move(*value);
+        } else {
+            rejected.push_back(key);
+        }
     };
-    take("theme", [&](const json::JsonValue& v) { return read_theme(v, settings.theme); });
-    take("display_mode", [&](const json::JsonValue& v) { return read_display_mode(v, settings.display_mode); });
-    take("autosave_enabled", [&](const json::JsonValue& v) { return read_bool(v, settings.autosave_enabled); });
-    take("autosave_interval_minutes",
-         [&](const json::JsonValue& v) { return read_minutes(v, settings.autosave_interval_minutes); });
-    take("default_units", [&](const json::JsonValue& v) { return read_units(v, settings.default_units); });
-    take("confirm_delete", [&](const json::JsonValue& v) { return read_bool(v, settings.confirm_delete); });
-    take("shortcut_bars", [&](const json::JsonValue&) {
-        auto source = member_source(*text, "shortcut_bars");
-        return source && read_shortcut_bars(*source, settings.shortcut_bars);
-    });
+    auto take_bool = [&](std::string_view key, bool& field) {
+        switch (read_bool_setting(*root, key)) {
+            case BoolSetting::False: field = false; return;
+            case BoolSetting::True: field = true; return;
+            case BoolSetting::Absent: return;
+            case BoolSetting::Invalid: rejected.push_back(key); return;
+        }
+    };
+    take("theme", settings.theme, theme_mode_from_json);
+    take("display_mode", settings.display_mode, display_mode_from_json);
+    take_bool("autosave_enabled", settings.autosave_enabled);
+    take("autosave_interval_minutes", settings.autosave_interval_minutes, autosave_interval_from_json);
+    take("default_units", settings.default_units, unit_system_from_json);
+    take_bool("confirm_delete", settings.confirm_delete);
+    take("shortcut_bars", settings.shortcut_bars, shortcut_bar_settings_from_json);
 
     if (!rejected.empty())
         log_target(kLogTarget)

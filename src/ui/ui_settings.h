@@ -9,11 +9,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad_core/error.h"
 #include "cad_core/units.h"
+#include "json/error.h"
+#include "json/value.h"
 #include "viewport/camera.h"
+
+namespace cad::json {
+class PrettyJsonWriter;
+}
 
 namespace cad::ui {
 
@@ -57,6 +64,35 @@ UiSettings load_ui_settings(const std::filesystem::path& path);
 // seven keys in their fixed order. A path without a parent folder is an Io error, "ui-settings
 // store has no parent directory"; nothing is written then.
 std::expected<void, CadError> save_ui_settings(const std::filesystem::path& path, const UiSettings& settings);
+
+// ---- the values of the file, one reader per setting
+// Each reader takes its own copy of one JSON value and answers the typed value or an error in
+// the JSON reader's wording (no position: a value has none). None logs, none knows defaults; the
+// loader keeps a key's default when its reader fails. Enumerations are a name (exact, case-
+// sensitive) or an object whose one member is that name holding null.
+std::expected<ThemeMode, json::JsonReadError> theme_mode_from_json(json::JsonValue value);
+std::expected<DisplayMode, json::JsonReadError> display_mode_from_json(json::JsonValue value);
+std::expected<UnitSystem, json::JsonReadError> unit_system_from_json(json::JsonValue value);
+// A JSON integer from 0 to 4294967295; a float is refused even without a fraction.
+std::expected<std::uint32_t, json::JsonReadError> autosave_interval_from_json(json::JsonValue value);
+// An object (keys "part", "assembly", "drawing", "sketch"; others ignored) or an array of at
+// most four bars in that order. Each bar is read leniently: not an array leaves it unset, items
+// that are not arrays are skipped, a row keeps its strings and is dropped when none is left.
+std::expected<ShortcutBarSettings, json::JsonReadError> shortcut_bar_settings_from_json(json::JsonValue value);
+
+// The text forms of the two enumerations: "light" / "dark"; "Shaded", "ShadedWithEdges",
+// "Wireframe" (their snake-case spellings are read, never written).
+std::expected<ThemeMode, json::JsonReadError> parse_theme_mode_text(std::string_view text);
+std::expected<DisplayMode, json::JsonReadError> parse_display_mode_text(std::string_view text);
+void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme);
+void write_display_mode(json::PrettyJsonWriter& w, DisplayMode mode);
+// The unit's variant name, the form unit_system_from_json reads back.
+void unit_system_label(UnitSystem units, json::PrettyJsonWriter& w);
+
+// One boolean member of the settings object: absent when there is no member of that name,
+// invalid for anything but JSON true or false (null included).
+enum class BoolSetting : std::uint8_t { False = 0, True = 1, Absent = 2, Invalid = 3 };
+BoolSetting read_bool_setting(const json::JsonValue& settings, std::string_view name);
 
 // The application state keeps the autosave interval in seconds. The stored minutes for an
 // interval: 1 below 60 seconds, otherwise the whole minutes capped at 60.

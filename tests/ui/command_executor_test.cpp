@@ -74,8 +74,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         {K::SaveAs, EditorMode::Part, "Save As is not available in this version"},
         {K::Undo, EditorMode::Part, "Undo is not available in this version"},
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
-        {K::Options, EditorMode::Part, "Options is not available in this version"},
-        {K::DocumentProperties, EditorMode::Part, "Document Properties is not available in this version"},
         {K::ToggleSketches, EditorMode::Part, "Sketches is not available in this version"},
         {K::NewSketchXY, EditorMode::Part, "Sketch is not available in this version"},
         {K::BeginExtrude, EditorMode::Part, "Extrude is not available in this version"},

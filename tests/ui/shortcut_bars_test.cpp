@@ -143,14 +143,15 @@ TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
     const auto path = dir.path() / "appdata" / "cad" / "ui-settings.json";
     ASSERT_EQ(path, state.settings_path);
     std::filesystem::create_directories(path.parent_path());
-    const std::string_view shapes[] = {
-        R"({"part": "Extrude"})",
-        R"({"part": [["Extrude", 3]]})",
-        R"([[["Extrude"]], 1])",
-        R"("Extrude")",
-        R"({"part": [["Extrude"]], "part": [["Fillet"]]})",
+    // A bar keeps what it can read; only a value of the wrong outer shape falls back whole.
+    const std::pair<std::string_view, std::optional<ShortcutBarRows>> shapes[] = {
+        {R"({"part": "Extrude"})", std::nullopt},
+        {R"({"part": [["Extrude", 3]]})", ShortcutBarRows{{"Extrude"}}},
+        {R"([[["Extrude"]], 1])", ShortcutBarRows{{"Extrude"}}},
+        {R"("Extrude")", std::nullopt},
+        {R"({"part": [["Extrude"]], "part": [["Fillet"]]})", ShortcutBarRows{{"Fillet"}}},
     };
-    for (std::string_view bars : shapes) {
+    for (const auto& [bars, part] : shapes) {
         std::ofstream(path) << R"({"theme": "dark", "confirm_delete": false, "autosave_interval_minutes": 7,)"
                             << R"( "shortcut_bars": )" << bars << R"(, "default_units": "Inches"})";
         AppState restarted = test::test_app_state(dir);
@@ -158,8 +159,11 @@ TEST_F(BarsOnState, AHandEditedBarOfTheWrongShapeLosesNoOtherSetting) {
         EXPECT_FALSE(restarted.confirm_delete) << bars;
         EXPECT_EQ(restarted.default_units, UnitSystem::Inches) << bars;
         EXPECT_EQ(restarted.autosave_interval, std::chrono::minutes(7)) << bars;
-        EXPECT_EQ(restarted.shortcut_bars, ShortcutBarSettings{}) << bars;
-        EXPECT_EQ(current_shortcut_bar(restarted, ShortcutBar::Part), default_shortcut_bar(ShortcutBar::Part));
+        ShortcutBarSettings expected;
+        expected.part = part;
+        EXPECT_EQ(restarted.shortcut_bars, expected) << bars;
+        if (!part)
+            EXPECT_EQ(current_shortcut_bar(restarted, ShortcutBar::Part), default_shortcut_bar(ShortcutBar::Part));
     }
 }
 

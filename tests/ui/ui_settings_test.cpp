@@ -122,7 +122,7 @@ TEST_F(UiSettingsTest, EveryFieldIsTakenAndUnknownKeysAreIgnored) {
     EXPECT_EQ(s.autosave_interval_minutes, 4294967295u);
     EXPECT_EQ(s.default_units, UnitSystem::Feet);
     EXPECT_FALSE(s.confirm_delete);
-    EXPECT_EQ(s.shortcut_bars.drawing, (ShortcutBarRows{{"Note"}, {}}));
+    EXPECT_EQ(s.shortcut_bars.drawing, (ShortcutBarRows{{"Note"}})) << "a row without names is dropped";
     EXPECT_FALSE(s.shortcut_bars.part || s.shortcut_bars.assembly || s.shortcut_bars.sketch);
     EXPECT_TRUE(warnings().empty());
 }
@@ -195,13 +195,19 @@ TEST_F(UiSettingsTest, EachFieldAcceptsExactlyItsOwnForms) {
     }
 }
 
-TEST_F(UiSettingsTest, ShortcutBarsAreTakenWholeOrNotAtAll) {
+TEST_F(UiSettingsTest, ShortcutBarsKeepWhatTheyCanAndFailOnlyInShape) {
     struct BarCase {
         std::string value;
         std::optional<ShortcutBarSettings> accepted;
     };
-    ShortcutBarSettings part_only;
-    part_only.part = ShortcutBarRows{{"Extrude"}};
+    auto bars = [](std::optional<ShortcutBarRows> part, std::optional<ShortcutBarRows> assembly = std::nullopt) {
+        ShortcutBarSettings b;
+        b.part = std::move(part);
+        b.assembly = std::move(assembly);
+        return b;
+    };
+    const ShortcutBarSettings part_only = bars(ShortcutBarRows{{"Extrude"}});
+    const ShortcutBarSettings part_empty = bars(ShortcutBarRows{});
     ShortcutBarSettings from_array;
     from_array.part = ShortcutBarRows{{"Extrude", "Cut"}, {"Fillet"}};
     from_array.drawing = ShortcutBarRows{};
@@ -215,13 +221,15 @@ TEST_F(UiSettingsTest, ShortcutBarsAreTakenWholeOrNotAtAll) {
         {R"([[["Extrude", "Cut"], ["Fillet"]], null, []])", from_array},
         {R"([[["Line"]], [["Line"]], [["Line"]], [["Line"]]])", all_four},
         {R"([])", ShortcutBarSettings{}},
-        {R"({"part": [["Extrude", 3]]})", std::nullopt},
-        {R"({"part": [["Extrude"]], "assembly": [[null]]})", std::nullopt},
-        {R"({"part": [["Extrude"]], "part": [["Cut"]]})", std::nullopt},
-        {R"({"part": ["Extrude"]})", std::nullopt},
-        {R"({"part": [[["Extrude"]]]})", std::nullopt},
-        {R"({"part": {"row": ["Extrude"]}})", std::nullopt},
-        {R"({"part": "Extrude"})", std::nullopt},
+        // Inside a bar nothing fails: items that are not texts or rows are passed over.
+        {R"({"part": [["Extrude", 3]]})", part_only},
+        {R"({"part": [["Extrude"]], "assembly": [[null]]})", bars(ShortcutBarRows{{"Extrude"}}, ShortcutBarRows{})},
+        {R"({"part": [["Extrude"]], "part": [["Cut"]]})", bars(ShortcutBarRows{{"Cut"}})},
+        {R"({"part": ["Extrude"]})", part_empty},
+        {R"({"part": [[["Extrude"]]]})", part_empty},
+        {R"({"part": {"row": ["Extrude"]}})", ShortcutBarSettings{}},
+        {R"({"part": "Extrude"})", ShortcutBarSettings{}},
+        // Only the shape of the whole value fails.
         {R"([null, null, null, null, null])", std::nullopt},
         {R"("part")", std::nullopt},
         {"7", std::nullopt},
@@ -284,8 +292,7 @@ TEST_F(UiSettingsTest, SavedBarsAreOnlyTheSetOnesInFixedOrder) {
               "    \"sketch\": [\n"
               "      [\n"
               "        \"Line\"\n"
-              "      ],\n"
-              "      []\n"
+              "      ]\n"
               "    ]\n"
               "  }\n"
               "}");
@@ -303,7 +310,7 @@ TEST_F(UiSettingsTest, EverySavedRecordReadsBackTheSame) {
     s.confirm_delete = false;
     s.shortcut_bars.part = ShortcutBarRows{{"Extrude", "Revolve"}, {"Fillet"}};
     s.shortcut_bars.assembly = ShortcutBarRows{};
-    s.shortcut_bars.drawing = ShortcutBarRows{{}};
+    s.shortcut_bars.drawing = ShortcutBarRows{{"Note"}};
     s.shortcut_bars.sketch = ShortcutBarRows{{"Line\twith\ncontrol\x01 bytes", "Ω"}};
     for (auto units : kUnitSystems) {
         for (auto mode : {DisplayMode::Shaded, DisplayMode::ShadedWithEdges, DisplayMode::Wireframe}) {
@@ -313,6 +320,10 @@ TEST_F(UiSettingsTest, EverySavedRecordReadsBackTheSame) {
             EXPECT_EQ(load_ui_settings(settings_file()), s);
         }
     }
+    // An empty row is written as it is held, and reading drops it.
+    s.shortcut_bars.drawing = ShortcutBarRows{{}, {"Note"}};
+    ASSERT_TRUE(save_ui_settings(settings_file(), s));
+    EXPECT_EQ(load_ui_settings(settings_file()).shortcut_bars.drawing, (ShortcutBarRows{{"Note"}}));
     EXPECT_TRUE(warnings().empty());
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The body of the "Document Properties" window: the active document's length unit. A different
+// unit is one undo step of the document (change_document_units); choosing the same unit changes
+// nothing. Drawn by the window chrome on the interface thread.
+#include "ui/app_state.h"
+#include "ui/context.h"
+
+namespace cad::ui {
+
+void document_details_units(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include "ui/command_registry.h"
 #include "ui/frame_update.h"
 #include "ui/input_queries.h"
+#include "ui/new_document_window.h"
 
 namespace cad::ui {
 
@@ -306,6 +307,7 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
     return ShortcutBlockers{
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
+        .new_document_dialog = new_document_window_open(state),
         .tool_window = state.equations_dialog_open || state.command_palette.open,
         .modal = modal_open,
         .customize_window = state.customize.open,

@@ -9,7 +9,10 @@
 #include "ui/font_setup.h"
 #include "ui/frame_update.h"
 #include "ui/requests.h"
+#include "ui/status_bar.h"
+#include "ui/status_texts.h"
 #include "ui/symbol_assets.h"
+#include "ui/whats_wrong.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -38,9 +41,17 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery.
     queue_recovery_candidates(state, {});
 
+    // Error and warning texts name features, sketches and dimensions by their current names.
+    state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
+        return replace_id_tokens(s.part, text);
+    };
+
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    // The status bar and its What's Wrong window.
+    app.services.status_bar = status_bar_panel;
+    app.services.whats_wrong_window = whats_wrong_window;
     return app;
 }
 

@@ -165,6 +165,24 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
     return {std::move(shown.display), std::move(shown.full), 0};
 }
 
+std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
+    std::vector<ModeStatusLine> lines;
+    const bool part_mode = state.editor_mode == EditorMode::Part;
+    if (part_mode) {
+        lines.push_back({selection_summary_text(state.part, state.rebuild_result.bodies, state.selection)});
+    }
+    StatusLine status = status_message_line(state, snapshot);
+    if (!status.text.empty()) {
+        lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
+    }
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
+    } else if (part_mode && state.hovered && state.hovered->kind != SelectionKind::None) {
+        lines.push_back({"Hover: " + selection_entity_label(state.part, state.rebuild_result.bodies, *state.hovered)});
+    }
+    return lines;
+}
+
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem) {
     std::string text = fmt::format("{} {}", count, count == 1 ? "error" : "errors");
     if (first_problem) text += ": " + *first_problem;

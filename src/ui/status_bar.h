@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/app_state.h"
 #include "ui/context.h"
@@ -111,6 +112,19 @@ struct StatusLine {
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
 StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& snapshot);
+
+// The prompt and status lines at the foot of the left panel, top to bottom: the selection in part
+// mode, the status message (as the status line words it), then the mode's own line: the 3D
+// sketch's prompt, or what the pointer hovers in part mode. The caller puts separators between.
+enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1 };
+struct ModeStatusLine {
+    std::string text;
+    std::optional<std::string> hover_text;
+    ModeLineRole role = ModeLineRole::Prompt;
+    std::uint8_t tone = 0;  // of a status line
+    friend bool operator==(const ModeStatusLine&, const ModeStatusLine&) = default;
+};
+std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot);
 
 // "1 error: Boss-Extrude2", "3 errors"; "1 warning", "2 warnings".
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kItemSpacing = 6.0f;
 constexpr const char* kUnitsMenuId = "status_units_menu";
+constexpr int kUnitsIconCell = 7 * 10 + 8;  // row 7, column 8 of the atlas
 
 // Places items from the right edge leftwards, each vertically centred in the row.
 class RightToLeft {
@@ -71,7 +72,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
 
     const float banner_width = editing_banner_width(ctx, state);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
-    const float units_width = status_button_width(ctx, units);
+    const float units_width = status_icon_button_width(ctx, units);
     const float estimate = banner_width + work_width + units_width + 64.0f;
     const float gap = status_row_gap(row.width(), status_text_width(ctx, selection), estimate);
 
@@ -82,7 +83,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     cursor.separator(weak);
 
     cursor.place(units_width);
-    if (status_button(ctx, units, text, false).clicked) ImGui::OpenPopup(kUnitsMenuId);
+    if (status_icon_button(ctx, kUnitsIconCell, units).clicked) ImGui::OpenPopup(kUnitsMenuId);
     units_menu(ctx, state);
     cursor.separator(weak);
 

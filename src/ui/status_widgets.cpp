@@ -6,6 +6,7 @@
 
 #include "ui/context_services.h"
 #include "ui/status_bar.h"
+#include "ui/symbol_assets.h"
 
 namespace cad::ui {
 
@@ -41,6 +42,16 @@ float status_text_width(UiContext& ctx, std::string_view text) { return ctx_text
 
 float status_button_width(UiContext& ctx, std::string_view caption) {
     return status_text_width(ctx, caption) + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+float status_icon_button_width(UiContext& ctx, std::string_view caption) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    return 16.0f + st.ItemInnerSpacing.x + status_button_width(ctx, caption);
+}
+
+Response status_icon_button(UiContext& ctx, int atlas_cell, std::string_view caption) {
+    StatusFont font(ctx);
+    return atlas_icon_button(ctx, atlas_cell, caption, false);
 }
 
 void status_hover(UiContext& ctx, const Response& r, std::string_view hover) {

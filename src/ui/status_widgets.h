@@ -22,6 +22,10 @@ Response status_label(UiContext& ctx, std::string_view text, Color32 colour, std
 Response status_button(UiContext& ctx, std::string_view caption, Color32 colour, bool outline,
                        std::string_view hover = {}, bool enabled = true);
 
+// A small button with a 16-point symbol-atlas icon before the caption.
+float status_icon_button_width(UiContext& ctx, std::string_view caption);
+Response status_icon_button(UiContext& ctx, int atlas_cell, std::string_view caption);
+
 // The hover text of the item just drawn: a tooltip while hovered, the node's description.
 void status_hover(UiContext& ctx, const Response& r, std::string_view hover);
 

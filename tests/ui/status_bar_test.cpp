@@ -162,6 +162,27 @@ TEST_F(StatusBar, WorkStateHoverNamesKernelRebuildAndSave) {
               "Kernel: " + std::string(state.kernel().kernel_name()) + "\nSaved 59 min ago");
 }
 
+TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
+    using R = ModeLineRole;
+    const FeatureId boss = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
+              (std::vector<ModeStatusLine>{{"Selection: none"}}))
+        << "\"Ready\" is not repeated";
+
+    state.status_text = "Fillet created";
+    state.hovered = SelectionItem::face(boss.bytes(), 0);
+    EXPECT_EQ(
+        mode_status_lines(state, status_bar_snapshot(state, t0)),
+        (std::vector<ModeStatusLine>{
+            {"Selection: none"}, {"Fillet created", std::nullopt, R::Status}, {"Hover: Face 1 of Boss-Extrude1"}}));
+
+    state.status_text = "Ready";
+    state.editor_mode = EditorMode::Sketch3d;
+    EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
+              (std::vector<ModeStatusLine>{{"Point/Line: click to place; switch plane in the viewport toolbar"}}))
+        << "the prompt without any status message";
+}
+
 TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
     struct Case {
         float width, selection, middle, gap;

@@ -13,15 +13,6 @@ namespace cad::ui {
 
 namespace {
 
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 std::string feature_name_or(const Document& document, const FeatureId& id, std::string_view missing) {
     const FeatureNode* node = find_feature(document, id);
     return node ? node->name : std::string(missing);
@@ -40,50 +31,53 @@ std::optional<std::string_view> token_at(std::string_view text, std::size_t pos)
     return text.substr(pos, 8);
 }
 
-// One left-to-right pass: each `prefix` followed by a valid token is replaced by what
-// `replacement` gives for the token (the token's ")" included); the rest is copied.
+// One left-to-right pass over `text`: at each `prefix`, `rewrite(text, end of prefix)` answers
+// the replacement of the prefix and what follows it together with where scanning resumes, or
+// nothing, which keeps the prefix and resumes just after it. The rest is copied.
+struct Rewrite {
+    std::string replacement;
+    std::size_t resume = 0;
+};
 template <class F>
-std::string replace_tokens(std::string_view text, std::string_view prefix, const F& replacement) {
+std::string rewrite_after(std::string_view text, std::string_view prefix, const F& rewrite) {
     std::string out;
     std::size_t at = 0;
     while (true) {
         const std::size_t found = text.find(prefix, at);
         if (found == std::string_view::npos) break;
         out.append(text.substr(at, found - at));
-        const std::size_t token_pos = found + prefix.size();
-        if (auto token = token_at(text, token_pos)) {
-            out += replacement(*token);
-            at = token_pos + 9;
+        const std::size_t after = found + prefix.size();
+        if (std::optional<Rewrite> r = rewrite(text, after)) {
+            out += r->replacement;
+            at = r->resume;
         } else {
             out.append(prefix);
-            at = token_pos;
+            at = after;
         }
     }
     out.append(text.substr(at));
     return out;
 }
 
+// Each `prefix` followed by a valid token becomes what `name` gives for the token.
+template <class F>
+std::string replace_tokens(std::string_view text, std::string_view prefix, const F& name) {
+    return rewrite_after(text, prefix, [&](std::string_view t, std::size_t pos) -> std::optional<Rewrite> {
+        const auto token = token_at(t, pos);
+        if (!token) return std::nullopt;
+        return Rewrite{name(*token), pos + 9};
+    });
+}
+
 // The "feature FeatureId(…) failed: " lead of a feature's failure text names the feature the
 // status line names already.
 std::string drop_failed_feature_leads(std::string_view text) {
-    constexpr std::string_view lead = "feature FeatureId(";
     constexpr std::string_view failed = " failed: ";
-    std::string out;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t found = text.find(lead, at);
-        if (found == std::string_view::npos) break;
-        out.append(text.substr(at, found - at));
-        const std::size_t token_pos = found + lead.size();
-        if (token_at(text, token_pos) && text.substr(token_pos + 9, failed.size()) == failed) {
-            at = token_pos + 9 + failed.size();
-        } else {
-            out.append(lead);
-            at = token_pos;
-        }
-    }
-    out.append(text.substr(at));
-    return out;
+    return rewrite_after(text, "feature FeatureId(",
+                         [&](std::string_view t, std::size_t pos) -> std::optional<Rewrite> {
+                             if (!token_at(t, pos) || t.substr(pos + 9, failed.size()) != failed) return std::nullopt;
+                             return Rewrite{"", pos + 9 + failed.size()};
+                         });
 }
 
 bool id_text_begins_with(const UuidBytes& bytes, std::string_view token) {
@@ -131,6 +125,15 @@ std::size_t summary_kind(SelectionKind kind) {
 
 }  // namespace
 
+std::string join_texts(std::span<const std::string> texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
 std::string feature_count_phrase(std::uint64_t count) {
     return count == 1 ? std::string("1 feature") : fmt::format("{} features", count);
 }
@@ -144,14 +147,14 @@ std::optional<std::string> worker_result_messages(const Document& document, cons
         for (const FeatureError& e : report.errors) problems.push_back(named(e.feature, e.message));
         for (const std::string& e : report.equation_errors)
             problems.push_back("Equation: " + replace_id_tokens(document, e));
-        return "Rebuild errors \u2014 " + join(problems, " | ");
+        return "Rebuild errors \u2014 " + join_texts(problems, " | ");
     }
     std::string text =
         fmt::format("Rebuilt {} feature(s) in {:.1f} ms ({} reused)", report.executed, report.ms, report.skipped);
     if (!report.sheet_metal_warnings.empty()) {
         std::vector<std::string> warnings;
         for (const TableMessage& w : report.sheet_metal_warnings) warnings.push_back(named(w.feature, w.text));
-        return text + " \u2014 Warning: " + join(warnings, " | ");
+        return text + " \u2014 Warning: " + join_texts(warnings, " | ");
     }
     if (quiet || report.executed == 0) return std::nullopt;
     return text;

@@ -66,6 +66,9 @@ std::string selection_summary_text(const Document& document, std::span<const Bod
 // "Saved just now" below a minute, "Saved 5 min ago" below an hour, else "Saved 2 h ago".
 std::string saved_ago_text(std::uint64_t seconds);
 
+// The texts with `separator` between them.
+std::string join_texts(std::span<const std::string> texts, std::string_view separator);
+
 // "1 feature" or "3 features": the count phrases of the rebuild texts.
 std::string feature_count_phrase(std::uint64_t count);
 

@@ -22,15 +22,6 @@ bool quiet_now(const AppState& state) {
     return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
 }
 
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 void apply_rebuild(AppState& state, RebuildResult result) {
     if (!state.rebuild_generations.is_current(result.generation)) return;
 
@@ -181,7 +172,8 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
                 key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh)});
         }
     }
-    state.section_status_text = problems.empty() ? std::nullopt : std::optional<std::string>(join(problems, " | "));
+    state.section_status_text =
+        problems.empty() ? std::nullopt : std::optional<std::string>(join_texts(problems, " | "));
     request_repaint(state);
     request_section_clip(state);
 }

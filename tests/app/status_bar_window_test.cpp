@@ -36,27 +36,21 @@ protected:
     // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
     void add_features(bool broken) {
         record_undo_and_apply(app->state.part_history, "add feature", app->state.part, [broken](Document& part) {
-            sketch::Sketch s = sketch::new_sketch();
-            sketch::add_corner_rectangle(s, {-30, -20}, {30, 20});
-            const SketchId sketch = SketchId::new_id();
-            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
-                                                     .sketch = std::move(s),
-                                                     .plane = plane_ref::Reference{RefPlane::XY},
-                                                     .visible = true});
-            ExtrudeBoss boss;
-            boss.sketch = sketch;
-            boss.distance = 20;
-            insert_feature_node(part, "Boss-Extrude1", boss);
-            if (!broken) return;
-            const SketchId empty = SketchId::new_id();
-            part.sketches.emplace(empty, SketchNode{.name = "Sketch2",
-                                                    .sketch = sketch::new_sketch(),
-                                                    .plane = plane_ref::Reference{RefPlane::XY},
-                                                    .visible = true});
-            ExtrudeBoss bad;
-            bad.sketch = empty;
-            bad.distance = 5;
-            insert_feature_node(part, "Boss-Extrude2", bad);
+            const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
+                const SketchId sketch = SketchId::new_id();
+                part.sketches.emplace(sketch, SketchNode{.name = "Sketch of " + name,
+                                                         .sketch = std::move(s),
+                                                         .plane = plane_ref::Reference{RefPlane::XY},
+                                                         .visible = true});
+                ExtrudeBoss def;
+                def.sketch = sketch;
+                def.distance = distance;
+                insert_feature_node(part, name, def);
+            };
+            sketch::Sketch block = sketch::new_sketch();
+            sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
+            boss("Boss-Extrude1", std::move(block), 20);
+            if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
         });
         ui::request_rebuild(app->state);
     }

@@ -82,7 +82,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     editing_context_banner(ctx, state, palette);
     cursor.separator(weak);
 
-    cursor.place(units_width);
+    cursor.place(units_width, kStatusRowHeight);
     if (status_icon_button(ctx, kUnitsIconCell, units).clicked) ImGui::OpenPopup(kUnitsMenuId);
     units_menu(ctx, state);
     cursor.separator(weak);

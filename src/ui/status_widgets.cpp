@@ -51,7 +51,11 @@ float status_icon_button_width(UiContext& ctx, std::string_view caption) {
 
 Response status_icon_button(UiContext& ctx, int atlas_cell, std::string_view caption) {
     StatusFont font(ctx);
-    return atlas_icon_button(ctx, atlas_cell, caption, false);
+    // The 16-point icon and 2 points above and below fill the 20-point row exactly.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, 2.0f});
+    Response r = atlas_icon_button(ctx, atlas_cell, caption, false);
+    ImGui::PopStyleVar();
+    return r;
 }
 
 void status_hover(UiContext& ctx, const Response& r, std::string_view hover) {

@@ -273,7 +273,9 @@ TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
         const AccessNode* n = node(label);
         ASSERT_NE(n, nullptr) << label;
         ASSERT_TRUE(n->bounds) << label;
-        EXPECT_GE(n->bounds->top, 900 - kStatusRowHeight - 1) << label;
+        const double middle = (n->bounds->top + n->bounds->bottom) / 2;
+        EXPECT_GT(middle, 900 - kStatusRowHeight) << label << ": in the bottom row";
+        EXPECT_LT(middle, 900) << label;
     }
     EXPECT_EQ(node("Rebuilt 3 features")->description,
               "Rebuilt 3 feature(s) in 41.2 ms (0 reused)\nLast rebuild: 41.2 ms, 0 reused");

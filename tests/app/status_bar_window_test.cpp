@@ -84,16 +84,16 @@ TEST_F(StatusBarWindow, TheRowReadsTheRebuildLineAfterABlockIsRebuilt) {
 }
 
 TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = x_window(x);  // found by its title before the edit marks it unsaved
+    ASSERT_TRUE(w);
+
     add_features(true);
     wait_for_rebuild();
     const ui::AppState& state = app->state;
     ASSERT_EQ(state.rebuild_errors.size(), 1u) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Rebuild errors \u2014 Boss-Extrude2: ")) << state.status_text;
-
-    test::X11Client x;
-    ASSERT_TRUE(x);
-    const auto w = x_window(x);
-    ASSERT_TRUE(w);
     const ui::AccessNode* errors = node("1 error: Boss-Extrude2");
     ASSERT_NE(errors, nullptr);
     ASSERT_TRUE(errors->bounds);

@@ -123,9 +123,9 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     if (!line.text.empty()) {
         ImGui::SameLine(0.0f, kItemSpacing);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::GetWindowDrawList()->AddLine({at.x, row.min.y + 4.0f}, {at.x, row.max.y - 4.0f},
+        ImGui::GetWindowDrawList()->AddLine({at.x + 0.5f, row.min.y + 4.0f}, {at.x + 0.5f, row.max.y - 4.0f},
                                             IM_COL32(weak.r, weak.g, weak.b, weak.a));
-        ImGui::SameLine(0.0f, kItemSpacing);
+        ImGui::SetCursorScreenPos({at.x + 1.0f + kItemSpacing, at.y});
         status_label(ctx, line.text, line.tone == 1 ? palette[palette_entry::kSuccess] : text,
                      line.hover_text.value_or(""));
     }

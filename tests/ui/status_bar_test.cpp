@@ -285,6 +285,30 @@ TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
     EXPECT_EQ(node("0 errors"), nullptr);
 }
 
+TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
+    const std::string failure = "Save failed: permission denied";
+    app.state.status_text = failure;
+    app.state.save_failure = failure;
+    app.state.rebuild_warnings = {{FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
+    frame();
+    ASSERT_NE(node("Save failed"), nullptr);
+    EXPECT_EQ(node("Save failed")->description, failure);
+    EXPECT_EQ(node(failure), nullptr) << "the status line leaves it to the button";
+    EXPECT_NE(node("3 warnings"), nullptr);
+    ASSERT_NE(node("\u00d7"), nullptr);
+    EXPECT_EQ(node("\u00d7")->description, "Dismiss save failure");
+
+    ASSERT_TRUE(ui.request_click("Save failed"));
+    frame();
+    EXPECT_EQ(app.state.save_failure, failure) << "the failure button itself does nothing";
+    ASSERT_TRUE(ui.request_click("\u00d7"));
+    frame();
+    EXPECT_FALSE(app.state.save_failure);
+    frame();
+    EXPECT_EQ(node("Save failed"), nullptr);
+    EXPECT_NE(node(failure), nullptr) << "the message is shown as any other";
+}
+
 TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     frame();
     ASSERT_TRUE(ui.request_click("Units: Millimeters"));

@@ -46,6 +46,12 @@ struct AppHooks {
     std::function<bool(const AppState&)> command_waiting_for_input;
 };
 
+// The file the last successful save wrote, and when it finished (monotonic clock).
+struct LastSave {
+    std::filesystem::path path;
+    std::chrono::steady_clock::time_point at;
+};
+
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
 enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
@@ -105,6 +111,9 @@ struct AppState : DocumentSession {
     bool equations_dialog_open = false;
     // A command that would replace the unsaved document waits here for the unsaved-changes prompt.
     std::optional<AppCommand> parked_command;
+    // The status bar: the last successful save and the message of a failed one until dismissed.
+    std::optional<LastSave> last_save;
+    std::optional<std::string> save_failure;
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel

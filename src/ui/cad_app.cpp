@@ -10,8 +10,11 @@
 #include "ui/new_document_window.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
+#include "ui/status_bar.h"
+#include "ui/status_texts.h"
 #include "ui/symbol_assets.h"
 #include "ui/theme.h"
+#include "ui/whats_wrong.h"
 #include "ui/windows_and_dialogs.h"
 #include "viewport/renderer.h"
 
@@ -40,6 +43,11 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery.
     queue_recovery_candidates(state, {});
 
+    // Error and warning texts name features, sketches and dimensions by their current names.
+    state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
+        return replace_id_tokens(s.part, text);
+    };
+
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
@@ -48,6 +56,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.windows_and_dialogs = windows_and_dialogs;
     app.services.new_document_window_open = new_document_window_open;
     app.services.open_new_document_window = open_new_document_window;
+    // The status bar and its What's Wrong window.
+    app.services.status_bar = status_bar_panel;
+    app.services.whats_wrong_window = whats_wrong_window;
     return app;
 }
 

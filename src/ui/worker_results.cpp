@@ -2,14 +2,13 @@
 
 #include <bit>
 
-#include <fmt/format.h>
-
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "document/history.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "ui/requests.h"
+#include "ui/status_texts.h"
 
 namespace cad::ui {
 
@@ -21,15 +20,6 @@ std::string summarised(const AppState& state, std::string_view text) {
 
 bool quiet_now(const AppState& state) {
     return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
-}
-
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i) out += separator;
-        out += texts[i];
-    }
-    return out;
 }
 
 void apply_rebuild(AppState& state, RebuildResult result) {
@@ -93,7 +83,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     state.sketch_diagnostics = report.sketch_problems;
 
-    if (auto text = rebuild_status_text(state, result, quiet_now(state))) {
+    if (auto text = worker_result_messages(state.part, report, quiet_now(state))) {
         state.status_text = std::move(*text);
     } else if (state.status_text == "Rebuilding\u2026") {
         state.status_text = "Ready";
@@ -182,7 +172,8 @@ void apply_section_clip(AppState& state, SectionClipResult result) {
                 key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh)});
         }
     }
-    state.section_status_text = problems.empty() ? std::nullopt : std::optional<std::string>(join(problems, " | "));
+    state.section_status_text =
+        problems.empty() ? std::nullopt : std::optional<std::string>(join_texts(problems, " | "));
     request_repaint(state);
     request_section_clip(state);
 }
@@ -238,23 +229,6 @@ void replace_stopped_worker(AppState& state, const std::string& why) {
 }
 
 }  // namespace
-
-std::optional<std::string> rebuild_status_text(const AppState& state, const RebuildResult& result, bool quiet) {
-    std::vector<std::string> problems;
-    for (const FeatureMessage& e : state.rebuild_errors) problems.push_back(e.message);
-    for (const std::string& m : state.rebuild_messages) problems.push_back(m);
-    if (!problems.empty()) return "Rebuild errors \u2014 " + join(problems, " | ");
-    const RebuildReport& report = result.report;
-    if (state.rebuild_warnings.empty() && (quiet || report.executed == 0)) return std::nullopt;
-    std::string text =
-        fmt::format("Rebuilt {} feature(s) in {:.1f} ms ({} reused)", report.executed, report.ms, report.skipped);
-    if (!state.rebuild_warnings.empty()) {
-        std::vector<std::string> warnings;
-        for (const FeatureMessage& w : state.rebuild_warnings) warnings.push_back(w.message);
-        text += " \u2014 Warning: " + join(warnings, " | ");
-    }
-    return text;
-}
 
 void apply_worker_results(AppState& state) {
     while (auto result = state.worker.try_recv_worker_result()) {

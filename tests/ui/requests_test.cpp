@@ -168,13 +168,15 @@ TEST_F(RequestsTest, StatusReportsTheRebuildUnlessACommandWaitsForInput) {
     script->report.sheet_metal_warnings = {{boss, "gauge table has no row"}};
     request_rebuild(s());
     settle();
-    EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused) \u2014 Warning: gauge table has no row");
+    EXPECT_EQ(s().status_text,
+              "Rebuilt 1 feature(s) in 2.5 ms (0 reused) \u2014 Warning: Boss: gauge table has no row");
 
     script->report.errors = {{boss, "feature Boss failed: no profile"}};
     script->report.equation_errors = {"unknown name d9"};
     request_rebuild(s());
     settle();
-    EXPECT_EQ(s().status_text, "Rebuild errors \u2014 feature Boss failed: no profile | unknown name d9");
+    EXPECT_EQ(s().status_text,
+              "Rebuild errors \u2014 Boss: feature Boss failed: no profile | Equation: unknown name d9");
     EXPECT_EQ(s().rebuild_errors, (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
     EXPECT_EQ(s().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
 }

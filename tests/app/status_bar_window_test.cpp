@@ -1,0 +1,118 @@
+// The status bar in the real main window: a block rebuilt on the worker with the real kernel
+// leaves the rebuild line in the row (as its accessibility node reads it), and a part whose
+// second feature fails shows the error count, which a click through the X server turns into the
+// "Whats Wrong" window listing that feature.
+#include "main_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "document/history.h"
+#include "document/undo.h"
+#include "sketch/builders.h"
+#include "ui/app_state.h"
+#include "ui/requests.h"
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+
+class StatusBarWindow : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        shell->ui().access().set_enabled(true);
+        frames(3);
+    }
+
+    const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
+    const ui::AccessNode* node_starting(std::string_view prefix) {
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.label.starts_with(prefix)) return &n;
+        return nullptr;
+    }
+
+    // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
+    void add_features(bool broken) {
+        record_undo_and_apply(app->state.part_history, "add feature", app->state.part, [broken](Document& part) {
+            const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
+                const SketchId sketch = SketchId::new_id();
+                part.sketches.emplace(sketch, SketchNode{.name = "Sketch of " + name,
+                                                         .sketch = std::move(s),
+                                                         .plane = plane_ref::Reference{RefPlane::XY},
+                                                         .visible = true});
+                ExtrudeBoss def;
+                def.sketch = sketch;
+                def.distance = distance;
+                insert_feature_node(part, name, def);
+            };
+            sketch::Sketch block = sketch::new_sketch();
+            sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
+            boss("Boss-Extrude1", std::move(block), 20);
+            if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
+        });
+        ui::request_rebuild(app->state);
+    }
+
+    // Frames until the worker's rebuild has been applied.
+    void wait_for_rebuild() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        frames(1);
+        while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+               std::chrono::steady_clock::now() < end)
+            frames(1);
+        frames(2);
+    }
+};
+
+TEST_F(StatusBarWindow, TheRowReadsTheRebuildLineAfterABlockIsRebuilt) {
+    add_features(false);
+    wait_for_rebuild();
+    const ui::AppState& state = app->state;
+    ASSERT_TRUE(state.rebuild_errors.empty()) << state.status_text;
+    ASSERT_TRUE(state.status_text.starts_with("Rebuilt 1 feature(s) in ")) << state.status_text;
+
+    const ui::AccessNode* line = node("Rebuilt 1 feature");
+    ASSERT_NE(line, nullptr) << "the row's status line";
+    ASSERT_TRUE(line->bounds);
+    EXPECT_GT(line->bounds->top, 900 - 21) << "in the status bar at the foot of the window";
+    EXPECT_TRUE(line->description.starts_with(state.status_text + "\nLast rebuild: ")) << line->description;
+    EXPECT_NE(node("Ready"), nullptr) << "the work state";
+    EXPECT_NE(node("Units: Millimeters"), nullptr);
+    EXPECT_EQ(node_starting("1 error"), nullptr);
+}
+
+TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
+    test::X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = x_window(x);  // found by its title before the edit marks it unsaved
+    ASSERT_TRUE(w);
+
+    add_features(true);
+    wait_for_rebuild();
+    const ui::AppState& state = app->state;
+    ASSERT_EQ(state.rebuild_errors.size(), 1u) << state.status_text;
+    EXPECT_TRUE(state.status_text.starts_with("Rebuild errors \u2014 Boss-Extrude2: ")) << state.status_text;
+    const ui::AccessNode* errors = node("1 error: Boss-Extrude2");
+    ASSERT_NE(errors, nullptr);
+    ASSERT_TRUE(errors->bounds);
+    const int cx = static_cast<int>((errors->bounds->left + errors->bounds->right) / 2);
+    const int cy = static_cast<int>((errors->bounds->top + errors->bounds->bottom) / 2);
+    x.raise_and_focus(*w);
+    x.move_pointer(*w, cx, cy);
+    frames(3);
+    x.button(*w, cx, cy, Button1, true);
+    frames(2);
+    x.button(*w, cx, cy, Button1, false, Button1Mask);
+    frames(3);
+
+    EXPECT_TRUE(state.whats_wrong_open);
+    const ui::AccessNode* title = node("Boss-Extrude2");
+    ASSERT_NE(title, nullptr) << "the window lists the failing feature";
+    EXPECT_NE(node("Go to feature"), nullptr);
+    EXPECT_NE(node("Close"), nullptr);
+}
+
+}  // namespace
+}  // namespace cad

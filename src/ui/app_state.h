@@ -25,6 +25,7 @@
 #include "cad_core/units.h"
 #include "platform/user_files.h"
 #include "ui/app_command.h"
+#include "ui/box_selection.h"
 #include "ui/command_palette_state.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
@@ -113,6 +114,11 @@ struct AppState : DocumentSession {
     CommandTab command_manager_tab = CommandTab::Features;
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
     BarCustomizerState customize;         // the shortcut-bar customiser
+
+    // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
+    // selection under way
+    PickFilter pick_filter = PickFilter::All;
+    BoxSelection box_selection;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

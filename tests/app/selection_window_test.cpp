@@ -1,0 +1,126 @@
+// Selection in the real window with the real pointer of the X server, on a block the worker
+// rebuilt through the feature evaluator: the face under the pointer is drawn in the hover colour,
+// a click selects it ("Face selected"), a Shift-click on a second face adds it ("Selection window
+// updated"), and a click on empty space clears the selection ("Selection cleared").
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "document/history.h"
+#include "document/undo.h"
+#include "sketch/builders.h"
+#include "ui/requests.h"
+#include "ui/viewport_panel.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+// The face colour of the hovered face (the renderer draws it unlit).
+constexpr int kHover[3] = {247, 181, 106};
+
+class SelectionWindow : public MainWindow {
+protected:
+    // A block of 120 x 80 x 40 mm on the top plane, rebuilt and drawn.
+    void add_block() {
+        ui::AppState& state = app->state;
+        record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) {
+            sketch::Sketch s = sketch::new_sketch();
+            sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
+            const SketchId sketch = SketchId::new_id();
+            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
+                                                     .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+            ExtrudeBoss boss;
+            boss.sketch = sketch;
+            boss.distance = 40;
+            insert_feature_node(part, "Boss-Extrude1", boss);
+        });
+        ui::request_rebuild(state);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    }
+    void move(const X11Client& x, Window w, int px, int py) {
+        x.move_pointer(w, px, py);
+        frames(3);
+    }
+    void click(const X11Client& x, Window w, int px, int py, unsigned state = 0) {
+        move(x, w, px, py);
+        x.button(w, px, py, 1, true, state);
+        frames(2);
+        x.button(w, px, py, 1, false, state | Button1Mask);
+        frames(3);
+    }
+    std::shared_ptr<const ui::ColorImage> capture() {
+        screenshot.reset();
+        shell->ui().request_screenshot(std::any(1));
+        for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+        return screenshot;
+    }
+    static bool near_colour(const ui::ColorImage& img, int px, int py, const int (&rgb)[3]) {
+        const std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(py) * img.width + px) * 4;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c] - rgb[c]) > 6) return false;
+        return true;
+    }
+};
+
+TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    add_block();
+    ui::AppState& state = app->state;
+    ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+
+    // The middle of the view lies on the block.
+    move(x, *w, 840, 490);
+    ASSERT_TRUE(state.hovered) << "something of the block lies under the pointer";
+    ASSERT_EQ(state.hovered->kind, ui::SelectionKind::Face);
+    const ui::SelectionItem first = *state.hovered;
+    auto shot = capture();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(near_colour(*shot, 846, 496, kHover)) << "the hovered face is drawn in the hover colour";
+
+    click(x, *w, 840, 490);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(ui::same_selection_item(state.selection[0], first));
+    EXPECT_EQ(state.status_text, "Face selected");
+
+    // Down from the middle the pointer reaches another face of the block.
+    std::optional<ui::SelectionItem> second;
+    for (int py = 500; py < 700 && !second; py += 8) {
+        move(x, *w, 840, py);
+        if (state.hovered && state.hovered->kind == ui::SelectionKind::Face &&
+            !ui::same_selection_item(*state.hovered, first))
+            second = *state.hovered;
+        if (second) {
+            x.key(*w, XK_Shift_L, true);
+            frames(2);
+            click(x, *w, 840, py, ShiftMask);
+            x.key(*w, XK_Shift_L, false, ShiftMask);
+            frames(2);
+        }
+    }
+    ASSERT_TRUE(second) << "a second face below the first";
+    ASSERT_EQ(state.selection.size(), 2u);
+    EXPECT_TRUE(ui::same_selection_item(state.selection[1], *second));
+    EXPECT_EQ(state.status_text, "Selection window updated");
+
+    // Far off to the left there is only the floor.
+    click(x, *w, 300, 300);
+    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.status_text, "Selection cleared");
+    EXPECT_FALSE(state.hovered);
+}
+
+}  // namespace
+}  // namespace cad

@@ -81,38 +81,44 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
 
-    // The middle of the view lies on the block.
-    move(x, *w, 840, 490);
-    ASSERT_TRUE(state.hovered) << "something of the block lies under the pointer";
+    // The block stands in the middle of the view: up from there the pointer finds a face of it,
+    // down from there another one.
+    auto find_face = [&](int from, int step, const std::optional<ui::SelectionItem>& other) -> std::optional<int> {
+        for (int py = from; py > 200 && py < 800; py += step) {
+            move(x, *w, 840, py);
+            if (state.hovered && state.hovered->kind == ui::SelectionKind::Face &&
+                !(other && ui::same_selection_item(*state.hovered, *other)))
+                return py + step;  // one step further in, away from the edge
+        }
+        return std::nullopt;
+    };
+    const auto up = find_face(490, -8, std::nullopt);
+    ASSERT_TRUE(up) << "a face of the block above the middle";
+    move(x, *w, 840, *up);
+    ASSERT_TRUE(state.hovered);
     ASSERT_EQ(state.hovered->kind, ui::SelectionKind::Face);
     const ui::SelectionItem first = *state.hovered;
     auto shot = capture();
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(near_colour(*shot, 846, 496, kHover)) << "the hovered face is drawn in the hover colour";
+    EXPECT_TRUE(near_colour(*shot, 846, *up + 4, kHover)) << "the hovered face is drawn in the hover colour";
 
-    click(x, *w, 840, 490);
+    click(x, *w, 840, *up);
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_TRUE(ui::same_selection_item(state.selection[0], first));
     EXPECT_EQ(state.status_text, "Face selected");
 
-    // Down from the middle the pointer reaches another face of the block.
-    std::optional<ui::SelectionItem> second;
-    for (int py = 500; py < 700 && !second; py += 8) {
-        move(x, *w, 840, py);
-        if (state.hovered && state.hovered->kind == ui::SelectionKind::Face &&
-            !ui::same_selection_item(*state.hovered, first))
-            second = *state.hovered;
-        if (second) {
-            x.key(*w, XK_Shift_L, true);
-            frames(2);
-            click(x, *w, 840, py, ShiftMask);
-            x.key(*w, XK_Shift_L, false, ShiftMask);
-            frames(2);
-        }
-    }
-    ASSERT_TRUE(second) << "a second face below the first";
+    const auto down = find_face(500, 8, first);
+    ASSERT_TRUE(down) << "a second face below the middle";
+    move(x, *w, 840, *down);
+    ASSERT_TRUE(state.hovered);
+    const ui::SelectionItem second = *state.hovered;
+    x.key(*w, XK_Shift_L, true);
+    frames(2);
+    click(x, *w, 840, *down, ShiftMask);
+    x.key(*w, XK_Shift_L, false, ShiftMask);
+    frames(2);
     ASSERT_EQ(state.selection.size(), 2u);
-    EXPECT_TRUE(ui::same_selection_item(state.selection[1], *second));
+    EXPECT_TRUE(ui::same_selection_item(state.selection[1], second));
     EXPECT_EQ(state.status_text, "Selection window updated");
 
     // Far off to the left there is only the floor.

@@ -7,10 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "document/history.h"
-#include "document/undo.h"
-#include "sketch/builders.h"
-#include "ui/requests.h"
 #include "ui/viewport_panel.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -29,24 +25,6 @@ constexpr int kHover[3] = {247, 181, 106};
 
 class SelectionWindow : public MainWindow {
 protected:
-    // A block of 120 x 80 x 40 mm on the top plane, rebuilt and drawn.
-    void add_block() {
-        ui::AppState& state = app->state;
-        record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) {
-            sketch::Sketch s = sketch::new_sketch();
-            sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
-            const SketchId sketch = SketchId::new_id();
-            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                                     .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
-            ExtrudeBoss boss;
-            boss.sketch = sketch;
-            boss.distance = 40;
-            insert_feature_node(part, "Boss-Extrude1", boss);
-        });
-        ui::request_rebuild(state);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
-    }
     void move(const X11Client& x, Window w, int px, int py) {
         x.move_pointer(w, px, py);
         frames(3);
@@ -77,7 +55,7 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
     ASSERT_TRUE(x);
     const auto w = window_ready_for_keys(x);
     ASSERT_TRUE(w);
-    add_block();
+    add_block_and_rebuild();
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
 

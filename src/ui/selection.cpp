@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 
 #include "ui/app_state.h"
 
@@ -112,6 +114,78 @@ HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
     const bool hovered_here = hovered && hovered->id == key;
     lists.faces.push_back(hovered_here && hovered->kind == SelectionKind::Face ? hovered->index : kNoHighlight);
     lists.edges.push_back(hovered_here && hovered->kind == SelectionKind::Edge ? hovered->index : kNoHighlight);
+    return lists;
+}
+
+namespace {
+
+using cad::operator-;  // the vector difference, hidden here by the one of GUI points
+
+// The same face again after a feature that did not touch it: same kind, place, facing and size.
+bool same_face(const FaceInfo& a, const FaceInfo& b) {
+    constexpr double kTolerance = 1e-6;
+    auto close = [](const Vec3& x, const Vec3& y, double t) { return norm(x - y) <= t; };
+    return a.surface == b.surface && close(a.centroid, b.centroid, kTolerance) &&
+           close(a.normal, b.normal, kTolerance) && std::abs(a.area - b.area) <= kTolerance * std::max(1.0, a.area);
+}
+
+// The result of a feature when it holds a body that the rebuild tessellated.
+const FeatureOutcome* tessellated_result(const AppState& state, const FeatureId& feature) {
+    const auto& results = state.rebuild_result.feature_results;
+    auto it = results.find(feature);
+    if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
+    if (!state.rebuild_result.meshes_by_feature.contains(feature)) return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& state, const FeatureId& feature) {
+    const FeatureOutcome* result = tessellated_result(state, feature);
+    if (!result) return std::nullopt;
+    const auto& features = state.part.features;
+    auto at = std::find_if(features.begin(), features.end(), [&](const FeatureNode& n) { return n.id == feature; });
+    const FeatureOutcome* before = nullptr;
+    for (auto it = std::make_reverse_iterator(at); it != features.rend() && !before; ++it) {
+        const FeatureOutcome* earlier = tessellated_result(state, it->id);
+        if (earlier && earlier->body_id == result->body_id) before = earlier;
+    }
+    std::vector<std::uint32_t> faces;
+    const auto& mine = result->topology->faces;
+    for (std::uint32_t f = 0; f < mine.size(); ++f) {
+        const bool known = before && std::any_of(before->topology->faces.begin(), before->topology->faces.end(),
+                                                 [&](const FaceInfo& g) { return same_face(mine[f], g); });
+        if (!known) faces.push_back(f);
+    }
+    if (faces.empty()) return std::nullopt;
+    return faces;
+}
+
+HighlightLists part_body_highlights(const AppState& state, const FeatureId& owner) {
+    HighlightLists lists = body_highlight_lists(state.selection, state.hovered, owner.bytes());
+    const FeatureOutcome* shown = tessellated_result(state, owner);
+    if (!shown) return lists;
+    // The hovered id closes the list; the feature faces go before it.
+    const std::uint32_t hovered = lists.faces.back();
+    lists.faces.pop_back();
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind != SelectionKind::Feature) continue;
+        const FeatureId feature(item.id);
+        const FeatureOutcome* result = tessellated_result(state, feature);
+        if (!result || result->body_id != shown->body_id) continue;
+        const std::optional<std::vector<std::uint32_t>> made = feature_faces_on_body(state, feature);
+        if (!made) continue;
+        for (std::uint32_t f : *made) {
+            const FaceInfo& face = result->topology->faces[f];
+            const auto& drawn = shown->topology->faces;
+            for (std::uint32_t g = 0; g < drawn.size(); ++g) {
+                const bool found = feature == owner ? g == f : same_face(face, drawn[g]);
+                if (found && std::find(lists.faces.begin(), lists.faces.end(), g) == lists.faces.end())
+                    lists.faces.push_back(g);
+            }
+        }
+    }
+    lists.faces.push_back(hovered);
     return lists;
 }
 

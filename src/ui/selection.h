@@ -58,4 +58,14 @@ struct HighlightLists {
 HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
                                     const std::optional<SelectionItem>& hovered, const InstanceKey& key);
 
+// The faces (indices of its result's topology) that a feature added or changed on its body: those
+// with no equal face among the faces of the nearest earlier feature whose result is the same body.
+// None when the feature has no tessellated body, or changed no face.
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const AppState& state, const FeatureId& feature);
+
+// The highlight lists of the instance drawn for `owner`'s body: the selected faces and edges of
+// that instance, then the faces every selected feature made on the body, found again among the
+// faces of the body as drawn; each list closed by the hovered id.
+HighlightLists part_body_highlights(const AppState& state, const FeatureId& owner);
+
 }  // namespace cad::ui

@@ -258,12 +258,12 @@ ViewportScene part_viewport_scene(const AppState& state) {
                                    .tint = std::nullopt,
                                    .highlight_ids =
                                        [&state](const FeatureId& owner) {
-                                           HighlightLists lists =
-                                               body_highlight_lists(state.selection, state.hovered, owner.bytes());
+                                           HighlightLists lists = part_body_highlights(state, owner);
                                            return PartSceneContext::HighlightIds{std::move(lists.faces),
                                                                                  std::move(lists.edges)};
                                        },
-                                   .feature_faces = {}};
+                                   .feature_faces =
+                                       [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));

@@ -2,7 +2,8 @@
 // - how picked items change the list (replace, Shift adds, Ctrl toggles and wins) and the status
 //   texts a click leaves;
 // - a selection opens the properties panel in part mode;
-// - the highlight lists each body gets from the selection and the hover;
+// - the highlight lists each body gets from the selection and the hover, and the faces a selected
+//   feature made on its body;
 // - the selection pick's choice between face, edge and vertex by filter and pixel distance;
 // - the frame's routing: hover, click, Shift-click, a click on empty space, window drags of 2 and
 //   3 points, and the body filter;
@@ -135,6 +136,50 @@ TEST(BodyHighlightLists, SelectedIdsOfTheBodyThenTheHover) {
     EXPECT_EQ(hovered_face.edges, (std::vector<std::uint32_t>{kNoHighlight}));
     HighlightLists elsewhere = body_highlight_lists({}, face(2, 9), key_of(1));
     EXPECT_EQ(elsewhere.faces, (std::vector<std::uint32_t>{kNoHighlight})) << "hovered on another body";
+}
+
+// A body made by one feature and changed by the next: the second moved face 1 and added face 3.
+TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
+    auto face_at = [](double x, double area) {
+        FaceInfo f;
+        f.centroid = {x, 0, 0};
+        f.area = area;
+        f.surface = SurfaceKind::Plane;
+        return f;
+    };
+    auto topology = [](std::vector<FaceInfo> faces) {
+        auto t = std::make_shared<TopologyDescription>();
+        t->faces = std::move(faces);
+        return t;
+    };
+    const BodyId body = BodyId::new_id();
+    const FeatureId base = insert_feature_node(state.part, "Base", ExtrudeBoss{});
+    const FeatureId change = insert_feature_node(state.part, "Change", ExtrudeBoss{});
+    const FeatureId same = insert_feature_node(state.part, "Same", ExtrudeBoss{});
+    auto record = [&](const FeatureId& f, std::shared_ptr<TopologyDescription> t) {
+        FeatureOutcome& o = state.rebuild_result.feature_results[f];
+        o.body = ShapeHandle{};
+        o.body_id = body;
+        o.topology = std::move(t);
+        state.rebuild_result.meshes_by_feature[f] = BodyMesh{};
+    };
+    record(base, topology({face_at(0, 1), face_at(1, 1), face_at(2, 1)}));
+    record(change, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
+    EXPECT_EQ(feature_faces_on_body(state, base), (std::vector<std::uint32_t>{0, 1, 2})) << "no predecessor: all";
+    EXPECT_EQ(feature_faces_on_body(state, change), (std::vector<std::uint32_t>{1, 3}));
+    record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
+    EXPECT_FALSE(feature_faces_on_body(state, same)) << "a feature that changed no face highlights nothing";
+    state.rebuild_result.meshes_by_feature.erase(same);
+    EXPECT_FALSE(feature_faces_on_body(state, same)) << "not tessellated";
+
+    // Drawn as the second feature's result: the first feature's faces are found again where the
+    // second left them; its moved face is not.
+    state.selection = {SelectionItem::feature(base)};
+    state.hovered = SelectionItem::face(change.bytes(), 3);
+    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
+    state.selection = {SelectionItem::feature(change), SelectionItem::face(change.bytes(), 1)};
+    state.hovered.reset();
+    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
 }
 
 // ---- picking a real block ------------------------------------------------------------------------

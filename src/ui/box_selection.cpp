@@ -24,7 +24,8 @@ BoxStep box_selection_step(BoxSelection& box, const BoxDragInput& in) {
 BoxColors box_selection_colors(const BoxSelection& box) {
     constexpr std::uint8_t kFillAlpha = 28;
     const bool window = box.end[0] > box.start[0];
-    const auto [r, g, b] = window ? std::array<std::uint8_t, 3>{80, 180, 255} : std::array<std::uint8_t, 3>{255, 170, 40};
+    const auto [r, g, b] =
+        window ? std::array<std::uint8_t, 3>{80, 180, 255} : std::array<std::uint8_t, 3>{255, 170, 40};
     return {Color32::from_straight(r, g, b, kFillAlpha), Color32::from_straight(r, g, b, 4 * kFillAlpha)};
 }
 

@@ -37,10 +37,10 @@ struct BoxDragInput {
 };
 
 enum class BoxStep : std::uint8_t {
-    None = 0,      // no box
-    Following = 1, // the box started or its end follows the pointer
-    Select = 2,    // the drag stopped with a box of at least 3 points: select by window
-    TooSmall = 3,  // the drag stopped short: it counts as a click
+    None = 0,       // no box
+    Following = 1,  // the box started or its end follows the pointer
+    Select = 2,     // the drag stopped with a box of at least 3 points: select by window
+    TooSmall = 3,   // the drag stopped short: it counts as a click
 };
 
 // The squared diagonal a box must reach to select by window.

@@ -49,14 +49,14 @@ std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<con
     switch (state.pick_filter) {
         case PickFilter::Sketch: return std::nullopt;
         case PickFilter::Body: {
-            const PickTarget face =
-                pick_at_cursor(instances, state.camera, PickFilter::Faces, pointer.x, pointer.y, view_size.x, view_size.y);
+            const PickTarget face = pick_at_cursor(instances, state.camera, PickFilter::Faces, pointer.x, pointer.y,
+                                                   view_size.x, view_size.y);
             if (face.kind == PickTargetKind::None) return std::nullopt;
             return SelectionItem::body(body_of_instance(state, face.key));
         }
         default:
-            return picked_item(
-                pick_at_cursor(instances, state.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
+            return picked_item(pick_at_cursor(instances, state.camera, state.pick_filter, pointer.x, pointer.y,
+                                              view_size.x, view_size.y));
     }
 }
 

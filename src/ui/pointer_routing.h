@@ -23,8 +23,8 @@ struct PartPointerInput {
     Pos2 view_size{};
     bool shift = false;
     bool ctrl = false;
-    bool blocked = false;       // over an overlay, or the view is busy: clicks and drags go elsewhere
-    bool holds_pointer = false; // navigation or another in-view drag holds the pointer: no hover
+    bool blocked = false;        // over an overlay, or the view is busy: clicks and drags go elsewhere
+    bool holds_pointer = false;  // navigation or another in-view drag holds the pointer: no hover
 };
 
 // Hover, click and window selection of one frame, in that order of the frame's work. A window

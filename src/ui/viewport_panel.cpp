@@ -251,19 +251,18 @@ constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 ViewportScene part_viewport_scene(const AppState& state) {
     ViewportScene scene;
-    const PartSceneContext context{.state = state,
-                                   .selection = state.selection,
-                                   .hovered = state.hovered.value_or(SelectionItem{}),
-                                   .highlight = true,
-                                   .tint = std::nullopt,
-                                   .highlight_ids =
-                                       [&state](const FeatureId& owner) {
-                                           HighlightLists lists = part_body_highlights(state, owner);
-                                           return PartSceneContext::HighlightIds{std::move(lists.faces),
-                                                                                 std::move(lists.edges)};
-                                       },
-                                   .feature_faces =
-                                       [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
+    const PartSceneContext context{
+        .state = state,
+        .selection = state.selection,
+        .hovered = state.hovered.value_or(SelectionItem{}),
+        .highlight = true,
+        .tint = std::nullopt,
+        .highlight_ids =
+            [&state](const FeatureId& owner) {
+                HighlightLists lists = part_body_highlights(state, owner);
+                return PartSceneContext::HighlightIds{std::move(lists.faces), std::move(lists.edges)};
+            },
+        .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
@@ -417,9 +416,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         route_part_pointer(state, scene.instances, pointer);
         const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
-        const bool same_selection =
-            std::equal(selection_before.begin(), selection_before.end(), state.selection.begin(),
-                       state.selection.end(), same_selection_item);
+        const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
+                                               state.selection.begin(), state.selection.end(), same_selection_item);
         if (!same_hover || !same_selection) scene = part_viewport_scene(state);
     } else {
         state.hovered.reset();

@@ -63,8 +63,7 @@ std::optional<EdgeCandidate> nearest_point_on_view_edge(const SheetSearch& searc
     return std::nullopt;
 }
 
-EdgeCandidate nearer_view_edge_point(const SheetSearch& search, const EdgeCandidate& best,
-                                     const ViewEdgePoints& edge) {
+EdgeCandidate nearer_view_edge_point(const SheetSearch& search, const EdgeCandidate& best, const ViewEdgePoints& edge) {
     const std::optional<EdgeCandidate> found = nearest_point_on_view_edge(search, edge);
     if (found && std::strong_order(found->distance, best.distance) == std::strong_ordering::less) return *found;
     return best;

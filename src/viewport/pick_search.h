@@ -68,7 +68,6 @@ std::optional<EdgeCandidate> nearest_point_on_view_edge(const SheetSearch& searc
 
 // The edge's candidate when its distance is strictly below the best's (in the total order of
 // doubles, NaN above every number); otherwise the best.
-EdgeCandidate nearer_view_edge_point(const SheetSearch& search, const EdgeCandidate& best,
-                                     const ViewEdgePoints& edge);
+EdgeCandidate nearer_view_edge_point(const SheetSearch& search, const EdgeCandidate& best, const ViewEdgePoints& edge);
 
 }  // namespace cad

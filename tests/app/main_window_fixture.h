@@ -85,8 +85,10 @@ protected:
             sketch::Sketch s = sketch::new_sketch();
             sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
             const SketchId sketch = SketchId::new_id();
-            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                                     .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
+            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
+                                                     .sketch = std::move(s),
+                                                     .plane = plane_ref::Reference{RefPlane::XY},
+                                                     .visible = true});
             ExtrudeBoss boss;
             boss.sketch = sketch;
             boss.distance = 40;

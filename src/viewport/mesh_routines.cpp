@@ -99,4 +99,35 @@ std::vector<Vec3> plane_points_to_world(std::span<const Vec2> points, const Vec3
     return out;
 }
 
+std::vector<std::vector<Vec2>> scale_polylines(std::vector<std::vector<Vec2>> polylines, double factor) {
+    if (!std::isfinite(factor) || factor <= 0 || std::abs(factor - 1.0) < 1e-12) return polylines;
+    for (std::vector<Vec2>& line : polylines)
+        for (Vec2& p : line) p = p * factor;
+    return polylines;
+}
+
+double export_deflection(ExportQuality quality) {
+    switch (quality) {
+        case ExportQuality::Coarse: return 1.0;
+        case ExportQuality::Normal: return 0.1;
+        case ExportQuality::Fine: return 0.02;
+    }
+    return 0.1;
+}
+
+std::vector<BodyMesh> body_meshes_for_export(std::span<const ExportBody> bodies, GeometryKernel& kernel,
+                                             ExportQuality quality) {
+    std::vector<BodyMesh> out;
+    out.reserve(bodies.size());
+    for (const ExportBody& body : bodies) {
+        auto mesh = kernel.tessellate(body.shape, export_deflection(quality));
+        if (mesh) {
+            out.push_back(std::move(*mesh));
+        } else {
+            out.push_back(body.display ? *body.display : BodyMesh{});
+        }
+    }
+    return out;
+}
+
 }  // namespace cad

@@ -1,12 +1,18 @@
 // The pointer and mesh routines of the viewport: the triangles of a face (half triangles and
 // triangles past the face-id list left out), the first usable polyline of an edge, the ray on a
 // 3D sketch plane (parallel rays give nothing), the drag of a plane along its normal (looking
-// along the normal gives nothing), and a new instance sharing its mesh.
+// along the normal gives nothing), a new instance sharing its mesh, polylines scaled for drawing
+// views, and export meshes at each quality with the display mesh where the kernel fails.
 #include "viewport/mesh_routines.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "geometry/occt/occt_kernel.h"
+#include "geometry/profile.h"
 #include "scene_fixtures.h"
+#include "support/counting_kernel.h"
 
 namespace cad {
 namespace {
@@ -65,6 +71,36 @@ TEST(MeshRoutines, NewInstanceSharesTheMesh) {
     EXPECT_EQ(inst.key, test::key_of(4));
     EXPECT_EQ(inst.pickable, 1);
     EXPECT_TRUE(inst.vertex_points && inst.vertex_points->empty());
+}
+
+TEST(MeshRoutines, ScaledPolylines) {
+    const std::vector<std::vector<Vec2>> lines{{{1, 2}, {3, -4}}, {}};
+    EXPECT_EQ(scale_polylines(lines, 2.0), (std::vector<std::vector<Vec2>>{{{2, 4}, {6, -8}}, {}}));
+    for (double unchanged : {1.0, 1.0 + 1e-13, 0.0, -2.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(scale_polylines(lines, unchanged), lines) << unchanged;
+}
+
+TEST(MeshRoutines, ExportMeshesFollowTheQualityAndFallBackToTheDisplayMesh) {
+    auto kernel = std::make_shared<test::CountingKernel>(new_occt_kernel());
+    auto shape = kernel->extrude(circle_profile(Plane{}, {0, 0}, 20), ExtrudeParams{40, false, false});
+    ASSERT_TRUE(shape) << shape.error().to_string();
+    const auto display = test::square_mesh(1, 0);
+    const ExportBody body{*shape, display};
+
+    std::size_t previous = 0;
+    for (ExportQuality q : {ExportQuality::Coarse, ExportQuality::Normal, ExportQuality::Fine}) {
+        const std::vector<BodyMesh> meshes = body_meshes_for_export(std::span(&body, 1), *kernel, q);
+        ASSERT_EQ(meshes.size(), 1u);
+        EXPECT_DOUBLE_EQ(meshes[0].deflection, export_deflection(q));
+        EXPECT_GT(meshes[0].triangle_count(), previous) << "finer quality, more triangles";
+        previous = meshes[0].triangle_count();
+    }
+    EXPECT_EQ(export_deflection(ExportQuality::Fine), 0.02);
+
+    kernel->fail_next("tessellate", KernelError::operation_failed("no mesh"));
+    const std::vector<BodyMesh> fallback = body_meshes_for_export(std::span(&body, 1), *kernel, ExportQuality::Fine);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0], *display) << "the display mesh, copied";
 }
 
 }  // namespace

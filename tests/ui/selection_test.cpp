@@ -21,6 +21,7 @@
 #include "geometry/profile.h"
 #include "document/history.h"
 #include "support/counting_kernel.h"
+#include "support/fixed_ids.h"
 #include "support/top_view_camera.h"
 #include "ui/hover.h"
 #include "ui/pointer_routing.h"
@@ -32,11 +33,8 @@
 namespace cad::ui {
 namespace {
 
-InstanceKey key_of(std::uint8_t b) {
-    InstanceKey k{};
-    k.fill(b);
-    return k;
-}
+// Instance keys are the ids of the features that own the drawn bodies.
+InstanceKey key_of(std::uint8_t b) { return cad::test::fixed_id<FeatureId>(b).bytes(); }
 
 SelectionItem face(std::uint8_t body, std::uint32_t index) { return SelectionItem::face(key_of(body), index); }
 

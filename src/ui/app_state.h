@@ -26,6 +26,7 @@
 #include "cad_core/units.h"
 #include "platform/user_files.h"
 #include "ui/app_command.h"
+#include "ui/box_selection.h"
 #include "ui/command_palette_state.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
@@ -132,6 +133,10 @@ struct AppState : DocumentSession {
     std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
     bool document_properties_open = false;
     bool options_open = false;
+    // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
+    // selection under way
+    PickFilter pick_filter = PickFilter::All;
+    BoxSelection box_selection;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

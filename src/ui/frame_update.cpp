@@ -236,8 +236,8 @@ bool properties_panel_shown(const AppState& state, const FrameServices& services
     if (services.document_setup_open && services.document_setup_open(state)) return true;
     if (state.editor_mode != EditorMode::Part) return true;
     const bool edits_something = services.has_edit_target && services.has_edit_target(state);
-    // The tree's feature selection and the selection list are not kept yet: nothing is selected.
-    const bool something_selected = false;
+    // The tree's feature selection is not kept yet; the selection list of the view is.
+    const bool something_selected = !state.selection.empty();
     return !edits_something && something_selected;
 }
 
@@ -291,7 +291,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
             .widget_has_focus = widget_focus, .prompt_or_window_open = prompt_open, .popup_at_start = popup_at_start},
         [&] { return ctx_popup_open(ctx); });
     const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
-    const bool space_blocked = busy || widget_focus;
+    // A window selection under way in the view holds Space back.
+    const bool space_blocked = busy || widget_focus || state.box_selection.active;
     const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
     const FrameInputB keys_b = ctx_frame_input_b(ctx, captured, busy, space_blocked);
 

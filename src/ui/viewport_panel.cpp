@@ -12,7 +12,9 @@
 #include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
 #include "ui/pick_candidates.h"
+#include "ui/pointer_routing.h"
 #include "ui/requests.h"
+#include "ui/selection.h"
 #include "viewport/paint_callback.h"
 
 namespace cad::ui {
@@ -162,6 +164,10 @@ ViewportAppearance viewport_appearance(bool dark) {
 namespace {
 
 void cancel_viewport_drags(AppState& state) {
+    if (state.box_selection.active) {
+        state.box_selection.active = false;
+        state.status_text = "Selection cancelled";
+    }
     if (state.section_drag_active) {
         state.section_drag_active = false;
         state.section_status_text.reset();
@@ -245,13 +251,18 @@ constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 ViewportScene part_viewport_scene(const AppState& state) {
     ViewportScene scene;
-    const PartSceneContext context{.state = state,
-                                   .selection = {},
-                                   .hovered = {},
-                                   .highlight = true,
-                                   .tint = std::nullopt,
-                                   .highlight_ids = {},
-                                   .feature_faces = {}};
+    const PartSceneContext context{
+        .state = state,
+        .selection = state.selection,
+        .hovered = state.hovered.value_or(SelectionItem{}),
+        .highlight = true,
+        .tint = std::nullopt,
+        .highlight_ids =
+            [&state](const FeatureId& owner) {
+                HighlightLists lists = part_body_highlights(state, owner);
+                return PartSceneContext::HighlightIds{std::move(lists.faces), std::move(lists.edges)};
+            },
+        .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
@@ -369,7 +380,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.size = rect.size();
     nav.busy = busy;
     nav.sketch_mode = sketch_mode(state.editor_mode);
-    nav.interaction_holds_pointer = state.section_drag_active;
+    nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
@@ -382,11 +393,44 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         request_section_clip(state);
     }
 
+    // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
+    // drawn this frame. The scene is made again when they changed what it highlights.
+    ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    if (state.editor_mode == EditorMode::Part) {
+        const ButtonFrame& primary = in.button(PointerButton::Primary);
+        const Modifiers& keys = in.modifiers();
+        PartPointerInput pointer;
+        pointer.hover = hover;
+        if (response.clicked && response.pointer) pointer.click = *response.pointer - rect.min;
+        pointer.box.drag_started = response.drag_started && primary.drag_started;
+        pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
+        if (in.press_origin() && pointer.box.drag_started) pointer.box.pointer = *in.press_origin() - rect.min;
+        if (!pointer.box.drag_started && in.hover_pos()) pointer.box.pointer = *in.hover_pos() - rect.min;
+        pointer.view_size = rect.size();
+        pointer.shift = keys.shift;
+        pointer.ctrl = keys.ctrl || keys.command;
+        pointer.blocked = busy;
+        pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        const std::vector<SelectionItem> selection_before = state.selection;
+        const std::optional<SelectionItem> hovered_before = state.hovered;
+        route_part_pointer(state, scene.instances, pointer);
+        const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
+                                (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
+        const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
+                                               state.selection.begin(), state.selection.end(), same_selection_item);
+        if (!same_hover || !same_selection) scene = part_viewport_scene(state);
+    } else {
+        state.hovered.reset();
+        state.box_selection.active = false;
+    }
+
     // 21-22. The scene, handed to the renderer.
-    const ViewportScene scene =
-        state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
                           state.display_mode, viewport_appearance(dark));
+    if (state.box_selection.active) {
+        DrawListPainter painter(ctx, draw);
+        paint_box_selection(painter, rect.min, state.box_selection);
+    }
     draw->PopClipRect();
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
@@ -395,7 +439,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || response.dragged) ctx.request_repaint();
+    if (animating || response.dragged || state.box_selection.active) ctx.request_repaint();
     return response;
 }
 

@@ -57,7 +57,10 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     kept.feature_results = std::move(result.feature_results);
     kept.meshes_by_feature = std::move(result.meshes_by_feature);
     kept.meshes_by_body = std::move(result.meshes_by_body);
+    // Both caches hold this rebuild's meshes only: a body whose tessellation failed now must stay
+    // undrawn (and unpicked), not show the mesh an earlier rebuild made for its feature.
     state.body_mesh_cache.clear();
+    state.feature_mesh_cache.clear();
     for (BodyMeshItem& item : result.meshes) {
         kept.body_owners.insert_or_assign(item.key, item.owner);
         state.feature_mesh_cache.insert_or_assign(item.owner, item.mesh);

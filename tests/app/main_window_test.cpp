@@ -219,24 +219,10 @@ TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
   const auto empty = screenshot;
   screenshot.reset();
 
-  // A block of 120 x 80 x 40 mm on the top plane, added as one undoable edit.
+  // A block of 120 x 80 x 40 mm on the top plane, added as one undoable edit. The worker rebuilds
+  // and tessellates; the frames apply its result when it arrives.
+  add_block_and_rebuild();
   ui::AppState& state = app->state;
-  record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) {
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
-    const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                             .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
-    ExtrudeBoss boss;
-    boss.sketch = sketch;
-    boss.distance = 40;
-    insert_feature_node(part, "Boss-Extrude1", boss);
-  });
-  ui::request_rebuild(state);
-
-  // The worker rebuilds and tessellates; the frames apply its result when it arrives.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
   ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
   EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
   EXPECT_EQ(ui::part_viewport_scene(state).instances.size(), 1u);

@@ -1,0 +1,83 @@
+// What the pointer costs the frame in the 3D view of a part: the selection pick that hover runs
+// every frame (its four passes over a body of 100 000 triangles with a few hundred edges and
+// vertices), and the part scene the frame draws and picks, for 200 bodies whose meshes are
+// shared with the state, not copied.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "../viewport/sphere_mesh.h"
+#include "bench_app_state.h"
+#include "document/document.h"
+#include "ui/hover.h"
+#include "ui/viewport_panel.h"
+#include "viewport/pick_index.h"
+
+namespace cad::ui {
+namespace {
+
+// The sphere with an edge polyline along every tenth ring and a vertex where each meets a
+// meridian of every tenth column.
+std::shared_ptr<const BodyMesh> edged_sphere(std::size_t triangles) {
+    auto base = bench::sphere_mesh(triangles);
+    auto m = std::make_shared<BodyMesh>(*base);
+    const auto n = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(m->positions.size())));
+    for (std::uint32_t ring = 10; ring < n; ring += 10) {
+        EdgePolyline line;
+        line.edge_id = ring;
+        for (std::uint32_t j = 0; j <= n; ++j) line.points.push_back(m->positions[ring * n + j % n]);
+        m->edges.push_back(std::move(line));
+    }
+    return m;
+}
+
+void BM_hover_pick(benchmark::State& st) {
+    const auto triangles = static_cast<std::size_t>(st.range(0));
+    SceneInstance inst;
+    inst.mesh = edged_sphere(triangles);
+    auto points = std::make_shared<std::vector<Vec3f>>();
+    for (std::size_t i = 0; i < inst.mesh->positions.size(); i += 97) points->push_back(inst.mesh->positions[i]);
+    inst.vertex_points = points;
+    wait_for_triangle_index(inst.mesh);  // built once in the background; hover then finds it ready
+    const std::vector<SceneInstance> instances{inst};
+    const Camera camera = default_camera();
+    double x = 0;
+    for (auto _ : st) {
+        // Sweep the pointer across the middle of a 1600 x 900 view, on and off the sphere.
+        const PickTarget t = pick_at_cursor(instances, camera, PickFilter::All, 500 + x, 450, 1600, 900);
+        benchmark::DoNotOptimize(t);
+        x = x >= 600 ? 0 : x + 7;
+    }
+    st.counters["triangles"] = static_cast<double>(inst.mesh->indices.size() / 3);
+}
+BENCHMARK(BM_hover_pick)->ArgName("triangles")->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_part_scene(benchmark::State& st) {
+    AppState state = bench_app_state();
+    const auto bodies = static_cast<std::size_t>(st.range(0));
+    const auto mesh = bench::sphere_mesh(2000);
+    auto topology = std::make_shared<TopologyDescription>();
+    for (int i = 0; i < 24; ++i) topology->vertices.push_back({1.0 * i, 2.0, 3.0});
+    for (std::size_t i = 0; i < bodies; ++i) {
+        const FeatureId owner = FeatureId::new_id();
+        const BodyEntry body{next_uuid(), BodyId::new_id(), ShapeHandle{}};
+        state.rebuild_result.bodies.push_back(body);
+        state.rebuild_result.body_owners[body.key] = owner;
+        state.rebuild_result.feature_results[owner].topology = topology;
+        state.body_mesh_cache[body.key] = mesh;
+    }
+    state.selection.push_back(SelectionItem::face(state.rebuild_result.body_owners.begin()->second.bytes(), 0));
+    for (auto _ : st) {
+        ViewportScene scene = part_viewport_scene(state);
+        benchmark::DoNotOptimize(scene);
+        if (scene.instances.size() != bodies || scene.instances.front().mesh != mesh) st.SkipWithError("not shared");
+    }
+}
+BENCHMARK(BM_part_scene)->ArgName("bodies")->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+BENCHMARK_MAIN();

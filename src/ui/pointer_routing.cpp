@@ -1,0 +1,63 @@
+#include "ui/pointer_routing.h"
+
+#include <vector>
+
+#include "ui/app_state.h"
+#include "ui/hover.h"
+#include "ui/selection.h"
+#include "ui/viewport_panel.h"
+
+namespace cad::ui {
+
+namespace {
+
+void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
+    std::vector<SelectionItem> items;
+    if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
+    apply_pm_pick(state, items, in.shift, in.ctrl);
+}
+
+}  // namespace
+
+bool viewport_pointer_blocked(const PointerBlockInput& in, bool otherwise) {
+    auto contains = [&](const Rect& r) {
+        return in.pointer.x >= r.min.x && in.pointer.x <= r.max.x && in.pointer.y >= r.min.y && in.pointer.y <= r.max.y;
+    };
+    if (in.hint_rect && contains(*in.hint_rect)) return true;
+    if (in.over_view_cube) return true;
+    if (contains(in.viewport)) {
+        const float band = explorer_band_width(in.pixels_per_point, in.viewport.width());
+        const float strip = explorer_hover_width(band, in.explorer_open, in.explorer_width);
+        if (in.pointer.x >= in.viewport.max.x - strip) return true;
+    }
+    if (in.other_layer_on_top) return true;
+    return otherwise;
+}
+
+void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& in) {
+    BoxDragInput box_input = in.box;
+    if (in.blocked) box_input.drag_started = false;
+    const BoxStep step = box_selection_step(state.box_selection, box_input);
+
+    update_part_hover(state, instances, in.hover, in.view_size, in.holds_pointer || state.box_selection.active);
+
+    switch (step) {
+        case BoxStep::Select: {
+            const std::vector<SelectionItem> items =
+                box_selection_items(state, instances, state.box_selection, in.view_size);
+            apply_pm_pick(state, items, in.shift, in.ctrl);
+            return;
+        }
+        case BoxStep::TooSmall: {
+            const Pos2 start{static_cast<float>(state.box_selection.start[0]),
+                             static_cast<float>(state.box_selection.start[1])};
+            click_at(state, instances, start, in);
+            return;
+        }
+        case BoxStep::None:
+        case BoxStep::Following: break;
+    }
+    if (in.click && !in.blocked && step == BoxStep::None) click_at(state, instances, *in.click, in);
+}
+
+}  // namespace cad::ui

@@ -10,6 +10,7 @@
 #include "ui/frame_update.h"
 #include "ui/requests.h"
 #include "ui/symbol_assets.h"
+#include "ui/top_menu_panel.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -40,6 +41,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     CadApp app;
     app.state = std::move(state);
+    app.services.top_menu_panel = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
+        top_menu_panel(ctx, st, layout);
+    };
     app.services.command_manager_bar = command_manager_bar;
     return app;
 }

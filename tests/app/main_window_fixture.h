@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "features/evaluator.h"
@@ -71,6 +72,26 @@ protected:
         x.move_pointer(*w, 840, 490);
         frames(2);
         return w;
+    }
+
+    // The accessibility node with that label in the last frame (the table must be enabled).
+    const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
+
+    // A left click at the middle of the widget with that label, as the user makes it; false when
+    // the widget is not there.
+    bool click(const X11Client& x, Window w, std::string_view label) {
+        const ui::AccessNode* n = node(label);
+        if (!n || !n->bounds) return false;
+        const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
+        const int cy = static_cast<int>((n->bounds->top + n->bounds->bottom) / 2);
+        x.raise_and_focus(w);
+        x.move_pointer(w, cx, cy);
+        frames(3);
+        x.button(w, cx, cy, Button1, true);
+        frames(2);
+        x.button(w, cx, cy, Button1, false, Button1Mask);
+        frames(3);
+        return true;
     }
 
     TempDir dir;

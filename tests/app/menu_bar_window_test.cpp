@@ -25,24 +25,6 @@ protected:
         frames(3);
     }
 
-    const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
-
-    // A left click at the middle of the widget with that label; false when it is not there.
-    bool click(const test::X11Client& x, Window w, std::string_view label) {
-        const ui::AccessNode* n = node(label);
-        if (!n || !n->bounds) return false;
-        const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
-        const int cy = static_cast<int>((n->bounds->top + n->bounds->bottom) / 2);
-        x.raise_and_focus(w);
-        x.move_pointer(w, cx, cy);
-        frames(3);
-        x.button(w, cx, cy, Button1, true);
-        frames(2);
-        x.button(w, cx, cy, Button1, false, Button1Mask);
-        frames(3);
-        return true;
-    }
-
     // Clicks the label until `done` holds, opening the menus before it again where a click of the
     // test run's other windows closed them.
     bool click_until(const test::X11Client& x, Window w, std::vector<std::string_view> path,

@@ -69,9 +69,8 @@ Response icon_menu_item(UiContext& ctx, const AppState& state, const MenuRowLook
     const std::string label(row.label);
     const std::string shortcut(row.shortcut.value_or(""));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed =
-        ImGui::MenuItemEx(label.c_str(), icon_room(), shortcut.empty() ? nullptr : shortcut.c_str(), row.selected,
-                          row.enabled);
+    const bool pressed = ImGui::MenuItemEx(label.c_str(), icon_room(), shortcut.empty() ? nullptr : shortcut.c_str(),
+                                           row.selected, row.enabled);
     Response r = last_item_response(ctx, row.enabled);
     const bool requested = ctx.access().take_request(r.id, AccessAction::Click);
     r.clicked = row.enabled && (pressed || requested);

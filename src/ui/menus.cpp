@@ -95,10 +95,8 @@ constexpr std::array kInsertRows{
 };
 
 constexpr std::array kToolsRows{
-    check("Measure", E::Measure, K::ToggleMeasure),
-    cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
-    icon_row("Equations\u2026", E::Equations, 75),
-    separator(),
+    check("Measure", E::Measure, K::ToggleMeasure), cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
+    icon_row("Equations\u2026", E::Equations, 75),  separator(),
     cmd("Customize\u2026", K::Customize),
 };
 
@@ -137,6 +135,10 @@ float command_rows_width(UiContext& ctx, std::span<const MenuRow> rows) {
     return menu_min_width(ctx, measured);
 }
 
+// Every effect is named in each of the three switches below, so that a new one cannot be
+// forgotten; the ones that belong to another kind of row do nothing there.
+static_assert(static_cast<int>(E::DisplayMode) == 15, "a new effect needs its case in each switch");
+
 bool check_value(const AppState& state, E effect) {
     switch (effect) {
         case E::Sketches: return state.show_sketches;
@@ -144,8 +146,19 @@ bool check_value(const AppState& state, E effect) {
         case E::CosmeticThreads: return state.show_cosmetic_threads;
         case E::SectionView: return state.section_view_enabled;
         case E::Measure: return state.measure_tool_active;
-        default: return false;
+        case E::None:
+        case E::OpenRecent:
+        case E::Templates:
+        case E::Import:
+        case E::Export:
+        case E::StlOptions:
+        case E::Theme:
+        case E::CombineSplit:
+        case E::Equations:
+        case E::HelpTopic:
+        case E::DisplayMode: return false;
     }
+    return false;
 }
 
 void apply_icon_row(AppState& state, const MenuRow& row) {
@@ -153,7 +166,19 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
         case E::CombineSplit: state.combine_split_open = true; return;
         case E::Equations: state.equations_dialog_open = true; return;
         case E::HelpTopic: state.help_topic = row.value; return;
-        default: return;
+        case E::None:
+        case E::OpenRecent:
+        case E::Templates:
+        case E::Import:
+        case E::Export:
+        case E::StlOptions:
+        case E::Theme:
+        case E::Sketches:
+        case E::ReferencePlanes:
+        case E::CosmeticThreads:
+        case E::SectionView:
+        case E::Measure:
+        case E::DisplayMode: return;
     }
 }
 
@@ -165,7 +190,16 @@ void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& li
         case E::Export: export_menu(ctx, state, pending); return;
         case E::StlOptions: stl_options_menu(ctx, state.stl_export_format, state.stl_export_quality); return;
         case E::Theme: theme_menu(ctx, state); return;
-        default: return;
+        case E::None:
+        case E::Sketches:
+        case E::ReferencePlanes:
+        case E::CosmeticThreads:
+        case E::SectionView:
+        case E::Measure:
+        case E::CombineSplit:
+        case E::Equations:
+        case E::HelpTopic:
+        case E::DisplayMode: return;
     }
 }
 

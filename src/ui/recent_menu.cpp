@@ -49,7 +49,8 @@ void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const Rec
         // Two entries may read alike; their positions tell them apart.
         ImGui::PushID(static_cast<int>(i));
         const AppCommand command = command::open_recent(i);
-        if (menu_row_with_icon(ctx, state, MenuRowLook{rows[i].label, std::nullopt, false, command_icon_id(command), true}))
+        if (menu_row_with_icon(ctx, state,
+                               MenuRowLook{rows[i].label, std::nullopt, false, command_icon_id(command), true}))
             pending = command;
         ImGui::PopID();
     }

@@ -150,9 +150,9 @@ void title_label(UiContext& ctx, std::string_view title, float right, float room
     Response r = last_item_response(ctx, true);
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     const ImVec4 weak = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
-    const Color32 color = Color32::from_straight(
-        static_cast<std::uint8_t>(weak.x * 255.0f), static_cast<std::uint8_t>(weak.y * 255.0f),
-        static_cast<std::uint8_t>(weak.z * 255.0f), static_cast<std::uint8_t>(weak.w * 255.0f));
+    const Color32 color =
+        Color32::from_straight(static_cast<std::uint8_t>(weak.x * 255.0f), static_cast<std::uint8_t>(weak.y * 255.0f),
+                               static_cast<std::uint8_t>(weak.z * 255.0f), static_cast<std::uint8_t>(weak.w * 255.0f));
     painter.text({r.rect.min.x, r.rect.center().y}, TextAlign::LeftCenter, shown, font, color);
     if (cut && r.hovered) show_hover_text(title);
     if (ctx.access().active()) {
@@ -210,8 +210,7 @@ void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state,
     }
 }
 
-void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending,
-             std::string_view title) {
+void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 2.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 2.0f);

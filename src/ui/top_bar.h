@@ -59,7 +59,6 @@ void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<cons
 void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending);
 
 // The bar's body inside the top menu panel.
-void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending,
-             std::string_view title);
+void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title);
 
 }  // namespace cad::ui

@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "ui/command_availability.h"
+#include "ui/command_manager.h"
 #include "ui/font_setup.h"
 #include "ui/menu_items.h"
 #include "ui/menus.h"
@@ -75,10 +76,8 @@ TEST(MenuTables, FileMenuHasEighteenRowsAndFourShortcutTexts) {
 }
 
 TEST(MenuTables, EditWindowAndHelpRows) {
-    EXPECT_EQ(texts(edit_menu_rows()), (std::vector<RowText>{{C, "Undo", "Ctrl+Z"},
-                                                             {C, "Redo", "Ctrl+Y"},
-                                                             {Sep, "", {}},
-                                                             {C, "Delete", {}}}));
+    EXPECT_EQ(texts(edit_menu_rows()),
+              (std::vector<RowText>{{C, "Undo", "Ctrl+Z"}, {C, "Redo", "Ctrl+Y"}, {Sep, "", {}}, {C, "Delete", {}}}));
     EXPECT_EQ(texts(window_menu_rows()), (std::vector<RowText>{{C, "Options\u2026", {}}}));
     // The palette's own key, not the S that opens the shortcut bar.
     EXPECT_EQ(texts(help_menu_rows()).back(), (RowText{C, "Find a command\u2026", "Ctrl+K"}));
@@ -142,6 +141,34 @@ TEST(MenuLabels, TemplatesAndStlQualities) {
     EXPECT_EQ(stl_quality_label(0), "Coarse (1.00 mm)");
     EXPECT_EQ(stl_quality_label(1), "Normal (0.10 mm)");
     EXPECT_EQ(stl_quality_label(2), "Fine (0.02 mm)");
+}
+
+TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    struct Case {
+        EditorMode mode;
+        bool template_enabled;
+    };
+    for (const Case c :
+         {Case{EditorMode::Part, true}, Case{EditorMode::Sketch, true}, Case{EditorMode::Sketch3d, false},
+          Case{EditorMode::Assembly, false}, Case{EditorMode::Drawing, false}}) {
+        state.editor_mode = c.mode;
+        const MenuCommandEntry entry = menu_command_entry(state, "Save As Template\u2026", K::SaveAsTemplate);
+        EXPECT_EQ(entry.enabled, c.template_enabled) << static_cast<int>(c.mode);
+        if (!c.template_enabled) EXPECT_EQ(entry.disabled_hover, "Not available in the current context");
+    }
+
+    // The tick follows the assembly's planes in assembly mode and the part's everywhere else; only
+    // the lowest bit of a flag counts.
+    state.part_plane_visibility = {0, 2, 0};
+    state.assembly_plane_visibility = {0, 0, 1};
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(reference_planes_ticked(state));
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_TRUE(reference_planes_ticked(state));
+    state.editor_mode = EditorMode::Drawing;
+    EXPECT_FALSE(reference_planes_ticked(state));
 }
 
 // Menu rows inside a plain window of a headless frame.
@@ -310,6 +337,34 @@ TEST_F(TopMenuFrame, DarkThemeIsSavedWithTheOtherSettings) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"theme\": \"dark\""), std::string::npos) << text.str();
+}
+
+// A window too narrow for any quick group: "More" follows the menu bar and lists every group
+// under its title, and its buttons write the pending command like those of the bar.
+TEST(TopMenuPanel, ANarrowBarFoldsEveryGroupIntoMore) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    TestUi ui(true, {560, 700});
+    install_fonts(ui.ctx());
+    auto body = [&](UiContext& ctx) {
+        PanelLayout layout(Rect{{0, 0}, {560, 700}});
+        top_menu_panel(ctx, state, layout);
+    };
+    ui.frame(body);
+    ASSERT_NE(ui.access().find_by_label("More"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Open CAD options"), nullptr);
+    ASSERT_TRUE(ui.request_click("More"));
+    ui.frame(body);
+    ui.frame(body);
+    for (const QuickCommandGroup& group : quick_command_groups()) {
+        EXPECT_NE(ui.access().find_by_label(group.title), nullptr) << group.title;
+        for (const QuickCommand& entry : group.entries) {
+            EXPECT_NE(ui.access().find_by_label(entry.hover), nullptr) << entry.hover;
+        }
+    }
+    ASSERT_TRUE(ui.request_click("Open CAD options"));
+    ui.frame(body);
+    EXPECT_EQ(state.status_text, "Options is not available in this version");
 }
 
 // The panel runs only what is still available once it is drawn: a recent row is always enabled,

@@ -134,6 +134,11 @@ TEST(RecentRows, ExtendedLengthPrefixesAreNotShown) {
     EXPECT_EQ(format_recent_entry("/home/u/a.cadpart"), "/home/u/a.cadpart");
 }
 
+TEST(RecentRows, MissingFileNamesAreTheLastComponent) {
+    const std::vector<std::filesystem::path> paths{"/parts/bolt.cadpart", "/parts/\xffnut.cadpart", "/"};
+    EXPECT_EQ(missing_file_names(paths), (std::vector<std::string>{"bolt.cadpart", "\uFFFDnut.cadpart", "/"}));
+}
+
 TEST(MenuLabels, TemplatesAndStlQualities) {
     EXPECT_EQ(template_label("/t/flange.v2.cadpart"), "flange.v2");
     EXPECT_EQ(template_label("/t/"), "Template");

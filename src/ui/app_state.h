@@ -11,6 +11,7 @@
 // model away from the active tab build a private one the same way and drop it when done. It
 // lives on the user-interface thread; only the autosave guards of its sessions are shared.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -137,6 +138,16 @@ struct AppState : DocumentSession {
     // selection under way
     PickFilter pick_filter = PickFilter::All;
     BoxSelection box_selection;
+    // ---- what the View, Tools and Help menus show and open, and the STL export options
+    bool show_sketches = true;
+    std::array<std::uint8_t, 3> part_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
+    std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};
+    bool show_cosmetic_threads = true;
+    bool measure_tool_active = false;
+    bool combine_split_open = false;
+    std::uint8_t help_topic = 255;        // 0, 1 or 2; 255: none open
+    std::uint8_t stl_export_format = 0;   // 0 binary, 1 ASCII
+    std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

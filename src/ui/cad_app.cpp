@@ -14,6 +14,7 @@
 #include "ui/status_texts.h"
 #include "ui/symbol_assets.h"
 #include "ui/theme.h"
+#include "ui/top_menu_panel.h"
 #include "ui/whats_wrong.h"
 #include "ui/windows_and_dialogs.h"
 #include "viewport/renderer.h"
@@ -50,6 +51,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     CadApp app;
     app.state = std::move(state);
+    app.services.top_menu_panel = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
+        top_menu_panel(ctx, st, layout);
+    };
     app.services.command_manager_bar = command_manager_bar;
     app.services.handle_undo_redo_keys = handle_undo_redo_keys;
     // The chrome's windows and the New Document window's key (Ctrl+N).

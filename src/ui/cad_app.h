@@ -75,6 +75,8 @@ struct FrameServices {
 
     // Panels. Each body draws inside its panel's rectangle; the tab strip and the status bar are
     // panels of their own and take their strip from the layout.
+    // The top menu panel (menu bar and quick buttons), above the command manager's band.
+    std::function<void(UiContext&, AppState&, PanelLayout&)> top_menu_panel;
     PanelBody command_manager_bar;
     std::function<void(UiContext&, AppState&, PanelLayout&)> document_tab_strip;
     std::function<void(UiContext&, AppState&, PanelLayout&)> status_bar;

@@ -186,6 +186,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     PanelLayout layout(Rect{{0, 0}, screen});
     const MainPanelSizes sizes = main_panel_sizes(screen.x, state.editor_mode == EditorMode::Assembly);
 
+    call_if(sv.top_menu_panel, ctx, state, layout);
     const Rect ribbon = begin_side_panel(ctx, layout, PanelSide::Top, "ribbon", sizes.top);
     call_if(sv.command_manager_bar, ctx, state, ribbon);
     end_panel();

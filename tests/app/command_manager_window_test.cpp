@@ -38,7 +38,7 @@ TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
         const ui::AccessNode* n = node(title);
         ASSERT_NE(n, nullptr) << title;
         EXPECT_FALSE(n->disabled) << title;
-        EXPECT_LE(n->bounds->bottom, 100.0) << title;
+        EXPECT_LE(n->bounds->bottom, 132.0) << title << ": under the 32-point menu panel";
     }
 
     // The band draws the buttons' icons in colour on its white surface.
@@ -46,7 +46,7 @@ TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
     for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
     ASSERT_TRUE(screenshot);
     int coloured = 0;
-    for (int py = 4; py < 54; ++py) {
+    for (int py = 36; py < 86; ++py) {  // the band starts under the 32-point menu panel
         for (int px = 0; px < 1440; ++px) {
             const std::uint8_t* p =
                 screenshot->rgba.data() + (static_cast<std::size_t>(py) * screenshot->width + px) * 4;

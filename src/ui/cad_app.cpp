@@ -4,6 +4,9 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "ui/autosave.h"
+#include "ui/close_prompts.h"
+#include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
 #include "ui/font_setup.h"
@@ -41,6 +44,13 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    // The prompts that guard unsaved work, crash recovery and autosave.
+    app.services.can_close_window = can_close_window;
+    app.services.save_changes_before_closing_dialog = save_changes_before_closing_dialog;
+    app.services.crash_recovery_dialog = crash_recovery_dialog;
+    app.services.unsaved_changes_dialog = unsaved_changes_dialog;
+    app.services.save_part_changes_dialog = save_part_changes_dialog;
+    app.services.autosave_tick = autosave_tick;
     return app;
 }
 

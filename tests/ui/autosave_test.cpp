@@ -131,7 +131,12 @@ TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
     ui::test::edit_part(state);
     autosave_tick(state);
     EXPECT_GT(state.last_autosave, long_ago) << "its first edit is backed up on the next frame";
-    EXPECT_TRUE(state.autosave_paths.contains(DocumentKind::Part));
+    ASSERT_TRUE(state.autosave_paths.contains(DocumentKind::Part));
+    // The tick does not wait for its writer; the backup arrives shortly after.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!fs::exists(state.autosave_paths[DocumentKind::Part]) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(fs::exists(state.autosave_paths[DocumentKind::Part]));
 
     // Not due again before the interval has passed.
     const auto after = state.last_autosave;

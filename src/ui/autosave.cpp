@@ -114,6 +114,12 @@ std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppS
     return report.written;
 }
 
+void publish_protected_backups(const AppState& state) {
+    std::vector<std::filesystem::path> protect = protected_backups(state);
+    if (protect.empty()) return;
+    (void)start_autosave_writer({}, std::move(protect), state.autosave_dir);
+}
+
 std::vector<std::filesystem::path> protected_backups(const AppState& state) {
     std::vector<std::filesystem::path> out;
     for (std::size_t i = 0; i < tab_count(state); ++i) {

@@ -49,6 +49,10 @@ void autosave_tick(AppState& state);
 // are written, or "the document has no unsaved changes to autosave", or the failure.
 std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppState& state);
 
+// Tells the other running instances which backups of the autosave folder this one holds (those
+// queued for recovery at start-up among them), on a writer thread; nothing when it holds none.
+void publish_protected_backups(const AppState& state);
+
 // The backups no pruning may remove: every tab's recorded and restored-from backups and the
 // backups offered for recovery.
 std::vector<std::filesystem::path> protected_backups(const AppState& state);

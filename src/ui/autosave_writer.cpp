@@ -134,11 +134,15 @@ WriterReport autosave_writer_thread_body(std::vector<WriterItem> items, std::vec
                                          std::filesystem::path autosave_folder) {
     WriterReport report;
     const std::uint64_t sequence = g_writer_sequence.fetch_add(1) + 1;
-    // Other instances must see this pass's backups protected before they can see the files.
+    // Other instances must see this pass's backups protected before they can see the files, and
+    // the backups this instance holds in the folder (restored from, queued for recovery) too.
     bool untitled = false;
     for (const WriterItem& item : items)
         for (const AutosaveJob& job : item.jobs) untitled = untitled || job.folder.has_value();
-    if (untitled) {
+    const bool holds_some = std::any_of(protect.begin(), protect.end(), [&](const std::filesystem::path& p) {
+        return same_path_lexically(p.parent_path(), autosave_folder);
+    });
+    if (untitled || holds_some) {
         std::error_code ec;
         std::filesystem::create_directories(autosave_folder, ec);
         std::vector<std::filesystem::path> published = protect;

@@ -40,6 +40,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     // Autosave backups left by an earlier run are offered for recovery.
     queue_recovery_candidates(state, {});
+    publish_protected_backups(state);
 
     CadApp app;
     app.state = std::move(state);

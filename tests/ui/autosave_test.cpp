@@ -248,6 +248,13 @@ TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     EXPECT_EQ(prune_unsaved_autosaves(folder, 0, protect), 3u);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"unsaved-4.cadpart", "unsaved-3.cadpart", "unsaved-2.cadpart",
                                                           "unsaved-1.cadpart"}));
+
+    // The other instances learn of them from this instance's published list, before any pass.
+    (void)start_autosave_writer({}, protect, folder).get();
+    std::string published;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".keep") published = cad::test::read_all(entry.path());
+    EXPECT_EQ(published, "unsaved-3.cadpart\nunsaved-4.cadpart\nunsaved-1.cadpart\nunsaved-2.cadpart\n");
 }
 
 TEST_F(Pruning, WriterPrunesAfterAnUntitledWriteAndReportsIt) {

@@ -192,7 +192,9 @@ std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& 
         out.push_back({{std::move(backup), std::move(document)}, time});
     };
     for (auto& p : list_unsaved_autosaves(autosave_folder)) add(p, std::nullopt);
-    for (auto& doc : documents) {
+    std::vector<std::filesystem::path> all_documents = documents;
+    for (auto& doc : indexed_autosave_documents(autosave_folder)) all_documents.push_back(std::move(doc));
+    for (auto& doc : all_documents) {
         auto backup = autosave_path_for(doc);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(backup, ec)) continue;
@@ -206,6 +208,47 @@ std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& 
     std::vector<RecoveryCandidate> result;
     for (auto& t : out) result.push_back(std::move(t.candidate));
     return result;
+}
+
+std::filesystem::path autosave_index_dir(const std::filesystem::path& autosave_folder) {
+    return autosave_folder / "documents";
+}
+
+std::filesystem::path autosave_index_entry(const std::filesystem::path& autosave_folder,
+                                           const std::filesystem::path& document) {
+    // FNV-1a over the path's bytes: stable across runs and builds.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : document.native()) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name = "doc-";
+    for (int shift = 60; shift >= 0; shift -= 4) name.push_back(digits[(hash >> shift) & 0xF]);
+    return autosave_index_dir(autosave_folder) / name;
+}
+
+std::vector<std::filesystem::path> indexed_autosave_documents(const std::filesystem::path& autosave_folder) {
+    // A path is short; anything longer is not an entry of ours.
+    constexpr std::uint64_t kEntryLimit = 64 * 1024;
+    std::vector<std::filesystem::path> entries;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(autosave_index_dir(autosave_folder), ec), end;
+    if (ec) return {};
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (it->path().filename().native().starts_with("doc-")) entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : entries) {
+        auto text = read_file_bounded(entry, kEntryLimit);
+        if (!text || text->empty()) continue;
+        std::filesystem::path document(*text);
+        std::error_code fe;
+        if (std::filesystem::exists(autosave_path_for(document), fe)) out.push_back(std::move(document));
+    }
+    return out;
 }
 
 bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -46,10 +46,21 @@ struct RecoveryCandidate {
     std::optional<std::filesystem::path> document_path;  // none for an untitled backup
     friend bool operator==(const RecoveryCandidate&, const RecoveryCandidate&) = default;
 };
-// Untitled backups, then backups of the given documents that are not older than their
-// document; one per backup path; newest backup first.
+// Untitled backups, then backups of the given documents and of the documents in the backup
+// index, each when it is not older than its document; one per backup path; newest backup first.
 std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& autosave_folder,
                                                    const std::vector<std::filesystem::path>& documents);
+
+// The index of the documents whose backups this program wrote beside them, so that recovery
+// finds those backups whatever the recent-files list still holds: one small file per document in
+// the folder "documents" of the autosave folder, named by a hash of the document's path and
+// holding that path. One file per document keeps two running instances from overwriting each
+// other's entries.
+std::filesystem::path autosave_index_dir(const std::filesystem::path& autosave_folder);
+std::filesystem::path autosave_index_entry(const std::filesystem::path& autosave_folder,
+                                           const std::filesystem::path& document);
+// The documents of the index whose backup still exists, in the order of their entries' names.
+std::vector<std::filesystem::path> indexed_autosave_documents(const std::filesystem::path& autosave_folder);
 
 // Equal component by component, else equal after resolving both to canonical paths.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);

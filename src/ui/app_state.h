@@ -54,6 +54,16 @@ struct LastSave {
     std::chrono::steady_clock::time_point at;
 };
 
+// The answer of the save prompts: Save, Don't Save, Cancel.
+enum class CloseChoice : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };
+
+// "Save changes to {part} before returning to {assembly}?" and what the user answered.
+struct SavePartChangesPrompt {
+    std::string part_name;
+    std::string assembly_name;
+    std::optional<CloseChoice> answer;
+};
+
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
 enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
@@ -116,6 +126,10 @@ struct AppState : DocumentSession {
     // The status bar: the last successful save and the message of a failed one until dismissed.
     std::optional<LastSave> last_save;
     std::optional<std::string> save_failure;
+    // Close and save prompts: once the user let the window close, later closes go through; the
+    // "Save Part Changes" prompt of leaving an in-context part edit, with its answer.
+    bool close_confirmed = false;
+    std::optional<SavePartChangesPrompt> save_part_changes_prompt;
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel

@@ -4,6 +4,9 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "ui/autosave.h"
+#include "ui/close_prompts.h"
+#include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
 #include "ui/frame_update.h"
@@ -43,6 +46,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     // Autosave backups left by an earlier run are offered for recovery.
     queue_recovery_candidates(state, {});
+    publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.
     state.hooks.selection_summary = [](const AppState& s, std::string_view text) {
@@ -63,6 +67,13 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // The status bar and its What's Wrong window.
     app.services.status_bar = status_bar_panel;
     app.services.whats_wrong_window = whats_wrong_window;
+    // The prompts that guard unsaved work, crash recovery and autosave.
+    app.services.can_close_window = can_close_window;
+    app.services.save_changes_before_closing_dialog = save_changes_before_closing_dialog;
+    app.services.crash_recovery_dialog = crash_recovery_dialog;
+    app.services.unsaved_changes_dialog = unsaved_changes_dialog;
+    app.services.save_part_changes_dialog = save_part_changes_dialog;
+    app.services.autosave_tick = autosave_tick;
     return app;
 }
 

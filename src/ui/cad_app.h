@@ -61,8 +61,7 @@ struct FrameServices {
     using StateAndContext = std::function<void(AppState&, UiContext&)>;
     using PanelBody = std::function<void(UiContext&, AppState&, const Rect&)>;
 
-    // Close gating. Without can_close_window the window may close when no open tab has unsaved
-    // changes; otherwise the close is cancelled and the close prompt flag is set.
+    // Close gating. Without a service of its own the frame asks can_close_window (close_prompts.h).
     std::function<bool(AppState&)> can_close_window;
     // True when the user finished the close prompt in a way that lets the window close.
     std::function<bool(AppState&, UiContext&)> save_changes_before_closing_dialog;

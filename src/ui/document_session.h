@@ -70,9 +70,11 @@ struct RestoredFromBackup {
 
 // Shared with the autosave writer threads: a pass records the generation it serialised at,
 // a save raises it, and a writer writes only while it still holds the recorded value.
+// Writers also leave their failures here, under the mutex, for the tab to show.
 struct AutosaveGuard {
     std::mutex mutex;
     std::atomic<std::uint64_t> generation{0};
+    std::vector<std::string> write_failures;  // "Autosave failed: {}", oldest first
 };
 
 // The last values of tools, offered again when their pages open.

@@ -8,6 +8,7 @@
 
 #include "cad_core/log.h"
 #include "ui/bar_customiser.h"
+#include "ui/close_prompts.h"
 #include "ui/command_executor.h"
 #include "ui/command_palette_window.h"
 #include "ui/document_tabs.h"
@@ -39,20 +40,6 @@ CloseGate gate_window_close(bool close_requested, bool exit_requested, const std
         }
     }
     return gate;
-}
-
-bool default_can_close_window(AppState& state) {
-    bool unsaved = false;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        const DocumentSession* session = session_of_tab(state, i);
-        if (session && session_has_unsaved_changes(*session)) unsaved = true;
-    }
-    if (!unsaved) return true;
-    // Nothing is lost silently: the close waits for the close prompt, which covers the whole
-    // window.
-    state.close_prompt_open = true;
-    state.close_pending_tab.reset();
-    return false;
 }
 
 // ---- the title ---------------------------------------------------------------------------------
@@ -256,7 +243,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     const bool close_requested = ctx_viewport_check(ctx);
     const bool exit_requested = std::exchange(state.exit_requested, false);
     CloseGate gate = gate_window_close(close_requested, exit_requested, [&] {
-        return sv.can_close_window ? sv.can_close_window(state) : default_can_close_window(state);
+        return sv.can_close_window ? sv.can_close_window(state) : can_close_window(state);
     });
     if (sv.save_changes_before_closing_dialog && sv.save_changes_before_closing_dialog(state, ctx)) {
         gate.send_close = true;

@@ -36,10 +36,6 @@ struct CloseGate {
 // of `can_close` (asked at most once; it opens the close prompt when it answers false).
 CloseGate gate_window_close(bool close_requested, bool exit_requested, const std::function<bool()>& can_close);
 
-// The close gate used while no close prompt is built: the window may close when no open tab has
-// unsaved changes; otherwise the close prompt flag is raised for the whole window.
-bool default_can_close_window(AppState& state);
-
 // ---- the title ------------------------------------------------------------------------------
 
 // The title to send now: none when it equals the one sent last, which it replaces otherwise.

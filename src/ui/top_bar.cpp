@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/command_availability.h"
+#include "ui/command_search.h"
 #include "ui/command_icons.h"
 #include "ui/context_services.h"
 #include "ui/draw_list_painter.h"
@@ -48,6 +49,7 @@ constexpr float kMoreRoom = 56.0f + 14.0f;
 constexpr float kButton = 28.0f;
 constexpr float kIcon = 22.0f;
 constexpr float kTitleSize = 12.5f;
+constexpr float kSearchFieldWidth = 220.0f;
 
 constexpr QuickButtonColors kLight{
     .panel = {226, 230, 235, 255},
@@ -234,9 +236,15 @@ void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCom
         }
     }
 
-    // command search field
-    const float left = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
-    title_label(ctx, title, right, right - left);
+    // The search field touches the right edge and the title stands to its left.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float left = ImGui::GetItemRectMax().x + spacing;
+    const float search_left = std::max(left, right - kSearchFieldWidth);
+    const float row_top = ImGui::GetItemRectMin().y;
+    title_label(ctx, title, search_left - spacing, search_left - spacing - left);
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(search_left, row_top));
+    command_search_field(ctx, state, pending);
 
     ImGui::PopStyleVar(3);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/undo.h"
 #include "geometry/null_kernel.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
@@ -23,6 +24,12 @@ inline CadApp test_app(const cad::test::TempDir& dir) {
     CadApp app;
     app.state = test_app_state(dir);
     return app;
+}
+
+// One undo step on the active part that sets the parameter w: the part then has unsaved changes.
+inline void edit_part(AppState& state, const std::string& value = "10") {
+    record_undo_and_apply(state.part_history, "add parameter", state.part,
+                          [&](Document& d) { d.globals["w"] = value; });
 }
 
 // Records the window commands of the frame.

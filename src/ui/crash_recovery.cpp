@@ -1,0 +1,201 @@
+#include "ui/crash_recovery.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "cad_core/bounded_read.h"
+#include "file_io/part_file.h"
+#include "platform/atomic_file.h"
+#include "ui/autosave_bookkeeping.h"
+#include "ui/document_tabs.h"
+#include "ui/requests.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::uint64_t kBackupReadLimit = 1ull << 30;
+const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool same_backup(const RecoveryCandidate& a, const RecoveryCandidate& b) {
+    return same_path_lexically(a.autosave_path, b.autosave_path);
+}
+
+// The tab that holds the document, when it has unsaved work of its own: recovering into it would
+// throw that work away.
+bool document_edited_in_a_tab(const AppState& state, const std::optional<std::filesystem::path>& document) {
+    if (!document) return false;
+    const auto index = tab_index_for_path(state, *document);
+    if (!index) return false;
+    const DocumentSession* session = session_of_tab(state, *index);
+    return session && session_has_unsaved_changes(*session);
+}
+
+// A copy of the backup's bytes under a new untitled backup name, for a recovery that must not
+// share the backup beside a document another tab keeps writing.
+std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& state,
+                                                                          const std::string& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(state.autosave_dir, ec);
+    if (ec) return std::unexpected(fmt::format("cannot create {}: {}", state.autosave_dir.string(), ec.message()));
+    const auto copy = unsaved_autosave_path(state.autosave_dir, next_autosave_id(), DocumentKind::Part);
+    if (auto written = write_file_atomically(bytes, copy); !written)
+        return std::unexpected(written.error().to_string());
+    return copy;
+}
+
+// The recovered part becomes the live tab's document, as a freshly opened file does, but the
+// camera keeps its pose.
+void install_recovered_part(AppState& state, Document part, std::optional<std::filesystem::path> path,
+                            std::filesystem::path restored_from) {
+    state.part = std::move(part);
+    state.part_history = PartUndoStack{};
+    state.part_saved_revision = state.part_history.current_revision;
+    state.editor_mode = EditorMode::Part;
+    state.active_sketch.reset();
+    state.selection.clear();
+    state.hovered.reset();
+    state.file_path = std::move(path);
+    reset_rebuild_state(state);
+    request_rebuild(state);
+    state.fit_view_after_rebuild = false;
+    // Marked before the discard, so that the discard keeps the file the document came from.
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, std::move(restored_from)};
+    discard_autosave_backup(state, kAllKinds);
+    state.last_autosave = std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+DocumentKind backup_document_kind(const std::filesystem::path& backup) {
+    const std::string name = backup.filename().native();
+    if (name.empty() || valid_utf8_prefix(name) != name.size()) return DocumentKind::Part;
+    std::string_view rest = name;
+    if (rest.ends_with(".autosave")) rest.remove_suffix(9);
+    const auto dot = rest.rfind('.');
+    if (dot == std::string_view::npos) return DocumentKind::Part;
+    const std::string ext = ascii_lower(std::string(rest.substr(dot + 1)));
+    if (ext == "cadasm") return DocumentKind::Assembly;
+    if (ext == "caddraw") return DocumentKind::Drawing;
+    return DocumentKind::Part;
+}
+
+std::string more_backups_text(std::size_t queued) {
+    return fmt::format("{} more backup{} found after this one.", queued, queued == 1 ? "" : "s");
+}
+
+bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
+    const std::filesystem::path& backup = candidate.autosave_path;
+    auto fail = [&](const std::string& error) {
+        state.status_text = "Recovery failed: " + error;
+        return false;
+    };
+    switch (backup_document_kind(backup)) {
+        case DocumentKind::Part: break;
+        case DocumentKind::Assembly: return fail("assembly backups cannot be opened in this version");
+        case DocumentKind::Drawing: return fail("drawing backups cannot be opened in this version");
+    }
+    // Read and parsed before any tab changes, so that a failure leaves every tab as it was.
+    auto bytes = read_file_bounded(backup, kBackupReadLimit);
+    if (!bytes) return fail(bytes.error().to_string());
+    auto part = part_document_from_text(*bytes, backup.string());
+    if (!part) return fail(part.error().to_string());
+
+    std::optional<std::filesystem::path> document = candidate.document_path;
+    std::filesystem::path restored_from = backup;
+    if (document_edited_in_a_tab(state, document)) {
+        auto copy = copy_to_untitled_backup(state, *bytes);
+        if (!copy) return fail(copy.error());
+        restored_from = std::move(*copy);
+        document.reset();
+    } else if (document) {
+        find_tab_by_path(state, *document);
+    }
+    prepare_tab_for_open(state, document);
+    install_recovered_part(state, std::move(*part), document, std::move(restored_from));
+    finish_candidate(state, candidate);
+    state.status_text = fmt::format("Recovered from {}", backup.string());
+    return true;
+}
+
+bool discard_backup(AppState& state, const RecoveryCandidate& candidate) {
+    std::error_code ec;
+    if (!std::filesystem::remove(candidate.autosave_path, ec) || ec) {
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        state.status_text = fmt::format("Discard failed: {}", ec.message());
+        return false;
+    }
+    state.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
+    finish_candidate(state, candidate);
+    return true;
+}
+
+void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
+    std::erase_if(state.recovery_queue, [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
+    if (state.recovery_candidate && !same_backup(*state.recovery_candidate, candidate)) return;
+    state.recovery_candidate.reset();
+    if (!state.recovery_queue.empty()) {
+        state.recovery_candidate = std::move(state.recovery_queue.front());
+        state.recovery_queue.pop_front();
+    }
+}
+
+void answer_recovery(AppState& state, RecoveryAnswer answer) {
+    if (!state.recovery_candidate) return;
+    const RecoveryCandidate shown = *state.recovery_candidate;
+    switch (answer) {
+        case RecoveryAnswer::Recover: recover_backup(state, shown); return;
+        case RecoveryAnswer::Discard: discard_backup(state, shown); return;
+        case RecoveryAnswer::RecoverAll:
+            while (state.recovery_candidate) {
+                const RecoveryCandidate next = *state.recovery_candidate;
+                if (!recover_backup(state, next)) return;  // that one stays shown
+            }
+            return;
+    }
+}
+
+void crash_recovery_dialog(AppState& state, UiContext& ctx) {
+    if (!state.recovery_candidate) {
+        if (state.recovery_queue.empty()) return;
+        state.recovery_candidate = std::move(state.recovery_queue.front());
+        state.recovery_queue.pop_front();
+    }
+    const RecoveryCandidate shown = *state.recovery_candidate;
+    const std::size_t queued = state.recovery_queue.size();
+    std::optional<RecoveryAnswer> answer;
+    bool open = true;
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin(
+            "Crash Recovery", &open,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "A backup of your work was found:");
+        label(ctx, shown.autosave_path.string());
+        if (queued > 0) label(ctx, more_backups_text(queued));
+        label(ctx, "Recover the backup, or discard it?");
+        if (button(ctx, "Recover").clicked) answer = RecoveryAnswer::Recover;
+        ImGui::SameLine();
+        if (button(ctx, "Discard").clicked) answer = RecoveryAnswer::Discard;
+        if (queued > 0) {
+            ImGui::SameLine();
+            if (button(ctx, "Recover All").clicked) answer = RecoveryAnswer::RecoverAll;
+        }
+    }
+    ImGui::End();
+    if (answer) answer_recovery(state, *answer);
+    if (!open) finish_candidate(state, shown);
+}
+
+}  // namespace cad::ui

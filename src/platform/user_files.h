@@ -55,6 +55,8 @@ std::vector<RecoveryCandidate> recovery_candidates(const std::filesystem::path& 
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
 // The component comparison alone.
 bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b);
+// The path as text, each byte that is not part of UTF-8 shown as U+FFFD (listings, labels).
+std::string lossy_path_text(const std::filesystem::path& path);
 // Equal texts when ASCII letters are compared without case.
 bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b);
 

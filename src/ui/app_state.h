@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "cad_core/units.h"
+#include "platform/file_dialog.h"
 #include "platform/user_files.h"
 #include "ui/app_command.h"
 #include "ui/command_palette_state.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
+#include "ui/recent_files.h"
 #include "ui/ui_settings.h"
 
 namespace cad::ui {
@@ -43,6 +45,12 @@ struct AppHooks {
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;
+};
+
+// The last successful save: which file, and when.
+struct LastSave {
+    std::optional<std::filesystem::path> path;
+    std::optional<std::chrono::system_clock::time_point> time;
 };
 
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
@@ -86,6 +94,13 @@ struct AppState : DocumentSession {
     std::filesystem::path settings_path;
     std::filesystem::path recent_files_path;
     std::filesystem::path autosave_dir;
+
+    // ---- documents on disk: recent files, file dialogs, the last save and its failure
+    RecentFileStore recent_files;
+    std::shared_ptr<platform::DialogAnswers> dialog_answers = std::make_shared<platform::DialogAnswers>();
+    std::shared_ptr<platform::FileDialogs> file_dialogs;  // null: the native chooser
+    LastSave last_save;
+    std::optional<std::string> save_failure;  // "Save failed: ...", until dismissed or saved
 
     // ---- settings in force (saved through current_ui_settings)
     std::chrono::seconds autosave_interval{120};

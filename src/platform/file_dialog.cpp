@@ -25,6 +25,9 @@ public:
     DialogResult show(DialogKind kind, const FileDialogRequest& request) override {
         if (!initialised_) {
             // Only once: GTK keeps its display for the process, and a failed start stays failed.
+            // GTK would switch the whole process to the user's locale, and with it the decimal
+            // separator of every number the program reads and writes.
+            gtk_disable_setlocale();
             started_ = gtk_init_check(nullptr, nullptr);
             initialised_ = true;
         }

@@ -15,15 +15,6 @@ std::atomic<std::uint64_t> g_autosave_counter{0};
 
 bool is_valid_utf8(const std::string& s) { return valid_utf8_prefix(s) == s.size(); }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A non-empty decimal with an optional leading '+', below 2^128.
 std::optional<unsigned __int128> parse_id(std::string_view text) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
@@ -107,7 +98,7 @@ std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::
         std::error_code fe;
         if (!it->is_regular_file(fe) || fe) continue;
         std::string ext = it->path().extension().string();
-        if (!ext.empty() && ext[0] == '.' && ascii_iequal(std::string_view(ext).substr(1), "cadpart"))
+        if (!ext.empty() && ext[0] == '.' && ascii_equal_ignore_case(std::string_view(ext).substr(1), "cadpart"))
             out.push_back(it->path());
     }
     std::stable_sort(out.begin(), out.end(),
@@ -233,8 +224,17 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
     return same_path_lexically(ca, cb);
 }
 
+bool ascii_equal_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return ascii_iequal(lossy_path_text(a), lossy_path_text(b));
+    return ascii_equal_ignore_case(lossy_path_text(a), lossy_path_text(b));
 }
 
 }  // namespace cad

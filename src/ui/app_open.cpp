@@ -27,6 +27,11 @@ std::optional<std::string> unavailable_kind_text(const std::filesystem::path& pa
     return std::nullopt;
 }
 
+bool metadata_readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) && !ec;
+}
+
 void remove_from_recent(AppState& state, const std::filesystem::path& path) {
     // A failure to store the shorter list is not worth a second message here.
     (void)recent_files_remove(state.recent_files, path);
@@ -62,7 +67,6 @@ void mark_session_clean(AppState& state) {
 
 void reset_session_caches(AppState& state, Document part) {
     clear_session_for(state, std::move(part));
-    state.rebuild_generations.give_up();
     state.rebuild_pending = true;
     state.fit_view_after_rebuild = true;
 }
@@ -107,8 +111,7 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         state.status_text = std::move(*refused);
         return;
     }
-    std::error_code ec;
-    if (from_recent && !std::filesystem::exists(path, ec)) {
+    if (from_recent && !metadata_readable(path)) {
         remove_from_recent(state, path);
         state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
         return;
@@ -117,7 +120,7 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     if (!loaded) {
         if (!from_recent) {
             state.status_text = "Open failed: " + loaded.error().to_string();
-        } else if (std::error_code gone; (void)std::filesystem::status(path, gone), gone) {
+        } else if (!metadata_readable(path)) {
             remove_from_recent(state, path);
             state.status_text = fmt::format("Open Recent: {} disappeared; removed from recent files", path.string());
         } else {

@@ -13,15 +13,6 @@ namespace cad::ui {
 
 namespace {
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string extension_text(const std::filesystem::path& path) {
     std::string ext = path.extension().native();
     if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
@@ -43,8 +34,9 @@ SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message,
 std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
     const std::string ext = extension_text(target);
     if (ext.size() > 15 || valid_utf8_prefix(ext) != ext.size()) return std::nullopt;
-    const bool native = ascii_iequal(ext, "cadpart") || ascii_iequal(ext, "cadasm") || ascii_iequal(ext, "caddraw");
-    if (!native || ascii_iequal(ext, document_extension(kind))) return std::nullopt;
+    const bool native = ascii_equal_ignore_case(ext, "cadpart") || ascii_equal_ignore_case(ext, "cadasm") ||
+                        ascii_equal_ignore_case(ext, "caddraw");
+    if (!native || ascii_equal_ignore_case(ext, document_extension(kind))) return std::nullopt;
     return refusal(fmt::format(
         "Save {} with the .{} extension; the selected native extension belongs to a different document type",
         kind_plural(kind), document_extension(kind)));
@@ -99,12 +91,12 @@ DocumentKind document_kind_of_mode(EditorMode mode) {
 
 DocumentKind document_kind_of_path(const std::filesystem::path& path) {
     const std::string ext = extension_text(path);
-    if (ascii_iequal(ext, "caddraw")) return DocumentKind::Drawing;
-    if (ascii_iequal(ext, "cadasm")) return DocumentKind::Assembly;
+    if (is_drawing_extension(ext)) return DocumentKind::Drawing;
+    if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
     return DocumentKind::Part;
 }
 
-bool is_drawing_extension(std::string_view extension) { return ascii_iequal(extension, "caddraw"); }
+bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 

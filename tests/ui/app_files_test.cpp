@@ -19,6 +19,8 @@
 
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "json/reader.h"
+#include "json/value.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/command_availability.h"
@@ -235,13 +237,19 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
 
 TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
     edit();  // the live tab is not blank: an open would need a new tab
+    // A sketch plane offset from an offset from ... 70 times: deeper than any editor follows
+    // planes. The writer refuses such a part, so the file is made from its value tree; the
+    // reader's nesting budget turns it away before the plane check would.
     Document deep = new_part_document("Deep");
     SketchNode sketch;
     sketch.name = "Sketch1";
-    for (int i = 0; i < 65; ++i) sketch.plane = plane_ref::Offset{Box<PlaneRef>(std::move(sketch.plane)), 1.0};
+    sketch.plane = plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{}), 1.0};
     deep.sketches[SketchId::new_id()] = sketch;
-    const fs::path nested = docs() / "deep.cadpart";
-    ASSERT_TRUE(save_part_file(deep, nested));
+    auto tree = json::parse_json_value(*serialize_part_file(deep));
+    ASSERT_TRUE(tree);
+    json::JsonValue& plane = (*tree)["document"]["sketches"].begin().value()["plane"];
+    for (int i = 0; i < 70; ++i) plane = json::JsonValue{{"Offset", {{"base", plane}, {"distance", 1.0}}}};
+    const fs::path nested = dir.write("docs/deep.cadpart", json::to_compact_text(*tree));
 
     struct Case {
         fs::path path;
@@ -250,7 +258,7 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         {dir.write("docs/corrupt.cadpart", "{\"format_version\": 1, \"document\": "), "Open failed: "},
         {dir.write("docs/noext", "not json"), "Open failed: "},
         {dir.write("docs/model.step", "ISO-10303-21;"), "Open failed: "},
-        {nested, "Open failed: the plane of sketch 'Sketch1' is nested deeper than 64 levels"},
+        {nested, "Open failed: serialization: recursion limit exceeded"},
         {dir.write("docs/a.CADASM", "{}"), "Assemblies are not available in this version: "},
         {dir.write("docs/d.CadDraw", "{}"), "Drawings are not available in this version: "},
     };

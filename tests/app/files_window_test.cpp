@@ -27,22 +27,28 @@ namespace fs = std::filesystem;
 using test::MainWindow;
 using test::X11Client;
 
-// Presses the modifiers in order, taps the key with all of them held, releases them in reverse.
-void chord(const X11Client& x, Window w, std::initializer_list<std::pair<KeySym, unsigned>> held, KeySym key) {
-    unsigned state = 0;
-    for (const auto& [sym, mask] : held) {
-        x.key(w, sym, true, state);
-        state |= mask;
+class FilesWindow : public MainWindow {
+protected:
+    // Presses the modifiers in order, then the key, holds them for two frames (the frame reads
+    // keys that are down), and releases them in reverse.
+    void chord(const X11Client& x, Window w, std::initializer_list<std::pair<KeySym, unsigned>> held, KeySym key) {
+        unsigned state = 0;
+        for (const auto& [sym, mask] : held) {
+            x.key(w, sym, true, state);
+            state |= mask;
+        }
+        x.key(w, key, true, state);
+        frames(2);
+        x.key(w, key, false, state);
+        for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
+            x.key(w, it->first, false, state);
+            state &= ~it->second;
+        }
+        frames(2);
     }
-    x.key(w, key, true, state);
-    x.key(w, key, false, state);
-    for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
-        x.key(w, it->first, false, state);
-        state &= ~it->second;
-    }
-}
+};
 
-TEST_F(MainWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
+TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     X11Client x;
     ASSERT_TRUE(x);
     const auto found = window_ready_for_keys(x);
@@ -82,6 +88,8 @@ TEST_F(MainWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
 
 TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
     SKIP_WITHOUT_DISPLAY();
+    // The chooser keeps its settings through GSettings; this run has no session bus to reach it.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
     std::atomic<bool> escaped{false};
     // The chooser blocks this thread until it closes; a second client finds it and presses Escape.
     std::thread user([&] {

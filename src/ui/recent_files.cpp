@@ -44,6 +44,8 @@ RecentFileStore load_recent_files(const std::filesystem::path& location) {
 
 std::expected<void, CadError> recent_files_add(RecentFileStore& store, const std::filesystem::path& document) {
     if (!is_utf8(document)) return std::unexpected(CadError::serialization("path contains invalid UTF-8 characters"));
+    // Saving the same file again leaves the list as it is: no second write (and fsync) per save.
+    if (!store.paths.empty() && store.paths.front().native() == document.native()) return {};
     erase_entries(store.paths, document);
     store.paths.insert(store.paths.begin(), document);
     if (store.paths.size() > kRecentFileLimit) store.paths.resize(kRecentFileLimit);

@@ -46,7 +46,7 @@ RecentFileStore load_recent_files(const std::filesystem::path& location);
 
 // Puts the path first (dropping its other entry and the entries past the tenth) and stores the
 // list. A path that is not UTF-8 is refused with "serialization: path contains invalid UTF-8
-// characters" and changes nothing.
+// characters" and changes nothing. A path that is listed first already writes nothing.
 std::expected<void, CadError> recent_files_add(RecentFileStore& store, const std::filesystem::path& document);
 // Drops the path's entry and stores the list when there was one; false when there was none.
 std::expected<bool, CadError> recent_files_remove(RecentFileStore& store, const std::filesystem::path& document);

@@ -3,7 +3,7 @@
 //   the reader's errors for every other shape;
 // - loading: the first ten distinct paths in file order, anything unreadable as an empty list;
 // - adding and removing: newest first, at most ten, paths compared byte for byte, a path that is
-//   not UTF-8 refused so that it never blocks a later save;
+//   not UTF-8 refused so that it never blocks a later save, no write when nothing changes;
 // - the exact bytes written, and an atomic write that leaves the old file on failure.
 #include "ui/recent_files.h"
 
@@ -99,6 +99,11 @@ TEST_F(RecentFilesTest, AddMovesToTheFrontAndKeepsTen) {
 
     ASSERT_TRUE(recent_files_add(s, "/NEW"));
     EXPECT_EQ((Paths{s.paths[0], s.paths[1]}), (Paths{"/NEW", "/new"})) << "two files, two entries";
+
+    // Saving the first file again changes nothing, so nothing is written.
+    fs::remove(location());
+    ASSERT_TRUE(recent_files_add(s, "/NEW"));
+    EXPECT_FALSE(fs::exists(location()));
 }
 
 TEST_F(RecentFilesTest, APathThatIsNotUtf8IsRefusedAndLaterSavesStillWork) {

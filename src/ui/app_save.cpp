@@ -30,6 +30,12 @@ std::string_view kind_plural(DocumentKind kind) {
 
 SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
 
+// Assemblies and drawings have no document to write in this version.
+std::optional<SaveError> kind_refusal(DocumentKind kind) {
+    if (kind == DocumentKind::Part) return std::nullopt;
+    return refusal(fmt::format("Saving {} is not available in this version", kind_plural(kind)));
+}
+
 // A native extension of another kind would give a file that opens as the wrong document.
 std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
     const std::string ext = extension_text(target);
@@ -104,8 +110,7 @@ std::string active_document_title(const AppState& state) { return state.part.met
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
-    if (kind != DocumentKind::Part)
-        return std::unexpected(refusal(fmt::format("Saving {} is not available in this version", kind_plural(kind))));
+    if (auto refused = kind_refusal(kind)) return std::unexpected(std::move(*refused));
     if (target.empty()) {
         return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
     }
@@ -128,6 +133,10 @@ void cmd_save_document(AppState& state) {
 
 void cmd_save_document_as(AppState& state) {
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    if (auto refused = kind_refusal(kind)) {
+        state.status_text = refused->text;  // no dialog for a file that cannot be written
+        return;
+    }
     platform::FileDialogRequest request;
     request.filters.push_back({"CAD Part", {"cadpart"}});
     request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));

@@ -402,7 +402,9 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     state.editor_mode = EditorMode::Assembly;
     cmd_save_as_template(state);
     EXPECT_EQ(state.status_text, "Part templates are unavailable for assemblies");
-    EXPECT_EQ(dialogs->kinds.size(), 1u);
+    cmd_save_document_as(state);
+    EXPECT_EQ(state.status_text, "Saving assemblies is not available in this version");
+    EXPECT_EQ(dialogs->kinds.size(), 1u) << "neither opened a dialog";
 }
 
 // ---- summaries, prepared answers and palette entries ------------------------------------------

@@ -77,6 +77,9 @@ std::expected<Document, CadError> document_from_checked_text(std::string_view te
     // The probed version decides the migrations, not the envelope's own member.
     Document document = std::move(file->document);
     migrate_part_document(document, *version);
+    // The editors walk plane references recursively; a file nesting them deeper than they
+    // allow is refused here rather than crashing the first editor that opens the plane.
+    if (auto nesting = document_nesting_check(document); !nesting) return std::unexpected(std::move(nesting.error()));
     // The stored rollback applied afresh: a position at or past the end of the history means
     // none, and every feature is to be built again.
     set_rollback_index(document, document.rollback_index);

@@ -63,7 +63,8 @@ std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_vi
 // What loading does after reading the file: the byte-order mark removal and UTF-8 check (the
 // file reader's error, naming `source` in place of the path), the version probe and its range
 // check, the full read (a file of another kind is named as such), the migrations of older
-// versions and the stored rollback applied afresh, so every feature is rebuilt. For texts that
+// versions and the stored rollback applied afresh, so every feature is rebuilt, and the refusal
+// of planes nested deeper than the editors follow (document_nesting_check's text). For texts that
 // do not come from a file of their own (templates held in memory, recovered backups).
 std::expected<Document, CadError> part_document_from_text(std::string_view text,
                                                           std::string_view source = "the part text");

@@ -13,33 +13,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_autosave_counter{0};
 
-// Path text with invalid UTF-8 replaced by U+FFFD, as listings and comparisons see it.
-std::string lossy_text(const std::filesystem::path& p) {
-    std::string s = p.string();
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t ok = valid_utf8_prefix(std::string_view(s).substr(i));
-        out.append(s, i, ok);
-        i += ok;
-        if (i < s.size()) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool is_valid_utf8(const std::string& s) { return valid_utf8_prefix(s) == s.size(); }
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // A non-empty decimal with an optional leading '+', below 2^128.
 std::optional<unsigned __int128> parse_id(std::string_view text) {
@@ -64,6 +38,22 @@ std::filesystem::path data_dir_for(const std::optional<std::string>& appdata) {
 }
 
 }  // namespace
+
+std::string lossy_path_text(const std::filesystem::path& p) {
+    std::string s = p.string();
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t ok = valid_utf8_prefix(std::string_view(s).substr(i));
+        out.append(s, i, ok);
+        i += ok;
+        if (i < s.size()) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
 
 std::string_view document_extension(DocumentKind kind) {
     switch (kind) {
@@ -108,10 +98,11 @@ std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::
         std::error_code fe;
         if (!it->is_regular_file(fe) || fe) continue;
         std::string ext = it->path().extension().string();
-        if (!ext.empty() && ext[0] == '.' && ascii_iequal(std::string_view(ext).substr(1), "cadpart"))
+        if (!ext.empty() && ext[0] == '.' && ascii_equal_ignore_case(std::string_view(ext).substr(1), "cadpart"))
             out.push_back(it->path());
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return lossy_text(a) < lossy_text(b); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return lossy_path_text(a) < lossy_path_text(b); });
     return out;
 }
 
@@ -276,8 +267,17 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
     return same_path_lexically(ca, cb);
 }
 
+bool ascii_equal_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return ascii_iequal(lossy_text(a), lossy_text(b));
+    return ascii_equal_ignore_case(lossy_path_text(a), lossy_path_text(b));
 }
 
 }  // namespace cad

@@ -66,6 +66,10 @@ std::vector<std::filesystem::path> indexed_autosave_documents(const std::filesys
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);
 // The component comparison alone.
 bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b);
+// The path as text, each byte that is not part of UTF-8 shown as U+FFFD (listings, labels).
+std::string lossy_path_text(const std::filesystem::path& path);
+// Equal texts when ASCII letters are compared without case (extensions, path texts).
+bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
 // Equal texts when ASCII letters are compared without case.
 bool paths_equal_ignore_case(const std::filesystem::path& a, const std::filesystem::path& b);
 

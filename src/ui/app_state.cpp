@@ -50,6 +50,7 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     state.services = std::move(services);
 
     state.recent_files_path = recent_files_path(appdata);
+    state.recent_files = load_recent_files(state.recent_files_path);
     state.template_files = list_directory_sorted(state.templates_dir);
     state.autosave_interval = std::chrono::seconds(autosave_interval_seconds(settings.autosave_interval_minutes));
     state.autosave_dir = autosave_dir(appdata);

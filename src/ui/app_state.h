@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "cad_core/units.h"
+#include "platform/file_dialog.h"
 #include "platform/user_files.h"
 #include "ui/app_command.h"
 #include "ui/box_selection.h"
 #include "ui/command_palette_state.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
+#include "ui/recent_files.h"
 #include "ui/ui_settings.h"
 
 namespace cad::ui {
@@ -106,6 +108,11 @@ struct AppState : DocumentSession {
     std::filesystem::path recent_files_path;
     std::filesystem::path autosave_dir;
 
+    // ---- documents on disk: recent files and file dialogs
+    RecentFileStore recent_files;
+    std::shared_ptr<platform::DialogAnswers> dialog_answers = std::make_shared<platform::DialogAnswers>();
+    std::shared_ptr<platform::FileDialogs> file_dialogs;  // null: the native chooser
+
     // ---- settings in force (saved through current_ui_settings)
     std::chrono::seconds autosave_interval{120};
     bool autosave_enabled = true;
@@ -123,7 +130,8 @@ struct AppState : DocumentSession {
     bool equations_dialog_open = false;
     // A command that would replace the unsaved document waits here for the unsaved-changes prompt.
     std::optional<AppCommand> parked_command;
-    // The status bar: the last successful save and the message of a failed one until dismissed.
+    // The last successful save and the message of a failed one ("Save failed: ..."), shown by the
+    // status bar until dismissed or saved.
     std::optional<LastSave> last_save;
     std::optional<std::string> save_failure;
     // Close and save prompts: once the user let the window close, later closes go through; the

@@ -9,8 +9,10 @@ namespace cad::ui {
 
 namespace {
 
-// The recent-files list is not loaded into the state yet: it offers no entries.
-std::size_t recent_file_count(const AppState&) { return 0; }
+std::size_t recent_file_count(const AppState& s) { return s.recent_files.paths.size(); }
+
+// The path as text, with bytes that are not UTF-8 shown as U+FFFD.
+std::string recent_title(const std::filesystem::path& path) { return "Open Recent: " + lossy_path_text(path); }
 
 bool templates_offered(const AppState& s) {
     return s.editor_mode == EditorMode::Part || s.editor_mode == EditorMode::Sketch;
@@ -54,7 +56,13 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
 
 std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
     std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), state);
-    // Recent files would follow here, each "Open Recent: {path}", once the list is loaded.
+    for (std::size_t i = 0; i < recent_file_count(state); ++i) {
+        entries.push_back(PaletteEntry{.title = recent_title(state.recent_files.paths[i]),
+                                       .keywords = "open recent file load mru",
+                                       .command = command::open_recent(i),
+                                       .available = true,
+                                       .tab = std::nullopt});
+    }
     for (std::size_t i = 0; i < state.template_files.size(); ++i) {
         entries.push_back(PaletteEntry{.title = template_title(state.template_files[i]),
                                        .keywords = "new template part file",
@@ -98,6 +106,9 @@ bool is_command_available(const AppState& state, const AppCommand& command) {
 std::string command_title(const AppState& state, const AppCommand& command) {
     if (const CommandSpec* row = find_registry_row(command)) return std::string(row->title);
     switch (command.kind) {
+        case CommandKind::OpenRecent:
+            if (command.index < recent_file_count(state)) return recent_title(state.recent_files.paths[command.index]);
+            break;
         case CommandKind::NewFromTemplate:
             if (command.index < state.template_files.size()) return template_title(state.template_files[command.index]);
             break;

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "cad_core/log.h"
+#include "ui/app_files.h"
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
 #include "ui/command_palette.h"
 #include "ui/document_tabs.h"
 #include "ui/new_document_window.h"
 #include "ui/requests.h"
+#include "ui/templates.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -114,14 +116,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DocumentProperties: state.document_properties_open = true; return;
 
         // ---- document files, templates and imports
-        case K::NewPart:
-        case K::NewAssembly:
-        case K::Open:
-        case K::Save:
-        case K::SaveAs:
-        case K::SaveAsTemplate:
-        case K::OpenRecent:
-        case K::NewFromTemplate:
+        case K::NewPart: return cmd_new_part(state);
+        case K::NewAssembly: return cmd_new_assembly(state);
+        case K::Open: return cmd_open_document_dialog(state);
+        case K::Save: return cmd_save_document(state);
+        case K::SaveAs: return cmd_save_document_as(state);
+        case K::SaveAsTemplate: return cmd_save_as_template(state);
+        case K::OpenRecent: return cmd_open_recent(state, command.index);
+        case K::NewFromTemplate: return cmd_new_from_template(state, state.template_files.at(command.index));
         case K::ImportStep:
         case K::ImportSolidWorks:
         case K::ImportReferenceMesh:

@@ -1,8 +1,8 @@
 #include "ui/document_tabs.h"
 
-#include <charconv>
-#include <limits>
 #include <utility>
+
+#include "ui/document_names.h"
 
 namespace cad::ui {
 
@@ -14,17 +14,6 @@ void retarget_repaint(AppState& state) {
     if (!state.repaint_context) return;
     state.worker.set_repaint_context(state.repaint_context);
     state.worker.notify_repaint();
-}
-
-// The number after the base: digits with at most one leading "+"; none on anything else or
-// on overflow.
-std::optional<std::uint64_t> title_number(std::string_view rest) {
-    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-    if (rest.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc{} || end != rest.data() + rest.size()) return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -155,18 +144,11 @@ bool find_tab_by_path(AppState& state, const std::filesystem::path& path) {
 bool active_session_is_pristine(const AppState& state) { return session_is_blank(state); }
 
 std::string next_document_name(const AppState& state, std::string_view base) {
-    std::optional<std::uint64_t> largest;
+    std::vector<std::string> titles;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        const DocumentSession* session = session_of_tab(state, i);
-        if (!session) continue;
-        const std::string title = session_tab_title(*session);
-        if (title.size() <= base.size() || !title.starts_with(base)) continue;
-        if (auto n = title_number(std::string_view(title).substr(base.size())))
-            largest = std::max(largest.value_or(0), *n);
+        if (const DocumentSession* session = session_of_tab(state, i)) titles.push_back(session_tab_title(*session));
     }
-    std::uint64_t n = 1;
-    if (largest) n = *largest == std::numeric_limits<std::uint64_t>::max() ? *largest : *largest + 1;
-    return std::string(base) + std::to_string(n);
+    return next_numbered_name(base, titles);
 }
 
 bool cmd_cycle_document_tab(AppState& state, int step) {

@@ -41,6 +41,8 @@ protected:
         services.builder =
             std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
         ui::AppState state = ui::new_app_state(std::move(services), (dir / "appdata").string());
+        // A file dialog the test did not prepare an answer for is refused, never left waiting.
+        state.dialog_answers->dialogs_must_be_armed = true;
         ui::CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
         app = std::make_unique<ui::CadApp>(ui::cad_app_new(std::move(state), context));
         control = std::make_unique<ui::ShellWindowControl>(*shell);

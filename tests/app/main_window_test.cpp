@@ -198,14 +198,14 @@ TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
   EXPECT_EQ(state.camera.yaw, top.yaw);
   EXPECT_EQ(state.camera.pitch, top.pitch);
 
-  // Ctrl+O reaches the dispatcher too; opening files is not part of this version yet.
+  // Ctrl+O reaches the dispatcher too; the fixture refuses a dialog the test did not prepare.
   x.key(*found, XK_Control_L, true);
   x.key(*found, XK_o, true, ControlMask);
   frames(2);
   x.key(*found, XK_o, false, ControlMask);
   x.key(*found, XK_Control_L, false, ControlMask);
   frames(2);
-  EXPECT_EQ(state.status_text, "Open is not available in this version");
+  EXPECT_EQ(state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
 }
 
 TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {

@@ -17,7 +17,10 @@ namespace cad::ui::test {
 inline AppState test_app_state(const cad::test::TempDir& dir) {
     WorkerServices services;
     services.kernel = std::make_shared<NullKernel>();
-    return new_app_state(std::move(services), (dir.path() / "appdata").string());
+    AppState state = new_app_state(std::move(services), (dir.path() / "appdata").string());
+    // A file dialog the test did not prepare an answer for is refused, never shown.
+    state.dialog_answers->dialogs_must_be_armed = true;
+    return state;
 }
 
 inline CadApp test_app(const cad::test::TempDir& dir) {

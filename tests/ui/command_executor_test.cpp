@@ -1,5 +1,5 @@
-// Dispatch and execution of commands: the handlers of this version change the view, the tabs and
-// the rebuild; every command whose subsystem is not in this version names itself in the status
+// Dispatch and execution of commands: the handlers of this version change the view, the tabs,
+// the rebuild and the files; every command whose subsystem is not in this version names itself in the status
 // line and leaves the rest of the state as it was; unavailable commands are dropped silently;
 // commands that would replace an unsaved document wait for the prompt's answer.
 #include "ui/command_executor.h"
@@ -70,8 +70,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         std::string_view status;
     };
     const Case cases[] = {
-        {K::Save, EditorMode::Part, "Save is not available in this version"},
-        {K::SaveAs, EditorMode::Part, "Save As is not available in this version"},
         {K::Undo, EditorMode::Part, "Undo is not available in this version"},
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
         {K::ToggleSketches, EditorMode::Part, "Sketches is not available in this version"},
@@ -165,9 +163,11 @@ TEST_F(Executor, TabAndWindowCommands) {
 }
 
 TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
+    // No dialog is shown here: the fixture refuses unprepared dialogs, and they say so.
+    const std::string open_refused = "The open dialog could not be opened: no prepared answer for the open dialog";
     dispatch_app_command(state, K::Open);
     EXPECT_EQ(state.parked_command, std::nullopt) << "a saved part is replaced at once";
-    EXPECT_EQ(state.status_text, "Open is not available in this version");
+    EXPECT_EQ(state.status_text, open_refused);
 
     make_unsaved();
     state.status_text = "Ready";
@@ -179,14 +179,15 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     dispatch_app_command(state, K::Save);
     EXPECT_EQ(state.parked_command, AppCommand(K::Open)) << "Save does not replace the document";
 
-    // Save first: the save cannot write yet, so the document stays unsaved and the command waits.
+    // Save first: the untitled part goes to Save As, whose dialog is refused, so the document
+    // stays unsaved and the command waits.
     resolve_parked_command(state, 0);
     EXPECT_EQ(state.parked_command, AppCommand(K::Open));
-    EXPECT_EQ(state.status_text, "Save is not available in this version");
+    EXPECT_EQ(state.status_text, "The save dialog could not be opened: no prepared answer for the save dialog");
     // Don't Save: the command runs.
     resolve_parked_command(state, 1);
     EXPECT_EQ(state.parked_command, std::nullopt);
-    EXPECT_EQ(state.status_text, "Open is not available in this version");
+    EXPECT_EQ(state.status_text, open_refused);
     // Cancel drops it.
     state.status_text = "Ready";
     dispatch_app_command(state, K::NewPart);

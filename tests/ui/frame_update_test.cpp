@@ -315,10 +315,10 @@ TEST_F(FrameKeys, ShortcutsDispatchTheirCommands) {
     expect_view(StandardView::Back, "the lowest F key wins");
     ui.key(Key::O, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(app.state.status_text, "Open is not available in this version");
+    EXPECT_EQ(app.state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
     ui.key(Key::S, Modifiers::with_ctrl_shift()).hold(Modifiers::with_ctrl_shift());
     frame();
-    EXPECT_EQ(app.state.status_text, "Save As is not available in this version");
+    EXPECT_EQ(app.state.status_text, "The save dialog could not be opened: no prepared answer for the save dialog");
     ui.key(Key::F);
     frame();
     EXPECT_EQ(fits, 1);

@@ -1,0 +1,89 @@
+// What Save costs beyond writing the file: a part of 200 features, one of them a body whose
+// STEP text (20 MB) is stored in the part, saved by the file layer's save_part_file alone and by
+// the application's Save to the tab's file (the autosave guard, the backups beside the file, the
+// status line, the last-save record and the recent-files list). Both write into one private
+// folder made for the run.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cad_core/log.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "geometry/null_kernel.h"
+#include "ui/app_files.h"
+#include "ui/app_state.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kStepBytes = 20u << 20;
+
+std::string step_text(std::size_t bytes) {
+    std::string text = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n";
+    for (std::size_t i = 1; text.size() < bytes; ++i)
+        text += "#" + std::to_string(i) + "=CARTESIAN_POINT('',(" + std::to_string(i % 997) + ".,2.5,-3.));\n";
+    text += "ENDSEC;\nEND-ISO-10303-21;\n";
+    return text;
+}
+
+// One embedded STEP body, then offset planes stacked on one another.
+Document sample_part(std::size_t features) {
+    Document doc = new_part_document("Bench");
+    FeatureId previous = insert_feature_node(doc, "Imported1", EmbeddedStep{"Imported1", step_text(kStepBytes)});
+    for (std::size_t i = 1; i < features; ++i) {
+        ReferencePlane plane;
+        plane.plane = plane_ref::Offset{Box<PlaneRef>(plane_ref::Datum{previous}), 5.0 + double(i)};
+        previous = insert_feature_node(doc, "Plane" + std::to_string(i), std::move(plane));
+    }
+    return doc;
+}
+
+fs::path bench_folder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "korvex-save-bench-XXXXXX").string();
+        return fs::path(mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+void BM_save_part_file(benchmark::State& state) {
+    const Document part = sample_part(static_cast<std::size_t>(state.range(0)));
+    const fs::path target = bench_folder() / "direct.cadpart";
+    for (auto _ : state) {
+        if (!save_part_file(part, target)) state.SkipWithError("save_part_file failed");
+    }
+}
+BENCHMARK(BM_save_part_file)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_app_save(benchmark::State& state) {
+    WorkerServices services;
+    services.kernel = std::make_shared<NullKernel>();
+    AppState app = new_app_state(services, (bench_folder() / "appdata").string());
+    app.part = sample_part(static_cast<std::size_t>(state.range(0)));
+    app.file_path = bench_folder() / "app.cadpart";
+    for (auto _ : state) {
+        cmd_save_document(app);
+        if (app.save_failure) state.SkipWithError(app.save_failure->c_str());
+    }
+}
+BENCHMARK(BM_app_save)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+int main(int argc, char** argv) {
+    cad::init_logging("warn");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(cad::ui::bench_folder(), ec);
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Open, Open Recent, New Part and New Assembly, and what installing a new document does to the
+// live tab.
+#include <fmt/format.h>
+
+#include "file_io/part_file.h"
+#include "ui/app_files.h"
+#include "ui/autosave_bookkeeping.h"
+#include "ui/document_names.h"
+#include "ui/document_tabs.h"
+#include "ui/requests.h"
+#include "ui/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+const std::vector<DocumentKind> kEveryKind{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
+
+// Assemblies and drawings have no document in this version: their files are named as such
+// instead of being read as parts.
+std::optional<std::string> unavailable_kind_text(const std::filesystem::path& path) {
+    switch (document_kind_of_path(path)) {
+        case DocumentKind::Part: return std::nullopt;
+        case DocumentKind::Assembly: return "Assemblies are not available in this version: " + path.string();
+        case DocumentKind::Drawing: return "Drawings are not available in this version: " + path.string();
+    }
+    return std::nullopt;
+}
+
+bool metadata_readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) && !ec;
+}
+
+void remove_from_recent(AppState& state, const std::filesystem::path& path) {
+    // A failure to store the shorter list is not worth a second message here.
+    (void)recent_files_remove(state.recent_files, path);
+}
+
+// What every document the tab takes in starts from: nothing in flight, no history, no results.
+void clear_session_for(AppState& state, Document part) {
+    cancel_feature_preview(state);
+    reset_section_clip_cache(state);
+    state.last_sheet_params.reset();
+    state.hovered.reset();
+    state.selection.clear();
+    state.part = std::move(part);
+    reset_rebuild_state(state);
+    state.rebuild_warnings.clear();
+    state.sketch_diagnostics.clear();
+    state.part_history = PartUndoStack{};
+    state.rebuild_result = PartRebuildResult{};
+    state.body_mesh_cache.clear();
+    state.feature_mesh_cache.clear();
+    state.active_sketch.reset();
+}
+
+}  // namespace
+
+void mark_session_clean(AppState& state) {
+    state.last_autosave = std::chrono::steady_clock::now();
+    discard_autosave_backup(state, kEveryKind);
+    state.part_saved_revision = state.part_history.current_revision;
+    state.restored_from_backup.reset();
+    state.recovery_candidate.reset();
+}
+
+void reset_session_caches(AppState& state, Document part) {
+    clear_session_for(state, std::move(part));
+    state.rebuild_pending = true;
+    state.fit_view_after_rebuild = true;
+}
+
+void reset_to_new_part(AppState& state) {
+    state.fit_view_after_rebuild = false;
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        if (i == state.active_tab) continue;  // its document is the one being replaced
+        if (const DocumentSession* session = session_of_tab(state, i)) others.push_back(session_tab_title(*session));
+    }
+    Document part = new_part_document(next_numbered_name("Part", others));
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    state.editor_mode = EditorMode::Part;
+    state.file_path.reset();
+    mark_session_clean(state);
+    state.status_text = "New part";
+}
+
+void cmd_new_part(AppState& state) {
+    prepare_tab_for_open(state, std::nullopt);
+    reset_to_new_part(state);
+    state.rebuild_pending = true;
+}
+
+void cmd_new_assembly(AppState& state) { state.status_text = "Assemblies are not available in this version"; }
+
+void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document) {
+    const std::filesystem::path candidate = autosave_path_for(document);
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) return;
+    std::error_code be, de;
+    const auto backup_time = std::filesystem::last_write_time(candidate, be);
+    const auto document_time = std::filesystem::last_write_time(document, de);
+    if (!be && !de && backup_time < document_time) return;
+    state.recovery_candidate = RecoveryCandidate{candidate, document};
+}
+
+void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    if (auto refused = unavailable_kind_text(path)) {
+        state.status_text = std::move(*refused);
+        return;
+    }
+    if (from_recent && !metadata_readable(path)) {
+        remove_from_recent(state, path);
+        state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
+        return;
+    }
+    auto loaded = load_part_file(path);
+    if (!loaded) {
+        if (!from_recent) {
+            state.status_text = "Open failed: " + loaded.error().to_string();
+        } else if (!metadata_readable(path)) {
+            remove_from_recent(state, path);
+            state.status_text = fmt::format("Open Recent: {} disappeared; removed from recent files", path.string());
+        } else {
+            state.status_text = fmt::format("Open Recent failed for {}: {}", path.string(), loaded.error().to_string());
+        }
+        return;
+    }
+    reset_session_caches(state, std::move(*loaded));
+    state.editor_mode = EditorMode::Part;
+    state.file_path = path;
+    mark_session_clean(state);
+    save_recent_files(state, path);
+    find_newer_autosave_backup(state, path);
+}
+
+void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    if (auto index = tab_index_for_path(state, path)) {
+        if (*index != state.active_tab) switch_to_tab(state, *index);
+        state.status_text = "Switched to " + path.string();
+        return;
+    }
+    // Refused before a tab is prepared, so that no tab changes.
+    if (auto refused = unavailable_kind_text(path)) {
+        state.status_text = std::move(*refused);
+        return;
+    }
+    const PreparedTab prepared = prepare_tab_for_open(state, path);
+    open_document_file(state, path, from_recent);
+    const bool opened = state.file_path && same_path_lexically(*state.file_path, path);
+    if (!opened) abandon_prepared_tab(state, prepared);
+}
+
+void cmd_open_document_dialog(AppState& state) {
+    platform::FileDialogRequest request;
+    request.filters = {{"CAD Part", {"cadpart"}}, {"CAD Assembly", {"cadasm"}}, {"CAD Drawing", {"caddraw"}}};
+    auto chosen = open_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The open dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (*chosen) open_or_activate_files(state, **chosen, false);
+}
+
+void cmd_open_recent(AppState& state, std::size_t index) {
+    if (index >= state.recent_files.paths.size()) return;
+    const std::filesystem::path path = state.recent_files.paths[index];
+    open_or_activate_files(state, path, true);
+}
+
+}  // namespace cad::ui

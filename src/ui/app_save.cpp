@@ -1,0 +1,158 @@
+// Save, Save As and the bookkeeping of a successful save; the small routines of app_files.h.
+#include <fmt/format.h>
+
+#include <mutex>
+
+#include "cad_core/bounded_read.h"
+#include "file_io/part_file.h"
+#include "ui/app_files.h"
+#include "ui/autosave_bookkeeping.h"
+#include "ui/session_summaries.h"
+
+namespace cad::ui {
+
+namespace {
+
+std::string extension_text(const std::filesystem::path& path) {
+    std::string ext = path.extension().native();
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return ext;
+}
+
+std::string_view kind_plural(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Part: return "parts";
+        case DocumentKind::Assembly: return "assemblies";
+        case DocumentKind::Drawing: return "drawings";
+    }
+    return "parts";
+}
+
+SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
+
+// Assemblies and drawings have no document to write in this version.
+std::optional<SaveError> kind_refusal(DocumentKind kind) {
+    if (kind == DocumentKind::Part) return std::nullopt;
+    return refusal(fmt::format("Saving {} is not available in this version", kind_plural(kind)));
+}
+
+// A native extension of another kind would give a file that opens as the wrong document.
+std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
+    const std::string ext = extension_text(target);
+    if (ext.size() > 15 || valid_utf8_prefix(ext) != ext.size()) return std::nullopt;
+    const bool native = ascii_equal_ignore_case(ext, "cadpart") || ascii_equal_ignore_case(ext, "cadasm") ||
+                        ascii_equal_ignore_case(ext, "caddraw");
+    if (!native || ascii_equal_ignore_case(ext, document_extension(kind))) return std::nullopt;
+    return refusal(fmt::format(
+        "Save {} with the .{} extension; the selected native extension belongs to a different document type",
+        kind_plural(kind), document_extension(kind)));
+}
+
+// The part under the tab's guard: an autosave pass that serialised before this save sees the
+// raised generation and writes nothing.
+std::expected<void, CadError> save_part_guarded(AppState& state, const std::filesystem::path& path) {
+    std::lock_guard lock(state.autosave_guard->mutex);
+    auto saved = save_part_file(state.part, path);
+    if (saved) state.autosave_guard->generation.fetch_add(1);
+    return saved;
+}
+
+void record_save_success(AppState& state, const std::filesystem::path& target) {
+    // The backup of the file the tab had before belongs to a document nobody edits any more;
+    // when it is the target itself (a save over the backup) it now holds the saved document.
+    if (state.file_path && !same_path_lexically(*state.file_path, target)) {
+        const std::filesystem::path old_backup = autosave_path_for(*state.file_path);
+        std::error_code a, b;
+        if (std::filesystem::exists(old_backup, a) && std::filesystem::exists(target, b) &&
+            !paths_equal(old_backup, target))
+            delete_document_autosave(*state.file_path);
+    }
+    state.status_text = "Saved " + target.string();
+    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
+    state.save_failure.reset();
+    delete_document_autosave(target);
+    state.file_path = target;
+    remove_recovered_autosave(state);
+    forget_autosave_after_save(state, DocumentKind::Part, target);
+    save_recent_files(state, target);
+}
+
+void report_save_failure(AppState& state, const std::string& error) {
+    state.status_text = "Save failed: " + error;
+    state.save_failure = state.status_text;
+}
+
+}  // namespace
+
+DocumentKind document_kind_of_mode(EditorMode mode) {
+    switch (mode) {
+        case EditorMode::Part:
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d: return DocumentKind::Part;
+        case EditorMode::Assembly: return DocumentKind::Assembly;
+        case EditorMode::Drawing: return DocumentKind::Drawing;
+    }
+    return DocumentKind::Part;
+}
+
+DocumentKind document_kind_of_path(const std::filesystem::path& path) {
+    const std::string ext = extension_text(path);
+    if (is_drawing_extension(ext)) return DocumentKind::Drawing;
+    if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
+    return DocumentKind::Part;
+}
+
+bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
+
+CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
+
+std::string active_document_title(const AppState& state) { return state.part.meta.name; }
+
+std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
+    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    if (auto refused = kind_refusal(kind)) return std::unexpected(std::move(*refused));
+    if (target.empty()) {
+        return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+    if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
+    if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
+
+    if (auto saved = save_part_guarded(state, absolute); !saved)
+        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    record_save_success(state, absolute);
+    return {};
+}
+
+void cmd_save_document(AppState& state) {
+    if (!state.file_path) return cmd_save_document_as(state);
+    if (auto saved = write_document_to_path(state, *state.file_path); !saved)
+        report_save_failure(state, saved.error().to_string());
+}
+
+void cmd_save_document_as(AppState& state) {
+    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    if (auto refused = kind_refusal(kind)) {
+        state.status_text = refused->text;  // no dialog for a file that cannot be written
+        return;
+    }
+    platform::FileDialogRequest request;
+    request.filters.push_back({"CAD Part", {"cadpart"}});
+    request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
+    auto chosen = save_file_dialog(state, std::move(request));
+    if (!chosen) {
+        state.status_text = "The save dialog could not be opened: " + chosen.error();
+        return;
+    }
+    if (!*chosen) return;
+    if (auto saved = write_document_to_path(state, **chosen); !saved)
+        report_save_failure(state, saved.error().to_string());
+}
+
+void save_recent_files(AppState& state, const std::filesystem::path& path) {
+    if (auto stored = recent_files_add(state.recent_files, path); !stored)
+        state.status_text = "Recent files could not be saved: " + stored.error().to_string();
+}
+
+}  // namespace cad::ui

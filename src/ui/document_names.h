@@ -1,0 +1,16 @@
+#pragma once
+// Numbered names for new documents: Part1, Part2, Assembly3. Plain functions over names; the
+// tab list (document_tabs.h) hands in the names of its open tabs.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cad::ui {
+
+// `base` followed by one more than the largest number that a name made of `base` and ASCII
+// digits carries (Part007 counts as 7), or by 1 when none does. A number too large for 64 bits
+// does not count; the result stops at the largest 64-bit number instead of wrapping.
+std::string next_numbered_name(std::string_view base, std::span<const std::string> existing);
+
+}  // namespace cad::ui

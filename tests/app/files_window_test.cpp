@@ -1,0 +1,122 @@
+// Documents on disk in the real window, driven by key presses sent through the X server:
+// - after an edit, Ctrl+Shift+S with a prepared answer writes the part file, the window title
+//   follows the file and recent-files.json lists it;
+// - Ctrl+O with a prepared answer opens a part file written to disk into a new tab;
+// - GTK's real file chooser opens on the display and Escape cancels it: no path, no error.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "file_io/part_file.h"
+#include "platform/file_dialog.h"
+#include "ui/document_tabs.h"
+#include "ui/recent_files.h"
+#include "ui/session_summaries.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MainWindow;
+using test::X11Client;
+
+class FilesWindow : public MainWindow {
+protected:
+    // Presses the modifiers in order, then the key, holds them for two frames (the frame reads
+    // keys that are down), and releases them in reverse.
+    void chord(const X11Client& x, Window w, std::initializer_list<std::pair<KeySym, unsigned>> held, KeySym key) {
+        unsigned state = 0;
+        for (const auto& [sym, mask] : held) {
+            x.key(w, sym, true, state);
+            state |= mask;
+        }
+        x.key(w, key, true, state);
+        frames(2);
+        x.key(w, key, false, state);
+        for (auto it = std::rbegin(held); it != std::rend(held); ++it) {
+            x.key(w, it->first, false, state);
+            state &= ~it->second;
+        }
+        frames(2);
+    }
+};
+
+TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    ui::AppState& state = app->state;
+    fs::create_directories(dir / "docs");
+
+    ui::change_document_units(state, UnitSystem::Inches);
+    frames(2);
+    ASSERT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
+
+    const fs::path target = dir / "docs/bracket.cadpart";
+    ui::arm_file_dialog(state, platform::DialogKind::Save, target);
+    chord(x, *found, {{XK_Control_L, ControlMask}, {XK_Shift_L, ShiftMask}}, XK_s);
+    frames(3);
+    auto saved = load_part_file(target);
+    ASSERT_TRUE(saved) << state.status_text;
+    EXPECT_EQ(saved->units, UnitSystem::Inches);
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_TRUE(x.wait_for_window("bracket.cadpart - Korvex CAD", getpid(), std::chrono::seconds(10)))
+        << "the title follows the file and drops the unsaved mark";
+    EXPECT_EQ(ui::load_recent_files(state.recent_files_path).paths, std::vector<fs::path>{target});
+
+    Document shaft = new_part_document("Shaft");
+    shaft.units = UnitSystem::Centimeters;
+    const fs::path other = dir / "docs/shaft.cadpart";
+    ASSERT_TRUE(save_part_file(shaft, other));
+    ui::arm_file_dialog(state, platform::DialogKind::Open, other);
+    chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
+    frames(3);
+    EXPECT_EQ(state.file_path, other) << state.status_text;
+    EXPECT_EQ(state.part.units, UnitSystem::Centimeters);
+    EXPECT_EQ(ui::tab_count(state), 2u) << "the saved part keeps its tab";
+    EXPECT_TRUE(x.wait_for_window("shaft.cadpart - Korvex CAD", getpid(), std::chrono::seconds(10)));
+    EXPECT_EQ(ui::load_recent_files(state.recent_files_path).paths, (std::vector<fs::path>{other, target}));
+}
+
+TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
+    SKIP_WITHOUT_DISPLAY();
+    // The chooser keeps its settings through GSettings; this run has no session bus to reach it.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    std::atomic<bool> escaped{false};
+    // The chooser blocks this thread until it closes; a second client finds it and presses Escape.
+    std::thread user([&] {
+        X11Client x;
+        if (!x) return;
+        const auto dialog = x.wait_for_window("Open File", getpid(), std::chrono::seconds(20));
+        if (!dialog) {
+            // The chooser would wait for a user forever: end the run instead of hanging it.
+            std::fputs("the file chooser did not appear\n", stderr);
+            std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it take focus once mapped
+        x.raise_and_focus(*dialog);
+        const KeyCode escape = XKeysymToKeycode(x.display(), XK_Escape);
+        XTestFakeKeyEvent(x.display(), escape, True, CurrentTime);
+        XTestFakeKeyEvent(x.display(), escape, False, CurrentTime);
+        XSync(x.display(), False);
+        escaped = true;
+    });
+    platform::FileDialogRequest request;
+    request.filters = {{"CAD Part", {"cadpart"}}};
+    const auto result = platform::native_file_dialogs()->show(platform::DialogKind::Open, request);
+    user.join();
+    ASSERT_TRUE(escaped) << "the chooser window never appeared";
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(*result, std::nullopt) << "Escape is a cancel";
+}
+
+}  // namespace
+}  // namespace cad

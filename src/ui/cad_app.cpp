@@ -45,7 +45,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     }
 
     // Autosave backups left by an earlier run are offered for recovery.
-    queue_recovery_candidates(state, {});
+    queue_recovery_candidates(state, state.recent_files.paths);
     publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.

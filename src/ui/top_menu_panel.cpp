@@ -8,6 +8,7 @@
 
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
+#include "ui/recent_files.h"
 #include "ui/recent_menu.h"
 #include "ui/top_bar.h"
 #include "ui/window_title.h"
@@ -64,6 +65,9 @@ void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
     if (pending && is_command_available(state, *pending)) dispatch_app_command(state, *pending);
 }
 
-void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout) { top_menu_panel(ctx, state, layout, {}); }
+void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout) {
+    const std::vector<std::filesystem::path> recent = state.recent_files.paths;  // a command may change the list
+    top_menu_panel(ctx, state, layout, recent);
+}
 
 }  // namespace cad::ui

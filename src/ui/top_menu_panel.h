@@ -19,8 +19,7 @@ inline constexpr float kTopMenuPanelHeight = 32.0f;
 // The panel with the recent documents the caller lists, most recent first.
 void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
                     std::span<const std::filesystem::path> recent_files);
-// The panel as the frame draws it. The recent-files list is not kept in the state yet, so Open
-// Recent lists nothing.
+// The panel as the frame draws it, with the state's recent files.
 void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout);
 
 }  // namespace cad::ui

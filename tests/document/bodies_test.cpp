@@ -3,6 +3,7 @@
 // the ordinal of a body among the result bodies, the toggle that never removes an entry, datum
 // visibility that stores only hidden datums, kind sets that do not arbitrate, and the undo labels.
 #include "document/bodies.h"
+#include "document/part_edits.h"
 
 #include <gtest/gtest.h>
 

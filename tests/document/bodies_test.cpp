@@ -116,7 +116,7 @@ TEST(BodyUndoSteps, EachEditIsOneLabelledStepThatUndoesCleanly) {
     const FeatureId datum = id_n<FeatureId>(7);
     Document doc = new_part_document("Part1");
     PartUndoStack stack;
-    undo_toggle_body_visibility(stack, doc, kA);
+    undo_toggle_body_visibility(stack, doc, kA, true);
     undo_rename_body(stack, doc, kA, "Shaft");
     undo_set_datum_visible(stack, doc, datum, false);
     EXPECT_EQ(undo_labels_newest_first(stack),

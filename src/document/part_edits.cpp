@@ -125,8 +125,7 @@ std::expected<void, CadError> undo_edit_design_table_cell(PartUndoStack& stack, 
 }
 
 std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack, Document& document,
-                                                           std::string_view configuration,
-                                                           std::string_view parameter) {
+                                                           std::string_view configuration, std::string_view parameter) {
     return record_undo_and_apply(stack, "clear design table cell", document,
                                  [&](Document& d) { return clear_design_table_cell(d, configuration, parameter); });
 }
@@ -147,8 +146,8 @@ FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string
     });
 }
 
-FeatureId undo_sheet_metal_start(PartUndoStack& stack, Document& document, SheetMetalStart kind,
-                                 std::string_view name, FeatureDef def, const SheetParams& params,
+FeatureId undo_sheet_metal_start(PartUndoStack& stack, Document& document, SheetMetalStart kind, std::string_view name,
+                                 FeatureDef def, const SheetParams& params,
                                  const std::vector<SketchId>& consumed_sketches) {
     const std::string_view label =
         kind == SheetMetalStart::ConvertToSheetMetal ? "convert to sheet metal" : "add base flange";
@@ -317,8 +316,7 @@ void undo_edit_body_appearance(PartUndoStack& stack, Document& document, const B
                           [&](Document& d) { set_body_appearance(d, body, appearance); });
 }
 
-void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body,
-                                 bool currently_visible) {
+void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body, bool currently_visible) {
     record_undo_and_apply(stack, kToggleBodyVisibilityLabel, document,
                           [&](Document& d) { d.body_visibility.insert_or_assign(body, !currently_visible); });
 }
@@ -460,10 +458,10 @@ void undo_change_units(PartUndoStack& stack, Document& document, UnitSystem unit
     record_undo_and_apply(stack, "change units", document, [&](Document& d) { d.units = units; });
 }
 
-void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name,
-                                 std::string value) {
-    record_undo_and_apply(stack, "edit document property", document,
-                          [&](Document& d) { d.custom_properties.insert_or_assign(std::string(name), std::move(value)); });
+void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name, std::string value) {
+    record_undo_and_apply(stack, "edit document property", document, [&](Document& d) {
+        d.custom_properties.insert_or_assign(std::string(name), std::move(value));
+    });
 }
 
 }  // namespace cad

@@ -58,8 +58,7 @@ std::expected<void, CadError> undo_edit_design_table_cell(PartUndoStack& stack, 
                                                           std::string_view configuration, std::string_view parameter,
                                                           std::string text);
 std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack, Document& document,
-                                                           std::string_view configuration,
-                                                           std::string_view parameter);
+                                                           std::string_view configuration, std::string_view parameter);
 void undo_edit_dimension(PartUndoStack& stack, Document& document, const SketchId& sketch,
                          const ConstraintId& dimension, std::string text);
 
@@ -71,8 +70,8 @@ FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string
 
 enum class SheetMetalStart : std::uint8_t { ConvertToSheetMetal = 0, BaseFlange = 1 };
 // Sets the sheet parameters and marks every feature, hides the listed sketches, inserts the feature.
-FeatureId undo_sheet_metal_start(PartUndoStack& stack, Document& document, SheetMetalStart kind,
-                                 std::string_view name, FeatureDef def, const SheetParams& params,
+FeatureId undo_sheet_metal_start(PartUndoStack& stack, Document& document, SheetMetalStart kind, std::string_view name,
+                                 FeatureDef def, const SheetParams& params,
                                  const std::vector<SketchId>& consumed_sketches);
 
 // True when the feature moved.
@@ -134,8 +133,7 @@ inline constexpr std::string_view kRenameBodyLabel = "rename body";
 inline constexpr std::string_view kToggleDatumVisibilityLabel = "toggle datum visibility";
 
 // Stores the inverse of the visibility the caller saw (an entry is made when there is none).
-void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body,
-                                 bool currently_visible);
+void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body, bool currently_visible);
 void undo_rename_body(PartUndoStack& stack, Document& document, const BodyId& body, std::string name);
 // The feature tree's toggle: the inverse of the visibility the caller saw.
 void undo_toggle_datum_visibility(PartUndoStack& stack, Document& document, const FeatureId& datum,
@@ -181,7 +179,6 @@ void undo_hide_reference_planes(PartUndoStack& stack, Document& document, const 
 
 // Stored lengths stay in millimetres: only the display choice changes.
 void undo_change_units(PartUndoStack& stack, Document& document, UnitSystem units);
-void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name,
-                                 std::string value);
+void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name, std::string value);
 
 }  // namespace cad

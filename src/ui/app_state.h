@@ -26,6 +26,7 @@
 #include "platform/user_files.h"
 #include "ui/app_command.h"
 #include "ui/command_palette_state.h"
+#include "ui/delete_routing.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
 #include "ui/ui_settings.h"
@@ -113,6 +114,10 @@ struct AppState : DocumentSession {
     CommandTab command_manager_tab = CommandTab::Features;
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
     BarCustomizerState customize;         // the shortcut-bar customiser
+
+    // ---- deletion and cancelled commands
+    std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
+    std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

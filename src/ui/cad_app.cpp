@@ -4,6 +4,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "ui/cancel_command.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
 #include "ui/font_setup.h"
@@ -41,6 +42,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    app.services.cancel_active_command = cancel_active_command;
     return app;
 }
 

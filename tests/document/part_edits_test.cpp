@@ -33,8 +33,10 @@ struct Fixture {
     BodyId body;
 
     Fixture() {
-        s1 = add_sketch(doc, SketchNode{"Sketch1", new_sketch_for_node(), PlaneRef(plane_ref::Reference{RefPlane::XY}), true});
-        s2 = add_sketch(doc, SketchNode{"Sketch2", new_sketch_for_node(), PlaneRef(plane_ref::Reference{RefPlane::XY}), true});
+        s1 = add_sketch(
+            doc, SketchNode{"Sketch1", new_sketch_for_node(), PlaneRef(plane_ref::Reference{RefPlane::XY}), true});
+        s2 = add_sketch(
+            doc, SketchNode{"Sketch2", new_sketch_for_node(), PlaneRef(plane_ref::Reference{RefPlane::XY}), true});
         t1 = add_sketch_3d(doc, Sketch3dNode{"3DSketch1", {}, true});
         a = insert_feature_node(doc, "A", test::using_sketch(s1));
         b = insert_feature_node(doc, "B", test::on(a));
@@ -70,10 +72,10 @@ std::vector<EditCase> every_edit() {
         {"delete configuration", [](S& s, F& f) { (void)undo_delete_configuration(s, f.doc, "C1"); }},
         {"rename configuration", [](S& s, F& f) { (void)undo_rename_configuration(s, f.doc, "C1", "Long"); }},
         {"switch to configuration 'C1'", [](S& s, F& f) { (void)undo_switch_configuration(s, f.doc, "C1"); }},
-        {"edit design table cell",
-         [](S& s, F& f) { (void)undo_edit_design_table_cell(s, f.doc, "C1", "w", "20"); }},
+        {"edit design table cell", [](S& s, F& f) { (void)undo_edit_design_table_cell(s, f.doc, "C1", "w", "20"); }},
         {"edit dimension", [](S& s, F& f) { undo_edit_dimension(s, f.doc, f.s1, ConstraintId::new_id(), "w*2"); }},
-        {"reorder feature \"C\"", [](S& s, F& f) {
+        {"reorder feature \"C\"",
+         [](S& s, F& f) {
              // B rests on A and cannot move above it; an independent third feature can.
              insert_feature_node(f.doc, "C", test::independent());
              s = {};
@@ -82,13 +84,14 @@ std::vector<EditCase> every_edit() {
         {"set material", [](S& s, F& f) { undo_set_material(s, f.doc, material::Brass{}); }},
         {"set body material", [](S& s, F& f) { undo_set_body_material(s, f.doc, f.body, material::Copper{}); }},
         {"edit body appearance",
-         [](S& s, F& f) { undo_edit_body_appearance(s, f.doc, f.body, Appearance{{0.1f, 0.2f, 0.3f}, 0.5f}); }},
+         [](S& s, F& f) {
+             undo_edit_body_appearance(s, f.doc, f.body, Appearance{{0.1f, 0.2f, 0.3f}, 0.5f});
+         }},
         {"delete global", [](S& s, F& f) { undo_delete_global(s, f.doc, "w"); }},
         {"roll back to feature 1", [](S& s, F& f) { undo_set_rollback(s, f.doc, 1); }},
         {"toggle datum visibility", [](S& s, F& f) { undo_toggle_datum_visibility(s, f.doc, f.b, true); }},
         {"suppress", [](S& s, F& f) { undo_suppress_feature(s, f.doc, f.b, false); }},
-        {"add feature",
-         [](S& s, F& f) { undo_add_feature(s, f.doc, "Boss2", test::using_sketch(f.s2), {f.s2}); }},
+        {"add feature", [](S& s, F& f) { undo_add_feature(s, f.doc, "Boss2", test::using_sketch(f.s2), {f.s2}); }},
         {"add base flange",
          [](S& s, F& f) {
              undo_sheet_metal_start(s, f.doc, SheetMetalStart::BaseFlange, "Base-Flange1", BaseFlange{},
@@ -96,7 +99,9 @@ std::vector<EditCase> every_edit() {
          }},
         {"set sheet params", [](S& s, F& f) { undo_set_sheet_params(s, f.doc, SheetParams{.thickness_mm = 4}); }},
         {"import sheet-metal table",
-         [](S& s, F& f) { undo_import_sheet_metal_table(s, f.doc, std::vector<GaugeRow>{{14, 1.9}}); }},
+         [](S& s, F& f) {
+             undo_import_sheet_metal_table(s, f.doc, std::vector<GaugeRow>{{14, 1.9}});
+         }},
         {"edit bend allowance override",
          [](S& s, F& f) {
              bool changed = false;
@@ -120,11 +125,18 @@ std::vector<EditCase> every_edit() {
         {"toggle body visibility", [](S& s, F& f) { undo_toggle_body_visibility(s, f.doc, f.body, true); }},
         {"rename body", [](S& s, F& f) { undo_rename_body(s, f.doc, f.body, "Shaft"); }},
         {"delete 2 items",
-         [](S& s, F& f) { undo_delete_tree_items(s, f.doc, "delete 2 items", {f.a, f.b}, {}, {f.t1}, {f.s1}); }},
+         [](S& s, F& f) {
+             undo_delete_tree_items(s, f.doc, "delete 2 items", {f.a, f.b}, {}, {f.t1}, {f.s1});
+         }},
         {"new 3D sketch", [](S& s, F& f) { undo_new_3d_sketch(s, f.doc, "3DSketch2"); }},
         {"add 3D line",
-         [](S& s, F& f) { EXPECT_TRUE(undo_add_3d_line(s, f.doc, f.t1, {0, 0, 0}, {1, 2, 3})); }},
-        {"add 3D point", [](S& s, F& f) { EXPECT_TRUE(undo_add_3d_point(s, f.doc, f.t1, {4, 5, 6})); }},
+         [](S& s, F& f) {
+             EXPECT_TRUE(undo_add_3d_line(s, f.doc, f.t1, {0, 0, 0}, {1, 2, 3}));
+         }},
+        {"add 3D point",
+         [](S& s, F& f) {
+             EXPECT_TRUE(undo_add_3d_point(s, f.doc, f.t1, {4, 5, 6}));
+         }},
         {"rename 3D sketch", [](S& s, F& f) { undo_rename_3d_sketch(s, f.doc, f.t1, "Path"); }},
         {"set 3D sketch visibility", [](S& s, F& f) { undo_set_3d_sketch_visibility(s, f.doc, f.t1, false); }},
         {"switch 3D sketch plane",
@@ -224,14 +236,17 @@ TEST(PartEdits, GaugeSelectionFollowsTheThicknessAndRefusesUnknownGauges) {
 
     // Defaults first (thickness 1), then radius and reliefs that matched it follow gauge 10's 3.0.
     ASSERT_TRUE(undo_select_sheet_metal_gauge(stack, f.doc, 10));
-    EXPECT_EQ(*f.doc.sheet_params,
-              (SheetParams{.thickness_mm = 3.0, .bend_radius_mm = 3.0, .k_factor = 0.44, .relief = Relief::Rect,
-                           .relief_width_mm = 3.0, .relief_depth_mm = 3.0}));
+    EXPECT_EQ(*f.doc.sheet_params, (SheetParams{.thickness_mm = 3.0,
+                                                .bend_radius_mm = 3.0,
+                                                .k_factor = 0.44,
+                                                .relief = Relief::Rect,
+                                                .relief_width_mm = 3.0,
+                                                .relief_depth_mm = 3.0}));
     EXPECT_EQ(marked(f.doc).size(), f.doc.features.size());
 
     // A radius below half the new thickness is raised to half; a larger relief stays.
-    f.doc.sheet_params = SheetParams{.thickness_mm = 3.0, .bend_radius_mm = 0.5, .relief_width_mm = 4.0,
-                                     .relief_depth_mm = 0.0};
+    f.doc.sheet_params =
+        SheetParams{.thickness_mm = 3.0, .bend_radius_mm = 0.5, .relief_width_mm = 4.0, .relief_depth_mm = 0.0};
     f.doc.gauge_table.push_back({8, 4.2});
     ASSERT_TRUE(select_gauge(f.doc, 8));
     EXPECT_DOUBLE_EQ(f.doc.sheet_params->bend_radius_mm, 2.1);

@@ -61,7 +61,7 @@ struct Snapshot {
 };
 
 TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
-    make_unsaved();  // Undo is available, and a dirty part shows that nothing was saved or replaced
+    make_unsaved();  // a dirty part shows that nothing was saved or replaced
     state.template_files = {dir / "bracket.cadpart"};
     state.part.configurations["Light"] = {};
     struct Case {
@@ -72,7 +72,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     const Case cases[] = {
         {K::Save, EditorMode::Part, "Save is not available in this version"},
         {K::SaveAs, EditorMode::Part, "Save As is not available in this version"},
-        {K::Undo, EditorMode::Part, "Undo is not available in this version"},
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
         {K::Options, EditorMode::Part, "Options is not available in this version"},
         {K::DocumentProperties, EditorMode::Part, "Document Properties is not available in this version"},

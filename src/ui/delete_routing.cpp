@@ -81,7 +81,6 @@ void delete_tree_items(AppState& state, const DeletePlan& plan, std::string_view
         }
         return false;
     });
-    cancel_feature_preview(state);
     request_rebuild(state);
 }
 
@@ -153,7 +152,7 @@ bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> ta
     }
     if (candidates.empty()) return false;
     if (state.confirm_delete) {
-        state.pending_delete = PendingDelete{.candidates = std::move(candidates)};
+        state.pending_delete.emplace().candidates = std::move(candidates);
         return true;
     }
     std::vector<DeleteTarget> all;

@@ -246,7 +246,7 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.customize.open,
+        .keys_held = state.customize.open || state.pending_delete.has_value(),
     };
     const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette.open);
     const ImGuiID active = ImGui::GetActiveID();

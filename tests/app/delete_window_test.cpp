@@ -1,7 +1,7 @@
 // Deleting a feature in the real window: with a part of two datum planes and the second one
 // selected, the Delete key asks "Confirm Delete" (its window and buttons are accessibility
-// nodes), Enter answers Yes and the plane is gone in one undo step, and the Edit menu's Undo,
-// dispatched as the menu does, brings it back.
+// nodes), which holds the S key; Enter answers Yes and the plane is gone in one undo step, and
+// the Edit menu's Undo, dispatched as the menu does, brings it back and rebuilds both planes.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -68,6 +68,9 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     EXPECT_TRUE(heading);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "Yes to All", "No", "Cancel"}));
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
+    tap(x, *found, XK_s);
+    frames(2);
+    EXPECT_FALSE(state.command_palette.open) << "the open question holds the S key";
 
     tap(x, *found, XK_Return);
     frames(3);

@@ -3,7 +3,7 @@
 // name the user gave a body, whether a body or a datum is shown, and which kind set (sheet metal,
 // surface, curve) a body belongs to. The viewport, the selection labels and the exporters ask
 // these for every body they show; the editors change names and visibility through the undo
-// wrappers at the end. Everything runs on the thread that owns the document.
+// steps of part_edits.h. Everything runs on the thread that owns the document.
 //
 // Entries are keyed by id only: nothing here removes the entry of a body that no longer exists,
 // and a lookup of an id without an entry gives the default (visible, default name).
@@ -16,7 +16,6 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
-#include "document/undo.h"
 
 namespace cad {
 
@@ -52,15 +51,5 @@ void toggle_body_visibility(Document& document, const BodyId& body);
 
 // Stores `name` as the body's entry, replacing an earlier one.
 void rename_body(Document& document, const BodyId& body, std::string name);
-
-// ---- the editors' undo steps -------------------------------------------------------------------
-
-inline constexpr std::string_view kToggleBodyVisibilityLabel = "toggle body visibility";
-inline constexpr std::string_view kRenameBodyLabel = "rename body";
-inline constexpr std::string_view kToggleDatumVisibilityLabel = "toggle datum visibility";
-
-void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body);
-void undo_rename_body(PartUndoStack& stack, Document& document, const BodyId& body, std::string name);
-void undo_set_datum_visible(PartUndoStack& stack, Document& document, const FeatureId& datum, bool visible);
 
 }  // namespace cad

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/materials.h"
+#include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/requests.h"
 
@@ -128,7 +129,7 @@ void toggle_section_option(AppState& state) {
 
 void change_document_units(AppState& state, UnitSystem units) {
     if (state.part.units == units) return;
-    record_undo_and_apply(state.part_history, "change units", state.part, [units](Document& d) { d.units = units; });
+    undo_change_units(state.part_history, state.part, units);
 }
 
 void set_custom_material_command(AppState& state, std::string_view name) {
@@ -136,21 +137,18 @@ void set_custom_material_command(AppState& state, std::string_view name) {
     if (part.assigned_custom_material == name) return;
     // An undo step that changes nothing would leave the user undoing nothing.
     if (!find_custom_material(part, name)) return;
-    record_undo_and_apply(state.part_history, kSetCustomMaterialLabel, state.part,
-                          [name](Document& d) { set_custom_material(d, name); });
+    undo_set_custom_material(state.part_history, state.part, name);
 }
 
 void set_body_material_command(AppState& state, const BodyId& body, const Material& material) {
     if (body_material_index(state.part, body) == material) return;
-    record_undo_and_apply(state.part_history, kSetBodyMaterialLabel, state.part,
-                          [&](Document& d) { set_body_material(d, body, material); });
+    undo_set_body_material(state.part_history, state.part, body, material);
 }
 
 void edit_body_appearance_command(AppState& state, const BodyId& body, const Appearance& appearance) {
     const Appearance valid = sanitize_appearance(appearance);
     if (valid == body_display_color(state.part, body)) return;
-    record_undo_and_apply(state.part_history, kEditBodyAppearanceLabel, state.part,
-                          [&](Document& d) { set_body_appearance(d, body, valid); });
+    undo_edit_body_appearance(state.part_history, state.part, body, valid);
 }
 
 }  // namespace cad::ui

@@ -30,6 +30,7 @@
 #include "ui/app_command.h"
 #include "ui/box_selection.h"
 #include "ui/command_palette_state.h"
+#include "ui/delete_routing.h"
 #include "ui/document_session.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
@@ -170,6 +171,9 @@ struct AppState : DocumentSession {
     std::uint8_t help_topic = 255;        // 0, 1 or 2; 255: none open
     std::uint8_t stl_export_format = 0;   // 0 binary, 1 ASCII
     std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
+    // ---- deletion and cancelled commands
+    std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
+    std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

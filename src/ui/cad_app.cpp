@@ -5,6 +5,7 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "ui/autosave.h"
+#include "ui/cancel_command.h"
 #include "ui/close_prompts.h"
 #include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
@@ -74,6 +75,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.unsaved_changes_dialog = unsaved_changes_dialog;
     app.services.save_part_changes_dialog = save_part_changes_dialog;
     app.services.autosave_tick = autosave_tick;
+    app.services.cancel_active_command = cancel_active_command;
     return app;
 }
 

@@ -7,10 +7,12 @@
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
 #include "ui/command_palette.h"
+#include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
 #include "ui/new_document_window.h"
 #include "ui/requests.h"
 #include "ui/templates.h"
+#include "ui/undo_redo.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -100,6 +102,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToggleSectionView: return toggle_section(state, command);
         case K::Rebuild: return rebuild(state, command);
 
+        // ---- undo and the delete confirmation
+        case K::Undo: return cmd_undo(state);
+        case K::Redo: return cmd_redo(state);
+        case K::Delete: return cmd_delete_selection(state);
+
         // ---- the palette and the shortcut bars
         case K::OpenCommandPalette: return open_command_palette(state, std::nullopt);
         case K::Customize: return open_customize_bar(state, shortcut_bar_for_mode(state.editor_mode));
@@ -136,10 +143,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ExportSheetPdf:
         case K::ExportFlatPatternDxf:
         case K::ExportFlatPatternSheet:
-        // ---- undo and the delete confirmation
-        case K::Undo:
-        case K::Redo:
-        case K::Delete:
         // ---- windows, dialogs and panels of the chrome
         case K::ToggleMeasure:
         case K::ShowMassProperties:

@@ -84,15 +84,7 @@ bool sketch_dxf_export_ready(const AppState& s) {
 }
 
 std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
-    // Nothing can be selected yet, so every mode answers its "select first" sentence.
-    switch (s.editor_mode) {
-        case EditorMode::Part: return "Select a feature or sketch in the VivedizOzurevi to delete it";
-        case EditorMode::Sketch: return "Select sketch entities, a dimension or a relation to delete";
-        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
-        case EditorMode::Assembly: return "Select a component to delete it";
-        case EditorMode::Drawing: return "Select a view, dimension or annotation on the sheet to delete it";
-    }
-    return std::nullopt;
+    return delete_unavailable_reason_text(s);
 }
 
 std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) {

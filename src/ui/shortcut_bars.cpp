@@ -9,7 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "ui/command_executor.h"
+#include "ui/app_files.h"
+#include "ui/undo_redo.h"
 #include "ui/command_palette.h"
 #include "ui/command_registry.h"
 #include "ui/frame_update.h"
@@ -276,7 +277,7 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.customize.open,
+        .keys_held = state.customize.open || state.pending_delete.has_value(),
     };
     const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette.open);
     const ImGuiID active = ImGui::GetActiveID();
@@ -308,7 +309,8 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = state.equations_dialog_open || state.command_palette.open,
+        .tool_window = state.combine_split_open || state.equations_dialog_open || state.command_palette.open ||
+                       state.pending_delete.has_value(),
         .modal = modal_open,
         .customize_window = state.customize.open,
         .toolkit_wants_text = wants_text,
@@ -323,9 +325,9 @@ bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_ope
 void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open) {
     if (shortcut_keys_blocked(ctx, state, modal_open)) return;
     const UndoRedoKeys keys = ctx_undo_redo_keys(ctx);
-    if (keys.undo) execute_app_command(state, AppCommand(CommandKind::Undo));
-    if (keys.redo) execute_app_command(state, AppCommand(CommandKind::Redo));
-    if (keys.save) execute_app_command(state, AppCommand(CommandKind::Save));
+    if (keys.undo) cmd_undo(state);
+    if (keys.redo) cmd_redo(state);
+    if (keys.save) cmd_save_document(state);
 }
 
 }  // namespace cad::ui

@@ -4,6 +4,7 @@
 
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
+#include "ui/confirm_delete.h"
 #include "ui/document_properties_window.h"
 #include "ui/draw_list_painter.h"
 #include "ui/new_document_window.h"
@@ -71,6 +72,9 @@ void new_document_window(UiContext& ctx, AppState& state) {
 }
 
 void windows_and_dialogs(AppState& state, UiContext& ctx) {
+    // The Delete key opens the confirmation, which stands over the other windows' keys.
+    delete_key_handler(ctx, state);
+    confirm_delete_dialog(ctx, state);
     if (state.new_document_open) new_document_window(ctx, state);
     if (state.document_properties_open) document_properties_window(ctx, state);
     if (state.options_open) options_window(ctx, state);

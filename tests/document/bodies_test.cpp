@@ -3,6 +3,7 @@
 // the ordinal of a body among the result bodies, the toggle that never removes an entry, datum
 // visibility that stores only hidden datums, kind sets that do not arbitrate, and the undo labels.
 #include "document/bodies.h"
+#include "document/part_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(BodyUndoSteps, EachEditIsOneLabelledStepThatUndoesCleanly) {
     const FeatureId datum = id_n<FeatureId>(7);
     Document doc = new_part_document("Part1");
     PartUndoStack stack;
-    undo_toggle_body_visibility(stack, doc, kA);
+    undo_toggle_body_visibility(stack, doc, kA, true);
     undo_rename_body(stack, doc, kA, "Shaft");
     undo_set_datum_visible(stack, doc, datum, false);
     EXPECT_EQ(undo_labels_newest_first(stack),

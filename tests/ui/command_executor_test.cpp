@@ -61,7 +61,7 @@ struct Snapshot {
 };
 
 TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
-    make_unsaved();  // Undo is available, and a dirty part shows that nothing was saved or replaced
+    make_unsaved();  // a dirty part shows that nothing was saved or replaced
     state.template_files = {dir / "bracket.cadpart"};
     state.part.configurations["Light"] = {};
     struct Case {
@@ -70,7 +70,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         std::string_view status;
     };
     const Case cases[] = {
-        {K::Undo, EditorMode::Part, "Undo is not available in this version"},
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
         {K::ToggleSketches, EditorMode::Part, "Sketches is not available in this version"},
         {K::NewSketchXY, EditorMode::Part, "Sketch is not available in this version"},

@@ -1,0 +1,35 @@
+#include "ui/cancel_command.h"
+
+#include "ui/app_state.h"
+#include "ui/requests.h"
+
+namespace cad::ui {
+
+void close_feature_command(AppState& state) {
+    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    cancel_feature_preview(state);
+    state.last_closed_command_key = std::move(key);
+    clear_preview_unavailable_status(state);
+}
+
+void cancel_active_command(AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) {
+        // The drawing tool keeps no picks, previews or hover of its own in this version.
+        state.status_text = "Drawing tool canceled";
+        return;
+    }
+    // Project Geometry, waiting profile commands, property-manager pages, the sheet-metal and
+    // mate commands, face collection and feature edits keep no state yet: with none of them
+    // active, Escape closes the feature command.
+    close_feature_command(state);
+}
+
+bool clear_selection(AppState& state) {
+    const bool had_something = !state.selection.empty() || state.hovered.has_value();
+    state.selection.clear();
+    state.hovered.reset();
+    if (had_something) state.status_text = "Selection cleared";
+    return had_something;
+}
+
+}  // namespace cad::ui

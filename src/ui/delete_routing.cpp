@@ -1,0 +1,194 @@
+#include "ui/delete_routing.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/app_state.h"
+#include "ui/requests.h"
+
+namespace cad::ui {
+
+namespace {
+
+bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) {
+    return std::ranges::any_of(list, [&](const DeleteTarget& x) { return same_delete_target(x, t); });
+}
+
+bool editing_sketch(const AppState& state, const SketchId& id) {
+    const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    return sketch_mode && state.active_sketch == id;
+}
+
+// The name the confirmation shows, or none when the target is gone or refused (a refusal sets
+// the status line).
+std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t) {
+    const Document& part = state.part;
+    switch (t.kind) {
+        case DeleteTargetKind::Feature: {
+            const FeatureNode* node = find_feature(part, FeatureId(t.id));
+            if (!node) return std::nullopt;
+            return node->name;
+        }
+        case DeleteTargetKind::Sketch:
+        case DeleteTargetKind::Sketch3d: {
+            const SketchId id(t.id);
+            std::optional<std::string> name;
+            if (t.kind == DeleteTargetKind::Sketch) {
+                if (auto it = part.sketches.find(id); it != part.sketches.end()) name = it->second.name;
+            } else if (auto it = part.sketches_3d.find(id); it != part.sketches_3d.end()) {
+                name = it->second.name;
+            }
+            if (name && editing_sketch(state, id)) {
+                state.status_text = fmt::format("Cannot delete {}: Exit Sketch before deleting it", *name);
+                return std::nullopt;
+            }
+            return name;
+        }
+        case DeleteTargetKind::ReferenceMesh: {
+            auto it = part.reference_meshes.find(MeshRefId(t.id));
+            if (it == part.reference_meshes.end()) return std::nullopt;
+            return it->second.name;
+        }
+        case DeleteTargetKind::DrawingSheet:
+            // Without a drawing there are fewer than two sheets to choose from.
+            state.status_text = "Cannot remove the drawing's only sheet";
+            return std::nullopt;
+        case DeleteTargetKind::Component:
+        case DeleteTargetKind::Mate:
+        case DeleteTargetKind::ComponentPattern:
+        case DeleteTargetKind::DrawingView:
+            // No assembly or drawing is open in this version: nothing of these kinds exists.
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Applies the plan as one undo step and lets go of what was deleted.
+void delete_tree_items(AppState& state, const DeletePlan& plan, std::string_view label) {
+    if (plan.features.empty() && plan.sketches.empty() && plan.sketches_3d.empty()) return;
+    undo_delete_tree_items(state.part_history, state.part, label, plan.features, plan.sketches, plan.sketches_3d,
+                           plan.released_sketches);
+    // The tree, which would select the nearest remaining row, is not kept yet: the selection
+    // only drops the items that went.
+    std::erase_if(state.selection, [&](const SelectionItem& item) {
+        if (item.kind == SelectionKind::Feature) return !find_feature(state.part, FeatureId(item.id));
+        if (item.kind == SelectionKind::Sketch) {
+            return !state.part.sketches.contains(SketchId(item.id)) &&
+                   !state.part.sketches_3d.contains(SketchId(item.id));
+        }
+        return false;
+    });
+    request_rebuild(state);
+}
+
+}  // namespace
+
+std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
+    switch (s.editor_mode) {
+        // Sketch entities, dimensions and relations are not selected through this list yet.
+        case EditorMode::Sketch: return "Select sketch entities, a dimension or a relation to delete";
+        case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
+        case EditorMode::Assembly: return "Select a component to delete it";
+        case EditorMode::Drawing: return "Select a view, dimension or annotation on the sheet to delete it";
+        case EditorMode::Part:
+            // No property-manager page or property editor can hold an edit yet, so the left panel
+            // is never busy in part mode.
+            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the VivedizOzurevi to delete it";
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<DeleteTarget> part_delete_targets(const AppState& state) {
+    const Document& part = state.part;
+    std::vector<DeleteTarget> targets;
+    const auto add = [&](const DeleteTarget& t) {
+        if (!contains_target(targets, t)) targets.push_back(t);
+    };
+    for (const SelectionItem& item : state.selection) {
+        if (item.kind == SelectionKind::Sketch) {
+            const SketchId id(item.id);
+            if (part.sketches.contains(id)) add(DeleteTarget::sketch(id));
+            else if (part.sketches_3d.contains(id)) add(DeleteTarget::sketch_3d(id));
+        } else if (item.kind == SelectionKind::Feature) {
+            if (find_feature(part, FeatureId(item.id))) add(DeleteTarget::feature(FeatureId(item.id)));
+        }
+    }
+    return targets;
+}
+
+std::vector<DeleteTarget> tree_item_delete_targets(const AppState& state, const DeleteTarget& clicked) {
+    std::vector<DeleteTarget> selected = part_delete_targets(state);
+    if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
+    return {clicked};
+}
+
+void cmd_delete_selection(AppState& state) {
+    switch (state.editor_mode) {
+        case EditorMode::Part: {
+            const std::vector<DeleteTarget> targets = part_delete_targets(state);
+            collect_delete_candidates(state, targets);
+            return;
+        }
+        // Sketch entities, components and drawing items are not selected through this list yet,
+        // so these modes have nothing to delete; a 3D sketch never deletes through Delete.
+        case EditorMode::Sketch:
+        case EditorMode::Sketch3d:
+        case EditorMode::Assembly:
+        case EditorMode::Drawing: return;
+    }
+}
+
+bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets) {
+    if (state.pending_delete) return false;
+    std::vector<DeleteCandidate> candidates;
+    for (const DeleteTarget& t : targets) {
+        if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
+            continue;
+        if (auto name = candidate_name(state, t)) candidates.push_back({std::move(*name), t});
+    }
+    if (candidates.empty()) return false;
+    if (state.confirm_delete) {
+        state.pending_delete.emplace().candidates = std::move(candidates);
+        return true;
+    }
+    std::vector<DeleteTarget> all;
+    all.reserve(candidates.size());
+    for (const DeleteCandidate& c : candidates) all.push_back(c.target);
+    execute_delete_targets(state, all, false, false);
+    return true;
+}
+
+std::string part_delete_label(std::span<const DeleteTarget> part_targets) {
+    if (part_targets.size() != 1) return fmt::format("delete {} items", part_targets.size());
+    switch (part_targets.front().kind) {
+        case DeleteTargetKind::Sketch: return "delete sketch";
+        case DeleteTargetKind::Sketch3d: return "delete 3D sketch";
+        default: return "delete feature";
+    }
+}
+
+void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targets, bool delete_absorbed,
+                            bool delete_children) {
+    std::vector<DeleteTarget> part_items;
+    for (const DeleteTarget& t : targets) {
+        if (is_part_target(t)) part_items.push_back(t);
+    }
+    if (!part_items.empty()) {
+        const DeletePlan plan = apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children);
+        delete_tree_items(state, plan, part_delete_label(part_items));
+    }
+    // Components, mates, patterns and drawing items have no document in this version; only the
+    // part's reference meshes remain.
+    for (const DeleteTarget& t : targets) {
+        if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
+        const MeshRefId id(t.id);
+        if (!state.part.reference_meshes.contains(id)) continue;
+        undo_delete_reference_mesh(state.part_history, state.part, id);
+    }
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,92 @@
+// Deleting a feature in the real window: with a part of two datum planes and the second one
+// selected, the Delete key asks "Confirm Delete" (its window and buttons are accessibility
+// nodes), which holds the S key; Enter answers Yes and the plane is gone in one undo step, and
+// the Edit menu's Undo, dispatched as the menu does, brings it back and rebuilds both planes.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "document/history.h"
+#include "ui/command_executor.h"
+#include "ui/confirm_delete.h"
+#include "ui/delete_routing.h"
+#include "ui/requests.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+void tap(const X11Client& x, Window w, KeySym key) {
+    x.key(w, key, true);
+    x.key(w, key, false);
+}
+
+std::vector<std::string> feature_names(const Document& doc) {
+    std::vector<std::string> names;
+    for (const FeatureNode& n : doc.features) names.push_back(n.name);
+    return names;
+}
+
+TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
+    shell->ui().access().set_enabled(true);
+    ui::AppState& state = app->state;
+    // The window shell gives the confirmation and the Delete key their frame slot as the
+    // application's dialogs will.
+    app->services.windows_and_dialogs = [](ui::AppState& s, ui::UiContext& ctx) {
+        ui::delete_key_handler(ctx, s);
+        ui::confirm_delete_dialog(ctx, s);
+    };
+    insert_feature_node(state.part, "Plane1",
+                        ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
+    const FeatureId second =
+        insert_feature_node(state.part, "Plane2",
+                            ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XZ}), 5.0}});
+    ui::request_rebuild(state);
+
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    state.selection = {ui::SelectionItem::feature(second)};
+
+    tap(x, *found, XK_Delete);
+    frames(3);
+    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
+    std::vector<std::string> buttons;
+    bool heading = false;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        if (n.window != ImHashStr("Confirm Delete")) continue;
+        if (n.role == ui::AccessRole::Button) buttons.push_back(n.label);
+        heading = heading || n.label == "Are you sure you want to delete 'Plane2'?";
+    }
+    EXPECT_TRUE(heading);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "Yes to All", "No", "Cancel"}));
+    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
+    tap(x, *found, XK_s);
+    frames(2);
+    EXPECT_FALSE(state.command_palette.open) << "the open question holds the S key";
+
+    tap(x, *found, XK_Return);
+    frames(3);
+    EXPECT_FALSE(state.pending_delete);
+    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"}));
+    ASSERT_FALSE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
+
+    ui::dispatch_app_command(state, ui::CommandKind::Undo);
+    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
+    // The restored part rebuilds both planes again.
+    for (int i = 0; i < 200 && !state.status_text.starts_with("Rebuilt"); ++i) frames(1);
+    EXPECT_TRUE(state.status_text.starts_with("Rebuilt 2 feature(s)")) << state.status_text;
+    EXPECT_TRUE(state.rebuild_errors.empty());
+}
+
+}  // namespace
+}  // namespace cad

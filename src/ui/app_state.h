@@ -113,6 +113,10 @@ struct AppState : DocumentSession {
     CommandTab command_manager_tab = CommandTab::Features;
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
     BarCustomizerState customize;         // the shortcut-bar customiser
+
+    // ---- the heads-up toolbar: its open menu (255: none) and what a click may pick
+    std::uint8_t open_heads_up_menu = 255;
+    PickFilter pick_filter = PickFilter::All;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -8,8 +8,10 @@
 #include "ui/document_tabs.h"
 #include "ui/font_setup.h"
 #include "ui/frame_update.h"
+#include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "ui/symbol_assets.h"
+#include "ui/zoom_fit.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -38,9 +40,13 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery.
     queue_recovery_candidates(state, {});
 
+    // Zoom to Fit (F, the toolbar, the first rebuild of an opened part) and Normal To (Space).
+    state.hooks.fit_view_to_model = fit_view_to_model;
+
     CadApp app;
     app.state = std::move(state);
     app.services.command_manager_bar = command_manager_bar;
+    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     return app;
 }
 

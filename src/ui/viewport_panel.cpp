@@ -11,8 +11,10 @@
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
+#include "ui/overlays.h"
 #include "ui/pick_candidates.h"
 #include "ui/requests.h"
+#include "ui/zoom_fit.h"
 #include "viewport/paint_callback.h"
 
 namespace cad::ui {
@@ -354,6 +356,13 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
     viewport_drag_end(state, input.has_focus, escape, false, false);
 
+    // The heads-up toolbar and the view cube take the pointer and the click before navigation
+    // and picking see them; a click they used is no click on the model.
+    const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
+    const bool primary_click = response.clicked;
+    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
+    if (overlays.took_click) response.clicked = false;
+
     // 12. Navigation and the status text.
     NavigationInput nav;
     nav.hovered = response.hovered;
@@ -368,13 +377,14 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.hover_pos = hover;
     nav.size = rect.size();
     nav.busy = busy;
+    nav.over_heads_up = overlays.over_heads_up;
     nav.sketch_mode = sketch_mode(state.editor_mode);
     nav.interaction_holds_pointer = state.section_drag_active;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
     update_activity_status(state.status_text, step.activity);
-    if (response.hovered) set_cursor(viewport_cursor(step.activity, false));
+    if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls()));
 
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
@@ -387,6 +397,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
                           state.display_mode, viewport_appearance(dark));
+    if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
+    {
+        DrawListPainter painter(ctx, draw);
+        view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
+    }
     draw->PopClipRect();
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
@@ -395,7 +410,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || response.dragged) ctx.request_repaint();
+    if (animating || state.camera.animation || response.dragged) ctx.request_repaint();
     return response;
 }
 

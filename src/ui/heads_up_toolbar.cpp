@@ -17,8 +17,8 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::array<StandardView, 7> kMenuViews{StandardView::Front, StandardView::Back,   StandardView::Left,
-                                                 StandardView::Right, StandardView::Top,    StandardView::Bottom,
+constexpr std::array<StandardView, 7> kMenuViews{StandardView::Front,    StandardView::Back, StandardView::Left,
+                                                 StandardView::Right,    StandardView::Top,  StandardView::Bottom,
                                                  StandardView::Isometric};
 constexpr std::array<std::string_view, 7> kViewLabels{"Front", "Back", "Left", "Right", "Top", "Bottom", "Isometric"};
 constexpr std::array<std::string_view, 3> kStyleLabels{"Shaded", "Shaded with Edges", "Wireframe"};
@@ -35,20 +35,24 @@ constexpr std::array<std::string_view, 6> kTooltips{
 };
 
 // The menu each button opens; None for the buttons that run a command.
-constexpr std::array<HeadsUpMenu, 6> kButtonMenus{HeadsUpMenu::None, HeadsUpMenu::ViewOrientation,
+constexpr std::array<HeadsUpMenu, 6> kButtonMenus{HeadsUpMenu::None,         HeadsUpMenu::ViewOrientation,
                                                   HeadsUpMenu::DisplayStyle, HeadsUpMenu::None,
-                                                  HeadsUpMenu::None, HeadsUpMenu::SelectionFilter};
+                                                  HeadsUpMenu::None,         HeadsUpMenu::SelectionFilter};
 
 struct HeadsUpColors {
     Color32 fill, outline, pressed_fill, pressed_outline, hover_fill, hover_outline, section_icon, menu_text;
 };
-constexpr HeadsUpColors kLight{{213, 214, 216, 216},  {100, 105, 113, 160}, Color32::opaque(219, 211, 241),
-                               Color32::opaque(91, 31, 209), Color32::opaque(235, 234, 245),
-                               Color32::opaque(142, 106, 224), Color32::opaque(88, 124, 168),
-                               Color32::opaque(17, 20, 25)};
-constexpr HeadsUpColors kDark{{32, 37, 46, 216},     {75, 87, 100, 160},       Color32::opaque(46, 31, 102),
-                              Color32::opaque(169, 139, 255), Color32::opaque(42, 42, 62),
-                              Color32::opaque(192, 169, 255), Color32::opaque(124, 160, 204),
+constexpr HeadsUpColors kLight{{213, 214, 216, 216},           {100, 105, 113, 160},
+                               Color32::opaque(219, 211, 241), Color32::opaque(91, 31, 209),
+                               Color32::opaque(235, 234, 245), Color32::opaque(142, 106, 224),
+                               Color32::opaque(88, 124, 168),  Color32::opaque(17, 20, 25)};
+constexpr HeadsUpColors kDark{{32, 37, 46, 216},
+                              {75, 87, 100, 160},
+                              Color32::opaque(46, 31, 102),
+                              Color32::opaque(169, 139, 255),
+                              Color32::opaque(42, 42, 62),
+                              Color32::opaque(192, 169, 255),
+                              Color32::opaque(124, 160, 204),
                               Color32::opaque(230, 233, 238)};
 
 constexpr int kSectionVectorIcon = 63;
@@ -120,8 +124,9 @@ HeadsUpLayout heads_up_layout(const Rect& viewport, HeadsUpMenu menu, std::size_
     const float cell_h = std::min(bar_h, 24.0f);
     const float cell_top = top + (bar_h - cell_h) / 2;
     for (std::size_t i = 0; i < 6; ++i) {
-        layout.cells[i] = {static_cast<std::uint8_t>(i),
-                           Rect::from_min_size({left + 3.0f + static_cast<float>(i) * (c + 2.0f), cell_top}, {c, cell_h})};
+        layout.cells[i] = {
+            static_cast<std::uint8_t>(i),
+            Rect::from_min_size({left + 3.0f + static_cast<float>(i) * (c + 2.0f), cell_top}, {c, cell_h})};
     }
 
     if (menu != HeadsUpMenu::None) {
@@ -169,15 +174,11 @@ HeadsUpHit heads_up_hit_test(const Rect& viewport, HeadsUpMenu menu, std::option
                 }
                 break;
             case HeadsUpMenu::DisplayStyle:
-                if (row <= 2) {
-                    hit.kind = HeadsUpHitKind::DisplayStyleRow;
-                    hit.value = static_cast<std::uint8_t>(row);
-                    hit.index = row;
-                }
-                break;
             case HeadsUpMenu::SelectionFilter:
-                if (row <= 5) {
-                    hit.kind = HeadsUpHitKind::FilterRow;
+                // Each row is its value: the display mode or the filter.
+                if (row < menu_rows(menu, 0)) {
+                    hit.kind =
+                        menu == HeadsUpMenu::DisplayStyle ? HeadsUpHitKind::DisplayStyleRow : HeadsUpHitKind::FilterRow;
                     hit.value = static_cast<std::uint8_t>(row);
                     hit.index = row;
                 }
@@ -204,8 +205,7 @@ bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
         case 3: return state.section_view_enabled;
         case 4: return any_standard_plane_shown(state);
         default:
-            return button < 6 && kButtonMenus[button] != HeadsUpMenu::None &&
-                   open_menu(state) == kButtonMenus[button];
+            return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(state) == kButtonMenus[button];
     }
 }
 
@@ -302,7 +302,8 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             paint_vector_icon(ctx, painter, icon, kSectionVectorIcon,
                               IconStyle{colors.section_icon, colors.section_icon, 2.0f, std::nullopt});
         } else {
-            paint_symbol_icon(ctx, painter, icon, atlas_cell(state, cell.button), theme, Color32::opaque(255, 255, 255));
+            paint_symbol_icon(ctx, painter, icon, atlas_cell(state, cell.button), theme,
+                              Color32::opaque(255, 255, 255));
         }
 
         // Each button is an accessible button; a click request acts like the pointer.
@@ -345,7 +346,8 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
                 }
                 painter.rect_filled(lit, 2.0f, kCornerAll, colors.hover_fill);
             }
-            if (current && *current == i) painter.circle_filled({m.min.x + 10.0f, row.center().y}, 2.5f, colors.menu_text);
+            if (current && *current == i)
+                painter.circle_filled({m.min.x + 10.0f, row.center().y}, 2.5f, colors.menu_text);
             painter.text({m.min.x + 20.0f, row.center().y}, TextAlign::LeftCenter, rows[i], font, colors.menu_text);
             if (named_row) {
                 painter.text({row.max.x - 1.5f * kHeadsUpHotSpotWidth, row.center().y}, TextAlign::Center, "R",

@@ -51,7 +51,7 @@ enum class HeadsUpHitKind : std::uint8_t {
 
 struct HeadsUpHit {
     HeadsUpHitKind kind = HeadsUpHitKind::Nothing;
-    std::uint8_t value = 0;  // the button, the StandardView, the DisplayMode or the filter
+    std::uint8_t value = 0;   // the button, the StandardView, the DisplayMode or the filter
     std::uint64_t index = 0;  // the row, or the named view's position in name order
     bool inside = false;      // over the toolbar (no menu open) or over the open menu
     friend bool operator==(const HeadsUpHit&, const HeadsUpHit&) = default;

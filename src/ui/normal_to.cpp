@@ -6,6 +6,7 @@
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/app_state.h"
+#include "viewport/view_math.h"
 
 namespace cad::ui {
 
@@ -26,15 +27,8 @@ PlaneResolution rebuild_resolution(const AppState& state) {
 
 // The standard planes by their selection byte: 0 XY, 1 YZ, 2 XZ.
 Plane standard_plane(std::uint8_t index) {
-    Plane p;
-    if (index == 1) {
-        p.x_axis = {0, 1, 0};
-        p.y_axis = {0, 0, 1};
-    } else if (index == 2) {
-        p.x_axis = {1, 0, 0};
-        p.y_axis = {0, 0, 1};
-    }
-    return p;
+    const PlaneFrame f = standard_plane_at(index, 0.0);
+    return {f.origin, f.x_axis, f.y_axis};
 }
 
 bool turn_to_plane(AppState& state, const Plane& plane, const Vec3& point) {

@@ -45,8 +45,8 @@ Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayF
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         r.rect = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
-        r.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
-                                           ImGuiHoveredFlags_ChildWindows);
+        r.hovered =
+            ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem | ImGuiHoveredFlags_ChildWindows);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

@@ -5,6 +5,7 @@
 
 #include "document/bodies.h"
 #include "ui/app_state.h"
+#include "viewport/view_math.h"
 
 namespace cad::ui {
 
@@ -16,13 +17,6 @@ using cad::operator*;
 namespace {
 
 constexpr double kFeaturePlaneHalfSize = 150;
-
-// Standard plane index to its axes; the normals u x v are +Z, +X and -Y.
-constexpr std::array<std::array<Vec3, 2>, 3> kStandardAxes{{
-    {Vec3{1, 0, 0}, Vec3{0, 1, 0}},
-    {Vec3{0, 1, 0}, Vec3{0, 0, 1}},
-    {Vec3{1, 0, 0}, Vec3{0, 0, 1}},
-}};
 
 std::optional<Pos2> project(const Camera& camera, const Rect& viewport, const Vec3& p) {
     const auto s = camera_world_to_screen(camera, p, viewport.width(), viewport.height());
@@ -55,11 +49,13 @@ bool feature_highlighted(const AppState& state, const FeatureId& feature) {
 
 PlaneOverlay standard_plane_overlay(std::uint8_t index) {
     static constexpr std::array<std::string_view, 3> kNames{"Top", "Right", "Front"};
-    static constexpr std::array<std::array<std::uint8_t, 3>, 3> kColors{{{80, 150, 255}, {255, 120, 110}, {110, 255, 130}}};
+    static constexpr std::array<std::array<std::uint8_t, 3>, 3> kColors{
+        {{80, 150, 255}, {255, 120, 110}, {110, 255, 130}}};
     const std::size_t i = std::min<std::size_t>(index, 2);
+    const PlaneFrame frame = standard_plane_at(static_cast<int>(i), 0.0);
     PlaneOverlay p;
-    p.u = kStandardAxes[i][0];
-    p.v = kStandardAxes[i][1];
+    p.u = frame.x_axis;
+    p.v = frame.y_axis;
     p.half_size = 200;
     p.name = std::string(kNames[i]);
     p.color = kColors[i];
@@ -68,8 +64,9 @@ PlaneOverlay standard_plane_overlay(std::uint8_t index) {
 
 std::vector<Pos2> plane_overlay_outline(const Camera& camera, const Rect& viewport, const PlaneOverlay& plane) {
     const double h = plane.half_size;
-    const std::array<Vec3, 4> corners{plane.origin - h * plane.u - h * plane.v, plane.origin + h * plane.u - h * plane.v,
-                                      plane.origin + h * plane.u + h * plane.v, plane.origin - h * plane.u + h * plane.v};
+    const std::array<Vec3, 4> corners{
+        plane.origin - h * plane.u - h * plane.v, plane.origin + h * plane.u - h * plane.v,
+        plane.origin + h * plane.u + h * plane.v, plane.origin - h * plane.u + h * plane.v};
     std::vector<Pos2> points;
     for (const Vec3& c : corners) {
         if (auto p = project(camera, viewport, c)) points.push_back(*p);
@@ -166,9 +163,9 @@ std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> cand
 
 std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& viewport, std::uint8_t base,
                                               double offset) {
-    const auto& axes = kStandardAxes[std::min<std::size_t>(base, 2)];
-    const Vec3 n = normalized(cross(axes[0], axes[1]));
-    const Vec3 p = n * offset;
+    const PlaneFrame frame = standard_plane_at(std::min<int>(base, 2), offset);
+    const Vec3 n = normalized(frame.normal());
+    const Vec3 p = frame.origin;
     const auto a = project(camera, viewport, p);
     const auto b = project(camera, viewport, p + n);
     if (!a || !b) return std::nullopt;

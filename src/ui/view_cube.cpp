@@ -132,7 +132,8 @@ bool face_highlighted(std::size_t face, const ViewCubeHover& hover) {
         case ViewCubeHoverKind::Corner:
             for (int axis = 0; axis < 3; ++axis) {
                 if (kFaces[face].normal[static_cast<std::size_t>(axis)] != 0 &&
-                    kFaces[face].normal[static_cast<std::size_t>(axis)] == hover.corner_signs[static_cast<std::size_t>(axis)])
+                    kFaces[face].normal[static_cast<std::size_t>(axis)] ==
+                        hover.corner_signs[static_cast<std::size_t>(axis)])
                     return true;
             }
             return false;
@@ -225,7 +226,8 @@ ViewCubeHover view_cube_hit_test(const Rect& viewport, const Camera& camera, std
     if (best_corner) {
         hover.kind = ViewCubeHoverKind::Corner;
         for (int axis = 0; axis < 3; ++axis) {
-            hover.corner_signs[static_cast<std::size_t>(axis)] = static_cast<std::int8_t>(corner_sign(*best_corner, axis));
+            hover.corner_signs[static_cast<std::size_t>(axis)] =
+                static_cast<std::int8_t>(corner_sign(*best_corner, axis));
         }
         return hover;
     }

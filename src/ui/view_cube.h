@@ -22,7 +22,7 @@ inline constexpr double kViewCubeHalfSize = 32.0;
 // Corner k has the sign of world X in bit 0, Y in bit 1, Z in bit 2 (set: +1).
 struct ViewCubeProjection {
     std::array<CubePoint, 8> corners{};
-    std::array<double, 8> depths{};  // larger is nearer the eye
+    std::array<double, 8> depths{};      // larger is nearer the eye
     std::array<bool, 6> face_visible{};  // Front, Back, Left, Right, Top, Bottom
 };
 

@@ -105,9 +105,12 @@ void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out)
                 const double a0 = std::atan2(s[1], s[0]);
                 double sweep = std::atan2(e[1], e[0]) - a0;
                 while (sweep <= 0) sweep += kTau;
-                along([&](double t) {
-                    return Vec2{g.center[0] + r * std::cos(a0 + t * sweep), g.center[1] + r * std::sin(a0 + t * sweep)};
-                }, kCurveSamples);
+                along(
+                    [&](double t) {
+                        return Vec2{g.center[0] + r * std::cos(a0 + t * sweep),
+                                    g.center[1] + r * std::sin(a0 + t * sweep)};
+                    },
+                    kCurveSamples);
             } else if constexpr (std::is_same_v<T, Ellipse>) {
                 const double major = std::hypot(g.major_axis[0], g.major_axis[1]);
                 const Vec2 u = major > 0 ? g.major_axis * (1.0 / major) : Vec2{1, 0};
@@ -117,10 +120,12 @@ void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out)
                     out.push_back(g.center + u * (major * std::cos(a)) + v * (g.minor_radius * std::sin(a)));
                 }
             } else if constexpr (std::is_same_v<T, Conic>) {
-                along([&](double t) {
-                    const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight, c = t * t;
-                    return (g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c));
-                }, kCurveSamples);
+                along(
+                    [&](double t) {
+                        const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight, c = t * t;
+                        return (g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c));
+                    },
+                    kCurveSamples);
             } else {
                 static_assert(sizeof(T) == 0, "every entity kind contributes samples");
             }

@@ -30,8 +30,9 @@ protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
     void add_rebuilt_block() {
         ui::AppState& state = app->state;
-        record_undo_and_apply(state.part_history, "add feature", state.part,
-                              [&](Document& part) { block = test::add_block(part, {-60, -40}, {60, 40}, 40); });
+        record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
+            block = test::add_block(part, {-60, -40}, {60, 40}, 40);
+        });
         ui::request_rebuild(state);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);

@@ -24,10 +24,10 @@ inline FeatureId add_block(Document& part, Vec2 corner_a, Vec2 corner_b, double 
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, corner_a, corner_b);
     const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
-                                             .sketch = std::move(s),
-                                             .plane = plane_ref::Reference{RefPlane::XY},
-                                             .visible = false});
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = height;

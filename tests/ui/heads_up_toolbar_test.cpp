@@ -38,7 +38,8 @@ TEST(HeadsUpLayout, ToolbarAndCellsForTheViewSize) {
             EXPECT_EQ(l.cells[i].button, i) << c.name;
             EXPECT_FLOAT_EQ(l.cells[i].rect.width(), c.cell_width) << c.name;
             EXPECT_FLOAT_EQ(l.cells[i].rect.height(), c.cell_height) << c.name;
-            EXPECT_FLOAT_EQ(l.cells[i].rect.min.x, c.bar.min.x + 3 + static_cast<float>(i) * (c.cell_width + 2)) << c.name;
+            EXPECT_FLOAT_EQ(l.cells[i].rect.min.x, c.bar.min.x + 3 + static_cast<float>(i) * (c.cell_width + 2))
+                << c.name;
             EXPECT_FLOAT_EQ(l.cells[i].rect.center().y, c.bar.center().y) << c.name;
         }
     }
@@ -99,19 +100,22 @@ TEST(HeadsUpHitTest, MenuRowsAndSpots) {
     // Without named views row 8 is still Save Current View and the menu ends after it.
     const HeadsUpLayout bare = heads_up_layout(kView, HeadsUpMenu::ViewOrientation, 0);
     EXPECT_EQ(bare.menu_rect.height(), 9 * 24);
-    EXPECT_EQ(heads_up_hit_test(kView, HeadsUpMenu::ViewOrientation, Pos2{bare.menu_rect.min.x + 5, bare.menu_rect.max.y - 1}, 0).kind,
+    EXPECT_EQ(heads_up_hit_test(kView, HeadsUpMenu::ViewOrientation,
+                                Pos2{bare.menu_rect.min.x + 5, bare.menu_rect.max.y - 1}, 0)
+                  .kind,
               HeadsUpHitKind::SaveViewRow);
 
     // Display style and filter rows carry their value; the toolbar answers with its buttons.
     const HeadsUpLayout style = heads_up_layout(kView, HeadsUpMenu::DisplayStyle, 0);
-    const HeadsUpHit wire =
-        heads_up_hit_test(kView, HeadsUpMenu::DisplayStyle, Pos2{style.menu_rect.min.x + 5, style.menu_rect.min.y + 60}, 0);
+    const HeadsUpHit wire = heads_up_hit_test(kView, HeadsUpMenu::DisplayStyle,
+                                              Pos2{style.menu_rect.min.x + 5, style.menu_rect.min.y + 60}, 0);
     EXPECT_EQ(wire.kind, HeadsUpHitKind::DisplayStyleRow);
     EXPECT_EQ(wire.value, static_cast<std::uint8_t>(DisplayMode::Wireframe));
     const HeadsUpLayout bar = heads_up_layout(kView, HeadsUpMenu::None, 0);
     const HeadsUpHit button = heads_up_hit_test(kView, HeadsUpMenu::None, bar.cells[4].rect.center(), 0);
     EXPECT_EQ(button, (HeadsUpHit{HeadsUpHitKind::Button, 4, 0, true}));
-    const HeadsUpHit gap = heads_up_hit_test(kView, HeadsUpMenu::None, Pos2{bar.bar_rect.min.x + 1, bar.bar_rect.center().y}, 0);
+    const HeadsUpHit gap =
+        heads_up_hit_test(kView, HeadsUpMenu::None, Pos2{bar.bar_rect.min.x + 1, bar.bar_rect.center().y}, 0);
     EXPECT_EQ(gap.kind, HeadsUpHitKind::Nothing);
     EXPECT_TRUE(gap.inside);
     EXPECT_EQ(heads_up_hit_test(kView, HeadsUpMenu::None, std::nullopt, 0), HeadsUpHit{});
@@ -143,7 +147,8 @@ TEST(HeadsUpActions, MenusToggleAndRowsAct) {
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_EQ(state.open_heads_up_menu, 255);
 
-    state.part.named_views["Mine"] = NamedView{{0, 0, 0}, {0, -50, 0}, {0, 0, 1}, NamedViewProjection::Perspective, 0.7};
+    state.part.named_views["Mine"] =
+        NamedView{{0, 0, 0}, {0, -50, 0}, {0, 0, 1}, NamedViewProjection::Perspective, 0.7};
     state.open_heads_up_menu = 0;
     apply_heads_up_hit(state, {HeadsUpHitKind::NamedViewRow, 0, 0, true});
     EXPECT_EQ(state.status_text, "Restored named view 'Mine'");

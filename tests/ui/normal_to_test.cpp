@@ -34,11 +34,16 @@ TEST(NormalTo, StatusTextsOfTheRefusals) {
         std::vector<SelectionItem> selection;
         std::string_view status;
     } cases[] = {
-        {"3D sketch", EditorMode::Sketch3d, {SelectionItem::reference_plane(0)},
+        {"3D sketch",
+         EditorMode::Sketch3d,
+         {SelectionItem::reference_plane(0)},
          "Normal To is not available while editing a 3D sketch"},
         {"sketch mode, no active sketch", EditorMode::Sketch, {}, "Cannot resolve the active sketch plane"},
         {"nothing selected", EditorMode::Part, {}, kSelectOne},
-        {"two items", EditorMode::Part, {SelectionItem::reference_plane(0), SelectionItem::reference_plane(1)}, kSelectOne},
+        {"two items",
+         EditorMode::Part,
+         {SelectionItem::reference_plane(0), SelectionItem::reference_plane(1)},
+         kSelectOne},
         {"an edge", EditorMode::Part, {SelectionItem::edge(InstanceKey{}, 3)}, kSelectOne},
         {"a body", EditorMode::Part, {SelectionItem::body(BodyId::new_id())}, kSelectOne},
         {"a missing sketch", EditorMode::Part, {SelectionItem::sketch(SketchId::new_id())}, kSelectOne},
@@ -127,8 +132,10 @@ TEST(NormalTo, CurvedFaceNeedsAClickInTheView) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_entity(s, sketch::Entity{sketch::Circle{{0, 0}, 20}});
     const SketchId id = SketchId::new_id();
-    part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                         .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     ExtrudeBoss boss;
     boss.sketch = id;
     boss.distance = 30;
@@ -136,11 +143,10 @@ TEST(NormalTo, CurvedFaceNeedsAClickInTheView) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     const auto& faces = rebuilt->rebuild_result.feature_results.at(cylinder).topology->faces;
-    const auto curved = std::find_if(faces.begin(), faces.end(),
-                                     [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
+    const auto curved =
+        std::find_if(faces.begin(), faces.end(), [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(curved, faces.end());
-    rebuilt->selection = {
-        SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(curved - faces.begin()))};
+    rebuilt->selection = {SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(curved - faces.begin()))};
     const Camera before = rebuilt->camera;
     EXPECT_FALSE(normal_to_selection(*rebuilt));
     EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To");
@@ -150,8 +156,10 @@ TEST(NormalTo, CurvedFaceNeedsAClickInTheView) {
 TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.part.named_views["B side"] = NamedView{{1, 2, 3}, {1, 2, 103}, {0, 1, 0}, NamedViewProjection::Orthographic, 0.5};
-    state.part.named_views["A broken"] = NamedView{{5, 5, 5}, {5, 5, 5}, {0, 0, 1}, NamedViewProjection::Perspective, 0.5};
+    state.part.named_views["B side"] =
+        NamedView{{1, 2, 3}, {1, 2, 103}, {0, 1, 0}, NamedViewProjection::Orthographic, 0.5};
+    state.part.named_views["A broken"] =
+        NamedView{{5, 5, 5}, {5, 5, 5}, {0, 0, 1}, NamedViewProjection::Perspective, 0.5};
     EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"A broken", "B side"}));
 
     EXPECT_TRUE(apply_named_view(state, 1));

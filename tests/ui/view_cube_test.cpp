@@ -86,7 +86,8 @@ TEST(ViewCube, HitTestPrefersCornersThenEdgesThenFaces) {
         if (k.kind == ViewCubeHoverKind::Edge) EXPECT_EQ(h.edge, k.index) << k.name;
     }
     const ViewCubeHover corner = view_cube_hit_test(kView, front, at(c[0] - 30, c[1] + 30));
-    EXPECT_EQ(corner.corner_signs, (std::array<std::int8_t, 3>{-1, -1, -1})) << "the visible corner, not the hidden one";
+    EXPECT_EQ(corner.corner_signs, (std::array<std::int8_t, 3>{-1, -1, -1}))
+        << "the visible corner, not the hidden one";
 }
 
 TEST(ViewCube, ClicksTurnTheCamera) {

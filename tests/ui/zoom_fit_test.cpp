@@ -62,7 +62,8 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
             for (double z : {0.0, 40.0}) {
                 const auto p = camera_world_to_screen(state->camera, {x, y, z}, 1600, 1000);
                 ASSERT_TRUE(p);
-                EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < 1600 && (*p)[1] > 0 && (*p)[1] < 1000) << x << " " << y << " " << z;
+                EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < 1600 && (*p)[1] > 0 && (*p)[1] < 1000)
+                    << x << " " << y << " " << z;
             }
         }
     }
@@ -82,10 +83,10 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {-10, -10}, {50, 30});
     const SketchId id = SketchId::new_id();
-    state.part.sketches.emplace(id, SketchNode{.name = "Sketch1",
-                                               .sketch = std::move(s),
-                                               .plane = plane_ref::Reference{RefPlane::XZ},
-                                               .visible = false});
+    state.part.sketches.emplace(
+        id,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XZ}, .visible = false});
 
     // Outside the sketch, a hidden sketch does not count.
     state.camera.distance = 999;
@@ -133,12 +134,8 @@ TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
         double zoom_in;  // the mesh was made at this camera distance times this factor
         bool sent;
     } cases[] = {
-        {"unchanged", 1.0, false},
-        {"zoomed in 1.9 times", 1.9, false},
-        {"zoomed in twice", 2.0, true},
-        {"zoomed in further", 3.0, true},
-        {"zoomed out 1.9 times", 1 / 1.9, false},
-        {"zoomed out twice", 0.5, true},
+        {"unchanged", 1.0, false},        {"zoomed in 1.9 times", 1.9, false},      {"zoomed in twice", 2.0, true},
+        {"zoomed in further", 3.0, true}, {"zoomed out 1.9 times", 1 / 1.9, false}, {"zoomed out twice", 0.5, true},
     };
     for (const Case& c : cases) {
         AppState state = test::test_app_state(dir);

@@ -14,7 +14,8 @@ namespace cad {
 namespace {
 
 void expect_vec(const Vec3& got, const Vec3& want, const char* what) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-9) << what;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-9) << what;
 }
 
 TEST(CameraNormalTo, LooksFromTheDirectionWithScreenUp) {

@@ -94,7 +94,10 @@ TEST(ViewMath, BoxGrowsOverPointsPolylinesAndMorePoints) {
 TEST(ViewMath, ModelDisplayName) {
     EXPECT_EQ(model_display_name("/models/bracket.kvp"), "bracket.kvp");
     EXPECT_EQ(model_display_name("/models/"), "/models/");
-    EXPECT_EQ(model_display_name(std::string("/m/pl\xFF" "ate.kvp")), "pl\xEF\xBF\xBD" "ate.kvp");
+    EXPECT_EQ(model_display_name(std::string("/m/pl\xFF"
+                                             "ate.kvp")),
+              "pl\xEF\xBF\xBD"
+              "ate.kvp");
     EXPECT_EQ(model_display_name("/m/\xC3\xA9t\xC3\xA9.kvp"), "\xC3\xA9t\xC3\xA9.kvp");
 }
 

@@ -114,9 +114,11 @@ struct AppState : DocumentSession {
     CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
     BarCustomizerState customize;         // the shortcut-bar customiser
 
-    // ---- the heads-up toolbar: its open menu (255: none) and what a click may pick
+    // ---- the heads-up toolbar: its open menu (255: none), what a click may pick, and when the
+    // pointer last moved (its tooltips wait until the pointer rests)
     std::uint8_t open_heads_up_menu = 255;
     PickFilter pick_filter = PickFilter::All;
+    double pointer_moved_at = 0.0;  // seconds, the frame input's clock
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -200,6 +201,11 @@ HeadsUpHit heads_up_hit_test(const Rect& viewport, HeadsUpMenu menu, std::option
 
 std::string_view heads_up_tooltip(std::uint8_t button) { return button < 6 ? kTooltips[button] : std::string_view{}; }
 
+double heads_up_tooltip_wait(double now, double pointer_moved_at) {
+    const double rested = now - pointer_moved_at;
+    return std::isfinite(rested) ? std::max(kHeadsUpTooltipDelay - rested, 0.0) : 0.0;
+}
+
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
     switch (button) {
         case 3: return state.section_view_enabled;
@@ -359,7 +365,13 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
         }
     }
 
-    if (menu == HeadsUpMenu::None && hit.kind == HeadsUpHitKind::Button) {
+    const InputState& in = ctx.input();
+    if (in.pointer_delta() != Pos2{0, 0}) state.pointer_moved_at = in.time();
+    const double wait = heads_up_tooltip_wait(in.time(), state.pointer_moved_at);
+    const bool tooltip = menu == HeadsUpMenu::None && hit.kind == HeadsUpHitKind::Button;
+    if (tooltip && wait > 0) {
+        ctx.request_repaint_after(std::chrono::milliseconds(static_cast<long>(std::ceil(wait * 1000))));
+    } else if (tooltip) {
         const std::string_view tip = heads_up_tooltip(hit.value);
         ImGui::PushID(hit.value);
         ImGui::BeginTooltip();

@@ -63,6 +63,10 @@ HeadsUpHit heads_up_hit_test(const Rect& viewport, HeadsUpMenu menu, std::option
 
 // The tooltip of a toolbar button (0..5).
 std::string_view heads_up_tooltip(std::uint8_t button);
+// How long the pointer must rest on a button before its tooltip shows.
+inline constexpr double kHeadsUpTooltipDelay = 0.5;  // seconds
+// The time left before the tooltip may show; 0 once the pointer has rested long enough.
+double heads_up_tooltip_wait(double now, double pointer_moved_at);
 // Whether a button shows its pressed look in this state.
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button);
 

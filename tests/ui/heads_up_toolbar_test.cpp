@@ -2,7 +2,8 @@
 // (below, above, clipped), what each point of a menu names (the heading row never reacts, the
 // rename and delete spots at the right end of named-view rows), and what clicks do to the state:
 // menus toggle and switch, rows close the menu and act, the reference-geometry look follows any
-// one plane, a click outside a menu only closes it and is used up.
+// one plane, tooltips wait for the pointer to rest, a click outside a menu only closes it and is
+// used up.
 #include "ui/heads_up_toolbar.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,10 @@ TEST(HeadsUpActions, PressedLooks) {
     EXPECT_TRUE(heads_up_button_pressed(state, 5));
     EXPECT_FALSE(heads_up_button_pressed(state, 1));
     EXPECT_EQ(heads_up_tooltip(0), "Zoom to Fit: fit the whole model in the view  (F)");
+    // The tooltip waits until the pointer has rested for the delay.
+    EXPECT_NEAR(heads_up_tooltip_wait(10.2, 10.0), kHeadsUpTooltipDelay - 0.2, 1e-12);
+    EXPECT_EQ(heads_up_tooltip_wait(10.5, 10.0), 0.0);
+    EXPECT_EQ(heads_up_tooltip_wait(12.0, 10.0), 0.0);
 }
 
 TEST(HeadsUpEarly, AClickOutsideAnOpenMenuOnlyClosesIt) {

@@ -341,8 +341,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool animating = camera_advance_animation(state.camera, in.delta_time());
 
     // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
-    // heads-up toolbar, the explorer and the windows that make the view busy are not part of this
-    // program yet, so nothing lies over the view.
+    // explorer and the windows that make the view busy are not part of this program yet; the
+    // toolbar and the view cube are asked below.
     std::optional<Pos2> hover;
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;

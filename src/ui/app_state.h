@@ -174,6 +174,10 @@ struct AppState : DocumentSession {
     // ---- deletion and cancelled commands
     std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
     std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
+    // ---- the heads-up toolbar: its open menu (255: none) and when the
+    // pointer last moved (its tooltips wait until the pointer rests)
+    std::uint8_t open_heads_up_menu = 255;
+    double pointer_moved_at = 0.0;  // seconds, the frame input's clock
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -12,6 +12,7 @@
 #include "ui/document_tabs.h"
 #include "ui/frame_update.h"
 #include "ui/new_document_window.h"
+#include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/status_bar.h"
@@ -21,6 +22,7 @@
 #include "ui/top_menu_panel.h"
 #include "ui/whats_wrong.h"
 #include "ui/windows_and_dialogs.h"
+#include "ui/zoom_fit.h"
 #include "viewport/renderer.h"
 
 namespace cad::ui {
@@ -54,6 +56,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         return replace_id_tokens(s.part, text);
     };
 
+    // Zoom to Fit (F, the toolbar, the first rebuild of an opened part) and Normal To (Space).
+    state.hooks.fit_view_to_model = fit_view_to_model;
+
     CadApp app;
     app.state = std::move(state);
     app.services.top_menu_panel = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
@@ -76,6 +81,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.save_part_changes_dialog = save_part_changes_dialog;
     app.services.autosave_tick = autosave_tick;
     app.services.cancel_active_command = cancel_active_command;
+    app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     return app;
 }
 

@@ -143,13 +143,6 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
     }
 }
 
-void set_confirm_delete_setting(AppState& state, bool confirm) {
-    state.confirm_delete = confirm;
-    if (auto saved = save_ui_settings(state.settings_path, current_ui_settings(state)); !saved) {
-        state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
-    }
-}
-
 void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (!state.pending_delete) return;
     PendingDelete& pending = *state.pending_delete;

@@ -50,9 +50,6 @@ std::string sketch_name_for_delete(const Document& part, const SketchId& id);
 // settings) only when the confirmation ends in a deletion.
 void answer_confirm_delete(AppState& state, DeleteAnswer answer);
 
-// Sets "Ask before deleting" and saves the settings; a failed save is reported on the status line.
-void set_confirm_delete_setting(AppState& state, bool confirm);
-
 // The window, each frame while a confirmation is open. Escape counts as Cancel and Enter as Yes
 // while no text field holds the keyboard; a button pressed this frame wins over Enter, Escape
 // wins over Enter, and the title bar's close counts as Cancel.

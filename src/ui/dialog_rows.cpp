@@ -14,11 +14,11 @@ void spaced_separator(float spacing) {
     ImGui::Dummy(ImVec2(0.0f, spacing / 2.0f));
 }
 
-void weak_label(UiContext& ctx, std::string_view text) {
+void weak_label(UiContext& ctx, std::string_view text, bool wrap) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(0.0f);
+    if (wrap) ImGui::PushTextWrapPos(0.0f);
     label(ctx, text);
-    ImGui::PopTextWrapPos();
+    if (wrap) ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
 

@@ -11,8 +11,9 @@ namespace cad::ui {
 // A separator with `spacing` points shared above and below it.
 void spaced_separator(float spacing = 6.0f);
 
-// A label in the theme's weak text colour, wrapped at the window's edge.
-void weak_label(UiContext& ctx, std::string_view text);
+// A label in the theme's weak text colour that cannot be clicked, wrapped at the window's edge
+// unless told otherwise (menus size themselves to their rows).
+void weak_label(UiContext& ctx, std::string_view text, bool wrap = true);
 
 // A row of a label and a combo box after it, the combo box named by the label for assistive
 // tools; returns true while its popup is open (then call combo_end).

@@ -122,18 +122,6 @@ void show_hover_text(std::string_view text) {
     ImGui::EndTooltip();
 }
 
-void weak_label(UiContext& ctx, std::string_view text) {
-    ImGui::TextDisabled("%.*s", static_cast<int>(text.size()), text.data());
-    Response r = last_item_response(ctx, true);
-    r.id = ImGui::GetID(text.data(), text.data() + text.size());
-    ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, false});
-    if (!ctx.access().active()) return;
-    AccessNode& n = ctx.access().node(r.id, current_window_id());
-    n.role = AccessRole::Label;
-    n.label = std::string(text);
-    n.bounds = AccessBounds::from(r.rect);
-}
-
 bool begin_menu(UiContext& ctx, std::string_view label) {
     const std::string text(label);
     const ImGuiID id = ImGui::GetCurrentWindow()->GetID(text.c_str());

@@ -17,6 +17,7 @@
 #include "ui/app_state.h"
 #include "ui/command_icons.h"
 #include "ui/context.h"
+#include "ui/dialog_rows.h"
 
 namespace cad::ui {
 
@@ -47,8 +48,6 @@ bool menu_radio(UiContext& ctx, std::string_view label, bool selected);
 // The hover text of the item just added, wrapped at a readable width.
 void show_hover_text(std::string_view text);
 
-// A dimmed label that cannot be clicked ("No recent files").
-void weak_label(UiContext& ctx, std::string_view text);
 
 // A menu title or submenu row; true while its popup is open, and then pair with end_menu().
 bool begin_menu(UiContext& ctx, std::string_view label);

@@ -40,7 +40,7 @@ std::string template_label(const std::filesystem::path& path) {
 void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending) {
     if (templates.empty()) {
-        weak_label(ctx, "No part templates");
+        weak_label(ctx, "No part templates", false);
         return;
     }
     for (std::size_t i = 0; i < templates.size(); ++i) {

@@ -72,7 +72,7 @@ std::vector<std::string> missing_file_names(std::span<const std::filesystem::pat
 void open_recent_menu(UiContext& ctx, const AppState& state, std::span<const RecentMenuRow> rows,
                       PendingCommand& pending) {
     if (rows.empty()) {
-        weak_label(ctx, "No recent files");
+        weak_label(ctx, "No recent files", false);
         return;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ui/app_state.h"
+#include "ui/cancel_command.h"
 
 namespace cad::ui {
 
@@ -47,13 +48,6 @@ constexpr std::string_view kCleared = "Selection cleared";
 std::string_view selection_status_text(SelectionKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     return i < kSelectedTexts.size() ? kSelectedTexts[i] : std::string_view{};
-}
-
-void clear_selection(AppState& state) {
-    const bool had_something = !state.selection.empty() || state.hovered.has_value();
-    state.selection.clear();
-    state.hovered.reset();
-    if (had_something) state.status_text = std::string(kCleared);
 }
 
 bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {

@@ -27,10 +27,6 @@ void update_selection(std::vector<SelectionItem>& selection, std::span<const Sel
 // "Face selected" and the like: the status text when the item is the only one picked.
 std::string_view selection_status_text(SelectionKind kind);
 
-// Empties the selection and forgets the hovered item; "Selection cleared" when either held
-// something.
-void clear_selection(AppState& state);
-
 // A click's or a window's picked items (none: nothing under the pointer) with the modifier keys
 // held: a plain click on nothing clears the selection; otherwise the list is updated and the
 // status line reports a selection of one item by its kind, of several by "Selection window

@@ -207,7 +207,7 @@ void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<cons
 void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending) {
     for (std::size_t g = shown; g < kGroups.size(); ++g) {
         if (g > shown) ImGui::Separator();
-        weak_label(ctx, kGroups[g].title);
+        weak_label(ctx, kGroups[g].title, false);
         quick_command_buttons(ctx, state, kGroups[g].entries, pending);
     }
 }

@@ -11,10 +11,12 @@
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
 #include "ui/input_queries.h"
+#include "ui/overlays.h"
 #include "ui/pick_candidates.h"
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
+#include "ui/zoom_fit.h"
 #include "viewport/paint_callback.h"
 
 namespace cad::ui {
@@ -350,8 +352,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool animating = camera_advance_animation(state.camera, in.delta_time());
 
     // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
-    // heads-up toolbar, the explorer and the windows that make the view busy are not part of this
-    // program yet, so nothing lies over the view.
+    // explorer and the windows that make the view busy are not part of this program yet; the
+    // toolbar and the view cube are asked below.
     std::optional<Pos2> hover;
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
@@ -364,6 +366,13 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // navigation.
     const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
     viewport_drag_end(state, input.has_focus, escape, false, false);
+
+    // The heads-up toolbar and the view cube take the pointer and the click before navigation
+    // and picking see them; a click they used is no click on the model.
+    const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
+    const bool primary_click = response.clicked;
+    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
+    if (overlays.took_click) response.clicked = false;
 
     // 12. Navigation and the status text.
     NavigationInput nav;
@@ -379,13 +388,14 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.hover_pos = hover;
     nav.size = rect.size();
     nav.busy = busy;
+    nav.over_heads_up = overlays.over_heads_up;
     nav.sketch_mode = sketch_mode(state.editor_mode);
     nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
     update_activity_status(state.status_text, step.activity);
-    if (response.hovered) set_cursor(viewport_cursor(step.activity, false));
+    if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls()));
 
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
@@ -399,21 +409,22 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (state.editor_mode == EditorMode::Part) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
-        PartPointerInput pointer;
-        pointer.hover = hover;
-        if (response.clicked && response.pointer) pointer.click = *response.pointer - rect.min;
-        pointer.box.drag_started = response.drag_started && primary.drag_started;
-        pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
-        if (in.press_origin() && pointer.box.drag_started) pointer.box.pointer = *in.press_origin() - rect.min;
-        if (!pointer.box.drag_started && in.hover_pos()) pointer.box.pointer = *in.hover_pos() - rect.min;
-        pointer.view_size = rect.size();
-        pointer.shift = keys.shift;
-        pointer.ctrl = keys.ctrl || keys.command;
-        pointer.blocked = busy;
-        pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        PartPointerInput part_pointer;
+        part_pointer.hover = hover;
+        if (response.clicked && response.pointer) part_pointer.click = *response.pointer - rect.min;
+        part_pointer.box.drag_started = response.drag_started && primary.drag_started;
+        part_pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
+        if (in.press_origin() && part_pointer.box.drag_started) part_pointer.box.pointer = *in.press_origin() - rect.min;
+        if (!part_pointer.box.drag_started && in.hover_pos()) part_pointer.box.pointer = *in.hover_pos() - rect.min;
+        part_pointer.view_size = rect.size();
+        part_pointer.shift = keys.shift;
+        part_pointer.ctrl = keys.ctrl || keys.command;
+        // The toolbar and the cube hold the pointer they are under.
+        part_pointer.blocked = busy || overlays.over_controls();
+        part_pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
         const std::vector<SelectionItem> selection_before = state.selection;
         const std::optional<SelectionItem> hovered_before = state.hovered;
-        route_part_pointer(state, scene.instances, pointer);
+        route_part_pointer(state, scene.instances, part_pointer);
         const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
                                 (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
@@ -431,6 +442,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);
     }
+    if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
+    {
+        DrawListPainter painter(ctx, draw);
+        view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
+    }
     draw->PopClipRect();
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
@@ -439,7 +455,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || response.dragged || state.box_selection.active) ctx.request_repaint();
+    if (animating || state.camera.animation || response.dragged || state.box_selection.active) ctx.request_repaint();
     return response;
 }
 

@@ -205,6 +205,19 @@ std::array<double, 2> camera_look_along_normal(const Vec3& direction, const Vec3
     return {yaw, pitch};
 }
 
+bool camera_view_normal_to(Camera& camera, const Vec3& point, const Vec3& direction, const Vec3& up) {
+    if (!all_finite(point) || !all_finite(up) || !all_finite(direction)) return false;
+    if (!(dot(direction, direction) >= 1e-12)) return false;
+    const Vec3 d = normalized(direction);
+    const Vec3 eye = point + d * std::max(camera.distance, 1.0);
+    const bool vertical = std::sqrt(d[0] * d[0] + d[1] * d[1]) < 1e-9;
+    const Vec3 screen_up = vertical ? (d[2] >= 0 ? Vec3{0, 1, 0} : Vec3{0, -1, 0}) : up;
+    if (!camera_look_along(camera, point, eye, screen_up, Projection::Orthographic, camera.fov_y)) return false;
+    // Straight down or up the yaw alone decides which way is up on the screen.
+    if (vertical) camera.yaw = camera_look_along_normal(d, screen_up)[0];
+    return true;
+}
+
 Mat4 camera_view_matrix(const Camera& camera) {
     Vec3 eye = camera_eye(camera);
     CameraBasis b = camera_basis(camera);
@@ -253,6 +266,22 @@ Ray screen_ray(const Camera& camera, double x, double y, double width, double he
     ray.origin = near;
     ray.direction = normalized(far - near);
     return ray;
+}
+
+std::optional<std::array<double, 2>> camera_world_to_screen(const Camera& camera, const Vec3& point, double width,
+                                                            double height) {
+    if (!(width > 0) || !(height > 0)) return std::nullopt;
+    const auto clip = mat4_apply(camera_matrices(camera, width / height), {point[0], point[1], point[2], 1});
+    if (!(clip[3] > 1e-12)) return std::nullopt;
+    const double nx = clip[0] / clip[3];
+    const double ny = clip[1] / clip[3];
+    if (!std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
+    // An orthographic view keeps w at 1: what lies behind the eye has a positive view depth.
+    if (camera.projection == Projection::Orthographic) {
+        const auto v = mat4_apply(camera_view_matrix(camera), {point[0], point[1], point[2], 1});
+        if (v[2] >= 0) return std::nullopt;
+    }
+    return std::array<double, 2>{(nx + 1) * 0.5 * width, (1 - ny) * 0.5 * height};
 }
 
 double camera_half_height(const Camera& camera) { return camera.distance * std::tan(camera.fov_y / 2); }

@@ -96,6 +96,10 @@ bool camera_look_along(Camera& camera, const Vec3& target, const Vec3& eye, cons
 
 // (yaw, pitch) that put the eye on the side of the target the direction points to.
 std::array<double, 2> camera_look_along_normal(const Vec3& direction, const Vec3& hint);
+// Looks at `point` from the side `direction` points to, orthographic, at the current distance (at
+// least 1), the field of view kept. Looking straight down or up, screen up is +Y (-Y looking up
+// from below). Refuses a non-finite point or up and a direction shorter than 1e-6.
+bool camera_view_normal_to(Camera& camera, const Vec3& point, const Vec3& direction, const Vec3& up);
 
 Mat4 camera_view_matrix(const Camera& camera);
 // Projection (depth 0 at the near plane, 1 at the far plane), right-handed.
@@ -103,6 +107,10 @@ Mat4 camera_projection_matrix(const Camera& camera, double aspect);
 // Projection x view.
 Mat4 camera_matrices(const Camera& camera, double aspect);
 Ray screen_ray(const Camera& camera, double x, double y, double width, double height);
+// Where a world point lands in a view `width` x `height` (origin top-left, y down); none for a
+// point behind the eye or a degenerate view.
+std::optional<std::array<double, 2>> camera_world_to_screen(const Camera& camera, const Vec3& point, double width,
+                                                            double height);
 
 double camera_half_height(const Camera& camera);
 double camera_view_height_at(const Camera& camera, const Vec3& point, double viewport_height);

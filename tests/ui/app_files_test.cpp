@@ -107,8 +107,8 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     EXPECT_EQ(state.file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(state));
     EXPECT_EQ(window_title(state), "bracket.cadpart - Korvex CAD");
-    EXPECT_EQ(state.last_save.path, target);
-    EXPECT_TRUE(state.last_save.time);
+    ASSERT_TRUE(state.last_save.has_value());
+    EXPECT_EQ(state.last_save->path, target);
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
     EXPECT_EQ(load_recent_files(state.recent_files_path).paths, std::vector<fs::path>{target});
     EXPECT_TRUE(dialogs->kinds.empty()) << "the prepared answer stands in for the dialog";
@@ -163,7 +163,7 @@ TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     EXPECT_EQ(state.save_failure, state.status_text);
     EXPECT_TRUE(session_has_unsaved_changes(state));
     EXPECT_FALSE(state.file_path);
-    EXPECT_FALSE(state.last_save.path);
+    EXPECT_FALSE(state.last_save.has_value());
 }
 
 TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {

@@ -1,0 +1,62 @@
+#pragma once
+// Small geometry shared by the view operations of the application: 4 x 4 matrix products and
+// determinants, quaternion products and rotations for component placements, the frame of a
+// standard plane moved along its normal, a 2D bounding box that grows over point lists and
+// polylines, and the display name of a model file. Plain values on any thread.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cad_core/vec.h"
+#include "viewport/mat4.h"
+
+namespace cad {
+
+// a x b of two column-major matrices: column j of the result sums column k of a times element k
+// of column j of b.
+inline constexpr Mat4 mat4_mul(const Mat4& a, const Mat4& b) { return mat4_multiply(a, b); }
+// By cofactor expansion along the first column.
+double mat4_determinant(const Mat4& m);
+
+// x, y, z, then the scalar part w.
+struct Quat {
+    double x = 0, y = 0, z = 0, w = 1;
+    friend bool operator==(const Quat&, const Quat&) = default;
+};
+
+// The Hamilton product q (x) p.
+Quat quat_mul(const Quat& q, const Quat& p);
+// v turned by the unit quaternion q.
+Vec3 quat_rotate(const Quat& q, const Vec3& v);
+
+// Origin and two in-plane axes; the normal is x axis x y axis.
+struct PlaneFrame {
+    Vec3 origin{0, 0, 0};
+    Vec3 x_axis{1, 0, 0};
+    Vec3 y_axis{0, 1, 0};
+    [[nodiscard]] Vec3 normal() const { return cross(x_axis, y_axis); }
+    friend bool operator==(const PlaneFrame&, const PlaneFrame&) = default;
+};
+
+// 0 the XY plane (normal +Z), 1 the YZ plane (normal +X), 2 the XZ plane (normal -Y), moved by
+// `offset` millimetres along the normal. Any other kind is the XY plane.
+PlaneFrame standard_plane_at(int kind, double offset);
+
+struct Box2 {
+    double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    friend bool operator==(const Box2&, const Box2&) = default;
+};
+
+// Widens the box over the points, then every polyline, then the second point list.
+void extend_bounds_2d(Box2& box, const std::optional<std::vector<Vec2>>& points,
+                      std::span<const std::vector<Vec2>> polylines, const std::optional<std::vector<Vec2>>& more);
+
+// The file name of a model path with characters that are not valid UTF-8 replaced; the whole
+// path when it has no file name.
+std::string model_display_name(const std::filesystem::path& path);
+
+}  // namespace cad

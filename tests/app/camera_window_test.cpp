@@ -1,0 +1,136 @@
+// The camera in the real window on a rebuilt block, driven through the X server: F frames all
+// eight corners of the block, a click on the view cube's Top face turns the view to Top
+// (orthographic), and Space with the block's top face selected turns the view orthographic along
+// +Z. The heads-up toolbar publishes its six buttons as accessibility nodes.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "support/rebuilt_block.h"
+#include "ui/pick_candidates.h"
+#include "ui/view_cube.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+void tap(const X11Client& x, Window w, KeySym key) {
+    x.key(w, key, true);
+    x.key(w, key, false);
+}
+
+class CameraWindow : public MainWindow {
+protected:
+    // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
+    void add_rebuilt_block() {
+        ui::AppState& state = app->state;
+        record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
+            block = test::add_block(part, {-60, -40}, {60, 40}, 40);
+        });
+        ui::request_rebuild(state);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+        ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+    }
+    // The 3D view's rectangle: the central panel, which the view fills.
+    ui::Rect view_rect() const {
+        const ImGuiWindow* central = ImGui::FindWindowByName("central");
+        EXPECT_NE(central, nullptr);
+        if (!central) return {};
+        return ui::Rect::from_min_size({central->Pos.x, central->Pos.y}, {central->Size.x, central->Size.y});
+    }
+    void click(const X11Client& x, Window w, ui::Pos2 at) {
+        const int px = static_cast<int>(std::lround(at.x)), py = static_cast<int>(std::lround(at.y));
+        x.move_pointer(w, px, py);
+        frames(3);
+        x.button(w, px, py, 1, true);
+        frames(2);
+        x.button(w, px, py, 1, false, Button1Mask);
+        frames(2);
+    }
+    FeatureId block;
+};
+
+TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
+    shell->ui().access().set_enabled(true);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
+    ui::AppState& state = app->state;
+    const ui::Rect view = view_rect();
+    ASSERT_GT(view.width(), 200);
+
+    // The toolbar's buttons, as a test mode finds them.
+    int toolbar_buttons = 0;
+    for (const ui::AccessNode& n : shell->ui().access().nodes()) {
+        toolbar_buttons += n.role == ui::AccessRole::Button && n.label.starts_with("Heads-up ");
+    }
+    EXPECT_EQ(toolbar_buttons, 6);
+
+    // F: from far away and off to the side, every corner of the block ends inside the view.
+    state.camera.distance = 8000;
+    state.camera.target = {900, -400, 300};
+    x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
+    frames(2);
+    tap(x, *found, XK_f);
+    frames(3);
+    EXPECT_LT(state.camera.distance, 1000) << state.status_text;
+    for (double cx : {-60.0, 60.0}) {
+        for (double cy : {-40.0, 40.0}) {
+            for (double cz : {0.0, 40.0}) {
+                const auto p = camera_world_to_screen(state.camera, {cx, cy, cz}, view.width(), view.height());
+                ASSERT_TRUE(p);
+                EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < view.width() && (*p)[1] > 0 && (*p)[1] < view.height())
+                    << "corner " << cx << " " << cy << " " << cz << " at " << (*p)[0] << ", " << (*p)[1];
+            }
+        }
+    }
+
+    // A click on the cube's Top face, where the isometric camera shows it.
+    ASSERT_EQ(state.camera.projection, Projection::Perspective);
+    const ui::CubePoint centre = ui::view_cube_centre(view);
+    const ui::ViewCubeProjection cube = ui::project_view_cube(state.camera, centre[0], centre[1]);
+    ASSERT_TRUE(cube.face_visible[4]);
+    ui::Pos2 top{0, 0};
+    for (int k : {4, 5, 7, 6}) {
+        top.x += static_cast<float>(cube.corners[static_cast<std::size_t>(k)][0]) / 4;
+        top.y += static_cast<float>(cube.corners[static_cast<std::size_t>(k)][1]) / 4;
+    }
+    click(x, *found, top);
+    for (int i = 0; i < 120 && state.camera.animation; ++i) frames(1);
+    const auto [top_yaw, top_pitch] = standard_view_angles(StandardView::Top);
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    EXPECT_NEAR(state.camera.pitch, top_pitch, 1e-9);
+    EXPECT_NEAR(wrap_angle(state.camera.yaw - top_yaw), 0, 1e-9);
+    EXPECT_TRUE(state.selection.empty()) << "the cube took the click";
+
+    // Space with the block's top face selected: orthographic, looking down +Z onto it.
+    state.camera = default_camera();
+    const auto& topology = *state.rebuild_result.feature_results.at(block).topology;
+    std::optional<std::uint32_t> top_face;
+    for (std::uint32_t i = 0; i < topology.faces.size(); ++i) {
+        if (topology.faces[i].surface == SurfaceKind::Plane && topology.faces[i].normal[2] > 0.99) top_face = i;
+    }
+    ASSERT_TRUE(top_face);
+    state.selection = {ui::SelectionItem::face(block.bytes(), *top_face)};
+    x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
+    frames(2);
+    tap(x, *found, XK_space);
+    frames(3);
+    EXPECT_EQ(state.status_text, "View normal to selection");
+    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    const Vec3 eye = normalized(camera_eye(state.camera) - state.camera.target);
+    EXPECT_NEAR(eye[2], 1.0, 1e-9);
+    EXPECT_NEAR(state.camera.target[2], 40, 1e-6);
+}
+
+}  // namespace
+}  // namespace cad

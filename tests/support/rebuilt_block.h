@@ -1,0 +1,68 @@
+#pragma once
+// A block of the given size standing on the top plane, and an application state whose worker
+// has rebuilt a part with the real OpenCASCADE kernel and the feature evaluator. Header-only:
+// the tests of the user interface and of the window include it; the support library itself does
+// not link the interface.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "document/history.h"
+#include "features/evaluator.h"
+#include "geometry/occt/occt_kernel.h"
+#include "sketch/builders.h"
+#include "ui/app_state.h"
+#include "ui/document_tabs.h"
+#include "ui/requests.h"
+#include "ui/worker_results.h"
+
+namespace cad::test {
+
+// An extrude of the rectangle (x0, y0)-(x1, y1) on the top plane, `height` up; its feature id.
+inline FeatureId add_block(Document& part, Vec2 corner_a, Vec2 corner_b, double height) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, corner_a, corner_b);
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = height;
+    return insert_feature_node(part, "Boss-Extrude1", std::move(boss));
+}
+
+inline ui::WorkerServices occt_services() {
+    ui::WorkerServices services;
+    services.kernel = new_occt_kernel();
+    services.builder =
+        std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
+    return services;
+}
+
+// Runs the tab's background work until nothing is pending or in flight.
+inline bool settle(ui::AppState& state) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        ui::request_background_rebuild(state);
+        ui::apply_worker_results(state);
+        if (!state.rebuild_pending && !state.rebuild_generations.outstanding() &&
+            !state.lod_generations.outstanding() && !state.preview_generations.outstanding()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A state with `part` open in its own tab and rebuilt; none when the worker did not settle.
+inline std::optional<ui::AppState> rebuilt_state(const std::filesystem::path& appdata, Document part) {
+    std::optional<ui::AppState> state(ui::new_app_state(occt_services(), appdata.string()));
+    ui::push_session_tab(*state, std::move(part), ui::EditorMode::Part, std::nullopt, std::nullopt);
+    if (!settle(*state)) return std::nullopt;
+    return state;
+}
+
+}  // namespace cad::test

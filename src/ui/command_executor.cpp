@@ -10,6 +10,7 @@
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
 #include "ui/new_document_window.h"
+#include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -147,6 +148,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToggleMeasure:
         case K::ShowMassProperties:
         case K::CreateHelix:
+        // ---- the sketch being edited, seen square on
+        case K::NormalToSketch:
+            if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
+            return;
+
         // ---- visibility toggles
         case K::ToggleSketches:
         case K::ToggleReferencePlanes:
@@ -156,7 +162,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::NewSketchOnRefPlane:
         case K::NewSketchOnSelectedFace:
         case K::NewSketchOnOffsetPlane:
-        case K::NormalToSketch:
         case K::ExitSketch:
         case K::SketchTool:
         case K::ConvertEntities:

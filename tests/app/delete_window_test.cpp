@@ -1,7 +1,7 @@
 // Deleting a feature in the real window: with a part of two datum planes and the second one
 // selected, the Delete key asks "Confirm Delete" (its window and buttons are accessibility
-// nodes), which holds the S key; Enter answers Yes and the plane is gone in one undo step, and
-// the Edit menu's Undo, dispatched as the menu does, brings it back and rebuilds both planes.
+// nodes), which holds the S key; Enter answers Yes and the plane is gone in one undo step;
+// Ctrl+Z brings it back and rebuilds both planes, Ctrl+Y deletes it again.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -22,9 +22,15 @@ namespace {
 using test::MainWindow;
 using test::X11Client;
 
-void tap(const X11Client& x, Window w, KeySym key) {
-    x.key(w, key, true);
-    x.key(w, key, false);
+void tap(const X11Client& x, Window w, KeySym key, unsigned state = 0) {
+    x.key(w, key, true, state);
+    x.key(w, key, false, state);
+}
+
+void tap_with_ctrl(const X11Client& x, Window w, KeySym key) {
+    x.key(w, XK_Control_L, true);
+    tap(x, w, key, ControlMask);
+    x.key(w, XK_Control_L, false, ControlMask);
 }
 
 std::vector<std::string> feature_names(const Document& doc) {
@@ -36,12 +42,6 @@ std::vector<std::string> feature_names(const Document& doc) {
 TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     shell->ui().access().set_enabled(true);
     ui::AppState& state = app->state;
-    // The window shell gives the confirmation and the Delete key their frame slot as the
-    // application's dialogs will.
-    app->services.windows_and_dialogs = [](ui::AppState& s, ui::UiContext& ctx) {
-        ui::delete_key_handler(ctx, s);
-        ui::confirm_delete_dialog(ctx, s);
-    };
     insert_feature_node(state.part, "Plane1",
                         ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
     const FeatureId second =
@@ -79,13 +79,17 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     ASSERT_FALSE(state.part_history.undo_entries.empty());
     EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
 
-    ui::dispatch_app_command(state, ui::CommandKind::Undo);
-    EXPECT_EQ(state.status_text, "Undo");
-    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
+    tap_with_ctrl(x, *found, XK_z);
+    frames(3);
+    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"})) << "Ctrl+Z undoes";
     // The restored part rebuilds both planes again.
     for (int i = 0; i < 200 && !state.status_text.starts_with("Rebuilt"); ++i) frames(1);
     EXPECT_TRUE(state.status_text.starts_with("Rebuilt 2 feature(s)")) << state.status_text;
     EXPECT_TRUE(state.rebuild_errors.empty());
+
+    tap_with_ctrl(x, *found, XK_y);
+    frames(3);
+    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"})) << "Ctrl+Y redoes";
 }
 
 }  // namespace

@@ -125,19 +125,19 @@ TEST_F(ClosePrompts, PromptWindowsShowTheirTextsAndAnswerThroughTheirButtons) {
     EXPECT_FALSE(state.close_prompt_open);
 
     // Unsaved Changes: Cancel drops the parked command; Don't Save runs it.
-    state.parked_command = AppCommand(CommandKind::Open);
+    state.parked_command = AppCommand(CommandKind::NewPart);
     frame();
     EXPECT_TRUE(ui.access().find_by_label("Save changes to Part1?"));
     ASSERT_TRUE(ui.request_click("Cancel"));
     frame();
     EXPECT_FALSE(state.parked_command);
     EXPECT_EQ(state.status_text, "Ready");
-    state.parked_command = AppCommand(CommandKind::Open);
+    state.parked_command = AppCommand(CommandKind::NewPart);
     frame();
     ASSERT_TRUE(ui.request_click("Don't Save"));
     frame();
     EXPECT_FALSE(state.parked_command);
-    EXPECT_EQ(state.status_text, "Open is not available in this version") << "the Open ran";
+    EXPECT_EQ(state.status_text, "New part") << "the New Part ran";
 
     // Save Part Changes records its answer for the edit that asked.
     state.save_part_changes_prompt = SavePartChangesPrompt{"bolt", "frame", std::nullopt};

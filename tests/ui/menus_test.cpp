@@ -329,7 +329,7 @@ TEST_F(TopMenuFrame, AChosenRowRunsAfterThePanel) {
     choose({"View", "Wireframe"});
     EXPECT_EQ(app.state.display_mode, DisplayMode::Wireframe);
     choose({"Window", "Options\u2026"});
-    EXPECT_EQ(app.state.status_text, "Options is not available in this version");
+    EXPECT_TRUE(app.state.options_open);
     choose({"Help", "Sketch and constrain"});
     EXPECT_EQ(app.state.help_topic, 1);
 }
@@ -369,7 +369,7 @@ TEST(TopMenuPanel, ANarrowBarFoldsEveryGroupIntoMore) {
     }
     ASSERT_TRUE(ui.request_click("Open CAD options"));
     ui.frame(body);
-    EXPECT_EQ(state.status_text, "Options is not available in this version");
+    EXPECT_TRUE(state.options_open);
 }
 
 // The panel runs only what is still available once it is drawn: a recent row is always enabled,

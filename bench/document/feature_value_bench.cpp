@@ -17,6 +17,7 @@
 #include "json/io.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "../quiet_benchmarks.h"
 
 namespace cad {
 namespace {
@@ -70,11 +71,4 @@ BENCHMARK(BM_preview_key)->ArgName("table_pattern_offsets")->Arg(10000)->Unit(be
 }  // namespace
 }  // namespace cad
 
-int main(int argc, char** argv) {
-    cad::init_logging("warn");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/autosave.h"
+#include "../quiet_benchmarks.h"
 
 namespace cad::ui {
 namespace {
@@ -91,11 +92,4 @@ BENCHMARK(BM_autosave_writer_write)->ArgName("features")->Arg(200)->Unit(benchma
 }  // namespace
 }  // namespace cad::ui
 
-int main(int argc, char** argv) {
-    cad::init_logging("warn");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -14,6 +14,7 @@
 #include "geometry/null_kernel.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "../quiet_benchmarks.h"
 
 namespace cad::ui {
 namespace {
@@ -45,11 +46,4 @@ BENCHMARK(BM_request_background_rebuild)->ArgName("features")->Arg(20)->Arg(200)
 }  // namespace
 }  // namespace cad::ui
 
-int main(int argc, char** argv) {
-  cad::init_logging("warn");  // the worker logs every rebuild at info
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -16,6 +16,7 @@
 #include "geometry/null_kernel.h"
 #include "ui/app_files.h"
 #include "ui/app_state.h"
+#include "../quiet_benchmarks.h"
 
 namespace cad::ui {
 namespace {
@@ -78,12 +79,8 @@ BENCHMARK(BM_app_save)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisec
 }  // namespace cad::ui
 
 int main(int argc, char** argv) {
-    cad::init_logging("warn");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = cad::bench::run_quiet_benchmarks(argc, argv);
     std::error_code ec;
     std::filesystem::remove_all(cad::ui::bench_folder(), ec);
-    return 0;
+    return result;
 }

@@ -16,18 +16,6 @@ namespace {
 
 const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
 
-// The unsaved documents of all tabs: the active one's first, then the parked ones in order.
-std::vector<std::string> unsaved_documents_of_all_tabs(const AppState& state) {
-    std::vector<std::string> names = collect_unsaved_documents(state);
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        if (i == state.active_tab) continue;
-        if (const DocumentSession* session = session_of_tab(state, i)) {
-            for (auto& name : collect_unsaved_documents(*session)) names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
-
 std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
 void close_the_prompt(AppState& state) {
@@ -69,11 +57,22 @@ void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseCho
 
 }  // namespace
 
+std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
+    std::vector<std::string> names = collect_unsaved_documents(state);
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        if (i == state.active_tab) continue;
+        if (const DocumentSession* session = session_of_tab(state, i)) {
+            for (auto& name : collect_unsaved_documents(*session)) names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
 bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
 
 bool can_close_window(AppState& state) {
     if (state.close_confirmed) return true;
-    if (unsaved_documents_of_all_tabs(state).empty()) return true;
+    if (collect_unsaved_tabs(state).empty()) return true;
     if (state.close_prompt_open && !state.close_pending_tab) return false;
     state.parked_command.reset();
     state.save_part_changes_prompt.reset();
@@ -83,7 +82,7 @@ bool can_close_window(AppState& state) {
 }
 
 std::vector<std::string> close_prompt_names(const AppState& state) {
-    return state.close_pending_tab ? collect_unsaved_documents(state) : unsaved_documents_of_all_tabs(state);
+    return state.close_pending_tab ? collect_unsaved_documents(state) : collect_unsaved_tabs(state);
 }
 
 bool resolve_close_prompt(AppState& state, CloseChoice choice) {
@@ -108,7 +107,7 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
     switch (choice) {
         case CloseChoice::Save:
             for_each_tab_activated(state, [&] { save_active(state); });
-            if (!unsaved_documents_of_all_tabs(state).empty()) return false;
+            if (!collect_unsaved_tabs(state).empty()) return false;
             break;
         case CloseChoice::DontSave:
             for_each_tab_activated(state, [&] { discard_autosave_backup(state, kAllKinds); });

@@ -44,6 +44,10 @@ void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_v
 void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::optional<CloseChoice>& answer);
 void unsaved_changes_body(UiContext& ctx, const AppState& state, std::optional<CloseChoice>& answer);
 
+// The unsaved documents of every open tab, one text each: the active tab's first, then the
+// parked tabs in order.
+std::vector<std::string> collect_unsaved_tabs(const AppState& state);
+
 // The names the close prompt lists: every unsaved document of every tab for the window (the
 // active tab's first), the active tab's alone when one tab is closing.
 std::vector<std::string> close_prompt_names(const AppState& state);

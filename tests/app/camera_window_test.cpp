@@ -20,11 +20,6 @@ namespace {
 using test::MainWindow;
 using test::X11Client;
 
-void tap(const X11Client& x, Window w, KeySym key) {
-    x.key(w, key, true);
-    x.key(w, key, false);
-}
-
 class CameraWindow : public MainWindow {
 protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
@@ -80,7 +75,7 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     state.camera.target = {900, -400, 300};
     x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
     frames(2);
-    tap(x, *found, XK_f);
+    x.tap(*found, XK_f);
     frames(3);
     EXPECT_LT(state.camera.distance, 1000) << state.status_text;
     for (double cx : {-60.0, 60.0}) {
@@ -123,7 +118,7 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     state.selection = {ui::SelectionItem::face(block.bytes(), *top_face)};
     x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
     frames(2);
-    tap(x, *found, XK_space);
+    x.tap(*found, XK_space);
     frames(3);
     EXPECT_EQ(state.status_text, "View normal to selection");
     EXPECT_EQ(state.camera.projection, Projection::Orthographic);

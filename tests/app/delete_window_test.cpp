@@ -22,17 +22,6 @@ namespace {
 using test::MainWindow;
 using test::X11Client;
 
-void tap(const X11Client& x, Window w, KeySym key, unsigned state = 0) {
-    x.key(w, key, true, state);
-    x.key(w, key, false, state);
-}
-
-void tap_with_ctrl(const X11Client& x, Window w, KeySym key) {
-    x.key(w, XK_Control_L, true);
-    tap(x, w, key, ControlMask);
-    x.key(w, XK_Control_L, false, ControlMask);
-}
-
 std::vector<std::string> feature_names(const Document& doc) {
     std::vector<std::string> names;
     for (const FeatureNode& n : doc.features) names.push_back(n.name);
@@ -55,7 +44,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     ASSERT_TRUE(found);
     state.selection = {ui::SelectionItem::feature(second)};
 
-    tap(x, *found, XK_Delete);
+    x.tap(*found, XK_Delete);
     frames(3);
     ASSERT_TRUE(state.pending_delete) << "Delete asks first";
     std::vector<std::string> buttons;
@@ -68,18 +57,18 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     EXPECT_TRUE(heading);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "Yes to All", "No", "Cancel"}));
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
-    tap(x, *found, XK_s);
+    x.tap(*found, XK_s);
     frames(2);
     EXPECT_FALSE(state.command_palette.open) << "the open question holds the S key";
 
-    tap(x, *found, XK_Return);
+    x.tap(*found, XK_Return);
     frames(3);
     EXPECT_FALSE(state.pending_delete);
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"}));
     ASSERT_FALSE(state.part_history.undo_entries.empty());
     EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
 
-    tap_with_ctrl(x, *found, XK_z);
+    x.tap_with_ctrl(*found, XK_z);
     frames(3);
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"})) << "Ctrl+Z undoes";
     // The restored part rebuilds both planes again.
@@ -87,7 +76,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     EXPECT_TRUE(state.status_text.starts_with("Rebuilt 2 feature(s)")) << state.status_text;
     EXPECT_TRUE(state.rebuild_errors.empty());
 
-    tap_with_ctrl(x, *found, XK_y);
+    x.tap_with_ctrl(*found, XK_y);
     frames(3);
     EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"})) << "Ctrl+Y redoes";
 }

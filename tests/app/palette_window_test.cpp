@@ -19,11 +19,6 @@ namespace {
 using test::MainWindow;
 using test::X11Client;
 
-void tap(const X11Client& x, Window w, KeySym key, unsigned state = 0) {
-    x.key(w, key, true, state);
-    x.key(w, key, false, state);
-}
-
 TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
     X11Client x;
     ASSERT_TRUE(x);
@@ -32,19 +27,17 @@ TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
     const ui::AppState& state = app->state;
     ASSERT_NE(state.display_mode, DisplayMode::Wireframe);
 
-    x.key(*found, XK_Control_L, true);
-    tap(x, *found, XK_k, ControlMask);
-    x.key(*found, XK_Control_L, false, ControlMask);
+    x.tap_with_ctrl(*found, XK_k);
     frames(3);
     ASSERT_TRUE(state.command_palette.open) << "Ctrl+K opens the palette";
     EXPECT_EQ(state.command_palette.kind, ui::PaletteKind::Palette);
 
     for (KeySym k : {XK_w, XK_i, XK_r, XK_e}) {
-        tap(x, *found, k);
+        x.tap(*found, k);
         frames(2);
     }
     EXPECT_EQ(state.command_palette.query, "wire");
-    tap(x, *found, XK_Return);
+    x.tap(*found, XK_Return);
     frames(3);
     EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
     EXPECT_FALSE(state.command_palette.open) << "a pick closes the palette";
@@ -60,7 +53,7 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     ASSERT_TRUE(found);
     const ui::AppState& state = app->state;
 
-    tap(x, *found, XK_s);
+    x.tap(*found, XK_s);
     frames(3);
     ASSERT_TRUE(state.command_palette.open) << "S opens the bar";
     EXPECT_EQ(state.command_palette.kind, ui::PaletteKind::PartBar);
@@ -81,13 +74,13 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     EXPECT_EQ(buttons, expected);
     EXPECT_EQ(expected.size(), 18u) << "sixteen commands and the two links";
 
-    tap(x, *found, XK_Escape);
+    x.tap(*found, XK_Escape);
     frames(3);
     EXPECT_FALSE(state.command_palette.open) << "Escape closes the bar";
     EXPECT_EQ(state.status_text, "Ready") << "and cancels nothing else";
 
     // A bar belongs to its kind of work: it closes when the mode changes under it.
-    tap(x, *found, XK_s);
+    x.tap(*found, XK_s);
     frames(3);
     ASSERT_TRUE(state.command_palette.open);
     app->state.editor_mode = ui::EditorMode::Sketch;

@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <sys/types.h>
 
@@ -121,6 +122,19 @@ class X11Client {
     e.xkey.keycode = XKeysymToKeycode(display_, keysym);
     XSendEvent(display_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
     XSync(display_, False);
+  }
+
+  // A press and release of the key, with the modifier masks in `state` held throughout.
+  void tap(Window w, KeySym keysym, unsigned state = 0) const {
+    key(w, keysym, true, state);
+    key(w, keysym, false, state);
+  }
+
+  // The key with Control held down around it, as under a user's hand.
+  void tap_with_ctrl(Window w, KeySym keysym) const {
+    key(w, XK_Control_L, true);
+    tap(w, keysym, ControlMask);
+    key(w, XK_Control_L, false, ControlMask);
   }
 
   // What the window manager sends when the user clicks the close box.

@@ -25,11 +25,11 @@ namespace cad::ui {
 // One candidate of the palette.
 struct PaletteEntry {
     std::string title;
-    std::string keywords;  // the row's search words joined with single spaces
+    std::string keywords{};  // the row's search words joined with single spaces
     AppCommand command;
     bool available = false;  // evaluated when the entry was built
     std::uint8_t rank = 2;   // the search's rank class; 2 until a search sets it
-    std::optional<CommandTab> tab;
+    std::optional<CommandTab> tab{};
 };
 
 // One entry per registry row, in row order, with its predicate evaluated now.

@@ -123,6 +123,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::Options: state.options_open = true; return;
         case K::DocumentProperties: state.document_properties_open = true; return;
 
+        // ---- the sketch being edited, seen square on
+        case K::NormalToSketch:
+            if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
+            return;
+
         // ---- document files, templates and imports
         case K::NewPart: return cmd_new_part(state);
         case K::NewAssembly: return cmd_new_assembly(state);
@@ -148,11 +153,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToggleMeasure:
         case K::ShowMassProperties:
         case K::CreateHelix:
-        // ---- the sketch being edited, seen square on
-        case K::NormalToSketch:
-            if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
-            return;
-
         // ---- visibility toggles
         case K::ToggleSketches:
         case K::ToggleReferencePlanes:

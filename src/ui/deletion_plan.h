@@ -46,11 +46,11 @@ bool is_part_target(const DeleteTarget& target);
 
 // What a confirmed deletion of part items does; every list is free of repeats.
 struct DeletePlan {
-    std::vector<FeatureId> features;          // history order
-    std::vector<SketchId> sketches;           // feature-tree order
-    std::vector<SketchId> sketches_3d;        // identifier order
-    std::vector<SketchId> released_sketches;  // absorbed sketches kept as plain sketches, tree order
-    std::vector<FeatureId> failing_features;  // stay and fail at the next rebuild, history order
+    std::vector<FeatureId> features{};          // history order
+    std::vector<SketchId> sketches{};           // feature-tree order
+    std::vector<SketchId> sketches_3d{};        // identifier order
+    std::vector<SketchId> released_sketches{};  // absorbed sketches kept as plain sketches, tree order
+    std::vector<FeatureId> failing_features{};  // stay and fail at the next rebuild, history order
     friend bool operator==(const DeletePlan&, const DeletePlan&) = default;
 };
 

@@ -47,7 +47,7 @@ struct NewDocumentChoice {
     std::uint8_t request = kNoCreationRequest;  // 1 Part, 2 Assembly, 3 Drawing, 255 none
     bool templates_expanded = false;
     bool close = false;
-    PendingCommand pending;  // a new-from-template command
+    PendingCommand pending{};  // a new-from-template command
 };
 
 // The command NewDocument: the window opens on Part with the templates collapsed.

@@ -17,9 +17,9 @@ struct AppState;
 
 // Positions relative to the view's top-left corner.
 struct PartPointerInput {
-    std::optional<Pos2> hover;  // while the view is hovered
-    std::optional<Pos2> click;  // a primary click this frame, where it landed
-    BoxDragInput box;           // the primary button's drag
+    std::optional<Pos2> hover{};  // while the view is hovered
+    std::optional<Pos2> click{};  // a primary click this frame, where it landed
+    BoxDragInput box{};           // the primary button's drag
     Pos2 view_size{};
     bool shift = false;
     bool ctrl = false;
@@ -31,7 +31,7 @@ struct PartPointerInput {
 struct PointerBlockInput {
     Pos2 pointer;                  // window coordinates
     Rect viewport;                 // the view's rectangle
-    std::optional<Rect> hint_rect; // the hint text of the view, while shown
+    std::optional<Rect> hint_rect{}; // the hint text of the view, while shown
     bool over_view_cube = false;   // as the view cube reports it
     float pixels_per_point = 1.0f; // the GUI zoom factor
     bool explorer_open = false;

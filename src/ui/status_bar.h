@@ -107,7 +107,7 @@ std::string status_state_hover(const AppState& state, const StatusBarSnapshot& s
 // The repeated status message of the left group; an empty text draws nothing.
 struct StatusLine {
     std::string text;
-    std::optional<std::string> hover_text;
+    std::optional<std::string> hover_text{};
     std::uint8_t tone = 0;  // 0 normal, 1 success
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
@@ -119,7 +119,7 @@ StatusLine status_message_line(const AppState& state, const StatusBarSnapshot& s
 enum class ModeLineRole : std::uint8_t { Prompt = 0, Status = 1 };
 struct ModeStatusLine {
     std::string text;
-    std::optional<std::string> hover_text;
+    std::optional<std::string> hover_text{};
     ModeLineRole role = ModeLineRole::Prompt;
     std::uint8_t tone = 0;  // of a status line
     friend bool operator==(const ModeStatusLine&, const ModeStatusLine&) = default;

@@ -23,7 +23,7 @@ void cmd_redo(AppState& state);
 // (0 Extruded Boss/Base, 1 Extruded Cut, 2 Hole Wizard, 3 Base Flange, 4 Revolve, 5 Revolved Cut,
 // 6 Sketch), a pending feature edit, an open property-manager page.
 struct CommandBlockFacts {
-    std::optional<std::uint8_t> waiting_pick;
+    std::optional<std::uint8_t> waiting_pick{};
     bool feature_edit_pending = false;
     bool page_open = false;
 };

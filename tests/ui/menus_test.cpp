@@ -161,7 +161,9 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
         state.editor_mode = c.mode;
         const MenuCommandEntry entry = menu_command_entry(state, "Save As Template\u2026", K::SaveAsTemplate);
         EXPECT_EQ(entry.enabled, c.template_enabled) << static_cast<int>(c.mode);
-        if (!c.template_enabled) EXPECT_EQ(entry.disabled_hover, "Not available in the current context");
+        if (!c.template_enabled) {
+            EXPECT_EQ(entry.disabled_hover, "Not available in the current context");
+        }
     }
 
     // The tick follows the assembly's planes in assembly mode and the part's everywhere else; only

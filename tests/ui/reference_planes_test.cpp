@@ -46,7 +46,9 @@ TEST(PlanePick, NearestAlongTheRayInsideTheSquare) {
     for (const Case& c : cases) {
         const auto pick = pick_plane_overlay(planes, c.ray);
         ASSERT_EQ(pick.has_value(), c.picked.has_value()) << c.name;
-        if (pick) EXPECT_EQ(pick->candidate.standard, c.picked) << c.name;
+        if (pick) {
+            EXPECT_EQ(pick->candidate.standard, c.picked) << c.name;
+        }
     }
     const auto hit = pick_plane_overlay(planes, {{10, 50, 100}, {0, 0, -1}});
     EXPECT_EQ(hit->point, (Vec3{10, 50, 0}));
@@ -86,7 +88,9 @@ TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {
         const Pos2 at = at_distance.all<RecordingPainter::Text>()[0].pos;
         const double away = std::hypot(at.x - (*origin)[0], at.y - (*origin)[1]);
         EXPECT_LE(away, 80.0 + 1e-3) << distance;
-        if (distance == 1000.0) EXPECT_NEAR(away, 80.0, 0.5);
+        if (distance == 1000.0) {
+            EXPECT_NEAR(away, 80.0, 0.5);
+        }
     }
 
     // Highlighted: stronger fill, outline four times as opaque and wider.

@@ -253,8 +253,12 @@ TEST_F(BlockPick, FilterAndPixelDistanceChooseTheElement) {
     for (const Case& k : cases) {
         const PickTarget t = pick(k.x, k.y, k.filter);
         EXPECT_EQ(t.kind, k.kind) << k.what;
-        if (k.kind == PickTargetKind::Face) EXPECT_EQ(t.index, top) << k.what;
-        if (k.kind != PickTargetKind::None) EXPECT_EQ(t.key, key_of(1)) << k.what;
+        if (k.kind == PickTargetKind::Face) {
+            EXPECT_EQ(t.index, top) << k.what;
+        }
+        if (k.kind != PickTargetKind::None) {
+            EXPECT_EQ(t.key, key_of(1)) << k.what;
+        }
     }
 }
 

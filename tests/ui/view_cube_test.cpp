@@ -82,8 +82,12 @@ TEST(ViewCube, HitTestPrefersCornersThenEdgesThenFaces) {
         const ViewCubeHover h = view_cube_hit_test(kView, front, k.pointer);
         EXPECT_EQ(h.kind, k.kind) << k.name;
         EXPECT_EQ(h.home_hovered, k.home) << k.name;
-        if (k.kind == ViewCubeHoverKind::Face) EXPECT_EQ(h.face, k.index) << k.name;
-        if (k.kind == ViewCubeHoverKind::Edge) EXPECT_EQ(h.edge, k.index) << k.name;
+        if (k.kind == ViewCubeHoverKind::Face) {
+            EXPECT_EQ(h.face, k.index) << k.name;
+        }
+        if (k.kind == ViewCubeHoverKind::Edge) {
+            EXPECT_EQ(h.edge, k.index) << k.name;
+        }
     }
     const ViewCubeHover corner = view_cube_hit_test(kView, front, at(c[0] - 30, c[1] + 30));
     EXPECT_EQ(corner.corner_signs, (std::array<std::int8_t, 3>{-1, -1, -1}))

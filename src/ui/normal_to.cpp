@@ -48,7 +48,8 @@ FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
         // A curved face has no single normal: it takes the one the last click hit on this very
         // face, which a selection made elsewhere (the tree, another face) does not carry.
         const std::optional<PickHit>& hit = state.last_face_pick;
-        if (!hit || !hit->normal || hit->key != item.id || hit->index != item.index) return FaceTurn::CurvedWithoutFrame;
+        if (!hit || !hit->normal || hit->key != item.id || hit->index != item.index)
+            return FaceTurn::CurvedWithoutFrame;
         point = hit->point;
         normal = *hit->normal;
     }

@@ -49,7 +49,7 @@ TEST_F(Markers, NearestWithinEightPixels) {
     const FeatureId a = point({0, 0, 0});
     const FeatureId b = point({20, 0, 0});  // 10 pixels from a
     const FeatureId frame = system({-100, 0, 0});
-    point({0, 0, 0});  // on a, later: never nearer than a
+    point({0, 0, 0});                                            // on a, later: never nearer than a
     insert_feature_node(state.part, "Point", ReferencePoint{});  // unresolved: no position
     struct Case {
         const char* what;

@@ -158,9 +158,8 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
 
     // A click that hit another face (or another body) does not stand in for this one.
     PickHit hit{.normal = Vec3{1, 0, 0}, .key = cylinder.bytes(), .t = 50, .point = {20, 0, 15}, .index = curved_index};
-    for (const auto& [what, key, index] :
-         {std::tuple{"another face", cylinder.bytes(), curved_index + 1},
-          std::tuple{"another body", FeatureId::new_id().bytes(), curved_index}}) {
+    for (const auto& [what, key, index] : {std::tuple{"another face", cylinder.bytes(), curved_index + 1},
+                                           std::tuple{"another body", FeatureId::new_id().bytes(), curved_index}}) {
         PickHit other = hit;
         other.key = key;
         other.index = index;

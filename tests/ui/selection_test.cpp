@@ -7,8 +7,8 @@
 // - the selection pick's choice between face, edge and vertex by filter and pixel distance;
 // - the frame's routing: hover, click, Shift-click, a click on empty space, window drags of 2 and
 //   3 points, and the body filter; a shown plane picked and hovered beside the model, never over
-//   it; the hit of the last plain face click kept for Normal To; Escape and focus loss cancel a window; what takes the pointer
-//   from the view;
+//   it; the hit of the last plain face click kept for Normal To; Escape and focus loss cancel a
+//   window; what takes the pointer from the view;
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/selection.h"

@@ -163,8 +163,7 @@ struct AppState : DocumentSession {
     BoxSelection box_selection;
     // ---- what the View, Tools and Help menus show and open, and the STL export options
     bool show_sketches = true;
-    std::array<std::uint8_t, 3> part_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
-    std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};
+    std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
     bool show_cosmetic_threads = true;
     bool measure_tool_active = false;
     bool combine_split_open = false;

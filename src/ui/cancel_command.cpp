@@ -28,6 +28,7 @@ bool clear_selection(AppState& state) {
     const bool had_something = !state.selection.empty() || state.hovered.has_value();
     state.selection.clear();
     state.hovered.reset();
+    state.last_face_pick.reset();
     if (had_something) state.status_text = "Selection cleared";
     return had_something;
 }

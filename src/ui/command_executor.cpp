@@ -11,6 +11,7 @@
 #include "ui/document_tabs.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
+#include "ui/plane_visibility.h"
 #include "ui/requests.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -137,6 +138,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::SaveAsTemplate: return cmd_save_as_template(state);
         case K::OpenRecent: return cmd_open_recent(state, command.index);
         case K::NewFromTemplate: return cmd_new_from_template(state, state.template_files.at(command.index));
+
+        // ---- the standard planes shown
+        case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(state);
+
+        // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
         case K::ImportReferenceMesh:
@@ -155,7 +161,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- visibility toggles
         case K::ToggleSketches:
-        case K::ToggleReferencePlanes:
         // ---- sketch mode
         case K::NewSketchXY:
         case K::NewSketch3d:

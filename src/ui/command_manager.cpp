@@ -9,6 +9,7 @@
 #include "ui/command_icons.h"
 #include "ui/context_services.h"
 #include "ui/frame_update.h"
+#include "ui/plane_visibility.h"
 #include "ui/shortcut_bars.h"
 
 namespace cad::ui {
@@ -145,10 +146,7 @@ bool command_is_active(const AppState& state, const AppCommand& command) {
     // Sketch tools, drawing tools, sketch and component visibility, isolation, in-context editing
     // and the measure panel press their buttons once their modes keep that state.
     switch (command.kind) {
-        case K::ToggleReferencePlanes: {
-            const auto& v = state.part.standard_plane_visibility;
-            return v.xy || v.yz || v.xz;
-        }
+        case K::ToggleReferencePlanes: return any_standard_plane_shown(state);
         case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
         default: return false;
     }

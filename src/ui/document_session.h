@@ -209,6 +209,9 @@ struct DocumentSession {
     // ---- selection: what the user picked, in pick order, and what lies under the pointer
     std::vector<SelectionItem> selection;
     std::optional<SelectionItem> hovered;
+    // The face hit of the last click made without Shift or Ctrl: a curved face has no normal of
+    // its own, so Normal To turns to the point and normal the pointer hit on it.
+    std::optional<PickHit> last_face_pick;
 
     // ---- the tab's own worker; declared last so that it stops before the rest goes
     RebuildWorker worker;

@@ -11,6 +11,7 @@
 #include "ui/command_executor.h"
 #include "ui/command_icons.h"
 #include "ui/normal_to.h"
+#include "ui/plane_visibility.h"
 #include "ui/symbol_assets.h"
 #include "ui/widgets.h"
 
@@ -87,11 +88,6 @@ HeadsUpMenu open_menu(const AppState& state) {
 }
 
 void close_menu(AppState& state) { state.open_heads_up_menu = static_cast<std::uint8_t>(HeadsUpMenu::None); }
-
-bool any_standard_plane_shown(const AppState& state) {
-    const StandardPlaneVisibility& v = state.part.standard_plane_visibility;
-    return v.xy || v.yz || v.xz;
-}
 
 int atlas_cell(const AppState& state, std::uint8_t button) {
     switch (button) {

@@ -1,6 +1,7 @@
 #include "ui/hover.h"
 
 #include "ui/app_state.h"
+#include "ui/reference_planes.h"
 #include "ui/selection.h"
 #include "viewport/pick.h"
 
@@ -15,13 +16,30 @@ std::optional<PickHit> only(std::optional<PickHit> hit, PickElement element) {
 
 }  // namespace
 
+std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
+                                   double width, double height) {
+    const double tolerance = kFacePickPixels * camera_world_pixel(camera, height);
+    return only(pick_filtered_sharp(instances, camera, x, y, width, height, tolerance, cad::PickFilter::Faces),
+                PickElement::Face);
+}
+
+std::optional<SelectionItem> plane_item_at(const AppState& state, Pos2 pointer, Pos2 view_size) {
+    const std::vector<PlaneCandidate> candidates = plane_candidates(state);
+    if (candidates.empty()) return std::nullopt;
+    const Ray ray = screen_ray(state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const std::optional<PlanePick> pick = pick_plane_overlay(candidates, ray);
+    if (!pick) return std::nullopt;
+    if (pick->candidate.standard) return SelectionItem::reference_plane(*pick->candidate.standard);
+    return SelectionItem::feature(*pick->candidate.feature);
+}
+
 PickTarget pick_at_cursor(std::span<const SceneInstance> instances, const Camera& camera, PickFilter filter, double x,
                           double y, double width, double height) {
     const double w = camera_world_pixel(camera, height);
     auto pick = [&](double pixels, cad::PickFilter mode, PickElement element) {
         return only(pick_filtered_sharp(instances, camera, x, y, width, height, pixels * w, mode), element);
     };
-    const std::optional<PickHit> face = pick(kFacePickPixels, cad::PickFilter::Faces, PickElement::Face);
+    const std::optional<PickHit> face = face_hit_at(instances, camera, x, y, width, height);
     std::optional<PickHit> near_edge, wide_edge, vertex;
     if (filter == PickFilter::All || filter == PickFilter::Edges) {
         near_edge = pick(kNearEdgePickPixels, cad::PickFilter::Edges, PickElement::Edge);
@@ -54,9 +72,12 @@ std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<con
             if (face.kind == PickTargetKind::None) return std::nullopt;
             return SelectionItem::body(body_of_instance(state, face.key));
         }
-        default:
-            return picked_item(pick_at_cursor(instances, state.camera, state.pick_filter, pointer.x, pointer.y,
-                                              view_size.x, view_size.y));
+        default: {
+            std::optional<SelectionItem> item = picked_item(pick_at_cursor(
+                instances, state.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
+            if (!item && state.pick_filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
+            return item;
+        }
     }
 }
 

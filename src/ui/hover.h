@@ -28,13 +28,23 @@ inline constexpr double kVertexPickPixels = 2.5;
 PickTarget pick_at_cursor(std::span<const SceneInstance> instances, const Camera& camera, PickFilter filter, double x,
                           double y, double width, double height);
 
+// The face under the pointer within the face tolerance, with the point and normal it was hit at.
+std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, const Camera& camera, double x, double y,
+                                   double width, double height);
+
 // The hovered item a pick names: a Face, Edge or Vertex item; none when nothing was picked.
 std::optional<SelectionItem> picked_item(const PickTarget& target);
 
 // The pick a click and the hover of a part use under the state's filter: the body filter picks
-// a face and names its body; the sketch filter picks nothing of the model.
+// a face and names its body; the sketch filter picks nothing of the model. Under All, where no
+// model element lies under the pointer, the plane drawn there: a standard plane as its
+// ReferencePlane item, a reference-plane feature as its Feature item. A plane never takes the
+// pointer from the model, whose faces it crosses.
 std::optional<SelectionItem> pick_part_item(const AppState& state, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size);
+
+// The standard plane or reference-plane feature drawn under the pointer, nearest first.
+std::optional<SelectionItem> plane_item_at(const AppState& state, Pos2 pointer, Pos2 view_size);
 
 // Part mode: the item under the pointer (relative to the view's top-left corner) while the view
 // is hovered and nothing holds the pointer; cleared otherwise.

@@ -9,6 +9,7 @@
 
 #include "ui/command_registry.h"
 #include "ui/menu_items.h"
+#include "ui/plane_visibility.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -313,14 +314,6 @@ VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
     return kNoIcon;
 }
 
-bool reference_planes_ticked(const AppState& state) {
-    // A drawing does not know its source model yet, so it follows the part like every other mode.
-    const auto& flags =
-        state.editor_mode == EditorMode::Assembly ? state.assembly_plane_visibility : state.part_plane_visibility;
-    for (std::uint8_t f : flags) {
-        if ((f & 1u) != 0) return true;
-    }
-    return false;
-}
+bool reference_planes_ticked(const AppState& state) { return any_standard_plane_shown(state); }
 
 }  // namespace cad::ui

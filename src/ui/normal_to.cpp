@@ -43,11 +43,19 @@ FaceTurn turn_to_face(AppState& state, const SelectionItem& item) {
     const TopologyDescription& topology = *found->second.topology;
     if (item.index >= topology.faces.size()) return FaceTurn::Refused;
     const FaceInfo& face = topology.faces[item.index];
-    // A curved face has no single normal; it would take the point the pointer hit on it, which
-    // a selection made elsewhere (the tree) does not carry.
-    if (face.surface != SurfaceKind::Plane) return FaceTurn::CurvedWithoutFrame;
-    const Vec3 up = std::abs(face.normal[2]) >= 0.95 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
-    return camera_view_normal_to(state.camera, face.centroid, face.normal, up) ? FaceTurn::Turned : FaceTurn::Refused;
+    Vec3 point = face.centroid, normal = face.normal;
+    if (face.surface != SurfaceKind::Plane) {
+        // A curved face has no single normal: it takes the one the last click hit on this very
+        // face, which a selection made elsewhere (the tree, another face) does not carry.
+        const std::optional<PickHit>& hit = state.last_face_pick;
+        if (!hit || !hit->normal || hit->key != item.id || hit->index != item.index)
+            return FaceTurn::CurvedWithoutFrame;
+        point = hit->point;
+        normal = *hit->normal;
+    }
+    const Vec3 up = std::abs(normal[2]) >= 0.95 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    if (camera_view_normal_to(state.camera, point, normal, up)) return FaceTurn::Turned;
+    return face.surface == SurfaceKind::Plane ? FaceTurn::Refused : FaceTurn::CurvedWithoutFrame;
 }
 
 const std::map<std::string, NamedView>& current_named_views(const AppState& state) { return state.part.named_views; }

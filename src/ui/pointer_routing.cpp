@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ui/app_state.h"
+#include "ui/feature_markers.h"
 #include "ui/hover.h"
 #include "ui/selection.h"
 #include "ui/viewport_panel.h"
@@ -13,8 +14,16 @@ namespace {
 
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
     std::vector<SelectionItem> items;
-    if (auto item = pick_part_item(state, instances, at, in.view_size)) items.push_back(*item);
+    // A marker is drawn over the model, so it is asked first.
+    if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
+        items.push_back(SelectionItem::feature(*marker));
+    } else if (auto item = pick_part_item(state, instances, at, in.view_size)) {
+        items.push_back(*item);
+    }
     apply_pm_pick(state, items, in.shift, in.ctrl);
+    if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
+    const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
+    if (hit && hit->key == items.front().id && hit->index == items.front().index) state.last_face_pick = hit;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "document/bodies.h"
 #include "ui/app_state.h"
+#include "ui/plane_visibility.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {
@@ -26,11 +27,6 @@ std::optional<Pos2> project(const Camera& camera, const Rect& viewport, const Ve
 
 std::uint8_t boosted(std::uint8_t c, float factor) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * factor + 0.5f, 0.0f, 255.0f));
-}
-
-bool standard_shown(const AppState& state, std::uint8_t index) {
-    const StandardPlaneVisibility& v = state.part.standard_plane_visibility;
-    return index == 0 ? v.xy : index == 1 ? v.yz : v.xz;
 }
 
 bool standard_selected(const AppState& state, std::uint8_t index) {
@@ -114,7 +110,7 @@ std::vector<PlaneCandidate> plane_candidates(const AppState& state) {
     std::vector<PlaneCandidate> out;
     for (std::uint8_t i = 0; i < 3; ++i) {
         const bool selected = standard_selected(state, i);
-        if (!standard_shown(state, i) && !selected) continue;
+        if (!standard_plane_shown(state, i) && !selected) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =

@@ -51,6 +51,7 @@ std::string_view selection_status_text(SelectionKind kind) {
 }
 
 bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
+    state.last_face_pick.reset();
     if (items.empty() && !shift && !ctrl) {
         clear_selection(state);
         return false;

@@ -1,12 +1,15 @@
 // Selection in the real window with the real pointer of the X server, on a block the worker
 // rebuilt through the feature evaluator: the face under the pointer is drawn in the hover colour,
 // a click selects it ("Face selected"), a Shift-click on a second face adds it ("Selection window
-// updated"), and a click on empty space clears the selection ("Selection cleared").
+// updated"), and a click on empty space clears the selection ("Selection cleared"). With the
+// Reference Planes command run, the pointer over the Top plane lights it and a click selects it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 
+#include "ui/app_command.h"
+#include "ui/command_executor.h"
 #include "ui/viewport_panel.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -104,6 +107,32 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
     EXPECT_TRUE(state.selection.empty());
     EXPECT_EQ(state.status_text, "Selection cleared");
     EXPECT_FALSE(state.hovered);
+}
+
+TEST_F(SelectionWindow, AClickOnAShownPlaneSelectsIt) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ui::AppState& state = app->state;
+    ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ToggleReferencePlanes));
+    ASSERT_TRUE(state.part.standard_plane_visibility.xy);
+    const ui::SelectionItem top = ui::SelectionItem::reference_plane(0);
+
+    // The three planes cross at the origin in the middle of the view; the Top plane lies flat
+    // around it. Look for a point over it alone.
+    std::optional<std::pair<int, int>> over_top;
+    for (int dy = 0; dy <= 240 && !over_top; dy += 40)
+        for (int px = 500; px <= 1200 && !over_top; px += 40) {
+            move(x, *w, px, 500 + dy);
+            if (state.hovered && ui::same_selection_item(*state.hovered, top)) over_top = {px, 500 + dy};
+        }
+    ASSERT_TRUE(over_top) << "the pointer finds the Top plane";
+
+    click(x, *w, over_top->first, over_top->second);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(ui::same_selection_item(state.selection[0], top));
+    EXPECT_EQ(state.status_text, "Reference plane selected");
 }
 
 }  // namespace

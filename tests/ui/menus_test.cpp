@@ -166,10 +166,10 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
         }
     }
 
-    // The tick follows the assembly's planes in assembly mode and the part's everywhere else; only
-    // the lowest bit of a flag counts.
-    state.part_plane_visibility = {0, 2, 0};
-    state.assembly_plane_visibility = {0, 0, 1};
+    // The tick follows the assembly's planes in assembly mode and the part document's everywhere
+    // else; only the lowest bit of an assembly flag counts.
+    state.part.standard_plane_visibility = {};
+    state.assembly_plane_visibility = {0, 2, 1};
     state.editor_mode = EditorMode::Part;
     EXPECT_FALSE(reference_planes_ticked(state));
     state.editor_mode = EditorMode::Assembly;

@@ -1,11 +1,14 @@
 // Normal To and the named views. The status texts of every outcome (3D sketch, sketch mode, an
 // empty or double selection, kinds it refuses, a curved face picked elsewhere than the view);
 // the standard planes look from +Z, +X and -Y with their up vectors; a planar face of a rebuilt
-// block (real kernel) turns the view orthographic along its normal; the camera changes only on
+// block (real kernel) turns the view orthographic along its normal, a curved face of a rebuilt
+// cylinder along the normal of the last click on that very face; the camera changes only on
 // success. Named views restore, refuse an invalid pose, and delete as one undo step.
 #include "ui/normal_to.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "app_fixture.h"
 #include "document/undo.h"
@@ -126,7 +129,7 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     EXPECT_EQ(state.status_text, "View normal to active sketch");
 }
 
-TEST(NormalTo, CurvedFaceNeedsAClickInTheView) {
+TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     TempDir dir;
     Document part = new_part_document("Part1");
     sketch::Sketch s = sketch::new_sketch();
@@ -146,11 +149,33 @@ TEST(NormalTo, CurvedFaceNeedsAClickInTheView) {
     const auto curved =
         std::find_if(faces.begin(), faces.end(), [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(curved, faces.end());
-    rebuilt->selection = {SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(curved - faces.begin()))};
+    const auto curved_index = static_cast<std::uint32_t>(curved - faces.begin());
+    rebuilt->selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
     const Camera before = rebuilt->camera;
     EXPECT_FALSE(normal_to_selection(*rebuilt));
     EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To");
     EXPECT_EQ(rebuilt->camera, before);
+
+    // A click that hit another face (or another body) does not stand in for this one.
+    PickHit hit{.normal = Vec3{1, 0, 0}, .key = cylinder.bytes(), .t = 50, .point = {20, 0, 15}, .index = curved_index};
+    for (const auto& [what, key, index] : {std::tuple{"another face", cylinder.bytes(), curved_index + 1},
+                                           std::tuple{"another body", FeatureId::new_id().bytes(), curved_index}}) {
+        PickHit other = hit;
+        other.key = key;
+        other.index = index;
+        rebuilt->last_face_pick = other;
+        EXPECT_FALSE(normal_to_selection(*rebuilt)) << what;
+        EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To") << what;
+        EXPECT_EQ(rebuilt->camera, before) << what;
+    }
+
+    // The click on the face itself gives the point and normal to look along.
+    rebuilt->last_face_pick = hit;
+    EXPECT_TRUE(normal_to_selection(*rebuilt));
+    EXPECT_EQ(rebuilt->status_text, "View normal to selection");
+    expect_near(rebuilt->camera.target, {20, 0, 15}, "looks at the hit point");
+    expect_near(normalized(camera_eye(rebuilt->camera) - rebuilt->camera.target), {1, 0, 0}, "along the hit normal");
+    EXPECT_EQ(rebuilt->camera.projection, Projection::Orthographic);
 }
 
 TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {

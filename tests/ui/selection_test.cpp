@@ -6,8 +6,9 @@
 //   feature made on its body;
 // - the selection pick's choice between face, edge and vertex by filter and pixel distance;
 // - the frame's routing: hover, click, Shift-click, a click on empty space, window drags of 2 and
-//   3 points, and the body filter; Escape and focus loss cancel a window; what takes the pointer
-//   from the view;
+//   3 points, and the body filter; a shown plane picked and hovered beside the model, never over
+//   it; the hit of the last plain face click kept for Normal To; Escape and focus loss cancel a
+//   window; what takes the pointer from the view;
 // - a rebuild whose tessellation fails leaves the body undrawn and unpickable, not drawn with
 //   the mesh of the rebuild before.
 #include "ui/selection.h"
@@ -25,6 +26,7 @@
 #include "support/top_view_camera.h"
 #include "ui/hover.h"
 #include "ui/pointer_routing.h"
+#include "ui/reference_planes.h"
 #include "ui/requests.h"
 #include "ui/viewport_panel.h"
 #include "ui/worker_results.h"
@@ -339,6 +341,63 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
     ASSERT_EQ(state.selection.size(), 1u);
     EXPECT_EQ(state.selection[0].kind, SelectionKind::Body);
     EXPECT_EQ(state.status_text, "Body selected");
+}
+
+// The Top plane lies under the block's bottom face and reaches 200 mm (100 pixels) from the
+// middle of the view.
+TEST_F(BlockPick, AShownPlaneIsPickedWhereNoModelLies) {
+    state.part.standard_plane_visibility.xy = true;
+    auto frame = [&](PartPointerInput in) {
+        in.view_size = {400, 200};
+        route_part_pointer(state, instances, in);
+    };
+    const SelectionItem top = SelectionItem::reference_plane(0);
+
+    frame({.hover = Pos2{120, 100}});
+    ASSERT_TRUE(state.hovered);
+    EXPECT_TRUE(same_selection_item(*state.hovered, top));
+    ASSERT_FALSE(plane_candidates(state).empty());
+    EXPECT_TRUE(plane_candidates(state).front().overlay.highlighted) << "the hovered plane is drawn lit";
+
+    frame({.click = Pos2{120, 100}});
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection[0], top));
+    EXPECT_EQ(state.status_text, "Reference plane selected");
+
+    frame({.click = Pos2{200, 100}});
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face) << "the plane does not take the pointer from the model";
+
+    frame({.click = Pos2{20, 20}});
+    EXPECT_TRUE(state.selection.empty()) << "beyond the plane's square is empty space";
+
+    state.pick_filter = PickFilter::Faces;
+    frame({.hover = Pos2{120, 100}});
+    EXPECT_FALSE(state.hovered) << "a filter for model elements leaves planes alone";
+}
+
+// A plain click on a face keeps where it hit; a modified click or a click on nothing forgets it.
+TEST_F(BlockPick, TheLastPlainFaceClickIsKept) {
+    auto frame = [&](PartPointerInput in) {
+        in.view_size = {400, 200};
+        route_part_pointer(state, instances, in);
+    };
+    frame({.click = Pos2{200, 100}});
+    ASSERT_TRUE(state.last_face_pick);
+    EXPECT_EQ(state.last_face_pick->key, state.selection.at(0).id);
+    EXPECT_EQ(state.last_face_pick->index, state.selection.at(0).index);
+    ASSERT_TRUE(state.last_face_pick->normal);
+    EXPECT_NEAR(std::abs((*state.last_face_pick->normal)[2]), 1.0, 1e-9);
+    EXPECT_NEAR(state.last_face_pick->point[2], 40.0, 1e-6);
+
+    frame({.click = Pos2{200, 100}, .shift = true});
+    EXPECT_FALSE(state.last_face_pick) << "Shift";
+    frame({.click = Pos2{200, 100}});
+    frame({.click = Pos2{229, 100}});
+    EXPECT_FALSE(state.last_face_pick) << "a plain click on an edge";
+    frame({.click = Pos2{200, 100}});
+    frame({.click = Pos2{20, 20}});
+    EXPECT_FALSE(state.last_face_pick) << "a click on empty space";
 }
 
 TEST(BoxSelection, ColoursFollowTheDirection) {

@@ -1,0 +1,24 @@
+#pragma once
+// Showing and hiding the three standard planes of the current model: the Reference Planes
+// command, and the question the View menu's tick and the toolbar button ask. A part keeps its
+// flags in the document (changed through one undo step); an assembly keeps its own in the
+// application state, with no undo. UI thread only.
+
+#include <cstdint>
+
+namespace cad::ui {
+
+struct AppState;
+
+// The standard plane of a selection byte (0 XY Top, 1 YZ Right, 2 XZ Front) is shown in the
+// current model: the assembly's flags in assembly mode, the part's everywhere else.
+bool standard_plane_shown(const AppState& state, std::uint8_t plane);
+// Any of the three is shown.
+bool any_standard_plane_shown(const AppState& state);
+
+// Hides all three planes when any is shown, shows all three when none is; the part's flags
+// change through one undo step "hide reference planes" or "show reference planes". Selected
+// standard planes that this hides leave the selection; the other items keep their order.
+void cmd_toggle_reference_planes(AppState& state);
+
+}  // namespace cad::ui

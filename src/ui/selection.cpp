@@ -7,6 +7,7 @@
 
 #include "ui/app_state.h"
 #include "ui/cancel_command.h"
+#include "ui/viewport_routines.h"
 
 namespace cad::ui {
 
@@ -113,16 +114,6 @@ HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
 }
 
 namespace {
-
-using cad::operator-;  // the vector difference, hidden here by the one of GUI points
-
-// The same face again after a feature that did not touch it: same kind, place, facing and size.
-bool same_face(const FaceInfo& a, const FaceInfo& b) {
-    constexpr double kTolerance = 1e-6;
-    auto close = [](const Vec3& x, const Vec3& y, double t) { return norm(x - y) <= t; };
-    return a.surface == b.surface && close(a.centroid, b.centroid, kTolerance) &&
-           close(a.normal, b.normal, kTolerance) && std::abs(a.area - b.area) <= kTolerance * std::max(1.0, a.area);
-}
 
 // The result of a feature when it holds a body that the rebuild tessellated.
 const FeatureOutcome* tessellated_result(const AppState& state, const FeatureId& feature) {

@@ -35,6 +35,8 @@ struct SceneInstance {
     bool ghost = false;
     // A DisplayMode index, or kFrameDisplayMode for the frame's default.
     std::uint8_t display_mode = kFrameDisplayMode;
+    // Set by the feature tree on the instances it hands on as marked; drawing does not read it.
+    bool marked = false;
 };
 
 struct AnnotationSegment {

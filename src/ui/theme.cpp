@@ -22,7 +22,7 @@ void apply_text_styles(Style& style) {
         {kTitleStyle, {14.0f, brand}},
         {kDisplayStyle, {18.0f, brand}},
     };
-    for (const auto& [name, spec] : entries) style.text_styles.insert_or_assign(std::string(name), spec);
+    for (const auto& [name, font] : entries) style.text_styles.insert_or_assign(std::string(name), font);
 
     // Square corners and no shadows anywhere.
     Visuals& v = style.visuals;

@@ -20,22 +20,23 @@ std::optional<std::string> appdata_from_environment() {
     return std::nullopt;
 }
 
-void save_settings_or_report(AppState& state, std::optional<std::string> success_text) {
+
+// A setting that reports nothing on success.
+template <class T>
+void store_and_save(AppState& state, T& field, T value) {
+    field = value;
+    save_ui_settings_or_report(state, std::nullopt);
+}
+
+}  // namespace
+
+void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text) {
     if (auto saved = save_ui_settings_now(state); !saved) {
         state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
     } else if (success_text) {
         state.status_text = std::move(*success_text);
     }
 }
-
-// A setting that reports nothing on success.
-template <class T>
-void store_and_save(AppState& state, T& field, T value) {
-    field = value;
-    save_settings_or_report(state, std::nullopt);
-}
-
-}  // namespace
 
 AppState new_app_state(WorkerServices services) {
     return new_app_state(std::move(services), appdata_from_environment());
@@ -86,7 +87,7 @@ void set_autosave_interval(AppState& state, std::uint32_t minutes) {
     const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
     state.autosave_interval = std::chrono::minutes(m);
     state.last_autosave = std::chrono::steady_clock::now();
-    save_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
+    save_ui_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
 }
 
 void set_theme(AppState& state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
@@ -101,7 +102,7 @@ void set_autosave_setting(AppState& state, bool enabled) {
     state.autosave_enabled = enabled;
     state.last_autosave = std::chrono::steady_clock::now();
     const UiSettings saved = current_ui_settings(state);
-    save_settings_or_report(state,
+    save_ui_settings_or_report(state,
                             enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
                                     : std::string("Autosave disabled"));
 }

@@ -202,6 +202,9 @@ void set_default_units_setting(AppState& state, UnitSystem units);
 void set_autosave_setting(AppState& state, bool enabled);
 // Saves the settings as they are; the caller reports the result.
 std::expected<void, CadError> save_ui_settings_now(const AppState& state);
+// Saves the settings; a failed save says "Failed to save UI preferences: {error}" on the status
+// line, a successful one shows `success_text` when given.
+void save_ui_settings_or_report(AppState& state, std::optional<std::string> success_text = std::nullopt);
 
 // The section view's settings. A different plane, an offset that moved by more than 1e-12 mm
 // (finite only) and a flipped side drop the section clips and the section status text.

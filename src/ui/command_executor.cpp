@@ -6,6 +6,7 @@
 #include "ui/app_files.h"
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
+#include "ui/close_prompts.h"
 #include "ui/command_palette.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
@@ -35,8 +36,6 @@ bool replaces_document(const AppCommand& c) {
     return c.kind == K::NewPart || c.kind == K::NewAssembly || c.kind == K::Open || c.kind == K::OpenRecent ||
            c.kind == K::NewFromTemplate;
 }
-
-bool active_document_is_dirty(const AppState& state) { return session_has_unsaved_changes(state); }
 
 // The seam of every subsystem whose handlers are not part of this version.
 void not_in_this_version(AppState& state, const AppCommand& command) {

@@ -49,8 +49,11 @@ void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot)
     const Response field = text_field(ctx, "##command_search", query, kFieldName, kFieldWidth);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = kFieldName;
 
-    const std::vector<PaletteEntry> rows = command_palette_rows(query, state);
-    search.highlighted = placed_highlight(field.changed, rows, search.highlighted);
+    // The rows are only looked at while the field is used: ranking the whole registry every frame
+    // for an idle field would cost the frame the palette's search.
+    const bool in_use = field.has_focus || field.lost_focus || field.changed || search.results_hovered;
+    const std::vector<PaletteEntry> rows = in_use ? command_palette_rows(query, state) : std::vector<PaletteEntry>{};
+    if (in_use) search.highlighted = placed_highlight(field.changed, rows, search.highlighted);
     if (field.has_focus) {
         const InputState& in = ctx.input();
         if (in.key_pressed(Key::ArrowDown)) search.highlighted = stepped_highlight(rows, search.highlighted, true);
@@ -142,21 +145,13 @@ constexpr std::array<std::string_view, 3> kGuideButtons{"Start Extrude Boss/Base
 constexpr float kGuideWidth = 440.0f;
 
 // Wrapped text in a font of its own and, when given, a colour of its own.
-void guide_text(UiContext& ctx, std::string_view text, const FontSpec& spec, const ImVec4* color) {
-    const auto f = ctx.font(spec);
-    if (f.font) {
-        ImGui::PushFont(f.font);
-        ImGui::SetWindowFontScale(f.size / (f.font->FontSize * f.font->Scale));
-    }
+void guide_text(UiContext& ctx, std::string_view text, const FontSpec& font_spec, const ImVec4* color) {
+    const ScopedFont font(ctx.font(font_spec));
     if (color) ImGui::PushStyleColor(ImGuiCol_Text, *color);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kGuideWidth);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();
     if (color) ImGui::PopStyleColor();
-    if (f.font) {
-        ImGui::SetWindowFontScale(1.0f);
-        ImGui::PopFont();
-    }
 }
 
 }  // namespace

@@ -216,8 +216,7 @@ void set_shortcut_bar_rows(AppState& state, ShortcutBar bar, std::optional<Comma
     } else {
         stored = rows_to_titles(*rows);
     }
-    if (auto saved = save_ui_settings(state.settings_path, current_ui_settings(state)); !saved)
-        state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
+    save_ui_settings_or_report(state);
 }
 
 Rect shortcut_bar_popup_rect(std::optional<Pos2> anchor, Pos2 window_size, const CommandRows& groups) {

@@ -7,6 +7,7 @@
 #include "ui/context_services.h"
 #include "ui/status_bar.h"
 #include "ui/symbol_assets.h"
+#include "ui/widgets.h"
 
 namespace cad::ui {
 
@@ -19,21 +20,10 @@ ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 // The status bar's font for the widgets drawn while it lives.
 class StatusFont {
 public:
-    explicit StatusFont(UiContext& ctx) : f_(ctx.font(FontSpec{kStatusTextSize, FontFamily::proportional()})) {
-        if (!f_.font) return;
-        ImGui::PushFont(f_.font);
-        ImGui::SetWindowFontScale(f_.size / (f_.font->FontSize * f_.font->Scale));
-    }
-    ~StatusFont() {
-        if (!f_.font) return;
-        ImGui::SetWindowFontScale(1.0f);
-        ImGui::PopFont();
-    }
-    StatusFont(const StatusFont&) = delete;
-    StatusFont& operator=(const StatusFont&) = delete;
+    explicit StatusFont(UiContext& ctx) : font_(ctx.font(FontSpec{kStatusTextSize, FontFamily::proportional()})) {}
 
 private:
-    FontSystem::Resolved f_;
+    ScopedFont font_;
 };
 
 }  // namespace

@@ -161,16 +161,22 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
     return r;
 }
 
+ScopedFont::ScopedFont(FontSystem::Resolved font) : font_(font) {
+    if (!font_.font) return;
+    ImGui::PushFont(font_.font);
+    ImGui::SetWindowFontScale(font_.size / (font_.font->FontSize * font_.font->Scale));
+}
+
+ScopedFont::~ScopedFont() {
+    if (!font_.font) return;
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+}
+
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style) {
-    const auto f = ctx.text_style_font(text_style);
-    if (f.font) {
-        ImGui::PushFont(f.font);
-        ImGui::SetWindowFontScale(f.size / (f.font->FontSize * f.font->Scale));
-    }
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    if (f.font) {
-        ImGui::SetWindowFontScale(1.0f);
-        ImGui::PopFont();
+    {
+        const ScopedFont font(ctx.text_style_font(text_style));
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
     }
     Response r = last_item_response(ctx, true);
     r.id = ImGui::GetID(text.data(), text.data() + text.size());

@@ -55,6 +55,19 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
                     float width = 0.0f);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
+
+// The widgets added while it lives are drawn in that font at its size; without a font it does
+// nothing.
+class ScopedFont {
+public:
+    explicit ScopedFont(FontSystem::Resolved font);
+    ~ScopedFont();
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    FontSystem::Resolved font_;
+};
 Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name);
 
 // A combo box showing `preview`; returns true while its popup is open (then call combo_end).

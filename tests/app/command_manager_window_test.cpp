@@ -13,17 +13,8 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
 
-class CommandManagerWindow : public MainWindow {
-protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        shell->ui().access().set_enabled(true);  // the buttons' nodes tell where they are
-        frames(3);
-    }
-};
+class CommandManagerWindow : public test::AccessibleMainWindow {};
 
 TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
     test::X11Client x;

@@ -131,4 +131,15 @@ protected:
     std::optional<ui::Pos2> hover;
 };
 
+// The main window with its accessibility table on, for tests that find widgets by their labels.
+class AccessibleMainWindow : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        shell->ui().access().set_enabled(true);
+        frames(3);
+    }
+};
+
 }  // namespace cad::test

@@ -14,17 +14,9 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
 
-class MenuBarWindow : public MainWindow {
+class MenuBarWindow : public test::AccessibleMainWindow {
 protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        shell->ui().access().set_enabled(true);  // the menus' nodes tell where they are
-        frames(3);
-    }
-
     // Clicks the label until `done` holds, opening the menus before it again where a click of the
     // test run's other windows closed them.
     bool click_until(const test::X11Client& x, Window w, std::vector<std::string_view> path,

@@ -15,18 +15,9 @@
 namespace cad {
 namespace {
 
-using test::MainWindow;
 
-class StatusBarWindow : public MainWindow {
+class StatusBarWindow : public test::AccessibleMainWindow {
 protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        shell->ui().access().set_enabled(true);
-        frames(3);
-    }
-
-    const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
     const ui::AccessNode* node_starting(std::string_view prefix) {
         for (const ui::AccessNode& n : shell->ui().access().nodes())
             if (n.label.starts_with(prefix)) return &n;

@@ -18,8 +18,69 @@ std::string_view access_role_name(AccessRole role) {
         case AccessRole::Image: return "image";
         case AccessRole::Slider: return "slider";
         case AccessRole::MenuItem: return "menu_item";
+        case AccessRole::Dialog: return "dialog";
+        case AccessRole::DefaultButton: return "default_button";
+        case AccessRole::Switch: return "switch";
+        case AccessRole::MenuItemCheckBox: return "menu_item_check_box";
+        case AccessRole::MenuItemRadio: return "menu_item_radio";
+        case AccessRole::Tab: return "tab";
+        case AccessRole::Link: return "link";
+        case AccessRole::ListItem: return "list_item";
+        case AccessRole::ListBoxOption: return "list_box_option";
+        case AccessRole::TreeItem: return "tree_item";
+        case AccessRole::MultilineTextInput: return "multiline_text_input";
+        case AccessRole::SpinButton: return "spin_button";
+        case AccessRole::SearchInput: return "search_input";
     }
     return "unknown";
+}
+
+namespace {
+struct RoleTitle {
+    AccessRole role;
+    std::string_view title;
+};
+constexpr RoleTitle kRoleTitles[] = {
+    {AccessRole::Unknown, "Unknown"},
+    {AccessRole::Window, "Window"},
+    {AccessRole::Label, "Label"},
+    {AccessRole::Button, "Button"},
+    {AccessRole::CheckBox, "CheckBox"},
+    {AccessRole::RadioButton, "RadioButton"},
+    // A selectable row of a list is an option of that list.
+    {AccessRole::SelectableLabel, "ListBoxOption"},
+    {AccessRole::ComboBox, "ComboBox"},
+    {AccessRole::TextInput, "TextInput"},
+    {AccessRole::Image, "Image"},
+    {AccessRole::Slider, "Slider"},
+    {AccessRole::MenuItem, "MenuItem"},
+    {AccessRole::Dialog, "Dialog"},
+    {AccessRole::DefaultButton, "DefaultButton"},
+    {AccessRole::Switch, "Switch"},
+    {AccessRole::MenuItemCheckBox, "MenuItemCheckBox"},
+    {AccessRole::MenuItemRadio, "MenuItemRadio"},
+    {AccessRole::Tab, "Tab"},
+    {AccessRole::Link, "Link"},
+    {AccessRole::ListItem, "ListItem"},
+    {AccessRole::ListBoxOption, "ListBoxOption"},
+    {AccessRole::TreeItem, "TreeItem"},
+    {AccessRole::MultilineTextInput, "MultilineTextInput"},
+    {AccessRole::SpinButton, "SpinButton"},
+    {AccessRole::SearchInput, "SearchInput"},
+};
+}  // namespace
+
+std::string_view access_role_title(AccessRole role) {
+    for (const auto& r : kRoleTitles)
+        if (r.role == role) return r.title;
+    return "Unknown";
+}
+
+std::optional<AccessRole> access_role_from_title(std::string_view title) {
+    // SelectableLabel shares its title with ListBoxOption; the name gives the proper role.
+    for (const auto& r : kRoleTitles)
+        if (r.title == title && r.role != AccessRole::SelectableLabel) return r.role;
+    return std::nullopt;
 }
 
 std::string_view access_action_name(AccessAction action) {

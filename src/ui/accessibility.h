@@ -32,8 +32,25 @@ enum class AccessRole : std::uint8_t {
     Image,
     Slider,
     MenuItem,
+    Dialog,
+    DefaultButton,
+    Switch,
+    MenuItemCheckBox,
+    MenuItemRadio,
+    Tab,
+    Link,
+    ListItem,
+    ListBoxOption,
+    TreeItem,
+    MultilineTextInput,
+    SpinButton,
+    SearchInput,
 };
 std::string_view access_role_name(AccessRole role);
+// The role's name in the accessibility vocabulary ("Button", "CheckBox", "TextInput", ...), as
+// the test mode's clients name roles; and the role of such a name, matched exactly.
+std::string_view access_role_title(AccessRole role);
+std::optional<AccessRole> access_role_from_title(std::string_view title);
 
 enum class AccessAction : std::uint8_t { Click = 1, Focus = 2, SetValue = 4 };
 std::string_view access_action_name(AccessAction action);

@@ -202,6 +202,11 @@ void WindowShell::request_close() { glfwSetWindowShouldClose(window_, GLFW_TRUE)
 
 void WindowShell::set_title(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 
+void WindowShell::set_inner_size(float width, float height) {
+    // GLFW's window size is in screen coordinates, which are the points of this program.
+    glfwSetWindowSize(window_, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
 RawInput WindowShell::gather_input() {
     glfwPollEvents();
     RawInput raw;
@@ -243,6 +248,7 @@ void WindowShell::answer_screenshots() {
 bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
     glfwMakeContextCurrent(window_);
     RawInput raw = gather_input();
+    if (raw_input_hook_) raw_input_hook_(raw);
     ui_.make_current();
     ImGui_ImplOpenGL3_NewFrame();
     ui_.begin_frame(std::move(raw));

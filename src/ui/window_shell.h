@@ -53,6 +53,11 @@ public:
     // Closes the window after this frame.
     void request_close();
     void set_title(const std::string& title);
+    // Asks the platform for this inner size in points; it may refuse or answer frames later.
+    void set_inner_size(float width, float height);
+    // Called with each frame's gathered input before the toolkit sees it (the test mode's
+    // injected input and its isolation from the platform's).
+    void set_raw_input_hook(std::function<void(RawInput&)> hook) { raw_input_hook_ = std::move(hook); }
     void set_clear_color(float r, float g, float b) { clear_ = {r, g, b}; }
 
 private:
@@ -75,6 +80,7 @@ private:
     std::array<GLFWcursor*, 9> cursors_{};
     int cursor_shown_ = -2;
     double start_time_ = 0.0;
+    std::function<void(RawInput&)> raw_input_hook_;
 };
 
 }  // namespace cad::ui

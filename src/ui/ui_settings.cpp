@@ -26,9 +26,6 @@ constexpr std::string_view kLogTarget = "ui::theme";
 constexpr std::uint64_t kSettingsReadLimit = 16 * 1024 * 1024;
 
 constexpr std::array<std::string_view, 2> kThemeNames = {"light", "dark"};
-constexpr std::array<std::string_view, 3> kDisplayModeNames = {"Shaded", "ShadedWithEdges", "Wireframe"};
-// The snake-case spellings are read as well, never written.
-constexpr std::array<std::string_view, 3> kDisplayModeAliases = {"shaded", "shaded_with_edges", "wireframe"};
 // The bars in file order, which is also the order of the array form.
 constexpr std::array<std::string_view, 4> kBarKeys = {"part", "assembly", "drawing", "sketch"};
 
@@ -140,19 +137,17 @@ std::expected<std::string, CadError> serialize(const UiSettings& s) {
 
 }  // namespace
 
+std::string_view theme_mode_name(ThemeMode theme) { return kThemeNames[static_cast<std::size_t>(theme)]; }
+
 std::expected<ThemeMode, json::JsonReadError> parse_theme_mode_text(std::string_view text) {
     if (auto i = index_in(kThemeNames, text)) return static_cast<ThemeMode>(*i);
     return std::unexpected(json::JsonReadError{json::unknown_variant_message(text, kThemeNames)});
 }
 
 std::expected<DisplayMode, json::JsonReadError> parse_display_mode_text(std::string_view text) {
-    auto i = index_in(kDisplayModeNames, text);
-    if (!i) i = index_in(kDisplayModeAliases, text);
-    if (i) return static_cast<DisplayMode>(*i);
-    // Each written name beside its alias, the order the error lists them in.
-    static constexpr std::array<std::string_view, 6> kExpected = {
-        "Shaded", "shaded", "ShadedWithEdges", "shaded_with_edges", "Wireframe", "wireframe"};
-    return std::unexpected(json::JsonReadError{json::unknown_variant_message(text, kExpected)});
+    // The viewport owns the names of its display modes, snake-case spellings included.
+    if (auto mode = parse_display_mode(text)) return *mode;
+    return std::unexpected(json::JsonReadError{json::unknown_variant_message(text, display_mode_accepted_names())});
 }
 
 std::expected<ThemeMode, json::JsonReadError> theme_mode_from_json(json::JsonValue value) {
@@ -206,11 +201,11 @@ std::expected<ShortcutBarSettings, json::JsonReadError> shortcut_bar_settings_fr
 }
 
 void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme) {
-    w.string(kThemeNames[static_cast<std::size_t>(theme)]);
+    w.string(theme_mode_name(theme));
 }
 
 void write_display_mode(json::PrettyJsonWriter& w, DisplayMode mode) {
-    w.string(kDisplayModeNames[static_cast<std::size_t>(mode)]);
+    w.string(display_mode_name(mode));
 }
 
 void unit_system_label(UnitSystem units, json::PrettyJsonWriter& w) { w.string(unit_system_name(units)); }

@@ -81,7 +81,9 @@ std::expected<std::uint32_t, json::JsonReadError> autosave_interval_from_json(js
 std::expected<ShortcutBarSettings, json::JsonReadError> shortcut_bar_settings_from_json(json::JsonValue value);
 
 // The text forms of the two enumerations: "light" / "dark"; "Shaded", "ShadedWithEdges",
-// "Wireframe" (their snake-case spellings are read, never written).
+// "Wireframe" (their snake-case spellings are read, never written). The same texts serve every
+// writer of these settings, the settings file's and the test mode's state report alike.
+std::string_view theme_mode_name(ThemeMode theme);
 std::expected<ThemeMode, json::JsonReadError> parse_theme_mode_text(std::string_view text);
 std::expected<DisplayMode, json::JsonReadError> parse_display_mode_text(std::string_view text);
 void write_theme_mode(json::PrettyJsonWriter& w, ThemeMode theme);

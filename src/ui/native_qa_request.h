@@ -152,8 +152,8 @@ using QaRequest =
     std::variant<qa::Ping, qa::Settle, qa::Screenshot, qa::State, qa::StandardView, qa::Orbit, qa::Pan, qa::Zoom,
                  qa::Command, qa::Click, qa::PickWorld, qa::HoverWorld, qa::DragViewport, qa::DrawingClick,
                  qa::ProjectCircle, qa::ArmFileDialog, qa::MateEntities, qa::SetPixelsPerPoint, qa::RollbackBar,
-                 qa::ClickViewport, qa::SetValue, qa::Open, qa::Sessions, qa::SwitchSession, qa::CloseSession,
-                 qa::Save, qa::SaveAs, qa::Export, qa::Resize, qa::AutosaveNow, qa::Quit>;
+                 qa::ClickViewport, qa::SetValue, qa::Open, qa::Sessions, qa::SwitchSession, qa::CloseSession, qa::Save,
+                 qa::SaveAs, qa::Export, qa::Resize, qa::AutosaveNow, qa::Quit>;
 
 // What reading one command file gives: the request or the error, and the file's verb text
 // (empty unless the file is an object whose "verb" is a string).
@@ -185,22 +185,45 @@ struct SettleThen {
 struct QaStep {
     enum class Kind : std::uint8_t { Begin, Finish, AwaitInput, Settle, ScreenshotRequested, Resize, AwaitFiles };
     Kind kind = Kind::Begin;
-    std::shared_ptr<const QaStep> then_step;  // AwaitInput
-    SettleThen then;                          // Settle
-    std::uint64_t token = 0;                  // ScreenshotRequested
-    std::array<float, 2> size{};              // Resize: width, height in points
+    std::shared_ptr<const QaStep> then_step;   // AwaitInput
+    SettleThen then;                           // Settle
+    std::uint64_t token = 0;                   // ScreenshotRequested
+    std::array<float, 2> size{};               // Resize: width, height in points
     std::vector<std::filesystem::path> paths;  // AwaitFiles
 
     static QaStep begin() { return {}; }
-    static QaStep finish() { return {.kind = Kind::Finish}; }
+    static QaStep finish() { return of(Kind::Finish); }
     static QaStep await_input(QaStep then) {
-        return {.kind = Kind::AwaitInput, .then_step = std::make_shared<const QaStep>(std::move(then))};
+        QaStep s = of(Kind::AwaitInput);
+        s.then_step = std::make_shared<const QaStep>(std::move(then));
+        return s;
     }
-    static QaStep settle(SettleThen then = {}) { return {.kind = Kind::Settle, .then = std::move(then)}; }
-    static QaStep screenshot_requested(std::uint64_t token) { return {.kind = Kind::ScreenshotRequested, .token = token}; }
-    static QaStep resize(float width, float height) { return {.kind = Kind::Resize, .size = {width, height}}; }
+    static QaStep settle(SettleThen then = {}) {
+        QaStep s = of(Kind::Settle);
+        s.then = std::move(then);
+        return s;
+    }
+    static QaStep screenshot_requested(std::uint64_t token) {
+        QaStep s = of(Kind::ScreenshotRequested);
+        s.token = token;
+        return s;
+    }
+    static QaStep resize(float width, float height) {
+        QaStep s = of(Kind::Resize);
+        s.size = {width, height};
+        return s;
+    }
     static QaStep await_files(std::vector<std::filesystem::path> paths) {
-        return {.kind = Kind::AwaitFiles, .paths = std::move(paths)};
+        QaStep s = of(Kind::AwaitFiles);
+        s.paths = std::move(paths);
+        return s;
+    }
+
+private:
+    static QaStep of(Kind kind) {
+        QaStep s;
+        s.kind = kind;
+        return s;
     }
 };
 

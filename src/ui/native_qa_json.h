@@ -58,8 +58,12 @@ struct QaAnswer {
     std::optional<json::JsonValue> data;
 };
 
+// The whole text of an answer file: every member in declaration order, absent optionals and
+// non-finite numbers as null, 32-bit floats in their own shortest digits, no line feed after the
+// closing brace. Fails only when `data` nests deeper than a JSON reader accepts.
 std::expected<std::string, std::string> qa_answer_text(const QaAnswer& answer);
-// A generic value's pretty text (objects in byte order of their keys).
+// A generic value's pretty text (objects in byte order of their keys), for "ready.json" and
+// report values; the same nesting limit.
 std::expected<std::string, std::string> qa_value_text(const json::JsonValue& value);
 
 }  // namespace cad::ui

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "ui/native_qa_paths.h"
 
 namespace cad::ui {

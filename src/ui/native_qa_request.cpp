@@ -37,6 +37,41 @@ constexpr std::array<std::string_view, 20> kClickRoles = {
 
 constexpr std::uint64_t kMaxSettleMs = 600000;
 
+// The allowed keys of each verb, in the order its unexpected-arg error lists them.
+constexpr std::array<std::string_view, 0> kNone{};
+constexpr std::array<std::string_view, 1> kSettleKeys{"timeout_ms"};
+constexpr std::array<std::string_view, 1> kLabelKeys{"label"};
+constexpr std::array<std::string_view, 1> kNameKeys{"name"};
+constexpr std::array<std::string_view, 2> kDeltaKeys{"dx", "dy"};
+constexpr std::array<std::string_view, 1> kNotchKeys{"notches"};
+constexpr std::array<std::string_view, 5> kClickKeys{"role", "name", "value", "button", "row"};
+constexpr std::array<std::string_view, 4> kPickKeys{"x", "y", "z", "modifiers"};
+constexpr std::array<std::string_view, 3> kPointKeys{"x", "y", "z"};
+constexpr std::array<std::string_view, 5> kDragKeys{"x", "y", "z", "dx", "dy"};
+constexpr std::array<std::string_view, 2> kDrawingKeys{"x_mm", "y_mm"};
+constexpr std::array<std::string_view, 3> kCircleKeys{"center", "normal", "radius"};
+constexpr std::array<std::string_view, 2> kArmKeys{"path", "purpose"};
+constexpr std::array<std::string_view, 1> kComponentKeys{"component"};
+constexpr std::array<std::string_view, 1> kValueKeys{"value"};
+constexpr std::array<std::string_view, 1> kIndexKeys{"index"};
+constexpr std::array<std::string_view, 2> kFractionKeys{"x", "y"};
+constexpr std::array<std::string_view, 2> kSetValueKeys{"name", "value"};
+constexpr std::array<std::string_view, 2> kOpenKeys{"path", "discard"};
+constexpr std::array<std::string_view, 2> kSwitchKeys{"index", "path"};
+constexpr std::array<std::string_view, 2> kCloseKeys{"index", "discard"};
+constexpr std::array<std::string_view, 1> kPathKeys{"path"};
+constexpr std::array<std::string_view, 2> kExportKeys{"format", "path"};
+constexpr std::array<std::string_view, 2> kSizeKeys{"width", "height"};
+constexpr std::array<std::string_view, 1> kDiscardKeys{"discard"};
+
+// A verb whose one argument is its allowed list's only key, read by `Read`.
+template <class R, const auto& Keys, auto Read>
+Parsed parse_single(std::string_view verb, const JsonValue& args) {
+    auto value = Read(verb, args, Keys[0]);
+    if (!value) return failed(value);
+    return R{std::move(*value)};
+}
+
 // ---- the verbs, each reading its arguments in a fixed order; the first failure wins ----
 
 Parsed parse_settle(std::string_view verb, const JsonValue& args) {
@@ -110,12 +145,6 @@ Parsed parse_zoom(std::string_view verb, const JsonValue& args) {
     if (*notches == 0.0 || std::abs(*notches) > 100.0)
         return std::unexpected(fmt::format("{}: notches must be non-zero and within -100..=100", verb));
     return qa::Zoom{*notches};
-}
-
-Parsed parse_command(std::string_view verb, const JsonValue& args) {
-    auto name = qa_required_text_arg(verb, args, "name");
-    if (!name) return failed(name);
-    return qa::Command{std::move(*name)};
 }
 
 Parsed parse_click(std::string_view verb, const JsonValue& args) {
@@ -216,12 +245,6 @@ Parsed parse_arm_file_dialog(std::string_view verb, const JsonValue& args) {
     return qa::ArmFileDialog{std::move(*path), *purpose == "open" ? FileDialogPurpose::Open : FileDialogPurpose::Save};
 }
 
-Parsed parse_mate_entities(std::string_view verb, const JsonValue& args) {
-    auto component = qa_required_text_arg(verb, args, "component");
-    if (!component) return failed(component);
-    return qa::MateEntities{std::move(*component)};
-}
-
 Parsed parse_set_pixels_per_point(std::string_view verb, const JsonValue& args) {
     auto value = qa_required_number_arg(verb, args, "value");
     if (!value) return failed(value);
@@ -295,12 +318,6 @@ Parsed parse_close_session(std::string_view verb, const JsonValue& args) {
     return close;
 }
 
-Parsed parse_save_as(std::string_view verb, const JsonValue& args) {
-    auto path = qa_absolute_path_arg(verb, args, "path");
-    if (!path) return failed(path);
-    return qa::SaveAs{std::move(*path)};
-}
-
 Parsed parse_export(std::string_view verb, const JsonValue& args) {
     auto format = qa_required_string_arg(verb, args, "format");
     if (!format) return failed(format);
@@ -330,12 +347,6 @@ Parsed parse_resize(std::string_view verb, const JsonValue& args) {
     return qa::Resize{*width, *height};
 }
 
-Parsed parse_quit(std::string_view verb, const JsonValue& args) {
-    auto discard = qa_optional_bool_arg(verb, args, "discard");
-    if (!discard) return failed(discard);
-    return qa::Quit{*discard};
-}
-
 template <class R>
 Parsed parse_unit(std::string_view, const JsonValue&) {
     return R{};
@@ -349,32 +360,6 @@ struct VerbRow {
     Parsed (*parse)(std::string_view verb, const JsonValue& args);
 };
 
-constexpr std::array<std::string_view, 0> kNone{};
-constexpr std::array<std::string_view, 1> kSettleKeys{"timeout_ms"};
-constexpr std::array<std::string_view, 1> kLabelKeys{"label"};
-constexpr std::array<std::string_view, 1> kNameKeys{"name"};
-constexpr std::array<std::string_view, 2> kDeltaKeys{"dx", "dy"};
-constexpr std::array<std::string_view, 1> kNotchKeys{"notches"};
-constexpr std::array<std::string_view, 5> kClickKeys{"role", "name", "value", "button", "row"};
-constexpr std::array<std::string_view, 4> kPickKeys{"x", "y", "z", "modifiers"};
-constexpr std::array<std::string_view, 3> kPointKeys{"x", "y", "z"};
-constexpr std::array<std::string_view, 5> kDragKeys{"x", "y", "z", "dx", "dy"};
-constexpr std::array<std::string_view, 2> kDrawingKeys{"x_mm", "y_mm"};
-constexpr std::array<std::string_view, 3> kCircleKeys{"center", "normal", "radius"};
-constexpr std::array<std::string_view, 2> kArmKeys{"path", "purpose"};
-constexpr std::array<std::string_view, 1> kComponentKeys{"component"};
-constexpr std::array<std::string_view, 1> kValueKeys{"value"};
-constexpr std::array<std::string_view, 1> kIndexKeys{"index"};
-constexpr std::array<std::string_view, 2> kFractionKeys{"x", "y"};
-constexpr std::array<std::string_view, 2> kSetValueKeys{"name", "value"};
-constexpr std::array<std::string_view, 2> kOpenKeys{"path", "discard"};
-constexpr std::array<std::string_view, 2> kSwitchKeys{"index", "path"};
-constexpr std::array<std::string_view, 2> kCloseKeys{"index", "discard"};
-constexpr std::array<std::string_view, 1> kPathKeys{"path"};
-constexpr std::array<std::string_view, 2> kExportKeys{"format", "path"};
-constexpr std::array<std::string_view, 2> kSizeKeys{"width", "height"};
-constexpr std::array<std::string_view, 1> kDiscardKeys{"discard"};
-
 constexpr VerbRow kVerbs[] = {
     {"ping", kNone, parse_unit<qa::Ping>},
     {"settle", kSettleKeys, parse_settle},
@@ -384,7 +369,7 @@ constexpr VerbRow kVerbs[] = {
     {"orbit", kDeltaKeys, parse_deltas<qa::Orbit>},
     {"pan", kDeltaKeys, parse_deltas<qa::Pan>},
     {"zoom", kNotchKeys, parse_zoom},
-    {"command", kNameKeys, parse_command},
+    {"command", kNameKeys, parse_single<qa::Command, kNameKeys, qa_required_text_arg>},
     {"click", kClickKeys, parse_click},
     {"pick_world", kPickKeys, parse_pick_world},
     {"hover_world", kPointKeys, parse_hover_world},
@@ -392,7 +377,7 @@ constexpr VerbRow kVerbs[] = {
     {"drawing_click", kDrawingKeys, parse_drawing_click},
     {"project_circle", kCircleKeys, parse_project_circle},
     {"arm_file_dialog", kArmKeys, parse_arm_file_dialog},
-    {"mate_entities", kComponentKeys, parse_mate_entities},
+    {"mate_entities", kComponentKeys, parse_single<qa::MateEntities, kComponentKeys, qa_required_text_arg>},
     {"set_pixels_per_point", kValueKeys, parse_set_pixels_per_point},
     {"rollback_bar", kIndexKeys, parse_rollback_bar},
     {"click_viewport", kFractionKeys, parse_click_viewport},
@@ -402,11 +387,11 @@ constexpr VerbRow kVerbs[] = {
     {"switch_session", kSwitchKeys, parse_switch_session},
     {"close_session", kCloseKeys, parse_close_session},
     {"save", kNone, parse_unit<qa::Save>},
-    {"save_as", kPathKeys, parse_save_as},
+    {"save_as", kPathKeys, parse_single<qa::SaveAs, kPathKeys, qa_absolute_path_arg>},
     {"export", kExportKeys, parse_export},
     {"resize", kSizeKeys, parse_resize},
     {"autosave_now", kNone, parse_unit<qa::AutosaveNow>},
-    {"quit", kDiscardKeys, parse_quit},
+    {"quit", kDiscardKeys, parse_single<qa::Quit, kDiscardKeys, qa_optional_bool_arg>},
 };
 static_assert(std::size(kVerbs) == std::variant_size_v<QaRequest>, "one verb row per request variant");
 

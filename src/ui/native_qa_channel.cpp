@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/bounded_read.h"
+#include "json/reader.h"
 #include "platform/user_files.h"
 #include "ui/context.h"
 #include "ui/native_qa_channel.h"
@@ -79,7 +80,6 @@ void write_ready(NativeQaChannel& channel) {
 }
 
 void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppState& state) {
-    if (sequence == channel.next_expected) channel.next_expected = sequence + 1;
     const auto started = QaClock::now();
     std::string verb;
     std::expected<QaRequest, std::string> result = std::unexpected(std::string());
@@ -87,9 +87,15 @@ void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppSt
         result = std::unexpected(text.error());
     } else {
         QaReadOutcome read = qa_read_command_file(*text, sequence);
+        if (!read.result && channel.reread != sequence && !json::parse_json_value(*text)) {
+            channel.reread = sequence;
+            return;
+        }
         result = std::move(read.result);
         verb = std::move(read.verb);
     }
+    channel.reread.reset();
+    if (sequence == channel.next_expected) channel.next_expected = sequence + 1;
     qa_append_log(channel.log_path, fmt::format("command {:06} received: verb={}", sequence, verb));
     if (!result) {
         qa_refuse_command(channel, sequence, std::move(verb), std::move(result.error()), state);

@@ -90,6 +90,9 @@ struct NativeQaChannel {
     QaInputState input;
     std::vector<QaReceivedScreenshot> received_screenshots;
     std::uint64_t next_screenshot_token = 1;
+    // A command file that was not JSON when first read (a driver still writing it): read once
+    // more on the next frame before it is refused.
+    std::optional<std::uint64_t> reread;
 };
 
 // The token a channel attaches to its screenshot requests (the user data of the request).

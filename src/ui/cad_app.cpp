@@ -98,7 +98,8 @@ WindowOptions main_window_options() {
 
 std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options) {
     return run_window_with(
-        options, [&](CreationContext& context) { return std::optional<CadApp>(cad_app_new(std::move(state), context)); },
+        options,
+        [&](CreationContext& context) { return std::optional<CadApp>(cad_app_new(std::move(state), context)); },
         [](WindowShell&, CadApp&) {});
 }
 

@@ -66,7 +66,7 @@ bool path_starts_with_components(const fs::path& p, const fs::path& root) {
 }
 
 std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path& dir,
-                                                                   const std::optional<fs::path>& fixture) {
+                                                                 const std::optional<fs::path>& fixture) {
     if (!dir.is_absolute()) return std::unexpected("native UI QA directory must be absolute: " + path_text(dir));
     auto root = qa_temp_root();
     if (!root) return std::unexpected(root.error());
@@ -197,8 +197,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
             return std::unexpected("seed private native QA recent-file store: " + added.error().to_string());
         dispatch_app_command(state, command::open_recent(0));
         if (!state.file_path || !same_path_lexically(*state.file_path, *config.fixture))
-            return std::unexpected("open native saved-part fixture through production open path: " +
-                                   state.status_text);
+            return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
         // A save of the opened part never writes over the fixture.
         state.file_path = config.qa_dir / "native-ui-qa.cadpart";
     }

@@ -20,10 +20,10 @@ namespace cad::ui {
 struct AppState;
 
 struct NativeQaConfig {
-    std::filesystem::path qa_dir;  // canonical
-    std::string window_title;      // "CAD Native UI QA {leaf}"
-    std::string sha = "unknown";   // replaced by the build revision before use
-    std::string kernel = "null";   // replaced by the kernel's name before use
+    std::filesystem::path qa_dir;                  // canonical
+    std::string window_title;                      // "CAD Native UI QA {leaf}"
+    std::string sha = "unknown";                   // replaced by the build revision before use
+    std::string kernel = "null";                   // replaced by the kernel's name before use
     std::optional<std::filesystem::path> fixture;  // canonical
     bool allow_recovery = false;
     bool legacy_rename = false;
@@ -45,7 +45,7 @@ bool path_starts_with_components(const std::filesystem::path& p, const std::file
 // with mode 0700, empty) and of the fixture, then the claim ".native-ui-qa.lock" and the switches.
 // The first failing check gives the error text; none of the checks before the claim writes.
 std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const std::filesystem::path& dir,
-                                                                   const std::optional<std::filesystem::path>& fixture);
+                                                                 const std::optional<std::filesystem::path>& fixture);
 std::expected<NativeQaConfig, std::string> qa_config(const std::filesystem::path& dir);
 std::expected<NativeQaConfig, std::string> qa_config_with_fixture(const std::filesystem::path& dir,
                                                                   const std::filesystem::path& fixture);
@@ -75,8 +75,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
 // The normal application followed by the test-mode steps: the accessibility output on, the
 // fixture, the command channel (or "failure.txt" with "start native QA command channel: {}").
 // The error is qa_open_fixture's.
-std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationContext& context,
-                                                       NativeQaConfig config);
+std::expected<CadApp, std::string> cad_app_new_with_qa(AppState state, CreationContext& context, NativeQaConfig config);
 
 // Opens the window titled by the configuration and runs the test-mode application in it; the
 // raw-input hook is installed when the channel exists.

@@ -56,7 +56,8 @@ bool regular_file_exists(const fs::path& p) {
 }
 
 bool answered(const NativeQaChannel& channel, std::uint64_t sequence) {
-    return channel.executed.contains(sequence) && regular_file_exists(channel.commands_dir / qa_answer_file_name(sequence));
+    return channel.executed.contains(sequence) &&
+           regular_file_exists(channel.commands_dir / qa_answer_file_name(sequence));
 }
 
 // Only the verb text of a file, for the answer of a refused one.
@@ -139,10 +140,9 @@ void find_next_command(NativeQaChannel& channel, const AppState& state) {
     for (const std::uint64_t n : numbers) {
         if (answered(channel, n)) continue;
         if (n < expected) {
-            qa_refuse_command(channel, n, verb_of_file(channel, n),
-                              fmt::format("duplicate sequence {}: it was already executed; next expected is {}", n,
-                                          expected),
-                              state);
+            qa_refuse_command(
+                channel, n, verb_of_file(channel, n),
+                fmt::format("duplicate sequence {}: it was already executed; next expected is {}", n, expected), state);
         } else if (n == expected) {
             channel.gap.reset();
             start_command(channel, expected, state);

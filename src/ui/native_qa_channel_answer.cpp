@@ -95,7 +95,8 @@ void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer) {
     auto text = qa_answer_text(answer);
     std::expected<void, std::string> written =
         text ? qa_write_file_replacing(path, *text) : std::unexpected(text.error());
-    if (!written) qa_write_failure(channel.qa_dir, fmt::format("write receipt {}: {}", lossy_path_text(path), written.error()));
+    if (!written)
+        qa_write_failure(channel.qa_dir, fmt::format("write receipt {}: {}", lossy_path_text(path), written.error()));
 }
 
 void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state) {

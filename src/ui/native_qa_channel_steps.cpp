@@ -164,7 +164,9 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
                 case SettleThen::Kind::ReportValue:
                 case SettleThen::Kind::MateEntities:
                 case SettleThen::Kind::Rollback:
-                case SettleThen::Kind::Sessions: qa_run_report(then.kind, then, command, ui, state, access); return true;
+                case SettleThen::Kind::Sessions:
+                    qa_run_report(then.kind, then, command, ui, state, access);
+                    return true;
             }
             return true;
         }

@@ -157,8 +157,8 @@ void qa_frame_hook(NativeScreenshotSequence& sequence, const std::vector<InputEv
         const fs::path png = sequence.dir / fmt::format("screenshot-{}.png", n);
         auto saved = shot->image ? qa_save_screenshot(png, *shot->image) : qa_save_screenshot(png, ColorImage{});
         if (!saved) {
-            (void)qa_write_file_replacing(failure,
-                                          fmt::format("native screenshot {} failed: {}", lossy_path_text(png), saved.error()));
+            (void)qa_write_file_replacing(
+                failure, fmt::format("native screenshot {} failed: {}", lossy_path_text(png), saved.error()));
             continue;
         }
         sequence.captured = n;

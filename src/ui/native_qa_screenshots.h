@@ -21,8 +21,8 @@ class UiContext;
 // camera record or PNG failed, or whose screenshot never came, holds up no later one.
 struct NativeScreenshotSequence {
     std::filesystem::path dir;
-    std::uint32_t requested = 0;  // the last number asked for
-    std::uint32_t captured = 0;   // the last number taken in (saved, or its save reported)
+    std::uint32_t requested = 0;      // the last number asked for
+    std::uint32_t captured = 0;       // the last number taken in (saved, or its save reported)
     std::set<std::uint32_t> waiting;  // asked for the window shell, not yet delivered
 };
 

@@ -80,8 +80,9 @@ TEST(NativeQaWindow, StartsAnswersAndQuitsWhenClosed) {
     fs::permissions(qa, fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directory(dir / "home");
     const std::string program = (test::bin_dir() / "korvex-cad").string();
-    auto run = std::async(std::launch::async,
-                          [&] { return test::run_process(program, {"--native-ui-qa", qa.string()}, qa_env(dir), true); });
+    auto run = std::async(std::launch::async, [&] {
+        return test::run_process(program, {"--native-ui-qa", qa.string()}, qa_env(dir), true);
+    });
 
     const auto ready_text = wait_for_file(qa / "ready.json", 60s);
     if (!ready_text) {

@@ -134,13 +134,14 @@ TEST_F(Channel, OpeningMakesTheCommandsFolderAndLogsTheStart) {
     other.write("commands", "x");
     auto refused = qa_open_channel(other.path(), {}, false);
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.error().starts_with("create " + (other.path() / "commands").string() + ": ")) << refused.error();
+    EXPECT_TRUE(refused.error().starts_with("create " + (other.path() / "commands").string() + ": "))
+        << refused.error();
 }
 
 TEST_F(Channel, LogLinesCarryUnixMillisecondsAndFlattenLineBreaks) {
-    const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     qa_append_log(channel.log_path, "two\r\nlines\nhere");
     const std::string text = read_all(channel.log_path);
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
@@ -178,7 +179,8 @@ TEST_F(Channel, TheWriterNeverWritesThroughALink) {
 
     auto failed = qa_write_file_replacing(dir.path() / "missing" / "x.json", "1");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "write " + (dir.path() / "missing" / "x.json.tmp").string() + ": No such file or directory");
+    EXPECT_EQ(failed.error(),
+              "write " + (dir.path() / "missing" / "x.json.tmp").string() + ": No such file or directory");
 }
 
 TEST_F(Channel, ReadyJsonComesOnTheSecondFrameOnly) {
@@ -209,7 +211,8 @@ TEST_F(Channel, AFailedReadyJsonIsReportedOnceAndNotRetried) {
     EXPECT_TRUE(failure.starts_with("write ready.json: rename to " + (dir.path() / "ready.json").string() + ": "))
         << failure;
     const auto lines = log();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ERROR "); }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("ERROR "); }),
+              1);
 }
 
 // ---- answers ----------------------------------------------------------------------------------
@@ -223,11 +226,8 @@ TEST(QaFrameTiming, NearestRanks) {
     std::vector<int> twenty;
     for (int i = 20; i >= 1; --i) twenty.push_back(i);
     const Row rows[] = {
-        {{}, 0, 0, 0, 0},
-        {{10, 20, 30}, 3, 20, 30, 30},
-        {{30, 10, 20}, 3, 20, 30, 30},
-        {{5}, 1, 5, 5, 5},
-        {twenty, 20, 10, 19, 20},
+        {{}, 0, 0, 0, 0},  {{10, 20, 30}, 3, 20, 30, 30}, {{30, 10, 20}, 3, 20, 30, 30},
+        {{5}, 1, 5, 5, 5}, {twenty, 20, 10, 19, 20},
     };
     for (const auto& r : rows) {
         std::vector<std::chrono::nanoseconds> samples;
@@ -284,8 +284,9 @@ TEST_F(Channel, AClosingQuitMakesTheChannelQuitAndAsksTheFrameToExit) {
     EXPECT_TRUE(channel.executed.contains(7));
     const auto lines = log();
     EXPECT_TRUE(contains(lines, "quit: closing the window"));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return std::regex_match(l, std::regex("command 000007 end: ok=true elapsed_ms=[0-9]+")); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return std::regex_match(l, std::regex("command 000007 end: ok=true elapsed_ms=[0-9]+"));
+    }));
 
     // Quitting: the next command file is never read.
     write_command(8, "{}");
@@ -523,7 +524,8 @@ TEST_F(Channel, ClosingWhileASettleWaitsFailsTheCommand) {
     ui.frame([&](UiContext& ctx) { app_close_confirmed(channel, ctx, *state); });
     const auto lines = log();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.starts_with("command 000007 end: ok=false") && l.ends_with(" error=the app closed before settle finished");
+        return l.starts_with("command 000007 end: ok=false") &&
+               l.ends_with(" error=the app closed before settle finished");
     }));
 }
 
@@ -689,9 +691,9 @@ TEST_F(Channel, ALostF12ScreenshotHoldsUpNoLaterOne) {
     const auto img = std::make_shared<const ColorImage>(image_of(2, 2));
     // Number 2's image cannot be saved; 3 still is.
     qa_frame_hook(seq, {ScreenshotEvent{NativeScreenshotTag{2}, std::make_shared<const ColorImage>()}});
-    EXPECT_TRUE(read_all(dir.path() / "failure.txt").starts_with("native screenshot " +
-                                                                 (dir.path() / "screenshot-2.png").string() +
-                                                                 " failed: invalid GLFW screenshot dimensions"));
+    EXPECT_TRUE(read_all(dir.path() / "failure.txt")
+                    .starts_with("native screenshot " + (dir.path() / "screenshot-2.png").string() +
+                                 " failed: invalid GLFW screenshot dimensions"));
     qa_frame_hook(seq, {ScreenshotEvent{NativeScreenshotTag{3}, img}});
     EXPECT_TRUE(fs::exists(dir.path() / "screenshot-3.png"));
     EXPECT_EQ(seq.captured, 3u);
@@ -701,8 +703,8 @@ TEST_F(Channel, ALostF12ScreenshotHoldsUpNoLaterOne) {
 
 TEST_F(Channel, CommandsRunInOrderAndAnswerWithTheirSequence) {
     SKIP_WITHOUT_COMMAND_FILES();
-    for (std::uint64_t n = 1; n <= 3; ++n) write_command(n, R"({"schema_version":1,"sequence":)" + std::to_string(n) +
-                                                                R"(,"verb":"ping","args":{}})");
+    for (std::uint64_t n = 1; n <= 3; ++n)
+        write_command(n, R"({"schema_version":1,"sequence":)" + std::to_string(n) + R"(,"verb":"ping","args":{}})");
     std::uint64_t last_frame = 0;
     for (int i = 0; i < 12; ++i) frame();
     for (std::uint64_t n = 1; n <= 3; ++n) {

@@ -52,9 +52,8 @@ TEST_F(Startup, TheDirectoryIsRefusedWithItsOwnTextAndNotClaimed) {
 
     const std::pair<fs::path, std::string> rows[] = {
         {"relative/dir", "native UI QA directory must be absolute: relative/dir"},
-        {dir.path() / "missing",
-         "native UI QA directory must already exist: " + (dir.path() / "missing").string() +
-             " (No such file or directory)"},
+        {dir.path() / "missing", "native UI QA directory must already exist: " + (dir.path() / "missing").string() +
+                                     " (No such file or directory)"},
         {"/usr", "native UI QA directory must be a directory below " + root().string()},
         {file, "native UI QA directory must be a directory below " + root().string()},
         {open_dir, "native UI QA directory must be private (mode 0700, owned by you): " + open_dir.string()},
@@ -106,9 +105,8 @@ TEST_F(Startup, FixtureChecks) {
         {"b.cadpart", "native saved-part fixture must be absolute: b.cadpart"},
         {assembly, "native saved-part fixture must use .cadpart: " + assembly.string()},
         {bare, "native saved-part fixture must use .cadpart: " + bare.string()},
-        {dir.path() / "gone.cadpart",
-         "native saved-part fixture must exist: " + (dir.path() / "gone.cadpart").string() +
-             " (No such file or directory)"},
+        {dir.path() / "gone.cadpart", "native saved-part fixture must exist: " +
+                                          (dir.path() / "gone.cadpart").string() + " (No such file or directory)"},
         {folder, "native saved-part fixture must be a regular file: " + folder.string()},
         {link, "native saved-part fixture must be a regular file: " + link.string()},
     };
@@ -133,7 +131,7 @@ TEST_F(Startup, FixtureChecks) {
 }
 
 TEST(QaSwitches, OnlyTheSingleCharacterOne) {
-    const std::pair<const char*, bool> rows[] = {{"1", true},  {"true", false}, {"01", false},
+    const std::pair<const char*, bool> rows[] = {{"1", true},   {"true", false}, {"01", false},
                                                  {"1 ", false}, {"", false},     {"0", false}};
     for (const auto& [value, on] : rows) {
         ::setenv("CAD_QA_TEST_SWITCH", value, 1);

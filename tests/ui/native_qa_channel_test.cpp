@@ -2,8 +2,8 @@
 // through a link, no overwrite at creation), the line log and the failure file, "ready.json" on
 // the second frame, the frame timing's nearest ranks, the closing decision, settling and the
 // deadline texts, the step machine (resize, files, screenshots, input), the window closing under
-// a command, the viewport layout, screenshots as PNG files, and F12's numbered screenshots
-// (a lost one holds up no later one). The driver's handling of command files (order, gaps,
+// a command, the viewport layout, screenshots as PNG files, F12's numbered screenshots (a lost
+// one holds up no later one), and all of it run by the application's own frame. The driver's handling of command files (order, gaps,
 // duplicates, the second read of a file that is not JSON yet) needs the command-file reader and
 // the answer writer; those cases skip until both are in the tree.
 
@@ -781,6 +781,42 @@ TEST_F(Channel, AFileNotYetJsonIsReadOnceMoreBeforeItIsRefused) {
     EXPECT_EQ(a["ok"], false);
     EXPECT_EQ(a["verb"], "");
     EXPECT_EQ(channel.next_expected, 3u);
+}
+
+// ---- the test mode inside the application's own frame -----------------------------------------
+
+TEST(QaInTheFrame, TheFrameRunsTheChannelTakesF12AndKeepsTheTitle) {
+    cad::test::TempDir dir;
+    CadApp app = test::test_app(dir);
+    app.qa_screenshots = NativeScreenshotSequence{dir.path(), 0, 0, {}};
+    auto channel = qa_open_channel(dir.path(), QaReadyInfo{"0123abcd", "opencascade", "t"}, false);
+    ASSERT_TRUE(channel);
+    app.qa_channel = std::move(*channel);
+    test::RecordingWindow window;
+    TestUi ui{true, {1440, 900}};
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); }); };
+
+    frame();
+    frame();
+    EXPECT_EQ(app.qa_channel->frame, 2u);
+    EXPECT_TRUE(fs::exists(dir.path() / "ready.json"));
+    EXPECT_TRUE(window.titles.empty()) << "the window keeps the title it opened with";
+
+    for (const Modifiers m : {Modifiers::with_ctrl(), Modifiers{.alt = true}, Modifiers{.shift = true}}) {
+        ui.key(Key::F12, m);
+        frame();
+    }
+    EXPECT_EQ(app.qa_screenshots->requested, 0u) << "F12 with Ctrl, Alt or Shift does nothing";
+    ui.key(Key::F12);
+    frame();
+    EXPECT_EQ(app.qa_screenshots->requested, 1u);
+    EXPECT_TRUE(fs::exists(dir.path() / "camera-1.json"));
+
+    // The close confirmed in a frame reaches the channel after its driver.
+    ui.request_close();
+    frame();
+    EXPECT_TRUE(app.qa_channel->quitting);
+    EXPECT_TRUE(contains(log_messages(dir.path() / "app.log"), "app closing: the window close was confirmed"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/user_dirs.h"
 #include "ui/app_state.h"
 #include "ui/cad_app.h"
+#include "ui/native_qa.h"
 
 namespace cad::app {
 
@@ -41,6 +42,19 @@ std::expected<std::optional<QaArguments>, std::string> qa_arguments(const std::v
 }
 
 std::expected<void, std::string> run_main(const std::vector<std::string>& args) {
+    // The test mode's directory is checked and claimed before anything is written, and a run
+    // keeps its per-user folders (the log among them) inside it.
+    auto qa = qa_arguments(args);
+    if (!qa) return std::unexpected(qa.error());
+    std::optional<ui::NativeQaConfig> qa_config;
+    if (*qa) {
+        auto config = (*qa)->fixture ? ui::qa_config_with_fixture((*qa)->private_dir, *(*qa)->fixture)
+                                     : ui::qa_config((*qa)->private_dir);
+        if (!config) return std::unexpected(config.error());
+        ui::redirect_user_folders_into(config->qa_dir);
+        qa_config = std::move(*config);
+    }
+
     install_panic_log(platform::log_file_path());
     install_terminate_handler();
     // Without a valid filter of the user's: info for every source, warnings only from the window.
@@ -51,18 +65,18 @@ std::expected<void, std::string> run_main(const std::vector<std::string>& args) 
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
     log_target("cad")->info("starting Korvex CAD kernel={}", kernel->kernel_name());
 
-    auto qa = qa_arguments(args);
-    if (!qa) return std::unexpected(qa.error());
-    // The test mode is not part of this program yet: its arguments are checked, and then
-    // start-up ends without a window.
-    if (*qa) return {};
-
     // The evaluator is one stateless object for the life of the process; the workers share it.
     ui::WorkerServices services;
     services.kernel = std::move(kernel);
     services.builder =
         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
     ui::AppState state = ui::new_app_state(std::move(services));
+
+    if (qa_config) {
+        qa_config->sha = std::string(source_revision());
+        qa_config->kernel = std::string(kKernelName);
+        return ui::run_qa_window(std::move(state), std::move(*qa_config));
+    }
 
     auto ran = ui::run_main_window(std::move(state), ui::main_window_options());
     if (!ran) return std::unexpected("window: " + ran.error());

@@ -97,14 +97,26 @@ WindowOptions main_window_options() {
 }
 
 std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options) {
+    return run_window_with(
+        options,
+        [&](CreationContext& context) { return std::optional<CadApp>(cad_app_new(std::move(state), context)); },
+        [](WindowShell&, CadApp&) {});
+}
+
+std::expected<void, std::string> run_window_with(const WindowOptions& options,
+                                                 const std::function<std::optional<CadApp>(CreationContext&)>& build,
+                                                 const std::function<void(WindowShell&, CadApp&)>& attach) {
     auto opened = WindowShell::open(options);
     if (!opened) return std::unexpected(opened.error());
     std::unique_ptr<WindowShell> shell = std::move(*opened);
     {
         CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
-        CadApp app = cad_app_new(std::move(state), context);
+        std::optional<CadApp> app = build(context);
+        if (!app) return {};
+        attach(*shell, *app);
         ShellWindowControl control(*shell);
-        shell->run([&](UiContext& ui) { cad_app_update(app, ui, control); });
+        shell->run([&](UiContext& ui) { cad_app_update(*app, ui, control); });
+        shell->set_raw_input_hook({});
         // The application, its workers and their repaint targets go before the window does.
     }
     return {};

@@ -16,6 +16,8 @@
 
 #include "ui/app_state.h"
 #include "ui/context.h"
+#include "ui/native_qa_channel.h"
+#include "ui/native_qa_screenshots.h"
 #include "ui/panels.h"
 #include "ui/rebuild_worker.h"
 #include "ui/window_shell.h"
@@ -122,6 +124,10 @@ struct CadApp {
     FrameCpuTime frame_cpu_time;
     std::uint32_t frames_measured = 0;  // 0 to 100
     FrameServices services;
+    // The test mode: the command channel (absent when it could not start) and the F12
+    // screenshot sequence; the window keeps the title it opened with while the sequence exists.
+    std::optional<NativeQaChannel> qa_channel;
+    std::optional<NativeScreenshotSequence> qa_screenshots;
 };
 
 // Repaint requests of the rebuild workers go to the window's GUI context.
@@ -146,6 +152,12 @@ WindowOptions main_window_options();
 // Opens the main window, runs the application in it until the window closes and drops the
 // application before the window. The error is the window layer's text.
 std::expected<void, std::string> run_main_window(AppState state, const WindowOptions& options);
+
+// Opens a window, builds the application in it with `build` (nothing: the run ends at once),
+// lets `attach` connect the two, runs the frames, and drops the application before the window.
+std::expected<void, std::string> run_window_with(const WindowOptions& options,
+                                                 const std::function<std::optional<CadApp>(CreationContext&)>& build,
+                                                 const std::function<void(WindowShell&, CadApp&)>& attach);
 
 // The window's own implementation of the frame's window commands.
 class ShellWindowControl final : public WindowControl {

@@ -13,6 +13,7 @@
 #include "ui/command_palette_window.h"
 #include "ui/document_tabs.h"
 #include "ui/input_queries.h"
+#include "ui/native_qa_access.h"
 #include "ui/panels.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
@@ -236,6 +237,10 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     FrameServices& sv = app.services;
     ctx.make_current();
 
+    // The test mode: F12 screenshots saved, then the screenshots delivered for commands.
+    if (app.qa_screenshots) qa_frame_hook(*app.qa_screenshots, ctx.input().events());
+    if (app.qa_channel) qa_collect_screenshots(*app.qa_channel, ctx.input().events());
+
     // Popups and focus as the frame starts.
     const bool popup_at_start = ctx_popup_open(ctx);
     const bool widget_focus = text_field_has_focus();
@@ -253,8 +258,10 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     if (gate.send_cancel_close) window.cancel_close();
     if (gate.send_close) window.close();
 
-    // The title, sent only when it changed.
-    if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
+    // The title, sent only when it changed; a test-mode window keeps the title it opened with.
+    if (!app.qa_screenshots) {
+        if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
+    }
 
     // Prompts, then the commands queued by earlier frames.
     call_if(sv.crash_recovery_dialog, state, ctx);
@@ -284,6 +291,11 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     const bool space_blocked = busy || widget_focus || state.box_selection.active;
     const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
     const FrameInputB keys_b = ctx_frame_input_b(ctx, captured, busy, space_blocked);
+
+    // F12 in the test mode: a numbered screenshot with the camera recorded beside it.
+    const Modifiers held = ctx.input().modifiers();
+    if (app.qa_screenshots && ctx.input().key_pressed(Key::F12) && !held.ctrl && !held.alt && !held.shift)
+        qa_record_camera_for_screenshot(*app.qa_screenshots, ctx, state.camera.yaw, state.camera.pitch);
 
     call_if(sv.handle_undo_redo_keys, ctx, state, popup_at_start);
 
@@ -324,6 +336,13 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
     call_if(sv.autosave_tick, state);
+
+    // The test mode's commands see the application as this frame left it.
+    if (app.qa_channel) {
+        const QaAccessSource access = [&ctx] { return accessibility_tree_snapshot(ctx.access()); };
+        qa_process_commands(*app.qa_channel, ctx, state, false, access);
+        if (gate.confirmed) app_close_confirmed(*app.qa_channel, ctx, state);
+    }
 
     // The first 100 frames are drawn back to back and measured.
     const FrameStatsStep stats =

@@ -52,6 +52,9 @@ json::JsonValue render_json(const AppState& state) {
 struct BodiesSection {
     json::JsonValue bodies = json::JsonValue::array();
     std::optional<double> total = 0.0;
+    // The last body's shape and volume: the part's final shape is usually that shape, and asking
+    // the kernel for a volume is most of the report's cost.
+    std::optional<std::pair<ShapeHandle, std::optional<double>>> last;
 };
 
 BodiesSection bodies_section(const AppState& state) {
@@ -60,6 +63,7 @@ BodiesSection bodies_section(const AppState& state) {
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         const std::optional<double> volume = kernel ? qa_body_volume(*kernel, body.shape) : std::nullopt;
         out.bodies.push_back(qa_body_json(body, volume));
+        out.last.emplace(body.shape, volume);
         if (!volume) out.total.reset();
         if (out.total) *out.total += *volume;
     }
@@ -167,13 +171,14 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
 }
 
 // {bounds, volume} of the part's final result shape; null when there is none.
-json::JsonValue part_body_json(const AppState& state) {
+json::JsonValue part_body_json(const AppState& state, const BodiesSection& bodies) {
     const auto& shapes = state.rebuild_result.shapes;
     if (shapes.empty() || !state.services.kernel) return nullptr;
     GeometryKernel& kernel = *state.services.kernel;
     const ShapeHandle last = shapes.back();
     json::JsonValue body = json::JsonValue::object();
-    const std::optional<double> volume = qa_body_volume(kernel, last);
+    const std::optional<double> volume =
+        bodies.last && bodies.last->first == last ? bodies.last->second : qa_body_volume(kernel, last);
     body["volume"] = volume ? json::JsonValue(*volume) : json::JsonValue();
     body["bounds"] = nullptr;
     if (const auto box = kernel.conservative_bounds(last)) {
@@ -184,7 +189,7 @@ json::JsonValue part_body_json(const AppState& state) {
     return body;
 }
 
-json::JsonValue part_json(const AppState& state) {
+json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     const Document& part = state.part;
     json::JsonValue out = json::JsonValue::object();
 
@@ -195,7 +200,7 @@ json::JsonValue part_json(const AppState& state) {
     }
     out["bends"] = std::move(bends);
 
-    json::JsonValue body = part_body_json(state);
+    json::JsonValue body = part_body_json(state, bodies);
     out["bounds_mm"] = body.is_object() ? body["bounds"] : json::JsonValue();
     out["body"] = std::move(body);
     // The property pages keep no feature draft the report can see yet.
@@ -281,7 +286,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
         state.recovery_candidate ? qa_recovery_offer_json(*state.recovery_candidate) : json::JsonValue();
     report["recovery_offers"] = recovery_offers_json(state);
     report["viewport"] = viewport_json(state, viewport);
-    report["part"] = part_json(state);
+    report["part"] = part_json(state, bodies);
     // Both modes' documents come with their editors; until then neither member has content.
     report["assembly"] = nullptr;
     report["drawing"] = nullptr;

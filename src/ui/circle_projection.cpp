@@ -13,7 +13,7 @@
 namespace cad::ui {
 
 std::optional<std::array<double, 2>> viewport_world_to_screen(const Camera& camera, const ScreenEdges& view,
-                                                             const Vec3& point) {
+                                                              const Vec3& point) {
     const auto s = camera_world_to_screen(camera, point, view.right - view.left, view.bottom - view.top);
     if (!s) return std::nullopt;
     return std::array<double, 2>{view.left + (*s)[0], view.top + (*s)[1]};
@@ -45,7 +45,8 @@ std::expected<CircleProjection, std::string> project_circle(const Camera& camera
     }
     const Vec3 n = normal * inverse_length;
     const auto c = viewport_world_to_screen(camera, viewport, centre);
-    if (!c) return std::unexpected(std::string("project_circle: the circle's centre does not project into the viewport"));
+    if (!c)
+        return std::unexpected(std::string("project_circle: the circle's centre does not project into the viewport"));
 
     const Vec3 helper = std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     const Vec3 u = normalized(cross(n, helper));
@@ -61,7 +62,8 @@ std::expected<CircleProjection, std::string> project_circle(const Camera& camera
         const double theta = static_cast<double>(i) * 2 * std::numbers::pi / m;
         const Vec3 rim = centre + radius * (std::cos(theta) * u + std::sin(theta) * v);
         const auto p = viewport_world_to_screen(camera, viewport, rim);
-        if (!p) return std::unexpected(std::string("project_circle: the circle's rim does not project into the viewport"));
+        if (!p)
+            return std::unexpected(std::string("project_circle: the circle's rim does not project into the viewport"));
         const double d = std::hypot((*p)[0] - out.centre_x, (*p)[1] - out.centre_y);
         sum += d;
         least = std::min(least, d);
@@ -111,7 +113,8 @@ std::expected<RingMetrics, std::string> measure_ring(std::span<const std::uint8_
     if (width == 0 || height == 0) return std::unexpected(std::string("measure_ring: the image is empty"));
     const std::uint64_t needed = std::uint64_t{width} * std::uint64_t{height} * 4;
     if (rgba.size() < needed) {
-        return std::unexpected(fmt::format("measure_ring: {} bytes is short of {}x{} RGBA", rgba.size(), width, height));
+        return std::unexpected(
+            fmt::format("measure_ring: {} bytes is short of {}x{} RGBA", rgba.size(), width, height));
     }
     if (probe.bins == 0) return std::unexpected(std::string("measure_ring: bins must be non-zero"));
     if (!std::isfinite(probe.radius) || 2 * probe.band >= probe.radius) {

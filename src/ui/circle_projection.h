@@ -30,7 +30,7 @@ struct ScreenEdges {
 // Where a model point lands in a view drawn into `view` (window points); none for a point behind
 // the eye and for a view without area. The viewport panel draws through the same mapping.
 std::optional<std::array<double, 2>> viewport_world_to_screen(const Camera& camera, const ScreenEdges& view,
-                                                             const Vec3& point);
+                                                              const Vec3& point);
 
 // A model circle on screen, in points.
 struct CircleProjection {

@@ -40,7 +40,8 @@ std::expected<UiQaNode, std::string> unique_node(std::span<const UiQaNode> nodes
         if (count++ == 0) found = &n;
     }
     if (count == 0) {
-        return std::unexpected(fmt::format("accessible target {} {} was not rendered", role_name, selector_text(target)));
+        return std::unexpected(
+            fmt::format("accessible target {} {} was not rendered", role_name, selector_text(target)));
     }
     if (count > 1) {
         return std::unexpected(fmt::format("accessible target {} {} is ambiguous ({} matching nodes)", role_name,
@@ -57,7 +58,8 @@ std::expected<UiQaNode, std::string> node_in_row(std::span<const UiQaNode> nodes
         if (n.description && *n.description == row && count++ == 0) row_node = &n;
     }
     if (count == 0) return std::unexpected(fmt::format("no accessible row is described {}", qa_quoted(row)));
-    if (count > 1) return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", qa_quoted(row), count));
+    if (count > 1)
+        return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", qa_quoted(row), count));
     if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
     const UiQaBounds& r = *row_node->bounds;
     std::vector<UiQaNode> in_row;
@@ -169,8 +171,8 @@ QaStep qa_inject_drag(NativeQaChannel& channel, Pos2 start, float dx, float dy) 
     begin_injection(channel, false);
     const Pos2 end{start.x + dx, start.y + dy};
     auto& queue = channel.input.queue;
-    queue.push_back(
-        {.events = {PointerMovedEvent{start}, PointerButtonEvent{start, PointerButton::Primary, true, {}}}, .modifiers = {}});
+    queue.push_back({.events = {PointerMovedEvent{start}, PointerButtonEvent{start, PointerButton::Primary, true, {}}},
+                     .modifiers = {}});
     for (int k = 1; k <= 4; ++k) {
         queue.push_back({.events = {PointerMovedEvent{{start.x + dx * k / 4, start.y + dy * k / 4}}}, .modifiers = {}});
     }
@@ -192,7 +194,8 @@ std::optional<std::string> qa_click_name_guard(std::string_view text, std::span<
                        ((text.starts_with("Import ") || text.starts_with("Export ")) && text.ends_with(kEllipsis));
     bool titled = false;
     for (const std::string& t : dialog_titles) titled = titled || t == text;
-    if (fixed || titled) return fmt::format("'{}' opens a native file dialog; use the open, save_as or export verb", text);
+    if (fixed || titled)
+        return fmt::format("'{}' opens a native file dialog; use the open, save_as or export verb", text);
     if ((text == "Save" || text == "Save the current document") && !active_file_below_temp_root) {
         return fmt::format("'{}' would ask for a destination; use save_as with a path below the temp root first", text);
     }
@@ -213,8 +216,9 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
             return std::unexpected(*refusal);
         }
     }
-    const auto pos = accessible_target_click_point(*node, access_role_title(request.role), selector_text(request.target),
-                                                   cx.ui.widget_rects(false), kQaClipMargin);
+    const auto pos =
+        accessible_target_click_point(*node, access_role_title(request.role), selector_text(request.target),
+                                      cx.ui.widget_rects(false), kQaClipMargin);
     if (!pos) return std::unexpected(pos.error());
     return qa_inject_click(cx.channel, cx.command, *pos, request.button, {});
 }
@@ -305,8 +309,8 @@ std::expected<QaStep, std::string> qa_set_value_in(QaVerbContext& cx, const UiAc
         cx.channel.input_delivered = true;
         cx.command.outcome.note =
             "typed through the text field: an accessibility focus request, Select All (Ctrl+A), then the text";
-        return QaStep::await_input(
-            QaStep::settle({.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = text, .component = {}}));
+        return QaStep::await_input(QaStep::settle(
+            {.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = text, .component = {}}));
     }
 
     AccessValue value;
@@ -328,7 +332,8 @@ std::expected<QaStep, std::string> qa_set_value_in(QaVerbContext& cx, const UiAc
     table.push_request({.target = node->id, .action = AccessAction::SetValue, .data = std::move(value)});
     cx.channel.input.queue.push_back({});  // the frame in which the widget takes the request
     cx.channel.input_delivered = true;
-    return QaStep::await_input(QaStep::settle({.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = {}, .component = {}}));
+    return QaStep::await_input(
+        QaStep::settle({.kind = SettleThen::Kind::ReportValue, .target = node->id, .expected = {}, .component = {}}));
 }
 
 // ---- the entry

@@ -107,17 +107,16 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
     const PaletteEntry& entry = titled.front();
     const AppCommand& command = entry.command;
     const bool dialog_without_answer =
-        command_opens_file_dialog(command) &&
-        !file_dialog_armed(state, dialog_kind(command_dialog_purpose(command)));
+        command_opens_file_dialog(command) && !file_dialog_armed(state, dialog_kind(command_dialog_purpose(command)));
     if (dialog_without_answer && dialogs_must_be_armed(state)) {
         return std::unexpected(fmt::format(
             "command {} opens a native file dialog; arm_file_dialog first, or use the open, save_as or export verb",
             qa_quoted(request.name)));
     }
     if (command.kind == CommandKind::Save && !qa_active_file_below_temp_root(state)) {
-        return std::unexpected(fmt::format(
-            "command {} would ask for a destination; use save_as with a path below the temp root first",
-            qa_quoted(request.name)));
+        return std::unexpected(
+            fmt::format("command {} would ask for a destination; use save_as with a path below the temp root first",
+                        qa_quoted(request.name)));
     }
     if (!entry.available) {
         return std::unexpected(fmt::format("command {} is disabled: {}", qa_quoted(request.name),

@@ -39,7 +39,8 @@ bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& targ
 std::expected<Pos2, std::string> accessible_target_click_point(const UiQaNode& node, std::string_view role_name,
                                                                std::string_view selector_text,
                                                                std::span<const WidgetRect> rects, float margin) {
-    if (!node.enabled) return std::unexpected(fmt::format("accessible target {} {} is disabled", role_name, selector_text));
+    if (!node.enabled)
+        return std::unexpected(fmt::format("accessible target {} {} is disabled", role_name, selector_text));
     if (!node.bounds) {
         return std::unexpected(fmt::format("accessible target {} {} has no bounds", role_name, selector_text));
     }
@@ -57,7 +58,8 @@ std::expected<Pos2, std::string> qa_normalized_point_check(const UiQaBounds& vie
         return std::unexpected(fmt::format("viewport normalized position must be finite and within 0..=1, got ({}, {})",
                                            format_number(u), format_number(v)));
     }
-    return Pos2{static_cast<float>(viewport.x + u * viewport.width), static_cast<float>(viewport.y + v * viewport.height)};
+    return Pos2{static_cast<float>(viewport.x + u * viewport.width),
+                static_cast<float>(viewport.y + v * viewport.height)};
 }
 
 std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& camera, const UiQaBounds& viewport,
@@ -73,8 +75,8 @@ std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& cam
         .normalized = {((*p)[0] - viewport.x) / viewport.width, ((*p)[1] - viewport.y) / viewport.height}};
 }
 
-std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state,
-                                                               std::span<const UiQaNode> nodes, const Vec3& point) {
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state, std::span<const UiQaNode> nodes,
+                                                               const Vec3& point) {
     const auto viewport = qa_viewport_bounds(nodes);
     if (!viewport) return std::unexpected(viewport.error());
     return qa_world_to_screen(state.camera, *viewport, point);

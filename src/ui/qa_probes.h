@@ -60,11 +60,12 @@ std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& cam
                                                                const Vec3& point);
 // The same through the live camera, into the bounds of the "3D viewport" node (whose lookup
 // failure passes through).
-std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state,
-                                                               std::span<const UiQaNode> nodes, const Vec3& point);
+std::expected<QaViewportPoint, std::string> qa_world_to_screen(const AppState& state, std::span<const UiQaNode> nodes,
+                                                               const Vec3& point);
 
 // How the drawing canvas maps a sheet point (millimetres) into its bounds.
-using SheetToCanvas = std::function<std::expected<Pos2, std::string>(const UiQaBounds& canvas, double x_mm, double y_mm)>;
+using SheetToCanvas =
+    std::function<std::expected<Pos2, std::string>(const UiQaBounds& canvas, double x_mm, double y_mm)>;
 // The sheet point on the canvas node: "Drawing canvas has no bounds", the mapping's failure, or
 // "Drawing point is outside the live canvas" (its edges are inside). Without a mapping the
 // canvas is not drawn in this version and the text says so.

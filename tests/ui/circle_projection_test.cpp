@@ -42,7 +42,9 @@ TEST(ProjectCircle, RefusesWhatCannotBeACircleOnScreen) {
         {{0, 0, 0}, forward, kNaN, "project_circle: radius NaN mm is not usable"},
         {{0, 0, 0}, forward, kInf, "project_circle: radius inf mm is not usable"},
         // The normal is checked before anything is projected, even a centre behind the eye.
-        {camera_eye(cam) - forward * 10.0, {0, 0, 0}, 5,
+        {camera_eye(cam) - forward * 10.0,
+         {0, 0, 0},
+         5,
          "project_circle: normal [0.0, 0.0, 0.0] has no direction to build a circle on"},
         {{0, 0, 0}, {kNaN, 0, 1}, 5, "project_circle: normal [NaN, 0.0, 1.0] has no direction to build a circle on"},
         {camera_eye(cam) - forward * 10.0, forward, 5,
@@ -137,8 +139,13 @@ TEST(MeasureRing, RefusalsInOrder) {
 
 TEST(MeasureRing, FindsADrawnRingAtItsRadius) {
     const auto image = ring_image(100, 50, 50, 30);
-    const RingProbe probe{.centre_x = 50, .centre_y = 50, .radius = 30, .band = 4, .bins = 36,
-                          .contrast_vs_lighter = 40, .contrast_vs_darker = 40};
+    const RingProbe probe{.centre_x = 50,
+                          .centre_y = 50,
+                          .radius = 30,
+                          .band = 4,
+                          .bins = 36,
+                          .contrast_vs_lighter = 40,
+                          .contrast_vs_darker = 40};
     const auto m = measure_ring(image, 100, 100, probe);
     ASSERT_TRUE(m.has_value()) << m.error();
     EXPECT_EQ(m->bins_on_image, 36u);
@@ -160,8 +167,13 @@ TEST(MeasureRing, FindsADrawnRingAtItsRadius) {
 
 TEST(MeasureRing, BlankImageAndZeroContrast) {
     const std::vector<std::uint8_t> white(std::size_t{64} * 64 * 4, 255);
-    RingProbe probe{.centre_x = 32, .centre_y = 32, .radius = 20, .band = 3, .bins = 16,
-                    .contrast_vs_lighter = 10, .contrast_vs_darker = 10};
+    RingProbe probe{.centre_x = 32,
+                    .centre_y = 32,
+                    .radius = 20,
+                    .band = 3,
+                    .bins = 16,
+                    .contrast_vs_lighter = 10,
+                    .contrast_vs_darker = 10};
     const auto none = measure_ring(white, 64, 64, probe);
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(none->bins_on_image, 16u);
@@ -188,14 +200,18 @@ TEST(MeasureRing, CentreOffTheImageOrNotFiniteIsRefusedByItsBins) {
         const char* error;
     };
     const Case cases[] = {
-        {500, 32, 3, "measure_ring: only 0 of 16 bins are on the image; the ring at (500.0,32.0) r=20.0 does not fit in "
-                     "64x64"},
-        {kNaN, 32, 3, "measure_ring: only 0 of 16 bins are on the image; the ring at (NaN,32.0) r=20.0 does not fit in "
-                      "64x64"},
-        {32, -kInf, 3, "measure_ring: only 0 of 16 bins are on the image; the ring at (32.0,-inf) r=20.0 does not fit "
-                       "in 64x64"},
-        {32, 32, kNaN, "measure_ring: only 0 of 16 bins are on the image; the ring at (32.0,32.0) r=20.0 does not fit in "
-                       "64x64"},
+        {500, 32, 3,
+         "measure_ring: only 0 of 16 bins are on the image; the ring at (500.0,32.0) r=20.0 does not fit in "
+         "64x64"},
+        {kNaN, 32, 3,
+         "measure_ring: only 0 of 16 bins are on the image; the ring at (NaN,32.0) r=20.0 does not fit in "
+         "64x64"},
+        {32, -kInf, 3,
+         "measure_ring: only 0 of 16 bins are on the image; the ring at (32.0,-inf) r=20.0 does not fit "
+         "in 64x64"},
+        {32, 32, kNaN,
+         "measure_ring: only 0 of 16 bins are on the image; the ring at (32.0,32.0) r=20.0 does not fit in "
+         "64x64"},
     };
     for (const Case& c : cases) {
         RingProbe probe = base;

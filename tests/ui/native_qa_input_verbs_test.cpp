@@ -35,8 +35,13 @@ const UiQaBounds kViewport{100, 50, 800, 600};
 
 UiQaNode node(std::string role, std::string name, std::optional<UiQaBounds> bounds = UiQaBounds{10, 20, 80, 24},
               bool enabled = true) {
-    return {.role = std::move(role), .name = std::move(name), .value = {}, .description = {}, .enabled = enabled,
-            .bounds = bounds, .id = 0};
+    return {.role = std::move(role),
+            .name = std::move(name),
+            .value = {},
+            .description = {},
+            .enabled = enabled,
+            .bounds = bounds,
+            .id = 0};
 }
 
 std::string title_of(CommandKind kind) { return std::string(*command_title(AppCommand(kind))); }
@@ -236,8 +241,7 @@ TEST_F(QaVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {
     const qa::Click save{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Save"}};
     const auto refused = qa_click_on(cx, nodes, save);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(),
-              "'Save' would ask for a destination; use save_as with a path below the temp root first");
+    EXPECT_EQ(refused.error(), "'Save' would ask for a destination; use save_as with a path below the temp root first");
     EXPECT_TRUE(queue().empty());
 
     // A secondary click opens no dialog and is not guarded.
@@ -257,7 +261,7 @@ TEST_F(QaVerbs, ClickInADescribedRow) {
     UiQaNode twin = node("Label", "x", UiQaBounds{0, 300, 200, 20});
     twin.description = "Twin";
     const std::vector<UiQaNode> nodes{row, twin, twin,
-                                      node("Button", "Edit", UiQaBounds{900, 105, 40, 10}),   // far right, in the band
+                                      node("Button", "Edit", UiQaBounds{900, 105, 40, 10}),  // far right, in the band
                                       node("Button", "Edit", UiQaBounds{10, 120, 40, 10})};  // touches the bottom only
     qa::Click click{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Edit"}, .row = row.description};
     const auto ok = qa_click_on(cx, nodes, click);
@@ -296,7 +300,8 @@ TEST_F(QaVerbs, ViewportFractions) {
         {0.25, 0.5, Pos2{300, 350}, ""},
         {kNaN, 0.5, std::nullopt, "viewport normalized position must be finite and within 0..=1, got (NaN, 0.5)"},
         {0, kInf, std::nullopt, "viewport normalized position must be finite and within 0..=1, got (0, inf)"},
-        {1.0000001, 0, std::nullopt, "viewport normalized position must be finite and within 0..=1, got (1.0000001, 0)"},
+        {1.0000001, 0, std::nullopt,
+         "viewport normalized position must be finite and within 0..=1, got (1.0000001, 0)"},
         {-0.5, 0, std::nullopt, "viewport normalized position must be finite and within 0..=1, got (-0.5, 0)"},
     };
     for (const Case& c : cases) {
@@ -320,8 +325,8 @@ TEST_F(QaVerbs, ModelPointToTheViewportAndBack) {
     EXPECT_NEAR(p->normalized[0], (p->pos.x - kViewport.x) / kViewport.width, 1e-6);
     EXPECT_NEAR(p->normalized[1], (p->pos.y - kViewport.y) / kViewport.height, 1e-6);
     // The pick ray through that window point passes through the model point.
-    const Ray ray = screen_ray(state.camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y, kViewport.width,
-                               kViewport.height);
+    const Ray ray =
+        screen_ray(state.camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y, kViewport.width, kViewport.height);
     EXPECT_LT(norm(cross(point - ray.origin, ray.direction)), 1e-3);
 
     const CameraBasis basis = camera_basis(state.camera);
@@ -336,8 +341,8 @@ TEST_F(QaVerbs, PickAndHoverWriteWhereTheyWent) {
     const auto p = qa_world_to_screen(state.camera, kViewport, point);
     ASSERT_TRUE(p.has_value());
     const json::JsonValue normalized = json::JsonValue::array({p->normalized[0], p->normalized[1]});
-    const json::JsonValue expected = json::JsonValue::object(
-        {{"normalized", normalized}, {"x", double{p->pos.x}}, {"y", double{p->pos.y}}});
+    const json::JsonValue expected =
+        json::JsonValue::object({{"normalized", normalized}, {"x", double{p->pos.x}}, {"y", double{p->pos.y}}});
 
     const Modifiers ctrl = Modifiers::with_ctrl();
     ASSERT_TRUE(qa_pick_world_in(cx, kViewport, {.point = point, .modifiers = ctrl}).has_value());
@@ -396,13 +401,11 @@ AccessNode field(WidgetId id, AccessRole role, std::string label, bool settable,
 class QaSetValue : public QaVerbs {
 protected:
     QaSetValue() {
-        fields.nodes = {field(11, AccessRole::TextInput, "Name", false),
-                        field(12, AccessRole::Slider, "Angle", true),
-                        field(13, AccessRole::TextInput, "Title", true),
-                        field(14, AccessRole::TextInput, "Locked", false, true),
-                        field(15, AccessRole::SpinButton, "Dup", true),
-                        field(16, AccessRole::SearchInput, "Dup", false),
-                        field(17, AccessRole::Label, "Caption", false)};
+        fields.nodes = {
+            field(11, AccessRole::TextInput, "Name", false), field(12, AccessRole::Slider, "Angle", true),
+            field(13, AccessRole::TextInput, "Title", true), field(14, AccessRole::TextInput, "Locked", false, true),
+            field(15, AccessRole::SpinButton, "Dup", true),  field(16, AccessRole::SearchInput, "Dup", false),
+            field(17, AccessRole::Label, "Caption", false)};
     }
     // The requests the widgets see in the next frame.
     std::vector<AccessRequest> next_frame_requests() {
@@ -453,11 +456,8 @@ TEST_F(QaSetValue, SettableFieldsTakeOneRequest) {
         AccessValue sent;
     };
     const Case cases[] = {
-        {"Angle", {7.5}, 7.5},
-        {"Angle", {std::string("1e3")}, 1000.0},
-        {"Angle", {std::string("-2.5")}, -2.5},
-        {"Title", {4.0}, 4.0},
-        {"Title", {std::string("x")}, std::string("x")},
+        {"Angle", {7.5}, 7.5}, {"Angle", {std::string("1e3")}, 1000.0},         {"Angle", {std::string("-2.5")}, -2.5},
+        {"Title", {4.0}, 4.0}, {"Title", {std::string("x")}, std::string("x")},
     };
     for (const Case& c : cases) {
         queue().clear();
@@ -547,8 +547,8 @@ TEST_F(QaVerbs, CommandThatIsDisabledSaysWhy) {
     }
     ASSERT_NE(disabled, nullptr);
     EXPECT_EQ(qa_command_verb(cx, {.name = disabled->title}).error(),
-              "command " + qa_quoted(disabled->title) + " is disabled: " +
-                  std::string(command_unavailable_reason(state, disabled->command)));
+              "command " + qa_quoted(disabled->title) +
+                  " is disabled: " + std::string(command_unavailable_reason(state, disabled->command)));
 }
 
 TEST_F(QaVerbs, CommandParkedBehindTheUnsavedChangesPrompt) {
@@ -562,14 +562,15 @@ TEST_F(QaVerbs, CommandParkedBehindTheUnsavedChangesPrompt) {
 
 TEST(QaCommandLists, DialogCommandsAndTheirPurpose) {
     std::size_t dialogs = 0;
-    for (std::size_t k = 0; k < kCommandKindCount; ++k) dialogs += command_opens_file_dialog(AppCommand(CommandKind(k)));
+    for (std::size_t k = 0; k < kCommandKindCount; ++k)
+        dialogs += command_opens_file_dialog(AppCommand(CommandKind(k)));
     EXPECT_EQ(dialogs, 16u);
     for (CommandKind k : {CommandKind::Save, CommandKind::OpenRecent, CommandKind::NewFromTemplate}) {
         EXPECT_FALSE(command_opens_file_dialog(AppCommand(k)));
     }
-    for (CommandKind k : {CommandKind::Open, CommandKind::ImportStep, CommandKind::ImportSolidWorks,
-                          CommandKind::ImportReferenceMesh, CommandKind::ImportSketchDxf,
-                          CommandKind::InsertAssemblyComponent}) {
+    for (CommandKind k :
+         {CommandKind::Open, CommandKind::ImportStep, CommandKind::ImportSolidWorks, CommandKind::ImportReferenceMesh,
+          CommandKind::ImportSketchDxf, CommandKind::InsertAssemblyComponent}) {
         EXPECT_EQ(command_dialog_purpose(AppCommand(k)), FileDialogPurpose::Open);
     }
     for (CommandKind k : {CommandKind::SaveAs, CommandKind::ExportStl, CommandKind::NewPartComponent}) {

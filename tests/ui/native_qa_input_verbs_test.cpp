@@ -535,6 +535,27 @@ TEST_F(QaVerbs, CommandRefusesDialogsWithoutAnswerAndSavesWithoutDestination) {
     EXPECT_FALSE(file_dialog_armed(state, platform::DialogKind::Open));
 }
 
+// A chooser that the user cancels at once.
+class CancelledDialogs final : public platform::FileDialogs {
+public:
+    platform::DialogResult show(platform::DialogKind, const platform::FileDialogRequest&) override {
+        ++shown;
+        return platform::DialogChoice{};
+    }
+    int shown = 0;
+};
+
+TEST_F(QaVerbs, CommandWithRealDialogsAllowedShowsTheChooser) {
+    auto dialogs = std::make_shared<CancelledDialogs>();
+    state.file_dialogs = dialogs;
+    state.dialog_answers->dialogs_must_be_armed = false;
+    ASSERT_TRUE(qa_command_verb(cx, {.name = title_of(CommandKind::Open)}).has_value());
+    EXPECT_EQ(dialogs->shown, 1);
+    EXPECT_EQ(command.outcome.note,
+              "dispatched through dispatch_command, the palette/menu activation seam; answered in the real OS file "
+              "dialog");
+}
+
 TEST_F(QaVerbs, CommandThatIsDisabledSaysWhy) {
     const auto entries = build_palette_entries(state);
     const PaletteEntry* disabled = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/native_qa.h"
 
+#include "ui/native_qa_paths.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,36 +48,17 @@ bool env_flag_is_one(const char* name) {
     return value && std::string_view(value) == "1";
 }
 
-std::expected<fs::path, std::string> qa_temp_root() {
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) return std::unexpected(fmt::format("resolve process temporary root: {}", ec.message()));
-    fs::path canonical = fs::canonical(temp, ec);
-    if (ec) return std::unexpected(fmt::format("resolve process temporary root: {}", ec.message()));
-    return canonical;
-}
-
-bool path_starts_with_components(const fs::path& p, const fs::path& root) {
-    auto a = p.begin();
-    for (auto b = root.begin(); b != root.end(); ++b, ++a) {
-        // A trailing separator of the root is an empty last component and matches anything.
-        if (b->empty()) continue;
-        if (a == p.end() || *a != *b) return false;
-    }
-    return true;
-}
-
 std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path& dir,
                                                                  const std::optional<fs::path>& fixture) {
     if (!dir.is_absolute()) return std::unexpected("native UI QA directory must be absolute: " + path_text(dir));
-    auto root = qa_temp_root();
+    auto root = process_temp_root();
     if (!root) return std::unexpected(root.error());
     std::error_code ec;
     const fs::path canonical = fs::canonical(dir, ec);
     if (ec)
         return std::unexpected(
             fmt::format("native UI QA directory must already exist: {} ({})", path_text(dir), ec.message()));
-    if (!path_starts_with_components(canonical, *root) || !fs::is_directory(canonical, ec))
+    if (!path_starts_with(canonical, *root) || !fs::is_directory(canonical, ec))
         return std::unexpected("native UI QA directory must be a directory below " + path_text(*root));
     // The temporary root is shared by every user: the directory must be this run's alone.
     if (!directory_is_private(canonical))
@@ -98,7 +81,7 @@ std::expected<NativeQaConfig, std::string> prepare_native_qa_dir(const fs::path&
             return std::unexpected("native saved-part fixture must be a regular file: " + path_text(f));
         fs::path resolved = fs::canonical(f, ec);
         if (ec) return std::unexpected(fmt::format("resolve native saved-part fixture: {}", ec.message()));
-        if (path_starts_with_components(resolved, canonical))
+        if (path_starts_with(resolved, canonical))
             return std::unexpected("native saved-part fixture must be outside private output directory: " +
                                    path_text(resolved));
         canonical_fixture = std::move(resolved);
@@ -156,15 +139,10 @@ namespace {
 
 // The nearest folder above the store's file that resolves lies inside the temporary root.
 bool recent_store_is_below_temp_root(const fs::path& store_file) {
-    auto root = qa_temp_root();
+    auto root = process_temp_root();
     if (!root) return false;
-    std::error_code ec;
-    for (fs::path folder = store_file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        fs::path resolved = fs::canonical(folder, ec);
-        if (!ec) return path_starts_with_components(resolved, *root);
-        if (folder == folder.parent_path()) break;
-    }
-    return false;
+    auto folder = nearest_canonical_folder(store_file.parent_path());
+    return folder && path_starts_with(*folder, *root);
 }
 
 void point_recent_store_into(AppState& state, const fs::path& qa_dir) {

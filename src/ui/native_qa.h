@@ -34,13 +34,6 @@ struct NativeQaConfig {
 // True exactly when the variable exists and its value is "1".
 bool env_flag_is_one(const char* name);
 
-// The process's temporary directory in canonical form, or "resolve process temporary root: {}".
-// replaced by native_qa_paths
-std::expected<std::filesystem::path, std::string> qa_temp_root();
-// `p` begins with every component of `root` (the root itself qualifies).
-// replaced by native_qa_paths
-bool path_starts_with_components(const std::filesystem::path& p, const std::filesystem::path& root);
-
 // The checks of the directory (absolute, below the temporary root, a directory owned by this user
 // with mode 0700, empty) and of the fixture, then the claim ".native-ui-qa.lock" and the switches.
 // The first failing check gives the error text; none of the checks before the claim writes.

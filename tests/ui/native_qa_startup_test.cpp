@@ -5,6 +5,7 @@
 // and dialog steps run on a real application state.
 
 #include "ui/native_qa.h"
+#include "ui/native_qa_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ protected:
         fs::permissions(qa(), fs::perms::owner_all, fs::perm_options::replace);
     }
     bool locked() const { return fs::exists(qa() / ".native-ui-qa.lock"); }
-    fs::path root() const { return *qa_temp_root(); }
+    fs::path root() const { return *process_temp_root(); }
 };
 
 TEST_F(Startup, TheDirectoryIsRefusedWithItsOwnTextAndNotClaimed) {

@@ -1,0 +1,672 @@
+#include "ui/feature_tree_view.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/bodies.h"
+#include "document/feature_deps.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "ui/access_descriptions.h"
+#include "ui/app_state.h"
+#include "ui/feature_tree.h"
+#include "ui/feature_tree_model.h"
+#include "ui/painter.h"
+#include "ui/requests.h"
+#include "ui/symbol_assets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr std::size_t kText = 6;
+constexpr std::size_t kMuted = 7;
+constexpr std::size_t kAccentLight = 11;
+constexpr Color32 kErrorRed = Color32::opaque(220, 60, 60);
+constexpr Color32 kWarningAmber = Color32::opaque(214, 150, 30);
+
+ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+// What the frame computes once for all rows: no row searches the history or the result lists.
+struct ViewFacts {
+    FeatureIndex positions;
+    std::unordered_set<BodyId> result_bodies;
+    std::unordered_set<FeatureId> marked;  // failed, and their bodies not shown
+    std::unordered_map<FeatureId, std::string> warnings;
+    std::unordered_set<SketchId> used_sketches;
+    std::size_t rollback = 0;
+};
+
+ViewFacts view_facts(const AppState& state) {
+    ViewFacts f;
+    f.positions = index_features(state.part);
+    for (const BodyEntry& b : state.rebuild_result.bodies) f.result_bodies.insert(b.body);
+    for (const FeatureId& id : feature_body_lists(state).features) f.marked.insert(id);
+    for (const FeatureMessage& w : state.rebuild_warnings) {
+        std::string& text = f.warnings[w.feature];
+        if (!text.empty()) text += '\n';
+        text += w.message;
+    }
+    f.used_sketches = sketches_used_by_features(state.part);
+    f.rollback = rollback_position(state.part);
+    return f;
+}
+
+bool is_datum(const FeatureDef& def) {
+    return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def) ||
+           std::holds_alternative<ReferencePoint>(def) || std::holds_alternative<CoordinateSystem>(def);
+}
+
+std::string_view datum_word(const FeatureDef& def) {
+    if (std::holds_alternative<ReferenceAxis>(def)) return "Axis";
+    if (std::holds_alternative<ReferencePlane>(def)) return "Plane";
+    if (std::holds_alternative<ReferencePoint>(def)) return "Point";
+    return "Coordinate System";
+}
+
+// The end of a row that stands for a document item: hover, row id, scroll and focus requests.
+void row_epilogue(TreeFrame& frame, TreeRow& row, const TreeKey& key) {
+    FeatureTreeState& tree = frame.tree;
+    tree.row_ids.push_back(row.id);
+    if (tree.scroll_to_key == key) {
+        ImGui::SetScrollFromPosY(row.band.center().y - ImGui::GetWindowPos().y, 0.5f);
+        tree.scroll_to_key.reset();
+    }
+    if (tree.focus_key == key) {
+        tree.focus_key.reset();
+        if (key.kind != TreeKeyKind::Body) tree.has_keyboard_focus = true;
+    }
+}
+
+// A click on a row's selection path: every kind of click selects, and the tree takes the keys.
+struct RowClick {
+    bool any = false;
+    bool secondary = false;
+};
+RowClick row_click(const TreeRow& row) {
+    return {row.response.clicked || row.response.secondary_clicked, row.response.secondary_clicked};
+}
+
+// ---- the feature context menu ---------------------------------------------------------------
+
+struct MenuEntryText {
+    std::string_view label;
+    std::string_view hover;
+};
+constexpr std::array<MenuEntryText, 12> kMenuTexts{{
+    {"Edit Feature", "Edit feature"},
+    {"Edit Sketch", ""},
+    {"Suppress", ""},
+    {"Rollback to Here", "Rollback to here"},
+    {"Rename", "Rename feature"},
+    {"Delete", "Delete feature"},
+    {"Configure", "Configure feature"},
+    {"Feature Properties", "Open feature properties"},
+    {"Appearance", "Edit body appearance"},
+    {"Transparency", "Edit feature transparency"},
+    {"Create Folder", "Create a feature folder"},
+    {"Collapse Items", "Collapse or expand later items"},
+}};
+
+bool menu_entry(UiContext& ctx, std::string_view label, bool enabled, std::string_view hover) {
+    const std::string text(label);
+    bool chosen = ImGui::MenuItem(text.c_str(), nullptr, false, enabled);
+    const WidgetId id = ImGui::GetItemID();
+    if (enabled && ctx.access().take_request(id, AccessAction::Click)) chosen = true;
+    if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%.*s", static_cast<int>(hover.size()), hover.data());
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = AccessRole::MenuItem;
+        n.label = text;
+        n.description = std::string(hover);
+        n.disabled = !enabled;
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        n.bounds = AccessBounds{a.x, a.y, b.x, b.y};
+        n.add_action(AccessAction::Click);
+    }
+    return chosen;
+}
+
+// Draws the row's menu while it is open: the datum's Hide/Show entry first, then the twelve.
+struct MenuChoice {
+    std::optional<FeatureMenu> entry;
+    bool datum_toggle = false;
+};
+MenuChoice feature_context_menu(TreeFrame& frame, const TreeRow& row, const Document& doc, const FeatureNode& node,
+                                const std::array<TreeMenuEntry, 12>& entries) {
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::feature(node.id);
+    ImGui::PushID(static_cast<int>(row.id));
+    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
+    if (tree.context_menu_key == key) {
+        tree.context_menu_key.reset();
+        ImGui::SetNextWindowPos(ImVec2(row.band.min.x, row.band.max.y));
+        ImGui::OpenPopup("popup");
+        tree.has_keyboard_focus = true;
+    }
+    MenuChoice choice;
+    if (ImGui::BeginPopup("popup")) {
+        if (is_datum(node.def)) {
+            const std::string text =
+                std::string(is_datum_visible(doc, node.id) ? "Hide " : "Show ") + std::string(datum_word(node.def));
+            choice.datum_toggle = menu_entry(frame.ctx, text, true, {});
+        }
+        const SuppressTexts suppress = suppress_texts(node);
+        for (const TreeMenuEntry& e : entries) {
+            const auto i = static_cast<std::size_t>(e.id);
+            std::string_view label = kMenuTexts[i].label;
+            std::string_view hover = kMenuTexts[i].hover;
+            if (e.id == FeatureMenu::Suppress) {
+                label = suppress.short_label;
+                hover = suppress.long_label;
+            } else if (e.id == FeatureMenu::EditSketch) {
+                label = hover = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
+            } else if (e.id == FeatureMenu::CollapseItems && tree.collapse_point == node.id) {
+                label = "Expand Items";
+            }
+            if (menu_entry(frame.ctx, label, e.enabled, e.reason ? *e.reason : hover)) choice.entry = e.id;
+        }
+        if (choice.entry || choice.datum_toggle) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+    return choice;
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+// The rename field of an item row; true while it is shown (the row then draws nothing else).
+template <class Commit>
+bool rename_in_row(TreeFrame& frame, TreeRow& row, RenameKind kind, const UuidBytes& id, float width,
+                   std::string_view current, std::string_view hint, Commit commit) {
+    RenameSlot& slot = frame.tree.rename_slot(kind);
+    if (slot.id != id) return false;
+    const RenameAnswer answer = row_rename_field(frame, row, slot, width, current, hint);
+    if (answer.new_name) commit(*answer.new_name);
+    if (!answer.open) slot.id.reset();
+    return true;
+}
+
+void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, std::string_view hover) {
+    row_gap(row, 4);
+    const Rect r = row_text(frame, row, text, colour, 14.0f);
+    const auto pointer = frame.ctx.input().hover_pos();
+    if (!hover.empty() && pointer && r.contains(*pointer)) row.hover_text = std::string(hover);
+}
+
+void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
+    const FeatureNode node = state.part.features[j];  // the row's edits may change the history
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::feature(node.id);
+    const bool has_children = !feature_sketch_ids(node.def).empty();
+    const bool expanded = tree.expanded_features.contains(node.id);
+    const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
+                          tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
+                          tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, node.name);
+    if (row_prologue(frame, row, rs)) {
+        if (expanded) tree.expanded_features.erase(node.id);
+        else tree.expanded_features.insert(node.id);
+    }
+    row_icon(frame, row, feature_tree_icon(node.def));
+    const bool renaming = rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
+                                        [&](const std::string& name) {
+                                            undo_rename_feature(state.part_history, state.part, node.id, name);
+                                        });
+    if (renaming) {
+        tree_row_end(frame, row);
+        tree.row_centres.push_back(row.band.center().y);
+        tree.row_indices.push_back(j);
+        return;
+    }
+    const std::uint8_t status = feature_row_status(node, j, facts.rollback);
+    const bool marked = j < facts.rollback && facts.marked.contains(node.id);
+    const auto* error = std::get_if<feature_status::Error>(&node.status);
+    const auto warn = facts.warnings.find(node.id);
+    const std::string* warnings = warn == facts.warnings.end() ? nullptr : &warn->second;
+    Color32 name_colour = frame.palette[kText];
+    if (status == 3) name_colour = frame.palette[kMuted];
+    else if (marked) name_colour = kErrorRed;
+    row_text(frame, row, node.name, name_colour);
+    if (error && !error->message.empty()) row.hover_text = error->message;
+    else if (warnings) row.hover_text = *warnings;
+    else row.hover_text = "Click to select; double-click to edit; drag to reorder";
+    if (status == 1) badge(frame, row, "\u23f3", kWarningAmber, "Pending rebuild");
+    else if (status == 2) badge(frame, row, "!", kErrorRed, error ? std::string_view(error->message) : "");
+    else if (status == 0 && warnings) badge(frame, row, "!", kWarningAmber, *warnings);
+    if (std::holds_alternative<Weldment>(node.def)) {
+        row_gap(row, 4);
+        row_text(frame, row, "Weldment Group", frame.palette[kMuted]);
+    }
+    if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
+
+    std::optional<FeatureMenu> action;
+    const RowClick click = row_click(row);
+    if (click.any) {
+        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+        tree.has_keyboard_focus = true;
+    }
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
+                                row.response.double_clicked) &&
+        !state.panel_edit.feature_edit)
+        action = FeatureMenu::EditFeature;
+    bool datum_toggle = false;
+    if (is_datum(node.def)) datum_toggle = row_eye(frame, row, is_datum_visible(state.part, node.id));
+    const auto entries = feature_menu_entries(state, node, j, facts.result_bodies.contains(BodyId(node.id.bytes())));
+    const MenuChoice choice = feature_context_menu(frame, row, state.part, node, entries);
+    if (choice.entry) action = choice.entry;
+    datum_toggle = datum_toggle || choice.datum_toggle;
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    tree.row_centres.push_back(row.band.center().y);
+    tree.row_indices.push_back(j);
+
+    if (marked) {
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.band.min.x, row.band.min.y),
+                                                  ImVec2(row.band.min.x + 3, row.band.max.y), im(kErrorRed));
+    }
+    // The row's answers, now that it is drawn.
+    if (datum_toggle)
+        undo_toggle_datum_visibility(state.part_history, state.part, node.id, is_datum_visible(state.part, node.id));
+    if (action) apply_feature_row_action(state, node.id, j, *action);
+}
+
+void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint64_t depth) {
+    auto it = state.part.sketches.find(id);
+    if (it == state.part.sketches.end()) return;
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::sketch(id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Sketch).id == id.bytes();
+    const std::string name = it->second.name;
+    const bool visible = it->second.visible;
+    if (!filter_text_matches(tree.filter_text, name) && !selected && !renaming) return;
+    const TreeRowState rs{depth, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Sketch);
+    if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
+            if (state.part.sketches.contains(id)) undo_rename_sketch(state.part_history, state.part, id, n);
+        })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, name, frame.palette[kText]);
+    row.hover_text = "Click to select; double-click to edit this sketch";
+    bool dangling = false, missing = false;
+    const auto& links = it->second.sketch.vertex_links;
+    for (const SketchLinkProblem& p : state.sketch_diagnostics) {
+        if (p.sketch != id) continue;
+        (links.contains(p.entity) ? dangling : missing) = true;
+    }
+    if (dangling)
+        badge(frame, row, "!", kErrorRed,
+              "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
+              "and open the Relations panel to repair it.");
+    else if (missing)
+        badge(frame, row, "!", kWarningAmber,
+              "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
+              "open the Relations panel to repair it.");
+    const RowClick click = row_click(row);
+    if (click.any) {
+        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+        tree.has_keyboard_focus = true;
+    }
+    const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
+                                              row.response.double_clicked) &&
+                      !state.panel_edit.feature_edit;
+    const bool eye = row_eye(frame, row, visible);
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) undo_set_sketch_visibility(state.part_history, state.part, id, !visible);
+    if (open && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, id);
+}
+
+void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
+    auto it = state.part.sketches_3d.find(id);
+    if (it == state.part.sketches_3d.end()) return;
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::sketch(id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Sketch3d).id == id.bytes();
+    const std::string name = it->second.name;
+    const bool visible = it->second.visible;
+    if (!filter_text_matches(tree.filter_text, name) && !selected && !renaming) return;
+    const TreeRowState rs{1, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Sketch);
+    row_text(frame, row, "3D", frame.palette[kMuted]);
+    row_gap(row, 4);
+    if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
+            if (state.part.sketches_3d.contains(id)) undo_rename_3d_sketch(state.part_history, state.part, id, n);
+        })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, name, frame.palette[kText]);
+    row.hover_text = "Click to select; double-click to edit this 3D sketch";
+    const RowClick click = row_click(row);
+    if (click.any) {
+        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+        tree.has_keyboard_focus = true;
+    }
+    const bool eye = row_eye(frame, row, visible);
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) undo_set_3d_sketch_visibility(state.part_history, state.part, id, !visible);
+}
+
+void rollback_bar(TreeFrame& frame, AppState& state) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at = window->DC.CursorPos;
+    const Rect band{{window->WorkRect.Min.x, at.y}, {window->WorkRect.Max.x, at.y + 8}};
+    const ImGuiID id = window->GetID("rollback-bar");
+    const ImRect bb(ImVec2(band.min.x, band.min.y), ImVec2(band.max.x, band.max.y));
+    ImGui::ItemSize(bb);
+    ImGui::ItemAdd(bb, id);
+    bool hovered = false, held = false;
+    ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const Color32 accent = frame.palette[kTreeAccent];
+    const float cy = band.center().y;
+    window->DrawList->AddLine(ImVec2(band.min.x + 16, cy), ImVec2(band.max.x - 4, cy), im(accent), 2.0f);
+    paint_symbol_icon(frame.ctx, frame.painter, Rect::from_min_size({band.min.x, cy - 7}, {14, 14}), 71, 2, accent);
+    if (hovered && !frame.tree.drags.rollback_bar) ImGui::SetTooltip("Drag to roll the model back");
+    frame.ctx.record_widget({id, current_window_id(), band, band, true});
+    if (frame.ctx.access().active()) {
+        AccessNode& n = frame.ctx.access().node(id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(kRollbackBarName);
+        n.description = "Drag to roll the model back";
+        n.bounds = AccessBounds::from(band);
+    }
+    if (held && frame.ctx.input().button(PointerButton::Primary).drag_started && !frame.tree.drags.feature)
+        frame.tree.drags.rollback_bar = true;
+    (void)state;
+}
+
+void feature_history(TreeFrame& frame, AppState& state) {
+    const ViewFacts facts = view_facts(state);
+    FeatureTreeState& tree = frame.tree;
+    // Ids first: an action applied after a row may reorder or delete features.
+    std::vector<FeatureId> ids;
+    ids.reserve(state.part.features.size());
+    for (const FeatureNode& f : state.part.features) ids.push_back(f.id);
+    tree.row_centres.reserve(ids.size());
+    tree.row_indices.reserve(ids.size());
+    const FeatureIndex& positions = facts.positions;
+    const auto collapse = tree.collapse_point ? positions.find(*tree.collapse_point) : positions.end();
+    const std::optional<std::size_t> collapse_at =
+        collapse == positions.end() ? std::nullopt : std::optional<std::size_t>(collapse->second);
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        if (collapse_at && j > *collapse_at) break;
+        if (j == facts.rollback) rollback_bar(frame, state);
+        if (j >= state.part.features.size() || state.part.features[j].id != ids[j]) break;  // the history changed
+        const FeatureNode& node = state.part.features[j];
+        const bool selected = tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes());
+        const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
+        if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
+        feature_row(frame, state, facts, j);
+        if (j < state.part.features.size() && tree.expanded_features.contains(ids[j]))
+            if (const FeatureNode* f = find_feature(state.part, ids[j]))
+                for (const SketchId& s : feature_sketch_ids(f->def)) sketch_row(frame, state, s, 2);
+    }
+    for (const SketchId& s : sketch_tree_order(state.part))
+        if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, 1);
+    for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
+    const std::size_t count = state.part.features.size();
+    if (count > 0 && facts.rollback > count - 1 && !(collapse_at && *collapse_at + 1 < count)) rollback_bar(frame, state);
+    if (collapse_at && *collapse_at + 1 < ids.size()) {
+        const std::size_t hidden = ids.size() - *collapse_at - 1;
+        const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";
+        if (button(frame.ctx, text).clicked) tree.collapse_point.reset();
+    }
+    tree.rows_end_y = ImGui::GetCursorScreenPos().y;
+}
+
+// ---- the rows above the history --------------------------------------------------------------
+
+constexpr std::array<std::string_view, 3> kPlaneNames{"Top", "Right", "Front"};
+
+bool plane_visible(const StandardPlaneVisibility& v, std::uint8_t plane) {
+    return plane == 0 ? v.xy : plane == 1 ? v.yz : v.xz;
+}
+
+void simple_row(TreeFrame& frame, std::uint64_t depth, TreeIcon icon, std::string_view label) {
+    const TreeRowState rs{depth, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, std::string(label));
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, icon);
+    row_text(frame, row, label, frame.palette[kText]);
+    tree_row_end(frame, row);
+}
+
+void part_row(TreeFrame& frame, const AppState& state) {
+    const TreeRowState rs{0, 2, false, false};
+    const std::string& name = state.part.meta.name;
+    TreeRow row = tree_row_begin(frame, rs, name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Document);
+    row_text(frame, row, name, frame.palette[kText]);
+    if (!state.part.configurations.empty()) {
+        row_gap(row, 4);
+        row_text(frame, row, "\u00b7 " + state.part.active_config.value_or("Default"), frame.palette[kMuted]);
+    }
+    row.hover_text = "Right-click for part options";
+    tree_row_end(frame, row);
+}
+
+void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
+    const std::string_view name = kPlaneNames[plane];
+    const auto& sel = state.selection;
+    const bool selected = std::any_of(sel.begin(), sel.end(), [&](const SelectionItem& i) {
+        return i.kind == SelectionKind::ReferencePlane && i.plane == plane;
+    });
+    const TreeRowState rs{1, 2, selected, false};
+    TreeRow row = tree_row_begin(frame, rs, std::string(name));
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Plane);
+    row_text(frame, row, name, frame.palette[kText]);
+    row.hover_text = "Click to select this reference plane";
+    if (row_click(row).any) {
+        SelectionItem item;
+        item.kind = SelectionKind::ReferencePlane;
+        item.plane = plane;
+        state.selection = {item};
+        state.hovered.reset();
+    }
+    const StandardPlaneVisibility before = state.part.standard_plane_visibility;
+    const bool shown = plane_visible(before, plane);
+    if (row_eye(frame, row, shown)) {
+        StandardPlaneVisibility after = before;
+        (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
+        tree_row_end(frame, row);
+        undo_hide_reference_planes(state.part_history, state.part, after);
+        return;
+    }
+    tree_row_end(frame, row);
+}
+
+void reference_mesh_rows(TreeFrame& frame, AppState& state) {
+    std::vector<std::pair<MeshRefId, MeshRef>> meshes(state.part.reference_meshes.begin(),
+                                                      state.part.reference_meshes.end());
+    for (const auto& [id, mesh] : meshes) {
+        if (!filter_text_matches(frame.tree.filter_text, mesh.name)) continue;
+        const TreeRowState rs{1, 2, false, false};
+        TreeRow row = tree_row_begin(frame, rs, mesh.name);
+        row_prologue(frame, row, rs);
+        row_icon(frame, row, TreeIcon::ReferenceMesh);
+        row_text(frame, row, mesh.name, frame.palette[kText]);
+        const bool eye = row_eye(frame, row, mesh.visible);
+        tree_row_end(frame, row);
+        if (eye && state.part.reference_meshes.contains(id))
+            undo_toggle_reference_mesh_visibility(state.part_history, state.part, id, mesh.visible);
+    }
+}
+
+void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
+    FeatureTreeState& tree = frame.tree;
+    const TreeKey key = TreeKey::body(body.id);
+    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Body, body.id.bytes());
+    const bool renaming = tree.rename_slot(RenameKind::Body).id == body.id.bytes();
+    if (!filter_text_matches(tree.filter_text, body.name) && !selected && !renaming) return;
+    const TreeRowState rs{2, 2, selected, tree.current_key == key};
+    TreeRow row = tree_row_begin(frame, rs, body.name);
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Body);
+    if (is_sheet_body(state.part, body.id)) {
+        row_text(frame, row, "SM", frame.palette[kMuted]);
+        row_gap(row, 4);
+    }
+    const std::string hint = "Body" + std::to_string(body.ordinal);
+    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint, [&](const std::string& n) {
+            undo_rename_body(state.part_history, state.part, body.id, n);
+        })) {
+        tree_row_end(frame, row);
+        return;
+    }
+    row_text(frame, row, body.name, frame.palette[kText]);
+    row.hover_text = "Click to select; double-click or F2 to rename";
+    if (row_click(row).any) {
+        state.selection = {SelectionItem::body(body.id)};
+        state.hovered.reset();
+        tree.anchor = key;
+        tree.current_key = key;
+        tree.has_keyboard_focus = true;
+    }
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
+                                row.response.double_clicked))
+        begin_body_rename(state, body.id);
+    const bool visible = is_body_visible(state.part, body.id);
+    const bool eye = row_eye(frame, row, visible);
+    row_epilogue(frame, row, key);
+    tree_row_end(frame, row);
+    if (eye) undo_toggle_body_visibility(state.part_history, state.part, body.id, visible);
+}
+
+void body_folder(TreeFrame& frame, AppState& state, std::string_view title, std::size_t folder,
+                 const std::vector<TreeBody>& bodies) {
+    if (bodies.empty()) return;
+    bool& collapsed = frame.tree.body_folder_collapsed[folder];
+    const std::string label = std::string(title) + "(" + std::to_string(bodies.size()) + ")";
+    const TreeRowState rs{1, static_cast<std::uint8_t>(collapsed ? 0 : 1), false, false};
+    TreeRow row = tree_row_begin(frame, rs, label);
+    bool toggle = row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Folder);
+    row_text(frame, row, label, frame.palette[kText]);
+    toggle = toggle || row.response.clicked;
+    tree_row_end(frame, row);
+    if (toggle) collapsed = !collapsed;
+    if (collapsed) return;
+    for (const TreeBody& body : bodies) body_row(frame, state, body);
+}
+
+void history_folder(TreeFrame& frame, const AppState& state) {
+    FeatureTreeState& tree = frame.tree;
+    const TreeRowState rs{1, static_cast<std::uint8_t>(tree.history_expanded ? 1 : 0), false, false};
+    TreeRow row = tree_row_begin(frame, rs, "History");
+    bool toggle = row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::History);
+    row_text(frame, row, "History", frame.palette[kText]);
+    toggle = toggle || row.response.clicked;
+    tree_row_end(frame, row);
+    if (toggle) tree.history_expanded = !tree.history_expanded;
+    if (!tree.history_expanded) return;
+    const auto& labels = state.part_history.undo_entries;
+    const auto entry = [&](std::string_view text) {
+        const TreeRowState es{2, 2, false, false};
+        TreeRow r = tree_row_begin(frame, es, std::string(text));
+        row_prologue(frame, r, es);
+        row_gap(r, 22);
+        row_text(frame, r, text, frame.palette[kMuted]);
+        tree_row_end(frame, r);
+    };
+    if (labels.empty()) entry("(no edits yet)");
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) entry(it->label);
+}
+
+}  // namespace
+
+void tree_panel_contents(TreeFrame& frame, AppState& state) {
+    FeatureTreeState& tree = frame.tree;
+    tree.row_ids.clear();
+    tree.row_centres.clear();
+    tree.row_indices.clear();
+    tree.row_hovered = false;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    part_row(frame, state);
+    simple_row(frame, 1, TreeIcon::Origin, "Origin");
+    for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}}) standard_plane_row(frame, state, plane);
+    reference_mesh_rows(frame, state);
+    std::vector<TreeBody> solid, sheet;
+    for (TreeBody& b : tree_bodies(state, false)) (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
+    body_folder(frame, state, "Cut list", 2, sheet);
+    body_folder(frame, state, "Solid Bodies", 0, solid);
+    body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));
+    feature_history(frame, state);
+    history_folder(frame, state);
+    simple_row(frame, 1, TreeIcon::Annotations, "Annotations");
+    ImGui::PopStyleVar();
+    tree.rows_drawn = true;
+}
+
+void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
+    FeatureTreeState& tree = state.tree;
+    TreeDrags& drags = tree.drags;
+    if (!drags.rollback_bar && !drags.feature) return;
+    const InputState& in = ctx.input();
+    if (in.key_pressed(Key::Escape)) {
+        drags = {};
+        return;
+    }
+    const bool released = in.any_released();
+    const auto pointer = in.hover_pos();
+    if (!drawn || !pointer) {
+        // Nowhere to drop: a release still ends the drag, so that the next click drops nothing.
+        if (released) drags = {};
+        return;
+    }
+    const std::size_t count = state.part.features.size();
+    const DropPosition d = drop_position(tree.row_centres, tree.row_indices, pointer->y, count, tree.rows_end_y);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 left(ImGui::GetWindowPos().x, d.line_y);
+    const ImVec2 right(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), d.line_y);
+    const TreePalette& palette = tree_palette(ctx.dark_mode());
+    if (drags.rollback_bar) {
+        dl->AddLine(left, right, im(palette[kAccentLight]), 2.0f);
+        if (!released) return;
+        drags = {};
+        if (d.effective != rollback_position(state.part)) {
+            const std::optional<std::size_t> position =
+                d.target < count ? std::optional<std::size_t>(d.effective) : std::nullopt;
+            undo_set_rollback(state.part_history, state.part, position);
+            request_rebuild(state);
+        }
+        return;
+    }
+    const FeatureId feature = *drags.feature;
+    const auto at = feature_position(state.part, feature);
+    if (!at) {
+        drags = {};
+        return;
+    }
+    const bool no_op = d.target == *at || d.effective == *at + 1;
+    const bool allowed = !no_op && can_move_feature(state.part, feature, d.effective);
+    dl->AddLine(left, right, im(allowed ? palette[kTreeAccent] : no_op ? palette[kAccentLight] : kErrorRed), 2.0f);
+    if (!released) return;
+    drags = {};
+    if (allowed) {
+        undo_reorder_feature(state.part_history, state.part, feature, d.effective);
+        request_rebuild(state);
+    } else if (!no_op) {
+        if (auto blocking = check_feature_move(state.part, feature, d.effective))
+            state.status_text = move_refusal_text(state.part, feature, *blocking);
+    }
+}
+
+}  // namespace cad::ui

@@ -38,7 +38,6 @@ bool feature_exists(const AppState& state, const UuidBytes& id) {
     return find_feature(state.part, FeatureId(id)) != nullptr;
 }
 
-
 }  // namespace
 
 std::optional<EditTarget> current_edit_target(const AppState& state) {
@@ -60,8 +59,8 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
         return EditTarget{K::FeatureEdit, e.feature_edit->bytes(), 0};
     if (state.edit_hooks.feature_pages && !state.selection.empty()) {
         const SelectionItem& first = state.selection.front();
-        const bool dismissed = e.properties_dismissed && e.dismissed_item &&
-                               *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
+        const bool dismissed =
+            e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
         if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed)
             return EditTarget{K::FeatureEdit, first.id, 0};

@@ -120,8 +120,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
 // they are.
 std::string accept_reason_display(const EditTarget& target, const std::string& reason);
 // The accessible names of the header's two buttons.
-std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state,
-                                                                       const EditTarget& target);
+std::pair<std::string_view, std::string_view> edit_target_button_names(const AppState& state, const EditTarget& target);
 
 void handle_panel_action(AppState& state, const EditTarget& target);
 void cancel_edit_target(AppState& state, const EditTarget& target);

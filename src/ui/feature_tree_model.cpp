@@ -55,7 +55,8 @@ TreeIcon feature_tree_icon(const FeatureDef& def) {
                 return I::Pattern;
             else if constexpr (std::is_same_v<T, Mirror>) return I::Mirror;
             else if constexpr (std::is_same_v<T, Combine>)
-                return static_cast<TreeIcon>(static_cast<std::uint8_t>(I::CombineAdd) + static_cast<std::uint8_t>(d.op));
+                return static_cast<TreeIcon>(static_cast<std::uint8_t>(I::CombineAdd) +
+                                             static_cast<std::uint8_t>(d.op));
             else if constexpr (std::is_same_v<T, SplitBody>) return I::Split;
             else if constexpr (std::is_same_v<T, SplitLine>) return I::SplitLine;
             else if constexpr (std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> ||
@@ -69,8 +70,7 @@ TreeIcon feature_tree_icon(const FeatureDef& def) {
                 return I::SheetMetal;
             else if constexpr (std::is_same_v<T, WrapFeature> || std::is_same_v<T, SurfaceExtrude> ||
                                std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, OffsetSurface> ||
-                               std::is_same_v<T, TrimSurface> || std::is_same_v<T, Knit> ||
-                               std::is_same_v<T, Thicken>)
+                               std::is_same_v<T, TrimSurface> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken>)
                 return I::Surface;
             else if constexpr (std::is_same_v<T, MoveCopyBody>) return I::Body;
             else if constexpr (std::is_same_v<T, ReferencePlane>) return I::Plane;
@@ -153,7 +153,8 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         }
         case M::EditSketch: {
             const auto sketches = feature_sketch_ids(node->def);
-            if (!sketches.empty() && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, sketches.front());
+            if (!sketches.empty() && state.edit_hooks.open_sketch)
+                state.edit_hooks.open_sketch(state, sketches.front());
             return;
         }
         case M::Suppress:
@@ -166,9 +167,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
                 request_rebuild(state);
             }
             return;
-        case M::Rename:
-            begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name);
-            return;
+        case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
         case M::Delete: {
             const std::vector<DeleteTarget> targets = tree_item_delete_targets(state, DeleteTarget::feature(feature));
             collect_delete_candidates(state, targets);

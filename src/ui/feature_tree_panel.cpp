@@ -318,7 +318,8 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     const std::optional<std::string> reason = edit_target_accept_check(state, target);
     const auto [accept_name, cancel_name] = edit_target_button_names(state, target);
     const bool dark = ctx.dark_mode();
-    const ImVec4 green = dark ? ImVec4(110 / 255.f, 205 / 255.f, 130 / 255.f, 1) : ImVec4(35 / 255.f, 125 / 255.f, 65 / 255.f, 1);
+    const ImVec4 green =
+        dark ? ImVec4(110 / 255.f, 205 / 255.f, 130 / 255.f, 1) : ImVec4(35 / 255.f, 125 / 255.f, 65 / 255.f, 1);
     ImGui::PushStyleColor(ImGuiCol_Text, green);
     Response apply = button(ctx, "Apply##pm-apply", !reason.has_value());
     ImGui::PopStyleColor();
@@ -334,7 +335,8 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     const Response cancel = button(ctx, "Cancel##pm-cancel");
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cancel");
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(cancel.id) : nullptr) n->label = std::string(cancel_name);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(cancel.id) : nullptr)
+        n->label = std::string(cancel_name);
     ImGui::SameLine();
     label(ctx, title, kHeadingStyle);
     if (reason) {
@@ -403,7 +405,8 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
          "After selection, set the bend angle before accepting the sketched bend."},
     }};
     if (target.kind == K::EdgeFlangePick) {
-        const Prompt p{"Select flange edge", "Pick a straight outside edge of the sheet-metal body in the graphics area.",
+        const Prompt p{"Select flange edge",
+                       "Pick a straight outside edge of the sheet-metal body in the graphics area.",
                        "The edge can be selected before or after starting Edge Flange. Once selected, the length, "
                        "angle, position, and drag handle appear here."};
         prompt_text(ctx, p);

@@ -209,15 +209,15 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
                           tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
                           tree.current_key == key};
     TreeRow row = tree_row_begin(frame, rs, node.name);
-    if (row_prologue(frame, row, rs)) {
+    const bool toggled = row_prologue(frame, row, rs);
+    if (toggled) {
         if (expanded) tree.expanded_features.erase(node.id);
         else tree.expanded_features.insert(node.id);
     }
     row_icon(frame, row, feature_tree_icon(node.def));
-    const bool renaming = rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
-                                        [&](const std::string& name) {
-                                            undo_rename_feature(state.part_history, state.part, node.id, name);
-                                        });
+    const bool renaming = rename_in_row(
+        frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
+        [&](const std::string& name) { undo_rename_feature(state.part_history, state.part, node.id, name); });
     if (renaming) {
         tree_row_end(frame, row);
         tree.row_centres.push_back(row.band.center().y);
@@ -246,12 +246,12 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
 
     std::optional<FeatureMenu> action;
-    const RowClick click = row_click(row);
+    const RowClick click = toggled ? RowClick{} : row_click(row);
     if (click.any) {
         tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
         tree.has_keyboard_focus = true;
     }
-    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
         !state.panel_edit.feature_edit)
         action = FeatureMenu::EditFeature;
@@ -420,7 +420,8 @@ void feature_history(TreeFrame& frame, AppState& state) {
         if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, 1);
     for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
     const std::size_t count = state.part.features.size();
-    if (count > 0 && facts.rollback > count - 1 && !(collapse_at && *collapse_at + 1 < count)) rollback_bar(frame, state);
+    if (count > 0 && facts.rollback > count - 1 && !(collapse_at && *collapse_at + 1 < count))
+        rollback_bar(frame, state);
     if (collapse_at && *collapse_at + 1 < ids.size()) {
         const std::size_t hidden = ids.size() - *collapse_at - 1;
         const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";
@@ -524,9 +525,8 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
         row_gap(row, 4);
     }
     const std::string hint = "Body" + std::to_string(body.ordinal);
-    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint, [&](const std::string& n) {
-            undo_rename_body(state.part_history, state.part, body.id, n);
-        })) {
+    if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint,
+                      [&](const std::string& n) { undo_rename_body(state.part_history, state.part, body.id, n); })) {
         tree_row_end(frame, row);
         return;
     }
@@ -539,8 +539,7 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
         tree.current_key = key;
         tree.has_keyboard_focus = true;
     }
-    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
-                                row.response.double_clicked))
+    if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked, row.response.double_clicked))
         begin_body_rename(state, body.id);
     const bool visible = is_body_visible(state.part, body.id);
     const bool eye = row_eye(frame, row, visible);
@@ -601,10 +600,12 @@ void tree_panel_contents(TreeFrame& frame, AppState& state) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     part_row(frame, state);
     simple_row(frame, 1, TreeIcon::Origin, "Origin");
-    for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}}) standard_plane_row(frame, state, plane);
+    for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}})
+        standard_plane_row(frame, state, plane);
     reference_mesh_rows(frame, state);
     std::vector<TreeBody> solid, sheet;
-    for (TreeBody& b : tree_bodies(state, false)) (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
+    for (TreeBody& b : tree_bodies(state, false))
+        (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
     body_folder(frame, state, "Cut list", 2, sheet);
     body_folder(frame, state, "Solid Bodies", 0, solid);
     body_folder(frame, state, "Surface Bodies", 1, tree_bodies(state, true));

@@ -82,8 +82,8 @@ std::size_t row_under(const RowHitRegistry& r, std::size_t hint, float c) {
     return best;
 }
 
-Rect hit_target(RowHitRegistry& r, std::unordered_map<WidgetId, std::size_t>* index, std::uint64_t pass,
-                WidgetId id, const Rect& band) {
+Rect hit_target(RowHitRegistry& r, std::unordered_map<WidgetId, std::size_t>* index, std::uint64_t pass, WidgetId id,
+                const Rect& band) {
     if (r.pass != pass) {
         r.previous = std::move(r.current);
         r.current.clear();
@@ -123,9 +123,8 @@ Response content_item(TreeFrame& frame, TreeRow& row, const char* salt, Pos2 siz
     const Rect rect{{row.x, top}, {row.x + size.x, top + size.y}};
     const ImGuiID id = window->GetID(salt);
     const ImRect bb(im(rect.min), im(rect.max));
-    ImGui::ItemAdd(bb, id);
     bool hovered = false, held = false;
-    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const bool pressed = ImGui::ItemAdd(bb, id) && ImGui::ButtonBehavior(bb, id, &hovered, &held);
     Response r;
     r.id = id;
     r.rect = rect;
@@ -186,15 +185,42 @@ Rect tree_row_hit_target(UiContext& ctx, WidgetId id, const Rect& band) {
 // ---- icons -------------------------------------------------------------------------------------
 
 namespace {
-constexpr std::array<std::string_view, kTreeIconCount> kIconNames{
-    "Document", "Sketch",      "ReferenceMesh",   "Extrude",          "Rib",        "Cut",     "Revolve",
-    "Sweep",    "Loft",        "Fillet",          "Chamfer",          "Draft",      "Shell",   "Hole",
-    "Pattern",  "Mirror",      "CombineAdd",      "CombineSubtract",  "CombineIntersect", "Split", "SplitLine",
-    "Import",   "SheetMetal",  "Surface",         "Body",             "Plane",      "Axis",    "Point",
-    "Origin",   "Folder",      "History",         "Annotations",      "Material"};
+constexpr std::array<std::string_view, kTreeIconCount> kIconNames{"Document",
+                                                                  "Sketch",
+                                                                  "ReferenceMesh",
+                                                                  "Extrude",
+                                                                  "Rib",
+                                                                  "Cut",
+                                                                  "Revolve",
+                                                                  "Sweep",
+                                                                  "Loft",
+                                                                  "Fillet",
+                                                                  "Chamfer",
+                                                                  "Draft",
+                                                                  "Shell",
+                                                                  "Hole",
+                                                                  "Pattern",
+                                                                  "Mirror",
+                                                                  "CombineAdd",
+                                                                  "CombineSubtract",
+                                                                  "CombineIntersect",
+                                                                  "Split",
+                                                                  "SplitLine",
+                                                                  "Import",
+                                                                  "SheetMetal",
+                                                                  "Surface",
+                                                                  "Body",
+                                                                  "Plane",
+                                                                  "Axis",
+                                                                  "Point",
+                                                                  "Origin",
+                                                                  "Folder",
+                                                                  "History",
+                                                                  "Annotations",
+                                                                  "Material"};
 constexpr std::array<int, kTreeIconCount> kIconCells{175, 133, 87, 138, 38, 139, 140, 141, 142, 143, 144,
-                                                     146, 145, 44,  148, 47, 48,  49,  50,  51,  61,  85,
-                                                     154, 86,  52,  55,  56, 82,  58,  176, 71,  106, 76};
+                                                     146, 145, 44, 148, 47, 48,  49,  50,  51,  61,  85,
+                                                     154, 86,  52, 55,  56, 82,  58,  176, 71,  106, 76};
 }  // namespace
 
 std::string_view tree_icon_name(TreeIcon icon) { return kIconNames[static_cast<std::size_t>(icon)]; }
@@ -240,7 +266,8 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
     ImGui::SetItemAllowOverlap();
     const InputState& in = frame.ctx.input();
     const auto pointer = in.hover_pos();
-    const bool over = pointer && bb.Contains(im(*pointer)) && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool over =
+        pointer && bb.Contains(im(*pointer)) && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     row.hovered = over;
     row.response.id = row.id;
     row.response.rect = {{row.band.min.x, row.band.min.y - kHitMargin}, {row.band.max.x, row.band.max.y + kHitMargin}};
@@ -253,7 +280,8 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
     if (frame.ctx.access().take_request(row.id, AccessAction::Click)) row.response.clicked = true;
     if (over) frame.tree.row_hovered = true;
 
-    frame.ctx.record_widget({row.id, current_window_id(), row.band, {{hit.min.x, hit.min.y}, {hit.max.x, hit.max.y}}, true});
+    frame.ctx.record_widget(
+        {row.id, current_window_id(), row.band, {{hit.min.x, hit.min.y}, {hit.max.x, hit.max.y}}, true});
     if (frame.ctx.access().active()) {
         AccessNode& n = frame.ctx.access().node(row.id, current_window_id());
         n.role = AccessRole::TreeItem;
@@ -265,7 +293,8 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
         n.add_action(AccessAction::Focus);
     }
 
-    if (row.band.intersects({{clip.Min.x, clip.Min.y}, {clip.Max.x, clip.Max.y}})) {
+    row.visible = row.band.intersects({{clip.Min.x, clip.Min.y}, {clip.Max.x, clip.Max.y}});
+    if (row.visible) {
         ImDrawList* dl = window->DrawList;
         const Color32 accent = frame.palette[kTreeAccent];
         if (state.selected) {
@@ -295,10 +324,13 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
         }
     }
     row.x = row.band.min.x + ImGui::GetStyle().WindowPadding.x * 0.5f;
+    // The row's pieces get ids of their own row.
+    ImGui::PushID(static_cast<int>(row.id));
     return row;
 }
 
 void tree_row_end(TreeFrame& frame, TreeRow& row) {
+    ImGui::PopID();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     window->DC.CursorPos = ImVec2(row.band.min.x, row.band.min.y);
     ImGui::Dummy(ImVec2(0.0f, kRowHeight));
@@ -306,7 +338,8 @@ void tree_row_end(TreeFrame& frame, TreeRow& row) {
         if (frame.ctx.access().active()) {
             if (AccessNode* n = frame.ctx.access().find(row.id)) n->description = row.hover_text;
         }
-        if (row.hovered && !frame.tree.drags.feature && !frame.tree.drags.rollback_bar) ImGui::SetTooltip("%s", row.hover_text.c_str());
+        if (row.hovered && !frame.tree.drags.feature && !frame.tree.drags.rollback_bar)
+            ImGui::SetTooltip("%s", row.hover_text.c_str());
     }
 }
 
@@ -320,6 +353,7 @@ bool row_prologue(TreeFrame& frame, TreeRow& row, const TreeRowState& state) {
     const bool open = state.expander == 1;
     const Response r = content_item(frame, row, "expander", {16, 20});
     register_button_node(frame, r, open ? "Collapse" : "Expand");
+    if (!row.visible) return r.clicked;
     const Rect glyph = Rect::from_min_size({r.rect.center().x - 7, r.rect.center().y - 7}, {14, 14});
     paint_symbol_icon(frame.ctx, frame.painter, glyph, open ? 104 : 105, 2,
                       frame.palette[r.hovered ? kPaletteText : kPaletteMuted]);
@@ -332,13 +366,15 @@ void row_icon(TreeFrame& frame, TreeRow& row, TreeIcon icon) {
     const Response r = content_item(frame, row, "icon", {16, 16});
     frame.ctx.record_widget({r.id, current_window_id(), r.rect, r.rect, true});
     describe_widget(frame.ctx, r, [&] { return tree_icon_accessible_info(icon); });
+    row_gap(row, 6);
+    if (!row.visible) return;
     const Rect glyph = Rect::from_min_size({r.rect.center().x - 7, r.rect.center().y - 7}, {14, 14});
     const Color32 tint = frame.dark ? Color32::opaque(230, 233, 238) : Color32::opaque(17, 20, 25);
     paint_symbol_icon(frame.ctx, frame.painter, glyph, tree_icon_atlas_cell(icon), 2, tint);
-    row_gap(row, 6);
 }
 
 Rect row_text(TreeFrame&, TreeRow& row, std::string_view text, Color32 colour, float size) {
+    if (!row.visible) return {};
     ImFont* font = row_font();
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     const Pos2 at{row.x, row.band.center().y - extent.y / 2};
@@ -385,13 +421,11 @@ RenameAnswer row_rename_field(TreeFrame& frame, TreeRow& row, RenameSlot& slot, 
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float height = ImGui::GetFrameHeight();
     window->DC.CursorPos = ImVec2(row.x, row.band.center().y - height / 2);
-    ImGui::PushID(static_cast<int>(row.id));
     const bool escape = frame.ctx.input().key_pressed(Key::Escape);
     const WidgetId field_id = ImGui::GetID("##rename");
     const bool had_focus = frame.ctx.had_focus_last_frame(field_id);
     if (!escape) ImGui::SetKeyboardFocusHere();
     const Response r = text_field(frame.ctx, "##rename", slot.buffer, hint, width);
-    ImGui::PopID();
     frame.tree.text_fields.push_back(r.id);
     row.x += width;
     // The field takes focus in its first frame; it has lost it once it had it and has no more.

@@ -41,10 +41,39 @@ Rect tree_row_hit_target(UiContext& ctx, WidgetId id, const Rect& band);
 
 // The icon kinds of tree rows, each drawing one symbol-atlas cell.
 enum class TreeIcon : std::uint8_t {
-    Document, Sketch, ReferenceMesh, Extrude, Rib, Cut, Revolve, Sweep, Loft, Fillet, Chamfer,
-    Draft, Shell, Hole, Pattern, Mirror, CombineAdd, CombineSubtract, CombineIntersect, Split,
-    SplitLine, Import, SheetMetal, Surface, Body, Plane, Axis, Point, Origin, Folder, History,
-    Annotations, Material,
+    Document,
+    Sketch,
+    ReferenceMesh,
+    Extrude,
+    Rib,
+    Cut,
+    Revolve,
+    Sweep,
+    Loft,
+    Fillet,
+    Chamfer,
+    Draft,
+    Shell,
+    Hole,
+    Pattern,
+    Mirror,
+    CombineAdd,
+    CombineSubtract,
+    CombineIntersect,
+    Split,
+    SplitLine,
+    Import,
+    SheetMetal,
+    Surface,
+    Body,
+    Plane,
+    Axis,
+    Point,
+    Origin,
+    Folder,
+    History,
+    Annotations,
+    Material,
 };
 inline constexpr std::size_t kTreeIconCount = 33;
 std::string_view tree_icon_name(TreeIcon icon);
@@ -79,7 +108,8 @@ struct TreeRow {
     bool hovered = false;
     bool primary_pressed = false;  // a press landed on the row this frame
     bool drag_started = false;
-    float x = 0.0f;  // where the next piece goes
+    bool visible = false;  // the band shows in the scroll area: rows out of view paint nothing
+    float x = 0.0f;        // where the next piece goes
     std::string label;
     std::string hover_text;
 };

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <numbers>
 
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "cad_core/format.h"
 #include "ui/app_state.h"
+#include "ui/command_executor.h"
 #include "ui/delete_routing.h"
 #include "ui/feature_tree.h"
 #include "ui/requests.h"
@@ -24,6 +27,14 @@ bool is_one_of(const FeatureDef& def) {
 
 bool is_bend_kind(const FeatureDef& def) {
     return is_one_of<EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend>(def);
+}
+
+std::string trimmed_fixed(double value, int decimals) {
+    std::string text = format_fixed(value, decimals);
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 constexpr std::string_view kAlreadyRollbackPoint = "This row is already the rollback point";
@@ -233,6 +244,38 @@ FeatureBodyLists feature_body_lists(const AppState& state) {
     }
     return lists;
 }
+
+std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, UnitSystem unit) {
+    const SheetParams p = params.value_or(SheetParams{.thickness_mm = 1.0,
+                                                      .bend_radius_mm = 1.0,
+                                                      .k_factor = 0.44,
+                                                      .relief = Relief::Rect,
+                                                      .relief_width_mm = 1.0,
+                                                      .relief_depth_mm = 1.0});
+    static constexpr std::array<std::string_view, 3> kRelief{"rectangular", "obround", "tear"};
+    return fmt::format("Thickness {}, bend radius {}, K-factor {}, {} relief {} x {}",
+                       format_length(p.thickness_mm, unit), format_length(p.bend_radius_mm, unit),
+                       trimmed_fixed(p.k_factor, 6), kRelief[static_cast<std::size_t>(p.relief)],
+                       format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
+}
+
+bool is_sheet_metal_base(const FeatureDef& def) { return is_one_of<BaseFlange, ConvertToSheetMetal, InsertBends>(def); }
+bool is_bend_feature(const FeatureDef& def) { return is_bend_kind(def); }
+
+std::string bend_row_text(std::size_t index, const BendRecord& bend) {
+    return fmt::format("Bend{} \u2014 {:.1f}\u00b0 R{:.2f}", index + 1, bend.angle * 180.0 / std::numbers::pi,
+                       bend.radius);
+}
+
+void sheet_metal_row_action(AppState& state, const FeatureId& base) {
+    state.selection = {SelectionItem::feature(base)};
+    state.hovered.reset();
+    state.tree.current_key = TreeKey::feature(base);
+    const auto& edit = state.edit_hooks.edit_feature;
+    if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
+}
+
+void flat_pattern_row_action(AppState& state) { dispatch_app_command(state, CommandKind::ToggleFlatPattern); }
 
 FeatureIndex index_features(const Document& document) {
     FeatureIndex index;

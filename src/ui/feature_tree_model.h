@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad_core/units.h"
 #include "document/document.h"
 #include "ui/tree_rows.h"
 
@@ -84,6 +85,19 @@ struct FeatureBodyLists {
     std::vector<FeatureId> features;
 };
 FeatureBodyLists feature_body_lists(const AppState& state);
+
+// "Thickness 1 mm, bend radius 1 mm, K-factor 0.44, rectangular relief 1 mm x 1 mm" in the
+// display unit; a part without sheet parameters reads the defaults.
+std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, UnitSystem unit);
+// Whether the kind starts sheet metal (the Sheet-Metal row stands before the first such feature).
+bool is_sheet_metal_base(const FeatureDef& def);
+bool is_bend_feature(const FeatureDef& def);
+// "Bend1 — 90.0° R1.00".
+std::string bend_row_text(std::size_t index, const BendRecord& bend);
+
+// The Sheet-Metal row's Edit Feature on the base feature, and the Flat-Pattern row's toggle.
+void sheet_metal_row_action(AppState& state, const FeatureId& base);
+void flat_pattern_row_action(AppState& state);
 
 // Positions of the features by id, built once per frame so that rows need no searches.
 using FeatureIndex = std::unordered_map<FeatureId, std::size_t>;

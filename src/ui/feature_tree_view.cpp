@@ -13,6 +13,8 @@
 #include "document/part_edits.h"
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
+#include "ui/command_availability.h"
+#include "ui/command_predicates.h"
 #include "ui/feature_tree.h"
 #include "ui/feature_tree_model.h"
 #include "ui/painter.h"
@@ -38,6 +40,8 @@ struct ViewFacts {
     std::unordered_set<FeatureId> marked;  // failed, and their bodies not shown
     std::unordered_map<FeatureId, std::string> warnings;
     std::unordered_set<SketchId> used_sketches;
+    std::unordered_map<FeatureId, std::vector<BendRecord>> bends;
+    std::optional<std::size_t> sheet_metal_base;
     std::size_t rollback = 0;
 };
 
@@ -52,6 +56,15 @@ ViewFacts view_facts(const AppState& state) {
         text += w.message;
     }
     f.used_sketches = sketches_used_by_features(state.part);
+    for (const BendRecord& b : state.part.bends) f.bends[b.feature].push_back(b);
+    if (!state.part.sheet_bodies.empty()) {
+        const auto& features = state.part.features;
+        for (std::size_t j = 0; j < features.size(); ++j)
+            if (!features[j].suppressed && is_sheet_metal_base(features[j].def)) {
+                f.sheet_metal_base = j;
+                break;
+            }
+    }
     f.rollback = rollback_position(state.part);
     return f;
 }
@@ -203,7 +216,8 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     const FeatureNode node = state.part.features[j];  // the row's edits may change the history
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
-    const bool has_children = !feature_sketch_ids(node.def).empty();
+    const bool has_children =
+        !feature_sketch_ids(node.def).empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
     const bool expanded = tree.expanded_features.contains(node.id);
     const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
                           tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
@@ -362,6 +376,63 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     if (eye) undo_set_3d_sketch_visibility(state.part_history, state.part, id, !visible);
 }
 
+void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
+    const TreeRowState rs{1, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, "Sheet-Metal");
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::SheetMetal);
+    row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
+    row.hover_text = sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
+                     "\nRight-click to edit the sheet-metal parameters";
+    bool edit = false;
+    ImGui::PushID("sheet-metal");
+    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
+    if (ImGui::BeginPopup("popup")) {
+        edit = menu_entry(frame.ctx, "Edit Feature", true, "Edit feature");
+        if (edit) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+    tree_row_end(frame, row);
+    if (edit) sheet_metal_row_action(state, base);
+}
+
+void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
+    for (std::size_t i = 0; i < bends.size(); ++i) {
+        const std::string text = bend_row_text(i, bends[i]);
+        const TreeRowState rs{2, 2, false, false};
+        TreeRow row = tree_row_begin(frame, rs, text);
+        row_prologue(frame, row, rs);
+        row_gap(row, 22);
+        row_text(frame, row, text, frame.palette[kMuted]);
+        tree_row_end(frame, row);
+    }
+}
+
+void flat_pattern_row(TreeFrame& frame, AppState& state) {
+    const bool flattened = flat_pattern_shown(state);
+    const AppCommand toggle{CommandKind::ToggleFlatPattern};
+    const bool available = flattened || is_command_available(state, toggle);
+    const TreeRowState rs{1, 2, false, false};
+    TreeRow row = tree_row_begin(frame, rs, "Flat-Pattern");
+    row_prologue(frame, row, rs);
+    row_icon(frame, row, TreeIcon::Folder);
+    row_text(frame, row, "Flat-Pattern", frame.palette[flattened ? kText : kMuted]);
+    row.hover_text = flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.";
+    bool chosen = false;
+    ImGui::PushID("flat-pattern");
+    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
+    if (ImGui::BeginPopup("popup")) {
+        const std::string reason = available ? std::string() : std::string(command_unavailable_reason(state, toggle));
+        chosen = menu_entry(frame.ctx, flattened ? "Exit Flatten" : "Flatten", available, reason);
+        if (chosen) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+    tree_row_end(frame, row);
+    if (chosen) flat_pattern_row_action(state);
+}
+
 void rollback_bar(TreeFrame& frame, AppState& state) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
@@ -407,14 +478,21 @@ void feature_history(TreeFrame& frame, AppState& state) {
         if (collapse_at && j > *collapse_at) break;
         if (j == facts.rollback) rollback_bar(frame, state);
         if (j >= state.part.features.size() || state.part.features[j].id != ids[j]) break;  // the history changed
+        if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
+            sheet_metal_row(frame, state, ids[j]);
         const FeatureNode& node = state.part.features[j];
         const bool selected = tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes());
         const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
         if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
         feature_row(frame, state, facts, j);
-        if (j < state.part.features.size() && tree.expanded_features.contains(ids[j]))
-            if (const FeatureNode* f = find_feature(state.part, ids[j]))
-                for (const SketchId& s : feature_sketch_ids(f->def)) sketch_row(frame, state, s, 2);
+        // The row's action may have changed the history: children only while it stands.
+        const auto& features = state.part.features;
+        if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
+            const FeatureDef def = features[j].def;
+            for (const SketchId& s : feature_sketch_ids(def)) sketch_row(frame, state, s, 2);
+            if (auto b = facts.bends.find(ids[j]); is_bend_feature(def) && b != facts.bends.end())
+                bend_rows(frame, b->second);
+        }
     }
     for (const SketchId& s : sketch_tree_order(state.part))
         if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, 1);
@@ -422,6 +500,7 @@ void feature_history(TreeFrame& frame, AppState& state) {
     const std::size_t count = state.part.features.size();
     if (count > 0 && facts.rollback > count - 1 && !(collapse_at && *collapse_at + 1 < count))
         rollback_bar(frame, state);
+    if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
     if (collapse_at && *collapse_at + 1 < ids.size()) {
         const std::size_t hidden = ids.size() - *collapse_at - 1;
         const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";

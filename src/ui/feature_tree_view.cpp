@@ -104,6 +104,15 @@ RowClick row_click(const TreeRow& row) {
     return {row.response.clicked || row.response.secondary_clicked, row.response.secondary_clicked};
 }
 
+// Sketch, 3D sketch and feature rows: every kind of click goes through the tree's click rule,
+// and the tree takes the keys.
+void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const TreeKey& key) {
+    const RowClick click = row_click(row);
+    if (!click.any) return;
+    tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+    frame.tree.has_keyboard_focus = true;
+}
+
 // ---- the feature context menu ---------------------------------------------------------------
 
 struct MenuEntryText {
@@ -213,7 +222,8 @@ void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour
 }
 
 void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
-    const FeatureNode node = state.part.features[j];  // the row's edits may change the history
+    const FeatureNode& node = state.part.features[j];
+    const FeatureId id = node.id;  // the actions after the row may move or delete the node
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
     const bool has_children =
@@ -229,9 +239,9 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         else tree.expanded_features.insert(node.id);
     }
     row_icon(frame, row, feature_tree_icon(node.def));
-    const bool renaming = rename_in_row(
-        frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
-        [&](const std::string& name) { undo_rename_feature(state.part_history, state.part, node.id, name); });
+    const bool renaming =
+        rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
+                      [&](const std::string& name) { undo_rename_feature(state.part_history, state.part, id, name); });
     if (renaming) {
         tree_row_end(frame, row);
         tree.row_centres.push_back(row.band.center().y);
@@ -260,11 +270,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
 
     std::optional<FeatureMenu> action;
-    const RowClick click = toggled ? RowClick{} : row_click(row);
-    if (click.any) {
-        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
-        tree.has_keyboard_focus = true;
-    }
+    if (!toggled) click_selects(frame, state, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
         !state.panel_edit.feature_edit)
@@ -286,8 +292,8 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     }
     // The row's answers, now that it is drawn.
     if (datum_toggle)
-        undo_toggle_datum_visibility(state.part_history, state.part, node.id, is_datum_visible(state.part, node.id));
-    if (action) apply_feature_row_action(state, node.id, j, *action);
+        undo_toggle_datum_visibility(state.part_history, state.part, id, is_datum_visible(state.part, id));
+    if (action) apply_feature_row_action(state, id, j, *action);
 }
 
 void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint64_t depth) {
@@ -326,11 +332,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint
         badge(frame, row, "!", kWarningAmber,
               "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
               "open the Relations panel to repair it.");
-    const RowClick click = row_click(row);
-    if (click.any) {
-        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
-        tree.has_keyboard_focus = true;
-    }
+    click_selects(frame, state, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
                       !state.panel_edit.feature_edit;
@@ -365,11 +367,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     }
     row_text(frame, row, name, frame.palette[kText]);
     row.hover_text = "Click to select; double-click to edit this 3D sketch";
-    const RowClick click = row_click(row);
-    if (click.any) {
-        tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
-        tree.has_keyboard_focus = true;
-    }
+    click_selects(frame, state, row, key);
     const bool eye = row_eye(frame, row, visible);
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
@@ -472,10 +470,11 @@ void feature_history(TreeFrame& frame, AppState& state) {
     tree.row_indices.reserve(ids.size());
     const FeatureIndex& positions = facts.positions;
     const auto collapse = tree.collapse_point ? positions.find(*tree.collapse_point) : positions.end();
-    const std::optional<std::size_t> collapse_at =
-        collapse == positions.end() ? std::nullopt : std::optional<std::size_t>(collapse->second);
+    // The rows after the collapse point are hidden; without one, none is.
+    const std::size_t last_shown = collapse == positions.end() ? ids.size() : collapse->second;
+    const bool collapsed = last_shown + 1 < ids.size();
     for (std::size_t j = 0; j < ids.size(); ++j) {
-        if (collapse_at && j > *collapse_at) break;
+        if (j > last_shown) break;
         if (j == facts.rollback) rollback_bar(frame, state);
         if (j >= state.part.features.size() || state.part.features[j].id != ids[j]) break;  // the history changed
         if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
@@ -498,11 +497,10 @@ void feature_history(TreeFrame& frame, AppState& state) {
         if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, 1);
     for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
     const std::size_t count = state.part.features.size();
-    if (count > 0 && facts.rollback > count - 1 && !(collapse_at && *collapse_at + 1 < count))
-        rollback_bar(frame, state);
+    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state);
     if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
-    if (collapse_at && *collapse_at + 1 < ids.size()) {
-        const std::size_t hidden = ids.size() - *collapse_at - 1;
+    if (collapsed) {
+        const std::size_t hidden = ids.size() - last_shown - 1;
         const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";
         if (button(frame.ctx, text).clicked) tree.collapse_point.reset();
     }

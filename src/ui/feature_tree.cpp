@@ -1,8 +1,8 @@
 #include "ui/feature_tree.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "cad_core/unicode.h"
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
@@ -12,23 +12,14 @@ namespace cad::ui {
 
 namespace {
 
-// Decodes UTF-8 to code points; a broken byte stands for itself.
-std::u32string code_points(std::string_view s) {
+// The characters of a text once lower-cased (full Unicode lower-casing, no locale).
+std::u32string lower_code_points(std::string_view s) {
+    const std::string lowered = unicode_lowercase(s);
     std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + static_cast<std::size_t>(len) > s.size()) len = 1;
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(len);
-    }
+    out.reserve(lowered.size());
+    for (std::size_t pos = 0; pos < lowered.size();) out.push_back(decode_utf8(lowered, pos).value_or(U'\uFFFD'));
     return out;
 }
-
-char32_t lower(char32_t c) { return static_cast<char32_t>(std::towlower(static_cast<wint_t>(c))); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,10 +43,7 @@ std::strong_ordering compare_runs(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return a.size() <=> b.size();
         return a.compare(b) <=> 0;
     }
-    std::u32string la = code_points(a), lb = code_points(b);
-    std::transform(la.begin(), la.end(), la.begin(), lower);
-    std::transform(lb.begin(), lb.end(), lb.begin(), lower);
-    return la.compare(lb) <=> 0;
+    return unicode_lowercase(a).compare(unicode_lowercase(b)) <=> 0;
 }
 
 bool passes(const AppState& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
@@ -71,12 +59,11 @@ void recompute_primary(AppState& state) {
 }  // namespace
 
 bool filter_text_matches(std::string_view filter, std::string_view label) {
-    if (filter.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
-    const std::u32string f = code_points(filter), l = code_points(label);
+    if (trim_unicode_whitespace(filter).empty()) return true;
+    const std::u32string f = lower_code_points(filter), l = lower_code_points(label);
     std::size_t at = 0;
-    for (char32_t fc : f) {
-        const char32_t want = lower(fc);
-        while (at < l.size() && lower(l[at]) != want) ++at;
+    for (char32_t want : f) {
+        while (at < l.size() && l[at] != want) ++at;
         if (at == l.size()) return false;
         ++at;
     }

@@ -97,7 +97,7 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     key(Key::F2);
     frames(2);
     key(Key::A, Modifiers::with_ctrl());
-    ui.text("  Round1 ");
+    ui.hold({}).text("  Round1 ");
     frame();
     key(Key::Enter);
     frames(2);

@@ -39,6 +39,7 @@ struct ViewFacts {
     std::unordered_set<BodyId> result_bodies;
     std::unordered_set<FeatureId> marked;  // failed, and their bodies not shown
     std::unordered_map<FeatureId, std::string> warnings;
+    std::vector<std::vector<SketchId>> feature_sketches;  // by history index
     std::unordered_set<SketchId> used_sketches;
     std::unordered_map<FeatureId, std::vector<BendRecord>> bends;
     std::optional<std::size_t> sheet_metal_base;
@@ -55,7 +56,11 @@ ViewFacts view_facts(const AppState& state) {
         if (!text.empty()) text += '\n';
         text += w.message;
     }
-    f.used_sketches = sketches_used_by_features(state.part);
+    f.feature_sketches.reserve(state.part.features.size());
+    for (const FeatureNode& node : state.part.features) {
+        f.feature_sketches.push_back(feature_sketch_ids(node.def));
+        f.used_sketches.insert(f.feature_sketches.back().begin(), f.feature_sketches.back().end());
+    }
     for (const BendRecord& b : state.part.bends) f.bends[b.feature].push_back(b);
     if (!state.part.sheet_bodies.empty()) {
         const auto& features = state.part.features;
@@ -159,8 +164,9 @@ struct MenuChoice {
     std::optional<FeatureMenu> entry;
     bool datum_toggle = false;
 };
-MenuChoice feature_context_menu(TreeFrame& frame, const TreeRow& row, const Document& doc, const FeatureNode& node,
-                                const std::array<TreeMenuEntry, 12>& entries) {
+MenuChoice feature_context_menu(TreeFrame& frame, const TreeRow& row, const AppState& state, const FeatureNode& node,
+                                std::size_t index, bool produced_body) {
+    const Document& doc = state.part;
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
     ImGui::PushID(static_cast<int>(row.id));
@@ -179,7 +185,7 @@ MenuChoice feature_context_menu(TreeFrame& frame, const TreeRow& row, const Docu
             choice.datum_toggle = menu_entry(frame.ctx, text, true, {});
         }
         const SuppressTexts suppress = suppress_texts(node);
-        for (const TreeMenuEntry& e : entries) {
+        for (const TreeMenuEntry& e : feature_menu_entries(state, node, index, produced_body)) {
             const auto i = static_cast<std::size_t>(e.id);
             std::string_view label = kMenuTexts[i].label;
             std::string_view hover = kMenuTexts[i].hover;
@@ -218,7 +224,7 @@ void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour
     row_gap(row, 4);
     const Rect r = row_text(frame, row, text, colour, 14.0f);
     const auto pointer = frame.ctx.input().hover_pos();
-    if (!hover.empty() && pointer && r.contains(*pointer)) row.hover_text = std::string(hover);
+    if (!hover.empty() && pointer && r.contains(*pointer)) set_hover(row, hover);
 }
 
 void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
@@ -227,7 +233,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
     const bool has_children =
-        !feature_sketch_ids(node.def).empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
+        !facts.feature_sketches[j].empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
     const bool expanded = tree.expanded_features.contains(node.id);
     const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
                           tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
@@ -257,9 +263,9 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (status == 3) name_colour = frame.palette[kMuted];
     else if (marked) name_colour = kErrorRed;
     row_text(frame, row, node.name, name_colour);
-    if (error && !error->message.empty()) row.hover_text = error->message;
-    else if (warnings) row.hover_text = *warnings;
-    else row.hover_text = "Click to select; double-click to edit; drag to reorder";
+    if (error && !error->message.empty()) set_hover(row, error->message);
+    else if (warnings) set_hover(row, *warnings);
+    else set_hover(row, "Click to select; double-click to edit; drag to reorder");
     if (status == 1) badge(frame, row, "\u23f3", kWarningAmber, "Pending rebuild");
     else if (status == 2) badge(frame, row, "!", kErrorRed, error ? std::string_view(error->message) : "");
     else if (status == 0 && warnings) badge(frame, row, "!", kWarningAmber, *warnings);
@@ -277,8 +283,8 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         action = FeatureMenu::EditFeature;
     bool datum_toggle = false;
     if (is_datum(node.def)) datum_toggle = row_eye(frame, row, is_datum_visible(state.part, node.id));
-    const auto entries = feature_menu_entries(state, node, j, facts.result_bodies.contains(BodyId(node.id.bytes())));
-    const MenuChoice choice = feature_context_menu(frame, row, state.part, node, entries);
+    const MenuChoice choice =
+        feature_context_menu(frame, row, state, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
     if (choice.entry) action = choice.entry;
     datum_toggle = datum_toggle || choice.datum_toggle;
     row_epilogue(frame, row, key);
@@ -317,7 +323,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint
         return;
     }
     row_text(frame, row, name, frame.palette[kText]);
-    row.hover_text = "Click to select; double-click to edit this sketch";
+    set_hover(row, "Click to select; double-click to edit this sketch");
     bool dangling = false, missing = false;
     const auto& links = it->second.sketch.vertex_links;
     for (const SketchLinkProblem& p : state.sketch_diagnostics) {
@@ -366,7 +372,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
         return;
     }
     row_text(frame, row, name, frame.palette[kText]);
-    row.hover_text = "Click to select; double-click to edit this 3D sketch";
+    set_hover(row, "Click to select; double-click to edit this 3D sketch");
     click_selects(frame, state, row, key);
     const bool eye = row_eye(frame, row, visible);
     row_epilogue(frame, row, key);
@@ -380,8 +386,8 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::SheetMetal);
     row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
-    row.hover_text = sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
-                     "\nRight-click to edit the sheet-metal parameters";
+    set_hover(row, sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
+                       "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
     ImGui::PushID("sheet-metal");
     if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
@@ -416,7 +422,7 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Folder);
     row_text(frame, row, "Flat-Pattern", frame.palette[flattened ? kText : kMuted]);
-    row.hover_text = flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.";
+    set_hover(row, flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.");
     bool chosen = false;
     ImGui::PushID("flat-pattern");
     if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
@@ -487,10 +493,9 @@ void feature_history(TreeFrame& frame, AppState& state) {
         // The row's action may have changed the history: children only while it stands.
         const auto& features = state.part.features;
         if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
-            const FeatureDef def = features[j].def;
-            for (const SketchId& s : feature_sketch_ids(def)) sketch_row(frame, state, s, 2);
-            if (auto b = facts.bends.find(ids[j]); is_bend_feature(def) && b != facts.bends.end())
-                bend_rows(frame, b->second);
+            const bool bends = is_bend_feature(features[j].def);
+            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, 2);
+            if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
         }
     }
     for (const SketchId& s : sketch_tree_order(state.part))
@@ -535,7 +540,7 @@ void part_row(TreeFrame& frame, const AppState& state) {
         row_gap(row, 4);
         row_text(frame, row, "\u00b7 " + state.part.active_config.value_or("Default"), frame.palette[kMuted]);
     }
-    row.hover_text = "Right-click for part options";
+    set_hover(row, "Right-click for part options");
     tree_row_end(frame, row);
 }
 
@@ -550,7 +555,7 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Plane);
     row_text(frame, row, name, frame.palette[kText]);
-    row.hover_text = "Click to select this reference plane";
+    set_hover(row, "Click to select this reference plane");
     if (row_click(row).any) {
         SelectionItem item;
         item.kind = SelectionKind::ReferencePlane;
@@ -608,7 +613,7 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
         return;
     }
     row_text(frame, row, body.name, frame.palette[kText]);
-    row.hover_text = "Click to select; double-click or F2 to rename";
+    set_hover(row, "Click to select; double-click or F2 to rename");
     if (row_click(row).any) {
         state.selection = {SelectionItem::body(body.id)};
         state.hovered.reset();

@@ -258,11 +258,12 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
     const ImRect clip = window->ClipRect;
     ImRect bb(im(hit.min), im(hit.max));
     bb.ClipWithFull(clip);
-    ImGui::ItemAdd(bb, row.id);
     bool hovered = false, held = false;
-    ImGui::ButtonBehavior(bb, row.id, &hovered, &held,
-                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                              ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_PressedOnClickRelease);
+    // A row out of view takes no input, unless it holds a drag that scrolled it away.
+    if (ImGui::ItemAdd(bb, row.id) || ImGui::GetActiveID() == row.id)
+        ImGui::ButtonBehavior(bb, row.id, &hovered, &held,
+                              ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                  ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_PressedOnClickRelease);
     ImGui::SetItemAllowOverlap();
     const InputState& in = frame.ctx.input();
     const auto pointer = in.hover_pos();
@@ -279,6 +280,7 @@ TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string 
     row.drag_started = held && in.button(PointerButton::Primary).drag_started;
     if (frame.ctx.access().take_request(row.id, AccessAction::Click)) row.response.clicked = true;
     if (over) frame.tree.row_hovered = true;
+    row.describe = over || frame.ctx.access().active();
 
     frame.ctx.record_widget(
         {row.id, current_window_id(), row.band, {{hit.min.x, hit.min.y}, {hit.max.x, hit.max.y}}, true});

@@ -108,8 +108,9 @@ struct TreeRow {
     bool hovered = false;
     bool primary_pressed = false;  // a press landed on the row this frame
     bool drag_started = false;
-    bool visible = false;  // the band shows in the scroll area: rows out of view paint nothing
-    float x = 0.0f;        // where the next piece goes
+    bool visible = false;   // the band shows in the scroll area: rows out of view paint nothing
+    bool describe = false;  // hovered, or the accessibility table is on: its hover text is wanted
+    float x = 0.0f;         // where the next piece goes
     std::string label;
     std::string hover_text;
 };
@@ -117,6 +118,10 @@ struct TreeRow {
 // Reserves the band, registers the hit target and its accessibility node (TreeItem, named by
 // `label`) and paints the background.
 TreeRow tree_row_begin(TreeFrame& frame, const TreeRowState& state, std::string label);
+// The row's hover text, kept only when someone will read it.
+inline void set_hover(TreeRow& row, std::string_view text) {
+    if (row.describe) row.hover_text = text;
+}
 // Advances the tree's cursor past the band and shows the hover text.
 void tree_row_end(TreeFrame& frame, TreeRow& row);
 

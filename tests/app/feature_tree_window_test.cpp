@@ -18,9 +18,11 @@ using test::X11Client;
 TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     X11Client x;
     ASSERT_TRUE(x);
-    add_block_and_rebuild();
+    // The window is found by its title before the edit marks the part unsaved.
     const auto w = window_ready_for_keys(x);
     ASSERT_TRUE(w);
+    add_block_and_rebuild();
+    frames(3);
     ui::AppState& state = app->state;
     ASSERT_EQ(state.part.features.size(), 1u);
     const FeatureId feature = state.part.features[0].id;

@@ -435,4 +435,17 @@ RenameAnswer row_rename_field(TreeFrame& frame, TreeRow& row, RenameSlot& slot, 
     return rename_outcome(slot.buffer, current_name, escape, lost || r.lost_focus);
 }
 
+void row_epilogue(TreeFrame& frame, TreeRow& row, const TreeKey& key) {
+    FeatureTreeState& tree = frame.tree;
+    tree.row_ids.push_back(row.id);
+    if (tree.scroll_to_key == key) {
+        ImGui::SetScrollFromPosY(row.band.center().y - ImGui::GetWindowPos().y, 0.5f);
+        tree.scroll_to_key.reset();
+    }
+    if (tree.focus_key == key) {
+        tree.focus_key.reset();
+        if (key.kind != TreeKeyKind::Body) tree.has_keyboard_focus = true;
+    }
+}
+
 }  // namespace cad::ui

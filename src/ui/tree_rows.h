@@ -83,6 +83,10 @@ std::string tree_icon_words(TreeIcon icon);
 // "Reference Mesh icon".
 WidgetDescription tree_icon_accessible_info(TreeIcon icon);
 
+// The palette entries of row texts: primary and muted.
+inline constexpr std::size_t kTreeText = 6;
+inline constexpr std::size_t kTreeMuted = 7;
+
 // What one tree frame shares between its rows.
 struct TreeFrame {
     UiContext& ctx;
@@ -144,5 +148,25 @@ RenameAnswer row_rename_field(TreeFrame& frame, TreeRow& row, RenameSlot& slot, 
                               std::string_view current_name, std::string_view hint = {});
 // The decision of the rename field once it has lost focus or saw Escape.
 RenameAnswer rename_outcome(std::string_view buffer, std::string_view current_name, bool escape, bool lost_focus);
+
+// A primary or secondary click on the row: either selects its item.
+inline bool row_clicked(const TreeRow& row) { return row.response.clicked || row.response.secondary_clicked; }
+
+// The end of a row that stands for a document item: its row id, and the scroll and focus
+// requests that name it (a body row never takes the keyboard focus).
+void row_epilogue(TreeFrame& frame, TreeRow& row, const TreeKey& key);
+
+// The rename field of an item row while the slot of its kind names the item; true while it is
+// shown (the row then draws nothing else). A changed name goes to `commit`.
+template <class Commit>
+bool rename_in_row(TreeFrame& frame, TreeRow& row, RenameKind kind, const UuidBytes& id, float width,
+                   std::string_view current, std::string_view hint, Commit commit) {
+    RenameSlot& slot = frame.tree.rename_slot(kind);
+    if (slot.id != id) return false;
+    const RenameAnswer answer = row_rename_field(frame, row, slot, width, current, hint);
+    if (answer.new_name) commit(*answer.new_name);
+    if (!answer.open) slot.id.reset();
+    return true;
+}
 
 }  // namespace cad::ui

@@ -18,8 +18,11 @@ namespace {
 AppState tree_part() {
     AppState state = bench_app_state();
     std::vector<SketchId> sketches;
-    for (int i = 0; i < 200; ++i)
-        sketches.push_back(add_sketch(state.part, SketchNode{.name = "Sketch" + std::to_string(i + 1)}));
+    for (int i = 0; i < 200; ++i) {
+        SketchNode node;
+        node.name = "Sketch" + std::to_string(i + 1);
+        sketches.push_back(add_sketch(state.part, std::move(node)));
+    }
     for (int i = 0; i < 1000; ++i) {
         FeatureId id;
         if (i % 5 == 0) {

@@ -24,6 +24,14 @@
 namespace cad::ui {
 namespace {
 
+// A record with the fields `set` gives it, the others at their defaults.
+template <class T, class F>
+T with(F set) {
+    T value{};
+    set(value);
+    return value;
+}
+
 TEST(TreeFilter, MatchesCharactersInOrderIgnoringCase) {
     struct Case {
         std::string_view filter, label;
@@ -99,8 +107,9 @@ TEST(TreeIcons, NamesAndKinds) {
     EXPECT_EQ(tree_icon_accessible_info(TreeIcon::Folder).name, "Folder icon");
     EXPECT_EQ(tree_icon_atlas_cell(TreeIcon::Material), 76);
     EXPECT_EQ(feature_tree_icon(ExtrudeBoss{}), TreeIcon::Extrude);
-    EXPECT_EQ(feature_tree_icon(Revolve{.cut = true}), TreeIcon::Cut);
-    EXPECT_EQ(feature_tree_icon(Combine{.op = CombineOp::Intersect}), TreeIcon::CombineIntersect);
+    EXPECT_EQ(feature_tree_icon(with<Revolve>([](Revolve& r) { r.cut = true; })), TreeIcon::Cut);
+    EXPECT_EQ(feature_tree_icon(with<Combine>([](Combine& c) { c.op = CombineOp::Intersect; })),
+              TreeIcon::CombineIntersect);
     EXPECT_EQ(feature_tree_icon(Weldment{}), TreeIcon::SheetMetal);
     EXPECT_EQ(feature_tree_icon(CoordinateSystem{}), TreeIcon::Origin);
 }
@@ -128,7 +137,7 @@ protected:
 TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     using K = EditTargetKind;
     const FeatureId extrude = add("Extrude1");
-    const SketchId sketch = add_sketch(state.part, SketchNode{.name = "Sketch1"});
+    const SketchId sketch = add_sketch(state.part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
     PanelEditState& e = state.panel_edit;
     EXPECT_FALSE(current_edit_target(state));
     state.selection = {SelectionItem::feature(extrude)};
@@ -136,7 +145,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
 
-    e.profile_step = PanelEditState::ProfileStep{.plane_pick = true, .purpose = 5};
+    e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.purpose = 5; });
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::RevolvePlanePick, {}, 1}));
     e.profile_step = PanelEditState::ProfileStep{.plane_pick = false, .kind = 2, .sketch = sketch};
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::HolePositionSketch, sketch.bytes(), 0}));
@@ -342,7 +351,10 @@ TEST(SheetMetalRows, SummaryAndBendTexts) {
                         .relief_depth_mm = 0.254};
     EXPECT_EQ(sheet_metal_summary_text(p, UnitSystem::Inches),
               "Thickness 0.1 in, bend radius 1 in, K-factor 0.5, tear relief 0.5 in x 0.01 in");
-    EXPECT_EQ(bend_row_text(0, BendRecord{.angle = std::numbers::pi / 2, .radius = 1}),
+    EXPECT_EQ(bend_row_text(0, with<BendRecord>([](BendRecord& b) {
+                                b.angle = std::numbers::pi / 2;
+                                b.radius = 1;
+                            })),
               "Bend1 \u2014 90.0\u00b0 R1.00");
 }
 

@@ -367,6 +367,18 @@ std::optional<SketchEntityId> undo_add_3d_point(PartUndoStack& stack, Document& 
     });
 }
 
+void undo_rename_sketch(PartUndoStack& stack, Document& document, const SketchId& sketch, std::string name) {
+    record_undo_and_apply(stack, "rename sketch", document, [&](Document& d) {
+        if (auto it = d.sketches.find(sketch); it != d.sketches.end()) it->second.name = std::move(name);
+    });
+}
+
+void undo_set_sketch_visibility(PartUndoStack& stack, Document& document, const SketchId& sketch, bool visible) {
+    record_undo_and_apply(stack, "set sketch visibility", document, [&](Document& d) {
+        if (auto it = d.sketches.find(sketch); it != d.sketches.end()) it->second.visible = visible;
+    });
+}
+
 void undo_rename_3d_sketch(PartUndoStack& stack, Document& document, const SketchId& sketch,
                            std::optional<std::string> name) {
     record_undo_and_apply(stack, "rename 3D sketch", document, [&](Document& d) {

@@ -141,6 +141,12 @@ void undo_toggle_datum_visibility(PartUndoStack& stack, Document& document, cons
 // The property editor's: the visibility given.
 void undo_set_datum_visible(PartUndoStack& stack, Document& document, const FeatureId& datum, bool visible);
 
+// ---- 2D sketches in the feature tree -------------------------------------------------------------
+
+// Both change nothing (and still record their step) when the sketch no longer exists.
+void undo_rename_sketch(PartUndoStack& stack, Document& document, const SketchId& sketch, std::string name);
+void undo_set_sketch_visibility(PartUndoStack& stack, Document& document, const SketchId& sketch, bool visible);
+
 // ---- 3D sketches --------------------------------------------------------------------------------
 
 SketchId undo_new_3d_sketch(PartUndoStack& stack, Document& document, std::string name);

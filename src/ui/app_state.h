@@ -32,6 +32,8 @@
 #include "ui/command_palette_state.h"
 #include "ui/delete_routing.h"
 #include "ui/document_session.h"
+#include "ui/edit_target.h"
+#include "ui/feature_tree_state.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
@@ -177,6 +179,10 @@ struct AppState : DocumentSession {
     // pointer last moved (its tooltips wait until the pointer rests)
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
+    // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
+    FeatureTreeState tree;
+    PanelEditState panel_edit;
+    EditTargetHooks edit_hooks;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -10,6 +10,7 @@
 #include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
 #include "ui/document_tabs.h"
+#include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
@@ -82,6 +83,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.autosave_tick = autosave_tick;
     app.services.cancel_active_command = cancel_active_command;
     app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
+    // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
+    install_feature_tree_services(app.services);
     return app;
 }
 

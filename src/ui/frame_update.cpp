@@ -11,6 +11,7 @@
 #include "ui/close_prompts.h"
 #include "ui/command_executor.h"
 #include "ui/command_palette_window.h"
+#include "ui/feature_tree_panel.h"
 #include "ui/document_tabs.h"
 #include "ui/input_queries.h"
 #include "ui/native_qa_access.h"
@@ -283,8 +284,10 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     // Keys the frame reads itself.
     const bool prompt_open = prompt_or_window_open(state, sv);
     const bool captured = keyboard_captured(
-        KeyboardGateInputs{
-            .widget_has_focus = widget_focus, .prompt_or_window_open = prompt_open, .popup_at_start = popup_at_start},
+        KeyboardGateInputs{.widget_has_focus = widget_focus,
+                           .focus_on_tree_row = tree_owns_keyboard(ctx, state),
+                           .prompt_or_window_open = prompt_open,
+                           .popup_at_start = popup_at_start},
         [&] { return ctx_popup_open(ctx); });
     const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
     // A window selection under way in the view holds Space back.

@@ -145,12 +145,6 @@ T* request_as(QaVerbContext& cx) {
 
 }  // namespace
 
-std::string qa_quoted(std::string_view text) {
-    std::string out;
-    json::append_debug_quoted(out, text);
-    return out;
-}
-
 // ---- injections
 
 QaStep qa_inject_click(NativeQaChannel& channel, QaActiveCommand& command, Pos2 pos, PointerButton button,

@@ -21,6 +21,7 @@
 
 #include "ui/app_command.h"
 #include "ui/command_availability.h"
+#include "ui/native_qa_args.h"
 #include "ui/native_qa_verbs.h"
 
 namespace cad::ui {
@@ -28,8 +29,6 @@ namespace cad::ui {
 // The error of a verb that needs the tree in a frame that kept none.
 inline constexpr std::string_view kQaNoAccessTreeText = "the accessibility tree is not available in this frame";
 
-// The driver's text as the verbs' messages echo it: in double quotes, with escapes.
-std::string qa_quoted(std::string_view text);
 
 // ---- injected input ----------------------------------------------------------------------------
 // Each resets the click tracking (a click is expected only of qa_inject_click), marks that this

@@ -1,0 +1,70 @@
+// The feature tree in the real window, driven through the X server: on a rebuilt block part a
+// click on the feature's row selects it, F2 with a typed name and Enter renames it (the tree and
+// the document read the new name, one undo step), and the arrow keys move the selection to the
+// neighbouring rows and stop at the last one.
+#include "ui/feature_tree_panel.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::AccessibleMainWindow;
+using test::X11Client;
+
+TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    // The window is found by its title before the edit marks the part unsaved.
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    add_block_and_rebuild();
+    frames(3);
+    ui::AppState& state = app->state;
+    ASSERT_EQ(state.part.features.size(), 1u);
+    const FeatureId feature = state.part.features[0].id;
+    ASSERT_NE(node("Solid Bodies(1)"), nullptr) << "the rebuilt block's body folder";
+
+    ASSERT_TRUE(click(x, *w, "Boss-Extrude1"));
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, ui::SelectionKind::Feature);
+    EXPECT_EQ(state.selection[0].id, feature.bytes());
+    EXPECT_EQ(node("Boss-Extrude1")->selected, true);
+
+    const std::size_t steps = state.part_history.undo_entries.size();
+    x.tap(*w, XK_F2);
+    frames(3);
+    ASSERT_TRUE(state.tree.rename_slot(ui::RenameKind::Feature).id) << "F2 opens the rename field";
+    x.tap_with_ctrl(*w, XK_a);
+    frames(2);
+    for (KeySym k : {XK_b, XK_a, XK_s, XK_e}) {
+        x.tap(*w, k);
+        frames(2);
+    }
+    x.tap(*w, XK_Return);
+    frames(4);
+    EXPECT_FALSE(state.tree.rename_slot(ui::RenameKind::Feature).id);
+    EXPECT_EQ(find_feature(state.part, feature)->name, "base");
+    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "rename feature");
+    ASSERT_NE(node("base"), nullptr) << "the tree reads the new name";
+    EXPECT_EQ(node("base")->role, ui::AccessRole::TreeItem);
+
+    ASSERT_TRUE(click(x, *w, "base"));
+    x.tap(*w, XK_Up);
+    frames(3);
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.selection[0].kind, ui::SelectionKind::Body) << "the body row above the history";
+    x.tap(*w, XK_Down);
+    frames(3);
+    EXPECT_EQ(state.selection[0].id, feature.bytes());
+    x.tap(*w, XK_Down);
+    frames(3);
+    EXPECT_EQ(state.selection[0].id, feature.bytes()) << "the last row keeps the selection";
+}
+
+}  // namespace
+}  // namespace cad

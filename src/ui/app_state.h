@@ -32,6 +32,8 @@
 #include "ui/command_palette_state.h"
 #include "ui/delete_routing.h"
 #include "ui/document_session.h"
+#include "ui/overlay_hooks.h"
+#include "ui/plane_drag.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
@@ -49,6 +51,8 @@ struct AppHooks {
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;
+    // What the 3D view's overlays draw and offer for pages, sketch mode and assemblies.
+    ViewOverlayHooks overlays;
 };
 
 // The file the last successful save wrote, and when it finished (monotonic clock).
@@ -177,6 +181,8 @@ struct AppState : DocumentSession {
     // pointer last moved (its tooltips wait until the pointer rests)
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
+    // ---- the Ctrl-drag making an offset plane, from press to release or Escape
+    std::optional<PlaneDragState> plane_drag;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

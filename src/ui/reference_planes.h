@@ -42,6 +42,9 @@ struct PlanePick {
     Vec3 point{0, 0, 0};
 };
 
+// A world point on the screen of the view rectangle; none behind the eye.
+std::optional<Pos2> view_point(const Camera& camera, const Rect& viewport, const Vec3& p);
+
 // The standard plane of an index with its colour and label ("Top", "Right", "Front").
 PlaneOverlay standard_plane_overlay(std::uint8_t index);
 

@@ -74,10 +74,11 @@ void paint_reference_geometry_preview(Painter& painter, const Camera& camera, co
 
 void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& viewport,
                             const CoordinateSystemValue& frame) {
-    const auto origin = view_point(camera, viewport, frame.origin);
+    const ViewProjector project(camera, viewport);
+    const auto origin = project(frame.origin);
     if (!origin) return;
     for (const TriadAxis& axis : kTriadAxes) {
-        const auto end = view_point(camera, viewport, frame.origin + kCoordinateAxisLength * (frame.*axis.axis));
+        const auto end = project(frame.origin + kCoordinateAxisLength * (frame.*axis.axis));
         if (!end) continue;
         painter.line(*origin, *end, {2.5f, axis.color});
         painter.text(*end + Pos2{3, -3}, TextAlign::LeftCenter, axis.letter,

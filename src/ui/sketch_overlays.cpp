@@ -28,12 +28,12 @@ bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); 
 
 class SketchPen {
 public:
-    SketchPen(Painter& painter, const Camera& camera, const Rect& viewport, const Plane& plane, Stroke stroke)
-        : painter_(painter), camera_(camera), viewport_(viewport), plane_(plane), stroke_(stroke) {}
+    SketchPen(Painter& painter, const ViewProjector& project, const Plane& plane, Stroke stroke)
+        : painter_(painter), project_(project), plane_(plane), stroke_(stroke) {}
 
     std::optional<Pos2> at(const Vec2& p) const {
         if (!finite(p)) return std::nullopt;
-        return view_point(camera_, viewport_, plane_.to_3d(p));
+        return project_(plane_.to_3d(p));
     }
 
     void segment(const Vec2& a, const Vec2& b) const {
@@ -90,8 +90,7 @@ public:
 
 private:
     Painter& painter_;
-    const Camera& camera_;
-    const Rect& viewport_;
+    const ViewProjector& project_;
     const Plane& plane_;
     Stroke stroke_;
 };
@@ -134,7 +133,8 @@ Stroke sketch_overlay_stroke(bool selected) {
 
 void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& viewport, const sketch::Sketch& sketch,
                           const Plane& plane, Stroke stroke) {
-    const SketchPen pen(painter, camera, viewport, plane, stroke);
+    const ViewProjector project(camera, viewport);
+    const SketchPen pen(painter, project, plane, stroke);
     for (const auto& [id, entity] : sketch.entities) {
         if (id == sketch.origin || sketch.vertex_links.contains(id)) continue;
         paint_entity(pen, entity.geo, entity.construction);

@@ -34,6 +34,8 @@
 #include "ui/document_session.h"
 #include "ui/edit_target.h"
 #include "ui/feature_tree_state.h"
+#include "ui/overlay_hooks.h"
+#include "ui/plane_drag.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
@@ -51,6 +53,8 @@ struct AppHooks {
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;
+    // What the 3D view's overlays draw and offer for pages, sketch mode and assemblies.
+    ViewOverlayHooks overlays;
 };
 
 // The file the last successful save wrote, and when it finished (monotonic clock).
@@ -183,6 +187,8 @@ struct AppState : DocumentSession {
     FeatureTreeState tree;
     PanelEditState panel_edit;
     EditTargetHooks edit_hooks;
+    // ---- the Ctrl-drag making an offset plane, from press to release or Escape
+    std::optional<PlaneDragState> plane_drag;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

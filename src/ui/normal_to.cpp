@@ -6,6 +6,7 @@
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/app_state.h"
+#include "ui/plane_drag.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {
@@ -14,16 +15,6 @@ namespace {
 
 constexpr std::string_view kSelectOne = "Select one planar face, reference plane, or sketch for Normal To";
 constexpr std::string_view kClickCurved = "Click the curved face directly, then press Space for Normal To";
-
-PlaneResolution rebuild_resolution(const AppState& state) {
-    PlaneResolution context;
-    context.outcome = [&state](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
-        const auto found = state.rebuild_result.feature_results.find(id);
-        if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
-        return PlaneRefOutcome{found->second.topology.get(), found->second.plane};
-    };
-    return context;
-}
 
 // The standard planes by their selection byte: 0 XY, 1 YZ, 2 XZ.
 Plane standard_plane(std::uint8_t index) {
@@ -65,7 +56,7 @@ const std::map<std::string, NamedView>& current_named_views(const AppState& stat
 std::optional<Plane> sketch_plane_frame(const AppState& state, const SketchId& sketch) {
     const auto found = state.part.sketches.find(sketch);
     if (found == state.part.sketches.end()) return std::nullopt;
-    auto plane = resolve_sketch_plane_spec(rebuild_resolution(state), found->second);
+    auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), found->second);
     if (!plane) return std::nullopt;
     return *plane;
 }
@@ -74,7 +65,7 @@ std::optional<Plane> reference_plane_frame(const AppState& state, const PlaneRef
     if (const auto* datum = std::get_if<plane_ref::Reference>(&plane)) {
         return standard_plane(static_cast<std::uint8_t>(datum->value));
     }
-    auto resolved = resolve_plane_ref(rebuild_resolution(state), plane);
+    auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
     if (!resolved) return std::nullopt;
     return *resolved;
 }
@@ -84,7 +75,7 @@ bool cmd_normal_to_sketch(AppState& state, const SketchId& sketch) {
     if (!placement) return false;
     Vec3 point = placement->origin;
     const auto node = state.part.sketches.find(sketch);
-    if (auto base = resolve_plane_ref(rebuild_resolution(state), node->second.plane)) point = base->origin;
+    if (auto base = resolve_plane_ref(rebuild_plane_resolution(state), node->second.plane)) point = base->origin;
     return turn_to_plane(state, *placement, point);
 }
 

@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "ui/heads_up_toolbar.h"
+#include "ui/reference_overlays.h"
 #include "ui/reference_planes.h"
 
 namespace cad::ui {
@@ -21,6 +24,16 @@ bool banner(UiContext& ctx, std::string_view text, const std::string& hover) {
         ImGui::EndTooltip();
     }
     return r.clicked;
+}
+
+// The overlay window being built: its rectangle and whether the pointer is over it.
+Response current_window_response() {
+    Response r;
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    r.rect = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
+    r.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem | ImGuiHoveredFlags_ChildWindows);
+    return r;
 }
 
 }  // namespace
@@ -42,11 +55,30 @@ Response show_floating_overlay(UiContext& ctx, const OverlayArea& area, OverlayF
     Response r;
     if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags)) {
         body(ctx);
-        const ImVec2 pos = ImGui::GetWindowPos();
-        const ImVec2 size = ImGui::GetWindowSize();
-        r.rect = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
-        r.hovered =
-            ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem | ImGuiHoveredFlags_ChildWindows);
+        r = current_window_response();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    return r;
+}
+
+Pos2 sized_list_overlay_size(const Rect& anchor, float base, float factor, float extra) {
+    return {base + factor * extra, std::max(anchor.height(), 1.0f)};
+}
+
+Response show_sized_list_overlay(UiContext& ctx, const OverlayArea& area, const Rect& anchor, float base, float factor,
+                                 float extra, const std::function<void(UiContext&)>& body) {
+    const Pos2 size = sized_list_overlay_size(anchor, base, factor, extra);
+    ImGui::SetNextWindowPos(ImVec2(area.position.x, area.position.y), ImGuiCond_Always,
+                            ImVec2(area.pivot.x, area.pivot.y));
+    ImGui::SetNextWindowContentSize(ImVec2(size.x, size.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    Response r;
+    if (ImGui::Begin(area.id.c_str(), nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
+        if (ImGui::BeginChild("##sized_list", ImVec2(size.x, size.y), false)) body(ctx);
+        ImGui::EndChild();
+        r = current_window_response();
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
@@ -85,6 +117,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
 void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
                          std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early) {
     draw_reference_planes(painter, state, viewport);
+    draw_reference_overlays(painter, state, viewport);
     paint_view_cube(painter, viewport, state.camera, early.cube, state.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr double kFeaturePlaneHalfSize = 150;
 
-std::optional<Pos2> project(const Camera& camera, const Rect& viewport, const Vec3& p) {
-    const auto s = camera_world_to_screen(camera, p, viewport.width(), viewport.height());
-    if (!s) return std::nullopt;
-    return Pos2{viewport.min.x + static_cast<float>((*s)[0]), viewport.min.y + static_cast<float>((*s)[1])};
-}
-
 std::uint8_t boosted(std::uint8_t c, float factor) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * factor + 0.5f, 0.0f, 255.0f));
 }
@@ -42,6 +36,33 @@ bool feature_highlighted(const AppState& state, const FeatureId& feature) {
 }
 
 }  // namespace
+
+ViewProjector::ViewProjector(const Camera& camera, const Rect& viewport)
+    : viewport_(viewport),
+      orthographic_(camera.projection == Projection::Orthographic),
+      valid_(viewport.width() > 0 && viewport.height() > 0) {
+    if (!valid_) return;
+    clip_ = camera_matrices(camera, static_cast<double>(viewport.width()) / viewport.height());
+    view_ = camera_view_matrix(camera);
+}
+
+std::optional<Pos2> ViewProjector::operator()(const Vec3& p) const {
+    if (!valid_) return std::nullopt;
+    const auto clip = mat4_apply(clip_, {p[0], p[1], p[2], 1});
+    if (!(clip[3] > 1e-12)) return std::nullopt;
+    const double nx = clip[0] / clip[3];
+    const double ny = clip[1] / clip[3];
+    if (!std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
+    // An orthographic view keeps w at 1: what lies behind the eye has a positive view depth.
+    if (orthographic_ && mat4_apply(view_, {p[0], p[1], p[2], 1})[2] >= 0) return std::nullopt;
+    const double w = viewport_.width(), h = viewport_.height();
+    return Pos2{viewport_.min.x + static_cast<float>((nx + 1) * 0.5 * w),
+                viewport_.min.y + static_cast<float>((1 - ny) * 0.5 * h)};
+}
+
+std::optional<Pos2> view_point(const Camera& camera, const Rect& viewport, const Vec3& p) {
+    return ViewProjector(camera, viewport)(p);
+}
 
 PlaneOverlay standard_plane_overlay(std::uint8_t index) {
     static constexpr std::array<std::string_view, 3> kNames{"Top", "Right", "Front"};
@@ -63,9 +84,10 @@ std::vector<Pos2> plane_overlay_outline(const Camera& camera, const Rect& viewpo
     const std::array<Vec3, 4> corners{
         plane.origin - h * plane.u - h * plane.v, plane.origin + h * plane.u - h * plane.v,
         plane.origin + h * plane.u + h * plane.v, plane.origin - h * plane.u + h * plane.v};
+    const ViewProjector project(camera, viewport);
     std::vector<Pos2> points;
     for (const Vec3& c : corners) {
-        if (auto p = project(camera, viewport, c)) points.push_back(*p);
+        if (auto p = project(c)) points.push_back(*p);
     }
     return points;
 }
@@ -100,7 +122,8 @@ void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const 
     double d = 80.0 * pixel;
     d = std::isnan(d) ? plane.half_size : std::min(d, plane.half_size);
     d = std::max(d, 0.0) / std::sqrt(2.0);
-    if (auto at = project(camera, viewport, plane.origin + d * plane.v - d * plane.u); at && viewport.contains(*at)) {
+    if (auto at = view_point(camera, viewport, plane.origin + d * plane.v - d * plane.u);
+        at && viewport.contains(*at)) {
         const Color32 text = dark ? Color32{190, 200, 215, 255} : Color32{115, 123, 136, 255};
         painter.text(*at, TextAlign::LeftTop, plane.name, FontSpec{14.0f, FontFamily::proportional()}, text);
     }
@@ -162,8 +185,8 @@ std::optional<ScreenArrow> offset_plane_arrow(const Camera& camera, const Rect& 
     const PlaneFrame frame = standard_plane_at(std::min<int>(base, 2), offset);
     const Vec3 n = normalized(frame.normal());
     const Vec3 p = frame.origin;
-    const auto a = project(camera, viewport, p);
-    const auto b = project(camera, viewport, p + n);
+    const auto a = view_point(camera, viewport, p);
+    const auto b = view_point(camera, viewport, p + n);
     if (!a || !b) return std::nullopt;
     const Pos2 d = *b - *a;
     if (!(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y > 1e-6)) return std::nullopt;

@@ -42,6 +42,25 @@ struct PlanePick {
     Vec3 point{0, 0, 0};
 };
 
+// World points on the screen of the view rectangle for one camera, its matrices made once for
+// the many points a frame's overlays project; the same answers as camera_world_to_screen: none
+// behind the eye.
+class ViewProjector {
+public:
+    ViewProjector(const Camera& camera, const Rect& viewport);
+    std::optional<Pos2> operator()(const Vec3& p) const;
+
+private:
+    Mat4 clip_{};
+    Mat4 view_{};
+    Rect viewport_;
+    bool orthographic_ = false;
+    bool valid_ = false;
+};
+
+// One point through a projector of its own.
+std::optional<Pos2> view_point(const Camera& camera, const Rect& viewport, const Vec3& p);
+
 // The standard plane of an index with its colour and label ("Top", "Right", "Front").
 PlaneOverlay standard_plane_overlay(std::uint8_t index);
 

@@ -10,9 +10,11 @@
 #include "document/bodies.h"
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
+#include "ui/floating_bars.h"
 #include "ui/input_queries.h"
 #include "ui/overlays.h"
 #include "ui/pick_candidates.h"
+#include "ui/plane_drag.h"
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
@@ -175,6 +177,7 @@ void cancel_viewport_drags(AppState& state) {
         state.section_status_text.reset();
         state.status_text = "Section drag cancelled";
     }
+    cancel_plane_drag(state);
 }
 
 }  // namespace
@@ -390,7 +393,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.busy = busy;
     nav.over_heads_up = overlays.over_heads_up;
     nav.sketch_mode = sketch_mode(state.editor_mode);
-    nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active;
+    nav.interaction_holds_pointer =
+        state.section_drag_active || state.box_selection.active || state.plane_drag.has_value();
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
@@ -422,6 +426,20 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         // The toolbar and the cube hold the pointer they are under.
         part_pointer.blocked = busy || overlays.over_controls();
         part_pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        // A Ctrl-drag from a plane or planar face makes an offset plane instead of a window.
+        PlaneDragInput plane_input;
+        plane_input.drag_started = part_pointer.box.drag_started;
+        plane_input.drag_stopped = part_pointer.box.drag_stopped;
+        if (in.press_origin()) plane_input.press = *in.press_origin() - rect.min;
+        if (in.hover_pos()) plane_input.pointer = *in.hover_pos() - rect.min;
+        plane_input.view_size = rect.size();
+        plane_input.ctrl = part_pointer.ctrl;
+        plane_input.blocked = part_pointer.blocked;
+        if (plane_drag_step(state, scene.instances, plane_input)) {
+            part_pointer.box.drag_started = false;
+            part_pointer.click.reset();
+            part_pointer.holds_pointer = true;
+        }
         const std::vector<SelectionItem> selection_before = state.selection;
         const std::optional<SelectionItem> hovered_before = state.hovered;
         route_part_pointer(state, scene.instances, part_pointer);
@@ -448,6 +466,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
     }
     draw->PopClipRect();
+    show_floating_bars(ctx, state, rect);
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
     if (response.drag_stopped && in.button(PointerButton::Middle).released)
@@ -455,7 +474,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.camera.animation || response.dragged || state.box_selection.active) ctx.request_repaint();
+    if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag)
+        ctx.request_repaint();
     return response;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <any>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -120,6 +121,19 @@ protected:
         ui::request_rebuild(state);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    }
+
+    // The pointer moved to (px, py) of the window, and three frames for the view to answer.
+    void move(const X11Client& x, Window w, int px, int py) {
+        x.move_pointer(w, px, py);
+        frames(3);
+    }
+    // The window's picture after the next frames; none when no screenshot came.
+    std::shared_ptr<const ui::ColorImage> capture() {
+        screenshot.reset();
+        shell->ui().request_screenshot(std::any(1));
+        for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
+        return screenshot;
     }
 
     TempDir dir;

@@ -28,22 +28,12 @@ constexpr int kHover[3] = {247, 181, 106};
 
 class SelectionWindow : public MainWindow {
 protected:
-    void move(const X11Client& x, Window w, int px, int py) {
-        x.move_pointer(w, px, py);
-        frames(3);
-    }
     void click(const X11Client& x, Window w, int px, int py, unsigned state = 0) {
         move(x, w, px, py);
         x.button(w, px, py, 1, true, state);
         frames(2);
         x.button(w, px, py, 1, false, state | Button1Mask);
         frames(3);
-    }
-    std::shared_ptr<const ui::ColorImage> capture() {
-        screenshot.reset();
-        shell->ui().request_screenshot(std::any(1));
-        for (int i = 0; i < 5 && !screenshot; ++i) frames(1);
-        return screenshot;
     }
     static bool near_colour(const ui::ColorImage& img, int px, int py, const int (&rgb)[3]) {
         const std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(py) * img.width + px) * 4;

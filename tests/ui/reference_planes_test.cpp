@@ -1,8 +1,8 @@
-// The plane overlays of the view: the pick meets the nearest plane along the ray inside its
-// square and never one the ray runs parallel to; an edge-on plane is not drawn; the fill, outline
-// and label of a quad, the label never farther than 80 pixels from the origin nor beyond the
-// corner; the offset arrow, and its collapse when looking along the normal; which planes are
-// candidates (shown or selected standard planes only).
+// The plane overlays of the view: one frame's projector answers as the camera does; the pick meets the nearest plane
+// along the ray inside its square and never one the ray runs parallel to; an edge-on plane is not drawn; the fill,
+// outline and label of a quad, the label never farther than 80 pixels from the origin nor beyond the corner; the offset
+// arrow, and its collapse when looking along the normal; which planes are candidates (shown or selected standard planes
+// only).
 #include "ui/reference_planes.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,26 @@ Camera front_view(double distance) {
     camera_set_standard_view(c, StandardView::Front);
     c.distance = distance;
     return c;
+}
+
+TEST(ViewProjector, AnswersAsTheCameraDoes) {
+    const Rect offset_view{{30, 40}, {830, 640}};
+    Camera ortho = default_camera();
+    ortho.projection = Projection::Orthographic;
+    for (const Camera& camera : {default_camera(), ortho, front_view(50)}) {
+        const ViewProjector project(camera, offset_view);
+        for (const Vec3& p : {Vec3{0, 0, 0}, Vec3{120, -40, 35}, Vec3{0, -60, 0}, camera_eye(camera),
+                              camera_eye(camera) * 2.0, Vec3{1e300, 0, 0}}) {
+            const auto expected = camera_world_to_screen(camera, p, 800, 600);
+            const auto got = project(p);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            if (got) {
+                EXPECT_NEAR(got->x, 30 + (*expected)[0], 1e-3);
+                EXPECT_NEAR(got->y, 40 + (*expected)[1], 1e-3);
+            }
+        }
+    }
+    EXPECT_FALSE(ViewProjector(default_camera(), Rect{{0, 0}, {0, 600}})({0, 0, 0})) << "an empty view shows nothing";
 }
 
 TEST(PlaneOverlayDrawing, QuadLabelAndEdgeOn) {

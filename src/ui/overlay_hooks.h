@@ -1,0 +1,53 @@
+#pragma once
+// What the 3D view's overlays ask of parts of the program that own the data: the reference
+// geometry an open Plane or Axis page previews, the 3D sketch being edited, the assembly's move
+// triad and Quick Mate bar, and leaving sketch mode or an in-context part edit. Each hook may be
+// left empty; the view then draws or offers nothing for it. The application state holds them
+// (`AppHooks::overlays`); they run on the user-interface thread inside a frame.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cad_core/vec.h"
+#include "geometry/profile.h"
+
+namespace cad::ui {
+
+struct AppState;
+class Painter;
+class UiContext;
+struct Rect;
+
+// The reference geometry of an open page: an axis through two points or a plane, with the
+// page's label.
+struct PreviewAxis {
+    Vec3 start{0, 0, 0};
+    Vec3 end{0, 0, 1};
+};
+struct ReferenceGeometryPreview {
+    std::optional<PreviewAxis> axis;
+    std::optional<Plane> plane;
+    std::string label;
+};
+
+struct ViewOverlayHooks {
+    // The open Plane or Axis page's geometry; none while no such page resolves.
+    std::function<std::optional<ReferenceGeometryPreview>(const AppState&)> reference_geometry_preview;
+    // Paints the 3D sketch shown in 3D sketch mode over the view rectangle.
+    std::function<void(Painter&, const AppState&, const Rect&)> sketch3d_overlay;
+    // Assembly mode: paints the move triad of the active component.
+    std::function<void(Painter&, const AppState&, const Rect&)> move_triad;
+    // Assembly mode: whether Quick Mate offers mate kinds for the current picks, and the bar's
+    // body (one button per kind).
+    std::function<bool(const AppState&)> quick_mate_offered;
+    std::function<void(UiContext&, AppState&)> quick_mate_bar;
+    // The name of the part edited inside an assembly; none outside such an edit.
+    std::function<std::optional<std::string>(const AppState&)> in_context_part;
+    // Ends the in-context edit and returns to the assembly.
+    std::function<void(AppState&)> exit_edit_part;
+    // Leaves sketch mode, keeping what was drawn; empty: back to part mode at once.
+    std::function<void(AppState&)> exit_sketch;
+};
+
+}  // namespace cad::ui

@@ -28,8 +28,8 @@ void append_pos(std::string& out, std::string_view key, Pos2 p) {
 }
 
 void append_modifiers(std::string& out, const Modifiers& m) {
-    out += fmt::format("Modifiers {{ alt: {}, ctrl: {}, shift: {}, mac_cmd: {}, command: {} }}", m.alt, m.ctrl,
-                       m.shift, m.mac_cmd, m.command);
+    out += fmt::format("Modifiers {{ alt: {}, ctrl: {}, shift: {}, mac_cmd: {}, command: {} }}", m.alt, m.ctrl, m.shift,
+                       m.mac_cmd, m.command);
 }
 
 std::string_view button_name(PointerButton b) {
@@ -139,8 +139,8 @@ void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std:
     raw.events = std::move(kept);
 
     if (!key_kinds.empty())
-        append_log_line(log_path,
-                        fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
+        append_log_line(
+            log_path, fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
     if (tracked) {
         std::vector<std::string>& dropped = input.tracking.dropped;
         dropped.insert(dropped.end(), pointer_texts.begin(), pointer_texts.end());

@@ -59,7 +59,8 @@ std::expected<UiQaNode, std::string> qa_find_accessible_target(std::span<const U
     }
     if (count == 1) return *found;
     if (count == 0)
-        return std::unexpected(fmt::format("accessible target {} {} was not rendered", role, qa_selector_text(selector)));
+        return std::unexpected(
+            fmt::format("accessible target {} {} was not rendered", role, qa_selector_text(selector)));
     return std::unexpected(fmt::format("accessible target {} {} is ambiguous ({} matching nodes)", role,
                                        qa_selector_text(selector), count));
 }
@@ -101,8 +102,9 @@ std::optional<std::string> qa_reopen_guard(AppState& state, const std::filesyste
     if (!tab) return std::nullopt;
     const SessionSummary& s = *std::ranges::find(sessions, *tab, &SessionSummary::index);
     if (!s.active || !s.dirty || discard) return std::nullopt;
-    return fmt::format("reopening {} would discard the unsaved changes in that tab; save first or pass \"discard\": true",
-                       lossy_path_text(path));
+    return fmt::format(
+        "reopening {} would discard the unsaved changes in that tab; save first or pass \"discard\": true",
+        lossy_path_text(path));
 }
 
 std::expected<std::size_t, std::string> qa_select_session(AppState& state, std::size_t index) {

@@ -64,10 +64,10 @@ TEST(QaAccessTree, EmptyTreeHasNoWalkNoRecordsAndNoNodes) {
 TEST(QaAccessTree, WalkListsEachIdOnceLastSiblingFirstAndSkipsMissingNodes) {
     // 2 and 3 share child 4; 3 also lists 2 (a cycle back up); 9 has no node.
     for (bool indexed : {true, false}) {
-        const UiAccessTree t = tree_of({unlabelled(1, AccessRole::Window, {2, 3, 9}),
-                                        node(2, AccessRole::Button, "a", {4}), node(3, AccessRole::Button, "b", {4, 2}),
-                                        node(4, AccessRole::Label, "c", {3})},
-                                       indexed);
+        const UiAccessTree t =
+            tree_of({unlabelled(1, AccessRole::Window, {2, 3, 9}), node(2, AccessRole::Button, "a", {4}),
+                     node(3, AccessRole::Button, "b", {4, 2}), node(4, AccessRole::Label, "c", {3})},
+                    indexed);
         EXPECT_EQ(ui_node_walk(t), (std::vector<WidgetId>{1, 3, 2, 4})) << indexed;
         ASSERT_NE(ui_node_by_id(t, 4), nullptr);
         EXPECT_EQ(ui_node_by_id(t, 9), nullptr);
@@ -112,8 +112,8 @@ TEST(QaAccessTree, RecordsSortByRoleThenNameWithAbsentNamesFirstAndTiesInWalkOrd
     valued.value = "v";
     const UiAccessTree t =
         tree_of({unlabelled(1, AccessRole::Window, {2, 3, 4, 5, 6, 7}), node(2, AccessRole::Label, "Z"),
-                 node(3, AccessRole::Button, "OK"), node(4, AccessRole::Button, "OK"), node(5, AccessRole::CheckBox, "a"),
-                 valued, node(7, AccessRole::Button, "Cancel")});
+                 node(3, AccessRole::Button, "OK"), node(4, AccessRole::Button, "OK"),
+                 node(5, AccessRole::CheckBox, "a"), valued, node(7, AccessRole::Button, "Cancel")});
     const std::vector<UiQaNode> records = collect_ui_nodes(t);
     std::vector<std::pair<std::string, WidgetId>> got;
     for (const UiQaNode& r : records) got.emplace_back(r.role, r.id);
@@ -137,9 +137,9 @@ TEST(QaAccessTree, NameTestAndSearchesMatchBytesAndKeepTheTwoListsApart) {
     labelled.labelled_by = {7};
     AccessNode labeller = unlabelled(7, AccessRole::Label);
     labeller.value = "Depth";
-    const UiAccessTree t = tree_of({unlabelled(1, AccessRole::Window, {2, 3, 4, 5, 6, 7, 8}), settable,
-                                    settable_read_only, plain, read_only, labelled, labeller,
-                                    node(8, AccessRole::Label, "Depth")});
+    const UiAccessTree t =
+        tree_of({unlabelled(1, AccessRole::Window, {2, 3, 4, 5, 6, 7, 8}), settable, settable_read_only, plain,
+                 read_only, labelled, labeller, node(8, AccessRole::Label, "Depth")});
 
     EXPECT_EQ(find_settable_nodes_by_name(t, "Depth"), (std::vector<WidgetId>{3, 2}));
     EXPECT_EQ(find_text_inputs_by_name(t, "Depth"), (std::vector<WidgetId>{6, 4}));
@@ -200,7 +200,8 @@ TEST_F(QaAccessFrames, TheApplicationFrameShowsTheViewportAsAnImageWithUsableBou
 // ---- lookups -----------------------------------------------------------------------------------
 
 UiQaNode record(std::string role, std::optional<std::string> name, std::optional<UiQaBounds> bounds = std::nullopt,
-                std::optional<std::string> description = std::nullopt, std::optional<std::string> value = std::nullopt) {
+                std::optional<std::string> description = std::nullopt,
+                std::optional<std::string> value = std::nullopt) {
     UiQaNode n;
     n.role = std::move(role);
     n.name = std::move(name);
@@ -268,7 +269,7 @@ TEST(QaLookups, NodeInADescribedRowUsesTheRowsVerticalBandOnly) {
     const UiQaBounds row{0, 100, 200, 20};
     std::vector<UiQaNode> nodes{
         record("Label", "Boss-Extrude1", row, "Boss-Extrude1"),
-        record("Button", "Hide", UiQaBounds{900, 110, 20, 20}),  // far right, in the band
+        record("Button", "Hide", UiQaBounds{900, 110, 20, 20}),   // far right, in the band
         record("Button", "Delete", UiQaBounds{10, 120, 20, 20}),  // its top is the row's bottom
         record("Button", "Delete", UiQaBounds{10, 80, 20, 20}),   // its bottom is the row's top
         record("Button", "Edit", UiQaBounds{10, 119.5, 20, 20}),
@@ -350,8 +351,8 @@ TEST_F(QaSessions, SelectionByIndexOrPathAndItsTexts) {
     EXPECT_EQ(qa_select_session(state, dir.path() / "b" / "Assembly1.cadpart"), 1u);
     const auto unknown = qa_select_session(state, dir.path() / "none.cadpart");
     ASSERT_FALSE(unknown);
-    EXPECT_EQ(unknown.error(),
-              "no open session has the path " + (dir.path() / "none.cadpart").string() + ": 2 open (0:Part1, 1:Assembly1)");
+    EXPECT_EQ(unknown.error(), "no open session has the path " + (dir.path() / "none.cadpart").string() +
+                                   ": 2 open (0:Part1, 1:Assembly1)");
 
     // A path open in two tabs selects the lower index.
     push_session_tab(state, new_part_document("Again"), EditorMode::Part, std::nullopt,
@@ -372,8 +373,9 @@ TEST_F(QaSessions, SummaryJsonListsItsEightMembersInKeyOrder) {
         ASSERT_TRUE(j) << j.error();
         texts.push_back(json::to_compact_text(*j));
     }
-    EXPECT_EQ(texts[2],
-              R"({"active":true,"dirty":false,"edit_counter":0,"feature_count":0,"index":2,"kind":"Part","name":"Part7","path":null})");
+    EXPECT_EQ(
+        texts[2],
+        R"({"active":true,"dirty":false,"edit_counter":0,"feature_count":0,"index":2,"kind":"Part","name":"Part7","path":null})");
     EXPECT_EQ(texts[3], R"({"active":false,"dirty":false,"edit_counter":0,"feature_count":0,"index":3,"kind":"Part",)"
                         R"("name":"Part8","path":")" +
                             blank_stem.string() + R"("})")

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 // The names of the events' kinds, in order, for comparing event lists.
 std::vector<std::string> kinds(const std::vector<InputEvent>& events) {
-    static constexpr const char* kNames[] = {"Key",    "Text",        "Paste",  "PointerMoved", "PointerButton",
-                                             "PointerGone", "Scroll", "Focus",  "Screenshot"};
+    static constexpr const char* kNames[] = {"Key",         "Text",   "Paste", "PointerMoved", "PointerButton",
+                                             "PointerGone", "Scroll", "Focus", "Screenshot"};
     std::vector<std::string> out;
     for (const InputEvent& e : events) out.emplace_back(kNames[e.index()]);
     return out;
@@ -86,8 +86,15 @@ TEST_F(QaInputHook, IsolatedAndLiveRunsKeepWhatTheyShould) {
          true,
          {moved, scrolled, "Key", "Text"},
          true},
-        {"isolated, batch without tracking", false, press, false, {"Focus", "PointerButton"}, Modifiers::with_shift(),
-         true, {}, true},
+        {"isolated, batch without tracking",
+         false,
+         press,
+         false,
+         {"Focus", "PointerButton"},
+         Modifiers::with_shift(),
+         true,
+         {},
+         true},
         {"live, nothing queued",
          true,
          std::nullopt,
@@ -137,7 +144,8 @@ TEST_F(QaInputHook, IsolatedAndLiveRunsKeepWhatTheyShould) {
 
 TEST_F(QaInputHook, OneBatchPerFrameSoAPressAndItsReleaseNeverShareOne) {
     QaInputState input;
-    input.queue.push_back({{PointerMovedEvent{{3, 4}}, PointerButtonEvent{{3, 4}, PointerButton::Primary, true, {}}}, {}});
+    input.queue.push_back(
+        {{PointerMovedEvent{{3, 4}}, PointerButtonEvent{{3, 4}, PointerButton::Primary, true, {}}}, {}});
     input.queue.push_back({{PointerButtonEvent{{3, 4}, PointerButton::Primary, false, {}}}, {}});
     std::vector<std::vector<std::string>> frames;
     for (int i = 0; i < 3; ++i) {
@@ -145,7 +153,8 @@ TEST_F(QaInputHook, OneBatchPerFrameSoAPressAndItsReleaseNeverShareOne) {
         qa_raw_input_hook(input, raw, false, static_cast<std::uint64_t>(i), log());
         frames.push_back(kinds(raw.events));
     }
-    EXPECT_EQ(frames, (std::vector<std::vector<std::string>>{{"PointerMoved", "PointerButton"}, {"PointerButton"}, {}}));
+    EXPECT_EQ(frames,
+              (std::vector<std::vector<std::string>>{{"PointerMoved", "PointerButton"}, {"PointerButton"}, {}}));
     EXPECT_TRUE(log_lines(log()).empty()) << "nothing of the platform's was dropped";
 }
 
@@ -183,7 +192,9 @@ protected:
         input.queue.push_back({{PointerButtonEvent{at, PointerButton::Primary, false, modifiers}}, modifiers});
         while (!input.queue.empty()) frame();
     }
-    Pos2 centre() const { return {(button_rect.min.x + button_rect.max.x) / 2, (button_rect.min.y + button_rect.max.y) / 2}; }
+    Pos2 centre() const {
+        return {(button_rect.min.x + button_rect.max.x) / 2, (button_rect.min.y + button_rect.max.y) / 2};
+    }
 
     UiContext ctx;
     QaInputState input;
@@ -230,12 +241,13 @@ TEST_F(QaClickFrames, APressOnNothingDoesNotRegisterAndIsLogged) {
     EXPECT_FALSE(t.clicked);
     EXPECT_FALSE(t.press_target);
     EXPECT_FALSE(t.click_target);
-    EXPECT_EQ(qa_click_check(t),
-              "the injected click did not register as a click (held 0.017 s; Dear ImGui allows 0.8 s and 6 pt of motion)");
+    EXPECT_EQ(
+        qa_click_check(t),
+        "the injected click did not register as a click (held 0.017 s; Dear ImGui allows 0.8 s and 6 pt of motion)");
 
     const json::JsonValue report = qa_end_click_tracking(input, 4, dir.path() / "app.log");
-    EXPECT_EQ(log_lines(dir.path() / "app.log"), std::vector<std::string>{"command 000004 input: " +
-                                                                          json::to_compact_text(report)});
+    EXPECT_EQ(log_lines(dir.path() / "app.log"),
+              std::vector<std::string>{"command 000004 input: " + json::to_compact_text(report)});
     EXPECT_EQ(json::to_compact_text(report),
               R"({"click_target":null,"clicked":false,"dropped_platform_events":[],"held_s":0.016666666666666666,)"
               R"("press_target":null,"released":true})");

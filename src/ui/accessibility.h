@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,9 @@ namespace cad::ui {
 
 // A widget's stable id: the toolkit's id of the item (hash of its label and id stack).
 using WidgetId = std::uint32_t;
+// The id of the tree's root: the toolkit gives no item the id 0, and widgets outside any window
+// name 0 as their window, so they hang below the root.
+inline constexpr WidgetId kAccessRootId = 0;
 
 enum class AccessRole : std::uint8_t {
     Unknown,
@@ -51,6 +55,8 @@ std::string_view access_role_name(AccessRole role);
 // the test mode's clients name roles; and the role of such a name, matched exactly.
 std::string_view access_role_title(AccessRole role);
 std::optional<AccessRole> access_role_from_title(std::string_view title);
+// The titles of a list of roles, in its order.
+std::vector<std::string_view> access_role_titles(std::span<const AccessRole> roles);
 
 enum class AccessAction : std::uint8_t { Click = 1, Focus = 2, SetValue = 4 };
 std::string_view access_action_name(AccessAction action);
@@ -77,6 +83,13 @@ struct AccessNode {
     bool focused = false;
     WidgetId window = 0;
     std::uint32_t order = 0;  // creation order within the frame
+    // The tree beyond the window a node was drawn in: nodes it groups (in order), the nodes whose
+    // text names it, whether it has a label of its own at all (the empty label is still a label;
+    // without one it is named through `labelled_by`), and a text field that cannot be edited.
+    std::vector<WidgetId> children;
+    std::vector<WidgetId> labelled_by;
+    bool has_label = true;
+    bool read_only = false;
 
     [[nodiscard]] bool has_action(AccessAction a) const { return (actions & static_cast<std::uint8_t>(a)) != 0; }
     void add_action(AccessAction a) { actions |= static_cast<std::uint8_t>(a); }

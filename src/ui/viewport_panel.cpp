@@ -8,6 +8,7 @@
 
 #include "cad_core/log.h"
 #include "document/bodies.h"
+#include "ui/access_descriptions.h"
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
 #include "ui/floating_bars.h"
@@ -18,6 +19,7 @@
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
+#include "ui/widgets.h"
 #include "ui/zoom_fit.h"
 #include "viewport/paint_callback.h"
 
@@ -314,6 +316,13 @@ ViewportResponse view_interaction(UiContext& ctx, const Rect& rect) {
     const bool active = ImGui::IsItemActive();
     const bool was_active = active || ImGui::IsItemDeactivated();
     r.hovered = ImGui::IsItemHovered();
+    // The view's accessible node and widget rectangle: the test mode finds the viewport by them
+    // and checks that its clicks land on it.
+    {
+        const Response item = last_item_response(ctx, true);
+        ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+        describe_widget(ctx, item, [] { return describe_area_image(kViewportImageName); });
+    }
     const InputState& in = ctx.input();
     for (PointerButton b : {PointerButton::Primary, PointerButton::Secondary, PointerButton::Middle}) {
         const ButtonFrame& f = in.button(b);

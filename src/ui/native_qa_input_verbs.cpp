@@ -4,6 +4,7 @@
 
 #include "ui/native_qa_input_verbs.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -20,71 +21,27 @@ namespace cad::ui {
 
 namespace {
 
-// ---- stand-ins for the lookups of native_qa_access (the unique-node finder, the node in a
-// described row, the settable fields and text inputs of a name); replaced by those when merged.
-
-std::string selector_text(const ClickTarget& target) {
-    return target.kind == ClickTarget::Kind::Name ? fmt::format("'{}'", target.text)
-                                                  : fmt::format("valued '{}'", target.text);
+UiQaSelector selector_of(const ClickTarget& target) {
+    return target.kind == ClickTarget::Kind::Name ? UiQaSelector::named(target.text)
+                                                  : UiQaSelector::valued(target.text);
 }
 
 std::expected<UiQaNode, std::string> unique_node(std::span<const UiQaNode> nodes, AccessRole role,
                                                  const ClickTarget& target) {
-    const std::string_view role_name = access_role_title(role);
-    const UiQaNode* found = nullptr;
-    std::size_t count = 0;
-    for (const UiQaNode& n : nodes) {
-        if (n.role != role_name) continue;
-        const auto& text = target.kind == ClickTarget::Kind::Name ? n.name : n.value;
-        if (!text || *text != target.text) continue;
-        if (count++ == 0) found = &n;
-    }
-    if (count == 0) {
-        return std::unexpected(
-            fmt::format("accessible target {} {} was not rendered", role_name, selector_text(target)));
-    }
-    if (count > 1) {
-        return std::unexpected(fmt::format("accessible target {} {} is ambiguous ({} matching nodes)", role_name,
-                                           selector_text(target), count));
-    }
-    return *found;
+    return qa_find_accessible_target(nodes, access_role_title(role), selector_of(target));
 }
 
 std::expected<UiQaNode, std::string> node_in_row(std::span<const UiQaNode> nodes, AccessRole role,
                                                  const ClickTarget& target, const std::string& row) {
-    const UiQaNode* row_node = nullptr;
-    std::size_t count = 0;
-    for (const UiQaNode& n : nodes) {
-        if (n.description && *n.description == row && count++ == 0) row_node = &n;
-    }
-    if (count == 0) return std::unexpected(fmt::format("no accessible row is described {}", qa_quoted(row)));
-    if (count > 1)
-        return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", qa_quoted(row), count));
-    if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
-    const UiQaBounds& r = *row_node->bounds;
-    std::vector<UiQaNode> in_row;
-    for (const UiQaNode& n : nodes) {
-        if (n.bounds && n.bounds->y < r.y + r.height && r.y < n.bounds->y + n.bounds->height) in_row.push_back(n);
-    }
-    auto found = unique_node(in_row, role, target);
-    if (!found) return std::unexpected(fmt::format("{} in row {}", found.error(), qa_quoted(row)));
-    return found;
-}
-
-bool is_text_input(AccessRole role) {
-    return role == AccessRole::TextInput || role == AccessRole::MultilineTextInput || role == AccessRole::SearchInput;
+    return qa_node_in_described_row(nodes, access_role_title(role), selector_of(target), row);
 }
 
 // The settable fields of that name first, then the text inputs that are not settable.
 std::vector<WidgetId> editable_fields_named(const UiAccessTree& tree, std::string_view name, std::size_t& settable) {
-    std::vector<WidgetId> out;
-    for (const AccessNode& n : tree.nodes) {
-        if (n.label == name && n.has_action(AccessAction::SetValue)) out.push_back(n.id);
-    }
+    std::vector<WidgetId> out = find_settable_nodes_by_name(tree, name);
     settable = out.size();
-    for (const AccessNode& n : tree.nodes) {
-        if (n.label == name && !n.has_action(AccessAction::SetValue) && is_text_input(n.role)) out.push_back(n.id);
-    }
+    for (WidgetId id : find_text_inputs_by_name(tree, name))
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     return out;
 }
 
@@ -211,7 +168,7 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
         }
     }
     const auto pos =
-        accessible_target_click_point(*node, access_role_title(request.role), selector_text(request.target),
+        accessible_target_click_point(*node, access_role_title(request.role), qa_selector_text(selector_of(request.target)),
                                       cx.ui.widget_rects(false), kQaClipMargin);
     if (!pos) return std::unexpected(pos.error());
     return qa_inject_click(cx.channel, cx.command, *pos, request.button, {});

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "json/text.h"
+#include "platform/user_files.h"
 #include "ui/app_files.h"
 #include "ui/close_prompts.h"
 #include "ui/command_availability.h"
@@ -25,8 +26,6 @@ namespace cad::ui {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string display(const fs::path& path) { return path.string(); }
 
 std::string os_error_text(int error) { return std::generic_category().message(error); }
 
@@ -56,15 +55,6 @@ std::string joined_extensions(std::span<const std::string_view> extensions) {
         text += e;
     }
     return text;
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Every folder from below the root down to `parent` belongs to this user and is closed to
@@ -109,7 +99,11 @@ constexpr std::array<ExportRow, 5> kExportRows{{
     {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl"},
     {QaExportFormat::Dxf, {"dxf", ""}, 1, CommandKind::ExportDrawingDxf, "Dxf", "dxf"},
     {QaExportFormat::Pdf, {"pdf", ""}, 1, CommandKind::ExportSheetPdf, "Pdf", "pdf"},
-    {QaExportFormat::FlatPatternDxf, {"dxf", ""}, 1, CommandKind::ExportFlatPatternDxf, "FlatPatternDxf",
+    {QaExportFormat::FlatPatternDxf,
+     {"dxf", ""},
+     1,
+     CommandKind::ExportFlatPatternDxf,
+     "FlatPatternDxf",
      "flat_pattern_dxf"},
 }};
 static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
@@ -131,40 +125,45 @@ bool path_extension_in(const fs::path& path, std::span<const std::string_view> e
     const auto extension = qa_path_extension(path);
     if (!extension || extension->empty() || !json::is_valid_utf8(*extension)) return false;
     for (const auto e : extensions) {
-        if (ascii_iequal(*extension, e)) return true;
+        if (ascii_equal_ignore_case(*extension, e)) return true;
     }
     return false;
 }
 
 std::expected<void, std::string> qa_check_write_path(const fs::path& path,
                                                      std::span<const std::string_view> extensions) {
-    if (!path.is_absolute()) return std::unexpected("path must be absolute: " + display(path));
+    if (!path.is_absolute()) return std::unexpected("path must be absolute: " + qa_path_text(path));
     if (!path_extension_in(path, extensions)) {
-        return std::unexpected("path must use ." + joined_extensions(extensions) + ": " + display(path));
+        return std::unexpected("path must use ." + joined_extensions(extensions) + ": " + qa_path_text(path));
     }
     const fs::path parent = path.parent_path();
     if (!path.has_filename() || parent.empty() || parent == path) {
-        return std::unexpected("path has no parent directory: " + display(path));
+        return std::unexpected("path has no parent directory: " + qa_path_text(path));
     }
     std::error_code ec;
     const fs::path canonical_parent = fs::canonical(parent, ec);
-    if (ec) return std::unexpected("parent directory must already exist: " + display(parent) + " (" + ec.message() + ")");
+    if (ec)
+        return std::unexpected("parent directory must already exist: " + qa_path_text(parent) + " (" + ec.message() +
+                               ")");
     auto root = qa_temp_root();
     if (!root) return std::unexpected(root.error());
     if (!lies_below(canonical_parent, *root)) {
-        return std::unexpected("QA writes are limited to paths below " + display(*root) + ": " + display(path));
+        return std::unexpected("QA writes are limited to paths below " + qa_path_text(*root) + ": " +
+                               qa_path_text(path));
     }
     // The canonical parent is below the root, but a link as the last folder could be turned
     // elsewhere between this check and the write.
     if (fs::is_symlink(fs::symlink_status(parent, ec))) {
-        return std::unexpected("parent directory must not be a symbolic link: " + display(parent));
+        return std::unexpected("parent directory must not be a symbolic link: " + qa_path_text(parent));
     }
     if (!folders_are_private(canonical_parent, *root)) {
-        return std::unexpected("parent directory must be this user's and closed to other users: " + display(parent));
+        return std::unexpected("parent directory must be this user's and closed to other users: " +
+                               qa_path_text(parent));
     }
     // A link counts as something there, even one pointing nowhere.
-    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found || (ec && ec != std::errc::no_such_file_or_directory)) {
-        return std::unexpected("refusing to overwrite " + display(path));
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found ||
+        (ec && ec != std::errc::no_such_file_or_directory)) {
+        return std::unexpected("refusing to overwrite " + qa_path_text(path));
     }
     return {};
 }
@@ -172,8 +171,8 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
 std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (errno == EEXIST || errno == ELOOP) return std::unexpected("refusing to overwrite " + display(path));
-        return std::unexpected("cannot create " + display(path) + " (" + os_error_text(errno) + ")");
+        if (errno == EEXIST || errno == ELOOP) return std::unexpected("refusing to overwrite " + qa_path_text(path));
+        return std::unexpected("cannot create " + qa_path_text(path) + " (" + os_error_text(errno) + ")");
     }
     ::close(fd);
     return {};
@@ -193,8 +192,8 @@ bool active_file_below_temp_root(const AppState& state) {
 
 std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCommand& command) {
     if (!is_command_available(state, command)) {
-        return std::unexpected(command_debug_text(command) + " is disabled: " +
-                               std::string(command_unavailable_reason(state, command)));
+        return std::unexpected(command_debug_text(command) +
+                               " is disabled: " + std::string(command_unavailable_reason(state, command)));
     }
     dispatch_app_command(state, command);
     return {};
@@ -206,13 +205,13 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
     AppState& state = cx.state;
     const fs::path& path = request.path;
     if (!path_extension_in(path, kQaDocumentExtensions)) {
-        return std::unexpected("open: path must be a .cadpart, .cadasm or .caddraw file: " + display(path));
+        return std::unexpected("open: path must be a .cadpart, .cadasm or .caddraw file: " + qa_path_text(path));
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        return std::unexpected("open: cannot read " + display(path) + " (" + os_error_text(errno) + ")");
+        return std::unexpected("open: cannot read " + qa_path_text(path) + " (" + os_error_text(errno) + ")");
     }
-    if (!S_ISREG(st.st_mode)) return std::unexpected("open: not a regular file: " + display(path));
+    if (!S_ISREG(st.st_mode)) return std::unexpected("open: not a regular file: " + qa_path_text(path));
 
     // The active tab's own file: reopening it over unsaved changes needs the discard flag, and
     // with it the file is loaded again, so the answer never claims an open that kept the edits.
@@ -220,7 +219,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
     const bool own_file = active_path && tab_index_for_path(state, path) == state.active_tab;
     const bool dirty = own_file && active_document_is_dirty(state);
     if (dirty && !request.discard) {
-        return std::unexpected("reopening " + display(path) +
+        return std::unexpected("reopening " + qa_path_text(path) +
                                " would discard the unsaved changes in that tab; save first or pass \"discard\": true");
     }
     std::error_code ec;
@@ -236,9 +235,9 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
     const auto opened = active_document_path(state);
     if (wanted_known && opened) {
         const fs::path got = fs::canonical(*opened, ec);
-        if (!ec && got == wanted) {
+        if (!ec && same_path_lexically(got, wanted)) {
             cx.command.outcome.note = "AppState::open_path, the File > Open post-dialog path";
-            return QaStep::settle({.kind = SettleThen::Kind::Sessions});
+            return qa_settle_then(SettleThen::Kind::Sessions);
         }
     }
     return std::unexpected("open failed: " + state.status_text);
@@ -248,7 +247,8 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Save&) {
     AppState& state = cx.state;
     if (!active_file_below_temp_root(state)) {
         if (const auto path = active_document_path(state)) {
-            return std::unexpected("save is limited to files below the temp root; the active file is " + display(*path));
+            return std::unexpected("save is limited to files below the temp root; the active file is " +
+                                   qa_path_text(*path));
         }
         return std::unexpected("the document has no file path yet; use save_as");
     }
@@ -277,8 +277,8 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Export& request) {
     if (auto checked = qa_check_write_path(request.path, extensions); !checked) return std::unexpected(checked.error());
     const AppCommand command(row.command);
     if (!is_command_available(cx.state, command)) {
-        return std::unexpected("export " + std::string(row.debug_name) + " is disabled: " +
-                               std::string(command_unavailable_reason(cx.state, command)));
+        return std::unexpected("export " + std::string(row.debug_name) +
+                               " is disabled: " + std::string(command_unavailable_reason(cx.state, command)));
     }
     // The exchange writers are not part of this version; nothing was written.
     return std::unexpected("export " + std::string(row.verb_name) + " is not available in this version");
@@ -290,19 +290,19 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::ArmFileDialog& request) {
     if (open) {
         std::error_code ec;
         if (!fs::is_regular_file(fs::status(path, ec))) {
-            return std::unexpected("arm_file_dialog: no file to open at " + display(path));
+            return std::unexpected("arm_file_dialog: no file to open at " + qa_path_text(path));
         }
     } else {
         const auto extension = qa_path_extension(path);
         if (!extension || extension->empty() || !json::is_valid_utf8(*extension)) {
-            return std::unexpected("arm_file_dialog: a save path needs an extension: " + display(path));
+            return std::unexpected("arm_file_dialog: a save path needs an extension: " + qa_path_text(path));
         }
         const std::array<std::string_view, 1> only{*extension};
         if (auto checked = qa_check_write_path(path, only); !checked) return std::unexpected(checked.error());
     }
     json::JsonValue data = json::JsonValue::object();
     data["purpose"] = open ? "open" : "save";
-    data["path"] = display(path);
+    data["path"] = qa_path_text(path);
     cx.command.outcome.data = std::move(data);
     arm_file_dialog(cx.state, open ? platform::DialogKind::Open : platform::DialogKind::Save, path);
     return QaStep::finish();

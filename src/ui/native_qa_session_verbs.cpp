@@ -19,8 +19,6 @@ namespace {
 
 constexpr auto kAutosaveWait = std::chrono::seconds(10);
 
-std::string display(const fs::path& path) { return path.string(); }
-
 // "0:Part1, 1:Assembly1": the open tabs as the selection failures list them.
 std::string session_list_text(const std::vector<SessionSummary>& sessions) {
     std::string text;
@@ -34,7 +32,7 @@ std::string session_list_text(const std::vector<SessionSummary>& sessions) {
 // "index 2" or "path /tmp/a.cadpart".
 std::string session_target_text(const SessionTarget& target) {
     if (const auto* index = std::get_if<std::uint64_t>(&target.target)) return "index " + std::to_string(*index);
-    return "path " + display(std::get<fs::path>(target.target));
+    return "path " + qa_path_text(std::get<fs::path>(target.target));
 }
 
 // The tab a target names; the failure lists the open tabs.
@@ -47,7 +45,7 @@ std::expected<std::size_t, std::string> select_session(AppState& state, const Se
     }
     const auto& path = std::get<fs::path>(target.target);
     if (const auto index = tab_index_for_path(state, path)) return *index;
-    return std::unexpected("no open session has the path " + display(path) + ": " + open);
+    return std::unexpected("no open session has the path " + qa_path_text(path) + ": " + open);
 }
 
 json::JsonValue text_array(const std::vector<std::string>& texts) {
@@ -69,9 +67,7 @@ std::optional<std::string_view> blocking_prompt_title(const AppState& state) {
     return std::nullopt;
 }
 
-QaVerbResult qa_verb(QaVerbContext&, const qa::Sessions&) {
-    return QaStep::settle({.kind = SettleThen::Kind::Sessions});
-}
+QaVerbResult qa_verb(QaVerbContext&, const qa::Sessions&) { return qa_settle_then(SettleThen::Kind::Sessions); }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::SwitchSession& request) {
     AppState& state = cx.state;
@@ -89,7 +85,7 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::SwitchSession& request) {
     cx.command.outcome.data = std::move(data);
     cx.command.outcome.note = switched ? std::string("AppState::switch_session, the tab-strip switch seam")
                                        : "session " + std::to_string(*index) + " was already active";
-    return QaStep::settle({.kind = SettleThen::Kind::Sessions});
+    return qa_settle_then(SettleThen::Kind::Sessions);
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::CloseSession& request) {
@@ -126,16 +122,17 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::CloseSession& request) {
         held ? "close held by unsaved changes in " + name +
                    "; the prompt is on screen \u2014 click Save / Don't Save / Cancel, or pass \"discard\": true"
              : std::string("AppState::request_close_session, the tab's own close path");
-    return QaStep::settle({.kind = SettleThen::Kind::Sessions});
+    return qa_settle_then(SettleThen::Kind::Sessions);
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::AutosaveNow&) {
     auto written = autosave_now(cx.state);
     if (!written) return std::unexpected(written.error());
     json::JsonValue paths = json::JsonValue::array();
-    for (const auto& p : *written) paths.push_back(display(p));
+    for (const auto& p : *written) paths.push_back(qa_path_text(p));
     json::JsonValue data = json::JsonValue::object();
-    data["autosave_path"] = written->empty() ? json::JsonValue(nullptr) : json::JsonValue(display(written->front()));
+    data["autosave_path"] =
+        written->empty() ? json::JsonValue(nullptr) : json::JsonValue(qa_path_text(written->front()));
     data["autosave_paths"] = std::move(paths);
     cx.command.outcome.data = std::move(data);
     cx.command.outcome.note = "AppState::autosave_now, the autosave timer's path";

@@ -4,8 +4,10 @@
 // the UI thread with the command that just began.
 
 #include <expected>
+#include <filesystem>
 #include <string>
 
+#include "platform/user_files.h"
 #include "ui/native_qa_verbs.h"
 
 namespace cad::ui {
@@ -37,6 +39,16 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::SwitchSession& request);
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::CloseSession& request);
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::AutosaveNow& request);
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Quit& request);
+
+// A path as the answers and refusals show it (bytes outside UTF-8 as U+FFFD).
+inline std::string qa_path_text(const std::filesystem::path& path) { return lossy_path_text(path); }
+
+// Settle, then the follow-up of that kind (one without a target or component).
+inline QaStep qa_settle_then(SettleThen::Kind kind) {
+    SettleThen then;
+    then.kind = kind;
+    return QaStep::settle(std::move(then));
+}
 
 // The deadline brought forward to `limit` from now when it lies later; never moved later.
 void qa_shorten_deadline(QaActiveCommand& command, QaClock::duration limit);

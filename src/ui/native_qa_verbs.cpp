@@ -20,9 +20,8 @@ concept HasOwnVerb = requires(QaVerbContext& cx, const R& r) {
 template <typename R>
 constexpr bool kInputOrModelVerb =
     std::is_same_v<R, qa::Command> || std::is_same_v<R, qa::Click> || std::is_same_v<R, qa::PickWorld> ||
-    std::is_same_v<R, qa::HoverWorld> || std::is_same_v<R, qa::DragViewport> ||
-    std::is_same_v<R, qa::DrawingClick> || std::is_same_v<R, qa::ProjectCircle> ||
-    std::is_same_v<R, qa::MateEntities> || std::is_same_v<R, qa::RollbackBar> ||
+    std::is_same_v<R, qa::HoverWorld> || std::is_same_v<R, qa::DragViewport> || std::is_same_v<R, qa::DrawingClick> ||
+    std::is_same_v<R, qa::ProjectCircle> || std::is_same_v<R, qa::MateEntities> || std::is_same_v<R, qa::RollbackBar> ||
     std::is_same_v<R, qa::ClickViewport> || std::is_same_v<R, qa::SetValue>;
 
 }  // namespace

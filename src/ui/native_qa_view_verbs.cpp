@@ -22,6 +22,14 @@ double at_least_one(double v) { return v >= 1.0 ? v : 1.0; }  // NaN becomes 1 t
 
 Pos2 points(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
+// Moves the camera as the viewport's mouse navigation would, over the viewport's size.
+QaVerbResult navigate(QaVerbContext& cx, const NavigationStep& step, std::string note) {
+    const auto size = qa_viewport_size(cx.ui, cx.access);
+    apply_navigation(cx.state.camera, step, points(size[0], size[1]));
+    cx.command.outcome.note = std::move(note);
+    return QaStep::settle();
+}
+
 }  // namespace
 
 std::array<double, 2> qa_viewport_size(const UiContext& ui, const QaAccessSource& access) {
@@ -40,11 +48,9 @@ QaVerbResult qa_verb(QaVerbContext&, const qa::Ping&) { return QaStep::finish();
 // The request's timeout is already the command's deadline.
 QaVerbResult qa_verb(QaVerbContext&, const qa::Settle&) { return QaStep::settle(); }
 
-QaVerbResult qa_verb(QaVerbContext&, const qa::Screenshot&) {
-    return QaStep::settle({.kind = SettleThen::Kind::Screenshot});
-}
+QaVerbResult qa_verb(QaVerbContext&, const qa::Screenshot&) { return qa_settle_then(SettleThen::Kind::Screenshot); }
 
-QaVerbResult qa_verb(QaVerbContext&, const qa::State&) { return QaStep::settle({.kind = SettleThen::Kind::State}); }
+QaVerbResult qa_verb(QaVerbContext&, const qa::State&) { return qa_settle_then(SettleThen::Kind::State); }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Resize& request) {
     cx.ui.request_inner_size(request.width, request.height);
@@ -77,25 +83,23 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::StandardView& request) {
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Orbit& request) {
-    const auto size = qa_viewport_size(cx.ui, cx.access);
-    apply_navigation(cx.state.camera, NavigationStep{.orbit = points(request.dx, request.dy)}, points(size[0], size[1]));
-    cx.command.outcome.note = "viewport middle-drag camera call (Camera::orbit)";
-    return QaStep::settle();
+    NavigationStep step;
+    step.orbit = points(request.dx, request.dy);
+    return navigate(cx, step, "viewport middle-drag camera call (Camera::orbit)");
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Pan& request) {
-    const auto size = qa_viewport_size(cx.ui, cx.access);
-    apply_navigation(cx.state.camera, NavigationStep{.pan = points(request.dx, request.dy)}, points(size[0], size[1]));
-    cx.command.outcome.note = "viewport pan-drag camera call (Camera::pan)";
-    return QaStep::settle();
+    NavigationStep step;
+    step.pan = points(request.dx, request.dy);
+    return navigate(cx, step, "viewport pan-drag camera call (Camera::pan)");
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Zoom& request) {
     const auto size = qa_viewport_size(cx.ui, cx.access);
-    const NavigationStep step{.zoom_notches = request.notches, .zoom_at = points(size[0] * 0.5, size[1] * 0.5)};
-    apply_navigation(cx.state.camera, step, points(size[0], size[1]));
-    cx.command.outcome.note = "viewport wheel camera call (Camera::zoom_toward at the centre)";
-    return QaStep::settle();
+    NavigationStep step;
+    step.zoom_notches = request.notches;
+    step.zoom_at = points(size[0] * 0.5, size[1] * 0.5);
+    return navigate(cx, step, "viewport wheel camera call (Camera::zoom_toward at the centre)");
 }
 
 }  // namespace cad::ui

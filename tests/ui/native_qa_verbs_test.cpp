@@ -44,7 +44,8 @@ protected:
     void SetUp() override { ui.frame(); }
 
     std::expected<QaStep, std::string> run(QaRequest request) {
-        command = QaActiveCommand{.request = std::move(request)};
+        command = QaActiveCommand();
+        command.request = std::move(request);
         command.deadline = QaClock::now() + std::chrono::seconds(60);
         QaVerbContext cx{channel, command, ui.ctx(), state, access};
         return qa_execute_command(cx);
@@ -88,9 +89,17 @@ TEST(QaPathExtension, LastDotOfTheFileNameWithAsciiCaseIgnored) {
         const char* path;
         bool part;
     } cases[] = {
-        {"/t/a.cadpart", true},    {"/t/a.CADPART", true},      {"/t/a.b.CadAsm", true},  {"/t/.cadpart", false},
-        {"/t/a.", false},          {"/t/a", false},             {"/t/x.cadpart/..", false}, {"/", false},
-        {"/t/a.cadpart.txt", false}, {"/t/a.cadpartx", false}, {"rel/b.caddraw", true},
+        {"/t/a.cadpart", true},
+        {"/t/a.CADPART", true},
+        {"/t/a.b.CadAsm", true},
+        {"/t/.cadpart", false},
+        {"/t/a.", false},
+        {"/t/a", false},
+        {"/t/x.cadpart/..", false},
+        {"/", false},
+        {"/t/a.cadpart.txt", false},
+        {"/t/a.cadpartx", false},
+        {"rel/b.caddraw", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(path_extension_in(c.path, kQaDocumentExtensions), c.part) << c.path;
@@ -122,8 +131,8 @@ TEST_F(QaVerbs, WriteSandboxRefusesInOrder) {
         {d / "missing" / "a.cadpart",
          "parent directory must already exist: " + (d / "missing").string() + " (No such file or directory)"},
         {"/a.cadpart", "QA writes are limited to paths below " + root.string() + ": /a.cadpart"},
-        {d / "out" / "a.cadpart", "QA writes are limited to paths below " + root.string() + ": " +
-                                      (d / "out" / "a.cadpart").string()},
+        {d / "out" / "a.cadpart",
+         "QA writes are limited to paths below " + root.string() + ": " + (d / "out" / "a.cadpart").string()},
         {d / "link" / "a.cadpart", "parent directory must not be a symbolic link: " + (d / "link").string()},
         {d / "open" / "a.cadpart",
          "parent directory must be this user's and closed to other users: " + (d / "open").string()},
@@ -144,7 +153,8 @@ TEST_F(QaVerbs, WriteSandboxRefusesInOrder) {
 
     // The claim is exclusive: a second one, or one on a link, is an overwrite.
     EXPECT_TRUE(qa_claim_write_path(d / "claimed.cadpart"));
-    EXPECT_EQ(qa_claim_write_path(d / "claimed.cadpart").error(), "refusing to overwrite " + (d / "claimed.cadpart").string());
+    EXPECT_EQ(qa_claim_write_path(d / "claimed.cadpart").error(),
+              "refusing to overwrite " + (d / "claimed.cadpart").string());
     EXPECT_FALSE(qa_claim_write_path(d / "dangling.cadpart"));
     EXPECT_FALSE(fs::exists(d / "nowhere")) << "never created through the link";
 }
@@ -178,7 +188,8 @@ TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
 
     state.file_path = "/bracket.cadpart";
     EXPECT_FALSE(active_file_below_temp_root(state));
-    EXPECT_EQ(error_of(qa::Save{}), "save is limited to files below the temp root; the active file is /bracket.cadpart");
+    EXPECT_EQ(error_of(qa::Save{}),
+              "save is limited to files below the temp root; the active file is /bracket.cadpart");
 }
 
 TEST_F(QaVerbs, OpenRefusalsAndTabs) {
@@ -250,7 +261,8 @@ TEST_F(QaVerbs, ExportChecksBeforeTheMissingWriters) {
     for (const auto& c : cases) EXPECT_EQ(error_of(c.request), c.error) << c.request.path;
     // The drawing's exports are not offered on a part.
     EXPECT_TRUE(error_of(qa::Export{QaExportFormat::Dxf, dir / "a.dxf"}).starts_with("export Dxf is disabled: "));
-    for (const char* name : {"a.STP", "a.step", "a.stl", "a.pdf", "a.dxf"}) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : {"a.STP", "a.step", "a.stl", "a.pdf", "a.dxf"})
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
 }
 
 TEST_F(QaVerbs, ArmFileDialog) {
@@ -295,7 +307,8 @@ TEST(QaZoomFactor, ScaleOnAHighDensityScreenIsRelativeToThePlatform) {
     TestUi ui(false, {1280, 800}, 2.0f);
     ui.frame();
     NativeQaChannel channel;
-    QaActiveCommand command{.request = qa::SetPixelsPerPoint{3.0f}};
+    QaActiveCommand command;
+    command.request = qa::SetPixelsPerPoint{3.0f};
     cad::test::TempDir dir;
     AppState state = ui::test::test_app_state(dir);
     const QaAccessSource none;
@@ -376,9 +389,12 @@ TEST_F(QaVerbs, CloseSessionHeldByUnsavedChangesThenDiscarded) {
 
     expect_settle(run(qa::CloseSession{1, false}), Kind::Sessions);
     EXPECT_EQ(json::to_compact_text(data()),
-              R"({"blocked_by":"unsaved changes","closed":false,"closed_name":"Part2","dialog":"Save Changes Before Closing","dirty":true,"discarded":false,"index":1,"reset_to_empty":false})");
-    EXPECT_EQ(note(), "close held by unsaved changes in Part2; the prompt is on screen \u2014 click Save / Don't Save / "
-                      "Cancel, or pass \"discard\": true");
+              R"({"blocked_by":"unsaved changes","closed":false,"closed_name":"Part2",)"
+              R"("dialog":"Save Changes Before Closing","dirty":true,"discarded":false,"index":1,)"
+              R"("reset_to_empty":false})");
+    EXPECT_EQ(note(),
+              "close held by unsaved changes in Part2; the prompt is on screen \u2014 click Save / Don't Save / "
+              "Cancel, or pass \"discard\": true");
     EXPECT_EQ(tab_count(state), 2u);
     EXPECT_EQ(error_of(qa::CloseSession{0, true}),
               "a close prompt (Save Changes Before Closing) is already open; answer it first");

@@ -12,10 +12,12 @@
 #include "ui/style.h"
 
 #include <any>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,14 @@ public:
     void request_screenshot(std::any user_data) { screenshot_requests_.push_back(std::move(user_data)); }
     std::vector<std::any> take_screenshot_requests() { return std::exchange(screenshot_requests_, {}); }
 
+    // Window requests the shell applies after the frame (the test mode sizes and scales the
+    // window). The zoom factor multiplies the platform's pixels per point, so every frame from the
+    // next one on has that many fewer points; the inner size is in those points.
+    void set_zoom_factor(float zoom) { zoom_factor_ = zoom > 0.0f && zoom < 1e6f ? zoom : 1.0f; }
+    [[nodiscard]] float zoom_factor() const { return zoom_factor_; }
+    void request_inner_size(float width, float height) { inner_size_request_ = std::array<float, 2>{width, height}; }
+    std::optional<std::array<float, 2>> take_inner_size_request() { return std::exchange(inner_size_request_, {}); }
+
     // Repaint requests (any thread): the shell runs a frame at or after the requested time.
     void request_repaint();
     void request_repaint_after(std::chrono::milliseconds delay);
@@ -117,6 +127,8 @@ private:
     std::uint64_t frame_number_ = 0;
     std::vector<std::pair<std::string, std::function<void(UiContext&)>>> frame_start_;
     std::vector<std::any> screenshot_requests_;
+    float zoom_factor_ = 1.0f;                                // window requests
+    std::optional<std::array<float, 2>> inner_size_request_;  // window requests
     std::atomic<std::int64_t> repaint_at_ns_{INT64_MAX};
     std::function<void()> repaint_waker_;
     std::vector<WidgetRect> current_rects_;

@@ -219,6 +219,15 @@ RawInput WindowShell::gather_input() {
     glfwGetFramebufferSize(window_, &fw, &fh);
     raw.screen_size = {static_cast<float>(ww), static_cast<float>(wh)};
     raw.pixels_per_point = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1.0f;
+    // A zoom factor other than 1 turns the platform's points into fewer, larger ones.
+    if (const float zoom = ui_.zoom_factor(); zoom != 1.0f) {
+        raw.screen_size = {raw.screen_size.x / zoom, raw.screen_size.y / zoom};
+        raw.pixels_per_point *= zoom;
+        for (auto& e : raw.events) {
+            if (auto* m = std::get_if<PointerMovedEvent>(&e)) m->pos = {m->pos.x / zoom, m->pos.y / zoom};
+            if (auto* b = std::get_if<PointerButtonEvent>(&e)) b->pos = {b->pos.x / zoom, b->pos.y / zoom};
+        }
+    }
     raw.time = glfwGetTime() - start_time_;
     raw.modifiers = modifiers_;
     raw.focused = glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0;
@@ -269,6 +278,9 @@ bool WindowShell::run_frame(const std::function<void(UiContext&)>& body) {
         ImGui_ImplOpenGL3_RenderDrawData(draw);
     }
     answer_screenshots();
+    if (const auto size = ui_.take_inner_size_request()) {
+        set_inner_size((*size)[0] * ui_.zoom_factor(), (*size)[1] * ui_.zoom_factor());
+    }
     glfwSwapBuffers(window_);
     apply_cursor();
     if (!delivered_next_.empty()) ui_.request_repaint();

@@ -18,6 +18,7 @@
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/document_tabs.h"
+#include "ui/native_qa_paths.h"
 #include "ui/native_qa_verb_families.h"
 #include "ui/session_summaries.h"
 
@@ -28,25 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string os_error_text(int error) { return std::generic_category().message(error); }
-
-// replaced by native_qa_paths: the process's temporary directory in canonical form.
-std::expected<fs::path, std::string> qa_temp_root() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (!ec) base = fs::canonical(base, ec);
-    if (ec) return std::unexpected("resolve process temporary root: " + ec.message());
-    return base;
-}
-
-// `path` is `root` or lies below it, compared component by component.
-bool lies_below(const fs::path& path, const fs::path& root) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // a trailing separator of the root
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
-}
 
 std::string joined_extensions(std::span<const std::string_view> extensions) {
     std::string text;
@@ -145,9 +127,9 @@ std::expected<void, std::string> qa_check_write_path(const fs::path& path,
     if (ec)
         return std::unexpected("parent directory must already exist: " + qa_path_text(parent) + " (" + ec.message() +
                                ")");
-    auto root = qa_temp_root();
+    auto root = process_temp_root();
     if (!root) return std::unexpected(root.error());
-    if (!lies_below(canonical_parent, *root)) {
+    if (!path_starts_with(canonical_parent, *root)) {
         return std::unexpected("QA writes are limited to paths below " + qa_path_text(*root) + ": " +
                                qa_path_text(path));
     }
@@ -181,13 +163,8 @@ std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
 bool active_file_below_temp_root(const AppState& state) {
     const auto path = active_document_path(state);
     if (!path) return false;
-    const auto root = qa_temp_root();
-    if (!root) return false;
     const fs::path parent = path->parent_path();
-    if (parent.empty()) return false;
-    std::error_code ec;
-    const fs::path canonical_parent = fs::canonical(parent, ec);
-    return !ec && lies_below(canonical_parent, *root);
+    return !parent.empty() && folder_below_temp_root(parent);
 }
 
 std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCommand& command) {

@@ -91,8 +91,5 @@ std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const
 // feature leaves no bar.
 void move_rollback_bar(AppState& state, std::optional<std::size_t> index);
 
-// Whether the active document's file lies in a folder below the process's temporary root. Stands
-// in for active_file_below_temp_root of native_qa_verbs until that is merged.
-bool qa_active_file_below_temp_root(const AppState& state);
 
 }  // namespace cad::ui

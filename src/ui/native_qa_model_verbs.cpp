@@ -14,6 +14,7 @@
 #include "ui/command_executor.h"
 #include "ui/context.h"
 #include "ui/native_qa_input_verbs.h"
+#include "ui/native_qa_verbs.h"
 #include "ui/requests.h"
 #include "ui/session_summaries.h"
 
@@ -25,26 +26,7 @@ platform::DialogKind dialog_kind(FileDialogPurpose purpose) {
     return purpose == FileDialogPurpose::Open ? platform::DialogKind::Open : platform::DialogKind::Save;
 }
 
-// Whether `path` lies below `root`, component by component.
-bool below(const std::filesystem::path& path, const std::filesystem::path& root) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-bool qa_active_file_below_temp_root(const AppState& state) {
-    if (!state.file_path || !state.file_path->has_parent_path()) return false;
-    std::error_code ec;
-    const auto root = std::filesystem::canonical(std::filesystem::temp_directory_path(ec), ec);
-    if (ec) return false;
-    const auto parent = std::filesystem::canonical(state.file_path->parent_path(), ec);
-    if (ec) return false;
-    return below(parent, root);
-}
 
 bool command_opens_file_dialog(const AppCommand& command) {
     switch (command.kind) {
@@ -113,7 +95,7 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
             "command {} opens a native file dialog; arm_file_dialog first, or use the open, save_as or export verb",
             qa_quoted(request.name)));
     }
-    if (command.kind == CommandKind::Save && !qa_active_file_below_temp_root(state)) {
+    if (command.kind == CommandKind::Save && !active_file_below_temp_root(state)) {
         return std::unexpected(
             fmt::format("command {} would ask for a destination; use save_as with a path below the temp root first",
                         qa_quoted(request.name)));
@@ -122,8 +104,7 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
         return std::unexpected(fmt::format("command {} is disabled: {}", qa_quoted(request.name),
                                            command_unavailable_reason(state, command)));
     }
-    // qa_run_app_command (native_qa_verbs) when merged: availability is checked above already.
-    dispatch_app_command(state, command);
+    if (auto run = qa_run_app_command(state, command); !run) return std::unexpected(run.error());
     std::string note = "dispatched through dispatch_command, the palette/menu activation seam";
     if (state.parked_command && *state.parked_command == command) {
         note += "; deferred behind the unsaved-changes prompt";

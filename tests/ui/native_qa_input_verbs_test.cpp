@@ -55,7 +55,7 @@ const E& event_as(const QaInputBatch& batch, std::size_t i) {
     return e ? *e : empty;
 }
 
-class QaVerbs : public ::testing::Test {
+class QaInputVerbs : public ::testing::Test {
 protected:
     void expect_await_settle(const QaStep& step, SettleThen then = {}) {
         ASSERT_EQ(step.kind, QaStep::Kind::AwaitInput);
@@ -77,7 +77,7 @@ protected:
 
 // ---- injections
 
-TEST_F(QaVerbs, ClickQueuesPressReleaseAndPointerGone) {
+TEST_F(QaInputVerbs, ClickQueuesPressReleaseAndPointerGone) {
     const Modifiers shift = Modifiers::with_shift();
     const QaStep step = qa_inject_click(channel, command, {10.5f, 20}, PointerButton::Secondary, shift);
     expect_await_settle(step);
@@ -112,7 +112,7 @@ TEST_F(QaVerbs, ClickQueuesPressReleaseAndPointerGone) {
     EXPECT_EQ(command.outcome.data, json::JsonValue::parse(R"({"x": 10.5, "y": 20.0})"));
 }
 
-TEST_F(QaVerbs, ClickKeepsTheKeysOfAnObjectAndReplacesAnythingElse) {
+TEST_F(QaInputVerbs, ClickKeepsTheKeysOfAnObjectAndReplacesAnythingElse) {
     command.outcome.data = json::JsonValue::parse(R"({"normalized": [0.5, 0.25], "x": 1})");
     qa_inject_click(channel, command, {3, 4}, PointerButton::Primary, {});
     EXPECT_EQ(command.outcome.data, json::JsonValue::parse(R"({"normalized": [0.5, 0.25], "x": 3.0, "y": 4.0})"));
@@ -122,7 +122,7 @@ TEST_F(QaVerbs, ClickKeepsTheKeysOfAnObjectAndReplacesAnythingElse) {
     EXPECT_EQ(command.outcome.data, json::JsonValue::parse(R"({"x": 5.0, "y": 6.0})"));
 }
 
-TEST_F(QaVerbs, DragMovesInQuartersAndHoverMovesTwice) {
+TEST_F(QaInputVerbs, DragMovesInQuartersAndHoverMovesTwice) {
     channel.input.tracking.click_expected = true;
     expect_await_settle(qa_inject_drag(channel, {100, 100}, 40, -20));
     ASSERT_EQ(queue().size(), 7u);
@@ -181,7 +181,7 @@ TEST(QaClickNameGuard, RefusesDialogOpenersAndSavesWithoutADestination) {
 
 // ---- click
 
-TEST_F(QaVerbs, ClickLookupsAndTheirRefusals) {
+TEST_F(QaInputVerbs, ClickLookupsAndTheirRefusals) {
     UiQaNode by_value = node("TextInput", "Width");
     by_value.value = "12";
     const std::vector<UiQaNode> nodes{node("Button", "Twice"), node("Button", "Twice"),
@@ -218,7 +218,7 @@ TEST_F(QaVerbs, ClickLookupsAndTheirRefusals) {
     EXPECT_EQ(event_as<PointerMovedEvent>(queue()[0], 0).pos, (Pos2{50, 32}));
 }
 
-TEST_F(QaVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
+TEST_F(QaInputVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
     const std::vector<UiQaNode> nodes{node("Button", "Deep", UiQaBounds{10, 500, 80, 24})};
     const qa::Click click{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Deep"}};
     // A widget the frame did not record counts as visible.
@@ -236,7 +236,7 @@ TEST_F(QaVerbs, ClickOnAWidgetClippedByItsScrollAreaIsRefused) {
                                    *nodes[0].bounds, kQaClipMargin));
 }
 
-TEST_F(QaVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {
+TEST_F(QaInputVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {
     const std::vector<UiQaNode> nodes{node("Button", "Save"), node("MenuItem", "Open\u2026")};
     const qa::Click save{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Save"}};
     const auto refused = qa_click_on(cx, nodes, save);
@@ -255,7 +255,7 @@ TEST_F(QaVerbs, ClickGuardDependsOnArmedAnswersAndTheButton) {
     EXPECT_TRUE(qa_click_on(cx, nodes, save).has_value());
 }
 
-TEST_F(QaVerbs, ClickInADescribedRow) {
+TEST_F(QaInputVerbs, ClickInADescribedRow) {
     UiQaNode row = node("Label", "Boss-Extrude1", UiQaBounds{0, 100, 200, 20});
     row.description = "Feature row Boss-Extrude1";
     UiQaNode twin = node("Label", "x", UiQaBounds{0, 300, 200, 20});
@@ -288,7 +288,7 @@ TEST_F(QaVerbs, ClickInADescribedRow) {
 
 // ---- the viewport
 
-TEST_F(QaVerbs, ViewportFractions) {
+TEST_F(QaInputVerbs, ViewportFractions) {
     struct Case {
         double u, v;
         std::optional<Pos2> pos;
@@ -318,7 +318,7 @@ TEST_F(QaVerbs, ViewportFractions) {
     }
 }
 
-TEST_F(QaVerbs, ModelPointToTheViewportAndBack) {
+TEST_F(QaInputVerbs, ModelPointToTheViewportAndBack) {
     const Vec3 point{10, -5, 3};
     const auto p = qa_world_to_screen(state.camera, kViewport, point);
     ASSERT_TRUE(p.has_value()) << p.error();
@@ -336,7 +336,7 @@ TEST_F(QaVerbs, ModelPointToTheViewportAndBack) {
               "live model point projects outside the semantic viewport");
 }
 
-TEST_F(QaVerbs, PickAndHoverWriteWhereTheyWent) {
+TEST_F(QaInputVerbs, PickAndHoverWriteWhereTheyWent) {
     const Vec3 point{10, -5, 3};
     const auto p = qa_world_to_screen(state.camera, kViewport, point);
     ASSERT_TRUE(p.has_value());
@@ -361,7 +361,7 @@ TEST_F(QaVerbs, PickAndHoverWriteWhereTheyWent) {
               "live model point projects outside the semantic viewport");
 }
 
-TEST_F(QaVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
+TEST_F(QaInputVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
     // The camera's target lands on the viewport's centre, (500, 350).
     const qa::DragViewport to_edge{.point = state.camera.target, .dx = 400, .dy = 0};
     const auto ok = qa_drag_viewport_in(cx, kViewport, to_edge);
@@ -398,14 +398,23 @@ AccessNode field(WidgetId id, AccessRole role, std::string label, bool settable,
     return n;
 }
 
-class QaSetValue : public QaVerbs {
+class QaSetValue : public QaInputVerbs {
 protected:
     QaSetValue() {
-        fields.nodes = {
-            field(11, AccessRole::TextInput, "Name", false), field(12, AccessRole::Slider, "Angle", true),
-            field(13, AccessRole::TextInput, "Title", true), field(14, AccessRole::TextInput, "Locked", false, true),
-            field(15, AccessRole::SpinButton, "Dup", true),  field(16, AccessRole::SearchInput, "Dup", false),
-            field(17, AccessRole::Label, "Caption", false)};
+        // Through the table and its snapshot, as a frame makes them: the lookups walk the tree.
+        AccessTable table;
+        table.set_enabled(true);
+        for (const AccessNode& f :
+             {field(11, AccessRole::TextInput, "Name", false), field(12, AccessRole::Slider, "Angle", true),
+              field(13, AccessRole::TextInput, "Title", true), field(14, AccessRole::TextInput, "Locked", false, true),
+              field(15, AccessRole::SpinButton, "Dup", true), field(16, AccessRole::SearchInput, "Dup", false),
+              field(17, AccessRole::Label, "Caption", false)}) {
+            AccessNode& n = table.node(f.id);
+            const std::uint32_t order = n.order;
+            n = f;
+            n.order = order;
+        }
+        fields = *accessibility_tree_snapshot(table);
     }
     // The requests the widgets see in the next frame.
     std::vector<AccessRequest> next_frame_requests() {
@@ -504,7 +513,7 @@ TEST_F(QaSetValue, Refusals) {
 
 // ---- command
 
-TEST_F(QaVerbs, CommandByTitle) {
+TEST_F(QaInputVerbs, CommandByTitle) {
     const std::string zoom = title_of(CommandKind::ZoomToFit);
     const auto ok = qa_command_verb(cx, {.name = zoom});
     ASSERT_TRUE(ok.has_value()) << ok.error();
@@ -519,7 +528,7 @@ TEST_F(QaVerbs, CommandByTitle) {
     }
 }
 
-TEST_F(QaVerbs, CommandRefusesDialogsWithoutAnswerAndSavesWithoutDestination) {
+TEST_F(QaInputVerbs, CommandRefusesDialogsWithoutAnswerAndSavesWithoutDestination) {
     const std::string open = title_of(CommandKind::Open);
     EXPECT_EQ(qa_command_verb(cx, {.name = open}).error(),
               "command " + qa_quoted(open) +
@@ -545,7 +554,7 @@ public:
     int shown = 0;
 };
 
-TEST_F(QaVerbs, CommandWithRealDialogsAllowedShowsTheChooser) {
+TEST_F(QaInputVerbs, CommandWithRealDialogsAllowedShowsTheChooser) {
     auto dialogs = std::make_shared<CancelledDialogs>();
     state.file_dialogs = dialogs;
     state.dialog_answers->dialogs_must_be_armed = false;
@@ -556,7 +565,7 @@ TEST_F(QaVerbs, CommandWithRealDialogsAllowedShowsTheChooser) {
               "dialog");
 }
 
-TEST_F(QaVerbs, CommandThatIsDisabledSaysWhy) {
+TEST_F(QaInputVerbs, CommandThatIsDisabledSaysWhy) {
     const auto entries = build_palette_entries(state);
     const PaletteEntry* disabled = nullptr;
     for (const PaletteEntry& e : entries) {
@@ -572,7 +581,7 @@ TEST_F(QaVerbs, CommandThatIsDisabledSaysWhy) {
                   " is disabled: " + std::string(command_unavailable_reason(state, disabled->command)));
 }
 
-TEST_F(QaVerbs, CommandParkedBehindTheUnsavedChangesPrompt) {
+TEST_F(QaInputVerbs, CommandParkedBehindTheUnsavedChangesPrompt) {
     test::edit_part(state);
     ASSERT_TRUE(qa_command_verb(cx, {.name = title_of(CommandKind::NewPart)}).has_value());
     EXPECT_EQ(state.parked_command, AppCommand(CommandKind::NewPart));
@@ -608,7 +617,7 @@ TEST(QaCommandLists, DialogCommandsAndTheirPurpose) {
 
 // ---- modelling
 
-TEST_F(QaVerbs, RollbackBarIndexAndUndoSteps) {
+TEST_F(QaInputVerbs, RollbackBarIndexAndUndoSteps) {
     insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
     insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
     const SettleThen rollback{.kind = SettleThen::Kind::Rollback};
@@ -643,7 +652,7 @@ TEST_F(QaVerbs, RollbackBarIndexAndUndoSteps) {
     EXPECT_EQ(qa_rollback_bar_verb(cx, {.index = 0}).error(), "rollback_bar needs Part mode");
 }
 
-TEST_F(QaVerbs, MateEntitiesNeedsAssemblyMode) {
+TEST_F(QaInputVerbs, MateEntitiesNeedsAssemblyMode) {
     EXPECT_EQ(qa_mate_entities_verb(cx, {.component = "Bracket-1"}).error(), "mate_entities needs Assembly mode");
     state.editor_mode = EditorMode::Assembly;
     const auto step = qa_mate_entities_verb(cx, {.component = "Bracket-1"});
@@ -651,7 +660,7 @@ TEST_F(QaVerbs, MateEntitiesNeedsAssemblyMode) {
     EXPECT_EQ(step->then, (SettleThen{.kind = SettleThen::Kind::MateEntities, .component = "Bracket-1"}));
 }
 
-TEST_F(QaVerbs, ProjectCircleAnswersInPixels) {
+TEST_F(QaInputVerbs, ProjectCircleAnswersInPixels) {
     ui.frame();  // the frame's input carries the pixels per point
     camera_set_standard_view(state.camera, StandardView::Front);
     state.camera.animation.reset();
@@ -678,7 +687,7 @@ TEST_F(QaVerbs, ProjectCircleAnswersInPixels) {
 
 // ---- the entry
 
-TEST_F(QaVerbs, EntryAnswersItsElevenVerbsOnly) {
+TEST_F(QaInputVerbs, EntryAnswersItsElevenVerbsOnly) {
     command.request = qa::Ping{};
     EXPECT_FALSE(qa_run_input_or_model_verb(cx).has_value());
     command.request = qa::Quit{};
@@ -696,7 +705,7 @@ TEST_F(QaVerbs, EntryAnswersItsElevenVerbsOnly) {
     EXPECT_TRUE(queue().empty());
 }
 
-TEST_F(QaVerbs, DrawingClickFindsTheCanvas) {
+TEST_F(QaInputVerbs, DrawingClickFindsTheCanvas) {
     state.editor_mode = EditorMode::Drawing;
     EXPECT_EQ(qa_drawing_click_on(cx, {}, {}).error(), "accessible target Image 'Drawing canvas' was not rendered");
     const std::vector<UiQaNode> unbounded{node("Image", "Drawing canvas", std::nullopt)};

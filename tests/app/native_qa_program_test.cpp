@@ -1,0 +1,255 @@
+// The test mode end to end: the real program started with --native-ui-qa on a private folder and a
+// saved block, driven only through numbered command files in that folder and read back from its
+// answers, its log and its screenshots, under the X server of the test run.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "sketch/builders.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "x11_client.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+std::map<std::string, std::string> program_env(const test::TempDir& dir) {
+    std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
+                                           {"LOCALAPPDATA", (dir / "local").string()},
+                                           {"APPDATA", (dir / "roaming").string()},
+                                           {"TMPDIR", fs::temp_directory_path().string()},
+                                           {"PATH", "/usr/bin:/bin"}};
+    for (const char* name : {"DISPLAY", "XAUTHORITY"})
+        if (const char* v = std::getenv(name)) env[name] = v;
+    return env;
+}
+
+// A 120 x 80 x 40 block: one sketch and its extrusion, saved as a part file.
+fs::path save_block(const fs::path& path) {
+    Document part = new_part_document("Block");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
+                                             .sketch = std::move(s),
+                                             .plane = plane_ref::Reference{RefPlane::XY},
+                                             .visible = true});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 40;
+    insert_feature_node(part, "Boss-Extrude1", boss);
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+std::optional<std::string> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Png {
+    unsigned width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::optional<Png> read_png(const fs::path& p) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Png out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
+    return out;
+}
+
+// The driver's side of the folder protocol.
+class QaRun {
+public:
+    QaRun(const test::TempDir& dir, const fs::path& fixture) : qa_(dir / "qa") {
+        fs::create_directory(dir / "home");
+        fs::create_directory(qa_);
+        fs::permissions(qa_, fs::perms::owner_all, fs::perm_options::replace);
+        const std::string program = (test::bin_dir() / "korvex-cad").string();
+        run_ = std::async(std::launch::async, [program, this, env = program_env(dir), fixture] {
+            return test::run_process(program, {"--native-ui-qa", qa_.string(), fixture.string()}, env, true);
+        });
+    }
+    ~QaRun() {
+        if (run_.valid() && run_.wait_for(0s) != std::future_status::ready) {
+            // A failed test must not leave the window behind: quit without saving.
+            send("quit", {{"discard", true}});
+            run_.wait_for(30s);
+        }
+    }
+
+    const fs::path& dir() const { return qa_; }
+
+    std::optional<Json> ready(std::chrono::seconds timeout = 60s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto text = read_file(qa_ / "ready.json")) return Json::parse(*text);
+            if (run_.wait_for(0s) == std::future_status::ready) return std::nullopt;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+    // Writes the next command file whole (a temporary name first, then the rename) and returns its
+    // number.
+    std::uint64_t send(const std::string& verb, Json args = Json::object(), std::optional<std::uint64_t> seq = {}) {
+        const std::uint64_t n = seq ? *seq : next_++;
+        Json cmd{{"schema_version", 1}, {"sequence", n}, {"verb", verb}, {"args", std::move(args)}};
+        const fs::path final_path = qa_ / "commands" / name(n, ".json");
+        const fs::path tmp = qa_ / "commands" / (name(n, ".json") + ".part");
+        {
+            std::ofstream out(tmp, std::ios::binary);
+            out << cmd.dump();
+        }
+        fs::rename(tmp, final_path);
+        return n;
+    }
+
+    Json answer(std::uint64_t n, std::chrono::seconds timeout = 40s) {
+        const fs::path p = qa_ / "commands" / name(n, ".done.json");
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto text = read_file(p)) return Json::parse(*text);
+            if (run_.wait_for(0s) == std::future_status::ready) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "no answer for " << n;
+        return Json();
+    }
+
+    Json call(const std::string& verb, Json args = Json::object()) { return answer(send(verb, std::move(args))); }
+
+    test::ProcessResult finish() {
+        EXPECT_EQ(run_.wait_for(30s), std::future_status::ready) << "the program did not end";
+        return run_.get();
+    }
+
+    std::string log() const { return read_file(qa_ / "app.log").value_or(""); }
+
+private:
+    static std::string name(std::uint64_t n, const char* suffix) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
+        return buf;
+    }
+
+    fs::path qa_;
+    std::uint64_t next_ = 1;
+    std::future<test::ProcessResult> run_;
+};
+
+TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_block(dir / "block.cadpart");
+    QaRun qa(dir, fixture);
+
+    auto ready = qa.ready();
+    ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
+    EXPECT_EQ((*ready)["window_title"], "CAD Native UI QA qa");
+    EXPECT_EQ((*ready)["platform_input"], "isolated");
+    EXPECT_EQ((*ready)["kernel"], "opencascade");
+    EXPECT_EQ((*ready)["schema_version"], 1);
+    EXPECT_EQ((*ready)["pid"].get<long>() > 0, true);
+
+    // ping answers with the envelope; the fixture opened through the production path and is saved
+    // under the folder's own name.
+    Json ping = qa.call("ping");
+    EXPECT_EQ(ping["ok"], true) << ping.dump(2);
+    EXPECT_EQ(ping["sequence"], 1);
+    EXPECT_EQ(ping["verb"], "ping");
+    EXPECT_EQ(ping["file_path"], (qa.dir() / "native-ui-qa.cadpart").string());
+    EXPECT_EQ(ping["feature_count"], 1);
+    EXPECT_EQ(ping["mode"], "Part");
+    for (const char* key : {"schema_version", "sequence", "verb", "ok", "error", "note", "elapsed_ms", "frame",
+                            "frame_timing", "status", "mode", "document", "file_path", "dirty", "edit_counter",
+                            "feature_count", "rebuild_errors", "session_index", "session_count", "camera", "window",
+                            "png", "data"})
+        EXPECT_TRUE(ping.contains(key)) << key;
+
+    // state, once the rebuild settled: the block and its one feature.
+    Json state = qa.call("state");
+    ASSERT_EQ(state["ok"], true) << state.dump(2);
+    EXPECT_EQ(state["rebuild_errors"], 0);
+    EXPECT_TRUE(state["data"].is_object()) << state.dump(2);
+
+    // A screenshot of the whole window, decoded: 1440 x 900 with the menu bar on top.
+    Json shot = qa.call("screenshot", {{"label", "home"}});
+    ASSERT_EQ(shot["ok"], true) << shot.dump(2);
+    const std::string png_name = shot["png"];
+    auto png = read_png(qa.dir() / png_name);
+    ASSERT_TRUE(png) << png_name;
+    EXPECT_EQ(png->width, 1440u);
+    EXPECT_EQ(png->height, 900u);
+
+    // A click on a command button by its accessible name goes through the window's input.
+    Json click = qa.call("click", {{"role", "Button"}, {"name", "Rebuild the document"}});
+    EXPECT_EQ(click["ok"], true) << click.dump(2);
+    EXPECT_EQ(click["data"]["input"]["clicked"], true) << click.dump(2);
+
+    // A person's key in an isolated run never reaches the window: it is dropped and logged.
+    {
+        test::X11Client x;
+        ASSERT_TRUE(x);
+        const auto window = x.wait_for_window("CAD Native UI QA qa", (*ready)["pid"].get<pid_t>(), 30s);
+        ASSERT_TRUE(window);
+        x.tap(*window, XK_n, ControlMask);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (qa.log().find("dropped platform keyboard input: Key") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_NE(qa.log().find("dropped platform keyboard input: Key"), std::string::npos) << qa.log();
+        Json after = qa.call("ping");
+        EXPECT_EQ(after["session_count"], 1) << "Ctrl+N must not have opened a document";
+    }
+
+    // A sequence gap: 99 waits for the missing numbers and is refused.
+    Json gap = qa.answer(qa.send("ping", Json::object(), 99));
+    EXPECT_EQ(gap["ok"], false);
+    EXPECT_EQ(gap["error"], "sequence gap: expected 000006.json before 000099.json") << gap.dump(2);
+
+    // save_as into a fresh file below the temporary folder.
+    const fs::path copy = dir / "copy.cadpart";
+    Json saved = qa.call("save_as", {{"path", copy.string()}});
+    EXPECT_EQ(saved["ok"], true) << saved.dump(2);
+    EXPECT_TRUE(fs::is_regular_file(copy));
+
+    // quit ends the program with exit code 0.
+    Json quit = qa.call("quit", {{"discard", true}});
+    EXPECT_EQ(quit["ok"], true) << quit.dump(2);
+    auto r = qa.finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string log = qa.log();
+    EXPECT_NE(log.find("ready.json written"), std::string::npos) << log;
+    EXPECT_NE(log.find("command 000001 start: Ping"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace cad

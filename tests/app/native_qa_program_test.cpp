@@ -214,6 +214,11 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     EXPECT_EQ(click["ok"], true) << click.dump(2);
     EXPECT_EQ(click["data"]["input"]["clicked"], true) << click.dump(2);
 
+    // A value set in a text field by its accessible name is a user's edit; the answer reads it back.
+    Json typed = qa.call("set_value", {{"name", "Search commands\u2026"}, {"value", "zoom"}});
+    EXPECT_EQ(typed["ok"], true) << typed.dump(2);
+    EXPECT_EQ(typed["data"]["value"], "zoom") << typed.dump(2);
+
     // A person's key in an isolated run never reaches the window: it is dropped and logged.
     {
         test::X11Client x;
@@ -233,7 +238,7 @@ TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     // A sequence gap: 99 waits for the missing numbers and is refused.
     Json gap = qa.answer(qa.send("ping", Json::object(), 99));
     EXPECT_EQ(gap["ok"], false);
-    EXPECT_EQ(gap["error"], "sequence gap: expected 000006.json before 000099.json") << gap.dump(2);
+    EXPECT_EQ(gap["error"], "sequence gap: expected 000007.json before 000099.json") << gap.dump(2);
 
     // save_as into a fresh file below the temporary folder.
     const fs::path copy = dir / "copy.cadpart";

@@ -1,5 +1,7 @@
 #include "ui/native_qa_input.h"
 
+#include "ui/native_qa_channel.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -78,16 +80,6 @@ std::optional<std::string_view> keyboard_event_kind(const InputEvent& event) {
 
 bool any_pressed(const Modifiers& m) { return m.alt || m.ctrl || m.shift || m.mac_cmd || m.command; }
 
-// One line of the test directory's log: Unix milliseconds, a space, the message. A log that cannot
-// be written loses the line; the run goes on.
-void append_log_line(const std::filesystem::path& log_path, std::string_view message) {
-    if (log_path.empty()) return;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-    std::ofstream out(log_path, std::ios::app | std::ios::binary);
-    out << ms.count() << ' ' << message << '\n';
-}
-
 std::optional<Rect> widget_rect(const UiContext& ui, WidgetId id) {
     if (id == 0) return std::nullopt;
     for (bool previous : {false, true}) {
@@ -139,7 +131,7 @@ void qa_raw_input_hook(QaInputState& input, RawInput& raw, bool real_input, std:
     raw.events = std::move(kept);
 
     if (!key_kinds.empty())
-        append_log_line(
+        qa_append_log(
             log_path, fmt::format("frame {}: dropped platform keyboard input: {}", frame, fmt::join(key_kinds, ", ")));
     if (tracked) {
         std::vector<std::string>& dropped = input.tracking.dropped;
@@ -211,7 +203,7 @@ json::JsonValue qa_end_click_tracking(QaInputState& input, std::uint64_t sequenc
     const bool worth_a_line = !input.tracking.dropped.empty() || !input.tracking.clicked;
     json::JsonValue report = qa_end_click_tracking(input);
     if (worth_a_line)
-        append_log_line(log_path, fmt::format("command {:06} input: {}", sequence, json::to_compact_text(report)));
+        qa_append_log(log_path, fmt::format("command {:06} input: {}", sequence, json::to_compact_text(report)));
     return report;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/user_files.h"
 #include "ui/access_descriptions.h"
 #include "ui/native_qa_access.h"
+#include "ui/qa_probes.h"
+#include "ui/native_qa_args.h"
 #include "ui/session_summaries.h"
 
 namespace cad::ui {
@@ -18,21 +20,6 @@ namespace {
 bool selector_matches(const UiQaSelector& selector, const UiQaNode& node) {
     if (const auto* by = std::get_if<UiQaSelector::ByName>(&selector.by)) return node.name == by->name;
     return node.value == std::get<UiQaSelector::ByValue>(selector.by).value;
-}
-
-std::string quoted(std::string_view text) {
-    std::string out;
-    json::append_debug_quoted(out, text);
-    return out;
-}
-
-std::string session_list_text(std::span<const SessionSummary> sessions) {
-    std::string out;
-    for (const std::string& entry : qa_session_list_entries(sessions)) {
-        if (!out.empty()) out += ", ";
-        out += entry;
-    }
-    return out;
 }
 
 // The first tab, in tab order, whose document has this path.
@@ -80,10 +67,10 @@ std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const Ui
         if (n.description != row) continue;
         if (described++ == 0) row_node = &n;
     }
-    if (described == 0) return std::unexpected(fmt::format("no accessible row is described {}", quoted(row)));
+    if (described == 0) return std::unexpected(fmt::format("no accessible row is described {}", qa_quoted(row)));
     if (described > 1)
-        return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", quoted(row), described));
-    if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", quoted(row)));
+        return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", qa_quoted(row), described));
+    if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
     const UiQaBounds band = *row_node->bounds;
     std::vector<UiQaNode> in_row;
     for (const UiQaNode& n : nodes) {
@@ -92,7 +79,7 @@ std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const Ui
         if (b.y < band.y + band.height && band.y < b.y + b.height) in_row.push_back(n);
     }
     auto found = qa_find_accessible_target(in_row, role, selector);
-    if (!found) return std::unexpected(fmt::format("{} in row {}", found.error(), quoted(row)));
+    if (!found) return std::unexpected(fmt::format("{} in row {}", found.error(), qa_quoted(row)));
     return found;
 }
 
@@ -111,14 +98,14 @@ std::expected<std::size_t, std::string> qa_select_session(AppState& state, std::
     const std::vector<SessionSummary> sessions = collect_session_summaries(state);
     if (index < sessions.size()) return sessions[index].index;
     return std::unexpected(
-        fmt::format("no session at index {}: {} open ({})", index, sessions.size(), session_list_text(sessions)));
+        fmt::format("no session at index {}: {} open ({})", index, sessions.size(), qa_session_list_text(sessions)));
 }
 
 std::expected<std::size_t, std::string> qa_select_session(AppState& state, const std::filesystem::path& path) {
     const std::vector<SessionSummary> sessions = collect_session_summaries(state);
     if (auto tab = tab_with_path(sessions, path)) return *tab;
     return std::unexpected(fmt::format("no open session has the path {}: {} open ({})", lossy_path_text(path),
-                                       sessions.size(), session_list_text(sessions)));
+                                       sessions.size(), qa_session_list_text(sessions)));
 }
 
 std::vector<std::string> qa_session_list_entries(std::span<const SessionSummary> sessions) {

@@ -8,6 +8,7 @@
 #include "ui/autosave.h"
 #include "ui/close_prompts.h"
 #include "ui/document_tabs.h"
+#include "ui/native_qa_access.h"
 #include "ui/native_qa_verb_families.h"
 #include "ui/session_summaries.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 constexpr auto kAutosaveWait = std::chrono::seconds(10);
 
-// "0:Part1, 1:Assembly1": the open tabs as the selection failures list them.
-std::string session_list_text(const std::vector<SessionSummary>& sessions) {
-    std::string text;
-    for (const auto& s : sessions) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(s.index) + ":" + s.document_name;
-    }
-    return text;
-}
-
 // "index 2" or "path /tmp/a.cadpart".
 std::string session_target_text(const SessionTarget& target) {
     if (const auto* index = std::get_if<std::uint64_t>(&target.target)) return "index " + std::to_string(*index);
@@ -37,15 +28,8 @@ std::string session_target_text(const SessionTarget& target) {
 
 // The tab a target names; the failure lists the open tabs.
 std::expected<std::size_t, std::string> select_session(AppState& state, const SessionTarget& target) {
-    const auto sessions = collect_session_summaries(state);
-    const auto open = std::to_string(sessions.size()) + " open (" + session_list_text(sessions) + ")";
-    if (const auto* index = std::get_if<std::uint64_t>(&target.target)) {
-        if (*index < sessions.size()) return static_cast<std::size_t>(*index);
-        return std::unexpected("no session at index " + std::to_string(*index) + ": " + open);
-    }
-    const auto& path = std::get<fs::path>(target.target);
-    if (const auto index = tab_index_for_path(state, path)) return *index;
-    return std::unexpected("no open session has the path " + qa_path_text(path) + ": " + open);
+    if (const auto* index = std::get_if<std::uint64_t>(&target.target)) return qa_select_session(state, *index);
+    return qa_select_session(state, std::get<fs::path>(target.target));
 }
 
 json::JsonValue text_array(const std::vector<std::string>& texts) {

@@ -36,6 +36,7 @@
 #include "platform/user_files.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
+#include "ui/sketch_mode_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -150,6 +151,10 @@ struct DocumentSession {
     UuidBytes instance_key{};
     EditorMode editor_mode = EditorMode::Part;
     std::optional<SketchId> active_sketch;
+    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest
+    SketchTool active_tool = SketchTool::Select;
+    std::optional<SketchPoint> first_point;
+    SketchModeState sketch_mode;
     DisplayMode display_mode = DisplayMode::ShadedWithEdges;
     Camera camera = default_camera();
     ToolMemory tool_memory;

@@ -1,0 +1,52 @@
+#pragma once
+// Commands that change which variant or which part of the history the part builds
+// (configurations, the rollback bar, reordering), the view toggles and reference meshes, the
+// design-table cells, body looks, and a few small operations the panels rely on. Every change
+// of the part is one undo step; every refusal or error is one status-line text. UI thread only.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "document/materials.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct SelectionItem;
+struct TreeKey;
+
+// ---- configurations, rollback and reorder
+void new_configuration_command(AppState& state, std::string_view name);
+void rename_configuration_command(AppState& state, std::string_view old_name, std::string_view new_name);
+void cmd_delete_active_configuration(AppState& state, std::string_view name);
+// None switches to the base configuration.
+void cmd_switch_to_base_configuration(AppState& state, const std::optional<std::string>& name);
+// None rolls forward to the end.
+void move_rollback_bar(AppState& state, std::optional<std::size_t> index);
+// False when the move was refused (the status then says why).
+bool reorder_feature_from_tree(AppState& state, const FeatureId& feature, std::size_t position);
+
+// ---- view toggles and reference meshes
+void cmd_toggle_sketches(AppState& state);
+void toggle_reference_mesh_visibility(AppState& state, const MeshRefId& mesh);
+void cmd_import_reference_mesh(AppState& state);
+void load_reference_mesh(AppState& state, const MeshRefId& mesh);
+
+// ---- design-table cells
+void edit_design_table_cell(AppState& state, std::string_view configuration, std::string_view parameter,
+                            std::string value);
+void clear_table_cell_in_ui(AppState& state, std::string_view configuration, std::string_view parameter);
+
+// ---- body looks: live previews without undo, one step when the editing ends
+void preview_body_appearance(AppState& state, const BodyId& body, const Appearance& look);
+void edit_body_appearance(AppState& state);
+
+// ---- small operations
+void delete_global_variable(AppState& state, std::string_view name);
+std::string active_document_name(const AppState& state);
+void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection);
+
+}  // namespace cad::ui

@@ -1,0 +1,33 @@
+#pragma once
+// Moving between part editing and sketch editing: committing a new feature from a page,
+// entering a sketch, leaving it (resuming the command that waited for it), and the pick filter
+// the view uses while a command waits for a kind of item. Every change of the part is one undo
+// step and ends with a rebuild requested. UI thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "document/document.h"
+#include "ui/pick_candidates.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// Commits a new feature: the page and any preview close, the sketches it consumes are hidden
+// and the feature is inserted at the rollback position, all in one undo step "add feature".
+void add_feature(AppState& state, FeatureDef def, std::string_view name);
+// Opens sketch mode on a sketch with the view normal to it (orthographic).
+void enter_sketch_mode(AppState& state, const SketchId& sketch);
+// Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild.
+void exit_sketch(AppState& state);
+// The filter the view's hover, clicks and window selection use now.
+PickFilter effective_pick_filter(const AppState& state);
+// A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
+void new_sketch_on_plane_index(AppState& state, std::uint8_t plane);
+// One undo step "edit global" setting a global variable's expression, then a rebuild.
+void set_global_value(AppState& state, std::string_view name, std::string value);
+
+}  // namespace cad::ui

@@ -21,7 +21,7 @@ struct AppState;
 Stroke sketch_overlay_stroke(bool selected);
 
 // Every entity of the sketch on its plane but its origin and its points linked to model
-// vertices. Text waits for the stroke font of sketch mode and is not drawn.
+// vertices.
 void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& viewport, const sketch::Sketch& sketch,
                           const Plane& plane, Stroke stroke);
 

@@ -23,8 +23,6 @@ using detail::signs_of;
 
 namespace {
 
-constexpr int kMaxPasses = 120;
-
 // The damped normal equations of the sparse iteration. The Jacobian keeps the evaluator's
 // pattern from pass to pass, and so does A = J^T J: its pattern, where each Jacobian product
 // lands in it, and the fill-reducing symbolic factorisation are set up once per solve; each pass
@@ -332,7 +330,7 @@ IterationResult levenberg_marquardt_solve(const SolverSystem& system, const std:
                 lambda = damping_after_rejection(lambda);
             }
         }
-        if (k == static_cast<std::size_t>(kMaxPasses)) return {x, r, k};
+        if (k >= system.max_passes) return {x, r, k};
     }
 }
 

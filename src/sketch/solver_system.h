@@ -76,6 +76,8 @@ struct SolverSystem {
     std::size_t variable_count = 0;
     bool uniform_damping = false;
     SolverAlgebra algebra = SolverAlgebra::Sparse;
+    // The most passes the iteration takes; a live drag bounds its frame with fewer.
+    std::size_t max_passes = 120;
 };
 
 SolverSystem build_solver_system(const EntityMap& entities, const ConstraintMap& constraints);

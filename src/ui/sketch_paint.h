@@ -3,6 +3,8 @@
 // document, snap markers and dashed guides, and live dragging of sketch geometry (one "edit
 // sketch" step on release, the snapshot put back when cancelled). UI thread only.
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 #include "cad_core/ids.h"
@@ -28,6 +30,25 @@ void paint_sketch_preview(Painter& painter, const AppState& state, const Rect& v
 void paint_snap_marker(Painter& painter, Pos2 at, sketch::SnapKind kind, bool origin);
 // A dashed segment (dash and gap of `dash` points; capped so no zoom makes millions of dashes).
 void paint_dashed_line(Painter& painter, Pos2 a, Pos2 b, Color32 colour, float width, float dash);
+
+// The marker shapes, all in the snap colour.
+enum class SnapMarker : std::uint8_t {
+    Square,         // +-4 outline
+    Triangle,       // point up
+    Circle,         // radius 4.5 outline
+    HorizontalBar,  // 12 wide
+    VerticalBar,
+    DotOnBar,       // dot with a bar 5 below
+    DotInRing,
+    RingAndSquare,  // the sketch origin
+};
+// Point snaps get the square, a midpoint the triangle, a centre the circle, the axes their bars,
+// a point on a line the dot on a bar and a point on a circle the dot in a ring.
+SnapMarker snap_marker_for(sketch::SnapKind kind);
+void paint_snap_marker_shape(Painter& painter, Pos2 at, SnapMarker marker);
+// A filled triangle from `tip` back to `base`, `half_width` to each side; nothing without a
+// direction.
+void paint_arrow_head(Painter& painter, Pos2 tip, Pos2 base, float half_width, Color32 colour);
 
 // The pointer's point on the sketch plane; none when the ray misses it.
 std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,

@@ -1,0 +1,33 @@
+#pragma once
+// The solve of one frame of a live drag: only the entities coupled to what moves take part, the
+// iteration starts from the geometry the last frame left, and the freedom analysis that a plain
+// solve runs is left to the release (refresh_solve_state). Pure functions over the sketch.
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "sketch/sketch.h"
+#include "sketch/solver.h"
+
+namespace cad::sketch {
+
+// The entities reached from `moving` through driving relations. Fixed entities belong to the
+// set when a relation names them, but the walk does not pass through them: they never move, so
+// what hangs on their other side cannot be disturbed.
+std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving);
+
+struct DragSolveOutcome {
+    bool solved = false;      // the relations hold; false leaves the geometry as it was
+    bool reached = false;     // the dragged point sits on its target
+    std::size_t passes = 0;   // iteration passes of the whole frame
+};
+
+// Re-solves the entities coupled to `moving` (and to the dragged point's entity) from their
+// current geometry. With a target the dragged point is held on it; when the relations cannot
+// let it get there, the geometry is brought back onto the relations from where the pull left
+// it, so the point still moves as far as it can. The sketch's solve state is left alone.
+DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarget>& drag,
+                                   const std::vector<SketchEntityId>& moving);
+
+}  // namespace cad::sketch

@@ -43,6 +43,38 @@ double relation_norm(const IterationResult& run, std::size_t trailing_rows) {
 
 bool holds(double norm) { return std::isfinite(norm) && norm <= kSolveTolerance; }
 
+// Where the geometry stores the point a role names; null for a point derived from other values
+// (an ellipse's axis ends, a text's top).
+Vec2* stored_point(EntityGeo& geo, const PointRole& role) {
+    using K = PointRoleKind;
+    const K k = role.kind();
+    return std::visit(
+        [&](auto& g) -> Vec2* {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, Point>) {
+                return k == K::Position ? &g.pos : nullptr;
+            } else if constexpr (std::is_same_v<T, Text>) {
+                return k == K::Position ? &g.position : nullptr;
+            } else if constexpr (std::is_same_v<T, Line>) {
+                return k == K::Start ? &g.start : k == K::End ? &g.end : nullptr;
+            } else if constexpr (std::is_same_v<T, Circle> || std::is_same_v<T, Ellipse>) {
+                return k == K::Center ? &g.center : nullptr;
+            } else if constexpr (std::is_same_v<T, Arc>) {
+                return k == K::Center ? &g.center : k == K::Start ? &g.start : k == K::End ? &g.end : nullptr;
+            } else if constexpr (std::is_same_v<T, Conic>) {
+                return k == K::Start ? &g.start : k == K::End ? &g.end : k == K::Control ? &g.control : nullptr;
+            } else {
+                static_assert(std::is_same_v<T, Spline>);
+                if (g.control.empty()) return nullptr;
+                if (k == K::Start) return &g.control.front();
+                if (k == K::End) return &g.control.back();
+                return k == K::Control && role.control_index() < g.control.size() ? &g.control[role.control_index()]
+                                                                                  : nullptr;
+            }
+        },
+        geo);
+}
+
 }  // namespace
 
 std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving) {
@@ -102,6 +134,12 @@ DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarge
         if (!holds(relation_norm(run, 0))) return out;
         out.solved = true;
         solved = variable_layout(plain, run.solution);
+    }
+    // A point on its target sits there exactly, so that a drag back to where it began leaves
+    // the sketch as it was.
+    if (out.reached) {
+        if (auto it = solved.find(drag->point.entity); it != solved.end())
+            if (Vec2* p = stored_point(it->second.geo, drag->point.role)) *p = drag->target;
     }
     for (auto& [id, entity] : solved) sketch.entities[id] = std::move(entity);
 

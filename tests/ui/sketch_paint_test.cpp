@@ -12,7 +12,9 @@
 //   (until selected), point markers of selected and hovered points;
 // - spline control polygons and markers, a spline of one point only its square;
 // - previews in the translucent preview stroke, snap markers by snap kind;
-// - the point sequences of arcs and circles, and the rectangle and polygon preview sides.
+// - the point sequences of arcs and circles, and the rectangle and polygon preview sides;
+// - relation glyphs: stacks at a millionth of a millimetre (halves away from zero), the hover
+//   text of a cluster (none for one relation), the grid of relation buttons at two scales.
 #include "ui/sketch_paint.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,9 @@
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "sketch/labels.h"
 #include "ui/sketch_paint_curves.h"
+#include "ui/sketch_paint_glyphs.h"
 #include "ui/sketch_paint_points.h"
 #include "ui/theme_visuals.h"
 
@@ -331,6 +335,45 @@ TEST(PreviewSides, RectangleAndPolygon) {
     const auto triangle = polygon_preview_sides({0, 0}, 2, 0, 2);
     ASSERT_EQ(triangle.size(), 3u);
     EXPECT_NEAR(norm(triangle.back().end - triangle.front().start), 0.0, 1e-12) << "closes at start + 2 pi";
+}
+
+TEST(RelationGlyphs, StacksAndTooltips) {
+    const std::vector<Vec2> spots{{1, 1}, {1, 1}, {5, 5}, {1, 1}};
+    EXPECT_EQ(glyph_stack_positions(spots),
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 3}, {1, 3}, {0, 1}, {2, 3}}));
+    struct Case {
+        double a, b;
+        bool same;
+    } keys[] = {{0.0000001, 0.0000004, true}, {0.0000004, 0.0000006, false}, {0.0000005, 0.000001, true},
+                {-0.0000005, -0.000001, true}, {std::nan(""), 0.0, true}};
+    for (const Case& c : keys) {
+        const std::vector<Vec2> two{{c.a, 0}, {c.b, 0}};
+        EXPECT_EQ(glyph_stack_positions(two)[1].second == 2, c.same) << c.a << " and " << c.b;
+    }
+
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId a = sketch::add_entity(s, {sketch::Line{{0, 0}, {1, 0}}, false, false});
+    const SketchEntityId b = sketch::add_entity(s, {sketch::Line{{1, 0}, {1, 1}}, false, false});
+    const ConstraintId c1 = sketch::add_constraint(s, sketch::Coincident{{a, sketch::PointRoleKind::End},
+                                                                          {b, sketch::PointRoleKind::Start}});
+    const ConstraintId c2 = sketch::add_constraint(s, sketch::Coincident{{a, sketch::PointRoleKind::Start},
+                                                                          {s.origin, sketch::PointRoleKind::Position}});
+    const std::vector<ConstraintId> pair{c1, c2};
+    EXPECT_EQ(relation_cluster_tooltip(s, 6, pair), "2 Coincident relations here:\n- " +
+                                                        sketch::constraint_label(s, c1) + "\n- " +
+                                                        sketch::constraint_label(s, c2));
+    EXPECT_FALSE(relation_cluster_tooltip(s, 6, std::span(pair).first(1)));
+}
+
+TEST(RelationGlyphs, ButtonGrid) {
+    const RelationButtonGrid seven = relation_button_cells(7, 1.0f);
+    ASSERT_EQ(seven.buttons.size(), 7u);
+    EXPECT_EQ(seven.buttons[0], (Rect{{4, 4}, {48, 48}}));
+    EXPECT_EQ(seven.buttons[6].min, (Pos2{4, 50})) << "the seventh starts the second row";
+    EXPECT_EQ(seven.size, (Pos2{282, 98}));
+    EXPECT_EQ(relation_button_cells(1, 2.0f).buttons[0].width(), 28.0f) << "22 would be below the minimum";
+    EXPECT_EQ(relation_button_cells(0, 1.0f).size, (Pos2{52, 52})) << "one empty cell";
+    EXPECT_EQ(relation_button_cells(1, std::nanf("")).buttons[0].width(), 44.0f);
 }
 
 }  // namespace

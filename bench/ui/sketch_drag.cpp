@@ -37,9 +37,7 @@ struct SketchSession {
 };
 
 // The pointer sways to and fro along the free width, so every frame has somewhere to go.
-Vec2 sway(const Vec2& from, std::int64_t frame) {
-    return from + Vec2{0.25 * static_cast<double>(frame % 8), 0.0};
-}
+Vec2 sway(const Vec2& from, std::int64_t frame) { return from + Vec2{0.25 * static_cast<double>(frame % 8), 0.0}; }
 
 void BM_preview_drag(benchmark::State& state) {
     sketch::bench::Workload w = sketch::bench::rectangle_chain(static_cast<int>(state.range(0)));

@@ -18,9 +18,9 @@ namespace cad::sketch {
 std::set<SketchEntityId> coupled_entities(const Sketch& sketch, const std::vector<SketchEntityId>& moving);
 
 struct DragSolveOutcome {
-    bool solved = false;      // the relations hold; false leaves the geometry as it was
-    bool reached = false;     // the dragged point sits on its target
-    std::size_t passes = 0;   // iteration passes of the whole frame
+    bool solved = false;     // the relations hold; false leaves the geometry as it was
+    bool reached = false;    // the dragged point sits on its target
+    std::size_t passes = 0;  // iteration passes of the whole frame
 };
 
 // Re-solves the entities coupled to `moving` (and to the dragged point's entity) from their

@@ -142,10 +142,8 @@ void apply_selection(AppState& state, std::optional<SketchSelectionItem> item, b
     }
     const auto at = std::find(selection.begin(), selection.end(), *item);
     if (toggle) {
-        if (at != selection.end())
-            selection.erase(at);
-        else
-            selection.push_back(*item);
+        if (at != selection.end()) selection.erase(at);
+        else selection.push_back(*item);
     } else if (add) {
         if (at == selection.end()) selection.push_back(*item);
     } else {
@@ -186,8 +184,8 @@ void paint_selection_box(Painter& painter, const Rect& box) {
 
 std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,
                                                  Pos2 pointer) {
-    const Ray ray = screen_ray(state.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(),
-                               view.height());
+    const Ray ray =
+        screen_ray(state.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
     const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
     const double along = dot(n, ray.direction);
     if (!(std::abs(along) >= 1e-9)) return std::nullopt;
@@ -252,8 +250,7 @@ EntityDragStart entity_drag_start(const sketch::Sketch& sketch, const std::vecto
     if (any_unfixed)
         out.message = existing == 1 ? "Fully defined — delete a relation or dimension to move this"
                                     : "Fully defined — delete a relation or dimension to move these";
-    else
-        out.message = "This geometry is fixed and cannot be dragged";
+    else out.message = "This geometry is fixed and cannot be dragged";
     return out;
 }
 
@@ -424,8 +421,8 @@ void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFram
                             frame.add, frame.toggle, keep);
 }
 
-void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response,
-                        const Plane& frame, const SketchId& sketch, double tolerance, bool keep) {
+void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response, const Plane& frame,
+                        const SketchId& sketch, double tolerance, bool keep) {
     const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
     sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
     const SketchModeState& mode = state.sketch_mode;

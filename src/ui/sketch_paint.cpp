@@ -51,8 +51,13 @@ struct PaintContext {
 };
 
 PaintContext paint_context(const AppState& state, const sketch::Sketch& sketch, const SketchId& id) {
-    PaintContext pc{sketch, state.sketch_mode, {}, {}, state.active_tool == SketchTool::Dimension,
-                    state.theme == ThemeMode::dark, theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
+    PaintContext pc{sketch,
+                    state.sketch_mode,
+                    {},
+                    {},
+                    state.active_tool == SketchTool::Dimension,
+                    state.theme == ThemeMode::dark,
+                    theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
     if (const auto& rel = state.sketch_mode.selected_relation) {
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
@@ -71,8 +76,7 @@ Stroke entity_stroke(const PaintContext& pc, const SketchEntityId& id, const ske
     const bool highlighted = contains(pc.highlighted, id);
     const bool hovered = pc.mode.hover && item_is(pc.mode.hover->item, id);
     if (hovered) {
-        if (pc.dimension_tool)
-            return {2.4f, pc.dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209)};
+        if (pc.dimension_tool) return {2.4f, pc.dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209)};
         return {2.4f, selected || highlighted ? kOrange : kHoverLight};
     }
     if (selected) return {2.4f, kOrange};
@@ -96,7 +100,8 @@ void paint_origin_and_axes(const SketchPen& pen, const AppState& state) {
     pen.segment({0, -s}, {0, s}, {1.6f, kAxisY});
     const Rect square{{o->x - 3.5f, o->y - 3.5f}, {o->x + 3.5f, o->y + 3.5f}};
     const bool dark = state.theme == ThemeMode::dark;
-    pen.painter().rect_filled(square, 1.0f, kCornerAll, dark ? Color32::opaque(4, 6, 11) : Color32::opaque(212, 219, 227));
+    pen.painter().rect_filled(square, 1.0f, kCornerAll,
+                              dark ? Color32::opaque(4, 6, 11) : Color32::opaque(212, 219, 227));
     // The stroke lies inside the square: its centre line runs half a width in.
     pen.painter().rect_stroke(square.expand(-0.8f), 1.0f, kCornerAll, {1.6f, kAxisX});
     // Anchored at its left-bottom corner: the painter anchors tops, so the text goes one size up.
@@ -106,9 +111,9 @@ void paint_origin_and_axes(const SketchPen& pen, const AppState& state) {
 
 void paint_spline_handles(const SketchPen& pen, const sketch::Spline& spline, const sketch::Entity& entity,
                           bool selected) {
-    const Stroke polygon = selected ? Stroke{1.4f, kOrange}
-                                    : Stroke{1.0f, entity.construction ? Color32::opaque(120, 120, 120)
-                                                                       : Color32::opaque(150, 150, 150)};
+    const Stroke polygon =
+        selected ? Stroke{1.4f, kOrange}
+                 : Stroke{1.0f, entity.construction ? Color32::opaque(120, 120, 120) : Color32::opaque(150, 150, 150)};
     const auto& c = spline.control;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
         if (!std::isfinite(c[i][0] + c[i][1] + c[i + 1][0] + c[i + 1][1])) continue;
@@ -122,8 +127,7 @@ void paint_spline_handles(const SketchPen& pen, const sketch::Spline& spline, co
         if (i == 0 || i + 1 == c.size())
             pen.painter().rect_stroke({{p->x - 4.5f, p->y - 4.5f}, {p->x + 4.5f, p->y + 4.5f}}, 1.0f, kCornerAll,
                                       marker);
-        else
-            pen.painter().circle_stroke(*p, 3.5f, marker);
+        else pen.painter().circle_stroke(*p, 3.5f, marker);
     }
 }
 
@@ -164,12 +168,9 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
     for (K role : {K::Start, K::End, K::Center, K::Position}) {
         const PointRef ref{id, role};
         Color32 colour;
-        if (selection_has(pc.mode.sketch_selection, ref))
-            colour = kOrange;
-        else if (pc.mode.hover && item_is(pc.mode.hover->item, ref))
-            colour = kHoverLight;
-        else
-            continue;
+        if (selection_has(pc.mode.sketch_selection, ref)) colour = kOrange;
+        else if (pc.mode.hover && item_is(pc.mode.hover->item, ref)) colour = kHoverLight;
+        else continue;
         const auto p = sketch::entity_point_by_role(entity.geo, role);
         if (!p) continue;
         if (auto s = pen.at(*p)) pen.painter().circle_filled(*s, 4.5f, colour);

@@ -38,7 +38,7 @@ enum class SnapMarker : std::uint8_t {
     Circle,         // radius 4.5 outline
     HorizontalBar,  // 12 wide
     VerticalBar,
-    DotOnBar,       // dot with a bar 5 below
+    DotOnBar,  // dot with a bar 5 below
     DotInRing,
     RingAndSquare,  // the sketch origin
 };
@@ -54,8 +54,8 @@ void paint_arrow_head(Painter& painter, Pos2 tip, Pos2 base, float half_width, C
 std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,
                                                  Pos2 pointer);
 // The Select tool's press, drag and release on sketch geometry.
-void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response,
-                        const Plane& frame, const SketchId& sketch, double tolerance, bool keep);
+void sketch_drag_entity(UiContext& ctx, AppState& state, const Rect& view, const Response& response, const Plane& frame,
+                        const SketchId& sketch, double tolerance, bool keep);
 void begin_sketch_drag(AppState& state, const SketchId& sketch, SketchDrag drag);
 
 }  // namespace cad::ui

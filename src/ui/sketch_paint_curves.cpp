@@ -130,10 +130,8 @@ void paint_entity_geometry(const SketchPen& pen, const sketch::EntityGeo& geo, S
                 pen.spline(g.control, dash, stroke);
             } else if constexpr (std::is_same_v<T, sketch::Point>) {
                 if (auto s = pen.at(g.pos)) {
-                    if (point.ring)
-                        pen.painter().circle_stroke(*s, point.radius, stroke);
-                    else
-                        pen.painter().circle_filled(*s, point.radius, stroke.color);
+                    if (point.ring) pen.painter().circle_stroke(*s, point.radius, stroke);
+                    else pen.painter().circle_filled(*s, point.radius, stroke.color);
                 }
             } else if constexpr (std::is_same_v<T, sketch::Text>) {
                 pen.text(g, stroke);  // never dashed

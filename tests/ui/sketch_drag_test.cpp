@@ -17,12 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "../../bench/sketch/sketch_families.h"
-#include "app_fixture.h"
 #include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
-#include "support/temp_dir.h"
-#include "support/top_view_camera.h"
+#include "sketch_fixture.h"
 #include "ui/sketch_paint.h"
 
 namespace cad::ui {
@@ -33,26 +31,16 @@ using cad::operator-;
 using cad::operator*;
 using sketch::PointRoleKind;
 
-const Rect kView{{0, 0}, {400, 200}};
-
-// 2 mm per pixel looking down on the origin: sketch (x, y) is pixel (200 + x / 2, 100 - y / 2).
-Pos2 pixel(Vec2 p) { return {static_cast<float>(200 + p[0] / 2), static_cast<float>(100 - p[1] / 2)}; }
+const Rect& kView = test::kSketchView;
+Pos2 pixel(Vec2 p) { return test::sketch_pixel(p); }
 constexpr double kTolerance = 14.0;  // 7 pixels
 
-class SketchDragTest : public cad::test::TempDirTest {
+class SketchDragTest : public test::SketchModeTest {
 protected:
-    void SetUp() override {
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
-        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = id;
-    }
-    sketch::Sketch& sk() { return state.part.sketches.at(id).sketch; }
     SketchEntityId add(sketch::EntityGeo geo, bool fixed = false) {
-        return sketch::add_entity(sk(), sketch::Entity{std::move(geo), false, fixed});
+        return SketchModeTest::add(std::move(geo), false, fixed);
     }
     void step(SketchPointerFrame f) { sketch_drag_step(state, kView, f, Plane::xy(), id, kTolerance, false); }
-    // Press at `from`, drag through `path`, and optionally release.
     void press(Vec2 from) {
         step({.pointer = pixel(from), .press = pixel(from), .drag_started = true, .dragging = true});
     }
@@ -60,9 +48,6 @@ protected:
     void release(Vec2 at) { step({.pointer = pixel(at), .button_up = true}); }
     std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
     const sketch::Line& line(SketchEntityId e) { return std::get<sketch::Line>(sk().entities.at(e).geo); }
-
-    AppState state = test::test_app_state(dir);
-    SketchId id = SketchId::new_id();
 };
 
 TEST_F(SketchDragTest, PointerOnTheSketchPlane) {

@@ -22,11 +22,9 @@
 #include <algorithm>
 #include <numbers>
 
-#include "app_fixture.h"
 #include "sketch/edit.h"
-#include "support/temp_dir.h"
-#include "support/top_view_camera.h"
 #include "sketch/labels.h"
+#include "sketch_fixture.h"
 #include "ui/sketch_paint_curves.h"
 #include "ui/sketch_paint_glyphs.h"
 #include "ui/sketch_paint_points.h"
@@ -40,23 +38,12 @@ using cad::operator+;
 using cad::operator-;
 using cad::operator*;
 
-const Rect kView{{0, 0}, {400, 200}};
+const Rect& kView = test::kSketchView;
 constexpr Color32 kOrange{255, 170, 40, 255};
 constexpr Color32 kFree{120, 200, 255, 255};
 
-// 2 mm per pixel looking down on the origin: sketch (x, y) is pixel (200 + x / 2, 100 - y / 2).
-class SketchPaint : public cad::test::TempDirTest {
+class SketchPaint : public test::SketchModeTest {
 protected:
-    void SetUp() override {
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
-        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = id;
-    }
-    sketch::Sketch& sk() { return state.part.sketches.at(id).sketch; }
-    SketchEntityId add(sketch::EntityGeo geo, bool construction = false) {
-        return sketch::add_entity(sk(), sketch::Entity{std::move(geo), construction, false});
-    }
     R paint() {
         R painter;
         paint_sketch(painter, state, kView, Plane::xy(), id);
@@ -69,9 +56,6 @@ protected:
             if (l.stroke.color == colour) out.push_back(l);
         return out;
     }
-
-    AppState state = test::test_app_state(dir);
-    SketchId id = SketchId::new_id();
 };
 
 TEST_F(SketchPaint, EntityStrokeByState) {
@@ -323,8 +307,8 @@ TEST(PointSequences, ArcsAndCircles) {
 
 TEST(PreviewSides, RectangleAndPolygon) {
     const auto sides = rectangle_preview_sides({5, 1}, {1, 4});
-    const std::array<std::pair<Vec2, Vec2>, 4> expected{{{{1, 1}, {5, 1}}, {{5, 1}, {5, 4}}, {{5, 4}, {1, 4}},
-                                                         {{1, 4}, {1, 1}}}};
+    const std::array<std::pair<Vec2, Vec2>, 4> expected{
+        {{{1, 1}, {5, 1}}, {{5, 1}, {5, 4}}, {{5, 4}, {1, 4}}, {{1, 4}, {1, 1}}}};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(sides[k].start, expected[k].first) << k;
         EXPECT_EQ(sides[k].end, expected[k].second) << k;
@@ -344,8 +328,11 @@ TEST(RelationGlyphs, StacksAndTooltips) {
     struct Case {
         double a, b;
         bool same;
-    } keys[] = {{0.0000001, 0.0000004, true}, {0.0000004, 0.0000006, false}, {0.0000005, 0.000001, true},
-                {-0.0000005, -0.000001, true}, {std::nan(""), 0.0, true}};
+    } keys[] = {{0.0000001, 0.0000004, true},
+                {0.0000004, 0.0000006, false},
+                {0.0000005, 0.000001, true},
+                {-0.0000005, -0.000001, true},
+                {std::nan(""), 0.0, true}};
     for (const Case& c : keys) {
         const std::vector<Vec2> two{{c.a, 0}, {c.b, 0}};
         EXPECT_EQ(glyph_stack_positions(two)[1].second == 2, c.same) << c.a << " and " << c.b;
@@ -354,10 +341,10 @@ TEST(RelationGlyphs, StacksAndTooltips) {
     sketch::Sketch s = sketch::new_sketch();
     const SketchEntityId a = sketch::add_entity(s, {sketch::Line{{0, 0}, {1, 0}}, false, false});
     const SketchEntityId b = sketch::add_entity(s, {sketch::Line{{1, 0}, {1, 1}}, false, false});
-    const ConstraintId c1 = sketch::add_constraint(s, sketch::Coincident{{a, sketch::PointRoleKind::End},
-                                                                          {b, sketch::PointRoleKind::Start}});
-    const ConstraintId c2 = sketch::add_constraint(s, sketch::Coincident{{a, sketch::PointRoleKind::Start},
-                                                                          {s.origin, sketch::PointRoleKind::Position}});
+    const ConstraintId c1 = sketch::add_constraint(
+        s, sketch::Coincident{{a, sketch::PointRoleKind::End}, {b, sketch::PointRoleKind::Start}});
+    const ConstraintId c2 = sketch::add_constraint(
+        s, sketch::Coincident{{a, sketch::PointRoleKind::Start}, {s.origin, sketch::PointRoleKind::Position}});
     const std::vector<ConstraintId> pair{c1, c2};
     EXPECT_EQ(relation_cluster_tooltip(s, 6, pair), "2 Coincident relations here:\n- " +
                                                         sketch::constraint_label(s, c1) + "\n- " +

@@ -1,0 +1,35 @@
+#pragma once
+// The state of the sketch-mode painting and dragging tests: sketch mode on one sketch (its origin
+// only) of the active part, seen through the pixel tests' top camera in a 400 x 200 view, so that
+// sketch (x, y) is pixel (200 + x / 2, 100 - y / 2).
+#include <utility>
+
+#include "app_fixture.h"
+#include "sketch/edit.h"
+#include "support/temp_dir.h"
+#include "support/top_view_camera.h"
+
+namespace cad::ui::test {
+
+inline const Rect kSketchView{{0, 0}, {400, 200}};
+
+inline Pos2 sketch_pixel(Vec2 p) { return {static_cast<float>(200 + p[0] / 2), static_cast<float>(100 - p[1] / 2)}; }
+
+class SketchModeTest : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
+        state.editor_mode = EditorMode::Sketch;
+        state.active_sketch = id;
+    }
+    sketch::Sketch& sk() { return state.part.sketches.at(id).sketch; }
+    SketchEntityId add(sketch::EntityGeo geo, bool construction = false, bool fixed = false) {
+        return sketch::add_entity(sk(), sketch::Entity{std::move(geo), construction, fixed});
+    }
+
+    AppState state = test_app_state(dir);
+    SketchId id = SketchId::new_id();
+};
+
+}  // namespace cad::ui::test

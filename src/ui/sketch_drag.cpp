@@ -376,7 +376,8 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
     SketchPointerFrame frame;
     frame.pointer = response.hovered ? input.hover_pos() : input.interact_pos();
     frame.press = input.press_origin();
-    frame.drag_started = primary.drag_started && (response.hovered || frame.press);
+    // Only a drag pressed on the view is the sketch's.
+    frame.drag_started = primary.drag_started && frame.press && response.rect.contains(*frame.press);
     frame.dragging = primary.dragging;
     frame.button_up = !primary.down;
     frame.clicked = response.clicked;

@@ -66,14 +66,14 @@ TEST_F(SketchDragTest, PointerOnTheSketchPlane) {
 }
 
 TEST_F(SketchDragTest, WhatAPressGrabs) {
-    const SketchEntityId l = add(sketch::Line{{0, 0}, {40, 0}});
+    const SketchEntityId l = add(sketch::Line{{20, 0}, {40, 0}});
     const SketchEntityId sp = add(sketch::Spline{{{40, 0}, {60, 20}, {80, 0}}});
     const auto handle = sketch_handle_at(sk(), {40, 1}, kTolerance);
     ASSERT_TRUE(handle);
     ASSERT_TRUE(std::holds_alternative<DragSplineControl>(*handle)) << "handles come before points";
     EXPECT_EQ(std::get<DragSplineControl>(*handle).entity, sp);
     EXPECT_EQ(std::get<DragSplineControl>(*handle).index, 0u);
-    const auto point = sketch_handle_at(sk(), {1, 1}, kTolerance);
+    const auto point = sketch_handle_at(sk(), {21, 1}, kTolerance);
     ASSERT_TRUE(point && std::holds_alternative<DragPoint>(*point));
     EXPECT_EQ(std::get<DragPoint>(*point).point, (PointRef{l, PointRoleKind::Start}));
 

@@ -225,6 +225,40 @@ void begin_sketch_drag(AppState& state, const SketchId& sketch_id, SketchDrag dr
 
 namespace {
 
+// Where the handle a drag holds is; none for whole entities.
+std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDrag& drag) {
+    return std::visit(
+        [&](const auto& d) -> std::optional<Vec2> {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, DragEntities>) {
+                return std::nullopt;
+            } else {
+                const SketchEntityId& id = [&]() -> const SketchEntityId& {
+                    if constexpr (std::is_same_v<T, DragPoint>) return d.point.entity;
+                    else return d.entity;
+                }();
+                auto it = sketch.entities.find(id);
+                if (it == sketch.entities.end()) return std::nullopt;
+                const sketch::EntityGeo& geo = it->second.geo;
+                if constexpr (std::is_same_v<T, DragPoint>) {
+                    return sketch::entity_point_by_role(geo, d.point.role);
+                } else if constexpr (std::is_same_v<T, DragSplineControl>) {
+                    return sketch::entity_point_by_role(
+                        geo, sketch::PointRole::control(static_cast<std::uint32_t>(d.index)));
+                } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
+                    const auto& e = std::get<sketch::Ellipse>(geo);
+                    return e.center + e.major_axis;
+                } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
+                    return ellipse_minor_handle(std::get<sketch::Ellipse>(geo));
+                } else {
+                    static_assert(std::is_same_v<T, DragConicControl>);
+                    return std::get<sketch::Conic>(geo).control;
+                }
+            }
+        },
+        drag);
+}
+
 // The drag-start check of an entity under the pointer: the drag list, and why it cannot move.
 struct EntityDragStart {
     std::vector<SketchEntityId> entities;
@@ -287,11 +321,18 @@ void log_rejected(std::string_view what, const CadError& error) {
 
 }  // namespace
 
-void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 target) {
+void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 pointer) {
     SketchModeState& mode = state.sketch_mode;
     sketch::Sketch* sketch = find_sketch(state, sketch_id);
     if (!sketch || !mode.drag_entities) return;
     const sketch::EntityMap before = sketch->entities;
+    // The pointer's point carries the rounding of the screen and the ray: within a nanometre of
+    // where the handle started it is that start, so that a drag back there changes nothing.
+    Vec2 target = pointer;
+    if (mode.sketch_snapshot && mode.sketch_snapshot->first == sketch_id) {
+        if (auto start = handle_position(mode.sketch_snapshot->second, *mode.drag_entities))
+            if (norm(target - *start) <= 1e-9 * std::max(1.0, norm(*start))) target = *start;
+    }
     std::visit(
         [&](auto& d) {
             using T = std::decay_t<decltype(d)>;
@@ -310,8 +351,8 @@ void move_sketch_drag(AppState& state, const SketchId& sketch_id, Vec2 target) {
                 if (auto r = sketch::drag_conic_control(*sketch, d.entity, target); !r)
                     log_rejected("conic control drag rejected", r.error());
             } else if constexpr (std::is_same_v<T, DragEntities>) {
-                const Vec2 delta = target - d.last;
-                d.last = target;
+                const Vec2 delta = pointer - d.last;
+                d.last = pointer;
                 const bool movable = std::any_of(d.entities.begin(), d.entities.end(),
                                                  [&](const SketchEntityId& id) { return can_move(*sketch, id); });
                 if (!movable) return;

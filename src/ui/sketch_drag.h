@@ -45,9 +45,9 @@ void sketch_drag_step(AppState& state, const Rect& view, const SketchPointerFram
 // nearest strictly below the tolerance, the first in id order on ties.
 std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p, double tolerance);
 
-// Moves what the drag under way holds towards the sketch point `target` and re-solves; sets
-// `drag_moved` when the entities changed.
-void move_sketch_drag(AppState& state, const SketchId& sketch, Vec2 target);
+// Moves what the drag under way holds to the pointer at the sketch point `pointer` (whole
+// entities by the pointer's motion) and re-solves; sets `drag_moved` when the entities changed.
+void move_sketch_drag(AppState& state, const SketchId& sketch, Vec2 pointer);
 // The release: puts the snapshot back and, when the drag changed the sketch, records the dragged
 // sketch as one "edit sketch" step and asks for a rebuild. A drag that changed nothing leaves no
 // trace.

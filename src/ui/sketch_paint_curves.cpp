@@ -50,8 +50,9 @@ std::optional<Pos2> SketchPen::at(const Vec2& p) const {
 }
 
 double SketchPen::sketch_length(const Vec2& p, double pixels) const {
-    const double h = std::max(static_cast<double>(view_.height()), 1.0);
-    return pixels * std::max(camera_view_height_at(camera_, plane_.to_3d(p), h) / h, 1e-9);
+    // The camera answers the size of one pixel there.
+    const double pixel = camera_view_height_at(camera_, plane_.to_3d(p), static_cast<double>(view_.height()));
+    return pixels * std::max(pixel, 1e-9);
 }
 
 void SketchPen::segment(const Vec2& a, const Vec2& b, Stroke stroke) const {

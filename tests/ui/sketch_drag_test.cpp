@@ -139,8 +139,8 @@ TEST_F(SketchDragTest, EntityDragMovesAndSelects) {
     press({20, 20});
     drag_to({30, 40});
     release({30, 40});
-    EXPECT_EQ(line(a).start, (Vec2{10, 40}));
-    EXPECT_EQ(line(a).end, (Vec2{50, 40}));
+    EXPECT_NEAR(norm(line(a).start - Vec2{10, 40}), 0.0, 1e-9);
+    EXPECT_NEAR(norm(line(a).end - Vec2{50, 40}), 0.0, 1e-9);
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.sketch_mode.sketch_selection, (std::vector<SketchSelectionItem>{a}));
 

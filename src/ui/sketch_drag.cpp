@@ -246,13 +246,15 @@ std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDr
                     return sketch::entity_point_by_role(
                         geo, sketch::PointRole::control(static_cast<std::uint32_t>(d.index)));
                 } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
-                    const auto& e = std::get<sketch::Ellipse>(geo);
-                    return e.center + e.major_axis;
+                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
+                    return e ? std::optional<Vec2>(e->center + e->major_axis) : std::nullopt;
                 } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
-                    return ellipse_minor_handle(std::get<sketch::Ellipse>(geo));
+                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
+                    return e ? std::optional<Vec2>(ellipse_minor_handle(*e)) : std::nullopt;
                 } else {
                     static_assert(std::is_same_v<T, DragConicControl>);
-                    return std::get<sketch::Conic>(geo).control;
+                    const auto* c = std::get_if<sketch::Conic>(&geo);
+                    return c ? std::optional<Vec2>(c->control) : std::nullopt;
                 }
             }
         },

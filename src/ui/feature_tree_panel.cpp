@@ -309,14 +309,10 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
         row_prologue(frame, r, rs);
         row_icon(frame, r, TreeIcon::Folder);
         row_text(frame, r, row.name, palette[6]);
-        if (!row.base) {
-            ImGui::PushID(row.name.c_str());
-            if (r.response.secondary_clicked) ImGui::OpenPopup("configuration-menu");
-            if (ImGui::BeginPopup("configuration-menu")) {
-                configuration_row_menu(ctx, state, row.name);
-                ImGui::EndPopup();
-            }
-            ImGui::PopID();
+        const auto* name = reinterpret_cast<const std::uint8_t*>(row.name.data());
+        if (!row.base && begin_tree_row_popup("configuration", {name, row.name.size()}, r.response.secondary_clicked)) {
+            configuration_row_menu(ctx, state, row.name);
+            ImGui::EndPopup();
         }
         tree_row_end(frame, r);
         if (r.response.clicked && !row.active)

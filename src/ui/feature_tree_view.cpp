@@ -100,28 +100,27 @@ void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const 
 // ---- the rows' menus ---------------------------------------------------------------------------
 
 // Opens the row's popup on a secondary click, or at the row when Shift+F10 asked for it.
-bool begin_row_menu(TreeFrame& frame, const TreeRow& row, const std::optional<TreeKey>& key) {
+bool begin_row_menu(TreeFrame& frame, const TreeRow& row, std::string_view what, const std::optional<TreeKey>& key) {
     FeatureTreeState& tree = frame.tree;
-    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
+    bool open = row.response.secondary_clicked;
     if (key && tree.context_menu_key == key) {
         tree.context_menu_key.reset();
         ImGui::SetNextWindowPos(ImVec2(row.band.min.x, row.band.max.y));
-        ImGui::OpenPopup("popup");
+        open = true;
         tree.has_keyboard_focus = true;
     }
-    return ImGui::BeginPopup("popup");
+    return begin_tree_row_popup(what, key ? std::span<const std::uint8_t>(key->id) : std::span<const std::uint8_t>(),
+                                open);
 }
 
 FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, AppState& state, const FeatureNode& node,
                                    std::size_t index, bool produced_body) {
     FeatureMenuChoice choice;
-    ImGui::PushID(static_cast<int>(row.id));
-    if (begin_row_menu(frame, row, TreeKey::feature(node.id))) {
+    if (begin_row_menu(frame, row, "feature", TreeKey::feature(node.id))) {
         const FeatureMenuModel model = feature_menu_model(state, node, index, produced_body);
         feature_context_menu(frame.ctx, state, model, node.id, choice);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     return choice;
 }
 
@@ -244,12 +243,12 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
                       !state.panel_edit.feature_edit;
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
-    ImGui::PushID(static_cast<int>(row.id));
-    if (begin_row_menu(frame, row, key)) {
+    // A sketch listed under two features has a menu under each.
+    const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
+    if (begin_row_menu(frame, row, where, key)) {
         sketch_row_menu(frame.ctx, state, sketch_row_model(state, id, parent), action);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     if (eye) undo_set_sketch_visibility(state.part_history, state.part, id, !visible);
@@ -284,12 +283,10 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     click_selects(frame, state, row, key);
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
-    ImGui::PushID(static_cast<int>(row.id));
-    if (begin_row_menu(frame, row, key)) {
+    if (begin_row_menu(frame, row, "3d sketch", key)) {
         sketch3d_row_menu(frame.ctx, state, sketch3d_row_model(state, id), action);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     if (eye) undo_set_3d_sketch_visibility(state.part_history, state.part, id, !visible);
@@ -305,12 +302,10 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
     set_hover(row, sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
                        "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
-    ImGui::PushID("sheet-metal");
-    if (begin_row_menu(frame, row, std::nullopt)) {
+    if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
         sheet_metal_folder_menu(frame.ctx, state, edit);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     tree_row_end(frame, row);
     if (edit) sheet_metal_row_action(state, base);
 }
@@ -338,14 +333,13 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     row_text(frame, row, "Flat-Pattern", frame.palette[flattened ? kText : kMuted]);
     set_hover(row, flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.");
     bool chosen = false;
-    ImGui::PushID("flat-pattern");
-    if (begin_row_menu(frame, row, std::nullopt)) {
+    if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
         const std::string reason = available ? std::string() : std::string(command_unavailable_reason(state, toggle));
         flat_pattern_folder_menu(frame.ctx, state, flattened,
                                  available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
+    
     tree_row_end(frame, row);
     if (chosen) flat_pattern_row_action(state);
 }

@@ -140,6 +140,13 @@ bool symbol_row(UiContext& ctx, const AppState& state, std::string_view label, i
 
 }  // namespace
 
+bool begin_tree_row_popup(std::string_view what, std::span<const std::uint8_t> id, bool open_now) {
+    const ImGuiID popup = ImHashData(id.data(), id.size(), ImHashData(what.data(), what.size(), 0));
+    if (open_now) ImGui::OpenPopupEx(popup);
+    return ImGui::BeginPopupEx(
+        popup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+}
+
 // ---- models -------------------------------------------------------------------------------------
 
 const TreeActionText& tree_action_text(FeatureMenu id) { return kActionTexts[static_cast<std::size_t>(id)]; }

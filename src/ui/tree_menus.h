@@ -26,6 +26,14 @@ namespace cad::ui {
 struct AppState;
 class UiContext;
 
+// ---- the rows' popups ----------------------------------------------------------------------------
+
+// Begins the menu popup of the row that stands for `what` (and the item `id`), opening it first
+// when `open_now`; true while it is open, then pair with ImGui::EndPopup(). The popup is named by
+// the item, not by the window it is drawn in, so a click that changes the selection (and with it
+// the panel's layout) keeps the menu it opened.
+bool begin_tree_row_popup(std::string_view what, std::span<const std::uint8_t> id, bool open_now);
+
 // ---- the feature menu's entries: texts and icons -----------------------------------------------
 
 inline constexpr int kNoSymbolIcon = -1;

@@ -36,18 +36,15 @@ void simple_row(TreeFrame& frame, std::uint64_t depth, TreeIcon icon, std::strin
     tree_row_end(frame, row);
 }
 
-// Opens the row's menu on a secondary click; pair a true answer with ImGui::EndPopup().
-bool begin_row_menu(const TreeRow& row) {
-    ImGui::PushID(static_cast<int>(row.id));
-    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
-    const bool open = ImGui::BeginPopup("popup");
-    if (!open) ImGui::PopID();
-    return open;
+// Opens the row's menu on a secondary click; pair a true answer with end_row_menu().
+template <class Bytes>
+bool begin_row_menu(const TreeRow& row, std::string_view what, const Bytes& id) {
+    return begin_tree_row_popup(what, std::span<const std::uint8_t>(id), row.response.secondary_clicked);
 }
-void end_row_menu() {
-    ImGui::EndPopup();
-    ImGui::PopID();
+bool begin_row_menu(const TreeRow& row, std::string_view what) {
+    return begin_tree_row_popup(what, {}, row.response.secondary_clicked);
 }
+void end_row_menu() { ImGui::EndPopup(); }
 
 void part_row(TreeFrame& frame, AppState& state) {
     const TreeRowState rs{0, 2, false, false};
@@ -62,7 +59,7 @@ void part_row(TreeFrame& frame, AppState& state) {
     }
     set_hover(row, "Right-click for part options");
     MaterialChoice material;
-    if (begin_row_menu(row)) {
+    if (begin_row_menu(row, "part")) {
         part_row_menu(frame.ctx, state, material);
         end_row_menu();
     }
@@ -93,7 +90,7 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
     const bool shown = plane_visible(before, plane);
     PendingCommand insert_sketch;
     bool menu_toggle = false;
-    if (begin_row_menu(row)) {
+    if (begin_row_menu(row, "plane", std::array<std::uint8_t, 1>{plane})) {
         plane_visibility_menu(frame.ctx, state, plane, shown, insert_sketch, menu_toggle);
         end_row_menu();
     }
@@ -124,7 +121,7 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
         row_icon(frame, row, TreeIcon::ReferenceMesh);
         row_text(frame, row, mesh.name, frame.palette[kText]);
         const bool eye = row_eye(frame, row, mesh.visible);
-        if (begin_row_menu(row)) {
+        if (begin_row_menu(row, "mesh", id.bytes())) {
             reference_mesh_row_menu(frame.ctx, state, id);
             end_row_menu();
         }
@@ -167,7 +164,7 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
         begin_body_rename(state, body.id);
     const bool visible = is_body_visible(state.part, body.id);
     const bool eye = row_eye(frame, row, visible);
-    if (begin_row_menu(row)) {
+    if (begin_row_menu(row, "body", body.id.bytes())) {
         body_material_menu(frame.ctx, state, body.id);
         end_row_menu();
     }

@@ -105,6 +105,9 @@ struct EditTargetHooks {
     std::function<bool(AppState&, const FeatureId&)> edit_feature;
     // Opens a sketch for editing.
     std::function<void(AppState&, const SketchId&)> open_sketch;
+    // Opens a Hole's, Extrude's or Cut's source sketch through its feature; false when refused.
+    // While unset the tree opens the sketch itself.
+    std::function<bool(AppState&, const FeatureId&)> edit_feature_source_sketch;
 };
 
 std::optional<EditTarget> current_edit_target(const AppState& state);

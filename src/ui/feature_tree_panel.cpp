@@ -8,6 +8,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/configuration_dropdown.h"
 #include "ui/delete_routing.h"
 #include "ui/draw_list_painter.h"
 #include "ui/edit_target.h"
@@ -16,6 +17,7 @@
 #include "ui/input_queries.h"
 #include "ui/symbol_assets.h"
 #include "ui/theme_visuals.h"
+#include "ui/tree_menus.h"
 #include "ui/tree_rows.h"
 #include "ui/widgets.h"
 
@@ -285,7 +287,11 @@ void keyboard_focus_after_frame(UiContext& ctx, AppState& state, const Rect& pan
 
 void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& palette) {
     label(ctx, "Configurations", kHeadingStyle);
+    configuration_dropdown(ctx, state);
+    configuration_popups(ctx, state);
+    ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 3));
     const Document& doc = state.part;
     struct Row {
         std::string name;
@@ -303,6 +309,11 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
         row_prologue(frame, r, rs);
         row_icon(frame, r, TreeIcon::Folder);
         row_text(frame, r, row.name, palette[6]);
+        const auto* name = reinterpret_cast<const std::uint8_t*>(row.name.data());
+        if (!row.base && begin_tree_row_popup("configuration", {name, row.name.size()}, r.response.secondary_clicked)) {
+            configuration_row_menu(ctx, state, row.name);
+            ImGui::EndPopup();
+        }
         tree_row_end(frame, r);
         if (r.response.clicked && !row.active)
             switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);

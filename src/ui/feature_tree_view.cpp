@@ -17,6 +17,7 @@
 #include "ui/command_predicates.h"
 #include "ui/feature_tree.h"
 #include "ui/feature_tree_model.h"
+#include "ui/tree_menus.h"
 #include "ui/tree_rows_folders.h"
 #include "ui/painter.h"
 #include "ui/requests.h"
@@ -80,13 +81,6 @@ bool is_datum(const FeatureDef& def) {
            std::holds_alternative<ReferencePoint>(def) || std::holds_alternative<CoordinateSystem>(def);
 }
 
-std::string_view datum_word(const FeatureDef& def) {
-    if (std::holds_alternative<ReferenceAxis>(def)) return "Axis";
-    if (std::holds_alternative<ReferencePlane>(def)) return "Plane";
-    if (std::holds_alternative<ReferencePoint>(def)) return "Point";
-    return "Coordinate System";
-}
-
 // A click on a row's selection path: every kind of click selects, and the tree takes the keys.
 struct RowClick {
     bool any = false;
@@ -103,91 +97,30 @@ void click_selects(TreeFrame& frame, AppState& state, const TreeRow& row, const 
     frame.tree.has_keyboard_focus = true;
 }
 
-// ---- the feature context menu ---------------------------------------------------------------
+// ---- the rows' menus ---------------------------------------------------------------------------
 
-struct MenuEntryText {
-    std::string_view label;
-    std::string_view hover;
-};
-constexpr std::array<MenuEntryText, 12> kMenuTexts{{
-    {"Edit Feature", "Edit feature"},
-    {"Edit Sketch", ""},
-    {"Suppress", ""},
-    {"Rollback to Here", "Rollback to here"},
-    {"Rename", "Rename feature"},
-    {"Delete", "Delete feature"},
-    {"Configure", "Configure feature"},
-    {"Feature Properties", "Open feature properties"},
-    {"Appearance", "Edit body appearance"},
-    {"Transparency", "Edit feature transparency"},
-    {"Create Folder", "Create a feature folder"},
-    {"Collapse Items", "Collapse or expand later items"},
-}};
-
-bool menu_entry(UiContext& ctx, std::string_view label, bool enabled, std::string_view hover) {
-    const std::string text(label);
-    bool chosen = ImGui::MenuItem(text.c_str(), nullptr, false, enabled);
-    const WidgetId id = ImGui::GetItemID();
-    if (enabled && ctx.access().take_request(id, AccessAction::Click)) chosen = true;
-    if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%.*s", static_cast<int>(hover.size()), hover.data());
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(id, current_window_id());
-        n.role = AccessRole::MenuItem;
-        n.label = text;
-        n.description = std::string(hover);
-        n.disabled = !enabled;
-        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-        n.bounds = AccessBounds{a.x, a.y, b.x, b.y};
-        n.add_action(AccessAction::Click);
-    }
-    return chosen;
-}
-
-// Draws the row's menu while it is open: the datum's Hide/Show entry first, then the twelve.
-struct MenuChoice {
-    std::optional<FeatureMenu> entry;
-    bool datum_toggle = false;
-};
-MenuChoice feature_context_menu(TreeFrame& frame, const TreeRow& row, const AppState& state, const FeatureNode& node,
-                                std::size_t index, bool produced_body) {
-    const Document& doc = state.part;
+// Opens the row's popup on a secondary click, or at the row when Shift+F10 asked for it.
+bool begin_row_menu(TreeFrame& frame, const TreeRow& row, std::string_view what, const std::optional<TreeKey>& key) {
     FeatureTreeState& tree = frame.tree;
-    const TreeKey key = TreeKey::feature(node.id);
-    ImGui::PushID(static_cast<int>(row.id));
-    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
-    if (tree.context_menu_key == key) {
+    bool open = row.response.secondary_clicked;
+    if (key && tree.context_menu_key == key) {
         tree.context_menu_key.reset();
         ImGui::SetNextWindowPos(ImVec2(row.band.min.x, row.band.max.y));
-        ImGui::OpenPopup("popup");
+        open = true;
         tree.has_keyboard_focus = true;
     }
-    MenuChoice choice;
-    if (ImGui::BeginPopup("popup")) {
-        if (is_datum(node.def)) {
-            const std::string text =
-                std::string(is_datum_visible(doc, node.id) ? "Hide " : "Show ") + std::string(datum_word(node.def));
-            choice.datum_toggle = menu_entry(frame.ctx, text, true, {});
-        }
-        const SuppressTexts suppress = suppress_texts(node);
-        for (const TreeMenuEntry& e : feature_menu_entries(state, node, index, produced_body)) {
-            const auto i = static_cast<std::size_t>(e.id);
-            std::string_view label = kMenuTexts[i].label;
-            std::string_view hover = kMenuTexts[i].hover;
-            if (e.id == FeatureMenu::Suppress) {
-                label = suppress.short_label;
-                hover = suppress.long_label;
-            } else if (e.id == FeatureMenu::EditSketch) {
-                label = hover = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
-            } else if (e.id == FeatureMenu::CollapseItems && tree.collapse_point == node.id) {
-                label = "Expand Items";
-            }
-            if (menu_entry(frame.ctx, label, e.enabled, e.reason ? *e.reason : hover)) choice.entry = e.id;
-        }
-        if (choice.entry || choice.datum_toggle) ImGui::CloseCurrentPopup();
+    return begin_tree_row_popup(what, key ? std::span<const std::uint8_t>(key->id) : std::span<const std::uint8_t>(),
+                                open);
+}
+
+FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, AppState& state, const FeatureNode& node,
+                                   std::size_t index, bool produced_body) {
+    FeatureMenuChoice choice;
+    if (begin_row_menu(frame, row, "feature", TreeKey::feature(node.id))) {
+        const FeatureMenuModel model = feature_menu_model(state, node, index, produced_body);
+        feature_context_menu(frame.ctx, state, model, node.id, choice);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     return choice;
 }
 
@@ -254,12 +187,12 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
                                 row.response.double_clicked) &&
         !state.panel_edit.feature_edit)
         action = FeatureMenu::EditFeature;
-    bool datum_toggle = false;
-    if (is_datum(node.def)) datum_toggle = row_eye(frame, row, is_datum_visible(state.part, node.id));
-    const MenuChoice choice =
-        feature_context_menu(frame, row, state, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
-    if (choice.entry) action = choice.entry;
-    datum_toggle = datum_toggle || choice.datum_toggle;
+    bool eye = false;
+    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
+    FeatureMenuChoice choice =
+        feature_row_menu(frame, row, state, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
+    if (action && !choice.any()) choice.action = action;
+    choice.datum_toggle = choice.datum_toggle || eye;
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     tree.row_centres.push_back(row.band.center().y);
@@ -270,12 +203,10 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
                                                   ImVec2(row.band.min.x + 3, row.band.max.y), im(kErrorRed));
     }
     // The row's answers, now that it is drawn.
-    if (datum_toggle)
-        undo_toggle_datum_visibility(state.part_history, state.part, id, is_datum_visible(state.part, id));
-    if (action) apply_feature_row_action(state, id, j, *action);
+    apply_feature_menu_choice(state, id, j, choice);
 }
 
-void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint64_t depth) {
+void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std::optional<FeatureId>& parent) {
     auto it = state.part.sketches.find(id);
     if (it == state.part.sketches.end()) return;
     FeatureTreeState& tree = frame.tree;
@@ -285,7 +216,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint
     const std::string name = it->second.name;
     const bool visible = it->second.visible;
     if (!filter_text_matches(tree.filter_text, name) && !selected && !renaming) return;
-    const TreeRowState rs{depth, 2, selected, tree.current_key == key};
+    const TreeRowState rs{parent ? 2u : 1u, 2, selected, tree.current_key == key};
     TreeRow row = tree_row_begin(frame, rs, name);
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Sketch);
@@ -297,17 +228,12 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this sketch");
-    bool dangling = false, missing = false;
-    const auto& links = it->second.sketch.vertex_links;
-    for (const SketchLinkProblem& p : state.sketch_diagnostics) {
-        if (p.sketch != id) continue;
-        (links.contains(p.entity) ? dangling : missing) = true;
-    }
-    if (dangling)
+    const SketchWarnings warnings = sketch_row_warnings(state, id);
+    if (warnings.dangling_relation)
         badge(frame, row, "!", kErrorRed,
               "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
               "and open the Relations panel to repair it.");
-    else if (missing)
+    else if (warnings.missing_reference)
         badge(frame, row, "!", kWarningAmber,
               "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
               "open the Relations panel to repair it.");
@@ -316,10 +242,18 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, std::uint
                                               row.response.double_clicked) &&
                       !state.panel_edit.feature_edit;
     const bool eye = row_eye(frame, row, visible);
+    std::optional<SketchRowAction> action;
+    // A sketch listed under two features has a menu under each.
+    const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
+    if (begin_row_menu(frame, row, where, key)) {
+        sketch_row_menu(frame.ctx, state, sketch_row_model(state, id, parent), action);
+        ImGui::EndPopup();
+    }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     if (eye) undo_set_sketch_visibility(state.part_history, state.part, id, !visible);
     if (open && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, id);
+    if (action) apply_sketch_row_action(state, id, parent, *action);
 }
 
 void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
@@ -348,9 +282,15 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     set_hover(row, "Click to select; double-click to edit this 3D sketch");
     click_selects(frame, state, row, key);
     const bool eye = row_eye(frame, row, visible);
+    std::optional<SketchRowAction> action;
+    if (begin_row_menu(frame, row, "3d sketch", key)) {
+        sketch3d_row_menu(frame.ctx, state, sketch3d_row_model(state, id), action);
+        ImGui::EndPopup();
+    }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     if (eye) undo_set_3d_sketch_visibility(state.part_history, state.part, id, !visible);
+    if (action) apply_sketch3d_row_action(state, id, *action);
 }
 
 void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
@@ -362,14 +302,10 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
     set_hover(row, sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
                        "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
-    ImGui::PushID("sheet-metal");
-    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
-    if (ImGui::BeginPopup("popup")) {
-        edit = menu_entry(frame.ctx, "Edit Feature", true, "Edit feature");
-        if (edit) ImGui::CloseCurrentPopup();
+    if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
+        sheet_metal_folder_menu(frame.ctx, state, edit);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
     tree_row_end(frame, row);
     if (edit) sheet_metal_row_action(state, base);
 }
@@ -397,15 +333,13 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     row_text(frame, row, "Flat-Pattern", frame.palette[flattened ? kText : kMuted]);
     set_hover(row, flattened ? "The part is flattened. Right-click to fold it." : "Right-click to flatten the part.");
     bool chosen = false;
-    ImGui::PushID("flat-pattern");
-    if (row.response.secondary_clicked) ImGui::OpenPopup("popup");
-    if (ImGui::BeginPopup("popup")) {
+    if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
         const std::string reason = available ? std::string() : std::string(command_unavailable_reason(state, toggle));
-        chosen = menu_entry(frame.ctx, flattened ? "Exit Flatten" : "Flatten", available, reason);
-        if (chosen) ImGui::CloseCurrentPopup();
+        flat_pattern_folder_menu(frame.ctx, state, flattened,
+                                 available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();
     }
-    ImGui::PopID();
+    
     tree_row_end(frame, row);
     if (chosen) flat_pattern_row_action(state);
 }
@@ -467,12 +401,12 @@ void feature_history(TreeFrame& frame, AppState& state) {
         const auto& features = state.part.features;
         if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
             const bool bends = is_bend_feature(features[j].def);
-            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, 2);
+            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, ids[j]);
             if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
         }
     }
     for (const SketchId& s : sketch_tree_order(state.part))
-        if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, 1);
+        if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, std::nullopt);
     for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
     const std::size_t count = state.part.features.size();
     if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state);

@@ -15,6 +15,7 @@
 #include "ui/context_services.h"
 #include "ui/draw_list_painter.h"
 #include "ui/shortcut_bars.h"
+#include "ui/symbol_assets.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -64,6 +65,16 @@ void paint_row_icon(UiContext& ctx, const AppState& state, Pos2 at, VectorIconId
     paint_vector_icon(ctx, painter, square, icon, style);
 }
 
+void paint_row_symbol(UiContext& ctx, const AppState& state, Pos2 at, int cell, bool enabled) {
+    const bool dark = state.theme == ThemeMode::dark;
+    const ThemePalette& palette = theme_palette(dark);
+    const float line = ImGui::GetTextLineHeight();
+    const Rect square = Rect::from_min_size({at.x, at.y + (line - kRowIcon) * 0.5f}, {kRowIcon, kRowIcon});
+    DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+    paint_symbol_icon(ctx, painter, square, cell, dark ? 1 : 0,
+                      enabled ? Color32::opaque(255, 255, 255) : palette.text_disabled);
+}
+
 // The toolkit row with room for an icon; the response carries the click of a request too.
 Response icon_menu_item(UiContext& ctx, const AppState& state, const MenuRowLook& row, VectorIconId icon) {
     const std::string label(row.label);
@@ -75,7 +86,8 @@ Response icon_menu_item(UiContext& ctx, const AppState& state, const MenuRowLook
     const bool requested = ctx.access().take_request(r.id, AccessAction::Click);
     r.clicked = row.enabled && (pressed || requested);
     if (requested && r.clicked) ImGui::CloseCurrentPopup();
-    if (icon != kNoIcon) paint_row_icon(ctx, state, {at.x, at.y}, icon, row.enabled);
+    if (row.symbol_cell >= 0) paint_row_symbol(ctx, state, {at.x, at.y}, row.symbol_cell, row.enabled);
+    else if (icon != kNoIcon) paint_row_icon(ctx, state, {at.x, at.y}, icon, row.enabled);
     menu_node(ctx, r, AccessRole::MenuItem, row.label);
     return r;
 }

@@ -28,6 +28,8 @@ struct MenuRowLook {
     bool selected = false;
     CommandIconId icon = kNoVectorCommandIcon;
     bool enabled = true;
+    // A symbol-atlas cell drawn instead of the command icon (the tree's menus); -1 for none.
+    int symbol_cell = -1;
 };
 
 // A row with a 16-point icon before its label and the shortcut text at the right; true when an

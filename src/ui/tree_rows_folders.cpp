@@ -8,7 +8,11 @@
 #include "document/bodies.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/body_material_menu.h"
+#include "ui/command_executor.h"
 #include "ui/feature_tree.h"
+#include "ui/sketch_commands.h"
+#include "ui/tree_menus.h"
 
 namespace cad::ui {
 
@@ -32,7 +36,17 @@ void simple_row(TreeFrame& frame, std::uint64_t depth, TreeIcon icon, std::strin
     tree_row_end(frame, row);
 }
 
-void part_row(TreeFrame& frame, const AppState& state) {
+// Opens the row's menu on a secondary click; pair a true answer with end_row_menu().
+template <class Bytes>
+bool begin_row_menu(const TreeRow& row, std::string_view what, const Bytes& id) {
+    return begin_tree_row_popup(what, std::span<const std::uint8_t>(id), row.response.secondary_clicked);
+}
+bool begin_row_menu(const TreeRow& row, std::string_view what) {
+    return begin_tree_row_popup(what, {}, row.response.secondary_clicked);
+}
+void end_row_menu() { ImGui::EndPopup(); }
+
+void part_row(TreeFrame& frame, AppState& state) {
     const TreeRowState rs{0, 2, false, false};
     const std::string& name = state.part.meta.name;
     TreeRow row = tree_row_begin(frame, rs, name);
@@ -44,7 +58,13 @@ void part_row(TreeFrame& frame, const AppState& state) {
         row_text(frame, row, "\u00b7 " + state.part.active_config.value_or("Default"), frame.palette[kMuted]);
     }
     set_hover(row, "Right-click for part options");
+    MaterialChoice material;
+    if (begin_row_menu(row, "part")) {
+        part_row_menu(frame.ctx, state, material);
+        end_row_menu();
+    }
     tree_row_end(frame, row);
+    apply_material_choice(state, material);
 }
 
 void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
@@ -68,6 +88,18 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
     }
     const StandardPlaneVisibility before = state.part.standard_plane_visibility;
     const bool shown = plane_visible(before, plane);
+    PendingCommand insert_sketch;
+    bool menu_toggle = false;
+    if (begin_row_menu(row, "plane", std::array<std::uint8_t, 1>{plane})) {
+        plane_visibility_menu(frame.ctx, state, plane, shown, insert_sketch, menu_toggle);
+        end_row_menu();
+    }
+    if (insert_sketch || menu_toggle) {
+        tree_row_end(frame, row);
+        if (insert_sketch) dispatch_app_command(state, *insert_sketch);
+        else toggle_reference_plane_visibility(state, plane);
+        return;
+    }
     if (row_eye(frame, row, shown)) {
         StandardPlaneVisibility after = before;
         (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
@@ -89,6 +121,10 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
         row_icon(frame, row, TreeIcon::ReferenceMesh);
         row_text(frame, row, mesh.name, frame.palette[kText]);
         const bool eye = row_eye(frame, row, mesh.visible);
+        if (begin_row_menu(row, "mesh", id.bytes())) {
+            reference_mesh_row_menu(frame.ctx, state, id);
+            end_row_menu();
+        }
         tree_row_end(frame, row);
         if (eye && state.part.reference_meshes.contains(id))
             undo_toggle_reference_mesh_visibility(state.part_history, state.part, id, mesh.visible);
@@ -128,6 +164,10 @@ void body_row(TreeFrame& frame, AppState& state, const TreeBody& body) {
         begin_body_rename(state, body.id);
     const bool visible = is_body_visible(state.part, body.id);
     const bool eye = row_eye(frame, row, visible);
+    if (begin_row_menu(row, "body", body.id.bytes())) {
+        body_material_menu(frame.ctx, state, body.id);
+        end_row_menu();
+    }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
     if (eye) undo_toggle_body_visibility(state.part_history, state.part, body.id, visible);

@@ -84,9 +84,9 @@ protected:
     // The accessibility node with that label in the last frame (the table must be enabled).
     const ui::AccessNode* node(std::string_view label) { return shell->ui().access().find_by_label(label); }
 
-    // A left click at the middle of the widget with that label, as the user makes it; false when
-    // the widget is not there.
-    bool click(const X11Client& x, Window w, std::string_view label) {
+    // A left click (or another button's) at the middle of the widget with that label, as the user
+    // makes it; false when the widget is not there.
+    bool click(const X11Client& x, Window w, std::string_view label, unsigned button = Button1) {
         const ui::AccessNode* n = node(label);
         if (!n || !n->bounds) return false;
         const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
@@ -94,9 +94,9 @@ protected:
         x.raise_and_focus(w);
         x.move_pointer(w, cx, cy);
         frames(3);
-        x.button(w, cx, cy, Button1, true);
+        x.button(w, cx, cy, button, true);
         frames(2);
-        x.button(w, cx, cy, Button1, false, Button1Mask);
+        x.button(w, cx, cy, button, false, Button1Mask << (button - Button1));
         frames(3);
         return true;
     }

@@ -1,0 +1,33 @@
+#pragma once
+// The part's configurations in the tree panel: the drop-down that shows and switches the active
+// one with its "+New configuration" button, and the inline rows that name a new configuration or
+// rename one. Every switch, creation, rename and deletion goes through the part commands (one
+// undo step each); these bodies only decide which. The Configurations tab's own rows are drawn by
+// the tree panel with the same row menu. UI thread only, inside the tree panel or a dialog.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// One entry of the configuration list: "Default" first (the base configuration), then each
+// configuration in the document's order.
+struct ConfigurationEntry {
+    std::string label;
+    std::optional<std::string> name;  // none: the base configuration
+    bool active = false;
+};
+std::vector<ConfigurationEntry> configuration_entries(const Document& document);
+
+// The combo box "Configuration" with its list (a click switches, even to the active one; a named
+// entry's context menu renames or deletes it) and the "+New configuration" button.
+void configuration_dropdown(UiContext& ctx, AppState& state);
+// The inline rows that are open: the new configuration's name, the rename of one.
+void configuration_popups(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

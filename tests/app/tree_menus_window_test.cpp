@@ -1,0 +1,60 @@
+// The tree's menus in the real window, driven by pointer clicks sent through the X server: a right
+// click on a feature row opens its menu, a left click on Suppress suppresses the feature as one
+// step and closes the menu; on the Configurations tab the configuration drop-down opens its list.
+#include "document/history.h"
+
+// The X11 headers come last: they define macros such as None.
+#include "main_window_fixture.h"
+
+namespace cad {
+namespace {
+
+using test::AccessibleMainWindow;
+using test::X11Client;
+
+using TreeMenusWindow = AccessibleMainWindow;
+
+TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
+    ui::AppState& state = app->state;
+    const FeatureId extrude = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.part, "Fillet1", Fillet{});
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+
+    // The row is selected first: a right click that changes the selection loses its menu a frame
+    // later, which is still to be mended.
+    ASSERT_TRUE(click(x, *w, "Extrude1"));
+    ASSERT_TRUE(click(x, *w, "Extrude1", Button3));
+    ASSERT_NE(node("Suppress feature"), nullptr) << "the menu's toolbar is open";
+    ASSERT_TRUE(click(x, *w, "Suppress"));
+    EXPECT_TRUE(find_feature(state.part, extrude)->suppressed);
+    ASSERT_FALSE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "suppress");
+    EXPECT_EQ(node("Suppress feature"), nullptr) << "the click closed the menu";
+}
+
+TEST_F(TreeMenusWindow, TheConfigurationDropDownListsDefault) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(click(x, *w, "Configurations"));
+    ASSERT_NE(node("+New configuration"), nullptr);
+    const ui::AccessNode* combo = node("Configuration");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->value, "Default");
+    ASSERT_TRUE(click(x, *w, "Configuration"));
+    combo = node("Configuration");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->expanded, true) << "the click opened the list";
+    // The open list's entry, besides the tab's own row.
+    int defaults = 0;
+    for (const ui::AccessNode& n : shell->ui().access().nodes())
+        if (n.label == "Default") ++defaults;
+    EXPECT_GE(defaults, 2) << "the open list offers Default";
+}
+
+}  // namespace
+}  // namespace cad

@@ -33,6 +33,16 @@ std::optional<SketchHoverHit> nearest_point_ref(const sketch::Sketch& sketch, Ve
 
 bool picks_points(PickFilter filter) { return filter == PickFilter::All || filter == PickFilter::Vertices; }
 
+// The item at the point (or nothing: an empty list) applied to the selection.
+void pick_and_select(AppState& state, const SketchId& sketch, Vec2 point, double tolerance, bool add, bool toggle,
+                     bool keep) {
+    const sketch::Sketch* s = find_part_sketch(state, sketch);
+    if (!s) return;
+    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
+    sketch_select_entities(state, item ? std::span(&*item, 1) : std::span<const SketchSelectionItem>{}, add, toggle,
+                           keep);
+}
+
 }  // namespace
 
 void sketch_select_entities(AppState& state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
@@ -86,12 +96,7 @@ void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<
         if (!add && !toggle) sketch_select_entities(state, {}, false, false, keep);
         return;
     }
-    if (!point) return;
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
-    if (!s) return;
-    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, *point, tolerance);
-    sketch_select_entities(state, item ? std::span(&*item, 1) : std::span<const SketchSelectionItem>{}, add, toggle,
-                           keep);
+    if (point) pick_and_select(state, sketch, *point, tolerance, add, toggle, keep);
 }
 
 void select_item_under_pointer(AppState& state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
@@ -139,16 +144,27 @@ void paint_selection_box(Painter& painter, const Rect& box) {
     painter.rect_stroke(box, 0.0f, 0, Stroke{1.0f, Color32::opaque(255, 200, 80)});
 }
 
+void begin_box_select(AppState& state, Pos2 start) {
+    state.sketch_mode.box_select_active = 1;
+    state.sketch_mode.box_select_start = start;
+}
+
+void box_select_step(Painter& painter, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch,
+                     const BoxSelectFrame& in) {
+    SketchModeState& m = state.sketch_mode;
+    if (m.box_select_active == 0 || !m.box_select_start) return;
+    const Pos2 start = *m.box_select_start;
+    if (in.dragging && in.pointer) paint_selection_box(painter, selection_box(start, *in.pointer));
+    if (!in.released) return;
+    if (in.pointer) select_in_box(state, view, frame, sketch, selection_box(start, *in.pointer), in.add, in.toggle);
+    m.box_select_active = 0;
+}
+
 void select_sketch_item_at(AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch,
                            double tolerance, Pos2 at, bool shift, bool ctrl) {
     if (!picks_points(state.pick_filter) && state.pick_filter != PickFilter::Sketch) return;
     const std::optional<Vec2> point = pointer_to_sketch_ray(state, view, frame, at);
-    if (!point) return;
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
-    if (!s) return;
-    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, *point, tolerance);
-    sketch_select_entities(state, item ? std::span(&*item, 1) : std::span<const SketchSelectionItem>{}, shift, ctrl,
-                           false);
+    if (point) pick_and_select(state, sketch, *point, tolerance, shift, ctrl, false);
 }
 
 void relation_delete_lookup(AppState& state, const SketchId&, const ConstraintId& relation) {

@@ -43,7 +43,8 @@ struct HoverScene {
     AppState state = bench_app_state();
     SketchId sketch;
     HoverScene(std::size_t n) {
-        sketch = add_sketch(state.part, SketchNode{"Sketch1", grid_sketch(n), plane_ref::Reference{RefPlane::XY}, true});
+        sketch =
+            add_sketch(state.part, SketchNode{"Sketch1", grid_sketch(n), plane_ref::Reference{RefPlane::XY}, true});
         state.editor_mode = EditorMode::Sketch;
         state.active_sketch = sketch;
         camera_set_standard_view(state.camera, StandardView::Top);

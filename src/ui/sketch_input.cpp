@@ -85,7 +85,8 @@ void sketch_keyboard(UiContext& ctx, AppState& state, const SketchId& sketch) {
     }
     if (dimension_editor_open(state)) return;
     if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
-    if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty()) sketch_toggle_construction(state, sketch);
+    if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty())
+        sketch_toggle_construction(state, sketch);
 }
 
 std::optional<SketchHoverHit> hover_pick(const AppState& state, const sketch::Sketch& sketch, Vec2 p,
@@ -174,7 +175,8 @@ void paint_markers(Painter& painter, const AppState& state, const Rect& view, co
     if (!at) return;
     if (const auto& pick = cursor->pick.snap.pick)
         paint_snap_marker(painter, *at, pick->kind, pick->entity == sketch.origin);
-    if (anchor_at && cursor->pick.snap.axis) paint_dashed_line(painter, *anchor_at, *at, kGuideColour, 1.0f, kGuideDash);
+    if (anchor_at && cursor->pick.snap.axis)
+        paint_dashed_line(painter, *anchor_at, *at, kGuideColour, 1.0f, kGuideDash);
     for (const AnchorGuide& guide : cursor->guides) {
         const std::optional<Pos2> from = screen(guide.anchor);
         if (!from) continue;
@@ -187,11 +189,11 @@ void paint_markers(Painter& painter, const AppState& state, const Rect& view, co
 // click goes to the tool.
 void drawing_tool_click(const InputState& in, AppState& state, const SketchId& sketch, Vec2 point, double tolerance,
                         bool ctrl) {
-    const PointPick pick =
-        pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
+    const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
     SketchModeState& m = state.sketch_mode;
-    const DoubleClickInput dbl{state.active_tool, m.arc_points.size(), m.last_click, m.last_click_time, in.time(),
-                               point, pick.position(), tolerance};
+    const DoubleClickInput dbl{
+        state.active_tool, m.arc_points.size(), m.last_click, m.last_click_time, in.time(), point, pick.position(),
+        tolerance};
     if (is_sketch_double_click(dbl)) {
         m.last_click.reset();
         finish_multi_click_tool(state, sketch);
@@ -280,8 +282,8 @@ bool is_sketch_double_click(const DoubleClickInput& in) {
     return d <= in.tolerance;
 }
 
-void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response,
-                  AppState& state, const SketchId& sketch) {
+void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& state,
+                  const SketchId& sketch) {
     if (!state.active_sketch) return;
     FrameFacts f;
     {

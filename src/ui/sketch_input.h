@@ -41,7 +41,7 @@ struct DoubleClickInput {
 bool is_sketch_double_click(const DoubleClickInput& in);
 
 // One frame of sketch mode in the view `view` with its interaction `response`.
-void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response,
-                  AppState& state, const SketchId& sketch);
+void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& state,
+                  const SketchId& sketch);
 
 }  // namespace cad::ui

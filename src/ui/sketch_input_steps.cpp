@@ -16,7 +16,9 @@ void prune_constraint_references(AppState& state, const SketchId& sketch) {
     // STAND-IN: prune_constraint_references (fix, construction and delete; next issue)
     SketchModeState& m = state.sketch_mode;
     const sketch::Sketch* s = find_part_sketch(state, sketch);
-    const auto gone = [&](const std::optional<ConstraintId>& id) { return id && (!s || !s->constraints.contains(*id)); };
+    const auto gone = [&](const std::optional<ConstraintId>& id) {
+        return id && (!s || !s->constraints.contains(*id));
+    };
     if (gone(m.selected_dimension)) m.selected_dimension.reset();
     if (gone(m.selected_relation)) m.selected_relation.reset();
 }

@@ -143,10 +143,9 @@ unsigned clamped_segments(double length) {
 bool in_transient_interaction(const AppState& state) {
     const SketchModeState& m = state.sketch_mode;
     return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
-           m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() ||
-           !m.arc_points.empty() || !m.ellipse_points.empty() || !m.three_point_rect_points.empty() ||
-           !m.conic_points.empty() || m.arc_chain || m.line_chain.on ||
-           !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target;
+           m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
+           !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
+           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target;
 }
 
 std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,

@@ -78,8 +78,7 @@ bool same_relation(const sketch::Constraint& a, const sketch::Constraint& b) {
             } else if constexpr (std::is_same_v<T, sketch::Symmetric>) {
                 return x.about == y.about && same_pair(x.a, x.b, y.a, y.b);
             } else if constexpr (std::is_same_v<T, sketch::PointOnCircle> || std::is_same_v<T, sketch::LineDistance> ||
-                                 std::is_same_v<T, sketch::Distance> ||
-                                 std::is_same_v<T, sketch::HorizontalDistance> ||
+                                 std::is_same_v<T, sketch::Distance> || std::is_same_v<T, sketch::HorizontalDistance> ||
                                  std::is_same_v<T, sketch::VerticalDistance> || std::is_same_v<T, sketch::Radius> ||
                                  std::is_same_v<T, sketch::Diameter> || std::is_same_v<T, sketch::Angle>) {
                 // Each stands on its own: dimension duplicates are judged where dimensions are placed.
@@ -110,7 +109,7 @@ void offer_snap_candidate(SnapChooser& chooser, double x, double y, const Vec3& 
     const double distance = std::hypot(x - chooser.cursor_x, y - chooser.cursor_y);
     if (!std::isfinite(distance) || distance >= chooser.max_distance) return;
     if (const std::optional<SnapCandidate>& best = chooser.best) {
-        const bool wins = priority != best->priority ? priority < best->priority
+        const bool wins = priority != best->priority   ? priority < best->priority
                           : distance != best->distance ? distance < best->distance
                           : x != best->x               ? x < best->x
                                                        : y < best->y;
@@ -121,11 +120,10 @@ void offer_snap_candidate(SnapChooser& chooser, double x, double y, const Vec3& 
 
 std::string context_toolbar_item_label(ContextToolbarItem item) {
     static constexpr std::array<std::string_view, 13> kRelations = {
-        "Horizontal", "Vertical", "Parallel",  "Perpendicular", "Equal",   "Tangent",  "Coincident",
+        "Horizontal", "Vertical",  "Parallel", "Perpendicular", "Equal",    "Tangent",  "Coincident",
         "Concentric", "Collinear", "Midpoint", "On Line",       "On Curve", "Symmetric"};
-    static constexpr std::array<std::string_view, 8> kOthers = {"Fix",      "Unfix",        "Smart Dimension",
-                                                                "Radius",   "Diameter",     "Construction",
-                                                                "Delete",   "Exit Sketch"};
+    static constexpr std::array<std::string_view, 8> kOthers = {
+        "Fix", "Unfix", "Smart Dimension", "Radius", "Diameter", "Construction", "Delete", "Exit Sketch"};
     const auto code = static_cast<std::size_t>(item);
     if (code < kRelations.size()) return fmt::format("Make {}", kRelations[code]);
     return std::string(kOthers.at(code - kRelations.size()));

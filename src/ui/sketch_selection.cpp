@@ -90,8 +90,8 @@ std::optional<SketchSelectionItem> pick_sketch_item(const sketch::Sketch& sketch
     return hit->item;
 }
 
-void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
-                         bool add, bool toggle, bool keep) {
+void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<Vec2> point, double tolerance, bool add,
+                         bool toggle, bool keep) {
     if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
         if (!add && !toggle) sketch_select_entities(state, {}, false, false, keep);
         return;

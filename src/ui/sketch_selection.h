@@ -37,8 +37,8 @@ std::optional<SketchSelectionItem> pick_sketch_item(const sketch::Sketch& sketch
 
 // A Select-tool click at a sketch point (none: the pointer missed the plane, nothing happens).
 // Faces and Edges pick nothing: a plain click there only clears the selection.
-void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
-                         bool add, bool toggle, bool keep);
+void sketch_click_select(AppState& state, const SketchId& sketch, std::optional<Vec2> point, double tolerance, bool add,
+                         bool toggle, bool keep);
 // The start of a drag on a sketch item: an item not yet selected is applied with the modifiers,
 // so dragging one of several selected items keeps the others.
 void select_item_under_pointer(AppState& state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
@@ -55,8 +55,8 @@ void paint_selection_box(Painter& painter, const Rect& box);
 // The selection box once started (a drag that began on empty space): drawn while the primary
 // button drags it, applied when the button is released there, ended in either case of release.
 struct BoxSelectFrame {
-    bool dragging = false;  // the view is dragged with the primary button held
-    bool released = false;  // the drag ended with the primary button released
+    bool dragging = false;        // the view is dragged with the primary button held
+    bool released = false;        // the drag ended with the primary button released
     std::optional<Pos2> pointer;  // the interaction position, when known
     bool add = false;
     bool toggle = false;

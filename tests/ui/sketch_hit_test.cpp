@@ -82,8 +82,7 @@ TEST(EntitySamplePoints, CharacteristicPoints) {
 
 TEST(EntityWithinReach, NeverDropsWhatAPickWouldTake) {
     const EntityGeo shapes[] = {
-        sketch::Line{{0, 0}, {10, 3}},        sketch::Ellipse{{0, 0}, {2, 6}, 9},
-        sketch::Conic{{0, 0}, {5, 9}, {10, 0}, 2.5},
+        sketch::Line{{0, 0}, {10, 3}}, sketch::Ellipse{{0, 0}, {2, 6}, 9}, sketch::Conic{{0, 0}, {5, 9}, {10, 0}, 2.5},
         sketch::Spline{{{0, 0}, {4, 8}, {6, -8}, {10, 0}}},  // overshoots the hull of its points
     };
     for (const EntityGeo& geo : shapes) {
@@ -150,7 +149,8 @@ TEST(PointerClickInRect, EdgesIncludedAndTheViewsOwnClickExcluded) {
     ViewportResponse response;
     std::optional<Pos2> seen;
     ui.click({200, 120}, [&](UiContext& ctx) {
-        if (ctx.input().button(PointerButton::Primary).clicked) seen = pointer_click_in_rect(response, ctx.input(), toolbar);
+        if (ctx.input().button(PointerButton::Primary).clicked)
+            seen = pointer_click_in_rect(response, ctx.input(), toolbar);
     });
     EXPECT_EQ(seen, (Pos2{200, 120})) << "on the right edge";
     bool none_without_rect = false;

@@ -39,7 +39,7 @@ protected:
     SketchEntityId line = fixed_id<SketchEntityId>(0x10);
 
     void SetUp() override {
-        sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{0, 0}, {20, 0}}}});
+        sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{0, 0}, {100, 0}}}});
         state.camera = cad::test::two_mm_top_view({0, 0, 0});
     }
     ViewportResponse fresh_response() const {
@@ -160,8 +160,8 @@ TEST(SketchDoubleClick, TimeToleranceAndTools) {
 }
 
 TEST_F(SketchInput_, AnchorsAndSnappingTools) {
-    for (SketchTool t : {SketchTool::Line, SketchTool::Arc, SketchTool::Polyline, SketchTool::Slot,
-                         SketchTool::Polygon, SketchTool::Ellipse, SketchTool::Conic, SketchTool::Point})
+    for (SketchTool t : {SketchTool::Line, SketchTool::Arc, SketchTool::Polyline, SketchTool::Slot, SketchTool::Polygon,
+                         SketchTool::Ellipse, SketchTool::Conic, SketchTool::Point})
         EXPECT_TRUE(is_drawing_tool(t)) << static_cast<int>(t);
     for (SketchTool t : {SketchTool::Select, SketchTool::Dimension, SketchTool::Trim, SketchTool::Offset,
                          SketchTool::Mirror, SketchTool::Fillet, SketchTool::Chamfer, SketchTool::Extend})
@@ -185,13 +185,14 @@ TEST_F(SketchInput_, AnchorsAndSnappingTools) {
 TEST_F(SketchInput_, HoverUnderThePointer) {
     if (!pointer_to_sketch_ray(state, view, Plane{}, {200, 100}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    // The line runs from the view's centre 10 points to the right (2 mm per point).
-    ui.move({205, 100.2f});
+    // The line runs from the view's centre 50 points to the right (2 mm per point, a tolerance of
+    // 14 mm).
+    ui.move({225, 100.5f});
     response.hovered = true;
     frame();
     ASSERT_TRUE(m().hover);
     EXPECT_EQ(m().hover->item, SketchSelectionItem{line});
-    ui.move({210, 100});
+    ui.move({249, 100});
     response.hovered = true;
     frame();
     EXPECT_EQ(m().hover->item, SketchSelectionItem(PointRef{line, sketch::PointRoleKind::End}));

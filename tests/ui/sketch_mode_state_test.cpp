@@ -92,12 +92,16 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
     const auto pt = [](SketchEntityId e, PointRoleKind r) { return PointRef{e, r}; };
     const Case cases[] = {
         {"circle", {circle}, dimension_target::Circular{circle}, false},
-        {"line: its length, and the first pick", {line},
-         dimension_target::Points{pt(line, PointRoleKind::Start), pt(line, PointRoleKind::End)}, true},
+        {"line: its length, and the first pick",
+         {line},
+         dimension_target::Points{pt(line, PointRoleKind::Start), pt(line, PointRoleKind::End)},
+         true},
         {"a point entity alone", {dot}, std::nullopt, false},
         {"one point item", {pt(line, PointRoleKind::End)}, std::nullopt, false},
-        {"point entity and circle: position to centre", {dot, circle},
-         dimension_target::Points{pt(dot, PointRoleKind::Position), pt(circle, PointRoleKind::Center)}, false},
+        {"point entity and circle: position to centre",
+         {dot, circle},
+         dimension_target::Points{pt(dot, PointRoleKind::Position), pt(circle, PointRoleKind::Center)},
+         false},
         {"the same point twice", {pt(line, PointRoleKind::End), pt(line, PointRoleKind::End)}, std::nullopt, false},
         {"line and circle: the line gives no point", {line, circle}, std::nullopt, false},
         {"three items", {line, circle, dot}, std::nullopt, false},
@@ -111,8 +115,9 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
         EXPECT_EQ(state.active_tool, SketchTool::Dimension) << c.what;
         EXPECT_EQ(m().dimension_target, c.target) << c.what;
         EXPECT_EQ(std::holds_alternative<SketchEntityId>(m().dimension_first_pick), c.first_pick_is_line) << c.what;
-        EXPECT_EQ(state.status_text, c.target ? "Smart Dimension: move the label, then click to place"
-                                              : "Smart Dimension: select one entity, two points or centers, or two lines")
+        EXPECT_EQ(state.status_text, c.target
+                                         ? "Smart Dimension: move the label, then click to place"
+                                         : "Smart Dimension: select one entity, two points or centers, or two lines")
             << c.what;
     }
     // Chosen again, it cancels the waiting target and reads the selection anew.

@@ -30,8 +30,12 @@ TEST(PointKey, MillionthsRoundedHalfAwayFromZero) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0.0000004, 0, {0, 0}},    {0.0000006, 0, {1, 0}},   {0.0000025, -0.0000025, {3, -3}},
-        {12.5, -3.25, {12500000, -3250000}}, {nan, 0, {0, 0}}, {1e300, -1e300, {kMax, kMin}},
+        {0.0000004, 0, {0, 0}},
+        {0.0000006, 0, {1, 0}},
+        {0.0000025, -0.0000025, {3, -3}},
+        {12.5, -3.25, {12500000, -3250000}},
+        {nan, 0, {0, 0}},
+        {1e300, -1e300, {kMax, kMin}},
     };
     for (const Case& c : cases) EXPECT_EQ(point_key(c.x, c.y), c.key) << c.x << ", " << c.y;
     EXPECT_EQ(point_key(nan, 0), point_key(0, 0)) << "NaN coincides with zero";

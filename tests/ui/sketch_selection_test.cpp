@@ -34,8 +34,8 @@ protected:
     SketchEntityId circle = fixed_id<SketchEntityId>(0x20);
 
     void SetUp() override {
-        sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{10, 0}, {30, 0}}},
-                                                     {circle, sketch::Circle{{50, 0}, 10}}});
+        sketch_id = test::open_sketch_on_top(
+            state, {{line, sketch::Line{{10, 0}, {30, 0}}}, {circle, sketch::Circle{{50, 0}, 10}}});
         state.camera = cad::test::two_mm_top_view({0, 0, 0});  // 2 mm per point in a 400 x 200 view
     }
     std::vector<SketchSelectionItem>& selection() { return state.sketch_mode.sketch_selection; }

@@ -4,7 +4,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app_fixture.h"
 #include "document/history.h"
+#include "support/fixed_ids.h"
+#include "support/temp_dir.h"
 #include "ui/app_state.h"
 
 namespace cad::ui::test {
@@ -18,5 +21,14 @@ inline SketchId open_sketch_on_top(AppState& state,
     state.active_sketch = id;
     return id;
 }
+
+// A test application's state with room for one open sketch and the ids its entities take.
+class OpenSketchTest : public cad::test::TempDirTest {
+protected:
+    AppState state = test_app_state(dir);
+    SketchId sketch_id;
+    SketchEntityId line = cad::test::fixed_id<SketchEntityId>(0x10);
+    SketchEntityId circle = cad::test::fixed_id<SketchEntityId>(0x20);
+};
 
 }  // namespace cad::ui::test

@@ -28,15 +28,12 @@ namespace {
 
 using cad::test::fixed_id;
 
-class SketchInput_ : public cad::test::TempDirTest {
+class SketchInput_ : public test::OpenSketchTest {
 protected:
-    AppState state = test::test_app_state(dir);
     TestUi ui{false};
     RecordingPainter painter;
     const Rect view{{0, 0}, {400, 200}};
     ViewportResponse response = fresh_response();
-    SketchId sketch_id;
-    SketchEntityId line = fixed_id<SketchEntityId>(0x10);
 
     void SetUp() override {
         sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{0, 0}, {100, 0}}}});

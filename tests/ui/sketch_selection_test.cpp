@@ -26,12 +26,8 @@ namespace {
 using cad::test::fixed_id;
 using sketch::PointRoleKind;
 
-class SketchSelection_ : public cad::test::TempDirTest {
+class SketchSelection_ : public test::OpenSketchTest {
 protected:
-    AppState state = test::test_app_state(dir);
-    SketchId sketch_id;
-    SketchEntityId line = fixed_id<SketchEntityId>(0x10);
-    SketchEntityId circle = fixed_id<SketchEntityId>(0x20);
 
     void SetUp() override {
         sketch_id = test::open_sketch_on_top(

@@ -21,6 +21,7 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "ui/command_executor.h"
 
 namespace cad::ui {
 namespace {
@@ -28,12 +29,8 @@ namespace {
 using cad::test::fixed_id;
 using sketch::PointRoleKind;
 
-class SketchModeState_ : public cad::test::TempDirTest {
+class SketchModeState_ : public test::OpenSketchTest {
 protected:
-    AppState state = test::test_app_state(dir);
-    SketchId sketch_id;
-    SketchEntityId line = fixed_id<SketchEntityId>(0x10);
-    SketchEntityId circle = fixed_id<SketchEntityId>(0x20);
     SketchEntityId dot = fixed_id<SketchEntityId>(0x30);
 
     void SetUp() override {
@@ -80,6 +77,10 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
     EXPECT_EQ(state.first_point, (SketchPoint{1, 2}));
     set_active_sketch_tool(state, SketchTool::Rectangle);
     EXPECT_FALSE(state.first_point);
+
+    // The tool commands of the command manager and the bars switch the same way.
+    dispatch_app_command(state, command::sketch_tool(SketchTool::Slot));
+    EXPECT_EQ(state.active_tool, SketchTool::Slot);
 }
 
 TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {

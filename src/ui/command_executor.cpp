@@ -127,6 +127,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::NormalToSketch:
             if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
             return;
+        case K::SketchTool: return set_active_sketch_tool(state, command.sketch_tool());
 
         // ---- document files, templates and imports
         case K::NewPart: return cmd_new_part(state);
@@ -167,7 +168,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::NewSketchOnSelectedFace:
         case K::NewSketchOnOffsetPlane:
         case K::ExitSketch:
-        case K::SketchTool:
         case K::ConvertEntities:
         case K::MoveEntities:
         case K::CopyEntities:

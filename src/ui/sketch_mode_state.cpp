@@ -1,18 +1,259 @@
 #include "ui/sketch_mode_state.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
 #include "ui/app_state.h"
+#include "ui/requests.h"
+#include "ui/sketch_hit.h"
+#include "ui/sketch_input_steps.h"
+#include "ui/sketch_tool_input.h"
 
 namespace cad::ui {
 
-// Placeholders until sketch mode lands.
-void set_active_sketch_tool(AppState& state, SketchTool tool) { state.active_tool = tool; }
-bool cancel_transient_edits(AppState&) { return false; }
-bool sketch_cancel_transient(AppState&) { return false; }
-bool cancel_drag_edits(AppState&) { return false; }
-void begin_convert_entities(AppState&, const SketchId&) {}
-void begin_reselect_projected_edge(AppState&, const SketchId&, const SketchEntityId&) {}
-void reset_sketch_tool_state(AppState& state) { state.active_tool = SketchTool::Select; }
-unsigned arc_segment_count(double, double) { return 16; }
-unsigned circle_segment_count(double) { return 16; }
+namespace {
+
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+constexpr std::string_view kDimensionPrompt = "Smart Dimension: select one entity, two points or centers, or two lines";
+
+// STAND-IN: line_pair_target (dimension placement, next issue)
+std::optional<DimensionTarget> line_pair_target(const sketch::Sketch& sketch, const SketchEntityId& a,
+                                                const SketchEntityId& b) {
+    const auto line_of = [&](const SketchEntityId& id) -> const sketch::Line* {
+        const auto it = sketch.entities.find(id);
+        return it == sketch.entities.end() ? nullptr : std::get_if<sketch::Line>(&it->second.geo);
+    };
+    const sketch::Line* la = line_of(a);
+    const sketch::Line* lb = line_of(b);
+    if (a == b || !la || !lb) return std::nullopt;
+    const Vec2 da = la->end - la->start;
+    const Vec2 db = lb->end - lb->start;
+    const double na = norm(da);
+    const double nb = norm(db);
+    if (!(na > 1e-9) || !(nb > 1e-9)) return std::nullopt;
+    const double cross = (da[0] * db[1] - da[1] * db[0]) / (na * nb);
+    if (std::abs(cross) > 1e-9) return dimension_target::LineAngle{a, b};
+    const Vec2 w = lb->start - la->start;
+    const double spacing = std::abs(da[0] * w[1] - da[1] * w[0]) / na;
+    if (!(spacing > 1e-9)) return std::nullopt;
+    return dimension_target::ParallelLines{a, b};
+}
+
+// The point a selection item stands for when two items are dimensioned: a point item itself, the
+// centre of a circle or arc, the position of a point entity.
+std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const SketchSelectionItem& item) {
+    if (const PointRef* p = std::get_if<PointRef>(&item)) {
+        const auto it = sketch.entities.find(p->entity);
+        if (it == sketch.entities.end() || !sketch::entity_point_by_role(it->second.geo, p->role)) return std::nullopt;
+        return *p;
+    }
+    const SketchEntityId& id = std::get<SketchEntityId>(item);
+    const auto it = sketch.entities.find(id);
+    if (it == sketch.entities.end()) return std::nullopt;
+    const sketch::EntityGeo& geo = it->second.geo;
+    if (std::holds_alternative<sketch::Circle>(geo) || std::holds_alternative<sketch::Arc>(geo))
+        return PointRef{id, sketch::PointRoleKind::Center};
+    if (std::holds_alternative<sketch::Point>(geo)) return PointRef{id, sketch::PointRoleKind::Position};
+    return std::nullopt;
+}
+
+std::optional<DimensionTarget> single_entity_target(const sketch::Sketch& sketch, const SketchEntityId& id) {
+    using sketch::PointRoleKind;
+    const auto it = sketch.entities.find(id);
+    if (it == sketch.entities.end()) return std::nullopt;
+    const auto points = [&](PointRoleKind a, PointRoleKind b) -> DimensionTarget {
+        return dimension_target::Points{PointRef{id, a}, PointRef{id, b}};
+    };
+    return std::visit(
+        [&](const auto& g) -> std::optional<DimensionTarget> {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, sketch::Point>) {
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
+                return dimension_target::Circular{id};
+            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
+                return points(PointRoleKind::MajorAxisStart, PointRoleKind::MajorAxisEnd);
+            } else if constexpr (std::is_same_v<T, sketch::Text>) {
+                return points(PointRoleKind::Position, PointRoleKind::TextTop);
+            } else if constexpr (std::is_same_v<T, sketch::Line> || std::is_same_v<T, sketch::Spline> ||
+                                 std::is_same_v<T, sketch::Conic>) {
+                return points(PointRoleKind::Start, PointRoleKind::End);
+            } else {
+                static_assert(sizeof(T) == 0, "every entity kind decides what Smart Dimension measures");
+            }
+        },
+        it->second.geo);
+}
+
+// Smart Dimension chosen with something selected: the measurement waits for its label click.
+void read_dimension_preselection(AppState& state) {
+    SketchModeState& m = state.sketch_mode;
+    const sketch::Sketch* sketch = state.active_sketch ? find_part_sketch(state, *state.active_sketch) : nullptr;
+    const std::optional<DimensionTarget> target =
+        sketch ? preselected_dimension_target(*sketch, m.sketch_selection) : std::nullopt;
+    if (!target) {
+        state.status_text = std::string(kDimensionPrompt);
+        return;
+    }
+    if (m.sketch_selection.size() == 1) {
+        const SketchEntityId& id = std::get<SketchEntityId>(m.sketch_selection.front());
+        if (std::holds_alternative<sketch::Line>(sketch->entities.at(id).geo)) m.dimension_first_pick = id;
+    }
+    m.dimension_target = target;
+    state.status_text = "Smart Dimension: move the label, then click to place";
+    request_rebuild(state);
+}
+
+// Drops the points and chains of the creation tools, the two-click tool's first point and the
+// double-click memory; shared by cancelling and the reset.
+void clear_tool_input(AppState& state) {
+    SketchModeState& m = state.sketch_mode;
+    m.box_select_active = 0;
+    m.drag_moved = false;
+    m.line_chain = {};
+    state.first_point.reset();
+    m.polyline_last_point.reset();
+    m.polyline_points.clear();
+    m.polyline_picks.clear();
+    m.spline_points.clear();
+    m.arc_points.clear();
+    m.ellipse_points.clear();
+    m.three_point_rect_points.clear();
+    m.conic_points.clear();
+    m.arc_chain.reset();
+    m.dimension_first_pick = std::monostate{};
+    m.dimension_target.reset();
+    m.anchor_points.clear();
+    m.last_click.reset();
+}
+
+unsigned clamped_segments(double length) {
+    if (!(length < 1e300)) return 512;  // overflowed to infinity
+    return static_cast<unsigned>(std::clamp(std::ceil(length * 0.25), 16.0, 512.0));
+}
+
+}  // namespace
+
+bool in_transient_interaction(const AppState& state) {
+    const SketchModeState& m = state.sketch_mode;
+    return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
+           m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
+           !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
+           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target;
+}
+
+std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
+                                                            const std::vector<SketchSelectionItem>& selection) {
+    if (selection.size() == 1) {
+        const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
+        return id ? single_entity_target(sketch, *id) : std::nullopt;
+    }
+    if (selection.size() != 2) return std::nullopt;
+    const SketchEntityId* ea = std::get_if<SketchEntityId>(&selection[0]);
+    const SketchEntityId* eb = std::get_if<SketchEntityId>(&selection[1]);
+    if (ea && eb) {
+        if (auto target = line_pair_target(sketch, *ea, *eb)) return target;
+    }
+    const std::optional<PointRef> a = dimension_point_of(sketch, selection[0]);
+    const std::optional<PointRef> b = dimension_point_of(sketch, selection[1]);
+    // Equal references compare their Control index too, so two control points of one spline pass.
+    if (!a || !b || *a == *b) return std::nullopt;
+    return dimension_target::Points{*a, *b};
+}
+
+void set_active_sketch_tool(AppState& state, SketchTool tool) {
+    if (state.sketch_mode.project_geometry) sketch_steps::cancel_project_geometry_session(state);
+    if (tool == state.active_tool) {
+        if (tool != SketchTool::Dimension) return;
+        sketch_cancel_transient(state);
+    } else {
+        sketch_cancel_transient(state);
+        state.active_tool = tool;
+        if (tool != SketchTool::Dimension) return;
+    }
+    read_dimension_preselection(state);
+}
+
+bool cancel_transient_edits(AppState& state) {
+    const bool answer = in_transient_interaction(state);
+    SketchModeState& m = state.sketch_mode;
+    const bool dragging = std::exchange(m.drag_entities, std::nullopt).has_value();
+    if (auto snapshot = std::exchange(m.sketch_snapshot, std::nullopt)) {
+        const auto it = state.part.sketches.find(snapshot->first);
+        if (it != state.part.sketches.end()) it->second.sketch = std::move(snapshot->second);
+        if (dragging) request_rebuild(state);
+    }
+    clear_tool_input(state);
+    return answer;
+}
+
+bool sketch_cancel_transient(AppState& state) {
+    const bool answer = in_transient_interaction(state);
+    SketchModeState& m = state.sketch_mode;
+    // What was drawn in another sketch than the one open now is dropped, never kept.
+    if (state.active_sketch && state.active_sketch == m.pending_sketch) {
+        const std::size_t polyline = m.polyline_points.size();
+        const std::size_t spline = m.spline_points.size();
+        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(state, *state.active_sketch);
+        if (polyline >= 2) {
+            const std::size_t n = polyline - 1;
+            state.status_text = fmt::format("Polyline kept with {} segment{}", n, n == 1 ? "" : "s");
+        }
+        if (spline >= 2) state.status_text = "Spline kept through the points placed";
+    }
+    cancel_transient_edits(state);
+    return answer;
+}
+
+bool cancel_drag_edits(AppState& state) {
+    const SketchModeState& m = state.sketch_mode;
+    if (!m.drag_entities && m.box_select_active == 0) return false;
+    cancel_transient_edits(state);
+    return true;
+}
+
+void begin_convert_entities(AppState& state, const SketchId& sketch) {
+    sketch_cancel_transient(state);
+    // Property-manager pages are not kept in the state yet: there is none to close.
+    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    state.status_text = "Project Geometry: select model edges or faces, then Apply";
+}
+
+void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected) {
+    sketch_cancel_transient(state);
+    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    state.selection.clear();
+    state.hovered.reset();
+    state.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";
+}
+
+void reset_sketch_tool_state(AppState& state) {
+    SketchModeState& m = state.sketch_mode;
+    clear_tool_input(state);
+    m.pending_sketch.reset();
+    m.hover.reset();
+    m.sketch_selection.clear();
+    m.selected_dimension.reset();
+    m.selected_relation.reset();
+    m.drag_entities.reset();
+    m.sketch_snapshot.reset();
+    m.box_select_start.reset();
+}
+
+unsigned arc_segment_count(double screen_radius, double sweep) {
+    if (!std::isfinite(screen_radius) || !(screen_radius > 0.0) || !std::isfinite(sweep)) return 16;
+    return clamped_segments(screen_radius * std::abs(sweep));
+}
+
+unsigned circle_segment_count(double screen_radius) {
+    if (!std::isfinite(screen_radius) || !(screen_radius > 0.0)) return 16;
+    return clamped_segments(screen_radius * 2.0 * std::numbers::pi);
+}
 
 }  // namespace cad::ui

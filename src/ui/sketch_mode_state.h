@@ -78,6 +78,31 @@ struct ProjectGeometrySession {
     std::optional<SketchEntityId> projected;
 };
 
+// What the Smart Dimension tool found under the pointer: nothing, an entity or a point.
+using DimensionPick = std::variant<std::monostate, SketchEntityId, PointRef>;
+
+// A measurement chosen by the Smart Dimension tool, waiting for the click that places its label.
+namespace dimension_target {
+struct Points {
+    PointRef a, b;
+    friend bool operator==(const Points&, const Points&) = default;
+};
+struct ParallelLines {
+    SketchEntityId a, b;
+    friend bool operator==(const ParallelLines&, const ParallelLines&) = default;
+};
+struct Circular {
+    SketchEntityId entity;
+    friend bool operator==(const Circular&, const Circular&) = default;
+};
+struct LineAngle {
+    SketchEntityId a, b;
+    friend bool operator==(const LineAngle&, const LineAngle&) = default;
+};
+}  // namespace dimension_target
+using DimensionTarget = std::variant<dimension_target::Points, dimension_target::ParallelLines,
+                                     dimension_target::Circular, dimension_target::LineAngle>;
+
 struct SketchModeState {
     // ---- tool input under way
     std::optional<SketchId> pending_sketch;  // the sketch the points below were clicked in
@@ -112,6 +137,8 @@ struct SketchModeState {
     std::vector<SketchSelectionItem> sketch_selection;
     std::optional<ConstraintId> selected_dimension;
     std::optional<ConstraintId> selected_relation;
+    DimensionPick dimension_first_pick;
+    std::optional<DimensionTarget> dimension_target;
 
     // ---- sessions and live edits
     std::optional<ProjectGeometrySession> project_geometry;
@@ -135,11 +162,19 @@ bool cancel_drag_edits(AppState& state);
 // Starts Project Geometry on a sketch, or the reselection of one projected edge.
 void begin_convert_entities(AppState& state, const SketchId& sketch);
 void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, const SketchEntityId& projected);
-// Back to the Select tool with nothing under way and an empty sketch selection (entering a
-// sketch, a feature page taking over).
+// Nothing under way, nothing hovered and an empty sketch selection (entering a sketch, after undo
+// and redo). The active tool and the tool options stay; the document is not touched, so a live
+// drag's snapshot is dropped, not put back.
 void reset_sketch_tool_state(AppState& state);
+// Whether anything is in progress that cancelling would end.
+bool in_transient_interaction(const AppState& state);
+// The measurement Smart Dimension takes from a preselection of one entity or two items; none
+// when the selection gives nothing to measure.
+std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
+                                                            const std::vector<SketchSelectionItem>& selection);
 
-// One segment per four screen points of curve length, 16 to 512.
+// One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not
+// finite and positive or a sweep that is not finite.
 unsigned arc_segment_count(double screen_radius, double sweep);
 unsigned circle_segment_count(double screen_radius);
 

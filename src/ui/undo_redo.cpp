@@ -116,7 +116,8 @@ void step_part_history(AppState& state, Direction direction) {
 
     const std::optional<SelectionTarget> target = selection_target(state);
     const std::optional<SketchContext> context = sketch_context(state);
-    // The sketch tools keep no in-progress interaction across frames yet: nothing to cancel here.
+    // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
+    cancel_transient_edits(state);
     const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
 

@@ -19,6 +19,7 @@
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
+#include "ui/sketch_input.h"
 #include "ui/widgets.h"
 #include "ui/zoom_fit.h"
 #include "viewport/paint_callback.h"
@@ -180,6 +181,7 @@ void cancel_viewport_drags(AppState& state) {
         state.status_text = "Section drag cancelled";
     }
     cancel_plane_drag(state);
+    cancel_drag_edits(state);  // a sketch drag or selection box: the sketch is put back
 }
 
 }  // namespace
@@ -404,6 +406,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.sketch_mode = sketch_mode(state.editor_mode);
     nav.interaction_holds_pointer =
         state.section_drag_active || state.box_selection.active || state.plane_drag.has_value();
+    // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
+    // keeps the primary button for itself.
+    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode.drag_entities.has_value() ||
+                                    state.sketch_mode.box_select_active != 0;
+    nav.sketch_tool_active = state.active_tool != SketchTool::Select;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
@@ -468,6 +475,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);
+    }
+    // The sketch being edited: its drawing, hover, tools and clicks.
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+        DrawListPainter painter(ctx, draw);
+        sketch_input(ctx, painter, rect, response, state, *state.active_sketch);
     }
     if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
     {

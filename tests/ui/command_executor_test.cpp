@@ -78,7 +78,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
         {command::switch_configuration(0), EditorMode::Part,
          "Switch to Configuration: Light is not available in this version"},
-        {command::sketch_tool(SketchTool::Line), EditorMode::Sketch, "Line is not available in this version"},
         {K::InsertAssemblyComponent, EditorMode::Assembly, "Insert Component is not available in this version"},
         {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},
         {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},

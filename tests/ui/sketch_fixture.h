@@ -1,16 +1,41 @@
 #pragma once
-// The state of the sketch-mode painting and dragging tests: sketch mode on one sketch (its origin
-// only) of the active part, seen through the pixel tests' top camera in a 400 x 200 view, so that
-// sketch (x, y) is pixel (200 + x / 2, 100 - y / 2).
+// What the sketch-mode tests start from: a sketch open for editing in a test application's state.
+#include <initializer_list>
 #include <utility>
 
 #include "app_fixture.h"
+#include "document/history.h"
 #include "sketch/edit.h"
+#include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/app_state.h"
 
 namespace cad::ui::test {
 
+// A sketch on the Top plane holding the given entities, open for editing in the state.
+inline SketchId open_sketch_on_top(AppState& state,
+                                   std::initializer_list<std::pair<SketchEntityId, sketch::EntityGeo>> entities) {
+    SketchNode node{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true};
+    for (const auto& [id, geo] : entities) node.sketch.entities[id] = sketch::Entity{geo};
+    const SketchId id = add_sketch(state.part, std::move(node));
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = id;
+    return id;
+}
+
+// A test application's state with room for one open sketch and the ids its entities take.
+class OpenSketchTest : public cad::test::TempDirTest {
+protected:
+    AppState state = test_app_state(dir);
+    SketchId sketch_id;
+    SketchEntityId line = cad::test::fixed_id<SketchEntityId>(0x10);
+    SketchEntityId circle = cad::test::fixed_id<SketchEntityId>(0x20);
+};
+
+// The painting and dragging tests: sketch mode on one sketch (its origin only) of the active part,
+// seen through the pixel tests' top camera in a 400 x 200 view, so that sketch (x, y) is pixel
+// (200 + x / 2, 100 - y / 2).
 inline const Rect kSketchView{{0, 0}, {400, 200}};
 
 inline Pos2 sketch_pixel(Vec2 p) { return {static_cast<float>(200 + p[0] / 2), static_cast<float>(100 - p[1] / 2)}; }

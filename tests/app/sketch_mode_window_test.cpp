@@ -1,0 +1,80 @@
+// Sketch mode in the real window, with the pointer moved and clicked through the X server: on a
+// sketch holding one line, the pointer over the line hovers it and draws it differently from the
+// line away from the pointer, and a click on it makes the line the sketch selection.
+#include <gtest/gtest.h>
+
+#include "ui/normal_to.h"
+#include "ui/sketch_paint.h"
+
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+class SketchModeWindow : public MainWindow {
+protected:
+    // A sketch on Top with a line along X through the origin, opened for editing and seen from above.
+    SketchEntityId open_sketch_with_line() {
+        ui::AppState& state = app->state;
+        sketch::Sketch s = sketch::new_sketch();
+        const SketchEntityId line = SketchEntityId::new_id();
+        s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
+        const SketchId id =
+            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+        state.editor_mode = ui::EditorMode::Sketch;
+        state.active_sketch = id;
+        ui::cmd_normal_to_sketch(state, id);
+        state.camera.animation.reset();
+        return line;
+    }
+    static int pixel_sum(const ui::ColorImage& img, int px, int py) {
+        const auto* p = &img.rgba[(static_cast<std::size_t>(py) * img.width + px) * 4];
+        return p[0] + p[1] + p[2];
+    }
+};
+
+TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    const SketchEntityId line = open_sketch_with_line();
+    ui::AppState& state = app->state;
+    frames(3);
+    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+        GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+
+    // The line runs across the middle of the view; find the row where the pointer hovers it.
+    std::optional<int> row;
+    for (int py = 400; py <= 580 && !row; py += 2) {
+        move(x, *w, 760, py);
+        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
+    }
+    ASSERT_TRUE(row) << "the pointer finds the line";
+
+    // The line under the pointer is drawn unlike its far end, which the pointer is away from.
+    const auto hovered = capture();
+    move(x, *w, 760, *row + 60);
+    EXPECT_FALSE(state.sketch_mode.hover);
+    const auto plain = capture();
+    ASSERT_TRUE(hovered && plain);
+    int differs = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        differs += pixel_sum(*hovered, 780, *row + dy) != pixel_sum(*plain, 780, *row + dy);
+    EXPECT_GT(differs, 0) << "hovering lights the line";
+
+    move(x, *w, 760, *row);
+    x.button(*w, 760, *row, 1, true);
+    frames(2);
+    x.button(*w, 760, *row, 1, false, Button1Mask);
+    frames(3);
+    EXPECT_EQ(state.sketch_mode.sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+}
+
+}  // namespace
+}  // namespace cad

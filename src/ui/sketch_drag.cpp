@@ -19,7 +19,9 @@
 #include "ui/context.h"
 #include "ui/draw_list_painter.h"
 #include "ui/requests.h"
+#include "ui/sketch_hit.h"
 #include "ui/sketch_paint.h"
+#include "ui/sketch_selection.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -110,75 +112,6 @@ std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPo
         for (K role : {K::Start, K::End, K::Center, K::Position})
             if (auto q = sketch::entity_point_by_role(entity.geo, role)) nearest.offer(distance(*q, p), {id, role});
     return nearest.found();
-}
-}  // namespace
-
-// STAND-IN: nearest_sketch_curve (sk-core)
-namespace {
-std::optional<SketchEntityId> nearest_sketch_curve(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
-    Nearest<SketchEntityId> nearest(tolerance);
-    for (const auto& [id, entity] : sketch.entities) {
-        if (const auto* l = std::get_if<sketch::Line>(&entity.geo)) {
-            const Vec2 d = l->end - l->start;
-            const double len2 = dot(d, d);
-            const double t = len2 > 0.0 ? std::clamp(dot(p - l->start, d) / len2, 0.0, 1.0) : 0.0;
-            nearest.offer(distance(l->start + t * d, p), id);
-        } else if (const auto* c = std::get_if<sketch::Circle>(&entity.geo)) {
-            nearest.offer(std::abs(distance(c->center, p) - c->radius), id);
-        }
-    }
-    return nearest.found();
-}
-}  // namespace
-
-// STAND-IN: select_item_under_pointer, sketch_click_select, selection_box, select_in_box,
-// paint_selection_box (sk-core)
-namespace {
-void apply_selection(AppState& state, std::optional<SketchSelectionItem> item, bool add, bool toggle) {
-    auto& selection = state.sketch_mode.sketch_selection;
-    if (!item) {
-        if (!add && !toggle) selection.clear();
-        return;
-    }
-    const auto at = std::find(selection.begin(), selection.end(), *item);
-    if (toggle) {
-        if (at != selection.end()) selection.erase(at);
-        else selection.push_back(*item);
-    } else if (add) {
-        if (at == selection.end()) selection.push_back(*item);
-    } else {
-        selection = {*item};
-    }
-}
-std::optional<SketchSelectionItem> pick_item(const sketch::Sketch& sketch, PickFilter filter, Vec2 p, double tol) {
-    if (filter == PickFilter::All || filter == PickFilter::Vertices)
-        if (auto ref = nearest_point_ref(sketch, p, tol)) return SketchSelectionItem{*ref};
-    if (filter == PickFilter::All)
-        if (auto id = nearest_sketch_curve(sketch, p, tol)) return SketchSelectionItem{*id};
-    return std::nullopt;
-}
-void select_item_under_pointer(AppState& state, const SketchId& sketch_id, Vec2 point, double tolerance, bool add,
-                               bool toggle) {
-    const sketch::Sketch* sketch = find_sketch(state, sketch_id);
-    if (!sketch) return;
-    auto item = pick_item(*sketch, state.pick_filter, point, tolerance);
-    const auto& selection = state.sketch_mode.sketch_selection;
-    if (item && std::find(selection.begin(), selection.end(), *item) == selection.end())
-        apply_selection(state, item, add, toggle);
-}
-void sketch_click_select(AppState& state, const SketchId& sketch_id, std::optional<Vec2> point, double tolerance,
-                         bool add, bool toggle, bool) {
-    const sketch::Sketch* sketch = find_sketch(state, sketch_id);
-    if (!sketch || !point) return;
-    apply_selection(state, pick_item(*sketch, state.pick_filter, *point, tolerance), add, toggle);
-}
-Rect selection_box(Pos2 start, Pos2 current) {
-    return {{std::min(start.x, current.x), std::min(start.y, current.y)},
-            {std::max(start.x, current.x), std::max(start.y, current.y)}};
-}
-void select_in_box(AppState&, const Rect&, const Plane&, const SketchId&, const Rect&, bool, bool) {}
-void paint_selection_box(Painter& painter, const Rect& box) {
-    painter.rect_stroke(box, 0.0f, kCornerNone, {1.0f, Color32::opaque(255, 200, 80)});
 }
 }  // namespace
 

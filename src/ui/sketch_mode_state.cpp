@@ -8,6 +8,7 @@
 
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "ui/sketch_drag.h"
 #include "ui/sketch_hit.h"
 #include "ui/sketch_input_steps.h"
 #include "ui/sketch_tool_input.h"
@@ -182,13 +183,10 @@ void set_active_sketch_tool(AppState& state, SketchTool tool) {
 
 bool cancel_transient_edits(AppState& state) {
     const bool answer = in_transient_interaction(state);
-    SketchModeState& m = state.sketch_mode;
-    const bool dragging = std::exchange(m.drag_entities, std::nullopt).has_value();
-    if (auto snapshot = std::exchange(m.sketch_snapshot, std::nullopt)) {
-        const auto it = state.part.sketches.find(snapshot->first);
-        if (it != state.part.sketches.end()) it->second.sketch = std::move(snapshot->second);
-        if (dragging) request_rebuild(state);
-    }
+    const SketchModeState& m = state.sketch_mode;
+    const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
+    cancel_sketch_drag(state);  // the sketch as it was before the drag
+    if (dragged) request_rebuild(state);
     clear_tool_input(state);
     return answer;
 }

@@ -1,5 +1,7 @@
 #include "ui/sketch_paint_curves.h"
 
+#include "ui/sketch_mode_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,6 +9,7 @@
 #include "geometry/contour.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
+#include "ui/sketch_mode_state.h"
 #include "ui/sketch_paint_points.h"
 
 namespace cad::ui {
@@ -37,11 +40,6 @@ DashCut dash_cut(double length, double dash) {
     const double wanted = std::ceil(length / dash);
     if (wanted <= static_cast<double>(kMaxDashPieces)) return {static_cast<std::size_t>(wanted), dash};
     return {kMaxDashPieces, length / static_cast<double>(kMaxDashPieces)};
-}
-
-std::size_t arc_segments(double screen_radius, double sweep) {
-    if (!(screen_radius > 0.0) || !std::isfinite(screen_radius) || !std::isfinite(sweep)) return 16;
-    return static_cast<std::size_t>(std::clamp(std::ceil(std::abs(sweep) * screen_radius * 0.25), 16.0, 512.0));
 }
 
 std::optional<Pos2> SketchPen::at(const Vec2& p) const {
@@ -86,7 +84,7 @@ void SketchPen::arc(const Vec2& c, double r, double start, double end, bool dash
         for (const Vec2& q : {c + Vec2{r, 0}, c + Vec2{0, r}})
             if (auto pq = at(q)) r_px = std::max(r_px, static_cast<double>(length(*pq - *pc)));
     }
-    const std::size_t n = arc_segments(r_px, sweep);
+    const std::size_t n = arc_segment_count(r_px, sweep);
     std::vector<Vec2> points;
     points.reserve(n + 1);
     append_arc_steps(points, c, r, start, sweep, n, 0, n);

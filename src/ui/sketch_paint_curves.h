@@ -31,9 +31,6 @@ struct DashCut {
 };
 DashCut dash_cut(double length, double dash);
 
-// One segment per four screen points of arc, 16 to 512; 16 without a usable screen radius.
-std::size_t arc_segments(double screen_radius, double sweep);
-
 class SketchPen {
 public:
     SketchPen(Painter& painter, const Camera& camera, const Rect& view, const Plane& plane)
@@ -52,7 +49,7 @@ public:
     // Consecutive points joined (and the last to the first when closed); a dashed polyline
     // leaves out every odd segment.
     void polyline(const std::vector<Vec2>& points, bool closed, bool dash, Stroke stroke) const;
-    // From `start` to `end` (radians) about `centre`, as many segments as `arc_segments` gives
+    // From `start` to `end` (radians) about `centre`, as many segments as `arc_segment_count` gives
     // for its screen radius.
     void arc(const Vec2& centre, double radius, double start, double end, bool dash, Stroke stroke) const;
     void ellipse(const sketch::Ellipse& e, bool dash, Stroke stroke) const;

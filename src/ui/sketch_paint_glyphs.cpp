@@ -8,27 +8,14 @@
 #include <fmt/format.h>
 
 #include "sketch/labels.h"
+#include "ui/sketch_point_keys.h"
+#include "ui/sketch_selection.h"
 
 namespace cad::ui {
 
-// STAND-IN: point_key (sk-core)
-namespace {
-using PointKey = std::pair<std::int64_t, std::int64_t>;
-std::int64_t key_of(double v) {
-    const double scaled = std::round(v * 1e6);
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
-    if (scaled <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(scaled);
-}
-PointKey point_key(Vec2 p) { return {key_of(p[0]), key_of(p[1])}; }
-}  // namespace
 
 std::string_view relation_glyph_kind_name(std::uint8_t kind) {
-    static constexpr std::array<std::string_view, 14> kNames = {
-        "Horizontal", "Vertical",  "Parallel", "Perpendicular",   "Tangent",  "Equal",   "Coincident",
-        "Concentric", "Collinear", "Midpoint", "Point on circle", "On curve", "On line", "Symmetric"};
-    return kind < kNames.size() ? kNames[kind] : std::string_view{};
+    return relation_glyph_name(static_cast<RelationGlyphKind>(kind));
 }
 
 std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,

@@ -94,6 +94,8 @@ enum class RelationGlyphKind : std::uint8_t {
     Symmetric = 13,
 };
 inline constexpr std::size_t kRelationGlyphKindCount = 14;
+// "Horizontal", "Point on circle", ...; empty past the last kind.
+std::string_view relation_glyph_name(RelationGlyphKind kind);
 std::string relation_glyph_hover_text(RelationGlyphKind kind);
 
 }  // namespace cad::ui

@@ -21,7 +21,8 @@ void BM_transform_all(benchmark::State& state) {
     std::vector<SketchEntityId> all;
     for (const auto& [id, e] : s.entities)
         if (id != s.origin) all.push_back(id);
-    const SketchTransform t = Copy ? SketchTransform{transform::Scale{2, 1, 1}} : SketchTransform{transform::Move{3, 4}};
+    const SketchTransform t =
+        Copy ? SketchTransform{transform::Scale{2, 1, 1}} : SketchTransform{transform::Move{3, 4}};
     for (auto _ : state) {
         auto r = transform_entities(s, all, t, Copy);
         if (!r) state.SkipWithError(r.error().to_string().c_str());
@@ -33,7 +34,15 @@ void BM_transform_all(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_transform_all<false>)->Name("BM_transform/move_in_place")->ArgName("entities")->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_transform_all<true>)->Name("BM_transform/scale_copy")->ArgName("entities")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transform_all<false>)
+    ->Name("BM_transform/move_in_place")
+    ->ArgName("entities")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_transform_all<true>)
+    ->Name("BM_transform/scale_copy")
+    ->ArgName("entities")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

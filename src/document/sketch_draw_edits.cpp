@@ -66,7 +66,6 @@ std::optional<PointRef> nearest_sketch_point(const Sketch& sketch, Vec2 position
     return best;
 }
 
-
 sketch::Sketch* find_sketch(Document& document, const SketchId& id) {
     auto it = document.sketches.find(id);
     return it == document.sketches.end() ? nullptr : &it->second.sketch;
@@ -145,7 +144,8 @@ void undo_add_conic(PartUndoStack& stack, Document& document, const SketchId& sk
     record_undo_and_apply(stack, "add conic", document, [&](Document& d) {
         Sketch* s = find_sketch(d, sketch);
         if (!s) return;
-        const SketchEntityId id = sketch::add_entity(*s, Entity{sketch::Conic{start, control, end, weight}, false, false});
+        const SketchEntityId id =
+            sketch::add_entity(*s, Entity{sketch::Conic{start, control, end, weight}, false, false});
         sketch::apply_snap_relations(*s, relations, {id});
         solve(*s);
     });
@@ -182,8 +182,8 @@ void undo_add_point(PartUndoStack& stack, Document& document, const SketchId& sk
     });
 }
 
-void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch, const std::vector<Vec2>& points,
-                       const std::vector<sketch::SnapResult>& records, bool closed,
+void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch,
+                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed,
                        const SegmentInferences& apply_segment_inferences) {
     record_undo_and_apply(stack, "add polyline", document, [&](Document& d) {
         Sketch* s = find_sketch(d, sketch);
@@ -226,9 +226,9 @@ void undo_add_sketch_geometry(PartUndoStack& stack, Document& document, const Sk
                 const std::optional<PointRef> at = nearest_sketch_point(*s, first, snap_tolerance);
                 std::vector<SketchEntityId> ids = add_center_rectangle(*s, first, second);
                 sketch::apply_snap_relations(*s, relations, {ids.begin(), ids.begin() + 4});
-                const PointRef centre =
-                    at ? *at
-                       : PointRef{sketch::add_entity(*s, Entity{sketch::Point{first}, true, false}), PointRoleKind::Position};
+                const PointRef centre = at ? *at
+                                           : PointRef{sketch::add_entity(*s, Entity{sketch::Point{first}, true, false}),
+                                                      PointRoleKind::Position};
                 sketch::add_constraint(*s, sketch::Midpoint{centre, ids[4]});
                 break;
             }

@@ -70,8 +70,8 @@ using SegmentInferences = std::function<void(sketch::Sketch&, const SketchEntity
                                              const sketch::SnapResult* closing, bool first)>;
 // Lines through the points with one inference record per clicked point (record 0: the start
 // point). Nothing changes and nothing is marked when the points make no line.
-void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch, const std::vector<Vec2>& points,
-                       const std::vector<sketch::SnapResult>& records, bool closed,
+void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch,
+                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed,
                        const SegmentInferences& apply_segment_inferences);
 
 // The two-point shapes of "add sketch geometry".

@@ -53,8 +53,8 @@ SketchId undo_new_sketch(PartUndoStack& stack, Document& document, std::string_v
 
 SketchId undo_import_sketch_dxf(PartUndoStack& stack, Document& document, sketch::Sketch sketch, std::string name) {
     return record_undo_and_apply(stack, "import sketch DXF", document, [&](Document& d) {
-        return add_sketch(d, SketchNode{std::move(name), std::move(sketch), PlaneRef{plane_ref::Reference{RefPlane::XY}},
-                                        true});
+        return add_sketch(
+            d, SketchNode{std::move(name), std::move(sketch), PlaneRef{plane_ref::Reference{RefPlane::XY}}, true});
     });
 }
 

@@ -40,8 +40,8 @@ void undo_edit_offset_plane(PartUndoStack& stack, Document& document, const Sket
 // What a gone sketch means for a replacing edit.
 enum class ReplaceWhenGone : std::uint8_t {
     MarkNothing,  // "trim entities", "extend entity", "offset entities"
-    Mark,  // "toggle driven dimension", "fully define sketch", "edit sketch", "add constraint"
-    Fatal,  // "add dimension", "reselect relation subjects", "replace relation"
+    Mark,         // "toggle driven dimension", "fully define sketch", "edit sketch", "add constraint"
+    Fatal,        // "add dimension", "reselect relation subjects", "replace relation"
 };
 // Installs the captured sketch unchanged and marks. The three rows differ only in a gone sketch.
 void undo_trim_entities(PartUndoStack& stack, Document& document, std::string_view label, const SketchId& sketch,

@@ -17,7 +17,7 @@ namespace {
 
 // The texts that differ between the two operations.
 struct CornerWords {
-    std::string_view op;  // "fillet" / "chamfer"
+    std::string_view op;      // "fillet" / "chamfer"
     std::string_view length;  // "radius" / "distance"
 };
 constexpr CornerWords kFillet{"fillet", "radius"};
@@ -30,10 +30,10 @@ CadError corner_error(const CornerWords& w, std::string_view text) {
 // The corner as the checks common to both operations found it.
 struct Corner {
     PointRef first_end, second_end;  // the line ends at the corner
-    Vec2 c;  // the first line's corner end
-    Vec2 ua, ub;  // unit directions from the corner to the far ends
-    double la = 0, lb = 0;  // distances from the corner to the far ends
-    double cos = 0;  // ua . ub, clamped to [-1, 1]
+    Vec2 c;                          // the first line's corner end
+    Vec2 ua, ub;                     // unit directions from the corner to the far ends
+    double la = 0, lb = 0;           // distances from the corner to the far ends
+    double cos = 0;                  // ua . ub, clamped to [-1, 1]
 };
 
 std::expected<Corner, CadError> find_corner(const Sketch& sketch, const SketchEntityId& first,
@@ -118,8 +118,7 @@ std::expected<std::array<Entity, 3>, CadError> corner_preview(const Sketch& sket
 
 bool constraints_equal(const Constraint& a, const Constraint& b) { return a == b; }
 
-std::pair<RelationLabels, RelationLabels> carry_corner_relations(Sketch& sketch, Vec2 corner,
-                                                                 const PointRef& first_end,
+std::pair<RelationLabels, RelationLabels> carry_corner_relations(Sketch& sketch, Vec2 corner, const PointRef& first_end,
                                                                  const PointRef& second_end) {
     std::vector<ConstraintId> to_remove, to_move;
     for (const auto& [id, c] : sketch.constraints) {
@@ -169,7 +168,8 @@ std::expected<CornerEditResult, CadError> sketch_fillet(Sketch& sketch, const Sk
     const double s = std::sqrt((1 - k.cos) * 0.5);  // sine of half the corner angle
     const Vec2 w = k.ua + k.ub;
     const double lw = norm(w);
-    if (s < 1e-9 || lw < 1e-9) return std::unexpected(corner_error(kFillet, "the lines are straight through the corner"));
+    if (s < 1e-9 || lw < 1e-9)
+        return std::unexpected(corner_error(kFillet, "the lines are straight through the corner"));
     const double t = std::sqrt((1 + k.cos) * 0.5) * radius / s;
     if (k.la + 1e-9 < t || k.lb + 1e-9 < t)
         return std::unexpected(corner_error(kFillet, "radius too large for the selected lines"));

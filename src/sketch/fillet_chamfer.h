@@ -20,9 +20,9 @@ namespace cad::sketch {
 using RelationLabels = std::vector<std::pair<ConstraintId, std::string>>;
 
 struct CornerEditResult {
-    SketchEntityId new_entity;  // the fillet arc or the chamfer line
+    SketchEntityId new_entity;         // the fillet arc or the chamfer line
     RelationLabels removed_relations;  // deleted at the corner, with their labels
-    RelationLabels moved_relations;  // re-pointed to the corner construction point, with their new labels
+    RelationLabels moved_relations;    // re-pointed to the corner construction point, with their new labels
     friend bool operator==(const CornerEditResult&, const CornerEditResult&) = default;
 };
 
@@ -49,8 +49,7 @@ std::expected<std::array<Entity, 3>, CadError> chamfer_preview(const Sketch& ske
 // relations tying both ends are removed; relations naming one end are moved onto a construction
 // point at `corner` held on both lines (created only when something moves), or removed when the
 // move would repeat a relation already kept there. Returns (removed, moved).
-std::pair<RelationLabels, RelationLabels> carry_corner_relations(Sketch& sketch, Vec2 corner,
-                                                                 const PointRef& first_end,
+std::pair<RelationLabels, RelationLabels> carry_corner_relations(Sketch& sketch, Vec2 corner, const PointRef& first_end,
                                                                  const PointRef& second_end);
 
 // Same variant, equal references (control index included) and equal values.

@@ -75,7 +75,8 @@ std::expected<MirrorResult, CadError> mirror_entities(Sketch& sketch, const std:
     for (const SketchEntityId& id : ids) {
         if (id == axis) continue;
         auto it = sketch.entities.find(id);
-        if (it == sketch.entities.end()) return std::unexpected(CadError::other("mirror: missing entity " + id.to_string()));
+        if (it == sketch.entities.end())
+            return std::unexpected(CadError::other("mirror: missing entity " + id.to_string()));
         if (std::holds_alternative<Text>(it->second.geo))
             return std::unexpected(CadError::other("mirror: text is not supported yet"));
     }

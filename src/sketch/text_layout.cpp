@@ -61,8 +61,8 @@ constexpr std::array<S, 7> kQuestion{
     {{0, 7, 1, 9}, {1, 9, 5, 9}, {5, 9, 6, 8}, {6, 8, 6, 6}, {6, 6, 3, 4}, {3, 4, 3, 2}, {2, 0, 4, 0}}};
 
 // A to Z; C, G and Q share one shape, as do M and N.
-constexpr std::array<std::span<const S>, 26> kLetters = {
-    kA, kB, kC, kD, kE, kF, kC, kH, kI, kJ, kK, kL, kM, kM, kO, kP, kC, kR, kS, kT, kU, kV, kW, kX, kY, kZ};
+constexpr std::array<std::span<const S>, 26> kLetters = {kA, kB, kC, kD, kE, kF, kC, kH, kI, kJ, kK, kL, kM,
+                                                         kM, kO, kP, kC, kR, kS, kT, kU, kV, kW, kX, kY, kZ};
 
 std::span<const S> strokes_of(char32_t c) {
     if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';

@@ -36,7 +36,8 @@ struct PointMap {
             [&](const auto& k) -> Vec2 {
                 using K = std::decay_t<decltype(k)>;
                 if constexpr (std::is_same_v<K, transform::Move>) return {p[0] + k.dx, p[1] + k.dy};
-                else if constexpr (std::is_same_v<K, transform::Rotate>) return Vec2{k.cx, k.cy} + turn(p - Vec2{k.cx, k.cy}, k.angle);
+                else if constexpr (std::is_same_v<K, transform::Rotate>)
+                    return Vec2{k.cx, k.cy} + turn(p - Vec2{k.cx, k.cy}, k.angle);
                 else return Vec2{k.cx, k.cy} + k.factor * (p - Vec2{k.cx, k.cy});
             },
             t);
@@ -146,8 +147,7 @@ std::expected<std::vector<SketchEntityId>, CadError> transform_sketch_entities(S
     // Gathered first: the copies join the same map that is being walked.
     std::vector<std::pair<ConstraintId, Constraint>> to_copy;
     for (const auto& [cid, c] : sketch.constraints)
-        if (constraint_within_set(selected, c))
-            to_copy.emplace_back(cid, with_copied_entities(c, copies));
+        if (constraint_within_set(selected, c)) to_copy.emplace_back(cid, with_copied_entities(c, copies));
     std::map<ConstraintId, ConstraintId> copied_relations;
     for (auto& [cid, c] : to_copy) {
         if (scaling) scale_relation(c, factor);

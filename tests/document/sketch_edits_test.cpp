@@ -46,9 +46,9 @@ struct Fixture {
         conic = sketch::add_entity(sk, Entity{sketch::Conic{{0, 0}, {5, 5}, {10, 0}, 0.5}, false, false});
         projected = sketch::add_projected_entity(sk, Entity{sketch::Point{{3, 3}}, true, true}, GeometryRef{});
         s1 = add_sketch(doc, SketchNode{"Sketch1", std::move(sk), PlaneRef(plane_ref::Reference{RefPlane::XY}), true});
-        s2 = add_sketch(doc, SketchNode{"Sketch2", new_sketch_for_node(),
-                                        PlaneRef(plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 5}),
-                                        true});
+        s2 = add_sketch(doc,
+                        SketchNode{"Sketch2", new_sketch_for_node(),
+                                   PlaneRef(plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 5}), true});
         insert_feature_node(doc, "A", test::using_sketch(s1));
         insert_feature_node(doc, "B", test::independent());
         insert_feature_node(doc, "C", test::using_sketch(s2));
@@ -88,10 +88,22 @@ std::vector<EditCase> every_edit() {
              undo_add_arc(s, f.doc, f.s1, {0, 0}, {1, 0}, {0, 1}, {}, std::nullopt, PointRoleKind::Start,
                           PointRoleKind::End);
          }},
-        {"add conic", false, [](S& s, F& f) { undo_add_conic(s, f.doc, f.s1, {0, 0}, {2, 0}, {1, 1}, 0.7, {}); }},
-        {"add spline", true, [](S& s, F& f) { undo_add_spline(s, f.doc, f.s1, {{0, 0}, {1, 2}, {3, 1}}); }},
-        {"add ellipse", false, [](S& s, F& f) { undo_add_ellipse(s, f.doc, f.s1, {5, 5}, {3, 0}, 1); }},
-        {"add point", false, [](S& s, F& f) { undo_add_point(s, f.doc, f.s1, {4, 4}, {}); }},
+        {"add conic", false,
+         [](S& s, F& f) {
+             undo_add_conic(s, f.doc, f.s1, {0, 0}, {2, 0}, {1, 1}, 0.7, {});
+         }},
+        {"add spline", true,
+         [](S& s, F& f) {
+             undo_add_spline(s, f.doc, f.s1, {{0, 0}, {1, 2}, {3, 1}});
+         }},
+        {"add ellipse", false,
+         [](S& s, F& f) {
+             undo_add_ellipse(s, f.doc, f.s1, {5, 5}, {3, 0}, 1);
+         }},
+        {"add point", false,
+         [](S& s, F& f) {
+             undo_add_point(s, f.doc, f.s1, {4, 4}, {});
+         }},
         {"add polyline", true,
          [](S& s, F& f) {
              undo_add_polyline(s, f.doc, f.s1, {{20, 0}, {25, 0}, {25, 5}}, {{}, {}, {}}, false, apply_records);
@@ -109,7 +121,8 @@ std::vector<EditCase> every_edit() {
         {"mirror entities", true, [](S& s, F& f) { undo_mirror_entities(s, f.doc, f.s1, {f.conic}, f.v); }},
         {"project geometry", true,
          [](S& s, F& f) {
-             undo_project_geometry(s, f.doc, f.s1, {{SketchEntityId::new_id(), Entity{sketch::Point{{1, 9}}, true, true}}});
+             undo_project_geometry(s, f.doc, f.s1,
+                                   {{SketchEntityId::new_id(), Entity{sketch::Point{{1, 9}}, true, true}}});
          }},
         {"reselect projected entity edge", true,
          [](S& s, F& f) {
@@ -119,7 +132,9 @@ std::vector<EditCase> every_edit() {
                                                  edge);
          }},
         {"transform sketch entities", true,
-         [](S& s, F& f) { undo_transform_sketch_entities(s, f.doc, f.s1, {f.conic}, Move{1, 1}, true); }},
+         [](S& s, F& f) {
+             undo_transform_sketch_entities(s, f.doc, f.s1, {f.conic}, Move{1, 1}, true);
+         }},
         {"new sketch on plane", false,
          [](S& s, F& f) {
              undo_new_sketch(s, f.doc, "new sketch on plane", new_sketch_for_node(),
@@ -147,17 +162,23 @@ std::vector<EditCase> every_edit() {
         {"delete sketch entities", true, [](S& s, F& f) { undo_delete_sketch_entities(s, f.doc, f.s1, {f.h}); }},
         {"fix", true, [](S& s, F& f) { undo_fix_or_unfix(s, f.doc, f.s1, {f.v}, true); }},
         {"unfix", true, [](S& s, F& f) { undo_fix_or_unfix(s, f.doc, f.s1, {f.projected}, false); }},
-        {"toggle construction", true, [](S& s, F& f) { undo_toggle_construction(s, f.doc, f.s1, {f.h, f.v}); }},
+        {"toggle construction", true,
+         [](S& s, F& f) {
+             undo_toggle_construction(s, f.doc, f.s1, {f.h, f.v});
+         }},
         {"edit conic weight", true,
          [](S& s, F& f) {
              std::optional<std::string> error;
              undo_edit_conic_weight(s, f.doc, f.s1, f.conic, 0.9, error);
              EXPECT_FALSE(error.has_value());
          }},
-        {"unlink projected entity", true, [](S& s, F& f) { undo_unlink_projected_entity(s, f.doc, f.s1, f.projected); }},
+        {"unlink projected entity", true,
+         [](S& s, F& f) { undo_unlink_projected_entity(s, f.doc, f.s1, f.projected); }},
         {"mark revolve axis", true, [](S& s, F& f) { undo_mark_revolve_axis(s, f.doc, f.s1, f.v); }},
         {"move dimension label", false,
-         [](S& s, F& f) { undo_move_dimension_label(s, f.doc, f.s1, f.length, {2, 3}); }},
+         [](S& s, F& f) {
+             undo_move_dimension_label(s, f.doc, f.s1, f.length, {2, 3});
+         }},
     };
 }
 
@@ -293,19 +314,29 @@ TEST(SketchEdits, GoneSketchesChangeNothingAndMarkAsTheRowsSay) {
              EXPECT_FALSE(undo_fillet_corner(s, f.doc, g, f.h, f.v, 1).has_value());
          }},
         {"add spline", true,
-         [](PartUndoStack& s, Fixture& f, const SketchId& g) { undo_add_spline(s, f.doc, g, {{0, 0}, {1, 1}}); }},
+         [](PartUndoStack& s, Fixture& f, const SketchId& g) {
+             undo_add_spline(s, f.doc, g, {{0, 0}, {1, 1}});
+         }},
         {"add point", false,
-         [](PartUndoStack& s, Fixture& f, const SketchId& g) { undo_add_point(s, f.doc, g, {1, 1}, {}); }},
+         [](PartUndoStack& s, Fixture& f, const SketchId& g) {
+             undo_add_point(s, f.doc, g, {1, 1}, {});
+         }},
         {"trim entities", false,
          [](PartUndoStack& s, Fixture& f, const SketchId& g) {
              undo_trim_entities(s, f.doc, "trim entities", g, f.draft);
          }},
         {"edit sketch", true,
-         [](PartUndoStack& s, Fixture& f, const SketchId& g) { undo_sketch_edit(s, f.doc, "edit sketch", g, f.draft); }},
+         [](PartUndoStack& s, Fixture& f, const SketchId& g) {
+             undo_sketch_edit(s, f.doc, "edit sketch", g, f.draft);
+         }},
         {"delete relation", false,
-         [](PartUndoStack& s, Fixture& f, const SketchId& g) { EXPECT_FALSE(undo_delete_relation(s, f.doc, g, f.joint)); }},
+         [](PartUndoStack& s, Fixture& f, const SketchId& g) {
+             EXPECT_FALSE(undo_delete_relation(s, f.doc, g, f.joint));
+         }},
         {"move dimension label", false,
-         [](PartUndoStack& s, Fixture& f, const SketchId& g) { undo_move_dimension_label(s, f.doc, g, f.length, {1, 1}); }},
+         [](PartUndoStack& s, Fixture& f, const SketchId& g) {
+             undo_move_dimension_label(s, f.doc, g, f.length, {1, 1});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -55,7 +55,7 @@ TEST_F(CornerTest, FilletOfARightAngleIsTheQuarterCircleFacingTheCorner) {
     EXPECT_EQ(geo<Line>(b).end, (Vec2{0, 10}));
     const Arc arc = geo<Arc>(r->new_entity);
     expect_near(arc.center, {2, 2}, 1e-12);  // r * sqrt(2) from the corner on the bisector
-    expect_near(arc.start, {0, 2}, 1e-12);  // counter-clockwise from b's tangent point to a's
+    expect_near(arc.start, {0, 2}, 1e-12);   // counter-clockwise from b's tangent point to a's
     expect_near(arc.end, {2, 0}, 1e-12);
     EXPECT_FALSE(at(r->new_entity).construction);
     EXPECT_FALSE(at(r->new_entity).fixed);
@@ -138,7 +138,11 @@ struct Refusal {
 
 TEST_F(CornerTest, RefusalsInCheckOrderChangeNothing) {
     const std::vector<Refusal> cases = {
-        {"same id with a zero length", [](CornerTest&, SketchEntityId& x, SketchEntityId& y, double& l) { y = x; l = 0; },
+        {"same id with a zero length",
+         [](CornerTest&, SketchEntityId& x, SketchEntityId& y, double& l) {
+             y = x;
+             l = 0;
+         },
          "fillet: the two lines must differ", "chamfer: the two lines must differ"},
         {"zero", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = 0; },
          "fillet: radius must be positive", "chamfer: distance must be positive"},
@@ -150,19 +154,30 @@ TEST_F(CornerTest, RefusalsInCheckOrderChangeNothing) {
          "fillet: radius must be positive", "chamfer: distance must be positive"},
         {"missing", [](CornerTest&, SketchEntityId&, SketchEntityId& y, double&) { y = SketchEntityId::new_id(); },
          "fillet: missing entity", "chamfer: missing entity"},
-        {"a circle", [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) { y = t.add(circle({0, 0}, 1)); },
+        {"a circle",
+         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) {
+             y = t.add(circle({0, 0}, 1));
+         },
          "fillet: both entities must be lines", "chamfer: both entities must be lines"},
         {"ends 1e-7 apart",
-         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) { y = t.add(line({0, 1e-7}, {0, 9})); },
+         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) {
+             y = t.add(line({0, 1e-7}, {0, 9}));
+         },
          "fillet: the two lines do not share an endpoint", "chamfer: the two lines do not share an endpoint"},
         {"zero-length line",
-         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) { y = t.add(line({0, 0}, {0, 0})); },
+         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) {
+             y = t.add(line({0, 0}, {0, 0}));
+         },
          "fillet: degenerate (zero-length) line", "chamfer: degenerate (zero-length) line"},
         {"folded back",
-         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) { y = t.add(line({0, 0}, {10, 1e-5})); },
+         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) {
+             y = t.add(line({0, 0}, {10, 1e-5}));
+         },
          "fillet: corner angle too small for a fillet", "chamfer: corner angle too small for a chamfer"},
         {"straight on",
-         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) { y = t.add(line({0, 0}, {-10, 0})); },
+         [](CornerTest& t, SketchEntityId&, SketchEntityId& y, double&) {
+             y = t.add(line({0, 0}, {-10, 0}));
+         },
          "fillet: the lines are straight through the corner", "chamfer: the lines are straight through the corner"},
         {"too long", [](CornerTest&, SketchEntityId&, SketchEntityId&, double& l) { l = 10 + 1e-6; },
          "fillet: radius too large for the selected lines", "chamfer: distance too large for the selected lines"},

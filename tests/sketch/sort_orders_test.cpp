@@ -85,7 +85,7 @@ TEST(SortOrders, EntitiesByYThenXStableForEqualPoints) {
             out.push_back(std::ranges::find(entries, s.first, &EntityEntry::first) - entries.begin());
         return out;
     };
-    EXPECT_EQ(order({&high, &low}), (std::vector<std::size_t>{1, 0}));  // y decides first
+    EXPECT_EQ(order({&high, &low}), (std::vector<std::size_t>{1, 0}));           // y decides first
     EXPECT_EQ(order({&pos_zero, &neg_zero}), (std::vector<std::size_t>{1, 0}));  // -0 before +0
     EXPECT_EQ(order({&above, &empty_spline, &below}), (std::vector<std::size_t>{2, 1, 0}));
     EXPECT_EQ(order({&ring, &bow}), (std::vector<std::size_t>{0, 1}));

@@ -67,7 +67,10 @@ TEST(TextLayout, EverythingOutsideTheFontDrawsTheQuestionMark) {
         EXPECT_EQ(stroke_glyph(U'\u00E9').advance, 7);
     }
     // A two-byte character is one glyph: the next one starts 7 units on, not 14.
-    EXPECT_EQ(shape("\xC3\xA9" "A")[7].start, (Vec2{7, 0}));
+    EXPECT_EQ(shape("\xC3\xA9"
+                    "A")[7]
+                  .start,
+              (Vec2{7, 0}));
     EXPECT_EQ(stroke_glyph(U' ').advance, 4);
     EXPECT_TRUE(stroke_glyph(U' ').strokes.empty());
 }

@@ -30,16 +30,6 @@ struct CornerTest : SketchFixture {
         b = add(line({0, 0}, {0, 10}));
         joint = rel(Coincident{end(a), start(b)});
     }
-    std::vector<Constraint> relations_naming(SketchEntityId id) const {
-        std::vector<Constraint> out;
-        for (const auto& [cid, c] : s.constraints)
-            for (const SketchEntityId& e : constraint_entity_ids(c))
-                if (e == id) {
-                    out.push_back(c);
-                    break;
-                }
-        return out;
-    }
 };
 
 TEST_F(CornerTest, FilletOfARightAngleIsTheQuarterCircleFacingTheCorner) {

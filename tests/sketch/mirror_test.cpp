@@ -15,16 +15,6 @@ using namespace cad::sketch::test;
 struct MirrorTest : SketchFixture {
     SketchEntityId axis;
     void SetUp() override { axis = add(line({0, 0}, {0, 5})); }  // the y axis
-    std::vector<Constraint> relations_of(SketchEntityId copy) const {
-        std::vector<Constraint> out;
-        for (const auto& [id, c] : s.constraints)
-            for (const SketchEntityId& e : constraint_entity_ids(c))
-                if (e == copy) {
-                    out.push_back(c);
-                    break;
-                }
-        return out;
-    }
 };
 
 TEST_F(MirrorTest, EachKindGetsItsImageAndRelations) {
@@ -43,23 +33,23 @@ TEST_F(MirrorTest, EachKindGetsItsImageAndRelations) {
     const auto& n = r->new_entities;
 
     EXPECT_EQ(geo<Line>(n[0]), (Line{{-1, 1}, {-3, 2}}));
-    EXPECT_EQ(relations_of(n[0]),
+    EXPECT_EQ(relations_naming(n[0]),
               (std::vector<Constraint>{Symmetric{start(l), start(n[0]), axis}, Symmetric{end(l), end(n[0]), axis}}));
     // The image of a counter-clockwise arc runs clockwise, so its ends swap.
     EXPECT_EQ(geo<Arc>(n[1]), (Arc{{-2, 0}, {-2, 1}, {-3, 0}}));
-    EXPECT_EQ(relations_of(n[1]),
+    EXPECT_EQ(relations_naming(n[1]),
               (std::vector<Constraint>{Symmetric{start(a), end(n[1]), axis}, Symmetric{end(a), start(n[1]), axis},
                                        Symmetric{center(a), center(n[1]), axis}}));
     EXPECT_EQ(at(n[2]), (Entity{Circle{{-4, 1}, 2}, true, false}));  // construction kept, never fixed
-    EXPECT_EQ(relations_of(n[2]), (std::vector<Constraint>{Symmetric{center(c), center(n[2]), axis}, Equal{c, n[2]}}));
+    EXPECT_EQ(relations_naming(n[2]), (std::vector<Constraint>{Symmetric{center(c), center(n[2]), axis}, Equal{c, n[2]}}));
     EXPECT_EQ(geo<Point>(n[3]).pos, (Vec2{-5, -1}));
     EXPECT_EQ(geo<Ellipse>(n[4]), (Ellipse{{-2, 2}, {-3, 1}, 1}));
-    EXPECT_EQ(relations_of(n[4]),
+    EXPECT_EQ(relations_naming(n[4]),
               (std::vector<Constraint>{
                   Symmetric{center(e), center(n[4]), axis},
                   Symmetric{{e, PointRoleKind::MajorAxisEnd}, {n[4], PointRoleKind::MajorAxisEnd}, axis}}));
     EXPECT_EQ(geo<Conic>(n[5]), (Conic{{-1, 0}, {-2, 3}, {-4, 0}, 0.7}));
-    EXPECT_EQ(relations_of(n[5]).size(), 3u);
+    EXPECT_EQ(relations_naming(n[5]).size(), 3u);
     (void)p;
 }
 
@@ -72,7 +62,7 @@ TEST_F(MirrorTest, SlantedAxisAndSplineControlPoints) {
     const std::vector<Vec2> want = {{0, 1}, {0, 2}, {1, 3}, {4, 4}, {5, 0}};
     ASSERT_EQ(geo<Spline>(copy).control.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) expect_near(geo<Spline>(copy).control[i], want[i], 1e-12);
-    const auto rels = relations_of(copy);
+    const auto rels = relations_naming(copy);
     ASSERT_EQ(rels.size(), 5u);
     for (std::uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(rels[i],

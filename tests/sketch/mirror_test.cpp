@@ -41,7 +41,8 @@ TEST_F(MirrorTest, EachKindGetsItsImageAndRelations) {
               (std::vector<Constraint>{Symmetric{start(a), end(n[1]), axis}, Symmetric{end(a), start(n[1]), axis},
                                        Symmetric{center(a), center(n[1]), axis}}));
     EXPECT_EQ(at(n[2]), (Entity{Circle{{-4, 1}, 2}, true, false}));  // construction kept, never fixed
-    EXPECT_EQ(relations_naming(n[2]), (std::vector<Constraint>{Symmetric{center(c), center(n[2]), axis}, Equal{c, n[2]}}));
+    EXPECT_EQ(relations_naming(n[2]),
+              (std::vector<Constraint>{Symmetric{center(c), center(n[2]), axis}, Equal{c, n[2]}}));
     EXPECT_EQ(geo<Point>(n[3]).pos, (Vec2{-5, -1}));
     EXPECT_EQ(geo<Ellipse>(n[4]), (Ellipse{{-2, 2}, {-3, 1}, 1}));
     EXPECT_EQ(relations_naming(n[4]),

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <limits>
 
 #include <fmt/format.h>
@@ -11,6 +10,7 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "sketch/solver.h"
+#include "sketch/sort_orders.h"
 
 namespace cad::sketch {
 
@@ -22,22 +22,8 @@ std::vector<double> params(const EntityGeo& g) {
     return out;
 }
 
-bool total_less(double a, double b) { return std::strong_order(a, b) < 0; }
-bool total_eq(double a, double b) { return std::strong_order(a, b) == 0; }
-
-Vec2 anchor(const EntityGeo& g) {
-    return std::visit(
-        [](const auto& e) -> Vec2 {
-            using G = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<G, Text>) return e.position;
-            else if constexpr (std::is_same_v<G, Spline>) return e.control.empty() ? Vec2{0, 0} : e.control.front();
-            else if constexpr (std::is_same_v<G, Point>) return e.pos;
-            else if constexpr (std::is_same_v<G, Line>) return (e.start + e.end) * 0.5;
-            else if constexpr (std::is_same_v<G, Conic>) return e.start;
-            else return e.center;
-        },
-        g);
-}
+bool total_less(double a, double b) { return total_order_less(a, b); }
+bool total_eq(double a, double b) { return total_order_key(a) == total_order_key(b); }
 
 std::size_t dof_of(const ConstraintState& s) {
     if (auto* u = std::get_if<UnderConstrained>(&s)) return u->dof;
@@ -113,14 +99,10 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
 
     std::vector<Eigen::VectorXd> freedom = remaining_freedom(w);
 
-    std::vector<std::pair<SketchEntityId, const Entity*>> order;
+    std::vector<EntityEntry> order;
     for (const auto& [id, e] : w.entities)
         if (id != w.origin && !e.fixed) order.emplace_back(id, &e);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        const Vec2 pa = anchor(a.second->geo), pb = anchor(b.second->geo);
-        if (!total_eq(pa[1], pb[1])) return total_less(pa[1], pb[1]);
-        return total_less(pa[0], pb[0]);
-    });
+    std::stable_sort(order.begin(), order.end(), entity_position_order);
 
     std::vector<Constraint> candidates;
     for (const auto& [id, e] : order) {

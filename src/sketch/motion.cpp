@@ -12,6 +12,7 @@
 #include "sketch/entities.h"
 #include "sketch/motion.h"
 #include "sketch/solver.h"
+#include "sketch/sort_orders.h"
 
 namespace cad::sketch {
 
@@ -138,14 +139,13 @@ std::vector<Eigen::VectorXd> extract_motions(std::vector<Eigen::VectorXd> basis,
         std::vector<Eigen::VectorXd> rest;
         rest.reserve(basis.size());
         for (const Eigen::VectorXd& v : basis) rest.push_back(v - u.dot(v) * u);
+        // Longest first (longer_vector_first), each length taken once.
         std::vector<double> lengths(rest.size());
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const double n = rest[i].norm();
-            lengths[i] = std::isnan(n) ? -std::numeric_limits<double>::infinity() : n;
-        }
+        for (std::size_t i = 0; i < rest.size(); ++i) lengths[i] = rest[i].norm();
         std::vector<std::size_t> order(rest.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return total_order_less(lengths[b], lengths[a]); });
         std::vector<Eigen::VectorXd> next;
         for (std::size_t i : order) {
             if (next.size() + 1 >= basis.size()) break;

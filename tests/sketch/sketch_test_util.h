@@ -2,6 +2,9 @@
 // Small builders for sketch tests: entities, point references and a sketch that records the ids
 // it hands out.
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "sketch/edit.h"
@@ -36,6 +39,15 @@ struct SketchFixture : ::testing::Test {
     template <class G>
     const G& geo(SketchEntityId id) const {
         return std::get<G>(s.entities.at(id).geo);
+    }
+    // The relations that name the entity, in id order.
+    std::vector<Constraint> relations_naming(SketchEntityId id) const {
+        std::vector<Constraint> out;
+        for (const auto& [cid, c] : s.constraints) {
+            const std::vector<SketchEntityId> named = constraint_entity_ids(c);
+            if (std::find(named.begin(), named.end(), id) != named.end()) out.push_back(c);
+        }
+        return out;
     }
 };
 

@@ -4,15 +4,13 @@
 // geometry and the sketch has no equal relation yet. Called by the chain offset (sketch/chains.h)
 // after the copies and their own relations are in the sketch.
 
-#include <string>
 #include <utility>
 #include <vector>
 
+#include "sketch/relation_list.h"
 #include "sketch/sketch.h"
 
 namespace cad::sketch {
-
-using RelationLabels = std::vector<std::pair<ConstraintId, std::string>>;
 
 // `relations` is the snapshot taken before the copies were added; `pairs` are (source, copy), a
 // later pair for the same source replacing an earlier one. Returns the added relations with their

@@ -45,14 +45,25 @@ std::expected<Chain, CadError> order_chain(const Sketch& sketch, const std::vect
         ends.push_back({i, true});
         points.push_back(chain_item_point(sketch, forward, ChainEnd::Exit));
     }
-    std::vector<std::optional<std::size_t>> partner(ends.size());
-    for (std::size_t a = 0; a < ends.size(); ++a) {
-        for (std::size_t b = a + 1; b < ends.size(); ++b) {
-            if (ends[a].segment == ends[b].segment || norm(points[a] - points[b]) >= 1e-7) continue;
-            if (partner[a] || partner[b]) return fail("offset: selection is not a simple chain (a vertex branches)");
-            partner[a] = b;
-            partner[b] = a;
+    // The close pairs of ends, found along x and then linked in (earlier, later) order as if every
+    // pair had been tried.
+    std::vector<std::size_t> by_x(ends.size());
+    for (std::size_t i = 0; i < by_x.size(); ++i) by_x[i] = i;
+    std::ranges::sort(by_x, [&](std::size_t l, std::size_t r) { return points[l][0] < points[r][0]; });
+    std::vector<std::pair<std::size_t, std::size_t>> close;
+    for (std::size_t k = 0; k < by_x.size(); ++k) {
+        for (std::size_t m = k + 1; m < by_x.size() && points[by_x[m]][0] - points[by_x[k]][0] < 1e-7; ++m) {
+            const std::size_t a = std::min(by_x[k], by_x[m]);
+            const std::size_t b = std::max(by_x[k], by_x[m]);
+            if (ends[a].segment != ends[b].segment && norm(points[a] - points[b]) < 1e-7) close.emplace_back(a, b);
         }
+    }
+    std::ranges::sort(close);
+    std::vector<std::optional<std::size_t>> partner(ends.size());
+    for (const auto& [a, b] : close) {
+        if (partner[a] || partner[b]) return fail("offset: selection is not a simple chain (a vertex branches)");
+        partner[a] = b;
+        partner[b] = a;
     }
     auto end_index = [](std::size_t segment, bool at_end) { return segment * 2 + (at_end ? 1 : 0); };
 

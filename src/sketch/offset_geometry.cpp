@@ -105,6 +105,30 @@ std::vector<Vec2> copy_crossings(const EntityGeo& a, const EntityGeo& b) {
     return out;
 }
 
+// The axis-aligned bounds of a copy (an arc by its whole circle), widened by more than any
+// tolerance the crossing tests allow, so that copies whose bounds are apart cannot cross.
+struct Bounds {
+    Vec2 lo{};
+    Vec2 hi{};
+};
+Bounds bounds_of(const EntityGeo& geo) {
+    Bounds b;
+    if (const Line* l = std::get_if<Line>(&geo)) {
+        b = {{std::min(l->start[0], l->end[0]), std::min(l->start[1], l->end[1])},
+             {std::max(l->start[0], l->end[0]), std::max(l->start[1], l->end[1])}};
+    } else if (const Arc* a = std::get_if<Arc>(&geo)) {
+        const double r = std::max(norm(a->start - a->center), norm(a->end - a->center));
+        b = {{a->center[0] - r, a->center[1] - r}, {a->center[0] + r, a->center[1] + r}};
+    } else {
+        return {{-INFINITY, -INFINITY}, {INFINITY, INFINITY}};
+    }
+    const double margin = 1e-6 + 1e-6 * std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], 1.0});
+    return {{b.lo[0] - margin, b.lo[1] - margin}, {b.hi[0] + margin, b.hi[1] + margin}};
+}
+bool bounds_meet(const Bounds& a, const Bounds& b) {
+    return a.lo[0] <= b.hi[0] && b.lo[0] <= a.hi[0] && a.lo[1] <= b.hi[1] && b.lo[1] <= a.hi[1];
+}
+
 }  // namespace
 
 Vec2 chain_item_point(const Sketch& sketch, const ChainItem& item, ChainEnd which) {
@@ -196,8 +220,12 @@ std::expected<void, CadError> validate_offset_geometry(const EntityGeo& geo) {
 std::expected<void, CadError> check_offset_self_intersection(const std::vector<EntityGeo>& copies,
                                                              const std::vector<Vec2>& vertices, bool closed) {
     const std::size_t n = copies.size();
+    std::vector<Bounds> bounds;
+    bounds.reserve(n);
+    for (const EntityGeo& g : copies) bounds.push_back(bounds_of(g));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
+            if (!bounds_meet(bounds[i], bounds[j])) continue;
             const std::vector<Vec2> crossings = copy_crossings(copies[i], copies[j]);
             if (crossings.empty()) continue;
             std::vector<Vec2> shared;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -135,14 +136,24 @@ RelationLabels copy_relations_to_offset(Sketch& sketch, const std::vector<Constr
                                         const std::vector<std::pair<SketchEntityId, SketchEntityId>>& pairs) {
     IdMap map;
     for (const auto& [source, copy] : pairs) map[source] = copy;
+    // The sketch's relations by kind and first entity, so that looking for an equal one stays cheap
+    // in long chains.
+    using Key = std::pair<std::size_t, SketchEntityId>;
+    auto key_of = [](const Constraint& c) {
+        const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
+        return Key{c.index(), ids.empty() ? SketchEntityId{} : ids.front()};
+    };
+    std::multimap<Key, const Constraint*> existing;
+    for (const auto& [id, c] : sketch.constraints) existing.emplace(key_of(c), &c);
     std::vector<Constraint> pending;
     for (const Constraint& c : relations) {
         const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
         if (std::ranges::none_of(ids, [&](const SketchEntityId& id) { return map.contains(id); })) continue;
         const std::optional<Constraint> m = mapped_relation(c, map);
         if (!m || constraints_equal(*m, c) || !holds(sketch, *m)) continue;
-        const bool present = std::ranges::any_of(
-            sketch.constraints, [&](const auto& kv) { return constraints_equal(kv.second, *m); });
+        const auto [first, last] = existing.equal_range(key_of(*m));
+        const bool present =
+            std::any_of(first, last, [&](const auto& kv) { return constraints_equal(*kv.second, *m); });
         if (!present) pending.push_back(*m);
     }
     RelationLabels added;

@@ -15,9 +15,6 @@ namespace {
 
 std::unexpected<CadError> fail(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
 
-bool finite(Vec2 p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-bool degenerate(double x) { return !std::isfinite(x) || x <= 1e-9; }
-
 std::optional<CadError> refusal_by_kind(const EntityGeo& geo) {
     return std::visit(
         [&]<class G>(const G& g) -> std::optional<CadError> {
@@ -32,13 +29,11 @@ std::optional<CadError> refusal_by_kind(const EntityGeo& geo) {
             else if constexpr (std::is_same_v<G, Circle>)
                 return CadError::other("extend: a circle has no endpoint to extend");
             else if constexpr (std::is_same_v<G, Line>) {
-                if (!finite(g.start) || !finite(g.end) || degenerate(norm(g.end - g.start)))
-                    return CadError::other("extend: degenerate line");
+                if (degenerate_segment(g)) return CadError::other("extend: degenerate line");
                 return std::nullopt;
             } else {
                 static_assert(std::is_same_v<G, Arc>);
-                if (!finite(g.center) || degenerate(norm(g.start - g.center)) || degenerate(norm(g.end - g.center)))
-                    return CadError::other("extend: degenerate arc");
+                if (degenerate_segment(g)) return CadError::other("extend: degenerate arc");
                 return std::nullopt;
             }
         },

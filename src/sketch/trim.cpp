@@ -172,16 +172,14 @@ std::optional<CadError> refusal_by_kind(const EntityGeo& geo) {
                 return CadError::other("trim: ellipse trimming is not supported");
             else if constexpr (std::is_same_v<G, Conic>) return CadError::other("trim: conic trimming is not supported");
             else if constexpr (std::is_same_v<G, Line>) {
-                if (!finite(g.start) || !finite(g.end) || degenerate(norm(g.end - g.start)))
-                    return CadError::other("trim: degenerate line");
+                if (degenerate_segment(g)) return CadError::other("trim: degenerate line");
                 return std::nullopt;
             } else if constexpr (std::is_same_v<G, Circle>) {
                 if (!finite(g.center) || degenerate(g.radius)) return CadError::other("trim: degenerate circle");
                 return std::nullopt;
             } else {
                 static_assert(std::is_same_v<G, Arc>);
-                if (!finite(g.center) || degenerate(norm(g.start - g.center)) || degenerate(norm(g.end - g.center)))
-                    return CadError::other("trim: degenerate arc");
+                if (degenerate_segment(g)) return CadError::other("trim: degenerate arc");
                 return std::nullopt;
             }
         },
@@ -306,6 +304,17 @@ Sketch connected_part(const Sketch& sketch, const std::vector<SketchEntityId>& s
 }
 
 }  // namespace
+
+bool degenerate_segment(const Line& l) {
+    const double length = norm(l.end - l.start);
+    return !finite(l.start) || !finite(l.end) || !std::isfinite(length) || length <= 1e-9;
+}
+
+bool degenerate_segment(const Arc& a) {
+    const double rs = norm(a.start - a.center);
+    const double re = norm(a.end - a.center);
+    return !finite(a.center) || !std::isfinite(rs) || !std::isfinite(re) || rs <= 1e-9 || re <= 1e-9;
+}
 
 std::vector<double> distinct_sorted_params(std::vector<double> values) {
     std::erase_if(values, [](double v) { return !std::isfinite(v); });

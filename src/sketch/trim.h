@@ -44,6 +44,10 @@ std::expected<TrimResult, CadError> trim_entities(Sketch& sketch, const SketchEn
 void attach_trimmed_endpoints(Sketch& sketch, const std::vector<PointRef>& free_ends,
                               const std::vector<IntersectionRecord>& crossings);
 
+// Too small to cut or extend: a point that is not finite, or a length or end radius of at most 1e-9.
+bool degenerate_segment(const Line& line);
+bool degenerate_segment(const Arc& arc);
+
 // Whether a copy of the sketch solves over-constrained or inconsistent.
 bool sketch_solve_fails(const Sketch& sketch);
 

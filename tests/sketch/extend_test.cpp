@@ -16,11 +16,6 @@ namespace {
 
 using namespace test;
 
-template <class T>
-std::string error_of(const std::expected<T, CadError>& r) {
-    return r ? std::string("<ok>") : r.error().to_string();
-}
-
 struct Extend : SketchFixture {};
 
 TEST_F(Extend, LineReachesTheNearestCandidate) {

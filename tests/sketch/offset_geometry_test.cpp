@@ -13,11 +13,6 @@ namespace {
 
 using namespace test;
 
-template <class T>
-std::string error_of(const std::expected<T, CadError>& r) {
-    return r ? std::string("<ok>") : r.error().to_string();
-}
-
 struct OffsetGeometry : SketchFixture {
     OffsetPrimitive primitive(const ChainItem& item, double d) {
         auto p = offset_chain_segment(s, item, d);

@@ -20,11 +20,6 @@ namespace {
 
 using namespace test;
 
-template <class T>
-std::string error_of(const std::expected<T, CadError>& r) {
-    return r ? std::string("<ok>") : r.error().to_string();
-}
-
 // The relations of the sketch that are not in `before`, in id order.
 std::vector<Constraint> added_since(const Sketch& s, const Sketch& before) {
     std::vector<Constraint> out;

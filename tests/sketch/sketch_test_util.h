@@ -2,8 +2,12 @@
 // Small builders for sketch tests: entities, point references and a sketch that records the ids
 // it hands out.
 
+#include <expected>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "cad_core/error.h"
 #include "sketch/edit.h"
 #include "sketch/sketch.h"
 #include "support/seeded_ids.h"
@@ -42,6 +46,12 @@ struct SketchFixture : ::testing::Test {
 inline void expect_near(Vec2 a, Vec2 b, double tol = 1e-6) {
     EXPECT_NEAR(a[0], b[0], tol);
     EXPECT_NEAR(a[1], b[1], tol);
+}
+
+// The display text of a tool's error, or "<ok>".
+template <class T>
+std::string error_of(const std::expected<T, CadError>& r) {
+    return r ? std::string("<ok>") : r.error().to_string();
 }
 
 }  // namespace cad::sketch::test

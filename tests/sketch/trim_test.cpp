@@ -17,10 +17,6 @@ namespace {
 
 using namespace test;
 
-std::string error_of(const std::expected<TrimResult, CadError>& r) {
-    return r ? std::string("<ok>") : r.error().to_string();
-}
-
 std::vector<ConstraintId> ids_of(const RelationLabels& list) {
     std::vector<ConstraintId> out;
     for (const auto& [id, label] : list) out.push_back(id);

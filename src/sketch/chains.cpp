@@ -7,6 +7,7 @@
 
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
+#include "sketch/trim.h"
 
 namespace cad::sketch {
 namespace {
@@ -245,11 +246,18 @@ std::expected<ChainOffsetResult, CadError> add_chain_entities(Sketch& sketch, co
     ChainOffsetResult out;
     out.new_entities = std::move(offset->new_entities);
     out.carried_relations = std::move(offset->carried_relations);
+    // The sketch solved before, or no repair runs: what the offset can upset lies in the part joined
+    // to the chain.
+    std::vector<SketchEntityId> touched;
+    for (const auto& [source, copy] : offset->pairs) {
+        touched.push_back(source);
+        touched.push_back(copy);
+    }
     if (solved(before)) {
         // Take back carried relations the solver names as redundant, one at a time, until the
         // sketch is no longer over-constrained.
         while (!out.carried_relations.empty()) {
-            const SolveReport report = solve_copy(sketch);
+            const SolveReport report = solve_copy(connected_part(sketch, touched));
             if (!std::holds_alternative<OverConstrained>(report.state)) break;
             const auto marked = std::ranges::find_if(out.carried_relations, [&](const auto& carried) {
                 return std::ranges::find(report.marked_relations, carried.first) != report.marked_relations.end();
@@ -267,7 +275,7 @@ std::expected<ChainOffsetResult, CadError> add_chain_entities(Sketch& sketch, co
         if (line_pair != offset->pairs.end()) {
             const ConstraintId dim =
                 add_constraint(sketch, LineDistance{line_pair->first, line_pair->second, std::abs(distance)});
-            const ConstraintState after = solve_copy(sketch).state;
+            const ConstraintState after = solve_copy(solved(before) ? connected_part(sketch, touched) : sketch).state;
             if (std::holds_alternative<OverConstrained>(after) || std::holds_alternative<Inconsistent>(after)) {
                 remove_constraint(sketch, dim);
             } else {

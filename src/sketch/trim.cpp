@@ -267,42 +267,6 @@ bool names_entity(const Constraint& c, const SketchEntityId& id) {
     return std::ranges::find(ids, id) != ids.end();
 }
 
-// The entities reached from `seeds` through relations, with the relations among them: the only part
-// of the sketch whose verdict a relation between the seeds can change.
-Sketch connected_part(const Sketch& sketch, const std::vector<SketchEntityId>& seeds) {
-    std::map<SketchEntityId, SketchEntityId> parent;
-    auto root = [&](SketchEntityId id) {
-        while (true) {
-            const auto it = parent.find(id);
-            if (it == parent.end() || it->second == id) return id;
-            id = it->second;
-        }
-    };
-    for (const auto& [cid, c] : sketch.constraints) {
-        const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
-        for (std::size_t i = 1; i < ids.size(); ++i) {
-            const SketchEntityId a = root(ids[0]);
-            const SketchEntityId b = root(ids[i]);
-            if (a != b) parent[b] = a;
-        }
-    }
-    std::set<SketchEntityId> roots;
-    for (const SketchEntityId& id : seeds) roots.insert(root(id));
-    Sketch part;
-    part.origin = sketch.origin;
-    for (const auto& [id, e] : sketch.entities)
-        if (roots.contains(root(id))) part.entities.emplace(id, e);
-    for (const auto& [cid, c] : sketch.constraints) {
-        const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
-        if (!ids.empty() && part.entities.contains(ids.front())) part.constraints.emplace(cid, c);
-    }
-    for (const ConstraintId& cid : sketch.driven)
-        if (part.constraints.contains(cid)) part.driven.insert(cid);
-    for (const auto& [id, cid] : sketch.dimension_drivers)
-        if (part.constraints.contains(cid)) part.dimension_drivers.emplace(id, cid);
-    return part;
-}
-
 }  // namespace
 
 bool degenerate_segment(const Line& l) {
@@ -340,6 +304,40 @@ std::size_t angular_span_index(const std::vector<double>& angles, double a) {
         if (lo <= lifted && lifted <= hi) return i - 1;
     }
     return n - 1;
+}
+
+Sketch connected_part(const Sketch& sketch, const std::vector<SketchEntityId>& seeds) {
+    std::map<SketchEntityId, SketchEntityId> parent;
+    auto root = [&](SketchEntityId id) {
+        while (true) {
+            const auto it = parent.find(id);
+            if (it == parent.end() || it->second == id) return id;
+            id = it->second;
+        }
+    };
+    for (const auto& [cid, c] : sketch.constraints) {
+        const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            const SketchEntityId a = root(ids[0]);
+            const SketchEntityId b = root(ids[i]);
+            if (a != b) parent[b] = a;
+        }
+    }
+    std::set<SketchEntityId> roots;
+    for (const SketchEntityId& id : seeds) roots.insert(root(id));
+    Sketch part;
+    part.origin = sketch.origin;
+    for (const auto& [id, e] : sketch.entities)
+        if (roots.contains(root(id))) part.entities.emplace(id, e);
+    for (const auto& [cid, c] : sketch.constraints) {
+        const std::vector<SketchEntityId> ids = constraint_entity_ids(c);
+        if (!ids.empty() && part.entities.contains(ids.front())) part.constraints.emplace(cid, c);
+    }
+    for (const ConstraintId& cid : sketch.driven)
+        if (part.constraints.contains(cid)) part.driven.insert(cid);
+    for (const auto& [id, cid] : sketch.dimension_drivers)
+        if (part.constraints.contains(cid)) part.dimension_drivers.emplace(id, cid);
+    return part;
 }
 
 bool sketch_solve_fails(const Sketch& sketch) {

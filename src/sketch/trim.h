@@ -48,6 +48,11 @@ void attach_trimmed_endpoints(Sketch& sketch, const std::vector<PointRef>& free_
 bool degenerate_segment(const Line& line);
 bool degenerate_segment(const Arc& arc);
 
+// The entities reached from `seeds` through relations, with the relations among them and their
+// driven marks and drivers: when the sketch solved before, the only part whose verdict an edit
+// of the seeds can change, and a far smaller solve than the whole sketch.
+Sketch connected_part(const Sketch& sketch, const std::vector<SketchEntityId>& seeds);
+
 // Whether a copy of the sketch solves over-constrained or inconsistent.
 bool sketch_solve_fails(const Sketch& sketch);
 

@@ -222,6 +222,26 @@ TEST_F(Trim, NoTiesWhenTheTrimmedSketchDoesNotSolve) {
     EXPECT_EQ(s.constraints.size(), 2u);
 }
 
+TEST_F(Trim, TieThatWouldOverConstrainIsTakenBack) {
+    // The kept piece's start is held and the piece level; its new end lands on the start of a
+    // fixed collinear line, and a Coincident there would make the level relation redundant.
+    const SketchEntityId held = add(line({0, 0}, {10, 0}));
+    const SketchEntityId anchor = add(point({0, 0}, true));
+    add(line({4, 0}, {12, 0}, true));
+    rel(Coincident{start(held), pos(anchor)});
+    rel(Horizontal{start(held), end(held)});
+    // A free line elsewhere in the same sketch is tied as usual.
+    const SketchEntityId free_line = add(line({0, 20}, {10, 20}));
+    const SketchEntityId post = add(line({4, 19}, {4, 21}));
+
+    ASSERT_TRUE(trim_entities(s, held, 8, 0));
+    EXPECT_EQ(s.constraints.size(), 2u);
+    auto r = trim_entities(s, free_line, 8, 20);
+    ASSERT_TRUE(r) << error_of(r);
+    ASSERT_EQ(s.constraints.size(), 3u);
+    EXPECT_EQ(s.constraints.rbegin()->second, Constraint(PointOnLine{end(r->new_entities[0]), post}));
+}
+
 TEST_F(Trim, RefusalsLeaveTheSketchAsItWas) {
     const SketchEntityId missing = SketchEntityId::new_id();
     const SketchEntityId txt = add(text({0, 0}, 2));

@@ -20,14 +20,6 @@ namespace {
 
 using namespace test;
 
-// The relations of the sketch that are not in `before`, in id order.
-std::vector<Constraint> added_since(const Sketch& s, const Sketch& before) {
-    std::vector<Constraint> out;
-    for (const auto& [id, c] : s.constraints)
-        if (!before.constraints.contains(id)) out.push_back(c);
-    return out;
-}
-
 template <class C>
 std::size_t count_of(const std::vector<Constraint>& list) {
     return std::ranges::count_if(list, [](const Constraint& c) { return std::holds_alternative<C>(c); });

@@ -54,4 +54,12 @@ std::string error_of(const std::expected<T, CadError>& r) {
     return r ? std::string("<ok>") : r.error().to_string();
 }
 
+// The relations of the sketch that are not in `before`, in id order.
+inline std::vector<Constraint> added_since(const Sketch& s, const Sketch& before) {
+    std::vector<Constraint> out;
+    for (const auto& [id, c] : s.constraints)
+        if (!before.constraints.contains(id)) out.push_back(c);
+    return out;
+}
+
 }  // namespace cad::sketch::test

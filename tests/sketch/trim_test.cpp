@@ -242,6 +242,26 @@ TEST_F(Trim, TieThatWouldOverConstrainIsTakenBack) {
     EXPECT_EQ(s.constraints.rbegin()->second, Constraint(PointOnLine{end(r->new_entities[0]), post}));
 }
 
+TEST_F(Trim, OnlyTheOverConstrainingTieOfSeveralIsTakenBack) {
+    // Both ends of the line are held and it is level; the middle goes. The left piece's new end
+    // lands in the middle of a free upright and is tied; the right piece's lands on the start of a
+    // fixed collinear line, where a Coincident would make its level relation redundant.
+    const SketchEntityId target = add(line({0, 0}, {10, 0}));
+    const SketchEntityId left_anchor = add(point({0, 0}, true));
+    const SketchEntityId right_anchor = add(point({10, 0}, true));
+    const SketchEntityId upright = add(line({2, -1}, {2, 1}));
+    add(line({4, 0}, {12, 0}, true));
+    rel(Coincident{start(target), pos(left_anchor)});
+    rel(Coincident{end(target), pos(right_anchor)});
+    rel(Horizontal{start(target), end(target)});
+    const Sketch before = s;
+    auto r = trim_entities(s, target, 3, 0);
+    ASSERT_TRUE(r) << error_of(r);
+    ASSERT_EQ(r->new_entities.size(), 2u);
+    EXPECT_EQ(added_since(s, before).back(), Constraint(PointOnLine{end(r->new_entities[0]), upright}));
+    EXPECT_EQ(s.constraints.size(), before.constraints.size() + 2);  // the level copy and one tie
+}
+
 TEST_F(Trim, RefusalsLeaveTheSketchAsItWas) {
     const SketchEntityId missing = SketchEntityId::new_id();
     const SketchEntityId txt = add(text({0, 0}, 2));

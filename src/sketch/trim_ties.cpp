@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "sketch/constraint_refs.h"
 #include "sketch/edit.h"
@@ -15,12 +16,15 @@ namespace cad::sketch {
 
 Sketch connected_part(const Sketch& sketch, const std::vector<SketchEntityId>& seeds) {
     std::map<SketchEntityId, SketchEntityId> parent;
-    auto root = [&](SketchEntityId id) {
-        while (true) {
-            const auto it = parent.find(id);
-            if (it == parent.end() || it->second == id) return id;
-            id = it->second;
+    auto root = [&](const SketchEntityId& start) {
+        SketchEntityId id = start;
+        for (auto it = parent.find(id); it != parent.end() && it->second != id; it = parent.find(id)) id = it->second;
+        // Point the walked path straight at its root, so that long chains stay shallow.
+        for (SketchEntityId at = start; at != id;) {
+            SketchEntityId& up = parent[at];
+            at = std::exchange(up, id);
         }
+        return id;
     };
     for (const auto& [cid, c] : sketch.constraints) {
         const std::vector<SketchEntityId> ids = constraint_entity_ids(c);

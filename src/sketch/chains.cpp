@@ -136,8 +136,7 @@ std::expected<OffsetOutcome, CadError> offset_circle(Sketch& sketch, const Sketc
 
 }  // namespace
 
-std::expected<OffsetOutcome, CadError> offset_chain(Sketch& sketch, const std::vector<SketchEntityId>& ids,
-                                                    double d) {
+std::expected<OffsetOutcome, CadError> offset_chain(Sketch& sketch, const std::vector<SketchEntityId>& ids, double d) {
     if (ids.empty()) return fail("offset: nothing selected");
     if (!std::isfinite(d) || std::abs(d) < 1e-9) return fail("offset: distance must be nonzero");
     std::vector<SketchEntityId> selection;
@@ -199,10 +198,8 @@ std::expected<OffsetOutcome, CadError> offset_chain(Sketch& sketch, const std::v
         Vec2 b = vertices[(i + 1) % vertices.size()];
         if (items[i].reversed) std::swap(a, b);
         EntityGeo geo;
-        if (const OffsetArc* arc = std::get_if<OffsetArc>(&primitives[i]))
-            geo = Arc{arc->center, a, b};
-        else
-            geo = Line{a, b};
+        if (const OffsetArc* arc = std::get_if<OffsetArc>(&primitives[i])) geo = Arc{arc->center, a, b};
+        else geo = Line{a, b};
         if (auto valid = validate_offset_geometry(geo); !valid) return std::unexpected(valid.error());
         copies.push_back(std::move(geo));
     }
@@ -215,11 +212,11 @@ std::expected<OffsetOutcome, CadError> offset_chain(Sketch& sketch, const std::v
         const SketchEntityId& source = items[i].segment;
         const SketchEntityId copy =
             add_entity(sketch, Entity{copies[i], sketch.entities.at(source).construction, false});
-        if (std::holds_alternative<Line>(copies[i]))
-            add_constraint(sketch, Parallel{source, copy});
-        else
-            add_constraint(sketch, Concentric{source, copy});
-        if (i > 0) add_constraint(sketch, Coincident{exit_ref(out.new_entities.back(), items[i - 1]), entry_ref(copy, items[i])});
+        if (std::holds_alternative<Line>(copies[i])) add_constraint(sketch, Parallel{source, copy});
+        else add_constraint(sketch, Concentric{source, copy});
+        if (i > 0)
+            add_constraint(sketch,
+                           Coincident{exit_ref(out.new_entities.back(), items[i - 1]), entry_ref(copy, items[i])});
         out.new_entities.push_back(copy);
         out.pairs.emplace_back(source, copy);
     }

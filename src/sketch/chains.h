@@ -18,10 +18,10 @@
 namespace cad::sketch {
 
 struct OffsetOutcome {
-    std::vector<SketchEntityId> new_entities;                     // in chain order
+    std::vector<SketchEntityId> new_entities;                      // in chain order
     std::vector<std::pair<SketchEntityId, SketchEntityId>> pairs;  // (source, copy) in chain order
-    RelationLabels removed_relations;                             // always empty: the offset removes nothing
-    RelationLabels carried_relations;                             // added by copy_relations_to_offset
+    RelationLabels removed_relations;                              // always empty: the offset removes nothing
+    RelationLabels carried_relations;                              // added by copy_relations_to_offset
 };
 
 struct ChainOffsetResult {

@@ -135,10 +135,9 @@ bool pins_moved_end(const Constraint& c, const PointRef& moved) {
                 return is_moved_end(r.point, moved) || r.line == id;
             } else {
                 static_assert(std::is_same_v<C, Parallel> || std::is_same_v<C, Perpendicular> ||
-                              std::is_same_v<C, Tangent> || std::is_same_v<C, Equal> ||
-                              std::is_same_v<C, Concentric> || std::is_same_v<C, Collinear> ||
-                              std::is_same_v<C, LineDistance> || std::is_same_v<C, Radius> ||
-                              std::is_same_v<C, Diameter> || std::is_same_v<C, Angle>);
+                              std::is_same_v<C, Tangent> || std::is_same_v<C, Equal> || std::is_same_v<C, Concentric> ||
+                              std::is_same_v<C, Collinear> || std::is_same_v<C, LineDistance> ||
+                              std::is_same_v<C, Radius> || std::is_same_v<C, Diameter> || std::is_same_v<C, Angle>);
                 return false;
             }
         },
@@ -147,8 +146,8 @@ bool pins_moved_end(const Constraint& c, const PointRef& moved) {
 
 }  // namespace
 
-std::expected<Extension, CadError> extend_entity_geometry(const Sketch& sketch, const SketchEntityId& id,
-                                                          double pick_x, double pick_y) {
+std::expected<Extension, CadError> extend_entity_geometry(const Sketch& sketch, const SketchEntityId& id, double pick_x,
+                                                          double pick_y) {
     const auto found = sketch.entities.find(id);
     if (found == sketch.entities.end()) return fail("extend: no such entity " + id.debug());
     const EntityGeo& geo = found->second.geo;

@@ -30,8 +30,8 @@ struct ExtendResult {
 // (text)" (also spline, ellipse, conic), "extend: cannot extend a point", "extend: a circle has no
 // endpoint to extend", "extend: degenerate line", "extend: degenerate arc", "extend: nothing to
 // extend to".
-std::expected<Extension, CadError> extend_entity_geometry(const Sketch& sketch, const SketchEntityId& id,
-                                                          double pick_x, double pick_y);
+std::expected<Extension, CadError> extend_entity_geometry(const Sketch& sketch, const SketchEntityId& id, double pick_x,
+                                                          double pick_y);
 // The extended geometry only, for the preview.
 std::expected<EntityGeo, CadError> extend_entity(const Sketch& sketch, const SketchEntityId& id, double pick_x,
                                                  double pick_y);

@@ -166,8 +166,8 @@ std::expected<Vec2, CadError> offset_join_point(const Sketch& sketch, const Chai
     if (la && lb) {
         const double den = cross(la->direction, lb->direction);
         if (std::abs(den) < 1e-9) {
-            const double apart = std::abs(cross(lb->point - la->point, la->direction)) /
-                                 std::max(norm(la->direction), 1e-12);
+            const double apart =
+                std::abs(cross(lb->point - la->point, la->direction)) / std::max(norm(la->direction), 1e-12);
             if (apart < 1e-6) return corner + left_normal(travel(sketch, previous)) * d;
             return fail("offset: adjacent lines are parallel; the offset chain opens up");
         }
@@ -233,8 +233,7 @@ std::expected<void, CadError> check_offset_self_intersection(const std::vector<E
             if (closed && i == 0 && j == n - 1 && !vertices.empty()) shared.push_back(vertices[0]);
             if (shared.empty()) return fail("offset: result self-intersects");
             for (const Vec2& p : crossings) {
-                const bool at_join =
-                    std::ranges::any_of(shared, [&](const Vec2& v) { return norm(p - v) <= 1e-6; });
+                const bool at_join = std::ranges::any_of(shared, [&](const Vec2& v) { return norm(p - v) <= 1e-6; });
                 if (!at_join) return fail("offset: result self-intersects at a chain join");
             }
         }

@@ -103,12 +103,11 @@ bool holds(const Sketch& sketch, const Constraint& c) {
                 const auto points = line_distance_points(sketch, r.a, r.b);
                 return points && std::abs(norm(points->second - points->first) - r.value) <= kHolds;
             } else {
-                static_assert(std::is_same_v<C, Tangent> || std::is_same_v<C, PointOnCircle> ||
-                              std::is_same_v<C, PointOnCurve> || std::is_same_v<C, PointOnLine> ||
-                              std::is_same_v<C, Midpoint> || std::is_same_v<C, Symmetric> ||
-                              std::is_same_v<C, Distance> || std::is_same_v<C, HorizontalDistance> ||
-                              std::is_same_v<C, VerticalDistance> || std::is_same_v<C, Radius> ||
-                              std::is_same_v<C, Diameter>);
+                static_assert(
+                    std::is_same_v<C, Tangent> || std::is_same_v<C, PointOnCircle> || std::is_same_v<C, PointOnCurve> ||
+                    std::is_same_v<C, PointOnLine> || std::is_same_v<C, Midpoint> || std::is_same_v<C, Symmetric> ||
+                    std::is_same_v<C, Distance> || std::is_same_v<C, HorizontalDistance> ||
+                    std::is_same_v<C, VerticalDistance> || std::is_same_v<C, Radius> || std::is_same_v<C, Diameter>);
                 return false;
             }
         },
@@ -122,10 +121,8 @@ std::optional<Constraint> mapped_relation(const Constraint& c, const IdMap& map)
         return it == map.end() ? id : it->second;
     };
     for (RelationSubject& s : subjects) {
-        if (PointRef* p = std::get_if<PointRef>(&s))
-            p->entity = mapped(p->entity);
-        else
-            s = mapped(std::get<SketchEntityId>(s));
+        if (PointRef* p = std::get_if<PointRef>(&s)) p->entity = mapped(p->entity);
+        else s = mapped(std::get<SketchEntityId>(s));
     }
     return constraint_with_refs(c, subjects);
 }

@@ -167,7 +167,8 @@ std::optional<CadError> refusal_by_kind(const EntityGeo& geo) {
             else if constexpr (std::is_same_v<G, Point>) return CadError::other("trim: cannot trim a point");
             else if constexpr (std::is_same_v<G, Ellipse>)
                 return CadError::other("trim: ellipse trimming is not supported");
-            else if constexpr (std::is_same_v<G, Conic>) return CadError::other("trim: conic trimming is not supported");
+            else if constexpr (std::is_same_v<G, Conic>)
+                return CadError::other("trim: conic trimming is not supported");
             else if constexpr (std::is_same_v<G, Line>) {
                 if (degenerate_segment(g)) return CadError::other("trim: degenerate line");
                 return std::nullopt;
@@ -190,8 +191,7 @@ bool is_curve(const EntityGeo& g) {
 // The crossings of every cutter, in entity order, and their span parameters. Refuses a tangent
 // contact where it would bound a span; a tangent touch at the entity's own ends bounds nothing.
 std::expected<void, CadError> collect_crossings(const Sketch& sketch, const SketchEntityId& id, const EntityGeo& t,
-                                                std::vector<IntersectionRecord>& records,
-                                                std::vector<double>& params) {
+                                                std::vector<IntersectionRecord>& records, std::vector<double>& params) {
     const bool t_is_line = std::holds_alternative<Line>(t);
     for (const auto& [other, entity] : sketch.entities) {
         if (other == id || entity.construction || !is_curve(entity.geo)) continue;
@@ -347,10 +347,8 @@ std::expected<TrimResult, CadError> trim_entities(Sketch& sketch, const SketchEn
                 extra_copies.push_back(level_relation_on(c, out.new_entities[i]));
             continue;
         }
-        if (auto moved = rewritten_onto_pieces(c, id, roles))
-            rewritten.emplace_back(cid, std::move(*moved));
-        else
-            removed.push_back(cid);
+        if (auto moved = rewritten_onto_pieces(c, id, roles)) rewritten.emplace_back(cid, std::move(*moved));
+        else removed.push_back(cid);
     }
     for (const ConstraintId& cid : removed) out.removed_relations.emplace_back(cid, constraint_label(sketch, cid));
     for (auto& [cid, c] : rewritten) {

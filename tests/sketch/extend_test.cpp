@@ -138,7 +138,7 @@ TEST_F(Extend, RefusalsLeaveTheSketchAsItWas) {
     const SketchEntityId short_line = add(line({50, 50}, {50, 50 + 1e-10}));
     const SketchEntityId bad_arc = add(arc({60, 60}, {60, 60}, {61, 60}));
     const SketchEntityId behind = add(line({100, 0}, {110, 0}));
-    add(line({95, -1}, {95, 1}));  // behind the end nearer the pick
+    add(line({95, -1}, {95, 1}));   // behind the end nearer the pick
     add(line({100, 1}, {110, 1}));  // parallel
     struct Case {
         SketchEntityId id;

@@ -49,9 +49,7 @@ TEST_F(OffsetGeometry, CornersBetweenItems) {
     const SketchEntityId up = add(line({5, 0}, {5, 4}));
     const ChainItem a{first, false};
     const double d = 1;
-    auto join = [&](ChainItem next) {
-        return offset_join_point(s, a, primitive(a, d), primitive(next, d), {5, 0}, d);
-    };
+    auto join = [&](ChainItem next) { return offset_join_point(s, a, primitive(a, d), primitive(next, d), {5, 0}, d); };
     // Collinear lines: straight out along the normal, not a line crossing.
     EXPECT_EQ(join({onward, false}), (Vec2{5, 1}));
     EXPECT_EQ(join({up, false}), (Vec2{4, 1}));
@@ -97,9 +95,9 @@ TEST(OffsetSelfIntersection, NeighboursMayMeetOnlyAtTheirCorner) {
     EXPECT_TRUE(check_offset_self_intersection(square, corners, true));
 
     // Non-neighbours touching in one point.
-    auto touching = check_offset_self_intersection(
-        {Line{{0, 0}, {10, 0}}, Line{{10, 0}, {10, 5}}, Line{{10, 5}, {5, 0}}}, {{0, 0}, {10, 0}, {10, 5}, {5, 0}},
-        false);
+    auto touching =
+        check_offset_self_intersection({Line{{0, 0}, {10, 0}}, Line{{10, 0}, {10, 5}}, Line{{10, 5}, {5, 0}}},
+                                       {{0, 0}, {10, 0}, {10, 5}, {5, 0}}, false);
     EXPECT_EQ(error_of(touching), "offset: result self-intersects");
     // An arc after a line curving back across it, away from their corner.
     EXPECT_EQ(error_of(check_offset_self_intersection({Line{{0, 0}, {10, 0}}, Arc{{5, 0}, {10, 0}, {5, -5}}},

@@ -74,8 +74,9 @@ TEST_F(Offset, ClosedRectangleBothWays) {
         EXPECT_EQ(added[7], Constraint(Coincident{end(n[3]), start(n[0])}));
         ASSERT_EQ(r->carried_relations.size(), 4u);
         const std::vector<Constraint> carried(added.end() - 4, added.end());
-        EXPECT_EQ(carried, (std::vector<Constraint>{Horizontal{start(n[0]), end(n[0])}, Horizontal{start(n[2]), end(n[2])},
-                                                    Vertical{start(n[1]), end(n[1])}, Vertical{start(n[3]), end(n[3])}}));
+        EXPECT_EQ(carried,
+                  (std::vector<Constraint>{Horizontal{start(n[0]), end(n[0])}, Horizontal{start(n[2]), end(n[2])},
+                                           Vertical{start(n[1]), end(n[1])}, Vertical{start(n[3]), end(n[3])}}));
         for (const auto& [id, label] : r->carried_relations) EXPECT_EQ(label, constraint_label(s, id));
     }
 }
@@ -168,8 +169,8 @@ TEST_F(Offset, RefusalsComeInOrderAndChangeNothing) {
 
 TEST_F(Offset, ClosedProfileWhoseOffsetCrossesItself) {
     // A notch one wide, offset outwards by 0.6: its sides pass each other.
-    const std::vector<SketchEntityId> sides = entities_from_segments(
-        s, {{0, 0}, {10, 0}, {10, 5}, {5.5, 5}, {5.5, 1}, {4.5, 1}, {4.5, 5}, {0, 5}, {0, 0}});
+    const std::vector<SketchEntityId> sides =
+        entities_from_segments(s, {{0, 0}, {10, 0}, {10, 5}, {5.5, 5}, {5.5, 1}, {4.5, 1}, {4.5, 5}, {0, 5}, {0, 0}});
     ASSERT_EQ(sides.size(), 8u);
     const Sketch before = s;
     EXPECT_EQ(error_of(offset_chain(s, sides, -0.6)), "offset: result self-intersects");
@@ -183,9 +184,11 @@ TEST_F(Offset, CommittedOffsetTakesBackRedundantCarriedRelations) {
     ASSERT_TRUE(r) << error_of(r);
     // Parallel to a level side already makes each copy level: the carried relations over-constrain.
     EXPECT_TRUE(r->carried_relations.empty());
-    EXPECT_EQ(std::ranges::count_if(s.constraints, [](const auto& kv) {
-                  return std::holds_alternative<Horizontal>(kv.second) || std::holds_alternative<Vertical>(kv.second);
-              }),
+    EXPECT_EQ(std::ranges::count_if(s.constraints,
+                                    [](const auto& kv) {
+                                        return std::holds_alternative<Horizontal>(kv.second) ||
+                                               std::holds_alternative<Vertical>(kv.second);
+                                    }),
               4);
     Sketch check = s;
     EXPECT_FALSE(std::holds_alternative<OverConstrained>(solve_sketch_after_edit(check).state));

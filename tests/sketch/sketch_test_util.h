@@ -3,10 +3,13 @@
 // it hands out.
 
 #include <algorithm>
+#include <expected>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cad_core/error.h"
 #include "sketch/edit.h"
 #include "sketch/sketch.h"
 #include "support/seeded_ids.h"
@@ -54,6 +57,20 @@ struct SketchFixture : ::testing::Test {
 inline void expect_near(Vec2 a, Vec2 b, double tol = 1e-6) {
     EXPECT_NEAR(a[0], b[0], tol);
     EXPECT_NEAR(a[1], b[1], tol);
+}
+
+// The display text of a tool's error, or "<ok>".
+template <class T>
+std::string error_of(const std::expected<T, CadError>& r) {
+    return r ? std::string("<ok>") : r.error().to_string();
+}
+
+// The relations of the sketch that are not in `before`, in id order.
+inline std::vector<Constraint> added_since(const Sketch& s, const Sketch& before) {
+    std::vector<Constraint> out;
+    for (const auto& [id, c] : s.constraints)
+        if (!before.constraints.contains(id)) out.push_back(c);
+    return out;
 }
 
 }  // namespace cad::sketch::test

@@ -13,6 +13,7 @@
 #include "ui/hover.h"
 #include "ui/reference_planes.h"
 #include "ui/requests.h"
+#include "ui/sketch_mode_switch.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
 
@@ -157,6 +158,10 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 }
 
 void begin_plane_drag(AppState& state, PlaneRefPick source) {
+    if (state.panel_edit.feature_edit) {
+        state.status_text = "Finish or cancel the feature edit before creating another plane";
+        return;
+    }
     state.plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
     state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
@@ -189,8 +194,7 @@ bool cancel_plane_drag(AppState& state) {
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
     const std::string name = next_feature_name(state.part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
-    const FeatureId id = undo_add_feature(state.part_history, state.part, name, FeatureDef{std::move(def)}, {});
-    request_rebuild(state);
+    const FeatureId id = add_feature(state, FeatureDef{std::move(def)}, name);
     state.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
     return id;
 }
@@ -201,6 +205,7 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         auto source = plane_drag_source(state, instances, *in.press, in.view_size);
         if (!source) return false;
         begin_plane_drag(state, std::move(*source));
+        if (!state.plane_drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
         const Ray ray = screen_ray(state.camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);

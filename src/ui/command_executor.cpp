@@ -146,6 +146,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- starting and leaving sketches
         case K::NewSketchXY: return cmd_new_sketch_xy(state);
         case K::NewSketchOnSelectedFace: return cmd_new_sketch_on_selected_face(state);
+        case K::NewSketchOnOffsetPlane: return cmd_new_sketch_on_offset_plane(state);
         case K::NewSketchOnRefPlane: cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{command.plane()}); return;
         case K::NewSketch3d: cmd_new_3d_sketch(state); return;
         case K::ExitSketch: return exit_sketch(state);
@@ -170,7 +171,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- visibility toggles
         case K::ToggleSketches:
         // ---- sketch mode
-        case K::NewSketchOnOffsetPlane:
         case K::SketchTool:
         case K::ConvertEntities:
         case K::MoveEntities:

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "cad_core/format.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
@@ -210,6 +211,7 @@ void cmd_new_sketch_on_offset_plane(AppState& state) {
     const SelectionItem* face = first_face_item(state);
     state.pending_commands.offset_plane_base = face && face_item_plane(state, *face) ? 3 : 0;
     state.pending_commands.offset_plane_window_open = true;
+    state.pending_commands.offset_plane_distance_text = format_number(state.tool_memory.offset_plane_distance_mm);
 }
 
 void new_sketch_from_panel(AppState& state, PlaneRef base, double offset_mm) {

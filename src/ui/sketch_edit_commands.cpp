@@ -63,27 +63,33 @@ bool is_open_sketch(const AppState& state, EditorMode mode, const SketchId& sket
     return state.editor_mode == mode && state.active_sketch == sketch;
 }
 
+// Opening a sketch that exists: already open says so, else the gate decides and `enter` opens it.
+template <class Enter>
+bool open_sketch_for_editing(AppState& state, const SketchId& sketch, EditorMode mode, std::string_view already_open,
+                             std::string_view command, Enter enter) {
+    if (is_open_sketch(state, mode, sketch)) {
+        state.status_text = std::string(already_open);
+        return true;
+    }
+    if (!sketch_command_blocked_reason(state, command)) return false;
+    return enter();
+}
+
 }  // namespace
 
 bool edit_sketch_command(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches.contains(sketch)) return false;
-    if (is_open_sketch(state, EditorMode::Sketch, sketch)) {
-        state.status_text = "This sketch is already being edited";
-        return true;
-    }
-    if (!sketch_command_blocked_reason(state, "Edit Sketch")) return false;
-    enter_sketch_mode(state, sketch);
-    return true;
+    return open_sketch_for_editing(state, sketch, EditorMode::Sketch, "This sketch is already being edited",
+                                   "Edit Sketch", [&] {
+                                       enter_sketch_mode(state, sketch);
+                                       return true;
+                                   });
 }
 
 bool edit_3d_sketch(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches_3d.contains(sketch)) return false;
-    if (is_open_sketch(state, EditorMode::Sketch3d, sketch)) {
-        state.status_text = "This 3D sketch is already being edited";
-        return true;
-    }
-    if (!sketch_command_blocked_reason(state, "Edit 3D Sketch")) return false;
-    return enter_3d_sketch(state, sketch);
+    return open_sketch_for_editing(state, sketch, EditorMode::Sketch3d, "This 3D sketch is already being edited",
+                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(state, sketch); });
 }
 
 void edit_sketch_plane(AppState& state, const SketchId& sketch, const PlaneRef& plane) {

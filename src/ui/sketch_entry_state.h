@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cad_core/ids.h"
@@ -79,9 +80,10 @@ struct PendingCommandState {
     // Read only while a feature page is open.
     PagePickFacts page_pick;
     // The New Sketch on Offset Plane window: shown, and its base (0 XY, 1 YZ, 2 XZ, 3 the selected
-    // planar face); its distance is the tool memory's.
+    // planar face) and its distance field's text, which starts from the tool memory's distance.
     bool offset_plane_window_open = false;
     std::uint8_t offset_plane_base = 0;
+    std::string offset_plane_distance_text;
 };
 
 }  // namespace cad::ui

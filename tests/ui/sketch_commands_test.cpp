@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "ui/app_command.h"
 #include "ui/command_executor.h"
+#include "ui/offset_plane_window.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/undo_redo.h"
 
@@ -176,6 +177,14 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_TRUE(sketch_plane_is_face(state, *state.active_sketch));
 }
 
+TEST_F(SketchCommands, APlaneThatDoesNotResolveStartsNoSketch) {
+    EXPECT_FALSE(cmd_new_sketch_on_ref_plane(state, plane_ref::Datum{cad::test::fixed_id<FeatureId>(78)}));
+    EXPECT_TRUE(state.status_text.starts_with("Cannot start sketch: ")) << state.status_text;
+    EXPECT_TRUE(state.part.sketches.empty());
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+}
+
 TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
     const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
     state.selection = {face(boss, 1)};
@@ -187,6 +196,31 @@ TEST_F(SketchCommands, SketchOnSelectedFaceTakesTheFirstFaceAnywhere) {
     cmd_new_sketch_on_selected_face(state);
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.part.sketches.at(*state.active_sketch).name, "Sketch2");
+}
+
+TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
+    const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
+    state.tool_memory.offset_plane_distance_mm = 7.5;
+    cmd_new_sketch_on_offset_plane(state);
+    EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
+    EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
+    EXPECT_EQ(state.pending_commands.offset_plane_distance_text, "7.5");
+    EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
+
+    state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
+    cmd_new_sketch_on_offset_plane(state);
+    EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
+
+    create_offset_plane_sketch(state, kOffsetBaseFace, 12.5);
+    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 12.5);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    const auto* offset = std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->distance, 12.5);
+    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(offset->base->as_variant()));
+    EXPECT_EQ(describe_sketch_plane(state.part, state.part.sketches.at(*state.active_sketch).plane),
+              "a face of Boss-Extrude1 offset 12.50 mm");
 }
 
 TEST_F(SketchCommands, TheNextSketchNumberFollowsTheHighest) {

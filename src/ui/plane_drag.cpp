@@ -13,6 +13,7 @@
 #include "ui/hover.h"
 #include "ui/reference_planes.h"
 #include "ui/requests.h"
+#include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
@@ -77,18 +78,9 @@ Plane through_point(Plane plane, const Vec3& point) {
 
 std::optional<PlaneRefPick> face_pick(const AppState& state, const PickHit& hit) {
     if (hit.element != PickElement::Face) return std::nullopt;
-    const FeatureId owner(hit.key);
-    const auto found = state.rebuild_result.feature_results.find(owner);
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
-    const auto& faces = found->second.topology->faces;
-    if (hit.index >= faces.size() || faces[hit.index].surface != SurfaceKind::Plane) return std::nullopt;
-    const FaceInfo& face = faces[hit.index];
-    GeometryRef ref{
-        .owning_feature = owner,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{
-            .point = face.centroid, .direction = face.normal, .measure = face.area, .index_at_creation = hit.index}};
-    PlaneRef plane = plane_ref::Face{std::move(ref)};
+    auto ref = selected_face_plane(state, FeatureId(hit.key), hit.index);
+    if (!ref) return std::nullopt;
+    PlaneRef plane = plane_ref::Face{std::move(*ref)};
     auto resolved = resolve_ui_plane_ref(state, plane);
     if (!resolved) return std::nullopt;
     return PlaneRefPick{std::move(plane), through_point(*resolved, hit.point)};

@@ -86,8 +86,9 @@ protected:
 
     // A left click at the middle of the widget with that label, as the user makes it; false when
     // the widget is not there.
-    bool click(const X11Client& x, Window w, std::string_view label) {
-        const ui::AccessNode* n = node(label);
+    bool click(const X11Client& x, Window w, std::string_view label) { return click(x, w, node(label)); }
+    // The same for a node found otherwise.
+    bool click(const X11Client& x, Window w, const ui::AccessNode* n) {
         if (!n || !n->bounds) return false;
         const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
         const int cy = static_cast<int>((n->bounds->top + n->bounds->bottom) / 2);

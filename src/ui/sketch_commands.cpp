@@ -100,7 +100,8 @@ bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     }
     const std::optional<std::string_view> edit = blocking_edit(state);
     if (!edit) return true;
-    state.status_text = fmt::format("{}: finish or cancel the active {} before starting another sketch", command, *edit);
+    state.status_text =
+        fmt::format("{}: finish or cancel the active {} before starting another sketch", command, *edit);
     return false;
 }
 
@@ -145,9 +146,10 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
 
 SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {
     reset_sketch_tool_state(state);
-    SketchNode node{
-        .name = next_sketch_name(state.part), .sketch = new_sketch_for_plane(state.part, plane), .plane = plane,
-        .visible = true};
+    SketchNode node{.name = next_sketch_name(state.part),
+                    .sketch = new_sketch_for_plane(state.part, plane),
+                    .plane = plane,
+                    .visible = true};
     const SketchId id = undo_new_sketch(state.part_history, state.part, label, std::move(node));
     enter_sketch_mode(state, id);
     state.selection.assign(1, SelectionItem::sketch(id));
@@ -184,13 +186,13 @@ void cmd_new_sketch_xy(AppState& state) {
             return;
         }
     }
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{
-        .plane_pick = true,
-        .purpose = static_cast<std::uint8_t>(PlanePickPurpose::NewSketch),
-        .kind = 0,
-        .sketch = {},
-        .undo_depth = state.part_history.undo_entries.size(),
-        .saved_pick_filter = state.pick_filter};
+    state.panel_edit.profile_step =
+        PanelEditState::ProfileStep{.plane_pick = true,
+                                    .purpose = static_cast<std::uint8_t>(PlanePickPurpose::NewSketch),
+                                    .kind = 0,
+                                    .sketch = {},
+                                    .undo_depth = state.part_history.undo_entries.size(),
+                                    .saved_pick_filter = state.pick_filter};
     state.tree.has_keyboard_focus = false;
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }

@@ -28,8 +28,7 @@ bool sketch_command_blocked_reason(AppState& state, std::string_view command);
 std::optional<PlaneRef> selected_sketch_plane(const AppState& state);
 // A reference to a face of the last applied rebuild, with the face's sample point, normal and
 // area as hints; none unless the body has a face table holding that index and the face is planar.
-std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key,
-                                               std::uint32_t face);
+std::optional<GeometryRef> selected_face_plane(const AppState& state, const FeatureId& body_key, std::uint32_t face);
 // "Top", "a face of Boss-Extrude1", "Top offset 12.50 mm", ... for status texts.
 std::string describe_sketch_plane(const Document& document, const PlaneRef& plane);
 

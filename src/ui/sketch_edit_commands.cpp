@@ -48,12 +48,14 @@ std::optional<std::string> sketch_plane_refusal(const Document& part, const Sket
         }
         if (first_consumer && *position >= *first_position) {
             const std::string& name = part.features[*position].name;
-            return face ? fmt::format("That face belongs to {} which is built after {}; reorder first or pick an "
-                                      "earlier face",
-                                      name, first_consumer->name)
-                        : fmt::format("That plane uses {}, which is built after {}; reorder first or pick an "
-                                      "earlier plane",
-                                      name, first_consumer->name);
+            return face ? fmt::format(
+                              "That face belongs to {} which is built after {}; reorder first or pick an "
+                              "earlier face",
+                              name, first_consumer->name)
+                        : fmt::format(
+                              "That plane uses {}, which is built after {}; reorder first or pick an "
+                              "earlier plane",
+                              name, first_consumer->name);
         }
     }
     return std::nullopt;
@@ -153,7 +155,8 @@ void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
 
 bool sketch_plane_is_face(const AppState& state, const SketchId& sketch) {
     const auto node = state.part.sketches.find(sketch);
-    return node != state.part.sketches.end() && std::holds_alternative<plane_ref::Face>(node->second.plane.as_variant());
+    return node != state.part.sketches.end() &&
+           std::holds_alternative<plane_ref::Face>(node->second.plane.as_variant());
 }
 
 bool mesh_is_from_sweep(const AppState& state, const std::shared_ptr<const BodyMesh>& mesh) {

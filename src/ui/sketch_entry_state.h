@@ -48,8 +48,9 @@ enum class ProfileCommandKind : std::uint8_t {
 };
 
 inline constexpr std::array<std::string_view, 11> kProfileCommandNames{
-    "Revolve",         "Revolved Cut", "Sweep", "Loft", "Mirror",      "Linear Pattern",
-    "Circular Pattern", "Plane",       "Axis",  "Extrude", "Extruded Cut"};
+    "Revolve",          "Revolved Cut", "Sweep", "Loft",    "Mirror",      "Linear Pattern",
+    "Circular Pattern", "Plane",        "Axis",  "Extrude", "Extruded Cut"};
+static_assert(kProfileCommandNames.size() == static_cast<std::size_t>(ProfileCommandKind::ExtrudeCut) + 1);
 
 inline std::string_view profile_command_name(ProfileCommandKind kind) {
     return kProfileCommandNames[static_cast<std::size_t>(kind)];

@@ -53,8 +53,7 @@ void select_only(AppState& state, const SelectionItem& item) {
 }
 
 // What leaving the sketch continues with; true when a command took over.
-bool resume_waiting_command(AppState& state, const SketchId& sketch,
-                            const std::optional<ProfileCommandKind>& waiting) {
+bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::optional<ProfileCommandKind>& waiting) {
     if (waiting) {
         start_feature_preview(state, *waiting, sketch);
         return true;
@@ -121,8 +120,7 @@ void exit_sketch(AppState& state) {
 
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
-    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt))
-        state.camera.projection = *saved;
+    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
     // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
     invalidate_features_using_sketch(state.part, sketch);
     request_rebuild(state);
@@ -172,7 +170,8 @@ void set_pick_filter(AppState& state, PickFilter filter) {
 }
 
 void new_sketch_on_plane_index(AppState& state, std::uint8_t plane) {
-    create_sketch_on_plane(state, "new sketch", plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
+    create_sketch_on_plane(state, "new sketch",
+                           plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
 }
 
 void set_global_value(AppState& state, std::string_view name, std::string value) {

@@ -86,7 +86,9 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
          [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = false, .purpose = 2, .kind = 2}; },
          "Hole Wizard"},
         {"revolved cut waiting for a profile",
-         [](AppState& s) { s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::RevolvedCut}; },
+         [](AppState& s) {
+             s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::RevolvedCut};
+         },
          "Revolved Cut"},
         {"linear pattern waiting",
          [](AppState& s) {
@@ -215,7 +217,8 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 12.5);
     ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
-    const auto* offset = std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
+    const auto* offset =
+        std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
     ASSERT_TRUE(offset);
     EXPECT_EQ(offset->distance, 12.5);
     EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(offset->base->as_variant()));
@@ -321,7 +324,8 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     const SketchId id = new_3d_sketch_now(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch3d);
     execute_app_command(state, AppCommand(CommandKind::NewSketch3d));
-    EXPECT_EQ(state.status_text, "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
+    EXPECT_EQ(state.status_text,
+              "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
     EXPECT_EQ(state.part.sketches_3d.size(), 1u);
     exit_sketch(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
@@ -357,7 +361,8 @@ TEST_F(SketchCommands, EditSketch) {
     EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
     state.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9);
     EXPECT_FALSE(edit_sketch_command(state, sketch));
-    EXPECT_EQ(state.status_text, "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
+    EXPECT_EQ(state.status_text,
+              "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
     state.panel_edit.feature_edit.reset();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);

@@ -22,6 +22,13 @@ protected:
             if (n.label == label && n.role == role && n.bounds) return &n;
         return nullptr;
     }
+    // The roles of the widgets of that label, for failure messages.
+    std::string roles_of(std::string_view label) {
+        std::string out;
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.label == label) out += std::string(ui::access_role_name(n.role)) + " ";
+        return out;
+    }
     // Another window of the test run may take a click now and then: a click that did not arrive
     // is made again.
     template <class Done>
@@ -48,9 +55,10 @@ TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
     ASSERT_TRUE(click_until(x, *w, "Top", ui::AccessRole::TreeItem, top_selected)) << "the Top plane's tree row";
 
     const auto on_sketch_tab = [&] { return state.command_manager_tab == ui::CommandTab::Sketch; };
-    ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::Tab, on_sketch_tab));
+    ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::RadioButton, on_sketch_tab)) << roles_of("Sketch");
     const auto in_sketch = [&] { return state.editor_mode == ui::EditorMode::Sketch; };
-    ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::Button, in_sketch)) << state.status_text;
+    ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::Button, in_sketch))
+        << state.status_text << "; " << roles_of("Sketch");
 
     ASSERT_EQ(state.part.sketches.size(), 1u);
     const auto& [id, sketch] = *state.part.sketches.begin();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/history.h"
@@ -186,7 +187,10 @@ bool cancel_plane_drag(AppState& state) {
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
     const std::string name = next_feature_name(state.part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
-    const FeatureId id = add_feature(state, FeatureDef{std::move(def)}, name);
+    add_feature(state, FeatureDef{std::move(def)}, name);
+    // The name was made unique above, so it finds the new feature wherever the rollback put it.
+    const auto made = std::ranges::find(state.part.features, name, &FeatureNode::name);
+    const FeatureId id = made != state.part.features.end() ? made->id : FeatureId{};
     state.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
     return id;
 }

@@ -73,7 +73,7 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 
 }  // namespace
 
-FeatureId add_feature(AppState& state, FeatureDef def, std::string_view name) {
+void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
     state.panel_edit.feature_page.reset();
@@ -88,7 +88,6 @@ FeatureId add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);
-    return id;
 }
 
 void enter_sketch_mode(AppState& state, const SketchId& sketch) {

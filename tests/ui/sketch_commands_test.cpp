@@ -480,7 +480,9 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 10;
-    const FeatureId id = add_feature(state, boss, "Boss-Extrude1");
+    add_feature(state, boss, "Boss-Extrude1");
+    ASSERT_EQ(state.part.features.size(), 1u);
+    const FeatureId id = state.part.features.back().id;
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
@@ -497,8 +499,9 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     // Rolled back to the front: the new feature goes in at the bar.
     add_feature(state, boss, "Boss-Extrude1");
     set_rollback_index(state.part, 0);
-    const FeatureId inserted = add_feature(state, ReferencePlane{plane_ref::Reference{RefPlane::XY}}, "Plane1");
-    EXPECT_EQ(feature_position(state.part, inserted), 0u);
+    add_feature(state, ReferencePlane{plane_ref::Reference{RefPlane::XY}}, "Plane1");
+    ASSERT_EQ(state.part.features.size(), 2u);
+    EXPECT_EQ(state.part.features.front().name, "Plane1");
 }
 
 TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {

@@ -189,6 +189,9 @@ struct AppState : DocumentSession {
     EditTargetHooks edit_hooks;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
+    // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
+    // window (sketch_entry_state.h)
+    PendingCommandState pending_commands;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -16,6 +16,7 @@
 #include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
+#include "ui/sketch_mode_switch.h"
 #include "ui/status_bar.h"
 #include "ui/status_texts.h"
 #include "ui/symbol_assets.h"
@@ -85,6 +86,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
+    install_sketch_entry_hooks(app.state);
     return app;
 }
 

@@ -14,6 +14,8 @@
 #include "ui/normal_to.h"
 #include "ui/plane_visibility.h"
 #include "ui/requests.h"
+#include "ui/sketch_commands.h"
+#include "ui/sketch_mode_switch.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
 
@@ -142,6 +144,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- the standard planes shown
         case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(state);
 
+        // ---- starting and leaving sketches
+        case K::NewSketchXY: return cmd_new_sketch_xy(state);
+        case K::NewSketchOnSelectedFace: return cmd_new_sketch_on_selected_face(state);
+        case K::NewSketchOnOffsetPlane: return cmd_new_sketch_on_offset_plane(state);
+        case K::NewSketchOnRefPlane: cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{command.plane()}); return;
+        case K::NewSketch3d: cmd_new_3d_sketch(state); return;
+        case K::ExitSketch: return exit_sketch(state);
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -162,12 +172,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- visibility toggles
         case K::ToggleSketches:
         // ---- sketch mode
-        case K::NewSketchXY:
-        case K::NewSketch3d:
-        case K::NewSketchOnRefPlane:
-        case K::NewSketchOnSelectedFace:
-        case K::NewSketchOnOffsetPlane:
-        case K::ExitSketch:
         case K::ConvertEntities:
         case K::MoveEntities:
         case K::CopyEntities:

@@ -36,6 +36,7 @@
 #include "platform/user_files.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
+#include "ui/sketch_entry_state.h"
 #include "ui/sketch_mode_state.h"
 #include "viewport/camera.h"
 
@@ -155,6 +156,9 @@ struct DocumentSession {
     SketchTool active_tool = SketchTool::Select;
     std::optional<SketchPoint> first_point;
     SketchModeState sketch_mode;
+    // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
+    // feature whose own sketch is open
+    SketchEntrySession sketch_entry;
     DisplayMode display_mode = DisplayMode::ShadedWithEdges;
     Camera camera = default_camera();
     ToolMemory tool_memory;

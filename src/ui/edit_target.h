@@ -15,6 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/feature_tree_state.h"
+#include "ui/pick_candidates.h"
 
 namespace cad::ui {
 
@@ -74,6 +75,10 @@ struct PanelEditState {
         std::uint8_t purpose = 0;
         std::uint8_t kind = 0;
         SketchId sketch;
+        // A plane pick's bookkeeping: the part's undo depth when it began, the user's pick filter
+        // it put aside.
+        std::size_t undo_depth = 0;
+        std::optional<PickFilter> saved_pick_filter;
     };
     std::optional<ProjectGeometryMode> project_geometry;
     std::optional<std::string> command_page_title;  // a non-profile command's open page

@@ -12,6 +12,7 @@
 #include "ui/command_icons.h"
 #include "ui/normal_to.h"
 #include "ui/plane_visibility.h"
+#include "ui/sketch_mode_switch.h"
 #include "ui/symbol_assets.h"
 #include "ui/widgets.h"
 
@@ -254,7 +255,7 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::FilterRow:
             close_menu(state);
-            state.pick_filter = static_cast<PickFilter>(hit.value);
+            set_pick_filter(state, static_cast<PickFilter>(hit.value));
             return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/history.h"
@@ -13,6 +14,8 @@
 #include "ui/hover.h"
 #include "ui/reference_planes.h"
 #include "ui/requests.h"
+#include "ui/sketch_commands.h"
+#include "ui/sketch_mode_switch.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
 
@@ -76,18 +79,9 @@ Plane through_point(Plane plane, const Vec3& point) {
 
 std::optional<PlaneRefPick> face_pick(const AppState& state, const PickHit& hit) {
     if (hit.element != PickElement::Face) return std::nullopt;
-    const FeatureId owner(hit.key);
-    const auto found = state.rebuild_result.feature_results.find(owner);
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
-    const auto& faces = found->second.topology->faces;
-    if (hit.index >= faces.size() || faces[hit.index].surface != SurfaceKind::Plane) return std::nullopt;
-    const FaceInfo& face = faces[hit.index];
-    GeometryRef ref{
-        .owning_feature = owner,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{
-            .point = face.centroid, .direction = face.normal, .measure = face.area, .index_at_creation = hit.index}};
-    PlaneRef plane = plane_ref::Face{std::move(ref)};
+    auto ref = selected_face_plane(state, FeatureId(hit.key), hit.index);
+    if (!ref) return std::nullopt;
+    PlaneRef plane = plane_ref::Face{std::move(*ref)};
     auto resolved = resolve_ui_plane_ref(state, plane);
     if (!resolved) return std::nullopt;
     return PlaneRefPick{std::move(plane), through_point(*resolved, hit.point)};
@@ -157,6 +151,10 @@ std::optional<PlaneRefPick> plane_drag_source(const AppState& state, std::span<c
 }
 
 void begin_plane_drag(AppState& state, PlaneRefPick source) {
+    if (state.panel_edit.feature_edit) {
+        state.status_text = "Finish or cancel the feature edit before creating another plane";
+        return;
+    }
     state.plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
     state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
@@ -189,8 +187,10 @@ bool cancel_plane_drag(AppState& state) {
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
     const std::string name = next_feature_name(state.part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
-    const FeatureId id = undo_add_feature(state.part_history, state.part, name, FeatureDef{std::move(def)}, {});
-    request_rebuild(state);
+    add_feature(state, FeatureDef{std::move(def)}, name);
+    // The name was made unique above, so it finds the new feature wherever the rollback put it.
+    const auto made = std::ranges::find(state.part.features, name, &FeatureNode::name);
+    const FeatureId id = made != state.part.features.end() ? made->id : FeatureId{};
     state.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
     return id;
 }
@@ -201,6 +201,7 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         auto source = plane_drag_source(state, instances, *in.press, in.view_size);
         if (!source) return false;
         begin_plane_drag(state, std::move(*source));
+        if (!state.plane_drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
         const Ray ray = screen_ray(state.camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);

@@ -46,4 +46,8 @@ void cmd_toggle_reference_planes(AppState& state) {
     });
 }
 
+void set_assembly_plane_shown(AppState& state, std::uint8_t plane, bool shown) {
+    state.assembly_plane_visibility[assembly_slot(plane)] = shown ? 1 : 0;
+}
+
 }  // namespace cad::ui

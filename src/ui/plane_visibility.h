@@ -21,4 +21,7 @@ bool any_standard_plane_shown(const AppState& state);
 // standard planes that this hides leave the selection; the other items keep their order.
 void cmd_toggle_reference_planes(AppState& state);
 
+// Shows or hides one standard plane of the assembly view (no undo).
+void set_assembly_plane_shown(AppState& state, std::uint8_t plane, bool shown);
+
 }  // namespace cad::ui

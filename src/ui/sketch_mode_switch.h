@@ -25,9 +25,16 @@ void enter_sketch_mode(AppState& state, const SketchId& sketch);
 void exit_sketch(AppState& state);
 // The filter the view's hover, clicks and window selection use now.
 PickFilter effective_pick_filter(const AppState& state);
+// Sets the user's pick filter. A live sketch drag under way when the filter in force changes is
+// cancelled first: what it moved goes back, so no edit escapes the undo history.
+void set_pick_filter(AppState& state, PickFilter filter);
 // A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
 void new_sketch_on_plane_index(AppState& state, std::uint8_t plane);
 // One undo step "edit global" setting a global variable's expression, then a rebuild.
 void set_global_value(AppState& state, std::string_view name, std::string value);
+
+// Fills the hooks through which the feature tree opens a sketch and the view's Finish Sketch
+// bar leaves one.
+void install_sketch_entry_hooks(AppState& state);
 
 }  // namespace cad::ui

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -199,6 +200,9 @@ bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& 
     if (!context || sketch_exists(state.part, *context)) return false;
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
+    // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.
+    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    state.sketch_entry.sketch_from_feature.reset();
     state.selection.clear();
     state.hovered.reset();
     return true;

@@ -8,11 +8,10 @@
 #include "ui/document_properties_window.h"
 #include "ui/draw_list_painter.h"
 #include "ui/new_document_window.h"
+#include "ui/offset_plane_window.h"
 #include "ui/options_window.h"
 
 namespace cad::ui {
-
-namespace {
 
 // A floating window of the chrome: its title, a fixed width, a close box bound to `open`, the
 // theme's window fill, and a window node for assistive tools. Call end_chrome_window always.
@@ -34,6 +33,8 @@ bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& o
 }
 
 void end_chrome_window() { ImGui::End(); }
+
+namespace {
 
 void run_if_available(AppState& state, const std::optional<AppCommand>& command) {
     if (command && is_command_available(state, *command)) dispatch_app_command(state, *command);
@@ -78,6 +79,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.new_document_open) new_document_window(ctx, state);
     if (state.document_properties_open) document_properties_window(ctx, state);
     if (state.options_open) options_window(ctx, state);
+    if (state.pending_commands.offset_plane_window_open) offset_plane_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.
 }

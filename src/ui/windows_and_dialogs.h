@@ -10,6 +10,11 @@ namespace cad::ui {
 
 void windows_and_dialogs(AppState& state, UiContext& ctx);
 
+// A floating window of the chrome: its title, a fixed width, a close box bound to `open`, the
+// theme's window fill, and a window node for assistive tools. Call end_chrome_window always.
+bool begin_chrome_window(UiContext& ctx, const char* title, float width, bool& open);
+void end_chrome_window();
+
 // The New Document window alone, as the chrome draws it: keys first, then the window, then the
 // chosen command.
 void new_document_window(UiContext& ctx, AppState& state);

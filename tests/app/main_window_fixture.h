@@ -87,7 +87,10 @@ protected:
     // A left click (or another button's) at the middle of the widget with that label, as the user
     // makes it; false when the widget is not there.
     bool click(const X11Client& x, Window w, std::string_view label, unsigned button = Button1) {
-        const ui::AccessNode* n = node(label);
+        return click(x, w, node(label), button);
+    }
+    // The same for a node found otherwise.
+    bool click(const X11Client& x, Window w, const ui::AccessNode* n, unsigned button = Button1) {
         if (!n || !n->bounds) return false;
         const int cx = static_cast<int>((n->bounds->left + n->bounds->right) / 2);
         const int cy = static_cast<int>((n->bounds->top + n->bounds->bottom) / 2);

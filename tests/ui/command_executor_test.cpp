@@ -72,7 +72,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     const Case cases[] = {
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
         {K::ToggleSketches, EditorMode::Part, "Sketches is not available in this version"},
-        {K::NewSketchXY, EditorMode::Part, "Sketch is not available in this version"},
         {K::BeginExtrude, EditorMode::Part, "Extrude is not available in this version"},
         {K::BeginBaseFlange, EditorMode::Part, "Base Flange is not available in this version"},
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
@@ -94,7 +93,9 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
 
 TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {
     dispatch_app_command(state, command::sketch_on_plane(RefPlane::XZ));
-    EXPECT_EQ(state.status_text, "Command is not available in this version");
+    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_TRUE(state.active_sketch);
+    EXPECT_EQ(state.part.sketches.at(*state.active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
 }
 
 TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {

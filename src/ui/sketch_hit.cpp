@@ -9,6 +9,7 @@
 #include "geometry/contour.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
+#include "sketch/text_layout.h"
 #include "ui/app_state.h"
 #include "ui/frame_input.h"
 #include "ui/sketch_paint.h"
@@ -27,8 +28,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::size_t kDistanceSegments = 64;
 constexpr std::size_t kSampleSegments = 16;
 
-// STAND-IN: layout_sketch_text (sketch text layout, sk-lib)
-std::vector<std::pair<Vec2, Vec2>> layout_sketch_text(Vec2, double, std::string_view) { return {}; }
+using sketch::layout_sketch_text;
 
 double segment_distance(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 ab = b - a;

@@ -9,6 +9,7 @@
 #include "geometry/contour.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
+#include "sketch/text_layout.h"
 #include "ui/sketch_mode_state.h"
 #include "ui/sketch_paint_points.h"
 
@@ -27,13 +28,7 @@ bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); 
 
 }  // namespace
 
-// STAND-IN: layout_sketch_text (sk-lib-a)
-namespace {
-struct TextSegment {
-    Vec2 start, end;
-};
-std::vector<TextSegment> layout_sketch_text(Vec2, double, std::string_view) { return {}; }
-}  // namespace
+using sketch::layout_sketch_text;
 
 DashCut dash_cut(double length, double dash) {
     if (!(length >= 1e-9) || !std::isfinite(length) || !(dash > 0.0)) return {};

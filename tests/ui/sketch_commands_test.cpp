@@ -544,7 +544,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
 }
 
 // Waits for the sketch-mode cancel to put the snapshot back (sketch mode's own slice).
-TEST_F(SketchCommands, DISABLED_AFilterChangeDuringADragPutsTheSketchBack) {
+TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
     const SketchId sketch = add_sketch_named("Sketch1");
     enter_sketch_mode(state, sketch);
     const sketch::Sketch before = state.part.sketches.at(sketch).sketch;

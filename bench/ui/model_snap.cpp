@@ -1,6 +1,7 @@
 // One pointer move of a drawing tool over a large body lying on the sketch plane: the sketch
-// picker, the model snap over every vertex and edge, the vertex links of the tool's defining
-// points and the alignment guides, as the hover runs them every frame.
+// picker, the model snap, the vertex links of the tool's defining points and the alignment
+// guides, as the hover runs them every frame. The body's plane index is built by the first move
+// and reused by the rest, as it is while the pointer moves between rebuilds.
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,11 @@ void BM_model_snap(benchmark::State& st) {
     state.editor_mode = EditorMode::Sketch;
     state.active_tool = SketchTool::Line;
     const FeatureId owner = FeatureId::new_id();
-    state.part.features.push_back(FeatureNode{.id = owner, .name = "Boss", .def = ExtrudeBoss{}});
+    FeatureNode node;
+    node.id = owner;
+    node.name = "Boss";
+    node.def = ExtrudeBoss{};
+    state.part.features.push_back(std::move(node));
     const UuidBytes key = random_uuid_v4();
     state.rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
     state.rebuild_result.body_owners[key] = owner;

@@ -10,6 +10,7 @@
 #include "sketch/intersect.h"
 #include "ui/app_state.h"
 #include "ui/normal_to.h"
+#include "ui/sketch_snap_index.h"
 #include "ui/sketch_tool_input.h"
 #include "ui/worker_jobs.h"
 
@@ -27,9 +28,6 @@ using sketch::PointRoleKind;
 using sketch::SnapKind;
 using sketch::SnapRelation;
 namespace ctx = sketch::snap_context;
-
-bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool finite(SketchPoint p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 // The counter-clockwise angular range an open circular edge covers, or a full turn.
 struct AngleRange {
@@ -82,29 +80,10 @@ void offer_line_edge(Best& best, SketchPoint a, SketchPoint b) {
     best.offer(a + d * t, SnapKind::NearestOnLine, 2);
 }
 
-void offer_circle_edge(Best& best, const SnapPlane& plane, const EdgeInfo& edge,
-                       const std::vector<std::optional<SketchPoint>>& vertices) {
-    const CircleInfo& circle = *edge.circle;
-    if (!finite(circle.center)) return;
-    const auto centre = plane.project(circle.center);
+void offer_circle(Best& best, const SnapCircle& circle) {
+    const AngleRange range{circle.start, circle.end, circle.full};
+    const SketchPoint c = circle.centre;
     const double r = circle.radius;
-    if (!centre || !std::isfinite(r) || !(r > 1e-9)) return;
-    if (!finite(edge.midpoint)) return;
-    const auto middle = plane.project(edge.midpoint);
-    if (!middle) return;
-    for (std::uint32_t v : edge.vertices)
-        if (v >= vertices.size() || !vertices[v]) return;
-    AngleRange range;
-    if (!circle.full) {
-        if (edge.vertices.size() < 2) return;
-        const SketchPoint a = *vertices[edge.vertices[0]], b = *vertices[edge.vertices[1]];
-        const SketchPoint da = a - *centre, db = b - *centre;
-        if (dot(da, da) <= 1e-18 || dot(db, db) <= 1e-18) return;
-        const bool forward = sketch::arc_contains_angle(*middle, *centre, a, b);
-        const auto [s, e] = forward ? sketch::arc_angle_range(*centre, a, b) : sketch::arc_angle_range(*centre, b, a);
-        range = AngleRange{s, e, false};
-    }
-    const SketchPoint c = *centre;
     best.offer(c, SnapKind::CenterPoint, 0);
     for (int k = 0; k < 4; ++k) {
         const double a = k * std::numbers::pi / 2.0;
@@ -231,7 +210,7 @@ std::vector<ModelSnapBody> model_snap_bodies(const AppState& state) {
                 position = i;
                 break;
             }
-        out.push_back({owner->second, position, outcome->second.topology.get()});
+        out.push_back({owner->second, position, outcome->second.topology});
     }
     return out;
 }
@@ -239,25 +218,15 @@ std::vector<ModelSnapBody> model_snap_bodies(const AppState& state) {
 std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnapBody>& bodies, const SnapPlane& plane,
                                                      SketchPoint p, double tolerance) {
     Best best{std::nullopt, p, tolerance};
-    std::vector<std::optional<SketchPoint>> vertices;
     for (const ModelSnapBody& body : bodies) {
-        const TopologyDescription& topo = *body.topology;
-        vertices.assign(topo.vertices.size(), std::nullopt);
-        for (std::size_t i = 0; i < topo.vertices.size(); ++i) {
-            if (!finite(topo.vertices[i])) continue;
-            vertices[i] = plane.project(topo.vertices[i]);
-            if (vertices[i]) best.offer(*vertices[i], SnapKind::Endpoint, 0);
-        }
-        for (const EdgeInfo& edge : topo.edges) {
-            if (edge.curve == CurveKind::Line) {
-                if (edge.vertices.size() != 2) continue;
-                const std::uint32_t a = edge.vertices[0], b = edge.vertices[1];
-                if (a >= vertices.size() || b >= vertices.size() || !vertices[a] || !vertices[b]) continue;
-                offer_line_edge(best, *vertices[a], *vertices[b]);
-            } else if (edge.curve == CurveKind::Circle && edge.circle) {
-                offer_circle_edge(best, plane, edge, vertices);
-            }
-        }
+        const auto index = plane_body_index(body.topology, plane);
+        index->vertices_near(p, tolerance,
+                             [&](std::uint32_t i) { best.offer(*index->vertices[i], SnapKind::Endpoint, 0); });
+        index->segments_near(p, tolerance, [&](std::uint32_t i) {
+            const auto& [a, b] = index->segments[i];
+            offer_line_edge(best, a, b);
+        });
+        for (const SnapCircle& circle : index->circles) offer_circle(best, circle);
     }
     return best.winner;
 }
@@ -307,19 +276,20 @@ void link_model_vertices(const AppState& state, const SketchId& sketch, const sk
         });
         if (held) continue;
         const double reach = (norm(q.at) + 1.0) * 1e-7;
+        // The first body holding such a vertex decides, and in it the first such vertex.
         const ModelSnapBody* found_body = nullptr;
         std::uint32_t found_vertex = 0;
         for (const ModelSnapBody& body : bodies) {
-            const auto& verts = body.topology->vertices;
-            for (std::uint32_t i = 0; i < verts.size() && !found_body; ++i) {
-                if (!finite(verts[i])) continue;
-                auto at = plane.project(verts[i]);
-                if (at && norm(*at - q.at) <= reach) {
-                    found_body = &body;
-                    found_vertex = i;
-                }
+            const auto index = plane_body_index(body.topology, plane);
+            std::optional<std::uint32_t> first;
+            index->vertices_near(q.at, reach, [&](std::uint32_t i) {
+                if (norm(*index->vertices[i] - q.at) <= reach && (!first || i < *first)) first = i;
+            });
+            if (first) {
+                found_body = &body;
+                found_vertex = *first;
+                break;
             }
-            if (found_body) break;
         }
         if (!found_body) continue;
         // A vertex of a body that this sketch helps build would make the sketch depend on itself.

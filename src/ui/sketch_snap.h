@@ -6,6 +6,7 @@
 // application state only; UI thread.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace cad::ui {
 struct ModelSnapBody {
     FeatureId owner;
     std::size_t owner_position = 0;  // the owner's index in the feature history
-    const TopologyDescription* topology = nullptr;
+    std::shared_ptr<const TopologyDescription> topology;
 };
 
 // What the cursor may snap to on the model. Class 0 beats class 1 beats class 2 whatever the
@@ -45,6 +46,7 @@ struct SnapPlane {
     explicit SnapPlane(const Plane& frame);
     // The sketch point of a model point within 1e-6 of the plane (and not cut away); else none.
     [[nodiscard]] std::optional<SketchPoint> project(const Vec3& v) const;
+    bool operator==(const SnapPlane&) const = default;
 };
 
 // The sketch plane of the frame, cut where the section view is on.
@@ -53,6 +55,7 @@ SnapPlane snap_plane_for(const AppState& state, const Plane& frame);
 // Visible bodies of the last rebuild with a known owner and a topology, in body order.
 std::vector<ModelSnapBody> model_snap_bodies(const AppState& state);
 // The winning model candidate strictly within `tolerance` of p; none when nothing is in reach.
+// Each body's geometry in the plane is indexed once and kept while its topology lives.
 std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnapBody>& bodies, const SnapPlane& plane,
                                                      SketchPoint p, double tolerance);
 

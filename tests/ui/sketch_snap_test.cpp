@@ -48,13 +48,19 @@ TopologyDescription circle_topology(Vec2 c, double r, bool full) {
     return t;
 }
 
-struct SnapTest : SketchToolTest {
-    std::vector<std::shared_ptr<const TopologyDescription>> kept;
+FeatureNode feature_node(FeatureId id, FeatureDef def) {
+    FeatureNode node;
+    node.id = id;
+    node.name = "Feature";
+    node.def = std::move(def);
+    return node;
+}
 
+struct SnapTest : SketchToolTest {
     // A body of the last rebuild made by a new feature at the end of the history.
     FeatureId add_body(TopologyDescription topology, FeatureDef def = ExtrudeBoss{}) {
         const FeatureId f = FeatureId::new_id();
-        state.part.features.push_back(FeatureNode{.id = f, .name = "Boss", .def = std::move(def)});
+        state.part.features.push_back(feature_node(f, std::move(def)));
         const UuidBytes key = random_uuid_v4();
         state.rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
         state.rebuild_result.body_owners[key] = f;
@@ -181,6 +187,43 @@ TEST_F(SnapTest, ModelCandidatesByClassThenDistanceThenPosition) {
     }
 }
 
+// A body of 20,000 edges is looked at through its plane index: the answers near its corners,
+// beyond it and between its lines are those of the rules above.
+TEST_F(SnapTest, ALargeBodyAnswersByTheSameRules) {
+    std::vector<Vec3> vertices;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    constexpr std::uint32_t n = 100;
+    for (std::uint32_t j = 0; j < n; ++j)
+        for (std::uint32_t i = 0; i < n; ++i) {
+            vertices.push_back({double(i), double(j), 0.0});
+            if (i + 1 < n) edges.push_back({j * n + i, j * n + i + 1});
+            if (j + 1 < n) edges.push_back({j * n + i, (j + 1) * n + i});
+        }
+    add_body(lines_topology(std::move(vertices), std::move(edges)));
+    tolerance = 0.3;
+    const struct {
+        SketchPoint p;
+        std::optional<SketchPoint> want;
+        SnapKind kind;
+    } cases[] = {
+        {{37.1, 52.05}, SketchPoint{37, 52}, SnapKind::Endpoint},
+        {{37.25, 52.1}, SketchPoint{37, 52}, SnapKind::Endpoint},
+        {{37.7, 52.1}, SketchPoint{37.5, 52}, SnapKind::LineMidpoint},
+        {{37.2, 52.25}, SketchPoint{37, 52.25}, SnapKind::NearestOnLine},
+        {{99.1, 99.1}, SketchPoint{99, 99}, SnapKind::Endpoint},
+        {{-0.1, -0.1}, SketchPoint{0, 0}, SnapKind::Endpoint},
+        {{120, 120}, std::nullopt, SnapKind::Endpoint},
+    };
+    for (const auto& c : cases) {
+        const auto got = model(c.p);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.p[0] << "," << c.p[1];
+        if (!got) continue;
+        EXPECT_NEAR(got->point[0], (*c.want)[0], 1e-9);
+        EXPECT_NEAR(got->point[1], (*c.want)[1], 1e-9);
+        EXPECT_EQ(got->kind, c.kind);
+    }
+}
+
 TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
     add_body(lines_topology({{3, 4, 0}}, {}));
     EXPECT_TRUE(model({3.1, 4}));
@@ -197,8 +240,9 @@ TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
 
 TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed) {
     const FeatureId before = add_body(lines_topology({{3, 4, 0}}, {}));
-    state.part.features.push_back(
-        FeatureNode{.id = FeatureId::new_id(), .name = "Cut", .def = ExtrudeBoss{.sketch = id}});
+    ExtrudeBoss consumer;
+    consumer.sketch = id;
+    state.part.features.push_back(feature_node(FeatureId::new_id(), consumer));
     use(SketchTool::Line);
     const PointPick pick = pick_point_with_inference(state, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
     EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, before));

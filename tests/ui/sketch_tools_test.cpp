@@ -23,6 +23,19 @@ std::vector<SketchPoint> pending_points(const AppState& state) {
     return {};
 }
 
+DrawDragInput press_at(SketchPoint p) {
+    DrawDragInput in;
+    in.drag_started = true;
+    in.press = p;
+    return in;
+}
+DrawDragInput release_at(SketchPoint p) {
+    DrawDragInput in;
+    in.drag_stopped = true;
+    in.release = p;
+    return in;
+}
+
 struct ToolsTest : SketchToolTest {
     void reset() {
         sk() = sketch::new_sketch();
@@ -356,22 +369,22 @@ TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
 
 TEST_F(ToolsTest, DragDrawsInOneGesture) {
     use(SketchTool::Rectangle);
-    EXPECT_TRUE(drag_to_draw_step(state, id, {.drag_started = true, .press = SketchPoint{1, 1}}, tolerance));
+    EXPECT_TRUE(drag_to_draw_step(state, id, press_at({1, 1}), tolerance));
     EXPECT_EQ(state.first_point, (SketchPoint{1, 1}));
-    EXPECT_TRUE(drag_to_draw_step(state, id, {.drag_stopped = true, .release = SketchPoint{5, 4}}, tolerance));
+    EXPECT_TRUE(drag_to_draw_step(state, id, release_at({5, 4}), tolerance));
     EXPECT_EQ(all<sketch::Line>().size(), 4u);
     EXPECT_EQ(steps(), 1u);
 
     reset();
     use(SketchTool::Line);
-    drag_to_draw_step(state, id, {.drag_started = true, .press = SketchPoint{1, 1}}, tolerance);
-    drag_to_draw_step(state, id, {.drag_stopped = true, .release = SketchPoint{5, 3}}, tolerance);
+    drag_to_draw_step(state, id, press_at({1, 1}), tolerance);
+    drag_to_draw_step(state, id, release_at({5, 3}), tolerance);
     EXPECT_EQ(all<sketch::Line>().size(), 1u);
     EXPECT_FALSE(state.first_point);
     EXPECT_FALSE(state.sketch_mode.line_chain.on);
 
     use(SketchTool::Select);
-    EXPECT_FALSE(drag_to_draw_step(state, id, {.drag_started = true, .press = SketchPoint{1, 1}}, tolerance));
+    EXPECT_FALSE(drag_to_draw_step(state, id, press_at({1, 1}), tolerance));
 }
 
 TEST_F(ToolsTest, SelectionToolsPickCornersAndToggleEntities) {

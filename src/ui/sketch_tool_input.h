@@ -53,7 +53,8 @@ std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoi
                                                       double slot_width, int polygon_sides);
 // Ends Polyline, Spline or Arc chaining as a double click does.
 void finish_multi_click_tool(AppState& state, const SketchId& sketch);
-// The circle through three points as an arc from the first to the third; none when collinear.
+// The counter-clockwise arc with ends a and b through c; none when two points (nearly) coincide
+// or the three are collinear.
 std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchPoint c);
 
 }  // namespace cad::ui

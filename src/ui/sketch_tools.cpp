@@ -1,0 +1,480 @@
+#include "ui/sketch_tools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "document/history.h"
+#include "document/undo.h"
+#include "sketch/builders.h"
+#include "sketch/curve_edit.h"
+#include "sketch/edit.h"
+#include "sketch/intersect.h"
+#include "sketch/shapes.h"
+#include "sketch/solve_entry.h"
+#include "ui/app_state.h"
+#include "ui/requests.h"
+
+namespace cad::ui {
+
+// The vector operators, hidden here by those of GUI points.
+using cad::operator+;
+using cad::operator-;
+using cad::operator*;
+
+namespace {
+
+using sketch::NewPointRef;
+using sketch::PointRoleKind;
+using sketch::SnapAxis;
+using sketch::SnapRelation;
+
+PointRef S(SketchEntityId e) { return {e, PointRoleKind::Start}; }
+PointRef E(SketchEntityId e) { return {e, PointRoleKind::End}; }
+
+// The point of an existing entity the pick snapped onto.
+std::optional<PointRef> snapped_point(const PointPick& pick) {
+    const auto& p = pick.snap.pick;
+    if (!p || !p->role || !p->entity) return std::nullopt;
+    return PointRef{*p->entity, *p->role};
+}
+
+// STAND-IN: lines_share_endpoint (sk-lib-a)
+bool lines_share_endpoint(const sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
+    auto* la = std::get_if<sketch::Line>(&s.entities.at(a).geo);
+    auto* lb = std::get_if<sketch::Line>(&s.entities.at(b).geo);
+    if (!la || !lb) return false;
+    for (SketchPoint p : {la->start, la->end})
+        for (SketchPoint q : {lb->start, lb->end})
+            if (norm(p - q) <= 1e-7) return true;
+    return false;
+}
+
+double segment_distance(SketchPoint p, SketchPoint a, SketchPoint b) {
+    const SketchPoint d = b - a;
+    const double dd = dot(d, d);
+    const double t = dd > 0.0 ? std::clamp(dot(p - a, d) / dd, 0.0, 1.0) : 0.0;
+    return norm(p - (a + d * t));
+}
+
+double polyline_distance(SketchPoint p, const std::vector<SketchPoint>& points) {
+    double best = std::numeric_limits<double>::infinity();
+    if (points.size() == 1) return norm(p - points[0]);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        best = std::min(best, segment_distance(p, points[i], points[i + 1]));
+    return best;
+}
+
+// STAND-IN: sketch_entity_distance (sk-paint)
+double sketch_entity_distance(const sketch::EntityGeo& geo, SketchPoint p) {
+    constexpr int kSamples = 64;
+    return std::visit(
+        [&](const auto& g) -> double {
+            using G = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<G, sketch::Point>) {
+                return norm(p - g.pos);
+            } else if constexpr (std::is_same_v<G, sketch::Line>) {
+                return segment_distance(p, g.start, g.end);
+            } else if constexpr (std::is_same_v<G, sketch::Circle>) {
+                return std::abs(norm(p - g.center) - g.radius);
+            } else if constexpr (std::is_same_v<G, sketch::Arc>) {
+                if (sketch::arc_contains_angle(p, g.center, g.start, g.end))
+                    return std::abs(norm(p - g.center) - norm(g.start - g.center));
+                return std::min(norm(p - g.start), norm(p - g.end));
+            } else if constexpr (std::is_same_v<G, sketch::Ellipse>) {
+                const double major = norm(g.major_axis);
+                if (!(major > 0.0)) return norm(p - g.center);
+                const SketchPoint u = g.major_axis * (1.0 / major), v{-u[1], u[0]};
+                std::vector<SketchPoint> pts;
+                for (int i = 0; i <= kSamples; ++i) {
+                    const double t = sketch::kTwoPi * i / kSamples;
+                    pts.push_back(g.center + u * (major * std::cos(t)) + v * (g.minor_radius * std::sin(t)));
+                }
+                return polyline_distance(p, pts);
+            } else if constexpr (std::is_same_v<G, sketch::Conic>) {
+                std::vector<SketchPoint> pts;
+                for (int i = 0; i <= kSamples; ++i) {
+                    const double t = double(i) / kSamples, a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight,
+                                 c = t * t;
+                    pts.push_back((g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c)));
+                }
+                return polyline_distance(p, pts);
+            } else if constexpr (std::is_same_v<G, sketch::Spline>) {
+                return polyline_distance(p, g.control);
+            } else {
+                static_assert(std::is_same_v<G, sketch::Text>);
+                return norm(p - g.position);
+            }
+        },
+        geo);
+}
+
+// Offset, Mirror, Fillet and Chamfer: a click picks a corner of two lines (Fillet and Chamfer)
+// or toggles the entity under it in the sketch selection.
+void selection_tool_click(AppState& state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
+    const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
+    auto& selection = state.sketch_mode.sketch_selection;
+    const bool corner_tool = state.active_tool == SketchTool::Fillet || state.active_tool == SketchTool::Chamfer;
+    if (corner_tool && p) {
+        const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
+        std::vector<SketchEntityId> lines;
+        for (const auto& [id, entity] : sk.entities) {
+            auto* l = std::get_if<sketch::Line>(&entity.geo);
+            if (l && (norm(l->start - at) <= 1e-7 || norm(l->end - at) <= 1e-7)) lines.push_back(id);
+        }
+        if (lines.size() == 2 && lines_share_endpoint(sk, lines[0], lines[1])) {
+            selection = {lines[0], lines[1]};
+            return;
+        }
+    }
+    std::optional<SketchEntityId> target;
+    if (p) {
+        target = p->entity;
+    } else {
+        double best = tolerance;
+        for (const auto& [id, entity] : sk.entities) {
+            if (std::holds_alternative<sketch::Point>(entity.geo)) continue;
+            const double d = sketch_entity_distance(entity.geo, click);
+            if (d < best) {
+                best = d;
+                target = id;
+            }
+        }
+    }
+    if (!target) return;
+    auto names_target = [&](const SketchSelectionItem& item) {
+        if (auto* e = std::get_if<SketchEntityId>(&item)) return *e == *target;
+        return std::get<PointRef>(item).entity == *target;
+    };
+    if (auto it = std::find_if(selection.begin(), selection.end(), names_target); it != selection.end())
+        selection.erase(it);
+    else selection.push_back(*target);
+}
+
+void midpoint_line(AppState& state, const SketchId& id, const sketch::Sketch& sk, SketchPoint m, const PointPick& pick,
+                   double tolerance) {
+    const SketchPoint e = pick.position();
+    const std::optional<PointRef> held = nearest_point_ref(sk, m, tolerance);
+    std::vector<SnapRelation> relations = pick.snap.relations;
+    // A level line whose start is aligned with the origin has its end aligned too.
+    for (SnapAxis axis : {SnapAxis::Horizontal, SnapAxis::Vertical}) {
+        bool start_aligned = false, direction = false;
+        for (const SnapRelation& r : relations) {
+            if (auto* o = std::get_if<sketch::snap::OriginAxis>(&r))
+                start_aligned |= o->axis == axis && o->point == NewPointRef::role(PointRoleKind::Start);
+            if (auto* l = std::get_if<sketch::snap::LineAxis>(&r)) direction |= l->axis == axis;
+        }
+        if (start_aligned && direction)
+            relations.push_back(sketch::snap::OriginAxis{NewPointRef::role(PointRoleKind::End), axis});
+    }
+    record_sketch_edit(state, id, "add sketch geometry", [&](sketch::Sketch& s) {
+        const SketchEntityId line = sketch::add_entity(s, {sketch::Line{m * 2.0 - e, e}, false, false});
+        sketch::apply_snap_relations(s, relations, {line});
+        if (held) sketch::add_constraint(s, sketch::Midpoint{*held, line});
+    });
+}
+
+void two_click_tool(AppState& state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick,
+                    double tolerance) {
+    const SketchPoint click = pick.position();
+    if (!state.first_point) {
+        state.first_point = click;
+        return;
+    }
+    const SketchPoint first = *std::exchange(state.first_point, std::nullopt);
+    const SketchTool tool = state.active_tool;
+    const bool on_row_or_column = std::abs(click[0] - first[0]) <= 1e-9 || std::abs(click[1] - first[1]) <= 1e-9;
+    if (tool == SketchTool::Rectangle && on_row_or_column) {
+        state.first_point = first;
+        state.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
+        return;
+    }
+    if (tool == SketchTool::CenterRectangle && on_row_or_column) {
+        state.first_point = first;
+        state.status_text = "Center rectangle: pick a corner off the center's row and column";
+        return;
+    }
+    if (tool == SketchTool::MidpointLine) {
+        // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
+        if (norm(click - first) <= 1e-7) {
+            state.first_point = first;
+            state.status_text = "Midpoint line: zero-length line ignored";
+            return;
+        }
+        midpoint_line(state, id, sk, first, pick, tolerance);
+        return;
+    }
+    const std::optional<PointRef> centre_point =
+        tool == SketchTool::CenterRectangle ? nearest_point_ref(sk, first, tolerance) : std::nullopt;
+    record_sketch_edit(state, id, "add sketch geometry", [&](sketch::Sketch& s) {
+        if (tool == SketchTool::Rectangle) {
+            const auto lines = sketch::add_corner_rectangle(s, first, click);
+            sketch::apply_snap_relations(s, pick.snap.relations, lines);
+        } else if (tool == SketchTool::CenterRectangle) {
+            const auto ids = sketch::add_center_rectangle(s, first, click);
+            sketch::apply_snap_relations(s, pick.snap.relations, {ids[0], ids[1], ids[2], ids[3]});
+            PointRef centre = centre_point.value_or(PointRef{});
+            if (!centre_point)
+                centre = {sketch::add_entity(s, {sketch::Point{first}, true, false}), PointRoleKind::Position};
+            sketch::add_constraint(s, sketch::Midpoint{centre, ids[4]});
+        } else {
+            const double radius = std::max(norm(click - first), 0.01);
+            const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{first, radius}, false, false});
+            sketch::apply_snap_relations(s, pick.snap.relations, {circle});
+        }
+    });
+}
+
+std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>(std::max(sides, 0)); }
+
+void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
+    const SketchPoint click = pick.position();
+    if (!state.first_point) {
+        state.first_point = click;
+        return;
+    }
+    const SketchPoint first = *std::exchange(state.first_point, std::nullopt);
+    const bool slot = state.active_tool == SketchTool::Slot;
+    const double width = state.sketch_mode.slot_width;
+    const std::uint32_t sides = side_count(state.sketch_mode.polygon_sides);
+    std::optional<CadError> refusal;
+    if (slot) {
+        if (auto ok = sketch::slot_outline_geometry(first, click, width); !ok) refusal = ok.error();
+    } else {
+        sketch::Sketch scratch = sk;
+        if (auto ok = sketch::polygon_entities(scratch, first, click, sides); !ok) refusal = ok.error();
+    }
+    if (refusal) {
+        state.first_point = first;
+        state.status_text = refusal->text();
+        return;
+    }
+    const std::optional<PointRef> centre_join = sketch_point_at(sk, first);
+    const std::optional<PointRef> end_join = snapped_point(pick);
+    const std::optional<SnapAxis> axis = pick.snap.axis;
+    record_sketch_edit(state, id, slot ? "add slot" : "add polygon", [&](sketch::Sketch& s) {
+        if (slot) {
+            const sketch::SlotResult made = *sketch::slot_tool(s, first, click, width);
+            const SketchEntityId c = made.centerline;
+            if (!end_join && axis == SnapAxis::Horizontal) sketch::add_constraint(s, sketch::Horizontal{S(c), E(c)});
+            if (!end_join && axis == SnapAxis::Vertical) sketch::add_constraint(s, sketch::Vertical{S(c), E(c)});
+            if (centre_join) sketch::add_constraint(s, sketch::Coincident{S(c), *centre_join});
+            if (end_join) sketch::add_constraint(s, sketch::Coincident{E(c), *end_join});
+        } else {
+            const sketch::PolygonResult made = *sketch::polygon_tool(s, first, click, sides);
+            if (centre_join)
+                sketch::add_constraint(s, sketch::Coincident{{made.circle, PointRoleKind::Center}, *centre_join});
+            if (end_join) sketch::add_constraint(s, sketch::Coincident{S(made.lines.front()), *end_join});
+        }
+    });
+}
+
+void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoint click) {
+    auto& points = state.sketch_mode.three_point_rect_points;
+    if (points.size() == 1 && norm(click - points[0]) <= 1e-9) {
+        state.status_text = "3-point rectangle: pick a second corner away from the first";
+        return;
+    }
+    points.push_back(click);
+    if (points.size() < 3) return;
+    const auto taken = std::exchange(points, {});
+    if (!commit_sketch_geometry(state, id, taken[0], taken[1], taken[2])) points = {taken[0], taken[1]};
+}
+
+void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
+    auto& points = state.sketch_mode.ellipse_points;
+    points.push_back(click);
+    if (points.size() < 3) return;
+    const SketchPoint c = points[0], a = points[1], q = points[2];
+    points.clear();
+    const SketchPoint major = a - c;
+    const double length = norm(major);
+    if (length < 1e-6) {
+        state.status_text = "Ellipse: major axis endpoint coincides with the center";
+        points = {c};
+        return;
+    }
+    const double minor = std::abs(cross(q - c, major)) / length;
+    if (minor < 1e-6) {
+        state.status_text = "Ellipse: minor radius point is on the major axis";
+        points = {c, a};
+        return;
+    }
+    record_sketch_edit(state, id, "add ellipse", [&](sketch::Sketch& s) {
+        sketch::add_entity(s, {sketch::Ellipse{c, major, minor}, false, false});
+    });
+}
+
+void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
+    auto& points = state.sketch_mode.conic_points;
+    points.push_back(pick.position());
+    if (points.size() < 3) return;
+    const SketchPoint s0 = points[0], k = points[1], e = points[2];
+    points.clear();
+    if (norm(e - s0) < 1e-6) {
+        state.status_text = "Conic: start and end coincide";
+        points = {s0, k};
+        return;
+    }
+    const double weight = state.sketch_mode.conic_weight;
+    record_sketch_edit(state, id, "add conic", [&](sketch::Sketch& s) {
+        const SketchEntityId conic = sketch::add_entity(s, {sketch::Conic{s0, k, e, weight}, false, false});
+        sketch::apply_snap_relations(s, pick.snap.relations, {conic});
+    });
+}
+
+}  // namespace
+
+const sketch::Sketch* tool_sketch(const AppState& state, const SketchId& sketch) {
+    auto it = state.part.sketches.find(sketch);
+    return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
+}
+
+void record_sketch_edit(AppState& state, const SketchId& sketch, std::string_view label,
+                        const std::function<void(sketch::Sketch&)>& edit) {
+    record_undo_and_apply(state.part_history, label, state.part, [&](Document& document) {
+        auto it = document.sketches.find(sketch);
+        if (it == document.sketches.end()) return;
+        edit(it->second.sketch);
+        sketch::solve_sketch_after_edit(it->second.sketch);
+        invalidate_features_using_sketch(document, sketch);
+    });
+    request_rebuild(state);
+}
+
+bool is_two_click_tool(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::Line:
+        case SketchTool::Centerline:
+        case SketchTool::MidpointLine:
+        case SketchTool::Rectangle:
+        case SketchTool::CenterRectangle:
+        case SketchTool::Circle:
+        case SketchTool::Slot:
+        case SketchTool::Polygon: return true;
+        default: return false;
+    }
+}
+
+void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick& pick, double tolerance) {
+    auto& mode = state.sketch_mode;
+    mode.anchor_points.clear();
+    mode.last_click = pick.position();
+    mode.last_click_time = -std::numeric_limits<double>::infinity();
+    mode.pending_sketch = sketch;
+    const SketchTool tool = state.active_tool;
+    switch (tool) {
+        case SketchTool::Select:
+        case SketchTool::Dimension:
+        case SketchTool::Trim:
+        case SketchTool::Extend: return;
+        case SketchTool::Line:
+        case SketchTool::Centerline: line_tool_click(state, sketch, pick); return;
+        case SketchTool::Arc: arc_tool_click(state, sketch, pick); return;
+        case SketchTool::Polyline: polyline_tool_click(state, sketch, pick, tolerance); return;
+        case SketchTool::Spline: spline_tool_click(state, sketch, pick); return;
+        default: break;
+    }
+    const sketch::Sketch* sk = tool_sketch(state, sketch);
+    if (!sk) return;
+    switch (tool) {
+        case SketchTool::MidpointLine:
+        case SketchTool::Rectangle:
+        case SketchTool::CenterRectangle:
+        case SketchTool::Circle: two_click_tool(state, sketch, *sk, pick, tolerance); return;
+        case SketchTool::ThreePointRectangle: three_point_rectangle_click(state, sketch, pick.position()); return;
+        case SketchTool::Point:
+            record_sketch_edit(state, sketch, "add point", [&](sketch::Sketch& s) {
+                const SketchEntityId point = sketch::add_entity(s, {sketch::Point{pick.position()}, false, false});
+                sketch::apply_snap_relations(s, pick.snap.relations, {point});
+            });
+            return;
+        case SketchTool::Slot:
+        case SketchTool::Polygon: slot_or_polygon(state, sketch, *sk, pick); return;
+        case SketchTool::Ellipse: ellipse_click(state, sketch, pick.position()); return;
+        case SketchTool::Conic: conic_click(state, sketch, pick); return;
+        case SketchTool::Offset:
+        case SketchTool::Mirror:
+        case SketchTool::Fillet:
+        case SketchTool::Chamfer: selection_tool_click(state, *sk, pick.position(), tolerance); return;
+        default: return;
+    }
+}
+
+bool commit_sketch_geometry(AppState& state, const SketchId& sketch, SketchPoint p1, SketchPoint p2, SketchPoint p3) {
+    const sketch::Sketch* sk = tool_sketch(state, sketch);
+    if (!sk) return false;
+    sketch::Sketch scratch = *sk;
+    if (auto tried = sketch::three_point_rectangle(scratch, p1, p2, p3); !tried) {
+        state.status_text = tried.error().text();
+        return false;
+    }
+    record_sketch_edit(state, sketch, "add sketch geometry",
+                       [&](sketch::Sketch& s) { (void)sketch::three_point_rectangle(s, p1, p2, p3); });
+    return true;
+}
+
+std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sketch, const SketchEntityId& conic,
+                                             double weight) {
+    const sketch::Sketch* sk = tool_sketch(state, sketch);
+    if (!sk) return std::nullopt;
+    sketch::Sketch scratch = *sk;
+    if (auto tried = sketch::set_conic_weight(scratch, conic, weight); !tried) return tried.error().text();
+    record_undo_and_apply(state.part_history, "edit conic weight", state.part, [&](Document& document) {
+        auto it = document.sketches.find(sketch);
+        if (it == document.sketches.end()) return;
+        (void)sketch::set_conic_weight(it->second.sketch, conic, weight);
+        invalidate_features_using_sketch(document, sketch);
+    });
+    request_rebuild(state);
+    return std::nullopt;
+}
+
+std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance) {
+    std::optional<PointRef> best;
+    double best_distance = tolerance;
+    for (const auto& [id, entity] : sketch.entities) {
+        for (PointRoleKind role :
+             {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position}) {
+            auto at = sketch::entity_point_by_role(entity.geo, role);
+            if (!at) continue;
+            const double d = norm(*at - p);
+            if (d < best_distance) {
+                best_distance = d;
+                best = PointRef{id, role};
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<PointRef> sketch_point_at(const sketch::Sketch& sketch, SketchPoint p) {
+    if (auto origin = sketch.entities.find(sketch.origin); origin != sketch.entities.end()) {
+        auto at = sketch::entity_point_by_role(origin->second.geo, PointRoleKind::Position);
+        if (at && norm(*at - p) <= 1e-9) return PointRef{sketch.origin, PointRoleKind::Position};
+    }
+    for (const auto& [id, entity] : sketch.entities) {
+        for (PointRoleKind role :
+             {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position}) {
+            auto at = sketch::entity_point_by_role(entity.geo, role);
+            if (at && norm(*at - p) <= 1e-9) return PointRef{id, role};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sketch::PointRole> endpoint_role_at(const sketch::Sketch& sketch, const SketchEntityId& entity,
+                                                  SketchPoint p) {
+    auto it = sketch.entities.find(entity);
+    if (it == sketch.entities.end()) return std::nullopt;
+    const auto s = sketch::entity_point_by_role(it->second.geo, PointRoleKind::Start);
+    const auto e = sketch::entity_point_by_role(it->second.geo, PointRoleKind::End);
+    const double ds = s ? norm(*s - p) : std::numeric_limits<double>::infinity();
+    const double de = e ? norm(*e - p) : std::numeric_limits<double>::infinity();
+    if (ds <= 1e-6 && de <= 1e-6) return de < ds ? PointRoleKind::End : PointRoleKind::Start;
+    if (ds <= 1e-6) return PointRoleKind::Start;
+    if (de <= 1e-6) return PointRoleKind::End;
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

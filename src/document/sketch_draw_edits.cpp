@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "sketch/shapes.h"
 #include "sketch/solve_entry.h"
 
 namespace cad {
@@ -19,40 +20,7 @@ using sketch::PointRef;
 using sketch::PointRoleKind;
 using sketch::Sketch;
 
-// STAND-IN: polygon_tool (sk-draw)
-struct PolygonIds {
-    std::vector<SketchEntityId> lines;
-    SketchEntityId circle;
-};
-std::expected<PolygonIds, CadError> polygon_tool(Sketch&, Vec2, Vec2, std::uint32_t) {
-    return std::unexpected(CadError::other("polygon: not available yet"));
-}
-// STAND-IN: slot_tool (sk-draw)
-std::expected<std::vector<SketchEntityId>, CadError> slot_tool(Sketch&, Vec2, Vec2, double) {
-    return std::unexpected(CadError::other("slot: not available yet"));
-}
-// STAND-IN: three_point_rectangle (sk-draw)
-std::expected<std::vector<SketchEntityId>, CadError> three_point_rectangle(Sketch&, Vec2, Vec2, Vec2) {
-    return std::unexpected(CadError::other("three-point rectangle: not available yet"));
-}
-// STAND-IN: add_center_rectangle (sk-draw)
-std::vector<SketchEntityId> add_center_rectangle(Sketch& sketch, Vec2 center, Vec2 corner) {
-    const Vec2 opposite = 2.0 * center - corner;
-    std::vector<SketchEntityId> ids = sketch::add_corner_rectangle(sketch, corner, opposite);
-    const Vec2 lo{std::min(corner[0], opposite[0]), std::min(corner[1], opposite[1])};
-    const Vec2 hi{std::max(corner[0], opposite[0]), std::max(corner[1], opposite[1])};
-    auto diagonal = [&](Vec2 a, Vec2 b, const SketchEntityId& from, const SketchEntityId& to) {
-        const SketchEntityId d = sketch::add_entity(sketch, Entity{sketch::Line{a, b}, true, false});
-        sketch::add_constraint(sketch, sketch::Coincident{{d, PointRoleKind::Start}, {from, PointRoleKind::Start}});
-        sketch::add_constraint(sketch, sketch::Coincident{{d, PointRoleKind::End}, {to, PointRoleKind::Start}});
-        ids.push_back(d);
-    };
-    diagonal(lo, hi, ids[0], ids[2]);
-    diagonal({hi[0], lo[1]}, {lo[0], hi[1]}, ids[1], ids[3]);
-    return ids;
-}
-
-// STAND-IN: nearest_sketch_point (sk-draw)
+// The nearest entity point within the tolerance, which the click is tied to.
 std::optional<PointRef> nearest_sketch_point(const Sketch& sketch, Vec2 position, double tolerance) {
     std::optional<PointRef> best;
     double best_distance = std::numeric_limits<double>::infinity();
@@ -224,7 +192,7 @@ void undo_add_sketch_geometry(PartUndoStack& stack, Document& document, const Sk
                 break;
             case TwoPointShape::CenterRectangle: {
                 const std::optional<PointRef> at = nearest_sketch_point(*s, first, snap_tolerance);
-                std::vector<SketchEntityId> ids = add_center_rectangle(*s, first, second);
+                const auto ids = sketch::add_center_rectangle(*s, first, second);
                 sketch::apply_snap_relations(*s, relations, {ids.begin(), ids.begin() + 4});
                 const PointRef centre = at ? *at
                                            : PointRef{sketch::add_entity(*s, Entity{sketch::Point{first}, true, false}),
@@ -249,7 +217,7 @@ void undo_add_sketch_geometry_2(PartUndoStack& stack, Document& document, const 
     record_undo_and_apply(stack, "add sketch geometry", document, [&](Document& d) {
         Sketch* s = find_sketch(d, sketch);
         if (!s) return;
-        (void)three_point_rectangle(*s, corner_a, corner_b, side);
+        (void)sketch::three_point_rectangle(*s, corner_a, corner_b, side);
         solve(*s);
     });
 }
@@ -279,9 +247,9 @@ void undo_add_polygon_or_slot(PartUndoStack& stack, Document& document, const Sk
         if (Sketch* s = find_sketch(d, sketch)) {
             PointRef first_anchor, second_anchor;
             if (const auto* sl = std::get_if<SlotShape>(&shape)) {
-                auto ids = slot_tool(*s, center, second, sl->width);
+                auto ids = sketch::slot_tool(*s, center, second, sl->width);
                 if (!ids) fatal("slot was validated before the transaction");
-                const SketchEntityId left = ids->front();
+                const SketchEntityId left = ids->left;
                 first_anchor = {left, PointRoleKind::Start};
                 second_anchor = {left, PointRoleKind::End};
                 if (!second_at && sl->orientation == SlotOrientation::Horizontal)
@@ -289,7 +257,7 @@ void undo_add_polygon_or_slot(PartUndoStack& stack, Document& document, const Sk
                 else if (!second_at && sl->orientation == SlotOrientation::Vertical)
                     sketch::add_constraint(*s, sketch::Vertical{first_anchor, second_anchor});
             } else {
-                auto ids = polygon_tool(*s, center, second, std::get<PolygonShape>(shape).sides);
+                auto ids = sketch::polygon_tool(*s, center, second, std::get<PolygonShape>(shape).sides);
                 if (!ids) fatal("polygon was validated before the transaction");
                 // The first click is the polygon's centre, the second its first vertex.
                 first_anchor = {ids->circle, PointRoleKind::Center};

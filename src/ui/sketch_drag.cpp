@@ -22,6 +22,7 @@
 #include "ui/sketch_hit.h"
 #include "ui/sketch_paint.h"
 #include "ui/sketch_selection.h"
+#include "ui/sketch_tools.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -101,18 +102,6 @@ bool can_move(const sketch::Sketch& sketch, const SketchEntityId& id) {
     return it != sketch.entities.end() && !it->second.fixed && sketch::entity_is_free(sketch, id);
 }
 
-}  // namespace
-
-// STAND-IN: nearest_point_ref (sk-draw)
-namespace {
-std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance) {
-    using K = sketch::PointRoleKind;
-    Nearest<PointRef> nearest(tolerance);
-    for (const auto& [id, entity] : sketch.entities)
-        for (K role : {K::Start, K::End, K::Center, K::Position})
-            if (auto q = sketch::entity_point_by_role(entity.geo, role)) nearest.offer(distance(*q, p), {id, role});
-    return nearest.found();
-}
 }  // namespace
 
 std::optional<SketchPoint> pointer_to_sketch_ray(const AppState& state, const Rect& view, const Plane& frame,

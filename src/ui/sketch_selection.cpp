@@ -24,8 +24,8 @@ bool contains_item(const std::vector<SketchSelectionItem>& list, const SketchSel
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// STAND-IN: nearest_point_ref (sk-draw); with the distance, which the hover keeps
-std::optional<SketchHoverHit> nearest_point_ref(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
+// The nearest entity point as a hover hit, with the distance the hover keeps.
+std::optional<SketchHoverHit> nearest_point_hit(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
     const auto hit = nearest_sketch_point(sketch, SketchId{}, p, tolerance, std::nullopt, PointCandidates::Basic);
     if (!hit) return std::nullopt;
     return SketchHoverHit{PointRef{hit->entity, hit->role}, hit->distance};
@@ -73,7 +73,7 @@ void sketch_select_entities(AppState& state, std::span<const SketchSelectionItem
 std::optional<SketchHoverHit> pick_sketch_hit(const sketch::Sketch& sketch, PickFilter filter, Vec2 point,
                                               double tolerance) {
     if (picks_points(filter)) {
-        if (auto p = nearest_point_ref(sketch, point, tolerance)) return p;
+        if (auto p = nearest_point_hit(sketch, point, tolerance)) return p;
     }
     if (filter == PickFilter::All) {
         if (auto e = nearest_sketch_curve(sketch, point, tolerance)) {

@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/builders.h"
+#include "sketch/chains.h"
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
@@ -14,6 +15,8 @@
 #include "sketch/solve_entry.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "ui/sketch_hit.h"
+#include "ui/sketch_point_keys.h"
 
 namespace cad::ui {
 
@@ -37,76 +40,6 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
     const auto& p = pick.snap.pick;
     if (!p || !p->role || !p->entity) return std::nullopt;
     return PointRef{*p->entity, *p->role};
-}
-
-// STAND-IN: lines_share_endpoint (sk-lib-a)
-bool lines_share_endpoint(const sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
-    auto* la = std::get_if<sketch::Line>(&s.entities.at(a).geo);
-    auto* lb = std::get_if<sketch::Line>(&s.entities.at(b).geo);
-    if (!la || !lb) return false;
-    for (SketchPoint p : {la->start, la->end})
-        for (SketchPoint q : {lb->start, lb->end})
-            if (norm(p - q) <= 1e-7) return true;
-    return false;
-}
-
-double segment_distance(SketchPoint p, SketchPoint a, SketchPoint b) {
-    const SketchPoint d = b - a;
-    const double dd = dot(d, d);
-    const double t = dd > 0.0 ? std::clamp(dot(p - a, d) / dd, 0.0, 1.0) : 0.0;
-    return norm(p - (a + d * t));
-}
-
-double polyline_distance(SketchPoint p, const std::vector<SketchPoint>& points) {
-    double best = std::numeric_limits<double>::infinity();
-    if (points.size() == 1) return norm(p - points[0]);
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        best = std::min(best, segment_distance(p, points[i], points[i + 1]));
-    return best;
-}
-
-// STAND-IN: sketch_entity_distance (sk-paint)
-double sketch_entity_distance(const sketch::EntityGeo& geo, SketchPoint p) {
-    constexpr int kSamples = 64;
-    return std::visit(
-        [&](const auto& g) -> double {
-            using G = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<G, sketch::Point>) {
-                return norm(p - g.pos);
-            } else if constexpr (std::is_same_v<G, sketch::Line>) {
-                return segment_distance(p, g.start, g.end);
-            } else if constexpr (std::is_same_v<G, sketch::Circle>) {
-                return std::abs(norm(p - g.center) - g.radius);
-            } else if constexpr (std::is_same_v<G, sketch::Arc>) {
-                if (sketch::arc_contains_angle(p, g.center, g.start, g.end))
-                    return std::abs(norm(p - g.center) - norm(g.start - g.center));
-                return std::min(norm(p - g.start), norm(p - g.end));
-            } else if constexpr (std::is_same_v<G, sketch::Ellipse>) {
-                const double major = norm(g.major_axis);
-                if (!(major > 0.0)) return norm(p - g.center);
-                const SketchPoint u = g.major_axis * (1.0 / major), v{-u[1], u[0]};
-                std::vector<SketchPoint> pts;
-                for (int i = 0; i <= kSamples; ++i) {
-                    const double t = sketch::kTwoPi * i / kSamples;
-                    pts.push_back(g.center + u * (major * std::cos(t)) + v * (g.minor_radius * std::sin(t)));
-                }
-                return polyline_distance(p, pts);
-            } else if constexpr (std::is_same_v<G, sketch::Conic>) {
-                std::vector<SketchPoint> pts;
-                for (int i = 0; i <= kSamples; ++i) {
-                    const double t = double(i) / kSamples, a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight,
-                                 c = t * t;
-                    pts.push_back((g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c)));
-                }
-                return polyline_distance(p, pts);
-            } else if constexpr (std::is_same_v<G, sketch::Spline>) {
-                return polyline_distance(p, g.control);
-            } else {
-                static_assert(std::is_same_v<G, sketch::Text>);
-                return norm(p - g.position);
-            }
-        },
-        geo);
 }
 
 // Offset, Mirror, Fillet and Chamfer: a click picks a corner of two lines (Fillet and Chamfer)
@@ -134,7 +67,7 @@ void selection_tool_click(AppState& state, const sketch::Sketch& sk, SketchPoint
         double best = tolerance;
         for (const auto& [id, entity] : sk.entities) {
             if (std::holds_alternative<sketch::Point>(entity.geo)) continue;
-            const double d = sketch_entity_distance(entity.geo, click);
+            const double d = sketch_entity_distance(entity.geo, click[0], click[1]);
             if (d < best) {
                 best = d;
                 target = id;
@@ -431,21 +364,9 @@ std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sk
 }
 
 std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance) {
-    std::optional<PointRef> best;
-    double best_distance = tolerance;
-    for (const auto& [id, entity] : sketch.entities) {
-        for (PointRoleKind role :
-             {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position}) {
-            auto at = sketch::entity_point_by_role(entity.geo, role);
-            if (!at) continue;
-            const double d = norm(*at - p);
-            if (d < best_distance) {
-                best_distance = d;
-                best = PointRef{id, role};
-            }
-        }
-    }
-    return best;
+    const auto hit = nearest_sketch_point(sketch, SketchId{}, p, tolerance, std::nullopt, PointCandidates::Basic);
+    if (!hit) return std::nullopt;
+    return PointRef{hit->entity, hit->role};
 }
 
 std::optional<PointRef> sketch_point_at(const sketch::Sketch& sketch, SketchPoint p) {

@@ -35,6 +35,7 @@
 #include "ui/edit_target.h"
 #include "ui/feature_tree_state.h"
 #include "ui/overlay_hooks.h"
+#include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
@@ -192,6 +193,10 @@ struct AppState : DocumentSession {
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
     // window (sketch_entry_state.h)
     PendingCommandState pending_commands;
+    // ---- the part commands: the body colour being edited and the reference meshes loaded
+    AppearanceEdit appearance_edit;
+    ReferenceMeshCache reference_mesh_cache;
+    std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

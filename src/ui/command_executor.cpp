@@ -1,5 +1,6 @@
 #include "ui/command_executor.h"
 
+#include <iterator>
 #include <utility>
 
 #include "cad_core/log.h"
@@ -12,6 +13,7 @@
 #include "ui/document_tabs.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
+#include "ui/part_commands.h"
 #include "ui/plane_visibility.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -75,6 +77,19 @@ void toggle_section(AppState& state, const AppCommand& command) {
     // In a drawing the command places a section view, which comes with the drawing mode.
     if (state.editor_mode == EditorMode::Drawing) return not_in_this_version(state, command);
     toggle_section_view(state);
+}
+
+// The configuration at that place in name order; nothing beyond the end.
+void switch_configuration(AppState& state, std::uint64_t index) {
+    if (index >= state.part.configurations.size()) return;
+    auto it = state.part.configurations.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(index));
+    cmd_switch_to_base_configuration(state, it->first);
+}
+
+void delete_active_configuration(AppState& state) {
+    if (const std::optional<std::string> active = state.part.active_config)
+        cmd_delete_active_configuration(state, *active);
 }
 
 }  // namespace
@@ -143,6 +158,13 @@ void execute_app_command(AppState& state, const AppCommand& command) {
 
         // ---- the standard planes shown
         case K::ToggleReferencePlanes: return cmd_toggle_reference_planes(state);
+        case K::ToggleSketches: return cmd_toggle_sketches(state);
+        case K::ImportReferenceMesh: return cmd_import_reference_mesh(state);
+
+        // ---- configurations
+        case K::SwitchToBaseConfiguration: return cmd_switch_to_base_configuration(state, std::nullopt);
+        case K::SwitchConfiguration: return switch_configuration(state, command.index);
+        case K::DeleteActiveConfiguration: return delete_active_configuration(state);
 
         // ---- starting and leaving sketches
         case K::NewSketchXY: return cmd_new_sketch_xy(state);
@@ -155,7 +177,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
-        case K::ImportReferenceMesh:
         case K::ImportSketchDxf:
         // ---- exports
         case K::ExportStep:
@@ -169,8 +190,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ToggleMeasure:
         case K::ShowMassProperties:
         case K::CreateHelix:
-        // ---- visibility toggles
-        case K::ToggleSketches:
         // ---- sketch mode
         case K::ConvertEntities:
         case K::MoveEntities:
@@ -239,10 +258,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingLoadSourceModel:
         case K::DrawingReturnToModel:
         // ---- configurations
-        case K::NewConfiguration:
-        case K::SwitchToBaseConfiguration:
-        case K::DeleteActiveConfiguration:
-        case K::SwitchConfiguration: return not_in_this_version(state, command);
+        case K::NewConfiguration: return not_in_this_version(state, command);
     }
 }
 

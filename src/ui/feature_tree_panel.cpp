@@ -15,6 +15,7 @@
 #include "ui/feature_tree.h"
 #include "ui/feature_tree_view.h"
 #include "ui/input_queries.h"
+#include "ui/part_commands.h"
 #include "ui/symbol_assets.h"
 #include "ui/theme_visuals.h"
 #include "ui/tree_menus.h"
@@ -318,7 +319,7 @@ void configurations_tab(UiContext& ctx, AppState& state, const TreePalette& pale
         if (r.response.clicked && !row.active)
             switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);
     }
-    if (switch_to) (void)undo_switch_configuration(state.part_history, state.part, *switch_to);
+    if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }
 
 // ---- the page layout ----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "ui/tree_menus.h"
 #include "ui/tree_rows_folders.h"
 #include "ui/painter.h"
+#include "ui/part_commands.h"
 #include "ui/requests.h"
 #include "ui/symbol_assets.h"
 
@@ -464,8 +465,7 @@ void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
         if (d.effective != rollback_position(state.part)) {
             const std::optional<std::size_t> position =
                 d.target < count ? std::optional<std::size_t>(d.effective) : std::nullopt;
-            undo_set_rollback(state.part_history, state.part, position);
-            request_rebuild(state);
+            move_rollback_bar(state, position);
         }
         return;
     }
@@ -480,13 +480,8 @@ void finish_tree_drags(UiContext& ctx, AppState& state, bool drawn) {
     dl->AddLine(left, right, im(allowed ? palette[kTreeAccent] : no_op ? palette[kAccentLight] : kErrorRed), 2.0f);
     if (!released) return;
     drags = {};
-    if (allowed) {
-        undo_reorder_feature(state.part_history, state.part, feature, d.effective);
-        request_rebuild(state);
-    } else if (!no_op) {
-        if (auto blocking = check_feature_move(state.part, feature, d.effective))
-            state.status_text = move_refusal_text(state.part, feature, *blocking);
-    }
+    // The command refuses a move the history rejects and says why.
+    if (!no_op) reorder_feature_from_tree(state, feature, d.effective);
 }
 
 }  // namespace cad::ui

@@ -86,10 +86,5 @@ std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const
                                                         const qa::ProjectCircle& request);
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request);
 
-// The rollback bar's drag: one undo step ("roll back to feature {index}", or "roll forward to
-// the end" without an index) that moves the bar, then a rebuild. An index at or past the last
-// feature leaves no bar.
-void move_rollback_bar(AppState& state, std::optional<std::size_t> index);
-
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 #include "ui/context.h"
 #include "ui/native_qa_input_verbs.h"
 #include "ui/native_qa_verbs.h"
+#include "ui/part_commands.h"
 #include "ui/requests.h"
 #include "ui/session_summaries.h"
 
@@ -146,13 +147,6 @@ std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const
         {"radius_pt", circle->mean_radius},
     });
     return QaStep::finish();
-}
-
-void move_rollback_bar(AppState& state, std::optional<std::size_t> index) {
-    const std::string label = index ? fmt::format("roll back to feature {}", *index) : "roll forward to the end";
-    record_undo_and_apply(state.part_history, label, state.part,
-                          [&](Document& part) { set_rollback_index(part, index); });
-    request_rebuild(state);
 }
 
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request) {

@@ -168,4 +168,6 @@ bool delete_named_view(AppState& state, std::size_t index) {
     return index < names.size() && delete_named_view_by_name(state, names[index]);
 }
 
+bool view_normal_to_plane(AppState& state, const Plane& plane) { return turn_to_plane(state, plane, plane.origin); }
+
 }  // namespace cad::ui

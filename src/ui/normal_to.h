@@ -40,4 +40,7 @@ bool apply_named_view(AppState& state, std::size_t index);
 bool delete_named_view_by_name(AppState& state, std::string_view name);
 bool delete_named_view(AppState& state, std::size_t index);
 
+// Looks along the plane's normal (first axis cross second) at its origin, the second axis up.
+bool view_normal_to_plane(AppState& state, const Plane& plane);
+
 }  // namespace cad::ui

@@ -20,6 +20,7 @@
 #include "ui/requests.h"
 #include "ui/selection.h"
 #include "ui/sketch_input.h"
+#include "ui/viewport_menus.h"
 #include "ui/widgets.h"
 #include "ui/zoom_fit.h"
 #include "viewport/paint_callback.h"
@@ -464,6 +465,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
                                                state.selection.begin(), state.selection.end(), same_selection_item);
         if (!same_hover || !same_selection) scene = part_viewport_scene(state);
+        // A right-click on a face opens its menu; the menu acts after it was drawn.
+        std::optional<SelectionItem> menu_face;
+        if (response.secondary_clicked && state.hovered && state.hovered->kind == SelectionKind::Face)
+            menu_face = state.hovered;
+        viewport_face_menu(ctx, state, menu_face);
     } else {
         state.hovered.reset();
         state.box_selection.active = false;

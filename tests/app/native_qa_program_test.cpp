@@ -21,6 +21,7 @@
 #include "sketch/builders.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "qa_run.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "x11_client.h"
@@ -32,18 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using test::QaRun;
+using test::read_file;
 using namespace std::chrono_literals;
-
-std::map<std::string, std::string> program_env(const test::TempDir& dir) {
-    std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
-                                           {"LOCALAPPDATA", (dir / "local").string()},
-                                           {"APPDATA", (dir / "roaming").string()},
-                                           {"TMPDIR", fs::temp_directory_path().string()},
-                                           {"PATH", "/usr/bin:/bin"}};
-    for (const char* name : {"DISPLAY", "XAUTHORITY"})
-        if (const char* v = std::getenv(name)) env[name] = v;
-    return env;
-}
 
 // A 120 x 80 x 40 block: one sketch and its extrusion, saved as a part file.
 fs::path save_block(const fs::path& path) {
@@ -64,12 +56,6 @@ fs::path save_block(const fs::path& path) {
     return path;
 }
 
-std::optional<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct Png {
     unsigned width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
@@ -84,86 +70,6 @@ std::optional<Png> read_png(const fs::path& p) {
     if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
     return out;
 }
-
-// The driver's side of the folder protocol.
-class QaRun {
-public:
-    QaRun(const test::TempDir& dir, const fs::path& fixture) : qa_(dir / "qa") {
-        fs::create_directory(dir / "home");
-        fs::create_directory(qa_);
-        fs::permissions(qa_, fs::perms::owner_all, fs::perm_options::replace);
-        const std::string program = (test::bin_dir() / "korvex-cad").string();
-        run_ = std::async(std::launch::async, [program, this, env = program_env(dir), fixture] {
-            return test::run_process(program, {"--native-ui-qa", qa_.string(), fixture.string()}, env, true);
-        });
-    }
-    ~QaRun() {
-        if (run_.valid() && run_.wait_for(0s) != std::future_status::ready) {
-            // A failed test must not leave the window behind: quit without saving.
-            send("quit", {{"discard", true}});
-            run_.wait_for(30s);
-        }
-    }
-
-    const fs::path& dir() const { return qa_; }
-
-    std::optional<Json> ready(std::chrono::seconds timeout = 60s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (auto text = read_file(qa_ / "ready.json")) return Json::parse(*text);
-            if (run_.wait_for(0s) == std::future_status::ready) return std::nullopt;
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-
-    // Writes the next command file whole (a temporary name first, then the rename) and returns its
-    // number.
-    std::uint64_t send(const std::string& verb, Json args = Json::object(), std::optional<std::uint64_t> seq = {}) {
-        const std::uint64_t n = seq ? *seq : next_++;
-        Json cmd{{"schema_version", 1}, {"sequence", n}, {"verb", verb}, {"args", std::move(args)}};
-        const fs::path final_path = qa_ / "commands" / name(n, ".json");
-        const fs::path tmp = qa_ / "commands" / (name(n, ".json") + ".part");
-        {
-            std::ofstream out(tmp, std::ios::binary);
-            out << cmd.dump();
-        }
-        fs::rename(tmp, final_path);
-        return n;
-    }
-
-    Json answer(std::uint64_t n, std::chrono::seconds timeout = 40s) {
-        const fs::path p = qa_ / "commands" / name(n, ".done.json");
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (auto text = read_file(p)) return Json::parse(*text);
-            if (run_.wait_for(0s) == std::future_status::ready) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        ADD_FAILURE() << "no answer for " << n;
-        return Json();
-    }
-
-    Json call(const std::string& verb, Json args = Json::object()) { return answer(send(verb, std::move(args))); }
-
-    test::ProcessResult finish() {
-        EXPECT_EQ(run_.wait_for(30s), std::future_status::ready) << "the program did not end";
-        return run_.get();
-    }
-
-    std::string log() const { return read_file(qa_ / "app.log").value_or(""); }
-
-private:
-    static std::string name(std::uint64_t n, const char* suffix) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
-        return buf;
-    }
-
-    fs::path qa_;
-    std::uint64_t next_ = 1;
-    std::future<test::ProcessResult> run_;
-};
 
 TEST(NativeQaProgram, DrivenThroughItsFolderFromReadyToQuit) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -63,7 +63,6 @@ struct Snapshot {
 TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     make_unsaved();  // a dirty part shows that nothing was saved or replaced
     state.template_files = {dir / "bracket.cadpart"};
-    state.part.configurations["Light"] = {};
     struct Case {
         AppCommand command;
         EditorMode mode;
@@ -71,12 +70,9 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     };
     const Case cases[] = {
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
-        {K::ToggleSketches, EditorMode::Part, "Sketches is not available in this version"},
         {K::BeginExtrude, EditorMode::Part, "Extrude is not available in this version"},
         {K::BeginBaseFlange, EditorMode::Part, "Base Flange is not available in this version"},
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
-        {command::switch_configuration(0), EditorMode::Part,
-         "Switch to Configuration: Light is not available in this version"},
         {K::InsertAssemblyComponent, EditorMode::Assembly, "Insert Component is not available in this version"},
         {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},
         {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},

@@ -1,0 +1,155 @@
+// The feature tree end to end: the real program in test mode on a saved part (a block Extrude1
+// with Fillet1 on one of its edges and Hole1 through its top), driven only through the test
+// mode's verbs. The rollback bar rolls the model back to the bare block and forward again; the
+// reference planes are hidden; Extrude1 is deleted through Confirm Delete and the features that
+// used it fail; undo brings it back; the part is saved and opened again, and it reads back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::QaRun;
+
+constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+
+// Extrude1: a 120 x 80 x 40 block standing on the top plane; Fillet1 rounds its top edge at
+// y = 40; Hole1 is a 10 mm hole through it from the middle of its top face.
+fs::path save_fixture(const fs::path& path) {
+    Document part = new_part_document("Bracket");
+    sketch::Sketch outline = sketch::new_sketch();
+    sketch::add_corner_rectangle(outline, {-60, -40}, {60, 40});
+    const SketchId base = SketchId::new_id();
+    part.sketches.emplace(base, SketchNode{.name = "Sketch1",
+                                           .sketch = std::move(outline),
+                                           .plane = plane_ref::Reference{RefPlane::XY},
+                                           .visible = false});
+    const FeatureId extrude = insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = base, .distance = 40});
+
+    Fillet fillet;
+    fillet.edges = {GeometryRef{.owning_feature = extrude,
+                                .kind = TopoKind::Edge,
+                                .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
+    fillet.radius = 5;
+    insert_feature_node(part, "Fillet1", fillet);
+
+    sketch::Sketch centre = sketch::new_sketch();
+    centre.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{{0, 0}}});
+    const SketchId points = SketchId::new_id();
+    part.sketches.emplace(
+        points, SketchNode{.name = "Sketch2",
+                           .sketch = std::move(centre),
+                           .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
+                                                      .distance = 40},
+                           .visible = false});
+    insert_feature_node(part, "Hole1", Hole{.sketch = points, .kind = hole_kind::Through{.diameter = 10}});
+    part.standard_plane_visibility = {true, true, true};
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The state report once the rebuild settled.
+Json settled_state(QaRun& qa) {
+    Json settle = qa.call("settle", {{"timeout_ms", 20000}});
+    EXPECT_EQ(settle["ok"], true) << settle.dump(2);
+    Json state = qa.call("state");
+    EXPECT_EQ(state["ok"], true) << state.dump(2);
+    return state;
+}
+
+const Json* feature_named(const Json& state, const std::string& name) {
+    for (const Json& f : state["data"]["features"])
+        if (f["name"] == name) return &f;
+    return nullptr;
+}
+
+std::vector<std::string> feature_names(const Json& state) {
+    std::vector<std::string> out;
+    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
+    return out;
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "bracket.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+
+    Json state = settled_state(qa);
+    ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    const double full = volume(state);
+    ASSERT_LT(full, kBlockVolume) << "the fillet and the hole take material away";
+
+    // The bar below Extrude1: only the block is built. The test mode has no verb that drags a
+    // tree row, so the bar moves through its own seam, the command the drop runs.
+    Json rolled = qa.call("rollback_bar", {{"index", 1}});
+    ASSERT_EQ(rolled["ok"], true) << rolled.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["part"]["rollback_index"], 1);
+    EXPECT_NEAR(volume(state), kBlockVolume, 1e-6 * kBlockVolume);
+    ASSERT_EQ(qa.call("rollback_bar")["ok"], true);
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["part"]["rollback_index"].is_null());
+    EXPECT_NEAR(volume(state), full, 1e-6 * full);
+
+    // The reference planes go out of view (a plane row's eye shows only under the pointer, which
+    // no verb leaves there: the View command hides them).
+    Json planes = qa.call("command", {{"name", "Reference Planes"}});
+    EXPECT_EQ(planes["ok"], true) << planes.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false) << state.dump(2);
+
+    // Delete Extrude1 through Confirm Delete: the fillet and the hole lose what they stood on.
+    ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}})["ok"], true);
+    Json asked = qa.call("command", {{"name", "Delete"}});
+    ASSERT_EQ(asked["ok"], true) << asked.dump(2);
+    Json yes = qa.call("click", {{"role", "Button"}, {"name", "Yes"}});
+    ASSERT_EQ(yes["ok"], true) << yes.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Fillet1", "Hole1"}));
+    EXPECT_EQ((*feature_named(state, "Fillet1"))["state"], "error") << state.dump(2);
+
+    // Undo brings Extrude1 back with its dependants built again.
+    ASSERT_EQ(qa.call("command", {{"name", "Undo"}})["ok"], true);
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), full, 1e-6 * full);
+
+    // Saved and opened again: the features and the hidden planes read back.
+    Json saved = qa.call("save");
+    ASSERT_EQ(saved["ok"], true) << saved.dump(2);
+    const std::string path = saved["file_path"];
+    Json opened = qa.call("open", {{"path", path}, {"discard", true}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false);
+    EXPECT_NEAR(volume(state), full, 1e-6 * full);
+    EXPECT_EQ(state["dirty"], false);
+
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

@@ -21,14 +21,6 @@ constexpr int kAppearanceIcon = 79;
 
 bool is_custom(const Material& m) { return std::holds_alternative<material::Custom>(m); }
 
-// Ends the preview of another body as its own undo step, so that two bodies' looks never merge
-// into one step (or one of them escapes undo).
-void commit_preview(AppState& state) {
-    if (!state.tree.appearance_preview_body) return;
-    state.tree.appearance_preview_body.reset();
-    edit_body_appearance(state);
-}
-
 }  // namespace
 
 std::string material_list_label(const MaterialRow& row) {
@@ -117,12 +109,9 @@ void body_material_menu(UiContext& ctx, AppState& state, const BodyId& body) {
     ImGui::SetNextItemWidth(120);
     ImGui::SliderFloat("Roughness", &edited.roughness, 0.0f, 1.0f, "%.2f");
     const bool slider_done = ImGui::IsItemDeactivatedAfterEdit();
-    if (!(edited == look)) {
-        if (state.tree.appearance_preview_body != body) commit_preview(state);
-        state.tree.appearance_preview_body = body;
-        preview_body_appearance(state, body, edited);
-    }
-    if (ctx.input().any_released() || colour_done || slider_done) commit_preview(state);
+    // Another body's preview under way is committed as its own step by the preview itself.
+    if (!(edited == look)) preview_body_appearance(state, body, edited);
+    if (ctx.input().any_released() || colour_done || slider_done) edit_body_appearance(state);
     ImGui::PopID();
 }
 

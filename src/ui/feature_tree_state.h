@@ -87,13 +87,11 @@ struct FeatureTreeState {
     bool configure_feature_request = false;
     TreeDrags drags;
 
-    // ---- the configuration drop-down's inline rows, and the body whose previewed look still
-    // waits for its undo step (tree_menus.h, configuration_dropdown.h, body_material_menu.h)
+    // ---- the configuration drop-down's inline rows (configuration_dropdown.h)
     bool new_configuration_open = false;
     std::string new_configuration_name;
     std::optional<std::string> configuration_rename;  // the configuration being renamed
     std::string configuration_rename_buffer;
-    std::optional<BodyId> appearance_preview_body;
 
     // ---- per frame: rows drawn, whether the pointer is over one, the tree's text fields of this
     // frame and the last

@@ -477,23 +477,3 @@ void undo_edit_document_property(PartUndoStack& stack, Document& document, std::
 }
 
 }  // namespace cad
-
-// ---- sketches made and moved by the sketch commands ----------------------------------------------
-
-namespace cad {
-
-SketchId undo_new_sketch(PartUndoStack& stack, Document& document, std::string_view label, SketchNode node) {
-    return record_undo_and_apply(stack, label, document,
-                                 [&](Document& d) { return add_sketch(d, std::move(node)); });
-}
-
-void undo_edit_sketch_plane(PartUndoStack& stack, Document& document, const SketchId& sketch, PlaneRef plane) {
-    record_undo_and_apply(stack, "edit sketch plane", document, [&](Document& d) {
-        const auto it = d.sketches.find(sketch);
-        if (it == d.sketches.end()) return;
-        it->second.plane = std::move(plane);
-        invalidate_features_using_sketch(d, sketch);
-    });
-}
-
-}  // namespace cad

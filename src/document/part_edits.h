@@ -188,15 +188,3 @@ void undo_change_units(PartUndoStack& stack, Document& document, UnitSystem unit
 void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name, std::string value);
 
 }  // namespace cad
-
-// ---- sketches made and moved by the sketch commands ----------------------------------------------
-
-namespace cad {
-
-// Inserts the node under a fresh id, under the caller's label; its id.
-SketchId undo_new_sketch(PartUndoStack& stack, Document& document, std::string_view label, SketchNode node);
-// Replaces the sketch's plane and marks from its first consumer; changes nothing (still one step)
-// when the sketch no longer exists.
-void undo_edit_sketch_plane(PartUndoStack& stack, Document& document, const SketchId& sketch, PlaneRef plane);
-
-}  // namespace cad

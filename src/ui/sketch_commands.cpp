@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
+#include "document/sketch_node_edits.h"
 #include "features/plane_eval.h"
 #include "ui/app_state.h"
 #include "ui/edit_target.h"
@@ -146,11 +147,8 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
 
 SketchId create_sketch_on_plane(AppState& state, std::string_view label, const PlaneRef& plane) {
     reset_sketch_tool_state(state);
-    SketchNode node{.name = next_sketch_name(state.part),
-                    .sketch = new_sketch_for_plane(state.part, plane),
-                    .plane = plane,
-                    .visible = true};
-    const SketchId id = undo_new_sketch(state.part_history, state.part, label, std::move(node));
+    const SketchId id = undo_new_sketch(state.part_history, state.part, label, new_sketch_for_plane(state.part, plane),
+                                        plane, next_sketch_name(state.part));
     enter_sketch_mode(state, id);
     state.selection.assign(1, SelectionItem::sketch(id));
     state.hovered.reset();

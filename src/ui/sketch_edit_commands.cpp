@@ -9,6 +9,7 @@
 #include "document/part_edits.h"
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_plan.h"
+#include "document/sketch_node_edits.h"
 #include "ui/app_state.h"
 #include "ui/plane_visibility.h"
 #include "ui/requests.h"

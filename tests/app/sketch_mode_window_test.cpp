@@ -57,15 +57,17 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     }
     ASSERT_TRUE(row) << "the pointer finds the line";
 
-    // The line under the pointer is drawn unlike its far end, which the pointer is away from.
+    // The hovered line is drawn in another colour along its length (away from the origin, whose
+    // axis marker lies over it).
     const auto hovered = capture();
     move(x, *w, 760, *row + 60);
     EXPECT_FALSE(state.sketch_mode.hover);
     const auto plain = capture();
     ASSERT_TRUE(hovered && plain);
     int differs = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        differs += pixel_sum(*hovered, 780, *row + dy) != pixel_sum(*plain, 780, *row + dy);
+    // The row found is within the pick tolerance of the line, not necessarily on its pixels.
+    for (int dy = -10; dy <= 10; ++dy)
+        differs += pixel_sum(*hovered, 640, *row + dy) != pixel_sum(*plain, 640, *row + dy);
     EXPECT_GT(differs, 0) << "hovering lights the line";
 
     move(x, *w, 760, *row);

@@ -16,6 +16,7 @@
 #include "ui/sketch_point_keys.h"
 #include "ui/sketch_selection.h"
 #include "ui/sketch_tool_input.h"
+#include "ui/sketch_tools.h"
 #include "ui/viewport_panel.h"
 #include "ui/widgets.h"
 
@@ -255,15 +256,8 @@ std::optional<SketchPoint> sketch_tool_anchor(const AppState& state) {
         if (v.empty()) return std::nullopt;
         return v.back();
     };
+    if (is_two_click_tool(state.active_tool)) return state.first_point;
     switch (state.active_tool) {
-        case SketchTool::Line:
-        case SketchTool::Centerline:
-        case SketchTool::MidpointLine:
-        case SketchTool::Rectangle:
-        case SketchTool::CenterRectangle:
-        case SketchTool::Circle:
-        case SketchTool::Slot:
-        case SketchTool::Polygon: return state.first_point;
         case SketchTool::Polyline: return m.polyline_last_point;
         case SketchTool::ThreePointRectangle: return last_of(m.three_point_rect_points);
         case SketchTool::Arc: return last_of(m.arc_points);

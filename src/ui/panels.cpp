@@ -41,8 +41,12 @@ struct PanelSize {
     float size = 0.0f;
 };
 
+// A panel that appears (the properties panel once something is selected) must not take the focus:
+// the toolkit closes every open popup when a window takes it, so a right click that selects a
+// tree row would lose the row's menu in the frame that opened it.
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                         ImGuiWindowFlags_NoFocusOnAppearing;
 
 void begin_window(std::string_view id, const Rect& r) {
     ImGui::SetNextWindowPos(ImVec2(r.min.x, r.min.y));

@@ -118,6 +118,20 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     state = settled_state(qa);
     EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false) << state.dump(2);
 
+    // Suppress Hole1 through its menu (a right click on its row, then the entry): the hole's
+    // material comes back; unsuppressed again the same way.
+    Json menu = qa.call("click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}});
+    ASSERT_EQ(menu["ok"], true) << menu.dump(2);
+    Json suppress = qa.call("click", {{"role", "MenuItem"}, {"name", "Suppress"}});
+    ASSERT_EQ(suppress["ok"], true) << suppress.dump(2);
+    state = settled_state(qa);
+    const double without_hole = volume(state);
+    EXPECT_GT(without_hole, full) << "the suppressed hole takes nothing away";
+    ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}})["ok"], true);
+    ASSERT_EQ(qa.call("click", {{"role", "MenuItem"}, {"name", "Unsuppress"}})["ok"], true);
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), full, 1e-6 * full);
+
     // Delete Extrude1 through Confirm Delete: the fillet and the hole lose what they stood on.
     ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}})["ok"], true);
     Json asked = qa.call("command", {{"name", "Delete"}});

@@ -23,10 +23,10 @@ TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
     const auto w = window_ready_for_keys(x);
     ASSERT_TRUE(w);
 
-    // The row is selected first: a right click that changes the selection loses its menu a frame
-    // later, which is still to be mended.
-    ASSERT_TRUE(click(x, *w, "Extrude1"));
+    // The row is not selected yet: the right click selects it and its menu stays open (the
+    // properties panel appearing with the selection once closed it).
     ASSERT_TRUE(click(x, *w, "Extrude1", Button3));
+    EXPECT_EQ(state.selection.size(), 1u);
     ASSERT_NE(node("Suppress feature"), nullptr) << "the menu's toolbar is open";
     ASSERT_TRUE(click(x, *w, "Suppress"));
     EXPECT_TRUE(find_feature(state.part, extrude)->suppressed);

@@ -43,11 +43,11 @@ protected:
         ui.advance(0.5);
         frame();
     }
-    // A right click on a row that is already selected.
+    // A right click on a row that is not selected: it selects the row and opens its menu.
     void open_menu(std::string_view label, const SelectionItem& item) {
-        app.state.selection = {item};
-        frame();
         click(label, PointerButton::Secondary);
+        ASSERT_EQ(app.state.selection.size(), 1u);
+        EXPECT_TRUE(same_selection_item(app.state.selection.front(), item)) << label;
     }
     void request(std::string_view label) {
         ASSERT_TRUE(ui.request_click(label)) << label;

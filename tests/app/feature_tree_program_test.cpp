@@ -11,6 +11,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "file_io/part_file.h"
+#include "block_part.h"
 #include "qa_run.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
@@ -28,14 +29,7 @@ constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
 // y = 40; Hole1 is a 10 mm hole through it from the middle of its top face.
 fs::path save_fixture(const fs::path& path) {
     Document part = new_part_document("Bracket");
-    sketch::Sketch outline = sketch::new_sketch();
-    sketch::add_corner_rectangle(outline, {-60, -40}, {60, 40});
-    const SketchId base = SketchId::new_id();
-    part.sketches.emplace(base, SketchNode{.name = "Sketch1",
-                                           .sketch = std::move(outline),
-                                           .plane = plane_ref::Reference{RefPlane::XY},
-                                           .visible = false});
-    const FeatureId extrude = insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = base, .distance = 40});
+    const FeatureId extrude = test::add_block(part, "Extrude1", false);
 
     Fillet fillet;
     fillet.edges = {GeometryRef{.owning_feature = extrude,

@@ -22,6 +22,7 @@
 #include "ui/cad_app.h"
 #include "ui/frame_update.h"
 #include "ui/requests.h"
+#include "block_part.h"
 #include "x11_client.h"
 
 namespace cad::test {
@@ -108,19 +109,8 @@ protected:
     // the worker's rebuild of it is applied (at most a minute).
     void add_block_and_rebuild() {
         ui::AppState& state = app->state;
-        record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) {
-            sketch::Sketch s = sketch::new_sketch();
-            sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
-            const SketchId sketch = SketchId::new_id();
-            part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
-                                                     .sketch = std::move(s),
-                                                     .plane = plane_ref::Reference{RefPlane::XY},
-                                                     .visible = true});
-            ExtrudeBoss boss;
-            boss.sketch = sketch;
-            boss.distance = 40;
-            insert_feature_node(part, "Boss-Extrude1", boss);
-        });
+        record_undo_and_apply(state.part_history, "add feature", state.part,
+                              [](Document& part) { test::add_block(part); });
         ui::request_rebuild(state);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);

@@ -21,6 +21,7 @@
 #include "sketch/builders.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "block_part.h"
 #include "qa_run.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -40,17 +41,7 @@ using namespace std::chrono_literals;
 // A 120 x 80 x 40 block: one sketch and its extrusion, saved as a part file.
 fs::path save_block(const fs::path& path) {
     Document part = new_part_document("Block");
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, {-60, -40}, {60, 40});
-    const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1",
-                                             .sketch = std::move(s),
-                                             .plane = plane_ref::Reference{RefPlane::XY},
-                                             .visible = true});
-    ExtrudeBoss boss;
-    boss.sketch = sketch;
-    boss.distance = 40;
-    insert_feature_node(part, "Boss-Extrude1", boss);
+    test::add_block(part);
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;

@@ -64,6 +64,8 @@ std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect&
                                     const SketchId& sketch);
 void paint_inferred_relations(Painter& painter, const AppState& state, const PointPick* cursor);
 void tool_panels(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch);
+// The dimension value editor window; the tool panels show it in their place.
+void dimension_value_editor_window(UiContext& ctx, AppState& state, const Rect& view, const SketchId& sketch);
 
 // ---- clicks of the dimension and modify tools
 bool sketch_offset_drag(UiContext& ctx, AppState& state, const Rect& view, const ViewportResponse& response,

@@ -147,6 +147,21 @@ struct SketchModeState {
     std::uint32_t box_select_active = 0;
     std::optional<Pos2> box_select_start;  // screen position
     bool drag_moved = false;
+
+    // ---- dimension placement, labels and the value editor
+    // (end of the dimension fields)
+
+    // ---- relations and the relations panel
+    // (end of the relation fields)
+
+    // ---- the modify tools and transform sessions
+    // (end of the modify fields)
+
+    // ---- badges, Project Geometry, the context toolbar and annotations
+    // (end of the annotation fields)
+
+    // ---- 3D sketches and the tool prompts
+    // (end of the 3D sketch fields)
 };
 
 // Switches the tool: the same tool again does nothing (Smart Dimension re-reads the

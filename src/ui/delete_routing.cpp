@@ -7,7 +7,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
-#include "ui/requests.h"
+#include "ui/delete_tree_items.h"
 
 namespace cad::ui {
 
@@ -66,22 +66,15 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
     return std::nullopt;
 }
 
-// Applies the plan as one undo step and lets go of what was deleted.
-void delete_tree_items(AppState& state, const DeletePlan& plan, std::string_view label) {
-    if (plan.features.empty() && plan.sketches.empty() && plan.sketches_3d.empty()) return;
-    undo_delete_tree_items(state.part_history, state.part, label, plan.features, plan.sketches, plan.sketches_3d,
-                           plan.released_sketches);
-    // The tree, which would select the nearest remaining row, is not kept yet: the selection
-    // only drops the items that went.
-    std::erase_if(state.selection, [&](const SelectionItem& item) {
-        if (item.kind == SelectionKind::Feature) return !find_feature(state.part, FeatureId(item.id));
-        if (item.kind == SelectionKind::Sketch) {
-            return !state.part.sketches.contains(SketchId(item.id)) &&
-                   !state.part.sketches_3d.contains(SketchId(item.id));
-        }
-        return false;
-    });
-    request_rebuild(state);
+// The request that carries out a confirmed plan: the failing features are the dependants the
+// status line counts.
+DeleteTreeRequest delete_tree_request(DeletePlan plan) {
+    return DeleteTreeRequest{.features = std::move(plan.features),
+                             .sketches = std::move(plan.sketches),
+                             .sketches_3d = std::move(plan.sketches_3d),
+                             .shown_again = std::move(plan.released_sketches),
+                             .select_sketch = std::nullopt,
+                             .dependent_features = plan.failing_features.size()};
 }
 
 }  // namespace
@@ -178,8 +171,10 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
         if (is_part_target(t)) part_items.push_back(t);
     }
     if (!part_items.empty()) {
-        const DeletePlan plan = apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children);
-        delete_tree_items(state, plan, part_delete_label(part_items));
+        delete_tree_items(state,
+                          delete_tree_request(
+                              apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
+                          part_delete_label(part_items));
     }
     // Components, mates, patterns and drawing items have no document in this version; only the
     // part's reference meshes remain.

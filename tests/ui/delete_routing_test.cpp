@@ -258,7 +258,9 @@ TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndRel
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
     EXPECT_TRUE(state.part.sketches.at(part.s1).visible) << "the absorbed sketch is shown as a plain sketch";
     EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
-    EXPECT_TRUE(state.selection.empty()) << "the deleted feature leaves the selection";
+    ASSERT_EQ(state.selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(part.c1)))
+        << "the next row takes the selection";
 
     dispatch_app_command(state, K::Undo);
     EXPECT_EQ(feature_names().front(), "Extrude1");

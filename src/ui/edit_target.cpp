@@ -4,6 +4,7 @@
 
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/sketch_mode_switch.h"
 
 namespace cad::ui {
 
@@ -236,7 +237,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
         case K::HolePositionSketch:
         case K::RevolvePlanePick:
             state.status_text = "Profile feature " + edit_target_title(state, target) + " cancelled";
-            e.profile_step.reset();
+            end_profile_step(state);
             e.properties_dismissed = false;
             return;
     }

@@ -94,11 +94,7 @@ std::string without_trailing_stops(std::string_view text) {
 
 bool sketch_command_blocked_reason(AppState& state, std::string_view command) {
     // A second sketch command replaces the first one's wait for a plane instead of tripping on it.
-    if (is_sketch_plane_pick(state.panel_edit)) {
-        const std::optional<PickFilter> saved = state.panel_edit.profile_step->saved_pick_filter;
-        state.panel_edit.profile_step.reset();
-        if (saved) set_pick_filter(state, *saved);
-    }
+    if (is_sketch_plane_pick(state.panel_edit)) end_profile_step(state);
     const std::optional<std::string_view> edit = blocking_edit(state);
     if (!edit) return true;
     state.status_text =

@@ -168,6 +168,13 @@ void set_pick_filter(AppState& state, PickFilter filter) {
     if (state.sketch_mode.sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
 }
 
+void end_profile_step(AppState& state) {
+    if (!state.panel_edit.profile_step) return;
+    const std::optional<PickFilter> saved = state.panel_edit.profile_step->saved_pick_filter;
+    state.panel_edit.profile_step.reset();
+    if (saved) set_pick_filter(state, *saved);
+}
+
 void new_sketch_on_plane_index(AppState& state, std::uint8_t plane) {
     create_sketch_on_plane(state, "new sketch",
                            plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});

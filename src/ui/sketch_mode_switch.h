@@ -28,6 +28,8 @@ PickFilter effective_pick_filter(const AppState& state);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is
 // cancelled first: what it moved goes back, so no edit escapes the undo history.
 void set_pick_filter(AppState& state, PickFilter filter);
+// Ends the panel's profile step (a plane or face pick), giving back the pick filter it put aside.
+void end_profile_step(AppState& state);
 // A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
 void new_sketch_on_plane_index(AppState& state, std::uint8_t plane);
 // One undo step "edit global" setting a global variable's expression, then a rebuild.

@@ -4,7 +4,8 @@
 // - row hit targets in 4- and 10-point gaps, a row's first frame, a moved row; the hover colour;
 // - the icons' accessible names and the icon of each kind family;
 // - what the left panel edits: the derivation order, the feature just accepted, Enter-to-accept
-//   by mode, focus and blocking, accepting a deleted feature, cancel texts, shown reasons;
+//   by mode, focus and blocking, accepting a deleted feature, cancel texts, shown reasons, the
+//   pick filter a cancelled plane pick gives back;
 // - clicks: Shift ranges over collapsed rows and without an anchor, Ctrl toggling the last item,
 //   a secondary click inside a multiple selection, double clicks by time and row; body ordinals;
 // - feature rows: status, menu reasons, suppress texts and their undo label, collapse, drop
@@ -16,9 +17,11 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "ui/command_executor.h"
 #include "ui/edit_target.h"
 #include "ui/feature_tree.h"
 #include "ui/feature_tree_model.h"
+#include "ui/sketch_mode_switch.h"
 #include "ui/tree_rows.h"
 
 namespace cad::ui {
@@ -242,6 +245,18 @@ TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
     EXPECT_EQ(accept_reason_display(page, "Select a face"), "Select a face");
     EXPECT_EQ(accept_reason_display(page, "Hole: select a face"), "Hole: select a face");
     EXPECT_EQ(accept_reason_display(hem, "Depth must be positive"), "Depth must be positive");
+}
+
+TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
+    state.pick_filter = PickFilter::Edges;
+    dispatch_app_command(state, CommandKind::NewSketchXY);
+    const auto target = current_edit_target(state);
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target->kind, EditTargetKind::SketchPlanePick);
+    set_pick_filter(state, PickFilter::Faces);  // narrowed while waiting for the plane
+    cancel_edit_target(state, *target);
+    EXPECT_FALSE(current_edit_target(state));
+    EXPECT_EQ(state.pick_filter, PickFilter::Edges);
 }
 
 TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {

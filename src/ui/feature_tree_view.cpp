@@ -22,6 +22,7 @@
 #include "ui/painter.h"
 #include "ui/part_commands.h"
 #include "ui/requests.h"
+#include "ui/sketch_commands.h"
 #include "ui/symbol_assets.h"
 
 namespace cad::ui {
@@ -252,7 +253,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) undo_set_sketch_visibility(state.part_history, state.part, id, !visible);
+    if (eye) toggle_sketch_visibility(state, id);  // hiding the open sketch also leaves it
     if (open && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, id);
     if (action) apply_sketch_row_action(state, id, parent, *action);
 }
@@ -290,7 +291,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) undo_set_3d_sketch_visibility(state.part_history, state.part, id, !visible);
+    if (eye) set_3d_sketch_visibility(state, id, !visible);
     if (action) apply_sketch3d_row_action(state, id, *action);
 }
 

@@ -6,6 +6,7 @@
 //   opens Confirm Delete;
 // - the rollback bar dragged between rows rolls back as one step; a release outside the window
 //   ends the drag without a drop, so the next click drops nothing; a refused reorder says why;
+// - the eye of the sketch being edited hides it and leaves sketch mode;
 // - a pending pick replaces the tree by its header: Apply disabled with the prompt, Cancel.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "document/history.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/font_setup.h"
+#include "ui/sketch_commands.h"
 #include "ui/test_context.h"
 
 namespace cad::ui {
@@ -171,6 +173,18 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     EXPECT_FALSE(app.state.tree.drags.feature);
     EXPECT_EQ(app.state.part.features[1].id, fillet) << "not moved";
     EXPECT_EQ(app.state.status_text, "Cannot move Fillet1: depends on Extrude1");
+}
+
+TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
+    const SketchId sketch = add_sketch(
+        app.state.part, SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
+    ASSERT_TRUE(edit_sketch_command(app.state, sketch));
+    frames(2);
+    ui.move(centre("Sketch9"));
+    frames(2);  // the eye of a shown sketch appears under the pointer
+    click("Hide");
+    EXPECT_EQ(app.state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(app.state.part.sketches.at(sketch).visible);
 }
 
 TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {

@@ -426,13 +426,22 @@ RenameAnswer row_rename_field(TreeFrame& frame, TreeRow& row, RenameSlot& slot, 
     const bool escape = frame.ctx.input().key_pressed(Key::Escape);
     const WidgetId field_id = ImGui::GetID("##rename");
     const bool had_focus = frame.ctx.had_focus_last_frame(field_id);
+    // A value set through the accessibility tree is a whole edit: it commits as Enter would.
+    const std::optional<std::string> set_value = frame.ctx.access().take_set_value_text(field_id);
+    if (set_value) {
+        if (ImGui::GetActiveID() == field_id) ImGui::ClearActiveID();  // else the field keeps its own copy
+        slot.buffer = *set_value;
+    }
     if (!escape) ImGui::SetKeyboardFocusHere();
     const Response r = text_field(frame.ctx, "##rename", slot.buffer, hint, width);
+    // The field stands in the row's place, so it goes by the item's name.
+    if (AccessNode* n = frame.ctx.access().active() ? frame.ctx.access().find(r.id) : nullptr)
+        n->label = std::string(current_name);
     frame.tree.text_fields.push_back(r.id);
     row.x += width;
     // The field takes focus in its first frame; it has lost it once it had it and has no more.
     const bool lost = had_focus && !ImGui::IsItemActive();
-    return rename_outcome(slot.buffer, current_name, escape, lost || r.lost_focus);
+    return rename_outcome(slot.buffer, current_name, escape, lost || r.lost_focus || set_value.has_value());
 }
 
 void row_epilogue(TreeFrame& frame, TreeRow& row, const TreeKey& key) {

@@ -2,13 +2,15 @@
 // - the rows the tree lists for a part and their accessibility nodes (tree items named by their
 //   labels, the body folder's count, the icons);
 // - a click selects a feature row; F2 then Escape ends the rename with no undo entry; F2, a new
-//   name and Enter rename it as one step; the arrows walk the rows and stop at the ends; Delete
-//   opens Confirm Delete;
+//   name and Enter rename it as one step, and so does a value set through the accessibility
+//   tree; the arrows walk the rows and stop at the ends; Delete opens Confirm Delete;
 // - the rollback bar dragged between rows rolls back as one step; a release outside the window
 //   ends the drag without a drop, so the next click drops nothing; a refused reorder says why;
 // - the eye of the sketch being edited hides it and leaves sketch mode;
 // - a pending pick replaces the tree by its header: Apply disabled with the prompt, Cancel.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app_fixture.h"
 #include "document/history.h"
@@ -107,6 +109,22 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "rename feature");
     EXPECT_NE(node("Round1"), nullptr);
+}
+
+TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) {
+    click("Fillet1");
+    key(Key::F2);
+    frames(2);
+    const auto& nodes = ui.access().nodes();
+    const auto field = std::ranges::find_if(
+        nodes, [](const AccessNode& n) { return n.role == AccessRole::TextInput && n.label == "Fillet1"; });
+    ASSERT_NE(field, nodes.end()) << "the field goes by the item's name";
+    ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = std::string(" Round2 ")});
+    frames(2);
+    EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Round2");
+    EXPECT_FALSE(app.state.tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
+    ASSERT_EQ(undo_count(), 1u);
+    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "rename feature");
 }
 
 TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {

@@ -126,6 +126,16 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     state = settled_state(qa);
     EXPECT_NEAR(volume(state), full, 1e-6 * full);
 
+    // Rename Hole1 through its menu: the row turns into a field that goes by the feature's name
+    // and takes the new one.
+    ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}})["ok"], true);
+    Json rename = qa.call("click", {{"role", "MenuItem"}, {"name", "Rename"}});
+    ASSERT_EQ(rename["ok"], true) << rename.dump(2);
+    Json named = qa.call("set_value", {{"name", "Hole1"}, {"value", "Bore1"}});
+    ASSERT_EQ(named["ok"], true) << named.dump(2);
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
+
     // Delete Extrude1 through Confirm Delete: the fillet and the hole lose what they stood on.
     ASSERT_EQ(qa.call("click", {{"role", "TreeItem"}, {"name", "Extrude1"}})["ok"], true);
     Json asked = qa.call("command", {{"name", "Delete"}});
@@ -133,13 +143,16 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     Json yes = qa.call("click", {{"role", "Button"}, {"name", "Yes"}});
     ASSERT_EQ(yes["ok"], true) << yes.dump(2);
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Fillet1", "Hole1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Fillet1", "Bore1"}));
     EXPECT_EQ((*feature_named(state, "Fillet1"))["state"], "error") << state.dump(2);
+    // Both dependants report their errors (the status line's count of them is checked headless:
+    // the rebuild's own line replaces it before an answer is written).
+    EXPECT_EQ(state["rebuild_errors"], 2) << state.dump(2);
 
     // Undo brings Extrude1 back with its dependants built again.
     ASSERT_EQ(qa.call("command", {{"name", "Undo"}})["ok"], true);
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), full, 1e-6 * full);
 
@@ -150,7 +163,7 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     Json opened = qa.call("open", {{"path", path}, {"discard", true}});
     ASSERT_EQ(opened["ok"], true) << opened.dump(2);
     state = settled_state(qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Hole1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
     EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false);
     EXPECT_NEAR(volume(state), full, 1e-6 * full);
     EXPECT_EQ(state["dirty"], false);

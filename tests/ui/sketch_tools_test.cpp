@@ -141,6 +141,20 @@ TEST_F(ToolsTest, CenterRectangleOnAnExistingPointUsesIt) {
     EXPECT_EQ(sk().constraints.size(), 13u);
 }
 
+// The slot's clicks are its arc centres: one drawn from the origin is held there by its
+// centerline and stays where it was drawn.
+TEST_F(ToolsTest, SlotFromTheOriginIsHeldByItsCenterline) {
+    state.sketch_mode.slot_width = 4;
+    use(SketchTool::Slot);
+    clicks({{0, 0}, {10, 0}});
+    EXPECT_EQ(shapes(), (Shapes{"Arc (0.000,0.000)(0.000,2.000)(0.000,-2.000)",
+                                "Arc (10.000,0.000)(10.000,-2.000)(10.000,2.000)", "Line (0.000,-2.000)(10.000,-2.000)",
+                                "Line (0.000,0.000)(10.000,0.000) c", "Line (0.000,2.000)(10.000,2.000)"}));
+    const SketchEntityId centerline = line_from({0, 0});
+    EXPECT_TRUE(has(sketch::Coincident{{centerline, PointRoleKind::Start}, {sk().origin, PointRoleKind::Position}}));
+    EXPECT_EQ(steps(), 1u);
+}
+
 TEST_F(ToolsTest, RefusedClicksKeepTheGoodOnesAndChangeNothing) {
     struct Case {
         SketchTool tool;

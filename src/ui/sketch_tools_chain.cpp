@@ -255,7 +255,8 @@ void finish_polyline(AppState& state, const SketchId& id) {
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
-    if (points.size() < 2) return;
+    // A sketch deleted under the tool leaves nothing to add to: no step.
+    if (points.size() < 2 || !tool_sketch(state, id)) return;
     // Closing needs two segments: a polyline straight back to its start stays open.
     const bool closed = points.size() > 3 && norm(points.front() - points.back()) <= 1e-7;
     undo_add_polyline(state.part_history, state.part, id, points, picks, closed, polyline_segment_inferences);
@@ -280,6 +281,7 @@ void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoin
         stored = std::move(points);
         return;
     }
+    if (!tool_sketch(state, id)) return;
     if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
     undo_add_spline(state.part_history, state.part, id, std::move(points));
     request_rebuild(state);

@@ -366,6 +366,22 @@ TEST_F(ToolsTest, PolylineKeepsTheSnapsOfItsVertices) {
     EXPECT_TRUE(has(sketch::Vertical{{b, PointRoleKind::Start}, {b, PointRoleKind::End}}));
 }
 
+// Points placed in a sketch that was then deleted (by undo, say) make no step when finished.
+TEST_F(ToolsTest, FinishingIntoADeletedSketchRecordsNothing) {
+    for (SketchTool tool : {SketchTool::Polyline, SketchTool::Spline}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        reset();
+        use(tool);
+        clicks({{1, 1}, {10, 1}, {10, 7}}, true);
+        SketchNode node = state.part.sketches.at(id);
+        state.part.sketches.erase(id);
+        finish_multi_click_tool(state, id);
+        EXPECT_EQ(steps(), 0u);
+        EXPECT_TRUE(pending_points(state).empty());
+        state.part.sketches.emplace(id, std::move(node));
+    }
+}
+
 TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
     use(SketchTool::Spline);
     click({0, 0}, true);

@@ -49,24 +49,36 @@ DrawnPoint report_point(const Sketch& sketch, const SketchEntityId& id, const sk
     return DrawnPoint{true, id, *p};
 }
 
-// A midpoint line drawn level from a snapped start point stays level on both ends: the start's
-// horizontal inference is repeated for the end.
+// A level (or upright) midpoint line whose start is aligned with the origin is aligned at both
+// ends: the start's alignment is repeated for the end, so the line stays centred on its midpoint.
 SnapTemplate midpoint_line_template(const SnapTemplate& relations) {
     using sketch::NewPointRef;
-    auto is_start = [](const NewPointRef& p) {
-        if (const auto* r = std::get_if<NewPointRef::ByRole>(&p.form)) return r->role == PointRoleKind::Start;
-        return std::get<NewPointRef::ByVertexIndex>(p.form).index == 0;
-    };
     SnapTemplate out = relations;
-    bool horizontal = false, coincident = false;
-    for (const sketch::SnapRelation& r : relations) {
-        if (const auto* a = std::get_if<sketch::snap::OriginAxis>(&r))
-            horizontal |= a->axis == sketch::SnapAxis::Horizontal && is_start(a->point);
-        if (const auto* a = std::get_if<sketch::snap::AtPoint>(&r)) coincident |= is_start(a->point);
+    for (sketch::SnapAxis axis : {sketch::SnapAxis::Horizontal, sketch::SnapAxis::Vertical}) {
+        bool start_aligned = false, direction = false;
+        for (const sketch::SnapRelation& r : relations) {
+            if (const auto* o = std::get_if<sketch::snap::OriginAxis>(&r))
+                start_aligned |= o->axis == axis && o->point == NewPointRef::role(PointRoleKind::Start);
+            if (const auto* l = std::get_if<sketch::snap::LineAxis>(&r)) direction |= l->axis == axis;
+        }
+        if (start_aligned && direction)
+            out.push_back(sketch::snap::OriginAxis{NewPointRef::role(PointRoleKind::End), axis});
     }
-    if (horizontal && coincident)
-        out.push_back(sketch::snap::OriginAxis{NewPointRef::role(PointRoleKind::End), sketch::SnapAxis::Horizontal});
     return out;
+}
+
+// The lines of a polyline. One that is not closed but ends back on its start (there and back
+// again) is joined at its turns only: joining it shut would make a loop of no area.
+std::vector<SketchEntityId> polyline_lines(Sketch& sketch, const std::vector<Vec2>& points, bool closed) {
+    const bool returns = points.size() >= 3 && norm(points.back() - points.front()) <= 1e-7;
+    if (closed || !returns) return sketch::entities_from_segments(sketch, points);
+    std::vector<SketchEntityId> lines = sketch::entities_from_segments(sketch, {points.begin(), points.end() - 1});
+    const std::vector<SketchEntityId> back = sketch::entities_from_segments(sketch, {points.end() - 2, points.end()});
+    if (!lines.empty() && !back.empty())
+        sketch::add_constraint(
+            sketch, sketch::Coincident{{lines.back(), PointRoleKind::End}, {back.front(), PointRoleKind::Start}});
+    lines.insert(lines.end(), back.begin(), back.end());
+    return lines;
 }
 
 // The shared body of the three tool edits that report through a slot.
@@ -156,7 +168,7 @@ void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId&
     record_undo_and_apply(stack, "add polyline", document, [&](Document& d) {
         Sketch* s = find_sketch(d, sketch);
         if (!s) return;
-        const std::vector<SketchEntityId> lines = sketch::entities_from_segments(*s, points);
+        const std::vector<SketchEntityId> lines = polyline_lines(*s, points, closed);
         if (lines.empty()) return;
         if (!records.empty() && records[0].pick && records[0].pick->entity && records[0].pick->role &&
             s->entities.contains(*records[0].pick->entity)) {
@@ -249,9 +261,9 @@ void undo_add_polygon_or_slot(PartUndoStack& stack, Document& document, const Sk
             if (const auto* sl = std::get_if<SlotShape>(&shape)) {
                 auto ids = sketch::slot_tool(*s, center, second, sl->width);
                 if (!ids) fatal("slot was validated before the transaction");
-                const SketchEntityId left = ids->left;
-                first_anchor = {left, PointRoleKind::Start};
-                second_anchor = {left, PointRoleKind::End};
+                // The clicks are the centres of the end arcs, which the centerline joins.
+                first_anchor = {ids->centerline, PointRoleKind::Start};
+                second_anchor = {ids->centerline, PointRoleKind::End};
                 if (!second_at && sl->orientation == SlotOrientation::Horizontal)
                     sketch::add_constraint(*s, sketch::Horizontal{first_anchor, second_anchor});
                 else if (!second_at && sl->orientation == SlotOrientation::Vertical)

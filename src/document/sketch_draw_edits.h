@@ -69,7 +69,8 @@ void undo_add_point(PartUndoStack& stack, Document& document, const SketchId& sk
 using SegmentInferences = std::function<void(sketch::Sketch&, const SketchEntityId&, const sketch::SnapResult&,
                                              const sketch::SnapResult* closing, bool first)>;
 // Lines through the points with one inference record per clicked point (record 0: the start
-// point). Nothing changes and nothing is marked when the points make no line.
+// point). A polyline that is not closed but ends on its start is joined at its turns only, never
+// shut. Nothing changes and nothing is marked when the points make no line.
 void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch,
                        const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed,
                        const SegmentInferences& apply_segment_inferences);
@@ -78,7 +79,9 @@ void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId&
 enum class TwoPointShape : std::uint8_t { MidpointLine = 0, Rectangle = 1, CenterRectangle = 2, Circle = 3 };
 // Midpoint line (first point the midpoint, second an end), corner rectangle, centre rectangle
 // (first point the centre) or circle (centre, a point on it; radius at least 0.01). A midpoint or
-// centre within `snap_tolerance` of an existing point is tied to it. Solves; no marking.
+// centre within `snap_tolerance` of an existing point is tied to it. A level or upright midpoint
+// line whose start the template aligns with the origin gets the same alignment for its end.
+// Solves; no marking.
 void undo_add_sketch_geometry(PartUndoStack& stack, Document& document, const SketchId& sketch, TwoPointShape shape,
                               Vec2 first, Vec2 second, double snap_tolerance, const SnapTemplate& relations);
 // A three-point rectangle (two corners and a side point). Solves; no marking.

@@ -13,6 +13,7 @@
 #include "ui/sketch_hit.h"
 #include "ui/sketch_input_steps.h"
 #include "ui/sketch_paint.h"
+#include "ui/point_conversions.h"
 #include "ui/sketch_point_keys.h"
 #include "ui/sketch_selection.h"
 #include "ui/sketch_tool_input.h"
@@ -122,36 +123,31 @@ void paint_dimension_points(Painter& painter, const AppState& state, const Rect&
     }
 }
 
-void paint_preview_lines(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
-                         const std::vector<SketchPoint>& points, std::optional<SketchPoint> last,
-                         std::optional<SketchPoint> cursor) {
-    std::vector<sketch::EntityGeo> lines;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) lines.emplace_back(sketch::Line{points[i], points[i + 1]});
-    if (last && cursor) lines.emplace_back(sketch::Line{*last, *cursor});
-    if (!lines.empty()) paint_sketch_preview(painter, state, view, frame, lines);
-}
-
 // The rubber bands of the tools in progress: polyline, arc and the two-click tools.
 void paint_rubber_bands(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                         std::optional<SketchPoint> cursor) {
     const SketchModeState& m = state.sketch_mode;
-    if (state.active_tool == SketchTool::Polyline)
-        paint_preview_lines(painter, state, view, frame, m.polyline_points, m.polyline_last_point, cursor);
+    std::vector<SketchPreviewPrimitive> preview;
+    std::vector<SketchPoint> polyline;
+    if (state.active_tool == SketchTool::Polyline) {
+        polyline = m.polyline_points;
+        if (m.polyline_last_point && cursor) polyline.push_back(*cursor);
+        preview.push_back({SketchPreviewPrimitive::Points{polyline}});
+    }
     if (state.active_tool == SketchTool::Arc && cursor) {
         if (m.arc_points.size() == 1) {
-            paint_preview_lines(painter, state, view, frame, {}, m.arc_points.front(), cursor);
+            preview.push_back({sketch::EntityGeo{sketch::Line{m.arc_points.front(), *cursor}}});
         } else if (m.arc_points.size() == 2) {
-            if (auto arc = three_point_arc(m.arc_points[0], m.arc_points[1], *cursor)) {
-                const std::array<sketch::EntityGeo, 1> geo = {*arc};
-                paint_sketch_preview(painter, state, view, frame, geo);
-            }
+            if (auto arc = three_point_arc(m.arc_points[0], m.arc_points[1], *cursor))
+                preview.push_back({sketch::EntityGeo{*arc}});
         }
     }
     if (state.first_point && cursor) {
-        const std::vector<sketch::EntityGeo> geo =
-            two_click_tool_preview(state.active_tool, *state.first_point, *cursor, m.slot_width, m.polygon_sides);
-        if (!geo.empty()) paint_sketch_preview(painter, state, view, frame, geo);
+        for (sketch::EntityGeo& geo :
+             two_click_tool_preview(state.active_tool, *state.first_point, *cursor, m.slot_width, m.polygon_sides))
+            preview.push_back({std::move(geo)});
     }
+    if (!preview.empty()) paint_preview_primitives(painter, state, view, frame, preview_primitives_for_paint(preview));
 }
 
 void paint_triangle_marker(Painter& painter, Pos2 at) {

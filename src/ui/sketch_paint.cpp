@@ -198,8 +198,34 @@ void paint_sketch(Painter& painter, const AppState& state, const Rect& view, con
 void paint_sketch_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                           std::span<const sketch::EntityGeo> geometry) {
     const SketchPen pen(painter, state.camera, view, frame);
-    const Stroke stroke{2.0f, Color32::from_straight(255, 170, 40, 175)};
+    const Stroke stroke = preview_stroke(PreviewStyle::Geometry);
     for (const sketch::EntityGeo& geo : geometry) paint_entity_geometry(pen, geo, stroke, false, PointLook{4.0f, true});
+}
+
+Stroke preview_stroke(PreviewStyle style) {
+    // One style so far; a new one gets its stroke here (the switch warns when it is missing).
+    switch (style) {
+        case PreviewStyle::Geometry: break;
+    }
+    return {2.0f, Color32::from_straight(255, 170, 40, 175)};
+}
+
+void paint_preview_primitives(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+                              std::span<const PreviewPaintPrimitive> primitives) {
+    const SketchPen pen(painter, state.camera, view, frame);
+    for (const PreviewPaintPrimitive& p : primitives) {
+        const Stroke stroke = preview_stroke(p.style);
+        if (const auto* geo = std::get_if<sketch::EntityGeo>(&p.shape)) {
+            paint_entity_geometry(pen, *geo, stroke, false, PointLook{4.0f, true});
+        } else if (const auto* points = std::get_if<PreviewPaintPrimitive::Points>(&p.shape)) {
+            pen.polyline(points->points, false, false, stroke);
+        } else if (const auto* text = std::get_if<PreviewPaintPrimitive::Text>(&p.shape)) {
+            const auto at = pen.at({text->numbers[0], text->numbers[1]});
+            if (!at || !(text->numbers[2] > 0)) continue;
+            painter.text(*at, TextAlign::Center, text->text,
+                         FontSpec{static_cast<float>(text->numbers[2]), FontFamily::proportional()}, stroke.color);
+        }
+    }
 }
 
 SnapMarker snap_marker_for(sketch::SnapKind kind) {

@@ -14,6 +14,7 @@
 #include "ui/geometry.h"
 #include "ui/painter.h"
 #include "ui/sketch_mode_state.h"
+#include "ui/sketch_preview_primitives.h"
 
 namespace cad::ui {
 
@@ -26,6 +27,12 @@ void paint_sketch(Painter& painter, const AppState& state, const Rect& view, con
 // Geometry that is not in the document (rubber bands, previews), in the preview colour.
 void paint_sketch_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                           std::span<const sketch::EntityGeo> geometry);
+// The stroke of a preview primitive's style.
+Stroke preview_stroke(PreviewStyle style);
+// A tool's preview primitives: shapes as paint_sketch_preview draws them, point lists joined in
+// order, texts centred on their point at their height in screen points.
+void paint_preview_primitives(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+                              std::span<const PreviewPaintPrimitive> primitives);
 // The marker of a snap at a screen point; `origin` uses the ring-and-square marker.
 void paint_snap_marker(Painter& painter, Pos2 at, sketch::SnapKind kind, bool origin);
 // A dashed segment (dash and gap of `dash` points; capped so no zoom makes millions of dashes).

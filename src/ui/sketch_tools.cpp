@@ -4,15 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "document/history.h"
-#include "document/undo.h"
-#include "sketch/builders.h"
+#include "document/sketch_draw_edits.h"
+#include "document/sketch_node_edits.h"
 #include "sketch/chains.h"
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"
-#include "sketch/intersect.h"
 #include "sketch/shapes.h"
-#include "sketch/solve_entry.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
 #include "ui/sketch_hit.h"
@@ -27,13 +24,8 @@ using cad::operator*;
 
 namespace {
 
-using sketch::NewPointRef;
 using sketch::PointRoleKind;
 using sketch::SnapAxis;
-using sketch::SnapRelation;
-
-PointRef S(SketchEntityId e) { return {e, PointRoleKind::Start}; }
-PointRef E(SketchEntityId e) { return {e, PointRoleKind::End}; }
 
 // The point of an existing entity the pick snapped onto.
 std::optional<PointRef> snapped_point(const PointPick& pick) {
@@ -84,31 +76,16 @@ void selection_tool_click(AppState& state, const sketch::Sketch& sk, SketchPoint
     else selection.push_back(*target);
 }
 
-void midpoint_line(AppState& state, const SketchId& id, const sketch::Sketch& sk, SketchPoint m, const PointPick& pick,
-                   double tolerance) {
-    const SketchPoint e = pick.position();
-    const std::optional<PointRef> held = nearest_point_ref(sk, m, tolerance);
-    std::vector<SnapRelation> relations = pick.snap.relations;
-    // A level line whose start is aligned with the origin has its end aligned too.
-    for (SnapAxis axis : {SnapAxis::Horizontal, SnapAxis::Vertical}) {
-        bool start_aligned = false, direction = false;
-        for (const SnapRelation& r : relations) {
-            if (auto* o = std::get_if<sketch::snap::OriginAxis>(&r))
-                start_aligned |= o->axis == axis && o->point == NewPointRef::role(PointRoleKind::Start);
-            if (auto* l = std::get_if<sketch::snap::LineAxis>(&r)) direction |= l->axis == axis;
-        }
-        if (start_aligned && direction)
-            relations.push_back(sketch::snap::OriginAxis{NewPointRef::role(PointRoleKind::End), axis});
+TwoPointShape two_point_shape(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::MidpointLine: return TwoPointShape::MidpointLine;
+        case SketchTool::Rectangle: return TwoPointShape::Rectangle;
+        case SketchTool::CenterRectangle: return TwoPointShape::CenterRectangle;
+        default: return TwoPointShape::Circle;
     }
-    record_sketch_edit(state, id, "add sketch geometry", [&](sketch::Sketch& s) {
-        const SketchEntityId line = sketch::add_entity(s, {sketch::Line{m * 2.0 - e, e}, false, false});
-        sketch::apply_snap_relations(s, relations, {line});
-        if (held) sketch::add_constraint(s, sketch::Midpoint{*held, line});
-    });
 }
 
-void two_click_tool(AppState& state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick,
-                    double tolerance) {
+void two_click_tool(AppState& state, const SketchId& id, const PointPick& pick, double tolerance) {
     const SketchPoint click = pick.position();
     if (!state.first_point) {
         state.first_point = click;
@@ -127,35 +104,15 @@ void two_click_tool(AppState& state, const SketchId& id, const sketch::Sketch& s
         state.status_text = "Center rectangle: pick a corner off the center's row and column";
         return;
     }
-    if (tool == SketchTool::MidpointLine) {
-        // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
-        if (norm(click - first) <= 1e-7) {
-            state.first_point = first;
-            state.status_text = "Midpoint line: zero-length line ignored";
-            return;
-        }
-        midpoint_line(state, id, sk, first, pick, tolerance);
+    // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
+    if (tool == SketchTool::MidpointLine && norm(click - first) <= 1e-7) {
+        state.first_point = first;
+        state.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
-    const std::optional<PointRef> centre_point =
-        tool == SketchTool::CenterRectangle ? nearest_point_ref(sk, first, tolerance) : std::nullopt;
-    record_sketch_edit(state, id, "add sketch geometry", [&](sketch::Sketch& s) {
-        if (tool == SketchTool::Rectangle) {
-            const auto lines = sketch::add_corner_rectangle(s, first, click);
-            sketch::apply_snap_relations(s, pick.snap.relations, lines);
-        } else if (tool == SketchTool::CenterRectangle) {
-            const auto ids = sketch::add_center_rectangle(s, first, click);
-            sketch::apply_snap_relations(s, pick.snap.relations, {ids[0], ids[1], ids[2], ids[3]});
-            PointRef centre = centre_point.value_or(PointRef{});
-            if (!centre_point)
-                centre = {sketch::add_entity(s, {sketch::Point{first}, true, false}), PointRoleKind::Position};
-            sketch::add_constraint(s, sketch::Midpoint{centre, ids[4]});
-        } else {
-            const double radius = std::max(norm(click - first), 0.01);
-            const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{first, radius}, false, false});
-            sketch::apply_snap_relations(s, pick.snap.relations, {circle});
-        }
-    });
+    undo_add_sketch_geometry(state.part_history, state.part, id, two_point_shape(tool), first, click, tolerance,
+                             pick.snap.relations);
+    request_rebuild(state);
 }
 
 std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>(std::max(sides, 0)); }
@@ -184,22 +141,13 @@ void slot_or_polygon(AppState& state, const SketchId& id, const sketch::Sketch& 
     }
     const std::optional<PointRef> centre_join = sketch_point_at(sk, first);
     const std::optional<PointRef> end_join = snapped_point(pick);
-    const std::optional<SnapAxis> axis = pick.snap.axis;
-    record_sketch_edit(state, id, slot ? "add slot" : "add polygon", [&](sketch::Sketch& s) {
-        if (slot) {
-            const sketch::SlotResult made = *sketch::slot_tool(s, first, click, width);
-            const SketchEntityId c = made.centerline;
-            if (!end_join && axis == SnapAxis::Horizontal) sketch::add_constraint(s, sketch::Horizontal{S(c), E(c)});
-            if (!end_join && axis == SnapAxis::Vertical) sketch::add_constraint(s, sketch::Vertical{S(c), E(c)});
-            if (centre_join) sketch::add_constraint(s, sketch::Coincident{S(c), *centre_join});
-            if (end_join) sketch::add_constraint(s, sketch::Coincident{E(c), *end_join});
-        } else {
-            const sketch::PolygonResult made = *sketch::polygon_tool(s, first, click, sides);
-            if (centre_join)
-                sketch::add_constraint(s, sketch::Coincident{{made.circle, PointRoleKind::Center}, *centre_join});
-            if (end_join) sketch::add_constraint(s, sketch::Coincident{S(made.lines.front()), *end_join});
-        }
-    });
+    SlotOrientation orientation = SlotOrientation::Free;
+    if (pick.snap.axis == SnapAxis::Horizontal) orientation = SlotOrientation::Horizontal;
+    if (pick.snap.axis == SnapAxis::Vertical) orientation = SlotOrientation::Vertical;
+    std::variant<PolygonShape, SlotShape> shape = PolygonShape{sides};
+    if (slot) shape = SlotShape{width, orientation};
+    undo_add_polygon_or_slot(state.part_history, state.part, id, shape, first, click, centre_join, end_join);
+    request_rebuild(state);
 }
 
 void three_point_rectangle_click(AppState& state, const SketchId& id, SketchPoint click) {
@@ -233,9 +181,8 @@ void ellipse_click(AppState& state, const SketchId& id, SketchPoint click) {
         points = {c, a};
         return;
     }
-    record_sketch_edit(state, id, "add ellipse", [&](sketch::Sketch& s) {
-        sketch::add_entity(s, {sketch::Ellipse{c, major, minor}, false, false});
-    });
+    undo_add_ellipse(state.part_history, state.part, id, c, major, minor);
+    request_rebuild(state);
 }
 
 void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
@@ -250,10 +197,8 @@ void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
         return;
     }
     const double weight = state.sketch_mode.conic_weight;
-    record_sketch_edit(state, id, "add conic", [&](sketch::Sketch& s) {
-        const SketchEntityId conic = sketch::add_entity(s, {sketch::Conic{s0, k, e, weight}, false, false});
-        sketch::apply_snap_relations(s, pick.snap.relations, {conic});
-    });
+    undo_add_conic(state.part_history, state.part, id, s0, e, k, weight, pick.snap.relations);
+    request_rebuild(state);
 }
 
 }  // namespace
@@ -261,18 +206,6 @@ void conic_click(AppState& state, const SketchId& id, const PointPick& pick) {
 const sketch::Sketch* tool_sketch(const AppState& state, const SketchId& sketch) {
     auto it = state.part.sketches.find(sketch);
     return it == state.part.sketches.end() ? nullptr : &it->second.sketch;
-}
-
-void record_sketch_edit(AppState& state, const SketchId& sketch, std::string_view label,
-                        const std::function<void(sketch::Sketch&)>& edit) {
-    record_undo_and_apply(state.part_history, label, state.part, [&](Document& document) {
-        auto it = document.sketches.find(sketch);
-        if (it == document.sketches.end()) return;
-        edit(it->second.sketch);
-        sketch::solve_sketch_after_edit(it->second.sketch);
-        invalidate_features_using_sketch(document, sketch);
-    });
-    request_rebuild(state);
 }
 
 bool is_two_click_tool(SketchTool tool) {
@@ -314,13 +247,11 @@ void sketch_tool_commit(AppState& state, const SketchId& sketch, const PointPick
         case SketchTool::MidpointLine:
         case SketchTool::Rectangle:
         case SketchTool::CenterRectangle:
-        case SketchTool::Circle: two_click_tool(state, sketch, *sk, pick, tolerance); return;
+        case SketchTool::Circle: two_click_tool(state, sketch, pick, tolerance); return;
         case SketchTool::ThreePointRectangle: three_point_rectangle_click(state, sketch, pick.position()); return;
         case SketchTool::Point:
-            record_sketch_edit(state, sketch, "add point", [&](sketch::Sketch& s) {
-                const SketchEntityId point = sketch::add_entity(s, {sketch::Point{pick.position()}, false, false});
-                sketch::apply_snap_relations(s, pick.snap.relations, {point});
-            });
+            undo_add_point(state.part_history, state.part, sketch, pick.position(), pick.snap.relations);
+            request_rebuild(state);
             return;
         case SketchTool::Slot:
         case SketchTool::Polygon: slot_or_polygon(state, sketch, *sk, pick); return;
@@ -342,8 +273,8 @@ bool commit_sketch_geometry(AppState& state, const SketchId& sketch, SketchPoint
         state.status_text = tried.error().text();
         return false;
     }
-    record_sketch_edit(state, sketch, "add sketch geometry",
-                       [&](sketch::Sketch& s) { (void)sketch::three_point_rectangle(s, p1, p2, p3); });
+    undo_add_sketch_geometry_2(state.part_history, state.part, sketch, p1, p2, p3);
+    request_rebuild(state);
     return true;
 }
 
@@ -353,14 +284,11 @@ std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sk
     if (!sk) return std::nullopt;
     sketch::Sketch scratch = *sk;
     if (auto tried = sketch::set_conic_weight(scratch, conic, weight); !tried) return tried.error().text();
-    record_undo_and_apply(state.part_history, "edit conic weight", state.part, [&](Document& document) {
-        auto it = document.sketches.find(sketch);
-        if (it == document.sketches.end()) return;
-        (void)sketch::set_conic_weight(it->second.sketch, conic, weight);
-        invalidate_features_using_sketch(document, sketch);
-    });
+    // Tried on the copy above, so the step itself cannot be refused.
+    std::optional<std::string> refusal;
+    undo_edit_conic_weight(state.part_history, state.part, sketch, conic, weight, refusal);
     request_rebuild(state);
-    return std::nullopt;
+    return refusal;
 }
 
 std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance) {

@@ -3,13 +3,13 @@
 // three-point rectangle, point, slot, polygon, ellipse and conic; the chained lines and arcs;
 // polyline and spline; and the selection clicks of Offset, Mirror, Fillet and Chamfer. Every
 // shape is checked before its undo step opens and lands as one step with the relations its
-// clicks inferred, then the sketch is re-solved and the part marked for rebuild. A refused
-// click sets the status line and keeps the clicks that were fine. UI thread, active session.
+// clicks inferred, recorded through the document's sketch drawing edits
+// (document/sketch_draw_edits.h), which re-solve the sketch; then a rebuild is requested. A
+// refused click sets the status line, keeps the clicks that were fine and records nothing. UI
+// thread, active session.
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
@@ -20,11 +20,6 @@ namespace cad::ui {
 
 // The sketch in the part document; none when it is gone.
 const sketch::Sketch* tool_sketch(const AppState& state, const SketchId& sketch);
-
-// The one place a drawing tool records its edit: one undo step under `label` that runs `edit` on
-// the sketch (nothing when the sketch is gone), solves it and marks the features that use it.
-void record_sketch_edit(AppState& state, const SketchId& sketch, std::string_view label,
-                        const std::function<void(sketch::Sketch&)>& edit);
 
 // The 3 Point Rectangle's commit, tried on a copy first; false (status: the tool's error) when
 // refused, leaving the history alone.

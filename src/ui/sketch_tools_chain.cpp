@@ -6,11 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "sketch/builders.h"
+#include "document/sketch_draw_edits.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"
 #include "ui/app_state.h"
+#include "ui/requests.h"
 #include "ui/sketch_snap.h"
 #include "ui/sketch_tools.h"
 
@@ -64,6 +65,31 @@ bool start_held_on_origin(const sketch::SnapResult& pick, const sketch::Sketch& 
     });
 }
 
+// The relations a polyline vertex adds to the segment ending there. Its start is held by the
+// previous segment, so only the first segment keeps the start's snaps (never a coincidence, which
+// the first vertex's own record adds); the closing segment's end is held by the first segment; a
+// closing segment level with a start held on the origin would be level twice.
+void polyline_segment_inferences(sketch::Sketch& s, const SketchEntityId& line, const sketch::SnapResult& record,
+                                 const sketch::SnapResult* closing, bool first_line) {
+    std::vector<SnapRelation> relations;
+    for (const SnapRelation& rel : record.relations) {
+        if (std::holds_alternative<sketch::snap::TangentTo>(rel)) {
+            relations.push_back(rel);
+            continue;
+        }
+        if (ties(rel, PointRoleKind::Start)) {
+            if (std::holds_alternative<sketch::snap::AtPoint>(rel) || !first_line) continue;
+        }
+        if (ties(rel, PointRoleKind::End) && closing) continue;
+        const auto* axis = std::get_if<sketch::snap::LineAxis>(&rel);
+        if (axis && closing && start_held_on_origin(record, s, axis->axis) &&
+            start_held_on_origin(*closing, s, axis->axis))
+            continue;
+        relations.push_back(rel);
+    }
+    sketch::apply_snap_relations(s, relations, {line});
+}
+
 }  // namespace
 
 // ---- Line and Centerline ----------------------------------------------------------------------
@@ -104,15 +130,10 @@ void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick)
     std::vector<SnapRelation> relations = pick.snap.relations;
     if (start_join) drop_joined_end(relations, PointRoleKind::Start, false);
     if (end_join) drop_joined_end(relations, PointRoleKind::End, false);
-    SketchEntityId line{};
-    record_sketch_edit(state, id, "add sketch geometry", [&](sketch::Sketch& s) {
-        line = sketch::add_entity(s, {sketch::Line{first, click}, centerline, false});
-        sketch::apply_snap_relations(s, relations, {line});
-        if (start_join) sketch::add_constraint(s, sketch::Coincident{*start_join, {line, PointRoleKind::Start}});
-        if (end_join) sketch::add_constraint(s, sketch::Coincident{{line, PointRoleKind::End}, *end_join});
-    });
-    const auto end = point_of(state, id, line, PointRoleKind::End);
-    if (!end) {
+    const DrawnPoint end = undo_add_sketch_geometry_3(state.part_history, state.part, id, first, click, centerline,
+                                                      relations, start_join, end_join);
+    request_rebuild(state);
+    if (!end.found) {
         state.first_point.reset();
         chain = LineChain{};
         return;
@@ -123,8 +144,8 @@ void line_tool_click(AppState& state, const SketchId& id, const PointPick& pick)
         state.status_text = fmt::format("{}: loop closed", tool);
         return;
     }
-    state.first_point = *end;
-    chain = LineChain{true, start_join ? chain.first_line : std::optional(line), line};
+    state.first_point = end.point;
+    chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
 }
 
 // ---- Arc --------------------------------------------------------------------------------------
@@ -178,17 +199,10 @@ void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) 
             drop_joined_end(relations, near, true);
         }
     }
-    SketchEntityId made{};
-    record_sketch_edit(state, id, "add arc", [&](sketch::Sketch& s) {
-        made = sketch::add_entity(s, {*arc, false, false});
-        sketch::apply_snap_relations(s, relations, {made});
-        if (join) {
-            sketch::add_constraint(s, sketch::Coincident{*join, {made, near}});
-            sketch::add_constraint(s, sketch::Tangent{join->entity, made});
-        }
-    });
-    const auto far_point = point_of(state, id, made, far);
-    if (!far_point) {
+    const DrawnPoint far_point =
+        undo_add_arc(state.part_history, state.part, id, arc->center, arc->start, arc->end, relations, join, near, far);
+    request_rebuild(state);
+    if (!far_point.found) {
         points.clear();
         mode.arc_chain.reset();
         return;
@@ -199,8 +213,8 @@ void arc_tool_click(AppState& state, const SketchId& id, const PointPick& pick) 
         mode.arc_chain.reset();
         return;
     }
-    points = {*far_point};
-    mode.arc_chain = ArcChain{chain_start, made};
+    points = {far_point.point};
+    mode.arc_chain = ArcChain{chain_start, far_point.entity};
 }
 
 // ---- Polyline ---------------------------------------------------------------------------------
@@ -241,50 +255,12 @@ void finish_polyline(AppState& state, const SketchId& id) {
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
-    if (points.size() < 2) return;
-    const bool returns = norm(points.front() - points.back()) <= 1e-7;
-    const bool closed = points.size() > 3 && returns;
-    record_sketch_edit(state, id, "add polyline", [&](sketch::Sketch& s) {
-        std::vector<SketchEntityId> lines;
-        if (returns && !closed) {
-            // There and back again: two lines joined at the turn only, never into a loop.
-            lines = sketch::entities_from_segments(s, {points[0], points[1]});
-            const auto back = sketch::entities_from_segments(s, {points[1], points[2]});
-            lines.insert(lines.end(), back.begin(), back.end());
-            if (lines.size() == 2)
-                sketch::add_constraint(
-                    s, sketch::Coincident{{lines[0], PointRoleKind::End}, {lines[1], PointRoleKind::Start}});
-        } else {
-            lines = sketch::entities_from_segments(s, points);
-        }
-        if (lines.empty()) return;
-        if (!picks.empty() && picks[0].pick && picks[0].pick->role && picks[0].pick->entity &&
-            s.entities.contains(*picks[0].pick->entity))
-            sketch::add_constraint(s, sketch::Coincident{{lines[0], PointRoleKind::Start},
-                                                         {*picks[0].pick->entity, *picks[0].pick->role}});
-        for (std::size_t i = 1; i < picks.size() && i - 1 < lines.size(); ++i) {
-            const SketchEntityId line = lines[i - 1];
-            const bool first_line = i == 1;
-            const bool closing_line = closed && i - 1 == lines.size() - 1;
-            std::vector<SnapRelation> relations;
-            for (const SnapRelation& rel : picks[i].relations) {
-                if (std::holds_alternative<sketch::snap::TangentTo>(rel)) {
-                    relations.push_back(rel);
-                    continue;
-                }
-                if (ties(rel, PointRoleKind::Start)) {
-                    if (std::holds_alternative<sketch::snap::AtPoint>(rel) || !first_line) continue;
-                }
-                if (ties(rel, PointRoleKind::End) && closing_line) continue;
-                if (auto* axis = std::get_if<sketch::snap::LineAxis>(&rel);
-                    axis && closing_line && picks.size() > 1 && start_held_on_origin(picks[i], s, axis->axis) &&
-                    start_held_on_origin(picks[1], s, axis->axis))
-                    continue;
-                relations.push_back(rel);
-            }
-            sketch::apply_snap_relations(s, relations, {line});
-        }
-    });
+    // A sketch deleted under the tool leaves nothing to add to: no step.
+    if (points.size() < 2 || !tool_sketch(state, id)) return;
+    // Closing needs two segments: a polyline straight back to its start stays open.
+    const bool closed = points.size() > 3 && norm(points.front() - points.back()) <= 1e-7;
+    undo_add_polyline(state.part_history, state.part, id, points, picks, closed, polyline_segment_inferences);
+    request_rebuild(state);
 }
 
 // ---- Spline -----------------------------------------------------------------------------------
@@ -305,10 +281,10 @@ void finish_spline(AppState& state, const SketchId& id, std::optional<SketchPoin
         stored = std::move(points);
         return;
     }
+    if (!tool_sketch(state, id)) return;
     if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
-    record_sketch_edit(state, id, "add spline", [&](sketch::Sketch& s) {
-        sketch::add_entity(s, {sketch::Spline{points}, false, false});
-    });
+    undo_add_spline(state.part_history, state.part, id, std::move(points));
+    request_rebuild(state);
 }
 
 void finish_multi_click_tool(AppState& state, const SketchId& sketch) {

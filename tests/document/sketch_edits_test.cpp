@@ -281,6 +281,97 @@ TEST(SketchEdits, PolylineOfNoLinesChangesAndMarksNothingButIsAStep) {
     EXPECT_EQ(stack.undo_entries.size(), 1u);
 }
 
+// The relations an edit added to Sketch1, in id order.
+std::vector<sketch::Constraint> added_relations(const Document& before, Fixture& f) {
+    std::vector<sketch::Constraint> out;
+    for (const auto& [id, c] : f.sk().constraints)
+        if (!before.sketches.at(f.s1).sketch.constraints.contains(id)) out.push_back(c);
+    return out;
+}
+
+std::size_t count_coincident(const std::vector<sketch::Constraint>& relations) {
+    return static_cast<std::size_t>(std::count_if(relations.begin(), relations.end(), [](const sketch::Constraint& c) {
+        return std::holds_alternative<sketch::Coincident>(c);
+    }));
+}
+
+TEST(SketchEdits, PolylineBackOnItsStartIsJoinedAtItsTurnsOnly) {
+    struct Case {
+        std::vector<Vec2> points;
+        bool closed;
+        std::size_t lines, joins;
+    };
+    const Case cases[] = {
+        {{{20, 0}, {25, 0}, {20, 0}}, false, 2, 1},  // there and back: never a loop of no area
+        {{{20, 0}, {25, 0}, {25, 5}, {20, 0}}, true, 3, 3},
+        {{{20, 0}, {25, 0}, {25, 5}}, false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        Fixture f;
+        PartUndoStack stack;
+        const Document before = f.doc;
+        const std::vector<sketch::SnapResult> records(c.points.size());
+        undo_add_polyline(stack, f.doc, f.s1, c.points, records, c.closed, apply_records);
+        EXPECT_EQ(f.sk().entities.size(), before.sketches.at(f.s1).sketch.entities.size() + c.lines);
+        EXPECT_EQ(count_coincident(added_relations(before, f)), c.joins);
+    }
+}
+
+TEST(SketchEdits, SlotAndPolygonHoldTheirClickedPoints) {
+    // The slot's first click is its first arc's centre: the centerline's start is held there and
+    // the slot keeps the place it was drawn at.
+    Fixture f;
+    PartUndoStack stack;
+    Document before = f.doc;
+    const PointRef origin{f.sk().origin, PointRoleKind::Position};
+    undo_add_polygon_or_slot(stack, f.doc, f.s1, SlotShape{2, SlotOrientation::Horizontal}, {0, 0}, {10, 0}, origin,
+                             std::nullopt);
+    SketchEntityId centerline{};
+    for (const auto& [id, e] : f.sk().entities)
+        if (!before.sketches.at(f.s1).sketch.entities.contains(id) && e.construction) centerline = id;
+    ASSERT_TRUE(f.sk().entities.contains(centerline));
+    EXPECT_EQ(std::get<sketch::Line>(f.sk().entities.at(centerline).geo), (sketch::Line{{0, 0}, {10, 0}}));
+    std::vector<sketch::Constraint> added = added_relations(before, f);
+    const sketch::Constraint held = sketch::Coincident{{centerline, PointRoleKind::Start}, origin};
+    const sketch::Constraint level =
+        sketch::Horizontal{{centerline, PointRoleKind::Start}, {centerline, PointRoleKind::End}};
+    EXPECT_NE(std::find(added.begin(), added.end(), held), added.end());
+    EXPECT_NE(std::find(added.begin(), added.end(), level), added.end());
+
+    // The polygon's first click is its centre, the second its first vertex.
+    before = f.doc;
+    undo_add_polygon_or_slot(stack, f.doc, f.s1, PolygonShape{4}, {0, 10}, {3, 10}, PointRef{f.v, PointRoleKind::End},
+                             std::nullopt);
+    added = added_relations(before, f);
+    bool centred = false;
+    for (const sketch::Constraint& c : added) {
+        const auto* co = std::get_if<sketch::Coincident>(&c);
+        centred |= co && co->a.role == PointRoleKind::Center && co->b == PointRef{f.v, PointRoleKind::End};
+    }
+    EXPECT_TRUE(centred);
+}
+
+TEST(SketchEdits, MidpointLineAlignedWithTheOriginAtItsStartIsAlignedAtItsEnd) {
+    using sketch::NewPointRef;
+    using sketch::SnapAxis;
+    Fixture f;
+    PartUndoStack stack;
+    const Document before = f.doc;
+    const SnapTemplate level = {
+        sketch::snap::LineAxis{SnapAxis::Horizontal},
+        sketch::snap::OriginAxis{NewPointRef::role(PointRoleKind::Start), SnapAxis::Horizontal}};
+    undo_add_sketch_geometry(stack, f.doc, f.s1, TwoPointShape::MidpointLine, {40, 0}, {42, 0}, 0.1, level);
+    const SketchEntityId line = added_entity(before, f);
+    const PointRef origin{f.sk().origin, PointRoleKind::Position};
+    std::size_t aligned_ends = 0;
+    for (const sketch::Constraint& c : added_relations(before, f)) {
+        const auto* h = std::get_if<sketch::Horizontal>(&c);
+        if (h && h->a == origin && h->b.entity == line) ++aligned_ends;
+    }
+    EXPECT_EQ(aligned_ends, 2u);
+}
+
 TEST(SketchEdits, CornerAndMirrorSlotsHoldTheResultOrTheErrorText) {
     Fixture f;
     PartUndoStack stack;

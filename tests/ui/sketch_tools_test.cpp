@@ -141,6 +141,20 @@ TEST_F(ToolsTest, CenterRectangleOnAnExistingPointUsesIt) {
     EXPECT_EQ(sk().constraints.size(), 13u);
 }
 
+// The slot's clicks are its arc centres: one drawn from the origin is held there by its
+// centerline and stays where it was drawn.
+TEST_F(ToolsTest, SlotFromTheOriginIsHeldByItsCenterline) {
+    state.sketch_mode.slot_width = 4;
+    use(SketchTool::Slot);
+    clicks({{0, 0}, {10, 0}});
+    EXPECT_EQ(shapes(), (Shapes{"Arc (0.000,0.000)(0.000,2.000)(0.000,-2.000)",
+                                "Arc (10.000,0.000)(10.000,-2.000)(10.000,2.000)", "Line (0.000,-2.000)(10.000,-2.000)",
+                                "Line (0.000,0.000)(10.000,0.000) c", "Line (0.000,2.000)(10.000,2.000)"}));
+    const SketchEntityId centerline = line_from({0, 0});
+    EXPECT_TRUE(has(sketch::Coincident{{centerline, PointRoleKind::Start}, {sk().origin, PointRoleKind::Position}}));
+    EXPECT_EQ(steps(), 1u);
+}
+
 TEST_F(ToolsTest, RefusedClicksKeepTheGoodOnesAndChangeNothing) {
     struct Case {
         SketchTool tool;
@@ -350,6 +364,22 @@ TEST_F(ToolsTest, PolylineKeepsTheSnapsOfItsVertices) {
     EXPECT_EQ(relations(0), 2u);
     EXPECT_TRUE(has(sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}}));
     EXPECT_TRUE(has(sketch::Vertical{{b, PointRoleKind::Start}, {b, PointRoleKind::End}}));
+}
+
+// Points placed in a sketch that was then deleted (by undo, say) make no step when finished.
+TEST_F(ToolsTest, FinishingIntoADeletedSketchRecordsNothing) {
+    for (SketchTool tool : {SketchTool::Polyline, SketchTool::Spline}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        reset();
+        use(tool);
+        clicks({{1, 1}, {10, 1}, {10, 7}}, true);
+        SketchNode node = state.part.sketches.at(id);
+        state.part.sketches.erase(id);
+        finish_multi_click_tool(state, id);
+        EXPECT_EQ(steps(), 0u);
+        EXPECT_TRUE(pending_points(state).empty());
+        state.part.sketches.emplace(id, std::move(node));
+    }
 }
 
 TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {

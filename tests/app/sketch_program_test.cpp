@@ -18,6 +18,8 @@
 
 #include "document/document.h"
 #include "file_io/part_file.h"
+#include "json/io.h"
+#include "json/value.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +53,13 @@ Document saved_part(QaRun& qa) {
     auto part = load_part_file(saved["file_path"].get<std::string>());
     EXPECT_TRUE(part) << part.error().to_string();
     return part ? std::move(*part) : Document{};
+}
+
+// A value in its file form, for failure messages that can be read.
+template <class T>
+std::string file_text(const T& value) {
+    auto json = json::to_value(value);
+    return json ? json::to_compact_text(*json) : std::string("(no file form)");
 }
 
 const SketchNode* sketch_named(const Document& part, const std::string& name) {
@@ -108,6 +117,9 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     ASSERT_TRUE(save_part_file(new_part_document("Plate"), fixture));
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    // A small window draws fast enough under software rendering that the two clicks of a double
+    // click stay well inside the multi-click delay, even on a busy machine.
+    ok(qa, "resize", {{"width", 800}, {"height", 600}});
 
     // Top in the tree, then Sketch: Sketch1 opens on it.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Top"}});
@@ -124,7 +136,7 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     Document part = saved_part(qa);
     const SketchNode* node = sketch_named(part, "Sketch1");
     ASSERT_TRUE(node) << "no Sketch1 among " << part.sketches.size() << " sketches";
-    EXPECT_EQ(node->plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+    EXPECT_TRUE(node->plane == PlaneRef(plane_ref::Reference{RefPlane::XY})) << file_text(node->plane);
     // The origin point and four lines; four corners, two horizontal and two vertical sides, and
     // the first corner held on the origin.
     EXPECT_EQ(entity_kinds(node->sketch), (std::map<std::string, int>{{"Line", 4}, {"Point", 1}}));
@@ -178,18 +190,21 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     for (const sketch::Line& l : lines(dragged))
         square += std::abs(l.start[0] - l.end[0]) < 1e-6 || std::abs(l.start[1] - l.end[1]) < 1e-6;
     EXPECT_EQ(square, 6) << "every line still horizontal or vertical";
-    EXPECT_EQ(dragged.constraints, drawn.constraints) << "a drag adds and removes no relation";
-    EXPECT_EQ(only_circle(dragged), circle) << "what the rectangle does not touch stays put";
+    EXPECT_TRUE(dragged.constraints == drawn.constraints)
+        << "a drag adds and removes no relation: " << file_text(dragged.constraints);
+    EXPECT_TRUE(only_circle(dragged) == circle) << "what the rectangle does not touch stays put";
 
     // The whole drag is one undo step: one Undo puts every corner back, Redo moves it again.
     ok(qa, "command", {{"name", "Undo"}});
     part = saved_part(qa);
-    ASSERT_TRUE(sketch_named(part, "Sketch1"));
-    EXPECT_EQ(sketch_named(part, "Sketch1")->sketch.entities, drawn.entities);
+    node = sketch_named(part, "Sketch1");
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->sketch.entities == drawn.entities) << file_text(node->sketch.entities);
     ok(qa, "command", {{"name", "Redo"}});
     part = saved_part(qa);
-    ASSERT_TRUE(sketch_named(part, "Sketch1"));
-    EXPECT_EQ(sketch_named(part, "Sketch1")->sketch.entities, dragged.entities);
+    node = sketch_named(part, "Sketch1");
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->sketch.entities == dragged.entities) << file_text(node->sketch.entities);
 
     // Exit Sketch, save, and open the file again: the program reads Sketch1 back on Top, and
     // saves it back unchanged.
@@ -205,9 +220,9 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     node = sketch_named(part, "Sketch1");
     ASSERT_TRUE(node);
     EXPECT_EQ(part.sketches.size(), 1u);
-    EXPECT_EQ(node->plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
-    EXPECT_EQ(node->sketch.entities, dragged.entities);
-    EXPECT_EQ(node->sketch.constraints, dragged.constraints);
+    EXPECT_TRUE(node->plane == PlaneRef(plane_ref::Reference{RefPlane::XY})) << file_text(node->plane);
+    EXPECT_TRUE(node->sketch.entities == dragged.entities) << file_text(node->sketch.entities);
+    EXPECT_TRUE(node->sketch.constraints == dragged.constraints) << file_text(node->sketch.constraints);
 
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <map>
 #include <optional>
 #include <string>
@@ -123,16 +124,22 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
 
     // Top in the tree, then Sketch: Sketch1 opens on it.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Top"}});
-    Json state = ok(qa, "state");
+    const Json state = ok(qa, "state");
     ASSERT_EQ(state["data"]["selection"]["items"], Json::array({"ReferencePlane { plane: XY }"})) << state.dump(2);
-    ok(qa, "command", {{"name", "Sketch"}});
-    state = ok(qa, "state");
-    ASSERT_EQ(state["mode"], "SketchEdit") << state.dump(2);
+    const Json entered = ok(qa, "command", {{"name", "Sketch"}});
+    ASSERT_EQ(entered["mode"], "SketchEdit") << entered.dump(2);
+    // The view turns to look straight down onto Top.
+    EXPECT_EQ(entered["camera"]["projection"], "Orthographic");
+    EXPECT_NEAR(entered["camera"]["pitch"].get<double>(), std::numbers::pi / 2, 1e-9);
+    // Every answer carries the count of document changes: each shape and the drag are one each.
+    const std::uint64_t edits = entered["edit_counter"].get<std::uint64_t>();
+    const auto edits_since = [&](const Json& answer) { return answer["edit_counter"].get<std::uint64_t>() - edits; };
 
     // A corner rectangle from the origin to (40, 25).
     ok(qa, "command", {{"name", "Rect"}});
     const Json at_origin = pick(qa, 0, 0);
     const Json at_corner = pick(qa, 40, 25);
+    EXPECT_EQ(edits_since(at_corner), 1u);
     Document part = saved_part(qa);
     const SketchNode* node = sketch_named(part, "Sketch1");
     ASSERT_TRUE(node) << "no Sketch1 among " << part.sketches.size() << " sketches";
@@ -151,13 +158,13 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     // click on its last point.
     ok(qa, "command", {{"name", "Circle"}});
     pick(qa, 75, 10);
-    pick(qa, 85, 10);
+    EXPECT_EQ(edits_since(pick(qa, 85, 10)), 2u);
     ok(qa, "command", {{"name", "Polyline"}});
     pick(qa, -70, -20);
     pick(qa, -40, -20);
-    pick(qa, -40, -45, 2);
+    EXPECT_EQ(edits_since(pick(qa, -40, -45, 2)), 3u);
     // The chain has ended: another click starts nothing.
-    pick(qa, -10, -45);
+    EXPECT_EQ(edits_since(pick(qa, -10, -45)), 3u);
     part = saved_part(qa);
     node = sketch_named(part, "Sketch1");
     ASSERT_TRUE(node);
@@ -175,7 +182,8 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     // The Select tool drags the far corner; the rectangle re-solves square to the axes with its
     // first corner still on the origin.
     ok(qa, "command", {{"name", "Select"}});
-    ok(qa, "drag_viewport", {{"x", 40.0}, {"y", 25.0}, {"z", 0.0}, {"dx", 30.0}, {"dy", -20.0}});
+    const Json drag = ok(qa, "drag_viewport", {{"x", 40.0}, {"y", 25.0}, {"z", 0.0}, {"dx", 30.0}, {"dy", -20.0}});
+    EXPECT_EQ(edits_since(drag), 4u) << "the drag is one change, whatever the frames in between";
     // Looking down onto Top, screen right is +x and screen up +y; the two clicks give the scale.
     const double mm_per_point = 40.0 / (at_corner["data"]["x"].get<double>() - at_origin["data"]["x"].get<double>());
     const Vec2 dropped{40 + 30 * mm_per_point, 25 + 20 * mm_per_point};
@@ -206,16 +214,16 @@ TEST(SketchProgram, DrawDragExitSaveReopen) {
     ASSERT_TRUE(node);
     EXPECT_TRUE(node->sketch.entities == dragged.entities) << file_text(node->sketch.entities);
 
-    // Exit Sketch, save, and open the file again: the program reads Sketch1 back on Top, and
-    // saves it back unchanged.
-    ok(qa, "command", {{"name", "Exit Sketch"}});
-    state = ok(qa, "state");
-    EXPECT_EQ(state["mode"], "Part");
-    const Json saved = ok(qa, "save");
-    ok(qa, "open", {{"path", saved["file_path"]}, {"discard", true}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    state = ok(qa, "state");
-    EXPECT_EQ(state["dirty"], false);
+    // Exit Sketch, save, and open the file again. Opening the open tab's own file would only
+    // switch to that tab, so the tab moves to a copy first and the file is read into a tab of its
+    // own; saved from there, it holds Sketch1 on Top unchanged.
+    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "save_as", {{"path", (qa.dir() / "copy.cadpart").string()}});
+    const Json opened = ok(qa, "open", {{"path", saved}, {"discard", true}});
+    EXPECT_EQ(opened["file_path"], saved);
+    EXPECT_EQ(opened["dirty"], false);
+    EXPECT_EQ(opened["edit_counter"], 0) << "a tab freshly read from the file: " << opened.dump(2);
     part = saved_part(qa);
     node = sketch_named(part, "Sketch1");
     ASSERT_TRUE(node);

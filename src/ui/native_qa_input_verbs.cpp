@@ -105,11 +105,13 @@ T* request_as(QaVerbContext& cx) {
 // ---- injections
 
 QaStep qa_inject_click(NativeQaChannel& channel, QaActiveCommand& command, Pos2 pos, PointerButton button,
-                       Modifiers modifiers) {
+                       Modifiers modifiers, int clicks) {
     begin_injection(channel, true);
-    auto [down, up] = pointer_click_batches(pos, button, modifiers);
-    channel.input.queue.push_back(std::move(down));
-    channel.input.queue.push_back(std::move(up));
+    for (int i = 0; i < clicks; ++i) {
+        auto [down, up] = pointer_click_batches(pos, button, modifiers);
+        channel.input.queue.push_back(std::move(down));
+        channel.input.queue.push_back(std::move(up));
+    }
     channel.input.queue.push_back(pointer_gone());
     auto& data = command.outcome.data;
     if (!data || !data->is_object()) data = json::JsonValue::object();
@@ -186,7 +188,7 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});
-    return qa_inject_click(cx.channel, cx.command, p->pos, PointerButton::Primary, request.modifiers);
+    return qa_inject_click(cx.channel, cx.command, p->pos, PointerButton::Primary, request.modifiers, request.clicks);
 }
 
 std::expected<QaStep, std::string> qa_hover_world_in(QaVerbContext& cx, const UiQaBounds& viewport,

@@ -34,10 +34,11 @@ inline constexpr std::string_view kQaNoAccessTreeText = "the accessibility tree 
 // Each resets the click tracking (a click is expected only of qa_inject_click), marks that this
 // command delivered input, and answers `AwaitInput { Settle { Finish } }`.
 
-// Three batches: moved and pressed, released (both with the modifiers), pointer gone. Writes the
-// position into the command's data as "x" and "y", keeping an object's other keys.
+// Three batches: moved and pressed, released (both with the modifiers), pointer gone; a double
+// click (`clicks` 2) queues the pressed and released pair twice before the pointer goes. Writes
+// the position into the command's data as "x" and "y", keeping an object's other keys.
 QaStep qa_inject_click(NativeQaChannel& channel, QaActiveCommand& command, Pos2 pos, PointerButton button,
-                       Modifiers modifiers);
+                       Modifiers modifiers, int clicks = 1);
 // Seven primary-button batches: pressed at the start, moved a quarter of (dx, dy) at a time,
 // released at the end, pointer gone.
 QaStep qa_inject_drag(NativeQaChannel& channel, Pos2 start, float dx, float dy);

@@ -45,7 +45,7 @@ constexpr std::array<std::string_view, 1> kNameKeys{"name"};
 constexpr std::array<std::string_view, 2> kDeltaKeys{"dx", "dy"};
 constexpr std::array<std::string_view, 1> kNotchKeys{"notches"};
 constexpr std::array<std::string_view, 5> kClickKeys{"role", "name", "value", "button", "row"};
-constexpr std::array<std::string_view, 4> kPickKeys{"x", "y", "z", "modifiers"};
+constexpr std::array<std::string_view, 5> kPickKeys{"x", "y", "z", "modifiers", "clicks"};
 constexpr std::array<std::string_view, 3> kPointKeys{"x", "y", "z"};
 constexpr std::array<std::string_view, 5> kDragKeys{"x", "y", "z", "dx", "dy"};
 constexpr std::array<std::string_view, 2> kDrawingKeys{"x_mm", "y_mm"};
@@ -200,7 +200,15 @@ Parsed parse_pick_world(std::string_view verb, const JsonValue& args) {
     if (!point) return failed(point);
     auto mods = modifiers_arg(verb, args);
     if (!mods) return failed(mods);
-    return qa::PickWorld{*point, *mods};
+    qa::PickWorld pick{*point, *mods};
+    // A double click must land within the toolkit's multi-click delay, which two commands in a
+    // row cannot promise.
+    if (const JsonValue* v = qa_arg(args, "clicks"); v && !v->is_null()) {
+        if (!v->is_number_unsigned() || v->get<std::uint64_t>() < 1 || v->get<std::uint64_t>() > 2)
+            return std::unexpected(fmt::format("{}: clicks must be 1 or 2", verb));
+        pick.clicks = static_cast<std::uint8_t>(v->get<std::uint64_t>());
+    }
+    return pick;
 }
 
 Parsed parse_hover_world(std::string_view verb, const JsonValue& args) {

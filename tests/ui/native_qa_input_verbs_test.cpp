@@ -350,6 +350,17 @@ TEST_F(QaInputVerbs, PickAndHoverWriteWhereTheyWent) {
     EXPECT_EQ(queue()[0].modifiers, ctrl);
     EXPECT_EQ(event_as<PointerButtonEvent>(queue()[0], 1).modifiers, ctrl);
 
+    // A double click: two press and release pairs on consecutive frames, then the pointer goes.
+    queue().clear();
+    ASSERT_TRUE(qa_pick_world_in(cx, kViewport, {.point = point, .modifiers = {}, .clicks = 2}).has_value());
+    ASSERT_EQ(queue().size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& button = event_as<PointerButtonEvent>(queue()[i], i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(button.pressed, i % 2 == 0) << i;
+        EXPECT_EQ(button.pos, p->pos) << i;
+    }
+    EXPECT_TRUE(std::holds_alternative<PointerGoneEvent>(queue()[4].events[0]));
+
     queue().clear();
     command.outcome.data.reset();
     ASSERT_TRUE(qa_hover_world_in(cx, kViewport, {.point = point}).has_value());

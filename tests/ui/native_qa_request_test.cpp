@@ -213,6 +213,19 @@ TEST(QaCommandFile, VerbArguments) {
         {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "modifiers": null})"),
          "ok: PickWorld { point: [0.0, 0.0, 0.0], modifiers: Modifiers { alt: false, ctrl: false, shift: false, "
          "mac_cmd: false, command: false } }"},
+        // A double click; anything but 1 or 2 clicks is refused, and null is one click.
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 2})"),
+         "ok: PickWorld { point: [0.0, 0.0, 0.0], modifiers: Modifiers { alt: false, ctrl: false, shift: false, "
+         "mac_cmd: false, command: false }, clicks: 2 }"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": null})"),
+         "ok: PickWorld { point: [0.0, 0.0, 0.0], modifiers: Modifiers { alt: false, ctrl: false, shift: false, "
+         "mac_cmd: false, command: false } }"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 3})"), "error: pick_world: clicks must be 1 or 2"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 0})"), "error: pick_world: clicks must be 1 or 2"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "clicks": 2.0})"),
+         "error: pick_world: clicks must be 1 or 2"},
+        {command("pick_world", R"({"x": 0, "y": 0, "z": 0, "click": 2})"),
+         "error: pick_world: unexpected arg \"click\" (allowed: x, y, z, modifiers, clicks)"},
         // The point is read before the modifiers are looked at.
         {command("pick_world", R"({"modifiers": "x"})"), "error: pick_world: missing required arg 'x'"},
         {command("hover_world", R"({"x": 1, "y": 1, "z": 1e300})"), "ok: HoverWorld { point: [1.0, 1.0, 1e300] }"},

@@ -156,12 +156,16 @@ TEST(FeatureTreeProgram, RollbackHideDeleteUndoSaveReopen) {
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), full, 1e-6 * full);
 
-    // Saved and opened again: the features and the hidden planes read back.
+    // Saved and opened again: the features and the hidden planes read back. Opening the open
+    // tab's own file would only switch to that tab, so the tab moves to a copy first and the file
+    // is read into a tab of its own.
     Json saved = qa.call("save");
     ASSERT_EQ(saved["ok"], true) << saved.dump(2);
     const std::string path = saved["file_path"];
+    ASSERT_EQ(qa.call("save_as", {{"path", (qa.dir() / "copy.cadpart").string()}})["ok"], true);
     Json opened = qa.call("open", {{"path", path}, {"discard", true}});
     ASSERT_EQ(opened["ok"], true) << opened.dump(2);
+    EXPECT_EQ(opened["edit_counter"], 0) << "a tab freshly read from the file: " << opened.dump(2);
     state = settled_state(qa);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1", "Bore1"}));
     EXPECT_EQ(state["data"]["viewport"]["overlays"]["standard_planes"]["top"], false);

@@ -16,10 +16,9 @@ using cad::operator-;
 
 namespace {
 
-
-// STAND-IN: offset_session_preview (modify)
+// STAND-IN: the offset and transform sessions arrive with the modify tools; until their state
+// exists there is no preview to frame.
 std::vector<sketch::EntityGeo> offset_session_preview(const AppState&) { return {}; }
-// STAND-IN: transform_session_preview (modify)
 std::vector<sketch::EntityGeo> transform_session_preview(const AppState&) { return {}; }
 
 bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }

@@ -15,11 +15,10 @@ namespace cad::ui {
 
 namespace {
 
-// STAND-IN: transform_session_prompt (modify)
+// STAND-IN: the transform and offset sessions and the Extend hover arrive with the modify tools;
+// until their state exists none of them is ever under way.
 std::optional<std::string> transform_session_prompt(const AppState&) { return std::nullopt; }
-// STAND-IN: offset_session_running (modify)
 bool offset_session_running(const AppState&) { return false; }
-// STAND-IN: extend_hover_present (modify)
 bool extend_hover_present(const AppState&) { return false; }
 
 // The texts of a tool before and after its first click.

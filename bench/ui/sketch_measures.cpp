@@ -1,6 +1,7 @@
 // What the sketch measures cost over a large sketch: the size and the outline points of every
 // entity of a 2,000-entity sketch (lines, circles, arcs, ellipses and splines in turn), and the
-// fit points of a long polyline in progress.
+// fit points of a long polyline in progress; and a frame's worth of screen directions, one per
+// entity, as marks laid out along entities ask for them.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,22 @@ void BM_sketch_measures(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_sketch_measures)->ArgName("entities")->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_screen_directions(benchmark::State& st) {
+    const auto count = static_cast<int>(st.range(0));
+    AppState state = bench_app_state();
+    state.camera.distance = 600;
+    const Rect view{{0, 0}, {1600, 900}};
+    const Plane frame = Plane::xy();
+    for (auto _ : st) {
+        float total = 0;
+        for (int i = 0; i < count; ++i) {
+            if (auto v = screen_direction_at(state, view, frame, 0.1 * i, 0.05 * i, 0.6, 0.8)) total += v->x;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_screen_directions)->ArgName("points")->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cad::ui

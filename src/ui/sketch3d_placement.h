@@ -38,8 +38,8 @@ std::optional<Sketch3dHover> sketch3d_point_under_pointer(const Camera& camera, 
 
 // What the tool panel asked for this frame.
 struct Sketch3dPanelResult {
-    std::optional<Sketch3dTool> tool;
-    std::optional<sketch::ActivePlane> plane;
+    std::optional<Sketch3dTool> tool{};
+    std::optional<sketch::ActivePlane> plane{};
     bool cancel = false;
     bool exit = false;
 };

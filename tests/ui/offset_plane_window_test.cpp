@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/history.h"
 #include "support/temp_dir.h"
 #include "ui/sketch_commands.h"
 #include "ui/test_context.h"

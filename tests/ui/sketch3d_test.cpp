@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app_fixture.h"
+#include "support/temp_dir.h"
 #include "document/history.h"
 #include "support/top_view_camera.h"
 #include "ui/sketch3d_input.h"
@@ -61,7 +62,7 @@ TEST(Sketch3dPlacement, TheRayMeetsEachWorkingPlaneOrRunsAlongIt) {
 
 // A sketch point or line end within 8 points wins over the plane, with its own height.
 TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
-    const Camera camera = test::two_mm_top_view({0, 0, 0});
+    const Camera camera = cad::test::two_mm_top_view({0, 0, 0});
     sketch::Sketch3d sk;
     sk.entities[SketchEntityId::new_id()] = sketch::Point3d{{40, 20, 7}};
     sk.entities[SketchEntityId::new_id()] = sketch::Line3d{{-60, -60, 0}, {-20, -60, 3}};
@@ -70,10 +71,10 @@ TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
     auto pick = [&](Pos2 pointer) { return sketch3d_point_under_pointer(camera, kView, pointer, sk); };
 
     // The plane under the pointer: 2 mm per point from the view's centre.
-    const auto plane = pick({125, 90});
+    const auto plane = pick({150, 60});
     ASSERT_TRUE(plane);
     EXPECT_EQ(plane->snap, Sketch3dSnap::Plane);
-    expect_point(plane->point, {50, 20, 0}, "the XY plane under the pointer");
+    expect_point(plane->point, {100, 80, 0}, "the XY plane under the pointer");
 
     // 3 points from the sketch point (6 mm): its own coordinates, height included.
     const auto snapped = pick(at({40, 20, 7}) + Pos2{3, 0});
@@ -91,14 +92,14 @@ TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
 
     // Seen from above, the XZ plane is edge-on: no point unless something snaps.
     sk.active_plane = ActivePlane::XZ;
-    EXPECT_FALSE(pick({125, 90})) << "the ray runs along the working plane";
+    EXPECT_FALSE(pick({150, 60})) << "the ray runs along the working plane";
     EXPECT_TRUE(pick(at({40, 20, 7})));
 }
 
 class Sketch3dClicks : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.camera = test::two_mm_top_view({0, 0, 0});
+        state.camera = cad::test::two_mm_top_view({0, 0, 0});
         sketch = cmd_new_3d_sketch(state).value();
         steps_before = state.part_history.undo_entries.size();
     }
@@ -117,7 +118,7 @@ protected:
     }
     Sketch3dModeState& input() { return state.sketch_mode.sketch3d; }
 
-    test::TempDir dir;
+    cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     SketchId sketch;
     std::size_t steps_before = 0;
@@ -269,9 +270,9 @@ TEST(Sketch3dOverlay, PointsAndLinesOnlyWhereTheyProject) {
 // Outside 3D sketch mode a shown 3D sketch is painted with the other sketches; a hidden one, or
 // every one while sketches are switched off, is not. The edited one paints itself, not twice.
 TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
-    test::TempDir dir;
+    cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = test::two_mm_top_view({0, 0, 0});
+    state.camera = cad::test::two_mm_top_view({0, 0, 0});
     const SketchId shown = *cmd_new_3d_sketch(state);
     state.part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] = sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
     state.part.sketches_3d.at(shown).visible = true;

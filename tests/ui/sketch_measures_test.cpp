@@ -8,8 +8,12 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/normal_to.h"
+#include "ui/sketch_commands.h"
 #include "ui/sketch_measures.h"
+#include "ui/zoom_fit.h"
 
 namespace cad::ui {
 namespace {
@@ -23,7 +27,7 @@ void expect_near(const Vec2& got, const Vec2& want, const char* what) {
 }
 
 TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
-    test::TempDir dir;
+    cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     EXPECT_TRUE(sketch_fit_points(state).empty()) << "nothing in progress";
 
@@ -39,6 +43,27 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     m.conic_points = {{8, 0}, {-inf, 1}};
     const std::vector<Vec2> want{{1e308, 1e308}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}};
     EXPECT_EQ(sketch_fit_points(state), want);
+}
+
+// Zoom to fit frames the input in progress, placed on the sketch's plane.
+TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    ASSERT_TRUE(cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{RefPlane::XZ}));
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    state.first_point = SketchPoint{300, 40};
+    state.sketch_mode.spline_points = {{-100, -20}};
+    const FitBox box = visible_model_box(state);
+    ASSERT_TRUE(box.valid());
+    const std::optional<Plane> plane = sketch_plane_frame(state, *state.active_sketch);
+    ASSERT_TRUE(plane);
+    for (const Vec2& uv : {Vec2{300, 40}, Vec2{-100, -20}}) {
+        const Vec3 p = plane->to_3d(uv);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(box.min[i], p[i] + 1e-9) << uv[0] << " axis " << i;
+            EXPECT_GE(box.max[i], p[i] - 1e-9) << uv[0] << " axis " << i;
+        }
+    }
 }
 
 TEST(SketchMeasures, CirclesAndArcsOutlineEvenly) {
@@ -88,9 +113,9 @@ TEST(SketchMeasures, EntitySizeByKind) {
 }
 
 TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {
-    test::TempDir dir;
+    cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = test::two_mm_top_view({0, 0, 0});
+    state.camera = cad::test::two_mm_top_view({0, 0, 0});
     const Rect view{{0, 0}, {200, 200}};
 
     // From above, +X of the XY plane runs right on screen and +Y up; the step is 1% of the

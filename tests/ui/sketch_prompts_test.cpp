@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "support/temp_dir.h"
 #include "document/history.h"
 #include "ui/sketch_prompts.h"
 #include "ui/status_bar.h"
@@ -15,7 +16,7 @@ namespace {
 
 class SketchPrompts : public ::testing::Test {
 protected:
-    test::TempDir dir;
+    cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
 };
 

@@ -360,6 +360,11 @@ std::optional<SketchEntityId> undo_add_3d_line(PartUndoStack& stack, Document& d
 
 std::optional<SketchEntityId> undo_add_3d_point(PartUndoStack& stack, Document& document, const SketchId& sketch,
                                                 const Vec3& position) {
+    // As for lines: a refused point must not leave an empty step behind.
+    const Sketch3dNode* node = find_sketch_3d(document, sketch);
+    if (!node) return std::nullopt;
+    auto scratch = node->sketch.entities;
+    if (!sketch::add_point_3d(scratch, position)) return std::nullopt;
     return record_undo_and_apply(stack, "add 3D point", document, [&](Document& d) -> std::optional<SketchEntityId> {
         Sketch3dNode* node = find_sketch_3d(d, sketch);
         if (!node) return std::nullopt;

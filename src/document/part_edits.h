@@ -154,6 +154,7 @@ SketchId undo_new_3d_sketch(PartUndoStack& stack, Document& document, std::strin
 // so an unknown sketch, a non-finite point or two coincident ends leave the history alone.
 std::optional<SketchEntityId> undo_add_3d_line(PartUndoStack& stack, Document& document, const SketchId& sketch,
                                                const Vec3& start, const Vec3& end);
+// The same for a point: none, recording nothing, for an unknown sketch or a non-finite point.
 std::optional<SketchEntityId> undo_add_3d_point(PartUndoStack& stack, Document& document, const SketchId& sketch,
                                                 const Vec3& position);
 // An absent name leaves the sketch's name as it is.

@@ -3,12 +3,10 @@
 #include <imgui.h>
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <string>
 
 #include "ui/app_state.h"
 #include "ui/sketch_commands.h"
+#include "ui/unit_field.h"
 #include "ui/widgets.h"
 #include "ui/windows_and_dialogs.h"
 
@@ -17,14 +15,6 @@ namespace cad::ui {
 namespace {
 
 constexpr std::array<const char*, 4> kBaseLabels{"XY", "YZ", "XZ", "Selected planar face"};
-
-std::optional<double> parse_distance(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -39,29 +29,45 @@ std::optional<PlaneRef> offset_plane_base_ref(const AppState& state, std::uint8_
     return std::nullopt;
 }
 
-void create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
+bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
+    // The face is looked up again at the click: the selection or the body may have changed
+    // since the button was drawn.
+    std::optional<PlaneRef> plane = offset_plane_base_ref(state, base);
+    if (!plane) {
+        state.status_text = "Select a planar face first";
+        return false;
+    }
     state.pending_commands.offset_plane_window_open = false;
     state.tool_memory.offset_plane_distance_mm = distance_mm;
-    if (auto plane = offset_plane_base_ref(state, base)) new_sketch_from_panel(state, std::move(*plane), distance_mm);
+    new_sketch_from_panel(state, std::move(*plane), distance_mm);
+    return true;
 }
 
 void offset_plane_window(UiContext& ctx, AppState& state) {
     PendingCommandState& pending = state.pending_commands;
-    std::string& distance_text = pending.offset_plane_distance_text;
+    double& distance = state.tool_memory.offset_plane_distance_mm;
     bool open = true;
     if (begin_chrome_window(ctx, "New Sketch on Offset Plane", 320.0f, open)) {
-        label(ctx, "Base plane");
+        const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
+        label(ctx, "Base plane:");
         for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
-            const bool usable = i < kOffsetBaseFace || offset_plane_base_ref(state, i).has_value();
-            if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable).clicked)
+            if (i > 0) ImGui::SameLine();
+            const bool usable = i < kOffsetBaseFace || face_usable;
+            // Sized to its text: a zero width would stretch the choice across the row.
+            const ImVec2 text = ImGui::CalcTextSize(kBaseLabels[i]);
+            if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable, Pos2{text.x, 0}).clicked)
                 pending.offset_plane_base = i;
         }
-        text_field(ctx, "Offset (mm)", distance_text);
-        const std::optional<double> distance = parse_distance(distance_text);
-        const bool base_ok = offset_plane_base_ref(state, pending.offset_plane_base).has_value();
-        if (button(ctx, "Create Sketch", distance.has_value() && base_ok).clicked) {
-            create_offset_plane_sketch(state, pending.offset_plane_base, *distance);
-        }
+        // The field carries its own label, so the accessible name and the visible one agree.
+        const UnitFieldOptions options{.units = state.part.units,
+                                       .decimals = 4,
+                                       .min_mm = -kOffsetPlaneLimitMm,
+                                       .max_mm = kOffsetPlaneLimitMm,
+                                       .width = 160.0f};
+        unit_field(ctx, "Offset distance", distance, options);
+        const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
+        if (button(ctx, "Create Sketch", can_create).clicked)
+            create_offset_plane_sketch(state, pending.offset_plane_base, distance);
         ImGui::SameLine();
         if (button(ctx, "Cancel").clicked) open = false;
     }

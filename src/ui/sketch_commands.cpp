@@ -207,7 +207,6 @@ void cmd_new_sketch_on_offset_plane(AppState& state) {
     const SelectionItem* face = first_face_item(state);
     state.pending_commands.offset_plane_base = face && face_item_plane(state, *face) ? 3 : 0;
     state.pending_commands.offset_plane_window_open = true;
-    state.pending_commands.offset_plane_distance_text = format_number(state.tool_memory.offset_plane_distance_mm);
 }
 
 void new_sketch_from_panel(AppState& state, PlaneRef base, double offset_mm) {
@@ -241,7 +240,9 @@ SketchId new_3d_sketch_now(AppState& state) {
 
 bool enter_3d_sketch(AppState& state, const SketchId& sketch) {
     if (!state.part.sketches_3d.contains(sketch)) return false;
-    // 3D sketch mode keeps no tool state of its own between frames yet: nothing to reset.
+    // A line waiting from an earlier visit to 3D sketch mode does not carry over.
+    state.sketch_mode.sketch3d.line_start.reset();
+    state.sketch_mode.sketch3d.hover.reset();
     state.editor_mode = EditorMode::Sketch3d;
     state.active_sketch = sketch;
     state.selection.assign(1, SelectionItem::sketch(sketch));

@@ -81,10 +81,9 @@ struct PendingCommandState {
     // Read only while a feature page is open.
     PagePickFacts page_pick;
     // The New Sketch on Offset Plane window: shown, and its base (0 XY, 1 YZ, 2 XZ, 3 the selected
-    // planar face) and its distance field's text, which starts from the tool memory's distance.
+    // planar face); its distance is the tool memory's.
     bool offset_plane_window_open = false;
     std::uint8_t offset_plane_base = 0;
-    std::string offset_plane_distance_text;
 };
 
 }  // namespace cad::ui

@@ -17,6 +17,7 @@
 #include "sketch/snap.h"
 #include "ui/app_command.h"
 #include "ui/geometry.h"
+#include "ui/sketch3d_state.h"
 
 namespace cad::ui {
 
@@ -161,6 +162,7 @@ struct SketchModeState {
     // (end of the annotation fields)
 
     // ---- 3D sketches and the tool prompts
+    Sketch3dModeState sketch3d;
     // (end of the 3D sketch fields)
 };
 

@@ -3,6 +3,7 @@
 #include "ui/app_state.h"
 #include "ui/normal_to.h"
 #include "ui/reference_planes.h"
+#include "ui/sketch3d_overlay.h"
 #include "ui/sketch_paint_curves.h"
 
 namespace cad::ui {
@@ -30,6 +31,13 @@ void draw_sketch_overlays(Painter& painter, const Rect& viewport, const AppState
         if (!plane) continue;
         const bool selected = selection_contains(SelectionItem::sketch(id), state.selection);
         paint_overlay_sketch(painter, state.camera, viewport, node.sketch, *plane, sketch_overlay_stroke(selected));
+    }
+    // Visible 3D sketches in model space; the one being edited paints itself with its input.
+    for (const auto& [id, node] : state.part.sketches_3d) {
+        if (!node.visible || (mode == EditorMode::Sketch3d && state.active_sketch == id)) continue;
+        const Stroke stroke = sketch_overlay_stroke(selection_contains(SelectionItem::sketch(id), state.selection));
+        draw_3d_sketch_overlay(painter, viewport, state.camera, node.sketch.entities,
+                               Sketch3dOverlayStyle{stroke.color, stroke.color, stroke.width});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/sketch_prompts.h"
 #include "ui/status_texts.h"
 
 namespace cad::ui {
@@ -177,6 +178,9 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     }
     if (state.editor_mode == EditorMode::Sketch3d) {
         lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
+    } else if (state.editor_mode == EditorMode::Sketch) {
+        // What the active sketch tool wants next.
+        lines.push_back({sketch_tool_prompt(state)});
     } else if (part_mode && state.hovered && state.hovered->kind != SelectionKind::None) {
         lines.push_back({"Hover: " + selection_entity_label(state.part, state.rebuild_result.bodies, *state.hovered)});
     }

@@ -19,6 +19,7 @@
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
+#include "ui/sketch3d_input.h"
 #include "ui/sketch_input.h"
 #include "ui/viewport_menus.h"
 #include "ui/widgets.h"
@@ -486,6 +487,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
         DrawListPainter painter(ctx, draw);
         sketch_input(ctx, painter, rect, response, state, *state.active_sketch);
+    }
+    // The 3D sketch being edited: its tool panel, the placing clicks and its drawing.
+    if (state.editor_mode == EditorMode::Sketch3d) {
+        DrawListPainter painter(ctx, draw);
+        sketch3d_input(ctx, painter, rect, response, state, escape);
     }
     if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
     {

@@ -129,10 +129,14 @@ Response checkbox(UiContext& ctx, std::string_view label, bool& value, bool enab
 }
 
 Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled) {
+    return selectable(ctx, label, selected, enabled, Pos2{0, 0});
+}
+
+Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled, Pos2 size) {
     const std::string text(label);
     honour_focus_request(ctx, ImGui::GetID(text.c_str()));
     begin_enabled(enabled);
-    const bool pressed = ImGui::Selectable(text.c_str(), selected);
+    const bool pressed = ImGui::Selectable(text.c_str(), selected, 0, ImVec2(size.x, size.y));
     end_enabled(enabled);
     Response r = last_item_response(ctx, enabled);
     r.clicked = enabled && (pressed || ctx.access().take_request(r.id, AccessAction::Click));

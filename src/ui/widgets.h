@@ -49,6 +49,8 @@ Response button(UiContext& ctx, std::string_view label, bool enabled = true);
 Response small_button(UiContext& ctx, std::string_view label, bool enabled = true);
 Response checkbox(UiContext& ctx, std::string_view label, bool& value, bool enabled = true);
 Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled = true);
+// The same at a fixed size in points (a zero axis takes the toolkit's own).
+Response selectable(UiContext& ctx, std::string_view label, bool selected, bool enabled, Pos2 size);
 // A single-line text field; `hint` is shown while it is empty. A set-value request replaces the
 // text and reports the field as changed.
 Response text_field(UiContext& ctx, std::string_view label, std::string& text, std::string_view hint = {},

@@ -9,6 +9,7 @@
 #include "ui/app_state.h"
 #include "ui/normal_to.h"
 #include "ui/pick_candidates.h"
+#include "ui/sketch_measures.h"
 
 namespace cad::ui {
 
@@ -153,6 +154,15 @@ FitBox visible_model_box(const AppState& state) {
     for (const auto& [id, node] : state.part.sketches) {
         const bool active = state.editor_mode == EditorMode::Sketch && state.active_sketch == id;
         if (active || (sketches_shown && node.visible)) add_sketch(box, state, id, node);
+        // Unfinished input and previews of the edited sketch are framed too.
+        if (active) {
+            if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
+                for (const Vec2& uv : sketch_fit_points(state)) {
+                    const Vec3 p = frame->to_3d(uv);
+                    if (finite3(p)) box.add(p);
+                }
+            }
+        }
     }
     for (const auto& [id, node] : state.part.sketches_3d) {
         const bool active = state.editor_mode == EditorMode::Sketch3d && state.active_sketch == id;

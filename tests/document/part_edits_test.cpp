@@ -322,15 +322,15 @@ TEST(PartEdits, SuppressionGoesToTheActiveConfigurationWhenThereIsOne) {
     EXPECT_TRUE(f.doc.configurations.at("C1").suppressed.contains(f.a));
 }
 
-TEST(PartEdits, ADegenerate3dLineRecordsNoStep) {
+TEST(PartEdits, ARefused3dLineOrPointRecordsNoStep) {
     Fixture f;
     PartUndoStack stack;
     EXPECT_FALSE(undo_add_3d_line(stack, f.doc, f.t1, {1, 1, 1}, {1, 1, 1}));
     EXPECT_FALSE(undo_add_3d_line(stack, f.doc, f.t1, {0, 0, 0}, {std::nan(""), 0, 0}));
     EXPECT_FALSE(undo_add_3d_line(stack, f.doc, SketchId::new_id(), {0, 0, 0}, {1, 0, 0}));
-    EXPECT_TRUE(stack.undo_entries.empty());
     EXPECT_FALSE(undo_add_3d_point(stack, f.doc, f.t1, {std::nan(""), 0, 0}));
-    EXPECT_EQ(stack.undo_entries.size(), 1u) << "the point edit passes the refusal back from its step";
+    EXPECT_FALSE(undo_add_3d_point(stack, f.doc, SketchId::new_id(), {0, 0, 0}));
+    EXPECT_TRUE(stack.undo_entries.empty()) << "a refused point or line leaves no step to undo";
 }
 
 TEST(PartEdits, NamedViewsAreReplacedBySaveAndRename) {

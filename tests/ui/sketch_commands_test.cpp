@@ -206,7 +206,7 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     cmd_new_sketch_on_offset_plane(state);
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
-    EXPECT_EQ(state.pending_commands.offset_plane_distance_text, "7.5");
+    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
     EXPECT_FALSE(offset_plane_base_ref(state, kOffsetBaseFace)) << "no face selected";
 
     state.selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};

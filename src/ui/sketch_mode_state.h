@@ -17,6 +17,7 @@
 #include "sketch/snap.h"
 #include "ui/app_command.h"
 #include "ui/geometry.h"
+#include "ui/sketch_modify_state.h"
 
 namespace cad::ui {
 
@@ -155,6 +156,7 @@ struct SketchModeState {
     // (end of the relation fields)
 
     // ---- the modify tools and transform sessions
+    ModifyToolState modify;
     // (end of the modify fields)
 
     // ---- badges, Project Geometry, the context toolbar and annotations

@@ -2,7 +2,8 @@
 // with the Trim tool and the pointer over the view (pointer ray, nearest curve, the span under
 // the pointer, painting into a recorder), for a lattice of 500 crossing lines, 250 each way, so
 // that every line is cut 250 times. The pointer runs along one line and then steps to the next,
-// as a user sweeping over the sketch does.
+// as a user sweeping over the sketch does. The cold run is the same sweep with the sketch's
+// revision changing every frame.
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,9 @@ sketch::Sketch lattice_sketch(std::size_t lines) {
     return s;
 }
 
-void BM_trim_hover_frame(benchmark::State& st) {
+// `cold`: every frame follows a recorded edit, so nothing the hover found before can be reused
+// and each frame finds the hovered line's crossings anew.
+void trim_hover_frames(benchmark::State& st, bool cold) {
     const std::size_t lines = static_cast<std::size_t>(st.range(0));
     AppState state = bench_app_state();
     const SketchId sketch =
@@ -55,6 +58,7 @@ void BM_trim_hover_frame(benchmark::State& st) {
     double x = 0, y = kSpacing * 0.5;
     std::size_t hovered = 0;
     for (auto _ : st) {
+        if (cold) ++state.part_history.current_revision;
         x += 0.37;
         if (x > extent) {
             x = 0;
@@ -70,7 +74,10 @@ void BM_trim_hover_frame(benchmark::State& st) {
     }
     st.counters["hovered"] = benchmark::Counter(static_cast<double>(hovered), benchmark::Counter::kAvgIterations);
 }
+void BM_trim_hover_frame(benchmark::State& st) { trim_hover_frames(st, false); }
+void BM_trim_hover_frame_cold(benchmark::State& st) { trim_hover_frames(st, true); }
 BENCHMARK(BM_trim_hover_frame)->ArgName("entities")->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_trim_hover_frame_cold)->ArgName("entities")->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cad::ui

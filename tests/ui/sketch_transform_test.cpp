@@ -15,6 +15,8 @@
 #include <numbers>
 
 #include "sketch/edit.h"
+#include "ui/command_availability.h"
+#include "ui/command_executor.h"
 #include "sketch_fixture.h"
 
 namespace cad::ui {
@@ -68,6 +70,49 @@ TEST_F(SketchTransformTest, OpeningNeedsATransformableSelection) {
     EXPECT_TRUE(std::holds_alternative<Rotate>(session()->parameters));
     EXPECT_FALSE(session()->copy);
     EXPECT_EQ(steps(), 0u);
+}
+
+// The four commands are offered only for a selection they can move: something selected in the
+// sketch, none of it fixed; each opens its kind of session with the neutral transform.
+TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
+    const SketchEntityId free = add(Line{{0, 0}, {1, 0}});
+    const SketchEntityId fixed = add(Line{{0, 5}, {1, 5}}, false, true);
+    struct Availability {
+        std::vector<SketchSelectionItem> selection;
+        bool available;
+    };
+    const std::vector<Availability> cases = {
+        {{}, false},
+        {{free}, true},
+        {{PointRef{free, PointRoleKind::End}}, true},
+        {{free, PointRef{fixed, PointRoleKind::Start}}, false},
+        {{SketchEntityId::new_id()}, false},
+    };
+    for (const Availability& c : cases) {
+        state.sketch_mode.sketch_selection = c.selection;
+        EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
+        if (!c.available)
+            EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
+                      "Select transformable sketch entities first");
+    }
+
+    state.sketch_mode.sketch_selection = {free};
+    struct Opens {
+        CommandKind command;
+        sketch::SketchTransform parameters;
+        bool copy;
+    };
+    for (const Opens& c : {Opens{CommandKind::MoveEntities, Move{}, false}, Opens{CommandKind::CopyEntities, Move{}, true},
+                           Opens{CommandKind::RotateEntities, Rotate{}, false},
+                           Opens{CommandKind::ScaleEntities, Scale{1, 0, 0}, false}}) {
+        session().reset();
+        execute_app_command(state, c.command);
+        ASSERT_TRUE(session()) << static_cast<int>(c.command);
+        EXPECT_EQ(session()->parameters, c.parameters);
+        EXPECT_EQ(session()->copy, c.copy);
+        EXPECT_EQ(session()->entities, std::vector<SketchEntityId>{free});
+    }
+    EXPECT_EQ(steps(), 0u) << "opening a session records nothing";
 }
 
 TEST_F(SketchTransformTest, PromptsFollowTheModeAndStep) {

@@ -4,6 +4,7 @@
 //   without a window: the rebuild each edit asks for writes its own);
 // - Sketch Fillet: a click on the corner point picks both lines, the panel's "Apply Fillet"
 //   rounds the corner with the panel's radius as one step;
+// - Mirror: clicks pick the line and the construction axis, the panel's "Mirror" adds the copy;
 // - Move Entities: clicks on the base point and the destination set the delta, the transform
 //   panel's "Apply" moves the line by it as one step;
 // - Offset: dragging the selected line and releasing creates the copy on the side the pointer
@@ -144,6 +145,39 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     EXPECT_NEAR(norm(arc->start - arc->center), 10.0, 1e-6);
     const auto& bottom = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(std::min(bottom.start[0], bottom.end[0]), 30.0, 1e-6) << "the line now starts at the tangent point";
+}
+
+TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    const auto lines = open_sketch({{{0, -60}, {0, 60}}, {{20, 10}, {50, 40}}}, ui::SketchTool::Mirror);
+    ui::AppState& state = app->state;
+    if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    state.part.sketches.at(sketch_id).sketch.entities.at(lines[0]).construction = true;
+    frames(2);
+
+    const auto axis = pixel_of({0, -30});
+    const auto slanted = pixel_of({35, 25});
+    ASSERT_TRUE(axis && slanted);
+    click_at(x, *w, *slanted);
+    EXPECT_FALSE(node("Mirror")) << "no Mirror button before the axis is picked";
+    click_at(x, *w, *axis);
+    ASSERT_EQ(state.sketch_mode.sketch_selection.size(), 2u);
+    const std::size_t before = steps();
+    ASSERT_TRUE(click(x, *w, "Mirror"));
+
+    ASSERT_EQ(steps(), before + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "mirror entities");
+    EXPECT_EQ(state.sketch_mode.sketch_selection.size(), 2u) << "the selection stays";
+    bool mirrored = false;
+    for (const auto& [id, e] : sketch().entities)
+        if (const auto* l = std::get_if<sketch::Line>(&e.geo)) {
+            const double x0 = std::min(l->start[0], l->end[0]), x1 = std::max(l->start[0], l->end[0]);
+            mirrored |= std::abs(x0 + 50) < 1e-6 && std::abs(x1 + 20) < 1e-6;
+        }
+    EXPECT_TRUE(mirrored) << "a copy of the slanted line on the other side of the axis";
 }
 
 TEST_F(SketchModifyWindow, MoveByClicksAndApply) {

@@ -8,7 +8,7 @@
 // - Offset Apply: "Offset created", the copies become the selection; the tool's refusal and a
 //   deleted sketch record nothing;
 // - Fillet, Chamfer and Mirror from the panel: their status texts, the selection rules, and a
-//   refused fillet that leaves no empty step and keeps redo;
+//   refused fillet or chamfer that leaves no empty step and keeps redo;
 // - what the panel reads off the selection: the corner prompts and when Mirror is enabled;
 // - the Trim hover names the span the click would cut, and finds it anew after an edit; the
 //   Extend hover shows the extension;
@@ -191,17 +191,30 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
     }
 }
 
-TEST_F(SketchModifyTest, RefusedFilletLeavesNoStepAndKeepsRedo) {
-    leave_one_redo();
-    const SketchEntityId a = add(Line{{0, 0}, {2, 0}});
-    const SketchEntityId b = add(Line{{0, 0}, {0, 2}});
-    selection() = {a, b};
-    state.sketch_mode.fillet_radius = 50.0;
-    apply_fillet(state, id);
-    EXPECT_EQ(state.status_text, "fillet: radius too large for the selected lines");
-    EXPECT_EQ(steps(), 0u);
-    EXPECT_EQ(redos(), 1u);
-    EXPECT_EQ(selection().size(), 2u) << "a refusal keeps the selection";
+TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
+    struct Case {
+        void (*apply)(AppState&, const SketchId&);
+        double* size;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {apply_fillet, &state.sketch_mode.fillet_radius, "fillet: radius too large for the selected lines"},
+        {apply_chamfer, &state.sketch_mode.chamfer_distance, "chamfer: distance too large for the selected lines"},
+    };
+    for (const Case& c : cases) {
+        sk() = sketch::new_sketch();
+        state.part_history = {};
+        leave_one_redo();
+        const SketchEntityId a = add(Line{{0, 0}, {2, 0}});
+        const SketchEntityId b = add(Line{{0, 0}, {0, 2}});
+        selection() = {a, b};
+        *c.size = 50.0;
+        c.apply(state, id);
+        EXPECT_EQ(state.status_text, c.status);
+        EXPECT_EQ(steps(), 0u) << c.status;
+        EXPECT_EQ(redos(), 1u) << c.status;
+        EXPECT_EQ(selection().size(), 2u) << "a refusal keeps the selection";
+    }
 }
 
 TEST_F(SketchModifyTest, MirrorCopiesAboutTheConstructionLineAndKeepsTheSelection) {

@@ -6,12 +6,14 @@
 //   rounds the corner with the panel's radius as one step;
 // - Mirror: clicks pick the line and the construction axis, the panel's "Mirror" adds the copy;
 // - Move Entities: clicks on the base point and the destination set the delta, the transform
-//   panel's "Apply" moves the line by it as one step;
+//   panel's "Apply" moves the line by it as one step; Rotate Entities takes the centre, the
+//   start and the end of the angle by clicks;
 // - Offset: dragging the selected line and releasing creates the copy on the side the pointer
 //   went to, one step.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/command_executor.h"
 #include "ui/normal_to.h"
@@ -216,6 +218,42 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
     EXPECT_NEAR(moved.start[1], -40 + delta.dy, 1e-9);
     EXPECT_NEAR(moved.end[0], 40 + delta.dx, 1e-9);
+}
+
+TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
+    ui::AppState& state = app->state;
+    if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    state.sketch_mode.sketch_selection = {lines[0]};
+    ui::execute_app_command(state, ui::CommandKind::RotateEntities);
+    frames(3);
+    const auto& session = state.sketch_mode.modify.transform_session;
+    ASSERT_TRUE(session);
+
+    // The centre snaps onto the sketch origin.
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{30, 0}, Vec2{0, 30}}) {
+        const auto at = pixel_of(p);
+        ASSERT_TRUE(at);
+        click_at(x, *w, *at);
+    }
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->step, 0u) << "the third click ends the angle";
+    const auto rotate = std::get<sketch::transform::Rotate>(session->parameters);
+    EXPECT_NEAR(rotate.cx, 0.0, 1e-9);
+    EXPECT_NEAR(rotate.cy, 0.0, 1e-9);
+    EXPECT_NEAR(rotate.angle, std::numbers::pi / 2, 0.05) << "a quarter turn counter-clockwise";
+
+    const std::size_t before = steps();
+    ASSERT_TRUE(click(x, *w, "Apply"));
+    ASSERT_EQ(steps(), before + 1);
+    const auto& turned = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
+    EXPECT_NEAR(turned.start[0], 10 * std::cos(rotate.angle), 1e-9);
+    EXPECT_NEAR(turned.start[1], 10 * std::sin(rotate.angle), 1e-9);
+    EXPECT_NEAR(turned.end[1], 40 * std::sin(rotate.angle), 1e-9);
 }
 
 TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {

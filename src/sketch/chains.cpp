@@ -297,4 +297,19 @@ bool lines_share_endpoint(const Sketch& sketch, const SketchEntityId& a, const S
     return false;
 }
 
+std::expected<std::vector<ChainItem>, CadError> offset_chain_travel(const Sketch& sketch,
+                                                                    const std::vector<SketchEntityId>& ids) {
+    std::vector<SketchEntityId> segments;
+    for (const SketchEntityId& id : ids) {
+        const auto it = sketch.entities.find(id);
+        if (it == sketch.entities.end() || std::ranges::find(segments, id) != segments.end()) continue;
+        if (std::holds_alternative<Line>(it->second.geo) || std::holds_alternative<Arc>(it->second.geo))
+            segments.push_back(id);
+    }
+    if (segments.empty()) return fail("offset: nothing to offset");
+    auto chain = order_chain(sketch, segments);
+    if (!chain) return std::unexpected(chain.error());
+    return std::move(chain->items);
+}
+
 }  // namespace cad::sketch

@@ -54,4 +54,11 @@ std::expected<ChainOffsetResult, CadError> add_chain_entities(Sketch& sketch, co
 // Whether both ids are lines with some end point of a within 1e-7 of some end point of b.
 bool lines_share_endpoint(const Sketch& sketch, const SketchEntityId& a, const SketchEntityId& b);
 
+// ---- the chain as the offset travels it
+// The selected lines and arcs (repeats and other kinds left out) in the order and direction the
+// offset walks them, so that a caller can tell which side a positive distance lands on; the
+// chain errors of offset_chain when they do not form one simple chain.
+std::expected<std::vector<ChainItem>, CadError> offset_chain_travel(const Sketch& sketch,
+                                                                    const std::vector<SketchEntityId>& ids);
+
 }  // namespace cad::sketch

@@ -64,11 +64,13 @@ std::vector<Vec2> crossings_of(const EntityGeo& t, const EntityGeo& o) {
     return out;
 }
 
-// One kept span of the trimmed entity and whether it reaches the entity's old ends.
+// One span of the trimmed entity, whether it reaches the entity's old ends, and whether it is the
+// span under the pick (the one trimmed away).
 struct Piece {
     EntityGeo geo;
     bool at_old_start = false;
     bool at_old_end = false;
+    bool picked = false;
 };
 
 // How the trimmed entity is parametrised along its spans.
@@ -111,13 +113,12 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
         const double at = std::clamp(dot(pick - l->start, d) / std::max(dot(d, d), 1e-18), 0.0, 1.0);
         const std::size_t picked = span_index(params, at);
         for (std::size_t i = 0; i + 1 < params.size(); ++i) {
-            if (i == picked) continue;
             const bool from_start = params[i] <= 1e-9;
             const bool to_end = std::abs(params[i + 1] - 1.0) <= 1e-9;
             // The old ends are kept exactly, so relations riding on them still hold.
             const Vec2 a = from_start ? l->start : l->start + d * params[i];
             const Vec2 b = to_end ? l->end : l->start + d * params[i + 1];
-            pieces.push_back({Line{a, b}, from_start, to_end});
+            pieces.push_back({Line{a, b}, from_start, to_end, i == picked});
         }
         return pieces;
     }
@@ -127,11 +128,10 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
         const std::size_t picked = angular_span_index(angles, point_angle(pick, c->center));
         const std::size_t n = angles.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i == picked) continue;
             const double a0 = angles[i];
             const double a1 = i + 1 < n ? angles[i + 1] : angles[0] + kTwoPi;
             pieces.push_back({Arc{c->center, on_circle(c->center, c->radius, a0), on_circle(c->center, c->radius, a1)},
-                              false, false});
+                              false, false, i == picked});
         }
         return pieces;
     }
@@ -147,12 +147,11 @@ std::expected<std::vector<Piece>, CadError> pieces_of(const EntityGeo& t, const 
     const double at = std::clamp(unwrapped_angle(pick, a.center, s) - s, 0.0, sweep);
     const std::size_t picked = span_index(params, at);
     for (std::size_t i = 0; i + 1 < params.size(); ++i) {
-        if (i == picked) continue;
         const bool from_start = params[i] <= 1e-9;
         const bool to_end = std::abs(params[i + 1] - sweep) <= 1e-9;
         const Vec2 p0 = from_start ? a.start : on_circle(a.center, r, s + params[i]);
         const Vec2 p1 = to_end ? a.end : on_circle(a.center, r, s + params[i + 1]);
-        pieces.push_back({Arc{a.center, p0, p1}, from_start, to_end});
+        pieces.push_back({Arc{a.center, p0, p1}, from_start, to_end, i == picked});
     }
     return pieces;
 }
@@ -313,15 +312,18 @@ std::expected<TrimResult, CadError> trim_entities(Sketch& sketch, const SketchEn
     std::vector<IntersectionRecord> records;
     std::vector<double> params;
     if (auto ok = collect_crossings(sketch, id, target.geo, records, params); !ok) return std::unexpected(ok.error());
-    auto pieces = pieces_of(target.geo, params, {pick_x, pick_y});
-    if (!pieces) return std::unexpected(pieces.error());
-    if (pieces->empty()) return fail("trim: no distinct crossing leaves a surviving span");
+    auto spans = pieces_of(target.geo, params, {pick_x, pick_y});
+    if (!spans) return std::unexpected(spans.error());
+    std::vector<Piece> kept;
+    for (Piece& piece : *spans)
+        if (!piece.picked) kept.push_back(std::move(piece));
+    if (kept.empty()) return fail("trim: no distinct crossing leaves a surviving span");
 
     // Every check has passed: only now does the sketch change.
     TrimResult out;
     PieceRoles roles;
     std::vector<PointRef> free_ends;
-    for (const Piece& piece : *pieces) {
+    for (const Piece& piece : kept) {
         const SketchEntityId piece_id = add_entity(sketch, Entity{piece.geo, target.construction, target.fixed});
         out.new_entities.push_back(piece_id);
         if (piece.at_old_start) roles.start_piece = piece_id;
@@ -382,6 +384,26 @@ std::expected<TrimResult, CadError> trim_entities(Sketch& sketch, const SketchEn
     prune_vertex_links(sketch);
     attach_trimmed_endpoints(sketch, free_ends, records);
     return out;
+}
+
+std::expected<TrimCuts, CadError> trim_cuts(const Sketch& sketch, const SketchEntityId& id) {
+    const auto found = sketch.entities.find(id);
+    if (found == sketch.entities.end()) return fail("trim: no such entity " + id.debug());
+    if (auto refused = refusal_by_kind(found->second.geo)) return std::unexpected(*refused);
+    TrimCuts cuts{found->second.geo, {}};
+    std::vector<IntersectionRecord> records;
+    if (auto ok = collect_crossings(sketch, id, cuts.target, records, cuts.params); !ok)
+        return std::unexpected(ok.error());
+    return cuts;
+}
+
+std::expected<EntityGeo, CadError> trim_removed_span(const TrimCuts& cuts, Vec2 pick) {
+    auto spans = pieces_of(cuts.target, cuts.params, pick);
+    if (!spans) return std::unexpected(spans.error());
+    if (spans->size() < 2) return fail("trim: no distinct crossing leaves a surviving span");
+    for (Piece& piece : *spans)
+        if (piece.picked) return std::move(piece.geo);
+    return fail("trim: no distinct crossing leaves a surviving span");
 }
 
 }  // namespace cad::sketch

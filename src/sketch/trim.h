@@ -63,4 +63,17 @@ std::size_t span_index(const std::vector<double>& params, double t);
 // The same over the cycle of sorted angles, whose last span wraps to angles[0] + 2pi.
 std::size_t angular_span_index(const std::vector<double>& angles, double a);
 
+// ---- the Trim tool's hover
+// Where the other curves cut an entity, found exactly as trim_entities finds it, without changing
+// the sketch or solving: what a hover keeps while the entity and its cutters stay as they are.
+struct TrimCuts {
+    EntityGeo target;
+    std::vector<double> params;  // span parameters of the crossings, as trim_entities sorts them
+};
+// The errors of trim_entities' checks of the entity and its crossings.
+std::expected<TrimCuts, CadError> trim_cuts(const Sketch& sketch, const SketchEntityId& id);
+// The span a Trim click at the pick point cuts away; the errors of trim_entities when the click
+// would be refused.
+std::expected<EntityGeo, CadError> trim_removed_span(const TrimCuts& cuts, Vec2 pick);
+
 }  // namespace cad::sketch

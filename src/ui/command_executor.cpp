@@ -18,6 +18,7 @@
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
+#include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
 
@@ -90,6 +91,11 @@ void switch_configuration(AppState& state, std::uint64_t index) {
 void delete_active_configuration(AppState& state) {
     if (const std::optional<std::string> active = state.part.active_config)
         cmd_delete_active_configuration(state, *active);
+}
+
+// The four transform commands act on the sketch being edited.
+void begin_transform_on_active_sketch(AppState& state, const sketch::SketchTransform& parameters, bool copy) {
+    if (state.active_sketch) begin_transform_session(state, *state.active_sketch, parameters, copy);
 }
 
 }  // namespace
@@ -173,6 +179,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::NewSketchOnRefPlane: cmd_new_sketch_on_ref_plane(state, plane_ref::Reference{command.plane()}); return;
         case K::NewSketch3d: cmd_new_3d_sketch(state); return;
         case K::ExitSketch: return exit_sketch(state);
+        // ---- transform sessions on the active sketch's selection
+        case K::MoveEntities: return begin_transform_on_active_sketch(state, sketch::transform::Move{}, false);
+        case K::CopyEntities: return begin_transform_on_active_sketch(state, sketch::transform::Move{}, true);
+        case K::RotateEntities: return begin_transform_on_active_sketch(state, sketch::transform::Rotate{}, false);
+        case K::ScaleEntities: return begin_transform_on_active_sketch(state, sketch::transform::Scale{}, false);
 
         // ---- imports
         case K::ImportStep:
@@ -192,10 +203,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- sketch mode
         case K::ConvertEntities:
-        case K::MoveEntities:
-        case K::CopyEntities:
-        case K::RotateEntities:
-        case K::ScaleEntities:
         // ---- property-manager pages of features
         case K::BeginExtrude:
         case K::BeginCut:

@@ -34,7 +34,21 @@ bool assembly_has_visible_parts(const AppState&) { return false; }
 bool opened_from_an_assembly(const AppState&) { return false; }
 // The selection of the viewport and of the sketch is not kept yet.
 bool selection_has_planar_face(const AppState&) { return false; }
-bool sketch_selection_transformable(const AppState&) { return false; }
+
+// Something is selected in the active sketch and every item, a whole entity or a point of one,
+// names an entity of that sketch that is not fixed.
+bool sketch_selection_transformable(const AppState& s) {
+    if (!s.active_sketch) return false;
+    const auto node = s.part.sketches.find(*s.active_sketch);
+    if (node == s.part.sketches.end()) return false;
+    const std::vector<SketchSelectionItem>& selection = s.sketch_mode.sketch_selection;
+    return !selection.empty() && std::ranges::all_of(selection, [&](const SketchSelectionItem& item) {
+        const PointRef* point = std::get_if<PointRef>(&item);
+        const SketchEntityId& id = point ? point->entity : std::get<SketchEntityId>(item);
+        const auto it = node->second.sketch.entities.find(id);
+        return it != node->second.sketch.entities.end() && !it->second.fixed;
+    });
+}
 // The open sheet's presentation style, its bill of materials and its recorded source come with
 // the drawing mode.
 bool sheet_is_engineering(const AppState&) { return false; }

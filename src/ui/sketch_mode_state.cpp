@@ -146,7 +146,8 @@ bool in_transient_interaction(const AppState& state) {
     return state.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
-           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target;
+           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
+           modify_tool_in_progress(m.modify);
 }
 
 std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
@@ -188,6 +189,7 @@ bool cancel_transient_edits(AppState& state) {
     cancel_sketch_drag(state);  // the sketch as it was before the drag
     if (dragged) request_rebuild(state);
     clear_tool_input(state);
+    end_modify_transients(state.sketch_mode.modify);
     return answer;
 }
 
@@ -205,13 +207,15 @@ bool sketch_cancel_transient(AppState& state) {
         }
         if (spline >= 2) state.status_text = "Spline kept through the points placed";
     }
+    // Escape and a right click end a transform session as its Cancel button does.
+    if (m.modify.transform_session) state.status_text = "Transform canceled";
     cancel_transient_edits(state);
     return answer;
 }
 
 bool cancel_drag_edits(AppState& state) {
     const SketchModeState& m = state.sketch_mode;
-    if (!m.drag_entities && m.box_select_active == 0) return false;
+    if (!m.drag_entities && m.box_select_active == 0 && !m.modify.offset_session) return false;
     cancel_transient_edits(state);
     return true;
 }
@@ -242,6 +246,7 @@ void reset_sketch_tool_state(AppState& state) {
     m.drag_entities.reset();
     m.sketch_snapshot.reset();
     m.box_select_start.reset();
+    end_modify_transients(m.modify);
 }
 
 unsigned arc_segment_count(double screen_radius, double sweep) {

@@ -18,6 +18,7 @@
 #include "ui/app_command.h"
 #include "ui/geometry.h"
 #include "ui/sketch3d_state.h"
+#include "ui/sketch_modify_state.h"
 
 namespace cad::ui {
 
@@ -156,6 +157,7 @@ struct SketchModeState {
     // (end of the relation fields)
 
     // ---- the modify tools and transform sessions
+    ModifyToolState modify;
     // (end of the modify fields)
 
     // ---- badges, Project Geometry, the context toolbar and annotations

@@ -108,8 +108,8 @@ std::expected<SolveReport, CadError> set_conic_weight(Sketch& sketch, const Sket
     if (!(weight > 0.0) || !std::isfinite(weight)) return fail("conic weight must be positive and finite");
     auto conic = handle_owner<Conic>(sketch, id, "conic", "edit", "a");
     if (!conic) return std::unexpected(conic.error());
-    (*conic)->weight = weight;
-    return solve_sketch_after_edit(sketch);
+    Conic* c = *conic;
+    return edit_and_solve(sketch, [&] { c->weight = weight; }, "conic weight produced inconsistent geometry");
 }
 
 std::expected<SolveReport, CadError> drag_spline_control(Sketch& sketch, const SketchEntityId& id, std::uint32_t index,

@@ -17,6 +17,7 @@
 #include "sketch/snap.h"
 #include "ui/app_command.h"
 #include "ui/geometry.h"
+#include "ui/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 
@@ -152,6 +153,7 @@ struct SketchModeState {
     // (end of the dimension fields)
 
     // ---- relations and the relations panel
+    RelationsPanelState relations;  // reselection, Fully Define preview, motions, row cache
     // (end of the relation fields)
 
     // ---- the modify tools and transform sessions

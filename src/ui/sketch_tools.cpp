@@ -353,10 +353,11 @@ std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sk
     if (!sk) return std::nullopt;
     sketch::Sketch scratch = *sk;
     if (auto tried = sketch::set_conic_weight(scratch, conic, weight); !tried) return tried.error().text();
+    // The solved copy is what lands: the weight is solved once, and a refusal above recorded nothing.
     record_undo_and_apply(state.part_history, "edit conic weight", state.part, [&](Document& document) {
         auto it = document.sketches.find(sketch);
         if (it == document.sketches.end()) return;
-        (void)sketch::set_conic_weight(it->second.sketch, conic, weight);
+        it->second.sketch = std::move(scratch);
         invalidate_features_using_sketch(document, sketch);
     });
     request_rebuild(state);

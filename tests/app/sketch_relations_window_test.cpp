@@ -39,8 +39,8 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     frames(3);
 
     ASSERT_TRUE(node("Parallel")) << "the panel offers Parallel for two lines";
+    // The status line goes on to the rebuild the edit asks for, so the sketch tells what happened.
     ASSERT_TRUE(click(x, *w, "Parallel"));
-    EXPECT_EQ(state.status_text, "Added 1 Parallel relation");
     const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
     ASSERT_EQ(sk.constraints.size(), 1u);
     frames(2);
@@ -84,9 +84,10 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     EXPECT_EQ(state.sketch_mode.relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
     EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "nothing changes until Apply";
     ASSERT_TRUE(click(x, *w, "Apply"));
-    EXPECT_TRUE(state.status_text.ends_with("relations and dimensions: the sketch is fully defined."))
-        << state.status_text;
     ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
+    ASSERT_TRUE(sk.solve_state.state);
+    EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk.solve_state.state));
     EXPECT_EQ(state.part_history.undo_entries.back().label, "fully define sketch");
     frames(3);
     EXPECT_FALSE(node("Remaining freedom")) << "the panel shows the sketch fully defined";

@@ -120,49 +120,68 @@ TEST_F(RelationsPanel, FixRowsLeaveOutTheOriginAndLinkedVertices) {
 }
 
 TEST_F(RelationsPanel, DrivenAndDrivingDimensions) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}}, false, true);
+    // A level line from the origin, 10 long: fully defined, so a second length can only report.
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 0}});
+    sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+    sketch::add_constraint(sk(), sketch::Coincident{start(a), {sk().origin, PointRoleKind::Position}});
     const ConstraintId length = sketch::add_constraint(sk(), sketch::Distance{start(a), end(a), 10});
-    sk().driven.insert(length);
+    const ConstraintId reference = sketch::add_constraint(sk(), sketch::HorizontalDistance{start(a), end(a), 10});
+    sk().driven.insert(reference);
     solve();
-    // The line is fixed, so the sketch is fully defined without the dimension.
-    toggle_driven_dimension(state, id, length, false);
+    toggle_driven_dimension(state, id, reference, false);
     EXPECT_EQ(state.status_text, "Cannot make this dimension driving: the sketch is already fully defined without it");
     EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_TRUE(sk().driven.contains(length));
+    EXPECT_TRUE(sk().driven.contains(reference));
 
-    sk().entities.at(a).fixed = false;
-    solve();
-    toggle_driven_dimension(state, id, length, false);
-    EXPECT_EQ(state.status_text, "Dimension is now driving");
-    EXPECT_FALSE(sk().driven.contains(length));
     toggle_driven_dimension(state, id, length, true);
     EXPECT_EQ(state.status_text, "Dimension is now driven (reference): it reports the measurement");
+    EXPECT_TRUE(sk().driven.contains(length));
+    toggle_driven_dimension(state, id, reference, false);
+    EXPECT_EQ(state.status_text, "Dimension is now driving");
+    EXPECT_FALSE(sk().driven.contains(reference));
     ASSERT_EQ(undo_steps(), 2u);
     EXPECT_EQ(last_label(), "toggle driven dimension");
     toggle_driven_dimension(state, id, length, true);
     EXPECT_EQ(undo_steps(), 2u) << "already driven: nothing happens";
+
+    toggle_driven_dimension(state, id, sketch::add_constraint(sk(), sketch::Parallel{a, a}), true);
+    EXPECT_TRUE(state.status_text.starts_with("Dimension not changed: ")) << state.status_text;
+    EXPECT_EQ(undo_steps(), 2u);
 }
 
-TEST_F(RelationsPanel, ReplaceKeepsTheRelationsId) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}});
-    const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
+    const SketchEntityId p = add(sketch::Point{{0, 0}}), q = add(sketch::Point{{10, 1}});
+    const PointRef pp{p, PointRoleKind::Position}, qq{q, PointRoleKind::Position};
+    const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{pp, qq});
     solve();
     state.sketch_mode.selected_relation = h;
-    const sketch::Constraint vertical = sketch::Vertical{start(a), end(a)};
+    const sketch::Constraint vertical = sketch::Vertical{pp, qq};
     ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
     EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
     replace_relation(state, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);
     EXPECT_EQ(state.sketch_mode.selected_relation, h);
-    const auto& l = std::get<sketch::Line>(sk().entities.at(a).geo);
-    EXPECT_NEAR(l.start[0], l.end[0], 1e-6);
+    EXPECT_NEAR(std::get<sketch::Point>(sk().entities.at(p).geo).pos[0],
+                std::get<sketch::Point>(sk().entities.at(q).geo).pos[0], 1e-6);
+    ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "replace relation");
 
-    sk().entities.at(a).fixed = true;
-    replace_relation(state, id, {h, sketch::Horizontal{start(a), end(a)}});
+    // A level line turned upright by the least motion shrinks to a point: refused.
+    const SketchEntityId a = add(sketch::Line{{0, 20}, {10, 20}});
+    const ConstraintId level = sketch::add_constraint(sk(), sketch::Horizontal{start(a), end(a)});
+    solve();
+    const sketch::Sketch before = sk();
+    replace_relation(state, id, {level, sketch::Vertical{start(a), end(a)}});
+    EXPECT_EQ(state.status_text, "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.");
+    EXPECT_EQ(sk(), before);
+
+    sk().entities.at(p).fixed = true;
+    sk().entities.at(q).fixed = true;
+    replace_relation(state, id, {h, sketch::Horizontal{pp, qq}});
     EXPECT_EQ(state.status_text, "Relation not replaced: unfix the affected geometry first.");
-    EXPECT_EQ(undo_steps(), 1u);
+    replace_relation(state, id, {h, sketch::Parallel{a, a}});
+    EXPECT_EQ(undo_steps(), 1u) << "a request that no longer fits does nothing";
 }
 
 TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {

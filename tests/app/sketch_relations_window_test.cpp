@@ -1,6 +1,7 @@
 // The relations panel in the real window, clicked through the X server:
 // - in sketch mode with two lines selected, the panel's Parallel button adds the relation, its
-//   row shows in the panel and the lines end up parallel;
+//   row shows in the panel and the lines end up parallel; Coincident on the two ends of one line
+//   is refused with its message and no undo step;
 // - on a free line, "Remaining freedom" opens on its motions, Fully Define proposes, Apply lands
 //   one undo step and leaves the sketch fully defined, and Fully Define then refuses.
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     const auto& lb = std::get<sketch::Line>(sk.entities.at(b).geo);
     const Vec2 da = la.end - la.start, db = lb.end - lb.start;
     EXPECT_NEAR(da[0] * db[1] - da[1] * db[0], 0.0, 1e-6 * norm(da) * norm(db)) << "the lines are parallel";
+
+    // A relation the panel offers can still be refused once tried: the ends of one line joined.
+    const std::size_t steps = state.part_history.undo_entries.size();
+    state.sketch_mode.sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
+                                          sketch::PointRef{a, sketch::PointRoleKind::End}};
+    frames(2);
+    ASSERT_TRUE(click(x, *w, "Coincident"));
+    EXPECT_EQ(state.status_text,
+              "Coincident would flatten this profile (1 entity collapse to nothing) \u2014 nothing was changed");
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(sk.constraints.size(), 1u);
 }
 
 TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {

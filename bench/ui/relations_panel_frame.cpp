@@ -31,7 +31,8 @@ void BM_relations_panel_frame(benchmark::State& state) {
         sketch::add_constraint(s, sketch::Distance{a, b, 10});
     }
     (void)sketch::solve_sketch_after_edit(s);
-    const SketchId id = add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id =
+        add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     app.editor_mode = EditorMode::Sketch;
     app.active_sketch = id;
     TestUi ui(false);

@@ -67,17 +67,19 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
         rest -= w;
         shown.push_back(t);
     }
-    std::string tip = row.glyph == 255 ? row.label : relation_glyph_hover_text(static_cast<RelationGlyphKind>(row.glyph));
+    std::string tip =
+        row.glyph == 255 ? row.label : relation_glyph_hover_text(static_cast<RelationGlyphKind>(row.glyph));
     for (auto it = tags.rbegin(); it != tags.rend(); ++it) tip += " " + *it;
     if (row.dangling_note) tip += *row.dangling_note;
 
     ImGui::PushID(row.id.to_string().c_str());
     ImGui::BeginGroup();
     const bool selected = state.sketch_mode.selected_relation == row.id;
-    if (row.status) ImGui::PushStyleColor(ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1)
-                                                                            : ImVec4(0.639f, 0.149f, 0.106f, 1));
-    const bool pressed =
-        ImGui::Selectable((row.label + "##row").c_str(), selected, ImGuiSelectableFlags_None, ImVec2(std::max(rest, 1.0f), 0));
+    if (row.status)
+        ImGui::PushStyleColor(
+            ImGuiCol_Text, is_dark_style(ctx) ? ImVec4(0.957f, 0.627f, 0.592f, 1) : ImVec4(0.639f, 0.149f, 0.106f, 1));
+    const bool pressed = ImGui::Selectable((row.label + "##row").c_str(), selected, ImGuiSelectableFlags_None,
+                                           ImVec2(std::max(rest, 1.0f), 0));
     if (row.status) ImGui::PopStyleColor();
     Response text = last_item_response(ctx, true);
     text.clicked = pressed || ctx.access().take_request(text.id, AccessAction::Click);
@@ -112,7 +114,8 @@ void relation_row(UiContext& ctx, AppState& state, const RelationRow& row, Relat
         paint_symbol_icon(ctx, painter, Rect::from_min_size({c.x - 8, c.y - 8}, {16, 16}), 27,
                           is_dark_style(ctx) ? 1 : 0, Color32{255, 255, 255, 255});
     }
-    if (auto* n = ctx.access().active() ? ctx.access().find(del.id) : nullptr) n->label = "Delete relation " + row.label;
+    if (auto* n = ctx.access().active() ? ctx.access().find(del.id) : nullptr)
+        n->label = "Delete relation " + row.label;
     tooltip(del, "Delete this relation");
     if (del.clicked) rq.delete_relation = row.id;
     ImGui::EndGroup();

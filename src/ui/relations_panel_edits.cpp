@@ -37,7 +37,8 @@ void sketch_fix_toggle(AppState& state, const SketchId& sketch, const std::vecto
     if (!tool_sketch(state, sketch)) return;
     undo_fix_or_unfix(state.part_history, state.part, sketch, ids, fix);
     request_rebuild(state);
-    state.status_text = fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", ids.size(), ids.size() == 1 ? "y" : "ies");
+    state.status_text =
+        fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", ids.size(), ids.size() == 1 ? "y" : "ies");
 }
 
 void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
@@ -189,7 +190,8 @@ void apply_fully_define(AppState& state, const SketchId& sketch) {
     const std::size_t n = preview->proposals.size();
     std::string message;
     if (const auto* u = std::get_if<sketch::UnderConstrained>(&report.state)) {
-        message = fmt::format("Fully Define added {} relations and dimensions: {} degrees of freedom remain.", n, u->dof);
+        message =
+            fmt::format("Fully Define added {} relations and dimensions: {} degrees of freedom remain.", n, u->dof);
     } else if (std::holds_alternative<sketch::FullyConstrained>(report.state)) {
         message = fmt::format("Fully Define added {} relations and dimensions: the sketch is fully defined.", n);
     } else {
@@ -227,9 +229,10 @@ void replace_relation(AppState& state, const SketchId& sketch, const ReplaceRela
         auto after_it = copy.entities.find(id);
         if (!before || after_it == copy.entities.end()) continue;
         const auto* after = std::get_if<sketch::Line>(&after_it->second.geo);
-        const auto length = [](const sketch::Line& l) { return std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1]); };
-        if (after && length(*before) > 1e-6 && length(*after) <= 1e-6)
-            collapsed = true;
+        const auto length = [](const sketch::Line& l) {
+            return std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1]);
+        };
+        if (after && length(*before) > 1e-6 && length(*after) <= 1e-6) collapsed = true;
     }
     if (unsolved(report.state) || collapsed) {
         state.status_text = "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.";

@@ -122,7 +122,8 @@ const std::vector<RelationRow>& relation_rows(RelationRowsCache& cache, const sk
     cache.rows.clear();
     for (const ConstraintId& c : listed_relation_ids(sketch, selection, dangling))
         if (auto row = build_relation_row(sketch, c, dangling, {})) cache.rows.push_back(std::move(*row));
-    cache.key = RelationRowsKey{id, revision, sketch.constraints, sketch.driven, sketch.solve_state, selection, dangling};
+    cache.key =
+        RelationRowsKey{id, revision, sketch.constraints, sketch.driven, sketch.solve_state, selection, dangling};
     return cache.rows;
 }
 

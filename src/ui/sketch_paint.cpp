@@ -62,6 +62,9 @@ PaintContext paint_context(const AppState& state, const sketch::Sketch& sketch, 
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
+    // What a hovered row or button of the relations panel refers to lights up the same way.
+    if (const auto& hovered = state.sketch_mode.relations.hover_ids)
+        pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
     for (const SketchLinkProblem& p : state.sketch_diagnostics)
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
     return pc;

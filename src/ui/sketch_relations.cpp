@@ -58,9 +58,7 @@ bool is(const Sketch& s, const SketchEntityId& id) {
     return e && std::holds_alternative<G>(e->geo);
 }
 
-bool is_round(const Sketch& s, const SketchEntityId& id) {
-    return is<sketch::Circle>(s, id) || is<sketch::Arc>(s, id);
-}
+bool is_round(const Sketch& s, const SketchEntityId& id) { return is<sketch::Circle>(s, id) || is<sketch::Arc>(s, id); }
 
 bool is_conic_like(const Sketch& s, const SketchEntityId& id) {
     return is<sketch::Ellipse>(s, id) || is<sketch::Conic>(s, id);
@@ -104,7 +102,9 @@ bool pair_fits(const Sketch& s, RelationCommand command, const SketchEntityId& a
             return lines || (is_round(s, a) && is_round(s, b)) ||
                    (is<sketch::Spline>(s, a) && is<sketch::Spline>(s, b));
         case RelationCommand::Concentric: {
-            const auto centred = [&](const SketchEntityId& id) { return is_round(s, id) || is<sketch::Ellipse>(s, id); };
+            const auto centred = [&](const SketchEntityId& id) {
+                return is_round(s, id) || is<sketch::Ellipse>(s, id);
+            };
             return centred(a) && centred(b);
         }
         default: return false;
@@ -181,7 +181,8 @@ std::vector<Constraint> candidate_relations(const Sketch& s, const std::vector<S
             for (const SketchEntityId& id : *entities)
                 if (!is<sketch::Line>(s, id)) return {};
             for (const SketchEntityId& id : *entities)
-                push(point_pair_relation(command, {id, sketch::PointRoleKind::Start}, {id, sketch::PointRoleKind::End}));
+                push(
+                    point_pair_relation(command, {id, sketch::PointRoleKind::Start}, {id, sketch::PointRoleKind::End}));
             break;
         }
         case RelationCommand::Coincident: {
@@ -195,8 +196,8 @@ std::vector<Constraint> candidate_relations(const Sketch& s, const std::vector<S
         case RelationCommand::OnCurve: {
             const auto pe = point_and_entity(selection);
             if (!pe || pe->first.entity == pe->second) break;
-            const bool fits = command == RelationCommand::OnCurve ? is_conic_like(s, pe->second)
-                                                                  : is<sketch::Line>(s, pe->second);
+            const bool fits =
+                command == RelationCommand::OnCurve ? is_conic_like(s, pe->second) : is<sketch::Line>(s, pe->second);
             if (fits) push(point_relation(command, pe->first, pe->second));
             break;
         }
@@ -302,7 +303,8 @@ std::optional<std::string> relation_refusal_hint(const Sketch& sketch,
         if (const auto* id = std::get_if<SketchEntityId>(&item)) return *id;
         return std::get<PointRef>(item).entity;
     };
-    const bool curved = std::ranges::any_of(selection, [&](const auto& i) { return is_conic_like(sketch, entity_id(i)); });
+    const bool curved =
+        std::ranges::any_of(selection, [&](const auto& i) { return is_conic_like(sketch, entity_id(i)); });
     if (!curved) return std::nullopt;
     std::optional<Constraint> relation;
     const auto* e0 = std::get_if<SketchEntityId>(&selection[0]);
@@ -335,8 +337,8 @@ std::vector<RelationCommand> applicable_relation_commands(const Sketch& sketch,
 }
 
 std::string relation_group_text(const Sketch& sketch, std::uint8_t group, const std::vector<ConstraintId>& ids) {
-    std::string out = fmt::format("{} {} relations here:", ids.size(),
-                                  relation_glyph_name(static_cast<RelationGlyphKind>(group)));
+    std::string out =
+        fmt::format("{} {} relations here:", ids.size(), relation_glyph_name(static_cast<RelationGlyphKind>(group)));
     for (const ConstraintId& id : ids) out += "\n- " + sketch::constraint_label(sketch, id);
     return out;
 }
@@ -350,8 +352,7 @@ void add_sketch_relation(AppState& state, const SketchId& sketch_id, RelationCom
     if (relations.empty()) {
         if (auto hint = relation_refusal_hint(*live, selection, command))
             state.status_text = *hint + " \u2014 nothing was changed";
-        else
-            state.status_text = fmt::format("{} does not apply to this selection, or is already there", name);
+        else state.status_text = fmt::format("{} does not apply to this selection, or is already there", name);
         return;
     }
     const Sketch before = *live;

@@ -31,8 +31,8 @@ void wrapping_buttons(const std::vector<RelationCommand>& commands, OnButton&& o
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const std::string name(relation_command_name(commands[i]));
-        const float width = 16.0f + style.ItemInnerSpacing.x + ImGui::CalcTextSize(name.c_str()).x +
-                            2 * style.FramePadding.x;
+        const float width =
+            16.0f + style.ItemInnerSpacing.x + ImGui::CalcTextSize(name.c_str()).x + 2 * style.FramePadding.x;
         if (i > 0) {
             const float next = ImGui::GetItemRectMax().x + style.ItemSpacing.x;
             if (next + width <= right) ImGui::SameLine();

@@ -21,10 +21,9 @@ struct AppState;
 
 // The order in which "Other relations" lists the commands that do not apply.
 inline constexpr std::array<RelationCommand, kRelationCommandCount> kOtherRelationsOrder = {
-    RelationCommand::Horizontal, RelationCommand::Vertical,      RelationCommand::Coincident,
-    RelationCommand::OnLine,     RelationCommand::OnCurve,       RelationCommand::Midpoint,
-    RelationCommand::Parallel,   RelationCommand::Perpendicular, RelationCommand::Collinear,
-    RelationCommand::Tangent,    RelationCommand::Equal,         RelationCommand::Concentric,
+    RelationCommand::Horizontal, RelationCommand::Vertical, RelationCommand::Coincident, RelationCommand::OnLine,
+    RelationCommand::OnCurve,    RelationCommand::Midpoint, RelationCommand::Parallel,   RelationCommand::Perpendicular,
+    RelationCommand::Collinear,  RelationCommand::Tangent,  RelationCommand::Equal,      RelationCommand::Concentric,
     RelationCommand::Symmetric};
 // The commands "Other relations" shows: those not applicable, in its order.
 std::vector<RelationCommand> other_relation_commands(const std::vector<RelationCommand>& applicable);

@@ -60,8 +60,9 @@ TEST_F(RelationsPanel, RowsListProblemsFirstWithTheirBadges) {
     EXPECT_EQ(row(0).status, "redundant");
     EXPECT_EQ(row(3).status, "redundant") << "redundant wins over conflicting";
     EXPECT_EQ(row(2).status, "dangling");
-    EXPECT_EQ(row(2).dangling_note,
-              "\nDangling: vertex 4 of Extrude1. Delete this relation, or edit the model so the vertex is there again.");
+    EXPECT_EQ(
+        row(2).dangling_note,
+        "\nDangling: vertex 4 of Extrude1. Delete this relation, or edit the model so the vertex is there again.");
     EXPECT_EQ(row(1).status, std::nullopt);
     EXPECT_TRUE(row(1).is_dimension && row(1).driven);
     EXPECT_EQ(row(1).glyph, 255);
@@ -90,9 +91,12 @@ TEST_F(RelationsPanel, SolverStatusTexts) {
         {std::nullopt, false, std::nullopt},
         {sketch::UnderConstrained{3}, false, std::nullopt},
         {sketch::FullyConstrained{}, false, std::nullopt},
-        {sketch::OverConstrained{}, false, "Solver found redundant relations. Removing one relation is safe but optional."},
-        {sketch::OverConstrained{}, true, "Solver found redundant relations. Remove one marked relation to simplify the sketch."},
-        {sketch::Inconsistent{}, false, "Solver could not satisfy all relations. Edit or remove a relation and solve again."},
+        {sketch::OverConstrained{}, false,
+         "Solver found redundant relations. Removing one relation is safe but optional."},
+        {sketch::OverConstrained{}, true,
+         "Solver found redundant relations. Remove one marked relation to simplify the sketch."},
+        {sketch::Inconsistent{}, false,
+         "Solver could not satisfy all relations. Edit or remove a relation and solve again."},
         {sketch::Inconsistent{}, true, "Solver could not satisfy all relations. Edit or remove one marked relation."},
     };
     for (const Case& c : cases) {
@@ -173,7 +177,8 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     solve();
     const sketch::Sketch before = sk();
     replace_relation(state, id, {level, sketch::Vertical{start(a), end(a)}});
-    EXPECT_EQ(state.status_text, "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.");
+    EXPECT_EQ(state.status_text,
+              "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.");
     EXPECT_EQ(sk(), before);
 
     sk().entities.at(p).fixed = true;
@@ -227,7 +232,8 @@ TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
     std::get<sketch::Line>(sk().entities.at(a).geo).end = {31, 5};
     EXPECT_FALSE(fully_define_preview_valid(state, id));
     apply_fully_define(state, id);
-    EXPECT_EQ(state.status_text, "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
+    EXPECT_EQ(state.status_text,
+              "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
     EXPECT_EQ(undo_steps(), 0u);
     EXPECT_FALSE(state.sketch_mode.relations.fully_define);
 }

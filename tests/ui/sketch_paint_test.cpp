@@ -81,6 +81,9 @@ TEST_F(SketchPaint, EntityStrokeByState) {
         {"revolve axis", [&] { sk().revolve_axis = line; }, {1.8f, {235, 80, 80, 255}}},
         {"selected", select, {2.4f, kOrange}},
         {"highlighted by the selected relation", [&] { mode.selected_relation = horizontal; }, {1.8f, kOrange}},
+        {"pointed at from the relations panel",
+         [&] { mode.relations.hover_ids = std::vector<SketchEntityId>{line}; },
+         {1.8f, kOrange}},
         {"hovered", hover, {2.4f, {255, 226, 160, 255}}},
         {"hovered and selected",
          [&] {

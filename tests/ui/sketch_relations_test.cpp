@@ -40,7 +40,8 @@ TEST_F(SketchRelations, CommandsMakeTheirRelationsFromTheSelection) {
     const SketchEntityId l1 = add(sketch::Line{{0, 10}, {10, 11}}), l2 = add(sketch::Line{{0, 20}, {10, 22}}),
                          l3 = add(sketch::Line{{0, 30}, {9, 31}});
     const SketchEntityId axis = add(sketch::Line{{50, -10}, {50, 10}}, true);
-    const SketchEntityId circle = add(sketch::Circle{{30, 30}, 5}), arc = add(sketch::Arc{{60, 30}, {64, 30}, {60, 34}});
+    const SketchEntityId circle = add(sketch::Circle{{30, 30}, 5}),
+                         arc = add(sketch::Arc{{60, 30}, {64, 30}, {60, 34}});
     using Items = std::vector<SketchSelectionItem>;
     struct Case {
         const char* what;
@@ -49,10 +50,14 @@ TEST_F(SketchRelations, CommandsMakeTheirRelationsFromTheSelection) {
         std::vector<sketch::Constraint> expected;
     };
     const std::vector<Case> cases = {
-        {"three points chain", C::Horizontal, {pos(p1), pos(p2), pos(p3)},
+        {"three points chain",
+         C::Horizontal,
+         {pos(p1), pos(p2), pos(p3)},
          {sketch::Horizontal{pos(p1), pos(p2)}, sketch::Horizontal{pos(p2), pos(p3)}}},
         {"one point", C::Horizontal, {pos(p1)}, {}},
-        {"two lines each on its ends", C::Vertical, {l1, l2},
+        {"two lines each on its ends",
+         C::Vertical,
+         {l1, l2},
          {sketch::Vertical{start(l1), end(l1)}, sketch::Vertical{start(l2), end(l2)}}},
         {"a line and a circle", C::Horizontal, {l1, circle}, {}},
         {"a point of an unselected entity", C::Parallel, {l1, end(l2)}, {}},
@@ -68,16 +73,19 @@ TEST_F(SketchRelations, CommandsMakeTheirRelationsFromTheSelection) {
         {"midpoint either order", C::Midpoint, {l1, pos(p1)}, {sketch::Midpoint{pos(p1), l1}}},
         {"on line of its own line", C::OnLine, {end(l1), l1}, {}},
         {"on curve needs an ellipse or conic", C::OnCurve, {pos(p1), circle}, {}},
-        {"symmetric about the only line", C::Symmetric, {pos(p1), l1, pos(p2)},
+        {"symmetric about the only line",
+         C::Symmetric,
+         {pos(p1), l1, pos(p2)},
          {sketch::Symmetric{pos(p1), pos(p2), l1}}},
-        {"symmetric centres about a centerline", C::Symmetric, {circle, axis, arc},
+        {"symmetric centres about a centerline",
+         C::Symmetric,
+         {circle, axis, arc},
          {sketch::Symmetric{{circle, PointRoleKind::Center}, {arc, PointRoleKind::Center}, axis}}},
         {"symmetric: the centerline wins, the other line is no point", C::Symmetric, {pos(p1), axis, l1}, {}},
         {"symmetric with four items", C::Symmetric, {pos(p1), axis, pos(p2), pos(p3)}, {}},
         {"an item that is gone", C::Horizontal, {pos(p1), pos(SketchEntityId::new_id())}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(relations_for_selection(sk(), c.selection, c.command), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(relations_for_selection(sk(), c.selection, c.command), c.expected) << c.what;
 }
 
 TEST_F(SketchRelations, AddedRelationsAreOneUndoStepWithTheirCount) {
@@ -120,9 +128,11 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
     const std::vector<Case> cases = {
         {C::Horizontal, {pos(line)}, "Horizontal does not apply to this selection, or is already there"},
         {C::Parallel, {line, ellipse}, parallel_refusal + " \u2014 nothing was changed"},
-        {C::Horizontal, {fixed},
+        {C::Horizontal,
+         {fixed},
          "Horizontal conflicts with the relations already on this geometry \u2014 nothing was changed"},
-        {C::Coincident, {start(line), end(line)},
+        {C::Coincident,
+         {start(line), end(line)},
          "Coincident would flatten this profile (1 entity collapse to nothing) \u2014 nothing was changed"},
     };
     for (const Case& c : cases) {
@@ -142,7 +152,8 @@ TEST_F(SketchRelations, UnavailableTextSaysWhatIsMissingOrAlreadyThere) {
     const std::vector<SketchSelectionItem> pair{a, b};
     EXPECT_TRUE(relations_for_selection(sk(), pair, C::Parallel).empty());
     EXPECT_EQ(relation_unavailable_text(sk(), pair, C::Parallel), "Parallel is already applied to this selection.");
-    EXPECT_EQ(relation_unavailable_text(sk(), {a}, C::Perpendicular), "Select exactly two lines to make a right angle.");
+    EXPECT_EQ(relation_unavailable_text(sk(), {a}, C::Perpendicular),
+              "Select exactly two lines to make a right angle.");
     EXPECT_EQ(relation_unavailable_text(sk(), {a, ellipse}, C::Collinear),
               *sketch::check_constraint_geometry(sketch::Collinear{a, ellipse}, sk().entities) + ".");
     EXPECT_EQ(relation_refusal_hint(sk(), pair, C::Perpendicular), std::nullopt) << "no ellipse or conic";

@@ -145,11 +145,16 @@ void undo_toggle_construction(PartUndoStack& stack, Document& document, const Sk
 
 void undo_edit_conic_weight(PartUndoStack& stack, Document& document, const SketchId& sketch,
                             const SketchEntityId& conic, double weight, std::optional<std::string>& error) {
+    // Tried on a copy first: a refused weight leaves no step behind and keeps the redo list.
+    SketchNode* live = find_node(document, sketch);
+    if (!live) return;
+    sketch::Sketch edited = live->sketch;
+    if (auto done = sketch::set_conic_weight(edited, conic, weight); !done) {
+        error = done.error().to_string();
+        return;
+    }
     record_undo_and_apply(stack, "edit conic weight", document, [&](Document& d) {
-        if (SketchNode* node = find_node(d, sketch)) {
-            auto done = sketch::set_conic_weight(node->sketch, conic, weight);
-            if (!done) error = done.error().to_string();
-        }
+        if (SketchNode* node = find_node(d, sketch)) node->sketch = std::move(edited);
         invalidate_features_using_sketch(d, sketch);
     });
 }

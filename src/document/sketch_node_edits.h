@@ -68,7 +68,8 @@ void undo_fix_or_unfix(PartUndoStack& stack, Document& document, const SketchId&
                        const std::vector<SketchEntityId>& entities, bool fixed);
 void undo_toggle_construction(PartUndoStack& stack, Document& document, const SketchId& sketch,
                               const std::vector<SketchEntityId>& entities);
-// On a refusal the error's display text replaces what `error` held; success leaves it alone.
+// On a refusal (also a weight the relations cannot hold) the error's display text replaces what
+// `error` held and nothing is recorded; success leaves it alone. A gone sketch records nothing.
 void undo_edit_conic_weight(PartUndoStack& stack, Document& document, const SketchId& sketch,
                             const SketchEntityId& conic, double weight, std::optional<std::string>& error);
 void undo_unlink_projected_entity(PartUndoStack& stack, Document& document, const SketchId& sketch,

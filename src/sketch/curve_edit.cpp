@@ -108,8 +108,25 @@ std::expected<SolveReport, CadError> set_conic_weight(Sketch& sketch, const Sket
     if (!(weight > 0.0) || !std::isfinite(weight)) return fail("conic weight must be positive and finite");
     auto conic = handle_owner<Conic>(sketch, id, "conic", "edit", "a");
     if (!conic) return std::unexpected(conic.error());
+    // The weight is one of the conic's solver parameters: a free solve would pull it back towards
+    // whatever the relations on the curve prefer (even below zero) and report the edit as done.
+    // The conic is held as edited while the rest follows; the verdict is then taken on the sketch
+    // as it stands, with the conic free again.
+    Backup backup(sketch);
     (*conic)->weight = weight;
-    return solve_sketch_after_edit(sketch);
+    sketch.entities.at(id).fixed = true;
+    SolveReport report = solve_sketch_after_edit(sketch);
+    sketch.entities.at(id).fixed = false;
+    if (std::holds_alternative<Inconsistent>(report.state)) {
+        backup.restore(sketch);
+        return fail("conic weight produced inconsistent geometry");
+    }
+    refresh_solve_state(sketch);
+    report.state = *sketch.solve_state.state;
+    report.marked_relations = sketch.solve_state.marked_relations;
+    report.redundant_relations = sketch.solve_state.redundant_relations;
+    report.free_entities = sketch.solve_state.free_entities;
+    return report;
 }
 
 std::expected<SolveReport, CadError> drag_spline_control(Sketch& sketch, const SketchEntityId& id, std::uint32_t index,

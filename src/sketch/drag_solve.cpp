@@ -152,4 +152,13 @@ DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarge
     return out;
 }
 
+Sketch coupled_sketch(const Sketch& sketch, const std::vector<SketchEntityId>& seeds) {
+    CoupledPart part = coupled_part(sketch, seeds);
+    Sketch out;
+    out.entities = std::move(part.entities);
+    out.constraints = std::move(part.constraints);
+    out.origin = sketch.origin;
+    return out;
+}
+
 }  // namespace cad::sketch

@@ -30,4 +30,9 @@ struct DragSolveOutcome {
 DragSolveOutcome solve_sketch_drag(Sketch& sketch, const std::optional<DragTarget>& drag,
                                    const std::vector<SketchEntityId>& moving);
 
+// The entities coupled to `seeds` with the driving relations among them, as a sketch of its own
+// (same origin id, nothing driven, no solve state). Its solve and freedom are those of the whole
+// sketch restricted to that cluster, since nothing outside it shares a relation with it.
+Sketch coupled_sketch(const Sketch& sketch, const std::vector<SketchEntityId>& seeds);
+
 }  // namespace cad::sketch

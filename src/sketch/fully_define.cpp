@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "sketch/constraint_refs.h"
+#include "sketch/drag_solve.h"
 #include "sketch/entities.h"
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
@@ -97,8 +99,6 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
             if (std::isfinite(p)) scale = std::max(scale, std::abs(p));
     const double tol = 1e-9 * std::max(scale, 1.0);
 
-    std::vector<Eigen::VectorXd> freedom = remaining_freedom(w);
-
     std::vector<EntityEntry> order;
     for (const auto& [id, e] : w.entities)
         if (id != w.origin && !e.fixed) order.emplace_back(id, &e);
@@ -156,18 +156,26 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
         }
     }
 
-    std::size_t arcs = 0;
-    for (const auto& [id, e] : w.entities) arcs += std::holds_alternative<Arc>(e.geo);
-
+    // Each candidate is judged on the cluster of entities it couples: the rest of the sketch
+    // shares no relation with it, so its freedom, its verdict and what it moves are those of the
+    // whole sketch there, at the cost of a solve of a few entities instead of all of them.
     FullyDefineProposal result;
     std::size_t dof = dof0;
     for (const Constraint& cand : candidates) {
         if (dof == 0) break;
+        const ConstraintId cand_id = ConstraintId::new_id();
+        Sketch trial = w;
+        trial.constraints.emplace(cand_id, cand);
+        Sketch part = coupled_sketch(trial, constraint_entity_ids(cand));
+        part.constraints.erase(cand_id);
+        const std::vector<Eigen::VectorXd> freedom = remaining_freedom(part);
         if (freedom.empty()) continue;
         {
+            std::size_t arcs = 0;
+            for (const auto& [id, e] : part.entities) arcs += std::holds_alternative<Arc>(e.geo);
             ConstraintMap alone;
-            alone.emplace(ConstraintId::new_id(), cand);
-            const SolverSystem sys = build_solver_system(w.entities, alone);
+            alone.emplace(cand_id, cand);
+            const SolverSystem sys = build_solver_system(part.entities, alone);
             const Eigen::MatrixXd jac(linearise_system(sys).jacobian);
             const Eigen::Index own = jac.rows() - static_cast<Eigen::Index>(arcs);
             bool useful = false;
@@ -184,29 +192,29 @@ std::expected<FullyDefineProposal, FullyDefineError> propose_fully_define(const 
             }
             if (!useful) continue;
         }
-        Sketch trial = w;
-        trial.constraints.emplace(ConstraintId::new_id(), cand);
-        const DrivingSolve solved = solve_driving_relations(trial);
+        const std::size_t part_dof = dof_of(solve_driving_relations(part).state);
+        part.constraints.emplace(cand_id, cand);
+        const DrivingSolve solved = solve_driving_relations(part);
         if (std::holds_alternative<OverConstrained>(solved.state) || std::holds_alternative<Inconsistent>(solved.state))
             continue;
-        const std::size_t dof_next = dof_of(solved.state);
-        if (!(dof_next < dof)) continue;
+        const std::size_t part_dof_next = dof_of(solved.state);
+        if (!(part_dof_next < part_dof) || part_dof - part_dof_next > dof) continue;
         double moved = 0.0;
-        for (const auto& [id, e] : reference) {
+        for (const auto& [id, e] : part.entities) {
+            auto before = reference.find(id);
             auto it = solved.entities.find(id);
-            if (it == solved.entities.end()) {
+            if (before == reference.end() || it == solved.entities.end()) {
                 moved = std::numeric_limits<double>::infinity();
                 break;
             }
-            const auto a = params(e.geo), b = params(it->second.geo);
+            const auto a = params(before->second.geo), b = params(it->second.geo);
             for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) moved = std::max(moved, std::abs(a[i] - b[i]));
         }
         if (moved > tol) continue;
         w = std::move(trial);
-        freedom = remaining_freedom(w);
         result.proposals.push_back(cand);
         result.labels.push_back(relation_label(sketch, cand));
-        dof = dof_next;
+        dof -= part_dof - part_dof_next;
     }
     if (result.proposals.empty()) return std::unexpected(NothingProposed{dof0});
     result.dof_before = dof0;

@@ -16,6 +16,7 @@
 #include "ui/input_queries.h"
 #include "ui/native_qa_access.h"
 #include "ui/panels.h"
+#include "ui/relations_panel.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/viewport_panel.h"
@@ -200,6 +201,9 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
         const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
         if (state.editor_mode == EditorMode::Drawing) {
             call_if(sv.drawing_properties_pane, ctx, state, right);
+        } else if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+            // Until sketch mode has a properties panel, its right panel is the relations panel.
+            sketch_relations_panel(ctx, state, *state.active_sketch);
         } else {
             call_if(sv.property_editor, ctx, state, right);
         }

@@ -19,6 +19,7 @@
 #include "ui/geometry.h"
 #include "ui/sketch3d_state.h"
 #include "ui/sketch_modify_state.h"
+#include "ui/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 
@@ -154,6 +155,7 @@ struct SketchModeState {
     // (end of the dimension fields)
 
     // ---- relations and the relations panel
+    RelationsPanelState relations;  // reselection, Fully Define preview, motions, row cache
     // (end of the relation fields)
 
     // ---- the modify tools and transform sessions

@@ -62,6 +62,9 @@ PaintContext paint_context(const AppState& state, const sketch::Sketch& sketch, 
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
+    // What a hovered row or button of the relations panel refers to lights up the same way.
+    if (const auto& hovered = state.sketch_mode.relations.hover_ids)
+        pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
     for (const SketchLinkProblem& p : state.sketch_diagnostics)
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
     return pc;
@@ -179,6 +182,28 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
 
 }  // namespace
 
+// The motion picked under "Remaining freedom": from each point it moves, an arrow along its motion.
+void paint_motion_arrows(const SketchPen& pen, const AppState& state, const sketch::Sketch& sketch,
+                         const SketchId& sketch_id) {
+    const auto& cache = state.sketch_mode.relations.motion;
+    if (!cache || cache->sketch != sketch_id || !cache->selected || *cache->selected >= cache->motions.size()) return;
+    for (const sketch::MotionArrow& arrow : cache->motions[*cache->selected].arrows) {
+        auto it = sketch.entities.find(arrow.point.entity);
+        if (it == sketch.entities.end()) continue;
+        const std::optional<Vec2> from = sketch::entity_point_by_role(it->second.geo, arrow.point.role);
+        const double n = std::hypot(arrow.direction[0], arrow.direction[1]);
+        if (!from || !(n > 0.0) || !std::isfinite(n)) continue;
+        const double reach = pen.sketch_length(*from, 28.0) / n;
+        const Vec2 tip{(*from)[0] + arrow.direction[0] * reach, (*from)[1] + arrow.direction[1] * reach};
+        pen.segment(*from, tip, {2.0f, kOrange});
+        const auto a = pen.at(*from), b = pen.at(tip);
+        if (!a || !b) continue;
+        const Pos2 d = *b - *a;
+        const float l = length(d);
+        if (l > 1e-3f) paint_arrow_head(pen.painter(), *b, *b - d * (8.0f / l), 4.0f, kOrange);
+    }
+}
+
 void paint_sketch(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                   const SketchId& sketch_id) {
     auto node = state.part.sketches.find(sketch_id);
@@ -191,6 +216,7 @@ void paint_sketch(Painter& painter, const AppState& state, const Rect& view, con
         if (id == sketch.origin) continue;
         paint_entity(pen, pc, id, entity);
     }
+    paint_motion_arrows(pen, state, sketch, sketch_id);
     if (pc.mode.sketch_selection.empty() && !pc.mode.hover) return;
     for (const auto& [id, entity] : sketch.entities) paint_point_markers(pen, pc, id, entity);
 }

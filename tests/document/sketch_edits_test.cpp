@@ -470,8 +470,10 @@ TEST(SketchEdits, InPlaceEditsOfRelationsAndFlags) {
 
     // A refused conic weight puts its text in the caller's slot, replacing what was there.
     std::optional<std::string> error = "earlier";
+    const std::size_t steps = stack.undo_entries.size();
     undo_edit_conic_weight(stack, f.doc, f.s1, f.conic, -1, error);
     EXPECT_EQ(error, "conic weight must be positive and finite");
+    EXPECT_EQ(stack.undo_entries.size(), steps) << "a refused weight records no step";
 
     // Moving a label neither solves nor marks.
     settle(f.doc);

@@ -61,6 +61,28 @@ TEST_F(SketchFixture, ConicHandles) {
     EXPECT_EQ(geo<Conic>(c).weight, 1e-310);
 }
 
+// The weight stays as asked while a point on the curve follows it; a fixed point on the curve
+// cannot follow, so the weight is refused with everything put back (the solve would otherwise pull
+// the weight back to where that point lies, even below zero, and call it done).
+TEST_F(SketchFixture, ConicWeightIsHeldOrRefused) {
+    const SketchEntityId c = add(conic({0, 0}, {5, 10}, {10, 0}, 1.0));
+    const SketchEntityId on = add(point({5, 5}));
+    add_constraint(s, PointOnCurve{{on, PointRoleKind::Position}, c});
+    (void)solve_sketch_after_edit(s);
+    auto r = set_conic_weight(s, c, 3.0);
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(geo<Conic>(c).weight, 3.0);
+    EXPECT_EQ(geo<Conic>(c).control, (Vec2{5, 10})) << "the conic itself does not move";
+    EXPECT_NEAR(geo<Point>(on).pos[1], 7.5, 1e-6) << "the point follows the curve's new apex";
+    EXPECT_TRUE(std::holds_alternative<UnderConstrained>(r->state));
+
+    s.entities.at(on).fixed = true;
+    const Sketch before = s;
+    for (double w : {0.5, 50.0})
+        EXPECT_EQ(error_of(set_conic_weight(s, c, w)), "conic weight produced inconsistent geometry") << w;
+    EXPECT_EQ(s, before);
+}
+
 TEST_F(SketchFixture, EllipseHandles) {
     const SketchEntityId e = add(ellipse({1, 1}, {4, 0}, 2));
     const SketchEntityId at_origin = add(ellipse({0, 0}, {4, 0}, 2));

@@ -1,7 +1,9 @@
 // Painting the sketch being edited, through the recording painter:
 // - each entity's stroke by state: free, fully defined, construction (grey even when fully
-//   defined), revolve axis, selected, highlighted by the selected relation, hovered, hovered and
-//   selected, hovered while the Dimension tool is active (purple in either theme, even selected);
+//   defined), revolve axis, selected, highlighted by the selected relation or by what the
+//   relations panel points at, hovered, hovered and selected, hovered while the Dimension tool is
+//   active (purple in either theme, even selected);
+// - the arrows of the motion picked under "Remaining freedom", one per point it moves;
 // - the origin marker and axes, the origin entity itself left out;
 // - curve flattening: 16 segments for a circle 2 pixels across, 512 for one of 1000 pixels, one
 //   segment per 4 pixels of a large arc, construction circles drawing every other segment;
@@ -24,7 +26,9 @@
 
 #include "sketch/edit.h"
 #include "sketch/labels.h"
+#include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
+#include "ui/relations_panel_edits.h"
 #include "ui/sketch_paint_curves.h"
 #include "ui/sketch_paint_glyphs.h"
 #include "ui/sketch_paint_points.h"
@@ -81,6 +85,9 @@ TEST_F(SketchPaint, EntityStrokeByState) {
         {"revolve axis", [&] { sk().revolve_axis = line; }, {1.8f, {235, 80, 80, 255}}},
         {"selected", select, {2.4f, kOrange}},
         {"highlighted by the selected relation", [&] { mode.selected_relation = horizontal; }, {1.8f, kOrange}},
+        {"pointed at from the relations panel",
+         [&] { mode.relations.hover_ids = std::vector<SketchEntityId>{line}; },
+         {1.8f, kOrange}},
         {"hovered", hover, {2.4f, {255, 226, 160, 255}}},
         {"hovered and selected",
          [&] {
@@ -117,6 +124,25 @@ TEST_F(SketchPaint, EntityStrokeByState) {
         ASSERT_FALSE(at_line.empty()) << c.what;
         EXPECT_EQ(at_line.front().stroke, c.expected) << c.what;
         EXPECT_NEAR(at_line.front().a.x, 205.0f, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
+    add(sketch::Line{{10, 10}, {30, 10}});
+    (void)sketch::solve_sketch_after_edit(sk());
+    keep_motion_analysis(state, id);
+    ASSERT_TRUE(state.sketch_mode.relations.motion);
+    const auto heads = [&] {
+        const R painter = paint();
+        std::size_t n = 0;
+        for (const auto& f : painter.all<R::ConvexFill>()) n += f.fill == kOrange;
+        return n;
+    };
+    EXPECT_EQ(heads(), 0u) << "no motion picked";
+    auto& cache = *state.sketch_mode.relations.motion;
+    for (std::size_t i = 0; i < cache.motions.size(); ++i) {
+        cache.selected = i;
+        EXPECT_EQ(heads(), cache.motions[i].arrows.size()) << cache.motions[i].label;
     }
 }
 

@@ -1,0 +1,117 @@
+// The relations panel in the real window, clicked through the X server:
+// - in sketch mode with two lines selected, the panel's Parallel button adds the relation, its
+//   row shows in the panel and the lines end up parallel; Coincident on the two ends of one line
+//   is refused with its message and no undo step;
+// - on a free line, "Remaining freedom" opens on its motions, Fully Define proposes, Apply lands
+//   one undo step and leaves the sketch fully defined, and Fully Define then refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sketch/labels.h"
+#include "sketch/solve_entry.h"
+#include "ui/normal_to.h"
+
+#include "main_window_fixture.h"
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
+    shell->ui().access().set_enabled(true);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ui::AppState& state = app->state;
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId a = SketchEntityId::new_id(), b = SketchEntityId::new_id();
+    s.entities[a] = {sketch::Line{{-50, 0}, {50, 5}}};
+    s.entities[b] = {sketch::Line{{-50, 30}, {50, 45}}};
+    const SketchId id =
+        add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = ui::EditorMode::Sketch;
+    state.active_sketch = id;
+    ui::cmd_normal_to_sketch(state, id);
+    state.sketch_mode.sketch_selection = {a, b};
+    frames(3);
+
+    ASSERT_TRUE(node("Parallel")) << "the panel offers Parallel for two lines";
+    // The status line goes on to the rebuild the edit asks for, so the sketch tells what happened.
+    ASSERT_TRUE(click(x, *w, "Parallel"));
+    const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
+    ASSERT_EQ(sk.constraints.size(), 1u);
+    frames(2);
+    EXPECT_TRUE(node(sketch::constraint_label(sk, sk.constraints.begin()->first))) << "the row shows";
+    const auto& la = std::get<sketch::Line>(sk.entities.at(a).geo);
+    const auto& lb = std::get<sketch::Line>(sk.entities.at(b).geo);
+    const Vec2 da = la.end - la.start, db = lb.end - lb.start;
+    EXPECT_NEAR(da[0] * db[1] - da[1] * db[0], 0.0, 1e-6 * norm(da) * norm(db)) << "the lines are parallel";
+
+    // A relation the panel offers can still be refused once tried: the ends of one line joined.
+    const std::size_t steps = state.part_history.undo_entries.size();
+    state.sketch_mode.sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
+                                          sketch::PointRef{a, sketch::PointRoleKind::End}};
+    frames(2);
+    ASSERT_TRUE(click(x, *w, "Coincident"));
+    EXPECT_EQ(state.status_text,
+              "Coincident would flatten this profile (1 entity collapse to nothing) \u2014 nothing was changed");
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(sk.constraints.size(), 1u);
+}
+
+TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
+    shell->ui().access().set_enabled(true);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ui::AppState& state = app->state;
+    sketch::Sketch s = sketch::new_sketch();
+    s.entities[SketchEntityId::new_id()] = {sketch::Line{{10, 5}, {40, 5}}};
+    (void)sketch::solve_sketch_after_edit(s);
+    const SketchId id =
+        add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = ui::EditorMode::Sketch;
+    state.active_sketch = id;
+    ui::cmd_normal_to_sketch(state, id);
+    frames(3);
+
+    ASSERT_TRUE(node("Remaining freedom")) << "an under-defined sketch offers its freedom";
+    EXPECT_FALSE(node("Select movable geometry")) << "closed at first";
+    ASSERT_TRUE(click(x, *w, "Remaining freedom"));
+    EXPECT_TRUE(node("4 degrees of freedom remain across 1 movable entities."));
+    ASSERT_TRUE(state.sketch_mode.relations.motion);
+    ASSERT_FALSE(state.sketch_mode.relations.motion->motions.empty());
+    const std::string first = "1. " + state.sketch_mode.relations.motion->motions[0].label;
+    ASSERT_TRUE(click(x, *w, first));
+    EXPECT_EQ(state.sketch_mode.relations.motion->selected, 0u) << "the motion is picked";
+
+    const std::size_t steps = state.part_history.undo_entries.size();
+    ASSERT_TRUE(click(x, *w, "Fully Define"));
+    ASSERT_TRUE(state.sketch_mode.relations.fully_define);
+    EXPECT_EQ(state.sketch_mode.relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "nothing changes until Apply";
+    ASSERT_TRUE(click(x, *w, "Apply"));
+    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
+    ASSERT_TRUE(sk.solve_state.state);
+    EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk.solve_state.state));
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "fully define sketch");
+    frames(3);
+    EXPECT_FALSE(node("Remaining freedom")) << "the panel shows the sketch fully defined";
+
+    ASSERT_TRUE(click(x, *w, "Fully Define"));
+    const std::string refusal = "Fully Define: the sketch is already fully defined; nothing to add.";
+    EXPECT_EQ(state.status_text, refusal);
+    EXPECT_TRUE(node(refusal));
+    ASSERT_TRUE(click(x, *w, "Dismiss"));
+    EXPECT_FALSE(node(refusal));
+    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+}
+
+}  // namespace
+}  // namespace cad

@@ -23,6 +23,7 @@
 #include "ui/sketch_point_keys.h"
 #include "ui/sketch_pointer_services.h"
 #include "ui/symbol_assets.h"
+#include "ui/widgets.h"
 
 namespace cad::ui {
 
@@ -414,6 +415,48 @@ void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarI
     }
 }
 
+void sketch_context_toolbar(UiContext& ctx, Painter& painter, Pos2 origin, ContextToolbarRequest& request) {
+    const bool fade = std::isfinite(request.opacity);
+    if (fade) painter.push_opacity(std::clamp(request.opacity, 0.0f, 1.0f));
+    const Rect area = Rect::from_min_size(origin, request.size);
+    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+    ImGui::Dummy(ImVec2(area.width(), area.height()));
+    painter.rect_filled(area, 5.0f, kCornerAll, style_colour(ImGuiCol_WindowBg));
+    painter.rect_stroke(area.expand(-0.5f), 5.0f, kCornerAll, {1.0f, style_colour(ImGuiCol_Border)});
+    const std::optional<Pos2> pointer = ctx.input().hover_pos();
+    for (std::size_t i = 0; i < request.items.size() && i < request.item_rects.size(); ++i) {
+        const ContextToolbarItem item = request.items[i];
+        const Rect b{origin + request.item_rects[i].min, origin + request.item_rects[i].max};
+        const std::string label = context_toolbar_item_label(item);
+        ImGui::SetCursorScreenPos(ImVec2(b.min.x, b.min.y));
+        ImGui::PushID("sketch_context_toolbar_button");
+        ImGui::PushID(static_cast<int>(i));
+        // Click only: the buttons never take the keyboard focus from the view.
+        ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop | ImGuiItemFlags_NoNav, true);
+        const bool pressed = ImGui::InvisibleButton("##button", ImVec2(b.width(), b.height()));
+        ImGui::PopItemFlag();
+        ImGui::PopID();
+        ImGui::PopID();
+        Response r = last_item_response(ctx, true);
+        r.clicked = pressed || ctx.access().take_request(r.id, AccessAction::Click);
+        const bool hovered = r.hovered || (pointer && b.contains(*pointer));
+        if (hovered) painter.rect_filled(b, 4.0f, kCornerAll, request.hover_color);
+        const Rect icon = b.expand(-std::max(b.width() - 24.0f, 0.0f) * 0.5f);
+        paint_symbol_icon(ctx, painter, icon, kActionIcons[static_cast<std::size_t>(item)], request.dark ? 1 : 0,
+                          Color32::opaque(255, 255, 255));
+        if (item == A::Unfix) painter.line({icon.min.x, icon.max.y}, {icon.max.x, icon.min.y}, {1.5f, request.slash_color});
+        if (hovered) ImGui::SetTooltip("%s", label.c_str());
+        label_command_button_node(ctx, r.id, label, b, true);
+        describe_widget(ctx, r, [&] {
+            WidgetDescription d;
+            d.name = label;
+            return d;
+        });
+        if (r.clicked) request.chosen = item;
+    }
+    if (fade) painter.pop_opacity();
+}
+
 std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
                                          const SketchId& sketch_id) {
     if (!context_toolbar_allowed(state)) return std::nullopt;
@@ -482,36 +525,22 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const 
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground;
-    std::optional<ContextToolbarItem> chosen;
+    const bool dark = state.theme == ThemeMode::dark;
+    ContextToolbarRequest request{
+        .opacity = context_toolbar_opacity(pointer, rect),
+        .size = grid.size,
+        .items = actions,
+        .item_rects = grid.buttons,
+        .slash_color = dark ? Color32::opaque(255, 120, 110) : Color32::opaque(200, 40, 40),
+        .hover_color = dark ? Color32::opaque(70, 78, 92) : Color32::opaque(214, 222, 236),
+        .dark = dark,
+        .chosen = std::nullopt,
+    };
     if (ImGui::Begin("sketch_context_toolbar", nullptr, kFlags)) {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-        painter.push_opacity(context_toolbar_opacity(pointer, rect));
-        painter.rect_filled(rect, 5.0f, kCornerAll, style_colour(ImGuiCol_WindowBg));
-        painter.rect_stroke(rect.expand(-0.5f), 5.0f, kCornerAll, {1.0f, style_colour(ImGuiCol_Border)});
-        const bool dark = state.theme == ThemeMode::dark;
-        const Color32 hover = dark ? Color32::opaque(70, 78, 92) : Color32::opaque(214, 222, 236);
-        const Color32 slash = dark ? Color32::opaque(255, 120, 110) : Color32::opaque(200, 40, 40);
-        for (std::size_t i = 0; i < actions.size() && i < grid.buttons.size(); ++i) {
-            const Rect b{rect.min + grid.buttons[i].min, rect.min + grid.buttons[i].max};
-            const std::string label = context_toolbar_item_label(actions[i]);
-            ImGui::SetCursorScreenPos(ImVec2(b.min.x, b.min.y));
-            ImGui::PushID(static_cast<int>(i));
-            const bool clicked = ImGui::InvisibleButton("sketch_context_toolbar_button", ImVec2(b.width(), b.height()));
-            const WidgetId id = ImGui::GetItemID();
-            ImGui::PopID();
-            const bool hovered = pointer && b.contains(*pointer);
-            if (hovered) painter.rect_filled(b, 4.0f, kCornerAll, hover);
-            const float inset = std::max(b.width() - 24.0f, 0.0f) * 0.5f;
-            const Rect icon = b.expand(-inset);
-            paint_symbol_icon(ctx, painter, icon, kActionIcons[static_cast<std::size_t>(actions[i])], dark ? 1 : 0,
-                              Color32::opaque(255, 255, 255));
-            if (actions[i] == A::Unfix) painter.line({icon.min.x, icon.max.y}, {icon.max.x, icon.min.y}, {1.5f, slash});
-            if (hovered) ImGui::SetTooltip("%s", label.c_str());
-            label_command_button_node(ctx, id, label, b, true);
-            if (clicked || ctx.access().take_request(id, AccessAction::Click)) chosen = actions[i];
-        }
-        painter.pop_opacity();
+        sketch_context_toolbar(ctx, painter, rect.min, request);
     }
+    const std::optional<ContextToolbarItem> chosen = request.chosen;
     ImGui::End();
     ImGui::PopStyleVar(2);
 

@@ -14,6 +14,7 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "ui/geometry.h"
+#include "ui/painter.h"
 #include "ui/sketch_mode_state.h"
 #include "ui/sketch_pointer_services.h"
 
@@ -59,6 +60,22 @@ bool context_toolbar_allowed(const AppState& state);
 
 // What a button does.
 void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarItem action);
+
+// What the step asks the toolbar widget to draw this frame; lengths in screen points.
+struct ContextToolbarRequest {
+    float opacity = 1.0f;  // clamped to 0..1; not finite: left as it is
+    Pos2 size;             // of the background
+    std::vector<ContextToolbarItem> items;
+    std::vector<Rect> item_rects;  // one button per item, paired by index; the shorter list decides
+    Color32 slash_color;           // over the Unfix icon
+    Color32 hover_color;           // fill of the button under the pointer
+    bool dark = false;             // the atlas variant
+    std::optional<ContextToolbarItem> chosen;  // written when a button was clicked
+};
+// Draws the toolbar inside the current window: the background, one icon button per item with
+// its hover fill, tooltip and accessible name ("Make Parallel", "Fix", ...); reports a clicked
+// button (by the pointer or assistive input) in `chosen`.
+void sketch_context_toolbar(UiContext& ctx, Painter& painter, Pos2 origin, ContextToolbarRequest& request);
 
 // The frame's toolbar step: the toolbar's rectangle while it is shown and clickable.
 std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,

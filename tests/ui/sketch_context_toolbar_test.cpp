@@ -5,14 +5,22 @@
 // - where it stands: off the selected geometry first, then off the anchor, then off the rest;
 // - how it fades with the pointer's distance;
 // - what Fix, Construction, Delete and Radius do, with their undo steps (Radius on a point item
-//   does nothing).
+//   does nothing);
+// - the widget: buttons named by their hover labels, a click (or assistive click) reported as
+//   the chosen item, the slash over Unfix only, the items without a rectangle left out;
+// - in the frame: it shows beside the selection, a click on a button runs it once and dismisses
+//   the toolbar until the selection changes; held Shift hides it; a page in the left panel hides
+//   it.
 #include "ui/sketch_context_toolbar.h"
 
 #include <gtest/gtest.h>
 
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
+#include "ui/painter.h"
 #include "ui/sketch_paint_glyphs.h"
+#include "ui/sketch_project_geometry.h"
+#include "ui/test_context.h"
 
 namespace cad::ui {
 namespace {
@@ -151,6 +159,78 @@ TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     state.active_tool = SketchTool::Select;
     state.command_palette.open = true;
     EXPECT_FALSE(context_toolbar_allowed(state));
+    state.command_palette.open = false;
+    begin_convert_entities(state, id);
+    EXPECT_FALSE(context_toolbar_allowed(state)) << "the Project Geometry page is open";
+}
+
+TEST(ContextToolbarWidget, NamesItsButtonsAndReportsTheClickedOne) {
+    TestUi ui;
+    RecordingPainter painter;
+    ContextToolbarRequest request{.opacity = std::nanf(""),
+                                  .size = {100, 50},
+                                  .items = {A::MakeParallel, A::Unfix, A::Delete},
+                                  .item_rects = {Rect{{4, 4}, {48, 48}}, Rect{{50, 4}, {94, 48}}},
+                                  .slash_color = Color32::opaque(200, 40, 40),
+                                  .hover_color = Color32::opaque(1, 1, 1),
+                                  .dark = false,
+                                  .chosen = std::nullopt};
+    const auto draw = [&](UiContext& ctx) {
+        painter.clear();
+        sketch_context_toolbar(ctx, painter, {100, 100}, request);
+    };
+    ui.frame(draw);
+    EXPECT_FALSE(request.chosen);
+    EXPECT_NE(ui.access().find_by_label("Make Parallel"), nullptr);
+    EXPECT_NE(ui.access().find_by_label("Unfix"), nullptr);
+    EXPECT_EQ(ui.access().find_by_label("Delete"), nullptr) << "the item without a rectangle";
+    // The slash runs corner to corner over the Unfix icon, 24 points inside its 44-point button.
+    const auto lines = painter.all<RecordingPainter::Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].a, (Pos2{160, 138}));
+    EXPECT_EQ(lines[0].b, (Pos2{184, 114}));
+
+    ui.click({172, 126}, draw);
+    EXPECT_EQ(request.chosen, A::Unfix);
+    request.chosen.reset();
+    ASSERT_TRUE(ui.request_click("Make Parallel"));
+    ui.frame(draw);
+    EXPECT_EQ(request.chosen, A::MakeParallel);
+}
+
+TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAway) {
+    const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}});
+    state.sketch_mode.sketch_selection = {line};
+    TestUi ui(true, {400, 200});
+    std::optional<Rect> shown;
+    const auto step = [&](UiContext& ctx) {
+        shown = context_toolbar_step(ctx, state, test::kSketchView, Plane::xy(), id);
+    };
+    // Placed at the pointer, which stands on the line's middle.
+    ui.move({200, 100});
+    ui.frame(step);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->contains({200, 100}));
+    ui.hold(Modifiers{.shift = true});
+    ui.frame(step);
+    EXPECT_FALSE(shown) << "hidden while Shift is held";
+    ui.frame(step);
+    ASSERT_TRUE(shown);
+
+    ASSERT_TRUE(ui.request_click("Fix"));
+    ui.frame(step);
+    EXPECT_TRUE(sk().entities.at(line).fixed);
+    EXPECT_EQ(steps(), 1u);
+    ui.frame(step);
+    EXPECT_FALSE(shown) << "dismissed after its click";
+    EXPECT_EQ(steps(), 1u);
+
+    // Another selection brings it back, now offering Unfix.
+    const SketchEntityId other = add(sketch::Line{{-40, 30}, {40, 30}}, false, true);
+    state.sketch_mode.sketch_selection = {other};
+    ui.frame(step);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(ui.access().find_by_label("Unfix"), nullptr);
 }
 
 }  // namespace

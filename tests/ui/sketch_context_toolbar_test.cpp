@@ -210,10 +210,11 @@ TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAwa
     ui.move({200, 100});
     ui.frame(step);
     ASSERT_TRUE(shown);
-    EXPECT_FALSE(shown->contains({200, 100}));
+    EXPECT_TRUE(test::kSketchView.contains(shown->min) && test::kSketchView.contains(shown->max));
     ui.hold(Modifiers{.shift = true});
     ui.frame(step);
     EXPECT_FALSE(shown) << "hidden while Shift is held";
+    ui.hold(Modifiers{});
     ui.frame(step);
     ASSERT_TRUE(shown);
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -12,6 +13,8 @@
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
 #include "ui/context.h"
+#include "ui/image_store.h"
+#include "ui/reference_planes.h"
 #include "ui/sketch_fix_delete.h"
 #include "ui/sketch_hit.h"
 #include "ui/sketch_paint_glyphs.h"
@@ -150,23 +153,15 @@ void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::v
         c);
 }
 
-// STAND-IN: screen_direction_at (sk3d)
-std::optional<Pos2> screen_direction_at(const AppState& state, const Rect& view, const Plane& frame, Vec2 p, Vec2 d) {
-    const std::optional<Pos2> a = sketch_to_screen(state.camera, view, frame, p);
-    if (!a) return std::nullopt;
-    const double g = std::max(0.01 * state.camera.distance, 1e-6);
-    const std::optional<Pos2> b = sketch_to_screen(state.camera, view, frame, p + d * g);
+// STAND-IN: screen_direction_at (sketch extents and measures): the screen image of a short step
+// along the tangent from the anchor.
+std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at,
+                                        Vec2 p, Vec2 d) {
+    const std::optional<Pos2> b = project(frame.to_3d(p + d * step));
     if (!b) return std::nullopt;
-    const Pos2 v = *b - *a;
+    const Pos2 v = *b - at;
     if (!(length(v) > 0.001f)) return std::nullopt;
     return v;
-}
-
-Pos2 screen_centre(const AppState& state, const Rect& view, const Plane& frame, Pos2 at, Vec2 position,
-                   const std::optional<Vec2>& tangent, std::size_t slot, std::size_t stack) {
-    std::optional<Pos2> d;
-    if (tangent) d = screen_direction_at(state, view, frame, position, *tangent);
-    return badge_centre(at, d, slot, stack);
 }
 
 const BadgeTheme& badge_theme(const AppState& state) { return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge; }
@@ -177,6 +172,29 @@ void show_tooltip(std::string_view text) {
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::EndTooltip();
+}
+
+// The symbol atlas for icons of one size, looked up once for a frame's many badges; none while
+// the atlas has no image.
+std::optional<TextureId> atlas_texture(UiContext& ctx, const Painter& painter, const Rect& cell, int theme) {
+    const std::string uri = atlas_uri(theme, atlas_size_for(cell));
+    if (!ctx.images().has_bytes(uri)) {
+        const auto bytes = atlas_image_bytes(theme, atlas_size_for(cell));
+        if (!bytes.empty())
+            ctx.images().include_bytes(uri, std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+    }
+    const TexturePoll t = ctx.images().texture(uri, TextureOptions{}, atlas_pixel_size(cell, painter.pixels_per_point()));
+    if (const auto* ready = std::get_if<TextureReady>(&t)) return ready->id;
+    return std::nullopt;
+}
+
+// A stable identity from a badge's key, without formatting text every frame.
+WidgetId badge_id(const char* family, const std::array<std::int64_t, 3>& key) {
+    ImGui::PushID(family);
+    const auto* begin = reinterpret_cast<const char*>(key.data());
+    const WidgetId id = ImGui::GetID(begin, begin + sizeof(key));
+    ImGui::PopID();
+    return id;
 }
 
 // Hands a badge to the accessibility layer as a clickable button; true when it was clicked,
@@ -308,11 +326,16 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState&
                                       const Plane& frame) {
     std::vector<PlacedBadge> out;
     out.reserve(layout.groups.size() + layout.fixed.size());
+    // One projector for the frame: a large sketch places thousands of badges.
+    const ViewProjector project(state.camera, view);
+    const double step = std::max(0.01 * state.camera.distance, 1e-6);
     const auto place = [&](Vec2 position, const std::optional<Vec2>& tangent, std::size_t slot,
                            std::size_t stack) -> std::optional<Pos2> {
-        const std::optional<Pos2> at = sketch_to_screen(state.camera, view, frame, position);
+        const std::optional<Pos2> at = project(frame.to_3d(position));
         if (!at) return std::nullopt;
-        const Pos2 c = screen_centre(state, view, frame, *at, position, tangent, slot, stack);
+        std::optional<Pos2> direction;
+        if (tangent) direction = screen_direction_at(project, frame, step, *at, position, *tangent);
+        const Pos2 c = badge_centre(*at, direction, slot, stack);
         if (!view.contains(c)) return std::nullopt;
         return c;
     };
@@ -399,6 +422,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
     const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
+    const std::optional<TextureId> atlas = atlas_texture(ctx, painter, square({0, 0}, 6.0f), dark ? 1 : 0);
 
     std::optional<std::size_t> hovered_group;
     std::optional<std::size_t> clicked_group;
@@ -411,8 +435,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
         if (badge.group) {
             const BadgeGroup& g = layout.groups[*badge.group];
             const bool is_selected = selected && std::ranges::find(g.relations, *selected) != g.relations.end();
-            const WidgetId id =
-                ImGui::GetID(fmt::format("sketch_relation_badge_{}_{}_{}", static_cast<int>(g.kind), g.key[0], g.key[1]).c_str());
+            const WidgetId id = badge_id("sketch_relation_badge", {static_cast<std::int64_t>(g.kind), g.key[0], g.key[1]});
             const bool badge_clicked = badge_widget(ctx, id, hit, hovered, clicked, [&] {
                 return describe_relation_badge(static_cast<int>(g.kind), is_selected).value_or(WidgetDescription{});
             });
@@ -422,7 +445,12 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
             else if (hovered && select_tool) outline = {1.5f, kHoveredGlyph};
             painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
             const Color32 glyph_colour = is_selected ? kSelectedGlyph : (hovered && select_tool ? kHoveredGlyph : theme.glyph);
-            paint_relation_glyph(ctx, painter, badge.centre, 12.0f, glyph_colour, g.kind, dark);
+            if (atlas) {
+                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kGlyphIcons[static_cast<std::size_t>(g.kind)]),
+                              Color32::opaque(255, 255, 255));
+            } else {
+                paint_glyph_strokes(painter, badge.centre, 6.0f, glyph_colour, g.kind, 1.4f);
+            }
             if (g.places >= 2) {
                 const std::string count = std::to_string(g.places);
                 const Pos2 at{badge.centre.x + 8.0f, badge.centre.y + 8.0f};
@@ -439,14 +467,18 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, AppState& state, con
             if (badge_clicked) clicked_group = *badge.group;
         } else {
             const FixedBadge& f = layout.fixed[*badge.fixed];
-            const WidgetId id = ImGui::GetID(fmt::format("sketch_fixed_badge_{}", f.entity.to_string()).c_str());
+            const auto& bytes = f.entity.bytes();
+            std::array<std::int64_t, 3> words{};
+            std::memcpy(words.data(), bytes.data(), std::min(sizeof(words), bytes.size()));
+            const WidgetId id = badge_id("sketch_fixed_badge", words);
             const bool badge_clicked =
                 badge_widget(ctx, id, hit, hovered, clicked, [] { return describe_fixed_geometry_badge(); });
             painter.rect_filled(box, 3.0f, kCornerAll, theme.fill);
             const Stroke outline = hovered && select_tool ? Stroke{1.5f, kHoveredGlyph} : Stroke{1.0f, theme.border};
             painter.rect_stroke(box.expand(-outline.width * 0.5f), 3.0f, kCornerAll, outline);
-            if (!paint_symbol_icon(ctx, painter, square(badge.centre, 6.0f), kFixedIcon, dark ? 1 : 0,
-                                   Color32::opaque(255, 255, 255))) {
+            if (atlas) {
+                painter.image(*atlas, square(badge.centre, 6.0f), atlas_cell_uv(kFixedIcon), Color32::opaque(255, 255, 255));
+            } else {
                 // Two short strokes: a pin driven into the ground.
                 const Pos2 c = badge.centre;
                 painter.line({c.x, c.y - 5.0f}, {c.x, c.y + 3.0f}, {1.4f, theme.glyph});

@@ -57,7 +57,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
 
     // The row of the line: where the pointer hovers it, left of the middle.
     std::optional<int> row;
-    for (int py = 400; py <= 580 && !row; py += 2) {
+    for (int py = 400; py <= 580 && !row; py += 6) {
         move(x, *w, 700, py);
         if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
     }

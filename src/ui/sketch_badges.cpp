@@ -268,6 +268,8 @@ void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, G
 BadgeLayout relation_badge_layout(const sketch::Sketch& sketch) {
     BadgeLayout layout;
     std::unordered_map<KindSpotKey, std::size_t, KindSpotHash> group_of;
+    group_of.reserve(2 * sketch.constraints.size());
+    layout.groups.reserve(2 * sketch.constraints.size());
     std::vector<Place> places;
     for (const auto& [id, relation] : sketch.constraints) {
         places.clear();
@@ -299,6 +301,7 @@ BadgeLayout relation_badge_layout(const sketch::Sketch& sketch) {
 
     // One pass numbers the badges of each spot, a second gives each the spot's total.
     std::unordered_map<SpotKey, std::size_t, SpotHash> count;
+    count.reserve(layout.groups.size() + layout.fixed.size());
     for (BadgeGroup& g : layout.groups) g.slot = count[g.key]++;
     for (FixedBadge& f : layout.fixed) f.slot = count[*spot_of(f.position)]++;
     for (BadgeGroup& g : layout.groups) g.stack = count[g.key];

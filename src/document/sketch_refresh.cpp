@@ -159,9 +159,11 @@ struct RefreshInputs {
 };
 
 // The problem of one converted entity, or an empty text; `update` receives the entity's new
-// geometry when the projection moved.
+// geometry when the projection moved, `hint` the matched edge's record when it differs from the
+// one the source holds.
 std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, const sketch::Entity& entity,
-                                   const GeometryRef& source, std::optional<sketch::EntityGeo>& update) {
+                                   const GeometryRef& source, std::optional<sketch::EntityGeo>& update,
+                                   std::optional<TopoHint>& hint) {
     const Document& document = in.history.document();
     const auto position = in.history.position(source.owning_feature);
     if (!position) return "the source feature of this converted entity was deleted";
@@ -194,6 +196,14 @@ std::string check_projected_entity(const RefreshInputs& in, const Plane& plane, 
     auto projected = sketch::project_source_edge(plane, topology.edges[*edge], topology.vertices, current);
     if (!projected) return "the source edge no longer converts to the same entity type";
     if (!same_geometry(current, *projected)) update = std::move(*projected);
+    // The next match scores against the edge as it is now: a body that keeps growing in small
+    // steps would otherwise drift past the match's limit from the record of its first build.
+    const EdgeInfo& matched = topology.edges[*edge];
+    const TopoHint now{.point = matched.midpoint,
+                       .direction = std::nullopt,
+                       .measure = matched.length,
+                       .index_at_creation = static_cast<std::uint32_t>(*edge)};
+    if (!(now == source.hint)) hint = now;
     return {};
 }
 
@@ -234,6 +244,7 @@ SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcom
         };
 
         std::vector<std::pair<SketchEntityId, sketch::EntityGeo>> updates;
+        std::vector<std::pair<SketchEntityId, TopoHint>> hints;
         for (const auto& [entity_id, source] : sk.projected_sources) {
             const auto entity = sk.entities.find(entity_id);
             if (entity == sk.entities.end()) continue;
@@ -242,13 +253,17 @@ SketchRefreshReport resolve_sketch_plane(Document& document, const FeatureOutcom
                 continue;
             }
             std::optional<sketch::EntityGeo> update;
-            std::string problem = check_projected_entity(in, *plane, entity->second, source, update);
+            std::optional<TopoHint> hint;
+            std::string problem = check_projected_entity(in, *plane, entity->second, source, update, hint);
             if (!problem.empty()) {
                 add_problem(entity_id, std::move(problem));
-            } else if (update) {
-                updates.emplace_back(entity_id, std::move(*update));
+                continue;
             }
+            if (update) updates.emplace_back(entity_id, std::move(*update));
+            if (hint) hints.emplace_back(entity_id, *hint);
         }
+        // A new record alone changes no geometry: the sketch is not re-solved for it.
+        for (const auto& [entity_id, hint] : hints) sk.projected_sources.at(entity_id).hint = hint;
 
         for (const auto& [entity_id, link] : sk.vertex_links) {
             const auto entity = sk.entities.find(entity_id);

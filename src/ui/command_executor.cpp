@@ -151,6 +151,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             if (state.active_sketch) cmd_normal_to_sketch(state, *state.active_sketch);
             return;
         case K::SketchTool: return set_active_sketch_tool(state, command.sketch_tool());
+        case K::ConvertEntities:
+            if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
+                begin_convert_entities(state, *state.active_sketch);
+            return;
 
         // ---- document files, templates and imports
         case K::NewPart: return cmd_new_part(state);
@@ -202,7 +206,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ShowMassProperties:
         case K::CreateHelix:
         // ---- sketch mode
-        case K::ConvertEntities:
         // ---- property-manager pages of features
         case K::BeginExtrude:
         case K::BeginCut:

@@ -8,6 +8,9 @@
 #include "document/part_edits.h"
 #include "ui/app_state.h"
 #include "ui/delete_tree_items.h"
+#include "ui/requests.h"
+#include "ui/sketch_fix_delete.h"
+#include "ui/sketch_input_steps.h"
 
 namespace cad::ui {
 
@@ -81,8 +84,11 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
 
 std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
     switch (s.editor_mode) {
-        // Sketch entities, dimensions and relations are not selected through this list yet.
-        case EditorMode::Sketch: return "Select sketch entities, a dimension or a relation to delete";
+        case EditorMode::Sketch: {
+            const SketchModeState& m = s.sketch_mode;
+            if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
+            return "Select sketch entities, a dimension or a relation to delete";
+        }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
         case EditorMode::Assembly: return "Select a component to delete it";
         case EditorMode::Drawing: return "Select a view, dimension or annotation on the sheet to delete it";
@@ -126,9 +132,14 @@ void cmd_delete_selection(AppState& state) {
             collect_delete_candidates(state, targets);
             return;
         }
-        // Sketch entities, components and drawing items are not selected through this list yet,
-        // so these modes have nothing to delete; a 3D sketch never deletes through Delete.
+        // Sketch mode deletes without asking: the selected entities, else the selected
+        // dimension or relation.
         case EditorMode::Sketch:
+            if (!state.active_sketch) return;
+            if (!state.sketch_mode.sketch_selection.empty()) return delete_sketch_entities(state, *state.active_sketch);
+            return sketch_steps::delete_selected_relation(state, *state.active_sketch);
+        // Components and drawing items are not selected through this list yet, so these modes
+        // have nothing to delete; a 3D sketch never deletes through Delete.
         case EditorMode::Sketch3d:
         case EditorMode::Assembly:
         case EditorMode::Drawing: return;

@@ -5,6 +5,7 @@
 #include "document/history.h"
 #include "ui/app_state.h"
 #include "ui/sketch_mode_switch.h"
+#include "ui/sketch_project_geometry.h"
 
 namespace cad::ui {
 
@@ -120,7 +121,7 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::FeatureEdit:
             if (!feature_exists(state, target.id)) return std::nullopt;
             break;
-        case K::ProjectGeometry:
+        case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
         case K::FeaturePage:
         case K::CommandPage: break;
     }
@@ -194,6 +195,9 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             return;
         }
         case K::ProjectGeometry:
+            apply_project_geometry(state, SketchId(target.id));
+            if (accept) accept(state, target);
+            return;
         case K::FeaturePage:
         case K::CommandPage:
             if (accept) accept(state, target);
@@ -210,6 +214,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
                                                                                     : "Project Geometry cancelled";
             e.project_geometry.reset();
+            cancel_project_geometry(state);
             return;
         case K::FeaturePage:
             e.feature_page.reset();

@@ -16,6 +16,7 @@
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/app_command.h"
+#include "ui/sketch_context_toolbar_state.h"
 #include "ui/geometry.h"
 #include "ui/sketch3d_state.h"
 #include "ui/sketch_modify_state.h"
@@ -79,6 +80,7 @@ struct ProjectGeometrySession {
     SketchId sketch;
     std::uint8_t mode = 0;  // 0 project model edges, 1 reselect one projected edge
     std::optional<SketchEntityId> projected;
+    std::optional<std::string> message;  // why the last Apply was refused, for the page
 };
 
 // What the Smart Dimension tool found under the pointer: nothing, an entity or a point.
@@ -163,6 +165,7 @@ struct SketchModeState {
     // (end of the modify fields)
 
     // ---- badges, Project Geometry, the context toolbar and annotations
+    std::optional<ContextToolbarCache> context_toolbar;
     // (end of the annotation fields)
 
     // ---- 3D sketches and the tool prompts

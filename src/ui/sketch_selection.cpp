@@ -214,4 +214,9 @@ std::string relation_glyph_hover_text(RelationGlyphKind kind) {
     return fmt::format("{} relation\n{}\n\nClick to select it; Delete removes it.", g.name, g.description);
 }
 
+std::string_view relation_glyph_explanation(RelationGlyphKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < kGlyphs.size() ? kGlyphs[i].description : std::string_view{};
+}
+
 }  // namespace cad::ui

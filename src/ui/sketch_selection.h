@@ -97,5 +97,7 @@ inline constexpr std::size_t kRelationGlyphKindCount = 14;
 // "Horizontal", "Point on circle", ...; empty past the last kind.
 std::string_view relation_glyph_name(RelationGlyphKind kind);
 std::string relation_glyph_hover_text(RelationGlyphKind kind);
+// "the line stays level with the sketch X axis", ...; empty past the last kind.
+std::string_view relation_glyph_explanation(RelationGlyphKind kind);
 
 }  // namespace cad::ui

@@ -12,6 +12,8 @@
 #include "document/undo.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "ui/sketch_fix_delete.h"
+#include "ui/sketch_project_geometry.h"
 
 namespace cad::ui {
 
@@ -119,6 +121,7 @@ void step_part_history(AppState& state, Direction direction) {
     const std::optional<SketchContext> context = sketch_context(state);
     // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
     cancel_transient_edits(state);
+    if (!pending_list.empty()) cancel_project_geometry(state);
     const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
 
@@ -129,6 +132,9 @@ void step_part_history(AppState& state, Direction direction) {
     request_rebuild(state);
     state.status_text = std::string(verb);
     if (target) retarget_selection(state, *target);
+    // What sketch mode holds of entities and relations the step took away is forgotten.
+    if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
+        prune_sketch_references(state, *state.active_sketch);
     if (reset_after_undo_redo(state, context)) {
         state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
     }

@@ -428,7 +428,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
-    if (state.editor_mode == EditorMode::Part) {
+    // Project Geometry picks the model's edges and faces from inside the sketch.
+    const bool picks_model = state.editor_mode == EditorMode::Part ||
+                             (state.editor_mode == EditorMode::Sketch && state.sketch_mode.project_geometry);
+    if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
         PartPointerInput part_pointer;

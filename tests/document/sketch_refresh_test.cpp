@@ -513,5 +513,29 @@ TEST_F(SketchRefresh, OneBrokenLinkLeavesTheOthersFollowing) {
     expect_near(std::get<Line>(sk.entities.at(E1).geo).end, {11, 0});
 }
 
+// A body that grows in steps: each step alone is well within the edge match, but the sum of them
+// is not. The source record follows the edge as it was last matched, so every step still finds it.
+TEST_F(SketchRefresh, TheSourceRecordFollowsABodyWhoseDepthKeepsChanging) {
+    const FeatureId block = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const SketchId s = add_linked_sketch();
+    insert_feature_node(doc, "Cut1", ExtrudeCut{.sketch = s});
+    const auto& first = record(block, box(10, 10));
+    sketch::Sketch& sk = sketch_of(s);
+    add_projected(sk, E1, Line{{0, 0}, {10, 0}}, edge_ref(block, first, edge_at(first, {5, 0, 10})));
+
+    for (const double depth : {16.0, 22.0, 28.0, 34.0}) {
+        const auto& now = record(block, box(10, depth));
+        const auto report = resolve_sketch_plane(doc, outcomes);
+        ASSERT_TRUE(report.problems.empty()) << "depth " << depth << ": " << messages(report).front();
+        // The top edge only rose: the line seen from above stays, so nothing is re-solved.
+        EXPECT_TRUE(report.changed.empty()) << "depth " << depth;
+        const TopoHint& hint = sk.projected_sources.at(E1).hint;
+        EXPECT_NEAR(norm(hint.point - Vec3{5, 0, depth}), 0.0, 1e-9);
+        EXPECT_NEAR(hint.measure, 10.0, 1e-9);
+        EXPECT_EQ(hint.index_at_creation, edge_at(now, {5, 0, depth}));
+    }
+    expect_near(std::get<Line>(sk.entities.at(E1).geo).end, {10, 0});
+}
+
 }  // namespace
 }  // namespace cad

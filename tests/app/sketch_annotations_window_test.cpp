@@ -1,0 +1,146 @@
+// Badges, the context toolbar, Delete and Project Geometry in the real window, with the pointer
+// and keys sent through the X server:
+// - on a sketch holding one horizontal line with its Horizontal relation, the relation's badge
+//   stands just above the line's middle; a click selects the line and brings the toolbar up next
+//   to the pointer; its Fix button fixes the line (one "fix" step, a fixed-geometry badge);
+//   Delete then takes the line away in one undo step, badges and all;
+// - Project Geometry on a block: a click on its top face picks the face's four edges, Apply
+//   projects them as four linked entities in one step and closes the page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sketch/edit.h"
+#include "ui/access_descriptions.h"
+#include "ui/command_executor.h"
+#include "ui/normal_to.h"
+#include "ui/sketch_paint.h"
+#include "ui/sketch_project_geometry.h"
+
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+class SketchAnnotationsWindow : public MainWindow {
+protected:
+    SketchEntityId open_sketch_with_level_line() {
+        ui::AppState& state = app->state;
+        sketch::Sketch s = sketch::new_sketch();
+        const SketchEntityId line = sketch::add_entity(s, sketch::Entity{sketch::Line{{-100, 0}, {100, 0}}});
+        sketch::add_constraint(s, sketch::Horizontal{{line, sketch::PointRoleKind::Start},
+                                                     {line, sketch::PointRoleKind::End}});
+        const SketchId id =
+            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+        state.editor_mode = ui::EditorMode::Sketch;
+        state.active_sketch = id;
+        ui::cmd_normal_to_sketch(state, id);
+        state.camera.animation.reset();
+        return line;
+    }
+};
+
+TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    shell->ui().access().set_enabled(true);
+    const SketchEntityId line = open_sketch_with_level_line();
+    ui::AppState& state = app->state;
+    frames(3);
+
+    // The row of the line: where the pointer hovers it, left of the middle.
+    std::optional<int> row;
+    for (int py = 400; py <= 580 && !row; py += 6) {
+        move(x, *w, 700, py);
+        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
+    }
+    ASSERT_TRUE(row) << "the pointer finds the line";
+
+    const ui::AccessNode* badge = node("Horizontal relation badge");
+    ASSERT_TRUE(badge && badge->bounds);
+    const float badge_y = (badge->bounds->top + badge->bounds->bottom) / 2;
+    const float badge_x = (badge->bounds->left + badge->bounds->right) / 2;
+    EXPECT_LT(badge_y, static_cast<float>(*row) + 8) << "above the line";
+    EXPECT_GT(badge_y, static_cast<float>(*row) - 30) << "near it";
+    EXPECT_GT(badge_x, 700.0f) << "at the line's middle, right of where the pointer found it";
+
+    x.button(*w, 700, *row, 1, true);
+    frames(2);
+    x.button(*w, 700, *row, 1, false, Button1Mask);
+    frames(3);
+    ASSERT_EQ(state.sketch_mode.sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+
+    // The toolbar stands beside the pointer; Fix is one of its buttons.
+    const ui::AccessNode* fix = node("Fix");
+    ASSERT_TRUE(fix && fix->bounds) << "the context toolbar offers Fix";
+    EXPECT_LT(std::abs((fix->bounds->left + fix->bounds->right) / 2 - 700.0f), 400.0f);
+    ASSERT_TRUE(click(x, *w, fix));
+    EXPECT_TRUE(state.part.sketches.at(*state.active_sketch).sketch.entities.at(line).fixed);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "fix");
+    frames(2);
+    EXPECT_NE(node("Fixed geometry badge"), nullptr);
+
+    const std::size_t before = state.part_history.undo_entries.size();
+    x.raise_and_focus(*w);
+    x.tap(*w, XK_Delete);
+    frames(4);
+    const sketch::Sketch& s = state.part.sketches.at(*state.active_sketch).sketch;
+    EXPECT_FALSE(s.entities.contains(line));
+    EXPECT_TRUE(s.constraints.empty()) << "its relation went with it";
+    ASSERT_EQ(state.part_history.undo_entries.size(), before + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete sketch entities");
+    EXPECT_EQ(node("Horizontal relation badge"), nullptr);
+    EXPECT_EQ(node("Fixed geometry badge"), nullptr);
+}
+
+TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    shell->ui().access().set_enabled(true);
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    ASSERT_FALSE(state.body_mesh_cache.empty()) << "the block was rebuilt";
+    const SketchId id = add_sketch(state.part, SketchNode{"Sketch2", sketch::new_sketch(),
+                                                          plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = ui::EditorMode::Sketch;
+    state.active_sketch = id;
+    ui::cmd_normal_to_sketch(state, id);
+    state.camera.animation.reset();
+    frames(3);
+
+    ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
+    frames(2);
+    ASSERT_TRUE(state.sketch_mode.project_geometry);
+    EXPECT_NE(node("Apply project geometry"), nullptr) << "the page is up";
+
+    const ui::AccessNode* view = node(ui::kViewportImageName);
+    ASSERT_TRUE(view && view->bounds);
+    const int cx = static_cast<int>((view->bounds->left + view->bounds->right) / 2);
+    const int cy = static_cast<int>((view->bounds->top + view->bounds->bottom) / 2);
+    move(x, *w, cx, cy);
+    x.button(*w, cx, cy, 1, true);
+    frames(2);
+    x.button(*w, cx, cy, 1, false, Button1Mask);
+    frames(3);
+    ASSERT_EQ(ui::collect_picked_edges(state).size(), 4u) << "the top face's edges";
+
+    const std::size_t before = state.part_history.undo_entries.size();
+    ASSERT_TRUE(click(x, *w, "Apply project geometry"));
+    ASSERT_EQ(state.part_history.undo_entries.size(), before + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
+    EXPECT_EQ(state.part.sketches.at(id).sketch.projected_sources.size(), 4u);
+    EXPECT_FALSE(state.sketch_mode.project_geometry);
+    EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
+}
+
+}  // namespace
+}  // namespace cad

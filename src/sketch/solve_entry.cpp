@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "sketch/constraint_refs.h"
+#include "sketch/drag_solve.h"
 #include "sketch/full_solve.h"
 #include "sketch/measure.h"
 
@@ -61,6 +62,26 @@ void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
 
+// A new value moves only what the dimension couples: the cluster solve of a drag from the
+// current geometry, then one freedom analysis of the whole sketch. When the cluster cannot take
+// the value, the full solve decides (and reports why).
+SolveReport solve_changed_dimension(Sketch& sketch, const ConstraintId& id) {
+    const std::vector<SketchEntityId> moving = constraint_entity_ids(sketch.constraints.at(id));
+    const EntityMap before = sketch.entities;
+    const DragSolveOutcome outcome = solve_sketch_drag(sketch, std::nullopt, moving);
+    if (outcome.solved) {
+        refresh_solve_state(sketch);
+        if (sketch.solve_state.state && !std::holds_alternative<Inconsistent>(*sketch.solve_state.state)) {
+            SolveReport report{*sketch.solve_state.state, sketch.solve_state.marked_relations,
+                               sketch.solve_state.redundant_relations, sketch.solve_state.free_entities,
+                               outcome.passes, 0.0};
+            return report;
+        }
+    }
+    sketch.entities = before;
+    return run_sketch_solve(sketch, collect_solve_scope(sketch, {id}));
+}
+
 }  // namespace
 
 SolveReport solve_sketch_after_edit(Sketch& sketch) { return plain_solve(sketch, std::nullopt); }
@@ -95,7 +116,7 @@ std::expected<SolveReport, CadError> set_dimension_value(Sketch& sketch, const C
     if (!value_in_range(sketch, id, it->second, value))
         return std::unexpected(CadError::other("dimension value is outside its valid range"));
     set_dimension_value_of(it->second, value);
-    return run_sketch_solve(sketch, collect_solve_scope(sketch, {id}));
+    return solve_changed_dimension(sketch, id);
 }
 
 void refresh_solve_state(Sketch& sketch) {
@@ -176,6 +197,17 @@ void add_relation_to_scope(SolveScope& scope, const Constraint& relation) {
     if (also) push_unique(*also, moving);
     for (const SketchEntityId& e : constraint_entity_ids(relation))
         if (e != moving) push_unique(scope.companions, e);
+}
+
+}  // namespace cad::sketch
+
+namespace cad::sketch {
+
+std::size_t driving_relation_rank(const Sketch& sketch) {
+    DrivingRelations relations(sketch);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
+    const SketchLinearisation lin = linearise_system(system);
+    return state_row_rank(system, initial_variables(system), lin.jacobian);
 }
 
 }  // namespace cad::sketch

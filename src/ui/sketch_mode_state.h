@@ -16,6 +16,7 @@
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/app_command.h"
+#include "ui/sketch_dimension_state.h"
 #include "ui/geometry.h"
 
 namespace cad::ui {
@@ -149,6 +150,7 @@ struct SketchModeState {
     bool drag_moved = false;
 
     // ---- dimension placement, labels and the value editor
+    DimensionUiState dimensions;
     // (end of the dimension fields)
 
     // ---- relations and the relations panel

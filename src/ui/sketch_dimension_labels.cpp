@@ -14,6 +14,7 @@
 #include "ui/app_state.h"
 #include "ui/context.h"
 #include "ui/context_services.h"
+#include "ui/sketch_dimension_marker.h"
 #include "ui/sketch_dimension_placement.h"
 #include "ui/sketch_dimension_values.h"
 #include "ui/sketch_hit.h"
@@ -236,6 +237,28 @@ void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Pl
     if (!down) d.label_press.reset();
 }
 
+// Marks what the waiting dimension measures: its two points, a circle's disc, else its anchor.
+void paint_measured_markers(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+                            const sketch::Sketch& sketch, const DimensionTarget& target,
+                            const sketch::Constraint& made, Vec2 anchor, Color32 colour) {
+    constexpr std::uint8_t kMarkerAlpha = 40;
+    const auto mark = [&](Vec2 at, double radius) {
+        dimension_label_paint(state, view, frame, at, colour, kMarkerAlpha, std::nullopt, radius, painter);
+    };
+    if (const auto* points = std::get_if<dimension_target::Points>(&target)) {
+        for (const PointRef& p : {points->a, points->b}) {
+            const auto e = sketch.entities.find(p.entity);
+            if (e == sketch.entities.end()) continue;
+            if (const auto at = sketch::entity_point_by_role(e->second.geo, p.role)) mark(*at, 0.0);
+        }
+        return;
+    }
+    double radius = 0.0;
+    if (const auto* r = std::get_if<sketch::Radius>(&made)) radius = r->value;
+    if (const auto* d = std::get_if<sketch::Diameter>(&made)) radius = d->value * 0.5;
+    mark(anchor, radius);
+}
+
 // The label of the dimension a click would place, at the pointer.
 void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                          const sketch::Sketch& sketch, const SketchId& sketch_id, const LabelColours& colours,
@@ -258,6 +281,8 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, const AppState& state
         text = format_dimension_value(made->first, state.part.units, false, false);
     }
     if (!text) return;
+    paint_measured_markers(painter, state, view, frame, sketch, *m.dimension_target, made->first, made->second,
+                           colours.waiting);
     const Pos2 size{ctx_text_width(ctx, *text, kLabelFontSize), kLabelFontSize * 1.25f};
     const auto centre = paint_dimension_graphics(painter, view, state, frame, sketch, made->first, *pointer, size,
                                                  10.0 * u, u, Stroke{1.0f, colours.waiting});

@@ -90,32 +90,6 @@ DimensionTarget ellipse_target(const SketchEntityId& id, const sketch::Ellipse& 
                                     PointRef{id, PointRoleKind::MajorAxisEnd}};
 }
 
-// The target a click on an entity starts, and whether the entity stays as the first pick (a line
-// waits for a second line as well as for the label).
-std::optional<DimensionTarget> entity_target(const sketch::Sketch& sketch, const SketchEntityId& id, Vec2 pointer) {
-    const sketch::Entity* e = entity_of(sketch, id);
-    if (!e) return std::nullopt;
-    const auto ends = [&](PointRoleKind a, PointRoleKind b) -> DimensionTarget {
-        return dimension_target::Points{PointRef{id, a}, PointRef{id, b}};
-    };
-    return std::visit(
-        [&](const auto& g) -> std::optional<DimensionTarget> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Point>) {
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
-                return dimension_target::Circular{id};
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                return ends(PointRoleKind::Position, PointRoleKind::TextTop);
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                return ellipse_target(id, g, pointer);
-            } else {
-                return ends(PointRoleKind::Start, PointRoleKind::End);
-            }
-        },
-        e->geo);
-}
-
 bool same_pair(const SketchEntityId& a1, const SketchEntityId& b1, const SketchEntityId& a2,
                const SketchEntityId& b2) {
     return (a1 == a2 && b1 == b2) || (a1 == b2 && b1 == a2);
@@ -209,6 +183,31 @@ DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState
     if (p) return *p;
     if (e) return e->id;
     return std::monostate{};
+}
+
+std::optional<DimensionTarget> entity_dimension_target(const sketch::Sketch& sketch, const SketchEntityId& id,
+                                                       std::optional<Vec2> pointer) {
+    const sketch::Entity* e = entity_of(sketch, id);
+    if (!e) return std::nullopt;
+    const auto ends = [&](PointRoleKind a, PointRoleKind b) -> DimensionTarget {
+        return dimension_target::Points{PointRef{id, a}, PointRef{id, b}};
+    };
+    return std::visit(
+        [&](const auto& g) -> std::optional<DimensionTarget> {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, sketch::Point>) {
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
+                return dimension_target::Circular{id};
+            } else if constexpr (std::is_same_v<T, sketch::Text>) {
+                return ends(PointRoleKind::Position, PointRoleKind::TextTop);
+            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
+                return ellipse_target(id, g, pointer.value_or(g.center));
+            } else {
+                return ends(PointRoleKind::Start, PointRoleKind::End);
+            }
+        },
+        e->geo);
 }
 
 bool lines_nonparallel(const sketch::Sketch& sketch, const SketchEntityId& a, const SketchEntityId& b) {
@@ -454,7 +453,7 @@ void dimension_tool_click(AppState& state, const SketchId& sketch_id, Vec2 point
             if (const PointRef* p = std::get_if<PointRef>(&pick)) {
                 m.dimension_first_pick = *p;
             } else if (picked_entity) {
-                m.dimension_target = entity_target(*sketch, *picked_entity, pointer);
+                m.dimension_target = entity_dimension_target(*sketch, *picked_entity, pointer);
                 if (picked_line) m.dimension_first_pick = *picked_entity;
             }
             return;

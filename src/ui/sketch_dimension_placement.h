@@ -33,6 +33,10 @@ struct DimensionOrientation {
 DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState& mode, Vec2 pointer,
                              double tolerance);
 std::optional<PointRef> nearest_dimension_point(const sketch::Sketch& sketch, Vec2 pointer, double tolerance);
+// What a click on one entity measures: a length, a circle's size, an ellipse axis (the one the
+// pointer lies nearer to; the major one without a pointer), a text's height; none for a point.
+std::optional<DimensionTarget> entity_dimension_target(const sketch::Sketch& sketch, const SketchEntityId& id,
+                                                       std::optional<Vec2> pointer);
 bool lines_nonparallel(const sketch::Sketch& sketch, const SketchEntityId& a, const SketchEntityId& b);
 // The angle or the spacing of two lines; none for coincident, equal or degenerate ones.
 std::optional<DimensionTarget> line_pair_target(const sketch::Sketch& sketch, const SketchEntityId& a,

@@ -5,9 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "sketch/sketch.h"
 #include "ui/geometry.h"
 
 namespace cad::ui {
@@ -49,6 +51,16 @@ struct LabelClick {
     double time = 0.0;  // seconds
 };
 
+// The geometry the editor's text would give, kept while neither the text nor the sketch changes:
+// the preview is drawn every frame, and the solve behind it is not cheap.
+struct LiveValuePreview {
+    SketchId sketch;
+    ConstraintId dimension;
+    std::string text;
+    sketch::Sketch source;  // the sketch as it was when the preview was solved
+    std::vector<sketch::EntityGeo> changed;
+};
+
 struct DimensionUiState {
     std::optional<DimensionEditor> editor;
     std::optional<DimensionEditorSeed> seed;
@@ -61,6 +73,7 @@ struct DimensionUiState {
     std::optional<LabelClick> last_label_click;
     std::optional<Pos2> editor_size;  // the editor window's size in the last frame
     bool label_took_click = false;    // a label was clicked this frame: the tools leave the click alone
+    mutable std::optional<LiveValuePreview> live_preview;
 };
 
 // A value as single precision holds it.

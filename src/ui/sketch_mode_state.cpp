@@ -43,34 +43,6 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
     return std::nullopt;
 }
 
-std::optional<DimensionTarget> single_entity_target(const sketch::Sketch& sketch, const SketchEntityId& id) {
-    using sketch::PointRoleKind;
-    const auto it = sketch.entities.find(id);
-    if (it == sketch.entities.end()) return std::nullopt;
-    const auto points = [&](PointRoleKind a, PointRoleKind b) -> DimensionTarget {
-        return dimension_target::Points{PointRef{id, a}, PointRef{id, b}};
-    };
-    return std::visit(
-        [&](const auto& g) -> std::optional<DimensionTarget> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Point>) {
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
-                return dimension_target::Circular{id};
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                return points(PointRoleKind::MajorAxisStart, PointRoleKind::MajorAxisEnd);
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                return points(PointRoleKind::Position, PointRoleKind::TextTop);
-            } else if constexpr (std::is_same_v<T, sketch::Line> || std::is_same_v<T, sketch::Spline> ||
-                                 std::is_same_v<T, sketch::Conic>) {
-                return points(PointRoleKind::Start, PointRoleKind::End);
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind decides what Smart Dimension measures");
-            }
-        },
-        it->second.geo);
-}
-
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
 void read_dimension_preselection(AppState& state) {
     SketchModeState& m = state.sketch_mode;
@@ -133,7 +105,7 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
                                                             const std::vector<SketchSelectionItem>& selection) {
     if (selection.size() == 1) {
         const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
-        return id ? single_entity_target(sketch, *id) : std::nullopt;
+        return id ? entity_dimension_target(sketch, *id, std::nullopt) : std::nullopt;
     }
     if (selection.size() != 2) return std::nullopt;
     const SketchEntityId* ea = std::get_if<SketchEntityId>(&selection[0]);

@@ -16,6 +16,30 @@
 
 namespace cad::ui::sketch_steps {
 
+namespace {
+
+// The entities that the editor's text, once applied, would move or add; none for a text that
+// does not read.
+std::vector<sketch::EntityGeo> live_value_geometry(const AppState& state, const sketch::Sketch& sketch,
+                                                   const ConstraintId& dimension, const std::string& text) {
+    std::vector<sketch::EntityGeo> changed;
+    const auto relation = sketch.constraints.find(dimension);
+    if (relation == sketch.constraints.end()) return changed;
+    const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
+    if (!kind) return changed;
+    const auto parsed = parse_dimension_input(text, state.part.units, *kind, evaluate_dimension_expression(state.part));
+    if (!parsed) return changed;
+    sketch::Sketch copy = sketch;
+    if (!sketch::set_dimension_value(copy, dimension, parsed->value)) return changed;
+    for (const auto& [id, entity] : copy.entities) {
+        const auto before = sketch.entities.find(id);
+        if (before == sketch.entities.end() || before->second.geo != entity.geo) changed.push_back(entity.geo);
+    }
+    return changed;
+}
+
+}  // namespace
+
 bool drop_label_drag_on_escape(AppState& state) { return drop_label_drag(state); }
 
 bool dimension_editor_keys(UiContext& ctx, AppState& state, const SketchId& sketch) {
@@ -55,24 +79,20 @@ std::optional<SketchHoverHit> dimension_hover_pick(const AppState& state, const 
 void paint_live_value_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
                               const SketchId& sketch_id) {
     const DimensionUiState& d = state.sketch_mode.dimensions;
-    if (!d.editor) return;
+    if (!d.editor) {
+        d.live_preview.reset();
+        return;
+    }
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return;
-    const auto relation = sketch->constraints.find(d.editor->dimension);
-    if (relation == sketch->constraints.end()) return;
-    const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
-    if (!kind) return;
-    const auto parsed =
-        parse_dimension_input(d.editor->text, state.part.units, *kind, evaluate_dimension_expression(state.part));
-    if (!parsed) return;
-    sketch::Sketch copy = *sketch;
-    if (!sketch::set_dimension_value(copy, d.editor->dimension, parsed->value)) return;
-    std::vector<sketch::EntityGeo> changed;
-    for (const auto& [id, entity] : copy.entities) {
-        const auto before = sketch->entities.find(id);
-        if (before == sketch->entities.end() || before->second.geo != entity.geo) changed.push_back(entity.geo);
+    std::optional<LiveValuePreview>& cache = d.live_preview;
+    const bool fresh = cache && cache->sketch == sketch_id && cache->dimension == d.editor->dimension &&
+                       cache->text == d.editor->text && cache->source == *sketch;
+    if (!fresh) {
+        cache = LiveValuePreview{sketch_id, d.editor->dimension, d.editor->text, *sketch,
+                                 live_value_geometry(state, *sketch, d.editor->dimension, d.editor->text)};
     }
-    if (!changed.empty()) paint_sketch_preview(painter, state, view, frame, changed);
+    if (!cache->changed.empty()) paint_sketch_preview(painter, state, view, frame, cache->changed);
 }
 
 bool dimension_labels(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,

@@ -1,7 +1,8 @@
 // The value editor and the labels in the sketch frame, frame by frame: typing and Enter set the
 // value; bad input keeps the editor, its text and the reason; Escape closes only the editor; a
 // label click selects its dimension and a second click opens the editor; a dragged label lands
-// as one step and Escape puts it back.
+// as one step and Escape puts it back; re-placing a dimension moves its label with Enter (its
+// own step, the value unchanged) and Cancel drops that move.
 #include <gtest/gtest.h>
 
 #include "sketch_fixture.h"
@@ -143,6 +144,43 @@ TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     EXPECT_EQ(steps(), placed + 1);
     EXPECT_EQ(state.part_history.undo_entries.back().label, "move dimension label");
     EXPECT_NEAR(sk().label_offsets.at(dimension)[0], stored[0] + 80, 1e-3) << "40 points at 2 mm a point";
+}
+
+TEST_F(DimensionEditorFrames, ReplacingMovesTheLabelOnEnterAndCancelDropsTheMove) {
+    cancel_transient_edits(state);
+    frame();
+    const auto replace_at = [&](Vec2 label) {
+        dimension_tool_click(state, id, {20, 0}, 0.5, {});
+        dimension_tool_click(state, id, label, 0.5, {});
+    };
+
+    replace_at({20, -30});
+    ASSERT_TRUE(d().editor);
+    EXPECT_EQ(d().editor->dimension, dimension) << "no second dimension";
+    EXPECT_EQ(sk().constraints.size(), 1u);
+    ASSERT_TRUE(d().pending_label_move);
+    EXPECT_EQ(steps(), placed) << "the move waits for the editor";
+    frames(2);
+    ui.key(Key::Enter);
+    frames(2);
+    EXPECT_FALSE(d().editor);
+    EXPECT_EQ(state.status_text, "Dimension unchanged");
+    EXPECT_EQ(steps(), placed + 1);
+    EXPECT_EQ(state.part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(sk().label_offsets.at(dimension), (Vec2{0, -30}));
+    EXPECT_NEAR(length(), 40, 1e-9);
+
+    replace_at({20, 50});
+    ASSERT_TRUE(d().pending_label_move);
+    frames(2);
+    ui.key(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(d().editor);
+    EXPECT_EQ(state.status_text, "Dimension input cancelled");
+    EXPECT_FALSE(d().pending_label_move);
+    EXPECT_FALSE(d().label_preview.contains(id) && d().label_preview.at(id).contains(dimension));
+    EXPECT_EQ(steps(), placed + 1);
+    EXPECT_EQ(sk().label_offsets.at(dimension), (Vec2{0, -30}));
 }
 
 }  // namespace

@@ -62,19 +62,43 @@ void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
 
+// Whether the verdict of the sketch before a new value still holds after it: a value changes
+// no relation, so the freedom the relations leave stays the same, except where the new value
+// puts the geometry on a degenerate case (a length of zero, an angle of 0 or 180 degrees).
+bool verdict_carries(const SketchSolveState& before, const Constraint& dimension) {
+    if (!before.state) return false;
+    if (!std::holds_alternative<UnderConstrained>(*before.state) &&
+        !std::holds_alternative<FullyConstrained>(*before.state))
+        return false;
+    const std::optional<double> value = dimension_value(dimension);
+    if (!value) return false;
+    if (std::holds_alternative<Angle>(dimension)) return *value > 1e-9 && *value < std::numbers::pi - 1e-9;
+    return *value > 1e-9;
+}
+
 // A new value moves only what the dimension couples: the cluster solve of a drag from the
-// current geometry, then one freedom analysis of the whole sketch. When the cluster cannot take
+// current geometry. The freedom analysis of the whole sketch, which costs far more than that
+// solve, runs only when the verdict from before cannot carry over. When the cluster cannot take
 // the value, the full solve decides (and reports why).
 SolveReport solve_changed_dimension(Sketch& sketch, const ConstraintId& id) {
-    const std::vector<SketchEntityId> moving = constraint_entity_ids(sketch.constraints.at(id));
+    const Constraint& dimension = sketch.constraints.at(id);
+    const std::vector<SketchEntityId> moving = constraint_entity_ids(dimension);
     const EntityMap before = sketch.entities;
+    const SketchSolveState verdict = sketch.solve_state;
     const DragSolveOutcome outcome = solve_sketch_drag(sketch, std::nullopt, moving);
     if (outcome.solved) {
+        if (verdict_carries(verdict, dimension)) {
+            SolveReport report{*verdict.state, verdict.marked_relations, verdict.redundant_relations,
+                               verdict.free_entities, outcome.passes, 0.0};
+            write_solution_back(sketch, report);
+            return report;
+        }
         refresh_solve_state(sketch);
         if (sketch.solve_state.state && !std::holds_alternative<Inconsistent>(*sketch.solve_state.state)) {
             SolveReport report{*sketch.solve_state.state, sketch.solve_state.marked_relations,
                                sketch.solve_state.redundant_relations, sketch.solve_state.free_entities,
                                outcome.passes, 0.0};
+            write_solution_back(sketch, report);
             return report;
         }
     }

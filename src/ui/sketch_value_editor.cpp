@@ -79,16 +79,24 @@ void dimension_editor_window(UiContext& ctx, AppState& state, const Rect& view, 
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
         // The id of the field must be the one asked about above: it lives in this window.
-        request.focus_request = ImGui::GetActiveID() != ImGui::GetID(kFieldLabel);
+        const ImGuiID field = ImGui::GetID(kFieldLabel);
+        request.focus_request = ImGui::GetActiveID() != field;
         sketch_value_box(request, ctx);
+        // The value shown is selected once the field holds the focus, so that the first key typed
+        // replaces it; the focus arrives a frame or two after it was asked for.
+        if (d.seed && d.seed->select_all && !request.changed && ImGui::GetActiveID() == field)
+            if (ImGuiInputTextState* text = ImGui::GetInputTextState(field)) {
+                text->SelectAll();
+                d.seed->select_all = false;
+            }
         const ImVec2 shown = ImGui::GetWindowSize();
         d.editor_size = Pos2{shown.x, shown.y};
     }
     ImGui::End();
 
-    if (d.seed) {
+    if (d.seed && request.changed) {
         d.seed->select_all = false;
-        if (request.changed) d.seed->replace = false;
+        d.seed->replace = false;
     }
     if (request.cancel || (ctx.input().key_pressed(Key::Escape) && !request.apply)) {
         cancel_dimension_editor(state);
@@ -120,6 +128,7 @@ bool dimension_editor_type(AppState& state, const SketchId& sketch, const Editor
         if (d.editor) {
             if (replacing()) {
                 d.seed->replace = false;
+                d.seed->select_all = false;
                 d.editor->text.clear();
             }
             d.editor->text += keys.text;
@@ -128,6 +137,7 @@ bool dimension_editor_type(AppState& state, const SketchId& sketch, const Editor
     if (keys.backspace && d.editor) {
         if (replacing()) {
             d.seed->replace = false;
+            d.seed->select_all = false;
             d.editor->text.clear();
         } else {
             pop_character(d.editor->text);

@@ -3,10 +3,15 @@
 //   label, and 100 typed with Enter makes the line 100 long with its label reading 100;
 // - a rectangle held level and plumb with a fixed corner: the bottom typed 100, the side typed
 //   "=100/2" leaves it fully defined with the labels 100 and "Σ 50", and a length of the top,
-//   which the sketch now fixes, is placed as driven.
+//   which the sketch now fixes, is placed as driven. (The status texts of these steps are checked
+//   where no rebuild follows them: the window's rebuild replaces them in the same frame.)
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "document/parameters.h"
@@ -15,6 +20,7 @@
 #include "ui/normal_to.h"
 #include "ui/sketch_dimension_values.h"
 #include "ui/sketch_paint.h"
+#include "ui/sketch_point_keys.h"
 
 #include "main_window_fixture.h"
 
@@ -41,33 +47,38 @@ protected:
         state.camera.animation.reset();
         return line;
     }
-    // Where the tool hovers each of `entities` along a row or a column of the window: the middle of
-    // the pixels that hover it.
-    std::map<SketchEntityId, double> scan(const X11Client& x, Window w, std::initializer_list<SketchEntityId> entities,
-                                          int fixed, int from, int to, bool along_column) {
-        std::map<SketchEntityId, std::pair<int, int>> seen;
-        for (int v = from; v <= to; v += 3) {
-            if (along_column) {
-                move(x, w, fixed, v);
-            } else {
-                move(x, w, v, fixed);
-            }
-            const auto& hover = app->state.sketch_mode.hover;
-            for (const SketchEntityId& e : entities)
-                if (hover && hover->item == ui::SketchSelectionItem{e}) {
-                    auto [it, fresh] = seen.try_emplace(e, v, v);
-                    it->second.second = v;
-                }
-        }
-        std::map<SketchEntityId, double> out;
-        for (const auto& [e, range] : seen) out[e] = 0.5 * (range.first + range.second);
-        return out;
+    // The window pixel of a sketch point, from the camera and the view's place in the window.
+    std::optional<std::pair<int, int>> pixel_of(Vec2 p) {
+        std::optional<ui::Rect> view;
+        shell->run_frame([&](ui::UiContext& ctx) {
+            ui::cad_app_update(*app, ctx, *control);
+            if (ImGuiWindow* central = ImGui::FindWindowByName("central"))
+                view = ui::Rect{{central->Pos.x, central->Pos.y},
+                                {central->Pos.x + central->Size.x, central->Pos.y + central->Size.y}};
+        });
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        if (!view || !frame) return std::nullopt;
+        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.camera, *view, *frame, p);
+        if (!at) return std::nullopt;
+        return std::pair{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
     }
     void type(const X11Client& x, Window w, std::initializer_list<KeySym> keys) {
         for (KeySym k : keys) {
             x.tap(w, k);
             frames(2);
         }
+    }
+    // Runs frames until `done` holds (at most 60).
+    bool frames_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            if (done()) return true;
+        }
+        return false;
+    }
+    std::string verdict() const {
+        const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
+        return state ? ui::solve_status_text(*state) : "(none)";
     }
     void press_and_release(const X11Client& x, Window w, int px, int py) {
         move(x, w, px, py);
@@ -91,16 +102,15 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
 
-    std::optional<int> row;
-    for (int py = 400; py <= 580 && !row; py += 2) {
-        move(x, *w, 760, py);
-        if (state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line}) row = py;
-    }
-    ASSERT_TRUE(row) << "the tool finds the line under the pointer";
+    const auto at = pixel_of({50, 0});
+    ASSERT_TRUE(at) << "the line shows in the view";
+    move(x, *w, at->first, at->second);
+    ASSERT_TRUE(state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line})
+        << "the tool finds the line under the pointer";
 
-    press_and_release(x, *w, 760, *row);
+    press_and_release(x, *w, at->first, at->second);
     ASSERT_TRUE(state.sketch_mode.dimension_target) << "the line's length waits for its label";
-    press_and_release(x, *w, 760, *row - 80);
+    press_and_release(x, *w, at->first, at->second - 80);
     ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
     const ConstraintId dimension = state.sketch_mode.dimensions.editor->dimension;
 
@@ -156,30 +166,29 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
                                           has_dimension_equation(state.part, sketch_id, d), sk().driven.contains(d));
     };
 
-    // Where the sketch lies in the window, from where the tool finds the four sides.
-    const auto rows = scan(x, *w, {bottom, top}, 760, 150, 850, true);
-    ASSERT_TRUE(rows.contains(bottom) && rows.contains(top)) << "the tool finds the bottom and the top";
-    const double scale = (rows.at(bottom) - rows.at(top)) / 55.0;  // pixels a millimetre
-    const double y0 = rows.at(bottom) - 25.0 * scale;
-    const auto cols = scan(x, *w, {left, right}, static_cast<int>(std::lround(y0)), 200, 1400, false);
-    ASSERT_TRUE(cols.contains(left) && cols.contains(right)) << "the tool finds the two sides";
-    const double x0 = cols.at(left) + 50.0 * (cols.at(right) - cols.at(left)) / 110.0;
     const auto pixel = [&](double sx, double sy) {
-        return std::pair{static_cast<int>(std::lround(x0 + sx * scale)), static_cast<int>(std::lround(y0 - sy * scale))};
+        const auto p = pixel_of({sx, sy});
+        EXPECT_TRUE(p) << "the sketch point shows in the view";
+        return p.value_or(std::pair{0, 0});
     };
     const auto click = [&](std::pair<int, int> p, int dx = 0, int dy = 0) {
         press_and_release(x, *w, p.first + dx, p.second + dy);
     };
+    const auto [bx, by] = pixel(0, -25);
+    move(x, *w, bx, by);
+    ASSERT_TRUE(state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{bottom})
+        << "the tool finds the bottom where the camera shows it";
 
     click(pixel(0, -25));
     click(pixel(0, -25), 0, 40);
     ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
     const ConstraintId width = state.sketch_mode.dimensions.editor->dimension;
     frames(3);
-    type(x, *w, {XK_1, XK_0, XK_0, XK_Return});
-    frames(5);
-    ASSERT_FALSE(state.sketch_mode.dimensions.editor) << state.status_text;
-    EXPECT_EQ(state.status_text, "Dimension updated (UnderConstrained { dof: 1 })");
+    type(x, *w, {XK_1, XK_0, XK_0});
+    const auto editor_closed = [&] { return !state.sketch_mode.dimensions.editor; };
+    x.tap(*w, XK_Return);
+    ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
+    EXPECT_EQ(verdict(), "UnderConstrained { dof: 1 }");
 
     // The side now stands at x = 50.
     click(pixel(50, 2.5));
@@ -187,10 +196,12 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
     ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
     const ConstraintId height = state.sketch_mode.dimensions.editor->dimension;
     frames(3);
-    type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2, XK_Return});
-    frames(5);
-    ASSERT_FALSE(state.sketch_mode.dimensions.editor) << state.status_text;
-    EXPECT_EQ(state.status_text, "Dimension updated (FullyConstrained)");
+    type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2});
+    ASSERT_TRUE(state.sketch_mode.dimensions.editor);
+    EXPECT_EQ(state.sketch_mode.dimensions.editor->text, "=100/2") << "the first key replaces the value shown";
+    x.tap(*w, XK_Return);
+    ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
+    EXPECT_EQ(verdict(), "FullyConstrained");
     EXPECT_EQ(label_text(width), "100");
     EXPECT_EQ(label_text(height), "Σ 50");
     EXPECT_EQ(state.part.dimension_equations.at(sketch_id).at(height), "100/2");
@@ -200,14 +211,20 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
     // The top, at y = 25 now: its length is what the bottom already fixes.
     const std::size_t steps = state.part_history.undo_entries.size();
     click(pixel(0, 25));
-    click(pixel(0, 25), 0, -40);
+    ASSERT_TRUE(state.sketch_mode.dimension_target) << "the top's length waits for its label";
+    const auto [tx, ty] = pixel(0, 25);
+    move(x, *w, tx, ty - 40);
+    x.button(*w, tx, ty - 40, 1, true);
+    frames(2);
+    x.button(*w, tx, ty - 40, 1, false, Button1Mask);
+    ASSERT_TRUE(frames_until([&] { return state.part_history.undo_entries.size() > steps; }));
+    frames(3);
     EXPECT_FALSE(state.sketch_mode.dimensions.editor) << "a driven dimension opens no editor";
-    EXPECT_EQ(state.status_text,
-              "The sketch already fixes this measurement, so the dimension was placed as driven (reference). Use Make "
-              "Driving in Relations to let it drive instead");
     ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
     ASSERT_TRUE(state.sketch_mode.selected_dimension);
+    EXPECT_TRUE(sk().driven.contains(*state.sketch_mode.selected_dimension));
     EXPECT_EQ(label_text(*state.sketch_mode.selected_dimension), "(100)");
+    EXPECT_EQ(verdict(), "FullyConstrained");
     frames(2);
     EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(*state.sketch_mode.selected_dimension));
 }

@@ -1,4 +1,4 @@
-// Typing a dimension value: the full solve that moves only what the dimension drives, over the
+// Typing a dimension value: the solve of what the dimension couples, as a drag solves it, over the
 // sketch families of the plain solve benchmark (chains of dimensioned rectangles, polylines held
 // by Equal and Parallel). Each types a new value into one length: one the family carries, or a
 // new one on its first line.

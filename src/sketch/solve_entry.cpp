@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "sketch/constraint_refs.h"
+#include "sketch/drag_solve.h"
 #include "sketch/full_solve.h"
 #include "sketch/measure.h"
 
@@ -61,6 +63,104 @@ void push_unique(std::vector<SketchEntityId>& list, const SketchEntityId& id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
 
+// Whether the verdict of the sketch before a new value still holds after it: a value changes
+// no relation, so the freedom the relations leave stays the same, except where the new value
+// puts the geometry on a degenerate case (a length of zero, an angle of 0 or 180 degrees).
+bool verdict_carries(const SketchSolveState& before, const Constraint& dimension) {
+    if (!before.state) return false;
+    if (!std::holds_alternative<UnderConstrained>(*before.state) &&
+        !std::holds_alternative<FullyConstrained>(*before.state))
+        return false;
+    const std::optional<double> value = dimension_value(dimension);
+    if (!value) return false;
+    if (std::holds_alternative<Angle>(dimension)) return *value > 1e-9 && *value < std::numbers::pi - 1e-9;
+    return *value > 1e-9;
+}
+
+// The neighbourhood of a dimension: its entities and those up to two relations away, free to
+// move, with the entities just beyond held still (copied in as fixed), and the driving relations
+// among them. A value a neighbourhood can take moves nothing beyond it.
+Sketch neighbourhood_of(const Sketch& sketch, const Constraint& dimension) {
+    std::set<SketchEntityId> free;
+    std::vector<SketchEntityId> frontier = constraint_entity_ids(dimension);
+    for (int level = 0; level <= 2 && !frontier.empty(); ++level) {
+        std::vector<SketchEntityId> next;
+        for (const SketchEntityId& e : frontier) {
+            const auto it = sketch.entities.find(e);
+            if (it == sketch.entities.end() || !free.insert(e).second || it->second.fixed) continue;
+            if (level == 2) continue;
+            for (const auto& [cid, c] : sketch.constraints) {
+                if (sketch.driven.contains(cid)) continue;
+                const std::vector<SketchEntityId> named = constraint_entity_ids(c);
+                if (std::find(named.begin(), named.end(), e) == named.end()) continue;
+                for (const SketchEntityId& n : named)
+                    if (!free.contains(n)) next.push_back(n);
+            }
+        }
+        frontier = std::move(next);
+    }
+    Sketch part;
+    part.origin = sketch.origin;
+    for (const SketchEntityId& e : free) part.entities.emplace(e, sketch.entities.at(e));
+    for (const auto& [cid, c] : sketch.constraints) {
+        if (sketch.driven.contains(cid)) continue;
+        const std::vector<SketchEntityId> named = constraint_entity_ids(c);
+        if (std::none_of(named.begin(), named.end(), [&](const SketchEntityId& e) { return free.contains(e); }))
+            continue;
+        for (const SketchEntityId& e : named)
+            if (!part.entities.contains(e)) {
+                Entity held = sketch.entities.at(e);
+                held.fixed = true;
+                part.entities.emplace(e, std::move(held));
+            }
+        part.constraints.emplace(cid, c);
+    }
+    for (const auto& [e, driver] : sketch.dimension_drivers)
+        if (free.contains(e)) part.dimension_drivers.emplace(e, driver);
+    return part;
+}
+
+SolveReport verdict_after_value(Sketch& sketch, const SketchSolveState& before, const Constraint& dimension,
+                                std::size_t iterations) {
+    if (verdict_carries(before, dimension)) {
+        SolveReport report{*before.state, before.marked_relations, before.redundant_relations, before.free_entities,
+                           iterations, 0.0};
+        write_solution_back(sketch, report);
+        return report;
+    }
+    refresh_solve_state(sketch);
+    SolveReport report{sketch.solve_state.state.value_or(Inconsistent{}), sketch.solve_state.marked_relations,
+                       sketch.solve_state.redundant_relations, sketch.solve_state.free_entities, iterations, 0.0};
+    write_solution_back(sketch, report);
+    return report;
+}
+
+// A new value moves only what the dimension couples, and as little of it as it can: first the
+// full solve, which moves the dimensioned entity first, on the dimension's neighbourhood alone;
+// when the neighbourhood cannot take the value, the cluster solve of a drag over everything the
+// dimension couples. The freedom analysis of the whole sketch, which costs far more than either,
+// runs only when the verdict from before cannot carry over. When neither takes the value, the
+// whole sketch's solve decides (and reports why).
+SolveReport solve_changed_dimension(Sketch& sketch, const ConstraintId& id) {
+    const Constraint& dimension = sketch.constraints.at(id);
+    const SketchSolveState verdict = sketch.solve_state;
+    Sketch part = neighbourhood_of(sketch, dimension);
+    const SolveReport local = run_sketch_solve(part, collect_solve_scope(part, {id}));
+    if (!std::holds_alternative<Inconsistent>(local.state)) {
+        for (auto& [e, entity] : part.entities)
+            if (!entity.fixed || sketch.entities.at(e).fixed) sketch.entities.at(e).geo = std::move(entity.geo);
+        return verdict_after_value(sketch, verdict, dimension, local.iterations);
+    }
+    const EntityMap before = sketch.entities;
+    const DragSolveOutcome outcome = solve_sketch_drag(sketch, std::nullopt, constraint_entity_ids(dimension));
+    if (outcome.solved) {
+        SolveReport report = verdict_after_value(sketch, verdict, dimension, outcome.passes);
+        if (!std::holds_alternative<Inconsistent>(report.state)) return report;
+    }
+    sketch.entities = before;
+    return run_sketch_solve(sketch, collect_solve_scope(sketch, {id}));
+}
+
 }  // namespace
 
 SolveReport solve_sketch_after_edit(Sketch& sketch) { return plain_solve(sketch, std::nullopt); }
@@ -95,7 +195,7 @@ std::expected<SolveReport, CadError> set_dimension_value(Sketch& sketch, const C
     if (!value_in_range(sketch, id, it->second, value))
         return std::unexpected(CadError::other("dimension value is outside its valid range"));
     set_dimension_value_of(it->second, value);
-    return run_sketch_solve(sketch, collect_solve_scope(sketch, {id}));
+    return solve_changed_dimension(sketch, id);
 }
 
 void refresh_solve_state(Sketch& sketch) {
@@ -176,6 +276,17 @@ void add_relation_to_scope(SolveScope& scope, const Constraint& relation) {
     if (also) push_unique(*also, moving);
     for (const SketchEntityId& e : constraint_entity_ids(relation))
         if (e != moving) push_unique(scope.companions, e);
+}
+
+}  // namespace cad::sketch
+
+namespace cad::sketch {
+
+std::size_t driving_relation_rank(const Sketch& sketch) {
+    DrivingRelations relations(sketch);
+    const SolverSystem system = build_solver_system(sketch.entities, relations.map());
+    const SketchLinearisation lin = linearise_system(system);
+    return state_row_rank(system, initial_variables(system), lin.jacobian);
 }
 
 }  // namespace cad::sketch

@@ -65,3 +65,12 @@ void add_relation_to_scope(SolveScope& scope, const Constraint& relation);
 void write_solution_back(Sketch& sketch, const SolveReport& report);
 
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+
+// The number of independent equations the driving relations give at the current geometry. A
+// relation added to a sketch adds freedom-taking information exactly when it raises this count,
+// whatever redundancy the sketch already carried.
+std::size_t driving_relation_rank(const Sketch& sketch);
+
+}  // namespace cad::sketch

@@ -226,3 +226,17 @@ SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::Vecto
 }
 
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+
+std::size_t state_row_rank(const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& jacobian) {
+    const StateRows sr = state_rows(system);
+    if (system.variable_count == 0 || sr.rows.empty()) return 0;
+    if (static_cast<std::size_t>(jacobian.rows()) < sr.rows.size()) fatal("jacobian does not cover the relation rows");
+    const SparseJacobian R = row_selection(sr.rows, jacobian.rows()) * jacobian;
+    const double tolerance = tolerance_at(system, x);
+    return system.algebra == SolverAlgebra::Dense ? row_rank(Eigen::MatrixXd(R), tolerance, false).rank
+                                                  : row_rank(R, tolerance, false).rank;
+}
+
+}  // namespace cad::sketch

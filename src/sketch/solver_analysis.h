@@ -51,3 +51,11 @@ struct SolutionAnalysis {
 SolutionAnalysis analyse_solution(const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& jacobian);
 
 }  // namespace cad::sketch
+
+namespace cad::sketch {
+
+// The number of independent equations among the rows that decide the constraint state (the
+// relation rows and those of the free arcs) at `x`.
+std::size_t state_row_rank(const SolverSystem& system, const Eigen::VectorXd& x, const SparseJacobian& jacobian);
+
+}  // namespace cad::sketch

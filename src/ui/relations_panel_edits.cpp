@@ -18,6 +18,7 @@
 #include "ui/app_state.h"
 #include "ui/relations_panel_rows.h"
 #include "ui/requests.h"
+#include "ui/sketch_fix_delete.h"
 #include "ui/sketch_tools.h"
 
 namespace cad::ui {
@@ -32,14 +33,6 @@ bool unsolved(const sketch::ConstraintState& s) {
 
 RelationsPanelState& panel(AppState& state) { return state.sketch_mode.relations; }
 
-// STAND-IN: sketch_fix_toggle (annot)
-void sketch_fix_toggle(AppState& state, const SketchId& sketch, const std::vector<SketchEntityId>& ids, bool fix) {
-    if (!tool_sketch(state, sketch)) return;
-    undo_fix_or_unfix(state.part_history, state.part, sketch, ids, fix);
-    request_rebuild(state);
-    state.status_text =
-        fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", ids.size(), ids.size() == 1 ? "y" : "ies");
-}
 
 void select_whole_entities(AppState& state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
@@ -303,7 +296,7 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
     if (rq.toggle_driven) toggle_driven_dimension(state, sketch, rq.toggle_driven->first, rq.toggle_driven->second);
     if (rq.delete_relation) (void)delete_relation(state, sketch, *rq.delete_relation);
     // 12. the repairs
-    if (rq.release_fix) sketch_fix_toggle(state, sketch, {*rq.release_fix}, false);
+    if (rq.release_fix) sketch_fix_toggle(state, sketch, std::span(&*rq.release_fix, 1), false);
     if (rq.select_missing) {
         select_whole_entities(state, {*rq.select_missing});
         state.status_text = "Stale entity selected: click Reselect edge to start the repair command.";

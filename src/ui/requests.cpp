@@ -15,10 +15,6 @@ namespace cad::ui {
 
 namespace {
 
-bool command_waiting(const AppState& state) {
-    return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
-}
-
 bool rebuild_outstanding_or_pending(const AppState& state) {
     return state.rebuild_pending || state.rebuild_generations.outstanding();
 }
@@ -42,6 +38,11 @@ bool owned_by_sweep(const AppState& state, const BodyEntry& body) {
 }
 
 }  // namespace
+
+bool status_line_held(const AppState& state) {
+    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) return true;
+    return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
+}
 
 // ---- rebuilds --------------------------------------------------------------------------------
 
@@ -78,7 +79,7 @@ void request_background_rebuild(AppState& state) {
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
     state.worker.submit_rebuild_box(std::move(request));
-    if (!command_waiting(state)) state.status_text = "Rebuilding\u2026";
+    if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
 }
 
 // ---- previews --------------------------------------------------------------------------------

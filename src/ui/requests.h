@@ -28,6 +28,10 @@ Document snapshot_rebuild_request(const Document& part);
 // The edge deflection sent with a request: the smaller of the two, the other one when one is NaN.
 double request_edge_deflection(double edge_deflection, double deflection);
 // Once per frame: sends the rebuild when one is pending ("Rebuilding…" unless a command waits).
+// Whether the status line belongs to what the user is doing rather than to the rebuild: a
+// command waiting for input, or a sketch being edited, whose tools report their outcome there
+// ("Dimension updated (FullyConstrained)") just before the rebuild they ask for starts.
+bool status_line_held(const AppState& state);
 void request_background_rebuild(AppState& state);
 
 // ---- feature previews

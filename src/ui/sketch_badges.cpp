@@ -17,6 +17,7 @@
 #include "ui/reference_planes.h"
 #include "ui/sketch_fix_delete.h"
 #include "ui/sketch_hit.h"
+#include "ui/sketch_measures.h"
 #include "ui/sketch_paint_glyphs.h"
 #include "ui/sketch_point_keys.h"
 #include "ui/symbol_assets.h"
@@ -151,17 +152,6 @@ void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::v
             }
         },
         c);
-}
-
-// STAND-IN: screen_direction_at (sketch extents and measures): the screen image of a short step
-// along the tangent from the anchor.
-std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at,
-                                        Vec2 p, Vec2 d) {
-    const std::optional<Pos2> b = project(frame.to_3d(p + d * step));
-    if (!b) return std::nullopt;
-    const Pos2 v = *b - at;
-    if (!(length(v) > 0.001f)) return std::nullopt;
-    return v;
 }
 
 const BadgeTheme& badge_theme(const AppState& state) { return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge; }
@@ -331,7 +321,7 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, const AppState&
     out.reserve(layout.groups.size() + layout.fixed.size());
     // One projector for the frame: a large sketch places thousands of badges.
     const ViewProjector project(state.camera, view);
-    const double step = std::max(0.01 * state.camera.distance, 1e-6);
+    const double step = screen_direction_step(state);
     const auto place = [&](Vec2 position, const std::optional<Vec2>& tangent, std::size_t slot,
                            std::size_t stack) -> std::optional<Pos2> {
         const std::optional<Pos2> at = project(frame.to_3d(position));

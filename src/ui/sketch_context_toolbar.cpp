@@ -16,11 +16,14 @@
 #include "ui/draw_list_painter.h"
 #include "ui/edit_target.h"
 #include "ui/requests.h"
+#include "ui/sketch_dimension_placement.h"
 #include "ui/sketch_fix_delete.h"
 #include "ui/sketch_hit.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/sketch_paint_glyphs.h"
+#include "ui/sketch_measures.h"
 #include "ui/sketch_point_keys.h"
+#include "ui/sketch_relations.h"
 #include "ui/sketch_pointer_services.h"
 #include "ui/symbol_assets.h"
 #include "ui/widgets.h"
@@ -43,166 +46,6 @@ constexpr std::array<int, kContextToolbarItemCount> kActionIcons{18, 19, 20, 21,
 const SketchEntityId& item_entity(const SketchSelectionItem& item) {
     if (const PointRef* p = std::get_if<PointRef>(&item)) return p->entity;
     return std::get<SketchEntityId>(item);
-}
-
-// ---- the relation commands, until the relation tools land
-
-// STAND-IN: RelationCommand (rels)
-enum class RelationCommand : std::uint8_t {
-    Horizontal,
-    Vertical,
-    Coincident,
-    Parallel,
-    Perpendicular,
-    Tangent,
-    Equal,
-    Concentric,
-    Collinear,
-    Midpoint,
-    OnLine,
-    OnCurve,
-    Symmetric,
-};
-
-// STAND-IN: relations_for_selection (rels)
-std::vector<sketch::Constraint> relations_for_selection(const sketch::Sketch& sketch,
-                                                        std::span<const SketchSelectionItem> selection,
-                                                        RelationCommand command) {
-    using R = RelationCommand;
-    std::vector<sketch::Constraint> out;
-    const auto geo = [&](const SketchEntityId& id) -> const sketch::EntityGeo* {
-        const auto it = sketch.entities.find(id);
-        return it == sketch.entities.end() ? nullptr : &it->second.geo;
-    };
-    std::vector<SketchEntityId> entities;
-    std::vector<PointRef> points;
-    for (const SketchSelectionItem& item : selection) {
-        if (const PointRef* p = std::get_if<PointRef>(&item)) {
-            const sketch::EntityGeo* g = geo(p->entity);
-            if (!g || !sketch::entity_point_by_role(*g, p->role)) return {};
-            points.push_back(*p);
-        } else {
-            if (!geo(std::get<SketchEntityId>(item))) return {};
-            entities.push_back(std::get<SketchEntityId>(item));
-        }
-    }
-    const auto is = [&]<class T>(const SketchEntityId& id) { return std::holds_alternative<T>(*geo(id)); };
-    const auto circular = [&](const SketchEntityId& id) { return is.operator()<sketch::Circle>(id) || is.operator()<sketch::Arc>(id); };
-    const auto push = [&](const sketch::Constraint& c) { push_unique_relation(sketch, out, c); };
-    const auto pairs = [&](auto fits, auto make) {
-        if (entities.size() < 2 || !points.empty()) return;
-        for (std::size_t i = 0; i + 1 < entities.size(); ++i) {
-            if (entities[i] == entities[i + 1]) continue;
-            if (!fits(entities[i], entities[i + 1])) {
-                out.clear();
-                return;
-            }
-            push(make(entities[i], entities[i + 1]));
-        }
-    };
-    const auto lines = [&](const SketchEntityId& a, const SketchEntityId& b) {
-        return is.operator()<sketch::Line>(a) && is.operator()<sketch::Line>(b);
-    };
-    switch (command) {
-        case R::Horizontal:
-        case R::Vertical: {
-            const auto make = [&](PointRef a, PointRef b) -> sketch::Constraint {
-                if (command == R::Horizontal) return sketch::Horizontal{a, b};
-                return sketch::Vertical{a, b};
-            };
-            if (entities.empty()) {
-                for (std::size_t i = 0; i + 1 < points.size(); ++i)
-                    if (points[i] != points[i + 1]) push(make(points[i], points[i + 1]));
-            } else if (points.empty() && std::ranges::all_of(entities, [&](auto& e) { return is.operator()<sketch::Line>(e); })) {
-                for (const SketchEntityId& e : entities)
-                    push(make({e, sketch::PointRoleKind::Start}, {e, sketch::PointRoleKind::End}));
-            }
-            break;
-        }
-        case R::Coincident:
-            if (!entities.empty()) break;
-            for (std::size_t i = 0; i + 1 < points.size(); ++i)
-                if (points[i] != points[i + 1]) push(sketch::Coincident{points[i], points[i + 1]});
-            break;
-        case R::Parallel: pairs(lines, [](auto a, auto b) { return sketch::Parallel{a, b}; }); break;
-        case R::Perpendicular:
-            if (entities.size() == 2) pairs(lines, [](auto a, auto b) { return sketch::Perpendicular{a, b}; });
-            break;
-        case R::Collinear: pairs(lines, [](auto a, auto b) { return sketch::Collinear{a, b}; }); break;
-        case R::Equal:
-            pairs([&](auto a, auto b) { return lines(a, b) || (circular(a) && circular(b)); },
-                  [](auto a, auto b) { return sketch::Equal{a, b}; });
-            break;
-        case R::Tangent:
-            pairs(
-                [&](auto a, auto b) {
-                    const auto round = [&](auto e) { return circular(e) || is.operator()<sketch::Ellipse>(e); };
-                    return (is.operator()<sketch::Line>(a) && round(b)) || (is.operator()<sketch::Line>(b) && round(a)) ||
-                           (circular(a) && circular(b));
-                },
-                [](auto a, auto b) { return sketch::Tangent{a, b}; });
-            break;
-        case R::Concentric:
-            pairs([&](auto a, auto b) { return circular(a) && circular(b); },
-                  [](auto a, auto b) { return sketch::Concentric{a, b}; });
-            break;
-        case R::Midpoint:
-        case R::OnLine:
-        case R::OnCurve: {
-            if (points.size() != 1 || entities.size() != 1 || points[0].entity == entities[0]) break;
-            const bool fits = command == R::OnCurve
-                                  ? is.operator()<sketch::Ellipse>(entities[0]) || is.operator()<sketch::Conic>(entities[0])
-                                  : is.operator()<sketch::Line>(entities[0]);
-            if (!fits) break;
-            if (command == R::Midpoint) push(sketch::Midpoint{points[0], entities[0]});
-            else if (command == R::OnLine) push(sketch::PointOnLine{points[0], entities[0]});
-            else push(sketch::PointOnCurve{points[0], entities[0]});
-            break;
-        }
-        case R::Symmetric: break;
-    }
-    for (const sketch::Constraint& c : out)
-        if (sketch::check_relation(sketch, c)) return {};
-    return out;
-}
-
-// STAND-IN: add_sketch_relation (rels)
-void add_sketch_relation(AppState& state, const SketchId& sketch_id, RelationCommand command) {
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
-    if (!sketch) return;
-    const std::vector<sketch::Constraint> relations =
-        relations_for_selection(*sketch, state.sketch_mode.sketch_selection, command);
-    if (relations.empty()) return;
-    sketch::Sketch edited = *sketch;
-    std::vector<ConstraintId> ids;
-    for (const sketch::Constraint& c : relations) ids.push_back(sketch::add_constraint(edited, c));
-    const sketch::SolveReport report = sketch::solve_sketch_for_ids(edited, ids);
-    if (std::holds_alternative<sketch::Inconsistent>(report.state) ||
-        std::holds_alternative<sketch::OverConstrained>(report.state))
-        return;
-    undo_sketch_edit(state.part_history, state.part, "add constraint", sketch_id, std::move(edited));
-    request_rebuild(state);
-}
-
-// STAND-IN: add_sketch_dimension (dims)
-void add_sketch_dimension(AppState& state, const SketchId& sketch_id, const DimensionTarget& target, Vec2 label,
-                          bool diameter) {
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
-    const auto* circular = std::get_if<dimension_target::Circular>(&target);
-    if (!sketch || !circular) return;
-    const auto it = sketch->entities.find(circular->entity);
-    if (it == sketch->entities.end()) return;
-    double r = 0.0;
-    if (const auto* c = std::get_if<sketch::Circle>(&it->second.geo)) r = c->radius;
-    else if (const auto* a = std::get_if<sketch::Arc>(&it->second.geo)) r = norm(a->start - a->center);
-    else return;
-    sketch::Sketch edited = *sketch;
-    const ConstraintId id = diameter ? sketch::add_constraint(edited, sketch::Diameter{circular->entity, 2 * r})
-                                     : sketch::add_constraint(edited, sketch::Radius{circular->entity, r});
-    edited.label_offsets[id] = label;
-    (void)sketch::solve_sketch_for_ids(edited, {id});
-    undo_add_dimension(state.part_history, state.part, sketch_id, std::move(edited));
-    request_rebuild(state);
 }
 
 // The toolbar's relation actions in their own order, with the command each stands for.
@@ -262,8 +105,7 @@ Pos2 clamped_into(Pos2 p, const Rect& view, Pos2 size) {
 std::vector<Pos2> screen_outline(const AppState& state, const Rect& view, const Plane& frame,
                                  const sketch::EntityGeo& geo) {
     std::vector<Pos2> out;
-    // STAND-IN: entity_outline_points (sk3d)
-    for (const Vec2& p : entity_sample_points(geo))
+    for (const Vec2& p : entity_outline_points(geo))
         if (auto s = sketch_to_screen(state.camera, view, frame, p)) out.push_back(*s);
     return out;
 }
@@ -381,8 +223,7 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
 
 bool context_toolbar_allowed(const AppState& state) {
     const SketchModeState& m = state.sketch_mode;
-    // STAND-IN: the value editor (dimension labels) hides the toolbar too once sketch mode holds it.
-    return state.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
+    return state.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot && !m.dimensions.editor &&
            m.box_select_active == 0 && !state.command_palette.open && !edit_target_open(state);
 }
 
@@ -406,7 +247,8 @@ void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarI
             if (it == s->entities.end()) return;
             const Vec2 label =
                 sketch::entity_point_by_role(it->second.geo, sketch::PointRoleKind::Center).value_or(Vec2{0, 0});
-            return add_sketch_dimension(state, sketch, dimension_target::Circular{*id}, label, action == A::Diameter);
+            return add_sketch_dimension(state, sketch, dimension_target::Circular{*id}, label,
+                                        DimensionOrientation{.diameter = action == A::Diameter});
         }
         case A::Construction: return toggle_construction_of_selection(state, sketch);
         case A::Delete: return delete_sketch_entities(state, sketch);

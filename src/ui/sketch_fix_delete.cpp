@@ -10,6 +10,7 @@
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "ui/sketch_dimension_values.h"
 #include "ui/sketch_hit.h"
 #include "ui/sketch_input_steps.h"
 
@@ -166,8 +167,13 @@ void sketch_steps::prune_constraint_references(AppState& state, const SketchId& 
         return id && (!s || !s->constraints.contains(*id));
     };
     if (gone(m.selected_dimension)) m.selected_dimension.reset();
-    // STAND-IN: the value editor and a pending label move (dimension labels) close here too when
-    // their dimension is gone, once sketch mode holds them.
+    if (m.dimensions.editor && gone(m.dimensions.editor->dimension)) {
+        // Closed quietly: the dimension went with an edit that reported itself.
+        m.dimensions.editor.reset();
+        m.dimensions.seed.reset();
+        m.dimensions.edit_error.reset();
+        drop_label_move(state);
+    }
     if (gone(m.selected_relation)) m.selected_relation.reset();
 }
 
@@ -177,8 +183,11 @@ void prune_sketch_references(AppState& state, const SketchId& sketch) {
     const auto entity_gone = [&](const SketchEntityId& id) { return !s || !s->entities.contains(id); };
     std::erase_if(state.sketch_mode.sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
-    // STAND-IN: a pending relation reselection, the trim hover and the trim and extend preview
-    // (relations panel, modify tools) are dropped here once sketch mode holds them.
+    // What was picked or found over the old geometry means nothing over the new.
+    SketchModeState& m = state.sketch_mode;
+    if (m.relations.reselect && m.relations.reselect->sketch == sketch) m.relations.reselect.reset();
+    m.modify.trim_hover.reset();
+    m.modify.extend_hover.reset();
     const auto stale = [&](const SelectionItem& item) {
         return item.kind == SelectionKind::SketchEntity && item.id == sketch.bytes() &&
                entity_gone(SketchEntityId(item.entity));

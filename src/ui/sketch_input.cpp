@@ -75,8 +75,8 @@ void sketch_keyboard(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const bool escape = in.key_pressed(Key::Escape);
     if (escape && drop_label_drag_on_escape(state)) return;
     prune_constraint_references(state, sketch);
-    const bool typing_elsewhere = ImGui::GetIO().WantTextInput;
-    const bool editor_took_escape = !typing_elsewhere && dimension_editor_keys(ctx, state, sketch);
+    // The editor's keys leave typing to a focused field but still take Escape while it is open.
+    const bool editor_took_escape = dimension_editor_keys(ctx, state, sketch);
     if (escape && !editor_took_escape) {
         if (!sketch_cancel_transient(state) && state.active_tool != SketchTool::Select) {
             cancel_project_geometry_session(state);

@@ -9,6 +9,7 @@
 #include "ui/app_state.h"
 #include "ui/reference_planes.h"
 #include "ui/sketch_hit.h"
+#include "ui/sketch_transform.h"
 
 namespace cad::ui {
 
@@ -16,10 +17,16 @@ using cad::operator-;
 
 namespace {
 
-// STAND-IN: the offset and transform sessions arrive with the modify tools; until their state
-// exists there is no preview to frame.
-std::vector<sketch::EntityGeo> offset_session_preview(const AppState&) { return {}; }
-std::vector<sketch::EntityGeo> transform_session_preview(const AppState&) { return {}; }
+std::vector<sketch::EntityGeo> offset_session_preview(const AppState& state) {
+    std::vector<sketch::EntityGeo> out;
+    if (const auto& session = state.sketch_mode.modify.offset_session)
+        for (const sketch::Entity& e : session->preview) out.push_back(e.geo);
+    return out;
+}
+std::vector<sketch::EntityGeo> transform_session_preview(const AppState& state) {
+    const auto& session = state.sketch_mode.modify.transform_session;
+    return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
+}
 
 bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
@@ -65,17 +72,23 @@ std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo) {
     return entity_sample_points(geo);
 }
 
+double screen_direction_step(const AppState& state) { return std::max(0.01 * state.camera.distance, 1e-6); }
+
+std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
+                                        Vec2 d) {
+    const auto b = project(frame.to_3d(p + d * step));
+    if (!b) return std::nullopt;
+    const Pos2 v{b->x - at.x, b->y - at.y};
+    if (!(std::hypot(v.x, v.y) > 0.001f)) return std::nullopt;
+    return v;
+}
+
 std::optional<Pos2> screen_direction_at(const AppState& state, const Rect& viewport, const Plane& frame, double x,
                                         double y, double dx, double dy) {
     const ViewProjector project(state.camera, viewport);
     const auto a = project(frame.to_3d({x, y}));
     if (!a) return std::nullopt;
-    const double g = std::max(0.01 * state.camera.distance, 1e-6);
-    const auto b = project(frame.to_3d({x + g * dx, y + g * dy}));
-    if (!b) return std::nullopt;
-    const Pos2 v{b->x - a->x, b->y - a->y};
-    if (!(std::hypot(v.x, v.y) > 0.001f)) return std::nullopt;
-    return v;
+    return screen_direction_at(project, frame, screen_direction_step(state), *a, {x, y}, {dx, dy});
 }
 
 std::optional<double> entity_size(const sketch::EntityGeo& geo) {

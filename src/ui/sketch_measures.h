@@ -14,6 +14,8 @@
 
 namespace cad::ui {
 
+class ViewProjector;
+
 struct AppState;
 
 // Pending clicks, then the offset and transform previews; points not finite are dropped.
@@ -26,6 +28,12 @@ std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo);
 // is not visible or the vector is 0.001 points or shorter.
 std::optional<Pos2> screen_direction_at(const AppState& state, const Rect& viewport, const Plane& frame, double x,
                                         double y, double dx, double dy);
+// The same with the frame's projector made once by the caller, the step the camera's (see
+// `screen_direction_step`) and the start point already projected to `at`.
+std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
+                                        Vec2 d);
+// The sketch length of the step: a hundredth of the camera's distance.
+double screen_direction_step(const AppState& state);
 
 // Length of a line, radius of a circle or arc, and so on; none for a point.
 std::optional<double> entity_size(const sketch::EntityGeo& geo);

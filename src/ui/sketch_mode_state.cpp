@@ -8,6 +8,8 @@
 
 #include "ui/app_state.h"
 #include "ui/requests.h"
+#include "ui/sketch_dimension_placement.h"
+#include "ui/sketch_dimension_values.h"
 #include "ui/sketch_drag.h"
 #include "ui/sketch_hit.h"
 #include "ui/sketch_input_steps.h"
@@ -22,29 +24,6 @@ using cad::operator-;
 using cad::operator*;
 
 constexpr std::string_view kDimensionPrompt = "Smart Dimension: select one entity, two points or centers, or two lines";
-
-// STAND-IN: line_pair_target (dimension placement, next issue)
-std::optional<DimensionTarget> line_pair_target(const sketch::Sketch& sketch, const SketchEntityId& a,
-                                                const SketchEntityId& b) {
-    const auto line_of = [&](const SketchEntityId& id) -> const sketch::Line* {
-        const auto it = sketch.entities.find(id);
-        return it == sketch.entities.end() ? nullptr : std::get_if<sketch::Line>(&it->second.geo);
-    };
-    const sketch::Line* la = line_of(a);
-    const sketch::Line* lb = line_of(b);
-    if (a == b || !la || !lb) return std::nullopt;
-    const Vec2 da = la->end - la->start;
-    const Vec2 db = lb->end - lb->start;
-    const double na = norm(da);
-    const double nb = norm(db);
-    if (!(na > 1e-9) || !(nb > 1e-9)) return std::nullopt;
-    const double cross = (da[0] * db[1] - da[1] * db[0]) / (na * nb);
-    if (std::abs(cross) > 1e-9) return dimension_target::LineAngle{a, b};
-    const Vec2 w = lb->start - la->start;
-    const double spacing = std::abs(da[0] * w[1] - da[1] * w[0]) / na;
-    if (!(spacing > 1e-9)) return std::nullopt;
-    return dimension_target::ParallelLines{a, b};
-}
 
 // The point a selection item stands for when two items are dimensioned: a point item itself, the
 // centre of a circle or arc, the position of a point entity.
@@ -62,34 +41,6 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
         return PointRef{id, sketch::PointRoleKind::Center};
     if (std::holds_alternative<sketch::Point>(geo)) return PointRef{id, sketch::PointRoleKind::Position};
     return std::nullopt;
-}
-
-std::optional<DimensionTarget> single_entity_target(const sketch::Sketch& sketch, const SketchEntityId& id) {
-    using sketch::PointRoleKind;
-    const auto it = sketch.entities.find(id);
-    if (it == sketch.entities.end()) return std::nullopt;
-    const auto points = [&](PointRoleKind a, PointRoleKind b) -> DimensionTarget {
-        return dimension_target::Points{PointRef{id, a}, PointRef{id, b}};
-    };
-    return std::visit(
-        [&](const auto& g) -> std::optional<DimensionTarget> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Point>) {
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Arc>) {
-                return dimension_target::Circular{id};
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                return points(PointRoleKind::MajorAxisStart, PointRoleKind::MajorAxisEnd);
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                return points(PointRoleKind::Position, PointRoleKind::TextTop);
-            } else if constexpr (std::is_same_v<T, sketch::Line> || std::is_same_v<T, sketch::Spline> ||
-                                 std::is_same_v<T, sketch::Conic>) {
-                return points(PointRoleKind::Start, PointRoleKind::End);
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind decides what Smart Dimension measures");
-            }
-        },
-        it->second.geo);
 }
 
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
@@ -147,14 +98,14 @@ bool in_transient_interaction(const AppState& state) {
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
            m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
-           modify_tool_in_progress(m.modify);
+           m.dimensions.editor || m.dimensions.label_drag || modify_tool_in_progress(m.modify);
 }
 
 std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
                                                             const std::vector<SketchSelectionItem>& selection) {
     if (selection.size() == 1) {
         const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
-        return id ? single_entity_target(sketch, *id) : std::nullopt;
+        return id ? entity_dimension_target(sketch, *id, std::nullopt) : std::nullopt;
     }
     if (selection.size() != 2) return std::nullopt;
     const SketchEntityId* ea = std::get_if<SketchEntityId>(&selection[0]);
@@ -188,6 +139,7 @@ bool cancel_transient_edits(AppState& state) {
     const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
     cancel_sketch_drag(state);  // the sketch as it was before the drag
     if (dragged) request_rebuild(state);
+    end_dimension_interactions(state);
     clear_tool_input(state);
     end_modify_transients(state.sketch_mode.modify);
     return answer;
@@ -240,6 +192,8 @@ void begin_reselect_projected_edge(AppState& state, const SketchId& sketch, cons
 void reset_sketch_tool_state(AppState& state) {
     SketchModeState& m = state.sketch_mode;
     clear_tool_input(state);
+    end_dimension_interactions(state);
+    m.dimensions.last_label_click.reset();
     m.pending_sketch.reset();
     m.hover.reset();
     m.sketch_selection.clear();

@@ -17,6 +17,7 @@
 #include "sketch/snap.h"
 #include "ui/app_command.h"
 #include "ui/sketch_context_toolbar_state.h"
+#include "ui/sketch_dimension_state.h"
 #include "ui/geometry.h"
 #include "ui/sketch3d_state.h"
 #include "ui/sketch_modify_state.h"
@@ -154,6 +155,7 @@ struct SketchModeState {
     bool drag_moved = false;
 
     // ---- dimension placement, labels and the value editor
+    DimensionUiState dimensions;
     // (end of the dimension fields)
 
     // ---- relations and the relations panel

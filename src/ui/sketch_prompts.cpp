@@ -10,16 +10,19 @@
 
 #include "sketch/chains.h"
 #include "ui/app_state.h"
+#include "ui/sketch_transform.h"
 
 namespace cad::ui {
 
 namespace {
 
-// STAND-IN: the transform and offset sessions and the Extend hover arrive with the modify tools;
-// until their state exists none of them is ever under way.
-std::optional<std::string> transform_session_prompt(const AppState&) { return std::nullopt; }
-bool offset_session_running(const AppState&) { return false; }
-bool extend_hover_present(const AppState&) { return false; }
+std::optional<std::string> transform_prompt(const AppState& state) {
+    const auto& session = state.sketch_mode.modify.transform_session;
+    if (!session) return std::nullopt;
+    return transform_session_prompt(*session);
+}
+bool offset_session_running(const AppState& state) { return state.sketch_mode.modify.offset_session.has_value(); }
+bool extend_hover_present(const AppState& state) { return state.sketch_mode.modify.extend_hover.has_value(); }
 
 // The texts of a tool before and after its first click.
 std::string_view by_first_point(const AppState& state, std::string_view none, std::string_view set) {
@@ -135,7 +138,7 @@ std::optional<std::string> corner_selection_problem(const sketch::Sketch& sketch
 }
 
 std::string sketch_tool_prompt(const AppState& state) {
-    if (auto transform = transform_session_prompt(state)) return *transform;
+    if (auto transform = transform_prompt(state)) return *transform;
     const SketchModeState& mode = state.sketch_mode;
     using T = SketchTool;
     switch (state.active_tool) {

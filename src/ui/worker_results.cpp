@@ -18,9 +18,7 @@ std::string summarised(const AppState& state, std::string_view text) {
     return state.hooks.selection_summary ? state.hooks.selection_summary(state, text) : std::string(text);
 }
 
-bool quiet_now(const AppState& state) {
-    return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
-}
+bool quiet_now(const AppState& state) { return status_line_held(state); }
 
 void apply_rebuild(AppState& state, RebuildResult result) {
     if (!state.rebuild_generations.is_current(result.generation)) return;

@@ -38,6 +38,34 @@ TEST_F(Entry, InconsistentSolveKeepsGeometryButRecordsTheVerdict) {
     EXPECT_EQ(std::get<Distance>(s.constraints.at(ref)).value, 4.0);
 }
 
+// A typed value reports what the whole sketch's analysis would say, re-measures the driven
+// dimensions, and at a degenerate value (two points made one) asks the analysis again.
+TEST_F(Entry, ATypedValueReportsTheVerdictOfTheWholeSketch) {
+    SketchEntityId l = add(line({0, 0}, {10, 0}));
+    rel(Horizontal{start(l), end(l)});
+    ConstraintId d = rel(Distance{start(l), end(l), 10});
+    SketchEntityId p = add(point({20, 5}));
+    SketchEntityId q = add(point({23, 9}));
+    ConstraintId gap = rel(Distance{pos(p), pos(q), 5});
+    ConstraintId ref = rel(Distance{start(l), pos(p), 1});
+    ASSERT_TRUE(set_dimension_driven(s, ref, true).value());
+    solve_sketch_after_edit(s);
+    const auto whole_sketch_verdict = [&] {
+        Sketch copy = s;
+        refresh_solve_state(copy);
+        return *copy.solve_state.state;
+    };
+    for (const auto& [dimension, value] : {std::pair{d, 20.0}, std::pair{gap, 0.0}}) {
+        auto r = set_dimension_value(s, dimension, value);
+        ASSERT_TRUE(r) << r.error().text();
+        EXPECT_EQ(r->state, whole_sketch_verdict()) << value;
+        EXPECT_EQ(s.solve_state.state, r->state);
+    }
+    EXPECT_NEAR(norm(geo<Line>(l).end - geo<Line>(l).start), 20.0, 1e-9);
+    EXPECT_NEAR(std::get<Distance>(s.constraints.at(ref)).value, norm(geo<Point>(p).pos - geo<Line>(l).start), 1e-9)
+        << "the driven dimension measures the moved geometry";
+}
+
 TEST_F(Entry, RefreshRecordsTheStateWithoutMoving) {
     SketchEntityId l = add(line({0, 2}, {5, 2}));
     rel(Horizontal{start(l), end(l)});

@@ -181,6 +181,28 @@ TEST_F(RequestsTest, StatusReportsTheRebuildUnlessACommandWaitsForInput) {
     EXPECT_EQ(s().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
 }
 
+// A sketch tool reports its outcome and asks for a rebuild in the same frame: the outcome stays
+// on the status line through the rebuild, in 2D and 3D sketches alike, but errors still show.
+TEST_F(RequestsTest, WhileASketchIsEditedTheStatusLineKeepsTheSketchMessage) {
+    add_boss();
+    script->report.executed = 1;
+    settle();
+    for (EditorMode mode : {EditorMode::Sketch, EditorMode::Sketch3d}) {
+        s().editor_mode = mode;
+        s().status_text = "Dimension updated (FullyConstrained)";
+        request_rebuild(s());
+        request_background_rebuild(s());
+        EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)");
+        settle();
+        EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)") << "a rebuilt feature says nothing";
+    }
+    const FeatureId boss = s().part.features[0].id;
+    script->report.errors = {{boss, "feature Boss failed: no profile"}};
+    request_rebuild(s());
+    settle();
+    EXPECT_EQ(s().status_text, "Rebuild errors \u2014 Boss: feature Boss failed: no profile");
+}
+
 TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     script->gate = std::make_unique<Gate>();
     add_boss();

@@ -1,0 +1,233 @@
+// Smart Dimension in the real window, through the X server:
+// - in a sketch holding one line, the tool picks the line, a second click places the length's
+//   label, and 100 typed with Enter makes the line 100 long with its label reading 100;
+// - a rectangle held level and plumb with a fixed corner: the bottom typed 100, the side typed
+//   "=100/2" leaves it fully defined with the labels 100 and "Σ 50", and a length of the top,
+//   which the sketch now fixes, is placed as driven. (The status texts of these steps are checked
+//   where no rebuild follows them: the window's rebuild replaces them in the same frame.)
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "document/parameters.h"
+#include "sketch/edit.h"
+#include "sketch/solve_entry.h"
+#include "ui/normal_to.h"
+#include "ui/sketch_dimension_values.h"
+#include "ui/sketch_paint.h"
+#include "ui/sketch_point_keys.h"
+
+#include "main_window_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace cad {
+namespace {
+
+using test::MainWindow;
+using test::X11Client;
+
+class SketchDimensionWindow : public MainWindow {
+protected:
+    SketchEntityId open_sketch_with_line() {
+        ui::AppState& state = app->state;
+        sketch::Sketch s = sketch::new_sketch();
+        const SketchEntityId line = SketchEntityId::new_id();
+        s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
+        sketch_id =
+            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+        state.editor_mode = ui::EditorMode::Sketch;
+        state.active_sketch = sketch_id;
+        ui::cmd_normal_to_sketch(state, sketch_id);
+        state.camera.animation.reset();
+        return line;
+    }
+    // The window pixel of a sketch point, from the camera and the view's place in the window.
+    std::optional<std::pair<int, int>> pixel_of(Vec2 p) {
+        std::optional<ui::Rect> view;
+        shell->run_frame([&](ui::UiContext& ctx) {
+            ui::cad_app_update(*app, ctx, *control);
+            if (ImGuiWindow* central = ImGui::FindWindowByName("central"))
+                view = ui::Rect{{central->Pos.x, central->Pos.y},
+                                {central->Pos.x + central->Size.x, central->Pos.y + central->Size.y}};
+        });
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        if (!view || !frame) return std::nullopt;
+        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.camera, *view, *frame, p);
+        if (!at) return std::nullopt;
+        return std::pair{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
+    }
+    void type(const X11Client& x, Window w, std::initializer_list<KeySym> keys) {
+        for (KeySym k : keys) {
+            x.tap(w, k);
+            frames(2);
+        }
+    }
+    // Runs frames until `done` holds (at most 60).
+    bool frames_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            if (done()) return true;
+        }
+        return false;
+    }
+    std::string verdict() const {
+        const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
+        return state ? ui::solve_status_text(*state) : "(none)";
+    }
+    void press_and_release(const X11Client& x, Window w, int px, int py) {
+        move(x, w, px, py);
+        x.button(w, px, py, 1, true);
+        frames(2);
+        x.button(w, px, py, 1, false, Button1Mask);
+        frames(3);
+    }
+    SketchId sketch_id;
+};
+
+TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    const SketchEntityId line = open_sketch_with_line();
+    ui::AppState& state = app->state;
+    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    frames(3);
+    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+        GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+
+    const auto at = pixel_of({50, 0});
+    ASSERT_TRUE(at) << "the line shows in the view";
+    move(x, *w, at->first, at->second);
+    ASSERT_TRUE(state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{line})
+        << "the tool finds the line under the pointer";
+
+    press_and_release(x, *w, at->first, at->second);
+    ASSERT_TRUE(state.sketch_mode.dimension_target) << "the line's length waits for its label";
+    press_and_release(x, *w, at->first, at->second - 80);
+    ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
+    const ConstraintId dimension = state.sketch_mode.dimensions.editor->dimension;
+
+    frames(3);
+    for (KeySym k : {XK_1, XK_0, XK_0}) {
+        x.tap(*w, k);
+        frames(2);
+    }
+    x.tap(*w, XK_Return);
+    frames(5);
+
+    EXPECT_FALSE(state.sketch_mode.dimensions.editor) << state.status_text;
+    const sketch::Sketch& s = state.part.sketches.at(sketch_id).sketch;
+    const auto& l = std::get<sketch::Line>(s.entities.at(line).geo);
+    EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 100.0, 1e-6);
+    EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.part.units, false, false), "100");
+    EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(dimension)) << "the label is drawn";
+}
+
+TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATopLengthIsDriven) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    ui::AppState& state = app->state;
+    // 110 x 55, close enough to 100 x 50 that the view does not follow the edits.
+    using R = sketch::PointRoleKind;
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId corner = sketch::add_entity(s, {sketch::Point{{-50, -25}}, false, true});
+    const SketchEntityId bottom = sketch::add_entity(s, {sketch::Line{{-50, -25}, {60, -25}}});
+    const SketchEntityId right = sketch::add_entity(s, {sketch::Line{{60, -25}, {60, 30}}});
+    const SketchEntityId top = sketch::add_entity(s, {sketch::Line{{60, 30}, {-50, 30}}});
+    const SketchEntityId left = sketch::add_entity(s, {sketch::Line{{-50, 30}, {-50, -25}}});
+    const SketchEntityId sides[] = {bottom, right, top, left};
+    for (int i = 0; i < 4; ++i)
+        sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
+    sketch::add_constraint(s, sketch::Coincident{{corner, R::Position}, {bottom, R::Start}});
+    for (const SketchEntityId& l : {bottom, top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
+    for (const SketchEntityId& l : {right, left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
+    sketch::solve_sketch_after_edit(s);
+    sketch_id = add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = ui::EditorMode::Sketch;
+    state.active_sketch = sketch_id;
+    ui::cmd_normal_to_sketch(state, sketch_id);
+    state.camera.animation.reset();
+    ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
+    frames(3);
+    if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
+        GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
+    const auto label_text = [&](const ConstraintId& d) {
+        return ui::format_dimension_value(sk().constraints.at(d), state.part.units,
+                                          has_dimension_equation(state.part, sketch_id, d), sk().driven.contains(d));
+    };
+
+    const auto pixel = [&](double sx, double sy) {
+        const auto p = pixel_of({sx, sy});
+        EXPECT_TRUE(p) << "the sketch point shows in the view";
+        return p.value_or(std::pair{0, 0});
+    };
+    const auto click = [&](std::pair<int, int> p, int dx = 0, int dy = 0) {
+        press_and_release(x, *w, p.first + dx, p.second + dy);
+    };
+    const auto [bx, by] = pixel(0, -25);
+    move(x, *w, bx, by);
+    ASSERT_TRUE(state.sketch_mode.hover && state.sketch_mode.hover->item == ui::SketchSelectionItem{bottom})
+        << "the tool finds the bottom where the camera shows it";
+
+    click(pixel(0, -25));
+    click(pixel(0, -25), 0, 40);
+    ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
+    const ConstraintId width = state.sketch_mode.dimensions.editor->dimension;
+    frames(3);
+    type(x, *w, {XK_1, XK_0, XK_0});
+    const auto editor_closed = [&] { return !state.sketch_mode.dimensions.editor; };
+    x.tap(*w, XK_Return);
+    ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
+    EXPECT_EQ(verdict(), "UnderConstrained { dof: 1 }");
+
+    // The side now stands at x = 50.
+    click(pixel(50, 2.5));
+    click(pixel(50, 2.5), 40, 0);
+    ASSERT_TRUE(state.sketch_mode.dimensions.editor) << state.status_text;
+    const ConstraintId height = state.sketch_mode.dimensions.editor->dimension;
+    frames(3);
+    type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2});
+    ASSERT_TRUE(state.sketch_mode.dimensions.editor);
+    EXPECT_EQ(state.sketch_mode.dimensions.editor->text, "=100/2") << "the first key replaces the value shown";
+    x.tap(*w, XK_Return);
+    ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
+    EXPECT_EQ(verdict(), "FullyConstrained");
+    EXPECT_EQ(label_text(width), "100");
+    EXPECT_EQ(label_text(height), "Σ 50");
+    EXPECT_EQ(state.part.dimension_equations.at(sketch_id).at(height), "100/2");
+    EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(width)) << "the labels are drawn";
+    EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(height));
+
+    // The top, at y = 25 now: its length is what the bottom already fixes.
+    const std::size_t steps = state.part_history.undo_entries.size();
+    click(pixel(0, 25));
+    ASSERT_TRUE(state.sketch_mode.dimension_target) << "the top's length waits for its label";
+    const auto [tx, ty] = pixel(0, 25);
+    move(x, *w, tx, ty - 40);
+    x.button(*w, tx, ty - 40, 1, true);
+    frames(2);
+    x.button(*w, tx, ty - 40, 1, false, Button1Mask);
+    ASSERT_TRUE(frames_until([&] { return state.part_history.undo_entries.size() > steps; }));
+    frames(3);
+    EXPECT_FALSE(state.sketch_mode.dimensions.editor) << "a driven dimension opens no editor";
+    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    ASSERT_TRUE(state.sketch_mode.selected_dimension);
+    EXPECT_TRUE(sk().driven.contains(*state.sketch_mode.selected_dimension));
+    EXPECT_EQ(label_text(*state.sketch_mode.selected_dimension), "(100)");
+    EXPECT_EQ(verdict(), "FullyConstrained");
+    frames(2);
+    EXPECT_TRUE(state.sketch_mode.dimensions.label_rects.contains(*state.sketch_mode.selected_dimension));
+}
+
+}  // namespace
+}  // namespace cad

@@ -137,8 +137,9 @@ Color32 style_colour(ImGuiCol which) {
 std::vector<ContextToolbarItem> context_relation_candidates(const sketch::Sketch& sketch,
                                                             std::span<const SketchSelectionItem> selection) {
     std::vector<ContextToolbarItem> out;
+    const std::vector<SketchSelectionItem> items(selection.begin(), selection.end());
     for (const RelationAction& r : kRelationActions)
-        if (!relations_for_selection(sketch, selection, r.command).empty()) out.push_back(r.action);
+        if (!relations_for_selection(sketch, items, r.command).empty()) out.push_back(r.action);
     return out;
 }
 

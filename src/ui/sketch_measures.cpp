@@ -13,7 +13,9 @@
 
 namespace cad::ui {
 
+using cad::operator+;
 using cad::operator-;
+using cad::operator*;
 
 namespace {
 

@@ -69,7 +69,7 @@ bool point_exists(const Sketch& s, const PointRef& p) {
     return e && sketch::entity_point_by_role(e->geo, p.role).has_value();
 }
 
-bool selection_resolves(const Sketch& s, std::span<const SketchSelectionItem> selection) {
+bool selection_resolves(const Sketch& s, const std::vector<SketchSelectionItem>& selection) {
     for (const SketchSelectionItem& item : selection) {
         if (const auto* id = std::get_if<SketchEntityId>(&item)) {
             if (!s.entities.contains(*id)) return false;
@@ -80,7 +80,7 @@ bool selection_resolves(const Sketch& s, std::span<const SketchSelectionItem> se
     return true;
 }
 
-std::vector<PointRef> point_items(std::span<const SketchSelectionItem> selection) {
+std::vector<PointRef> point_items(const std::vector<SketchSelectionItem>& selection) {
     std::vector<PointRef> out;
     for (const SketchSelectionItem& item : selection)
         if (const auto* p = std::get_if<PointRef>(&item)) out.push_back(*p);
@@ -148,7 +148,7 @@ bool is_point_on_command(RelationCommand c) {
 }
 
 // The point item and the entity item of a two-item selection, in either order.
-std::optional<std::pair<PointRef, SketchEntityId>> point_and_entity(std::span<const SketchSelectionItem> selection) {
+std::optional<std::pair<PointRef, SketchEntityId>> point_and_entity(const std::vector<SketchSelectionItem>& selection) {
     if (selection.size() != 2) return std::nullopt;
     const auto* p0 = std::get_if<PointRef>(&selection[0]);
     const auto* p1 = std::get_if<PointRef>(&selection[1]);
@@ -160,7 +160,7 @@ std::optional<std::pair<PointRef, SketchEntityId>> point_and_entity(std::span<co
 }
 
 // The relations of the command before the geometry check, unique against the sketch.
-std::vector<Constraint> candidate_relations(const Sketch& s, std::span<const SketchSelectionItem> selection,
+std::vector<Constraint> candidate_relations(const Sketch& s, const std::vector<SketchSelectionItem>& selection,
                                             RelationCommand command) {
     std::vector<Constraint> out;
     const auto push = [&](const Constraint& c) { push_unique_relation(s, out, c); };
@@ -273,7 +273,7 @@ std::string_view relation_requirement_text(RelationCommand command) {
 }
 
 std::optional<std::vector<SketchEntityId>> selected_entities(const Sketch& sketch,
-                                                             std::span<const SketchSelectionItem> selection) {
+                                                             const std::vector<SketchSelectionItem>& selection) {
     std::vector<SketchEntityId> out;
     for (const SketchSelectionItem& item : selection)
         if (const auto* id = std::get_if<SketchEntityId>(&item)) {
@@ -286,7 +286,7 @@ std::optional<std::vector<SketchEntityId>> selected_entities(const Sketch& sketc
     return out;
 }
 
-std::vector<Constraint> relations_for_selection(const Sketch& sketch, std::span<const SketchSelectionItem> selection,
+std::vector<Constraint> relations_for_selection(const Sketch& sketch, const std::vector<SketchSelectionItem>& selection,
                                                 RelationCommand command) {
     if (!selection_resolves(sketch, selection)) return {};
     std::vector<Constraint> out = candidate_relations(sketch, selection, command);
@@ -296,7 +296,7 @@ std::vector<Constraint> relations_for_selection(const Sketch& sketch, std::span<
 }
 
 std::optional<std::string> relation_refusal_hint(const Sketch& sketch,
-                                                 std::span<const SketchSelectionItem> selection,
+                                                 const std::vector<SketchSelectionItem>& selection,
                                                  RelationCommand command) {
     if (selection.size() != 2) return std::nullopt;
     const auto entity_id = [](const SketchSelectionItem& item) {
@@ -318,7 +318,7 @@ std::optional<std::string> relation_refusal_hint(const Sketch& sketch,
     return sketch::check_constraint_geometry(*relation, sketch.entities);
 }
 
-std::string relation_unavailable_text(const Sketch& sketch, std::span<const SketchSelectionItem> selection,
+std::string relation_unavailable_text(const Sketch& sketch, const std::vector<SketchSelectionItem>& selection,
                                       RelationCommand command) {
     Sketch bare = sketch;
     bare.constraints.clear();
@@ -329,7 +329,7 @@ std::string relation_unavailable_text(const Sketch& sketch, std::span<const Sket
 }
 
 std::vector<RelationCommand> applicable_relation_commands(const Sketch& sketch,
-                                                          std::span<const SketchSelectionItem> selection) {
+                                                          const std::vector<SketchSelectionItem>& selection) {
     std::vector<RelationCommand> out;
     for (RelationCommand c : kRelationCommands)
         if (!relations_for_selection(sketch, selection, c).empty()) out.push_back(c);

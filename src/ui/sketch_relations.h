@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,23 +52,23 @@ std::string_view relation_requirement_text(RelationCommand command);
 // The selected entities in selection order; none when an item no longer exists or a point item
 // belongs to an entity that is not itself selected.
 std::optional<std::vector<SketchEntityId>> selected_entities(const sketch::Sketch& sketch,
-                                                             std::span<const SketchSelectionItem> selection);
+                                                             const std::vector<SketchSelectionItem>& selection);
 // The new relations the command makes (consecutive pairs in selection order, nothing the
 // sketch already states); empty when the selection does not fit or the geometry refuses one.
 std::vector<sketch::Constraint> relations_for_selection(const sketch::Sketch& sketch,
-                                                        std::span<const SketchSelectionItem> selection,
+                                                        const std::vector<SketchSelectionItem>& selection,
                                                         RelationCommand command);
 // Why the geometry refuses the relation on a two-item selection that involves an ellipse or a
 // conic; none otherwise.
 std::optional<std::string> relation_refusal_hint(const sketch::Sketch& sketch,
-                                                 std::span<const SketchSelectionItem> selection,
+                                                 const std::vector<SketchSelectionItem>& selection,
                                                  RelationCommand command);
 // Why the command does not apply: already applied, the geometry's refusal, or its requirement.
-std::string relation_unavailable_text(const sketch::Sketch& sketch, std::span<const SketchSelectionItem> selection,
+std::string relation_unavailable_text(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection,
                                       RelationCommand command);
 // The commands that would add something to this selection, in command order.
 std::vector<RelationCommand> applicable_relation_commands(const sketch::Sketch& sketch,
-                                                          std::span<const SketchSelectionItem> selection);
+                                                          const std::vector<SketchSelectionItem>& selection);
 // "{n} {group} relations here:" and one "- {label}" line per relation, for stacked badges;
 // `group` is a relation glyph kind (0 Horizontal ... 13 Symmetric).
 std::string relation_group_text(const sketch::Sketch& sketch, std::uint8_t group, const std::vector<ConstraintId>& ids);

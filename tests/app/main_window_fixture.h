@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "ui/cad_app.h"
 #include "ui/frame_update.h"
+#include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "block_part.h"
 #include "x11_client.h"
@@ -52,6 +54,17 @@ protected:
     void TearDown() override {
         app.reset();  // before the window
         shell.reset();
+    }
+    // Adds the sketch on Top, opens it for editing and looks straight down onto it, at once.
+    SketchId open_sketch_on_top(sketch::Sketch sketch, std::string name = "Sketch1") {
+        ui::AppState& state = app->state;
+        const SketchId id = add_sketch(
+            state.part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
+        state.editor_mode = ui::EditorMode::Sketch;
+        state.active_sketch = id;
+        ui::cmd_normal_to_sketch(state, id);
+        state.camera.animation.reset();
+        return id;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {

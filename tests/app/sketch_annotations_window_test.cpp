@@ -30,17 +30,11 @@ using test::X11Client;
 class SketchAnnotationsWindow : public MainWindow {
 protected:
     SketchEntityId open_sketch_with_level_line() {
-        ui::AppState& state = app->state;
         sketch::Sketch s = sketch::new_sketch();
         const SketchEntityId line = sketch::add_entity(s, sketch::Entity{sketch::Line{{-100, 0}, {100, 0}}});
         sketch::add_constraint(s, sketch::Horizontal{{line, sketch::PointRoleKind::Start},
                                                      {line, sketch::PointRoleKind::End}});
-        const SketchId id =
-            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = ui::EditorMode::Sketch;
-        state.active_sketch = id;
-        ui::cmd_normal_to_sketch(state, id);
-        state.camera.animation.reset();
+        open_sketch_on_top(std::move(s));
         return line;
     }
 };
@@ -109,12 +103,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
     ASSERT_FALSE(state.body_mesh_cache.empty()) << "the block was rebuilt";
-    const SketchId id = add_sketch(state.part, SketchNode{"Sketch2", sketch::new_sketch(),
-                                                          plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = id;
-    ui::cmd_normal_to_sketch(state, id);
-    state.camera.animation.reset();
+    const SketchId id = open_sketch_on_top(sketch::new_sketch(), "Sketch2");
     frames(3);
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));

@@ -39,12 +39,7 @@ protected:
         sketch::Sketch s = sketch::new_sketch();
         const SketchEntityId line = SketchEntityId::new_id();
         s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
-        sketch_id =
-            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = ui::EditorMode::Sketch;
-        state.active_sketch = sketch_id;
-        ui::cmd_normal_to_sketch(state, sketch_id);
-        state.camera.animation.reset();
+        sketch_id = open_sketch_on_top(std::move(s));
         return line;
     }
     // The window pixel of a sketch point, from the camera and the view's place in the window.
@@ -151,11 +146,7 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpressionAndATo
     for (const SketchEntityId& l : {bottom, top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
     for (const SketchEntityId& l : {right, left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
     sketch::solve_sketch_after_edit(s);
-    sketch_id = add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = sketch_id;
-    ui::cmd_normal_to_sketch(state, sketch_id);
-    state.camera.animation.reset();
+    sketch_id = open_sketch_on_top(std::move(s));
     ui::set_active_sketch_tool(state, ui::SketchTool::Dimension);
     frames(3);
     if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))

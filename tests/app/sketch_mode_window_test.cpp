@@ -20,16 +20,10 @@ class SketchModeWindow : public MainWindow {
 protected:
     // A sketch on Top with a line along X through the origin, opened for editing and seen from above.
     SketchEntityId open_sketch_with_line() {
-        ui::AppState& state = app->state;
         sketch::Sketch s = sketch::new_sketch();
         const SketchEntityId line = SketchEntityId::new_id();
         s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
-        const SketchId id =
-            add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = ui::EditorMode::Sketch;
-        state.active_sketch = id;
-        ui::cmd_normal_to_sketch(state, id);
-        state.camera.animation.reset();
+        open_sketch_on_top(std::move(s));
         return line;
     }
     static int pixel_sum(const ui::ColorImage& img, int px, int py) {

@@ -44,11 +44,7 @@ protected:
             ids.push_back(SketchEntityId::new_id());
             s.entities[ids.back()] = {l};
         }
-        sketch_id = add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = ui::EditorMode::Sketch;
-        state.active_sketch = sketch_id;
-        ui::cmd_normal_to_sketch(state, sketch_id);
-        state.camera.animation.reset();
+        sketch_id = open_sketch_on_top(std::move(s));
         ui::set_active_sketch_tool(state, tool);
         frames(3);
         return ids;

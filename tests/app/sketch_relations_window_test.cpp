@@ -31,11 +31,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     const SketchEntityId a = SketchEntityId::new_id(), b = SketchEntityId::new_id();
     s.entities[a] = {sketch::Line{{-50, 0}, {50, 5}}};
     s.entities[b] = {sketch::Line{{-50, 30}, {50, 45}}};
-    const SketchId id =
-        add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = id;
-    ui::cmd_normal_to_sketch(state, id);
+    const SketchId id = open_sketch_on_top(std::move(s));
     state.sketch_mode.sketch_selection = {a, b};
     frames(3);
 
@@ -73,11 +69,7 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     sketch::Sketch s = sketch::new_sketch();
     s.entities[SketchEntityId::new_id()] = {sketch::Line{{10, 5}, {40, 5}}};
     (void)sketch::solve_sketch_after_edit(s);
-    const SketchId id =
-        add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = id;
-    ui::cmd_normal_to_sketch(state, id);
+    const SketchId id = open_sketch_on_top(std::move(s));
     frames(3);
 
     ASSERT_TRUE(node("Remaining freedom")) << "an under-defined sketch offers its freedom";

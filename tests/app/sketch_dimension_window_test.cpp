@@ -35,7 +35,6 @@ using test::X11Client;
 class SketchDimensionWindow : public MainWindow {
 protected:
     SketchEntityId open_sketch_with_line() {
-        ui::AppState& state = app->state;
         sketch::Sketch s = sketch::new_sketch();
         const SketchEntityId line = SketchEntityId::new_id();
         s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};

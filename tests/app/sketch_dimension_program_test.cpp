@@ -56,9 +56,10 @@ Json click(QaRun& qa, const std::string& role, const std::string& name) {
     return ok(qa, "click", {{"role", role}, {"name", name}});
 }
 
-// The dimension's value box goes by no name of its own; what it reads is checked by set_value.
+// Types into the dimension's value box and applies it, as Enter would; set_value checks that the
+// box reads what was typed.
 void type_dimension(QaRun& qa, const std::string& text) {
-    ok(qa, "set_value", {{"name", ""}, {"value", text}});
+    ok(qa, "set_value", {{"name", "Value"}, {"value", text}});
     click(qa, "Button", "Apply");
 }
 
@@ -83,26 +84,28 @@ struct Profile {
     SketchEntityId bottom, right, top, left, crossing, axis;
 };
 
-// Sketch1 on Top: the rectangle from the origin to (110, 55), its corners joined, its first
-// corner on the origin, level and plumb, so that only its width and height are free; a fixed line
-// at x = 40 crossing its bottom and top; a fixed construction line at x = -15 to mirror about.
+// Sketch1 on Top: a 110 x 55 rectangle below the X axis, its corners joined, its top left corner
+// on the origin, level and plumb, so that only its width and height are free; a fixed line at
+// x = 40 crossing its bottom and top; a fixed construction line at x = -15 to mirror about. The
+// clicks keep clear of the middles of the lines, where the relation badges sit, and of the top
+// right of the view, where the Finish Sketch bar is.
 Profile save_fixture(const fs::path& path) {
     using R = sketch::PointRoleKind;
     Document part = new_part_document("Profile");
     sketch::Sketch s = sketch::new_sketch();
     Profile p;
-    p.bottom = sketch::add_entity(s, {sketch::Line{{0, 0}, {110, 0}}});
-    p.right = sketch::add_entity(s, {sketch::Line{{110, 0}, {110, 55}}});
-    p.top = sketch::add_entity(s, {sketch::Line{{110, 55}, {0, 55}}});
-    p.left = sketch::add_entity(s, {sketch::Line{{0, 55}, {0, 0}}});
+    p.bottom = sketch::add_entity(s, {sketch::Line{{0, -55}, {110, -55}}});
+    p.right = sketch::add_entity(s, {sketch::Line{{110, -55}, {110, 0}}});
+    p.top = sketch::add_entity(s, {sketch::Line{{110, 0}, {0, 0}}});
+    p.left = sketch::add_entity(s, {sketch::Line{{0, 0}, {0, -55}}});
     const SketchEntityId sides[] = {p.bottom, p.right, p.top, p.left};
     for (int i = 0; i < 4; ++i)
         sketch::add_constraint(s, sketch::Coincident{{sides[i], R::End}, {sides[(i + 1) % 4], R::Start}});
-    sketch::add_constraint(s, sketch::Coincident{{s.origin, R::Position}, {p.bottom, R::Start}});
+    sketch::add_constraint(s, sketch::Coincident{{s.origin, R::Position}, {p.left, R::Start}});
     for (const SketchEntityId& l : {p.bottom, p.top}) sketch::add_constraint(s, sketch::Horizontal{{l, R::Start}, {l, R::End}});
     for (const SketchEntityId& l : {p.right, p.left}) sketch::add_constraint(s, sketch::Vertical{{l, R::Start}, {l, R::End}});
-    p.crossing = sketch::add_entity(s, {sketch::Line{{40, -20}, {40, 75}}, false, true});
-    p.axis = sketch::add_entity(s, {sketch::Line{{-15, -20}, {-15, 70}}, true, true});
+    p.crossing = sketch::add_entity(s, {sketch::Line{{40, -75}, {40, 20}}, false, true});
+    p.axis = sketch::add_entity(s, {sketch::Line{{-15, -75}, {-15, 20}}, true, true});
     sketch::solve_sketch_after_edit(s);
     p.sketch = add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     auto saved = save_part_file(part, path);
@@ -178,12 +181,20 @@ std::string solved_state(sketch::Sketch s) {
     return std::holds_alternative<sketch::OverConstrained>(report.state) ? "OverConstrained" : "Inconsistent";
 }
 
-bool panel_shows_remaining_freedom(QaRun& qa) {
-    const Json answer = qa.call("click", {{"role", "TreeItem"}, {"name", "Remaining freedom"}});
+// Whether the window shows the control now, asked by clicking it: the ones asked about here do
+// nothing the run reads when clicked, and a plain label is found but takes no click.
+bool shown(QaRun& qa, const std::string& role, const std::string& name) {
+    const Json answer = qa.call("click", {{"role", role}, {"name", name}});
     if (answer["ok"] == true) return true;
-    EXPECT_NE(answer["error"].get<std::string>().find("was not rendered"), std::string::npos) << answer.dump(2);
+    const std::string error = answer["error"].is_string() ? answer["error"].get<std::string>() : "";
+    if (error.starts_with("the injected click did not register as a click")) return true;
+    EXPECT_NE(error.find("was not rendered"), std::string::npos) << answer.dump(2);
     return false;
 }
+
+// The relations panel's "Remaining freedom" section, there only while the sketch is
+// under-defined.
+bool panel_shows_remaining_freedom(QaRun& qa) { return shown(qa, "TreeItem", "Remaining freedom"); }
 
 TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
@@ -197,13 +208,12 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     // Sketch1's menu in the tree opens it for editing.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
     ASSERT_EQ(click(qa, "MenuItem", "Edit Sketch")["mode"], "SketchEdit");
-    EXPECT_TRUE(panel_shows_remaining_freedom(qa)) << "the width and the height are still free";
 
     // The bottom, typed 100; then the left side, typed "=100/2".
     const sketch::Sketch opened = *sketch_of(saved_part(qa), p.sketch);
     ok(qa, "command", {{"name", "Smart Dimension"}});
-    pick(qa, 70, 0);
-    pick(qa, 70, -12);
+    pick(qa, 70, -55);
+    pick(qa, 70, -67);
     type_dimension(qa, "100");
     Document part = saved_part(qa);
     const sketch::Sketch* s = sketch_of(part, p.sketch);
@@ -213,10 +223,12 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     ASSERT_TRUE(line_of(*s, p.bottom));
     EXPECT_NEAR(length(*line_of(*s, p.bottom)), 100, 1e-6);
     EXPECT_EQ(solved_state(*s), "UnderConstrained 1");
+    EXPECT_TRUE(shown(qa, "Label", "Under-constrained (1 DOF)")) << "the status bar has the sketch's state";
+    EXPECT_TRUE(panel_shows_remaining_freedom(qa));
     const sketch::Sketch sized = *s;
 
-    pick(qa, 0, 30);
-    pick(qa, 12, 30);
+    pick(qa, 0, -40);
+    pick(qa, 25, -40);
     type_dimension(qa, "=100/2");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
@@ -228,22 +240,25 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_EQ(part.dimension_equations[p.sketch][*height], "100/2");
     EXPECT_EQ(label_text(part, p.sketch, *width), "100");
     EXPECT_EQ(label_text(part, p.sketch, *height), "Σ 50");
+    EXPECT_TRUE(shown(qa, "Label", "Fully constrained"));
     EXPECT_FALSE(panel_shows_remaining_freedom(qa)) << "the relations panel has nothing left to free";
 
     // Trim: a click on the crossing line below the rectangle cuts that end away, up to the bottom.
     ok(qa, "command", {{"name", "Trim"}});
-    pick(qa, 40, -10);
+    pick(qa, 40, -65);
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);
-    EXPECT_EQ(line_ends_at(*s, {40, -20}, 1e-6), 0) << "the end piece is gone";
-    EXPECT_EQ(lines_between(*s, {40, 0}, {40, 75}, 1e-6).size(), 1u) << file_text(s->entities);
+    // The rest stays, cut where the top crosses it.
+    EXPECT_EQ(line_ends_at(*s, {40, -75}, 1e-6), 0) << "the end piece is gone";
+    EXPECT_EQ(lines_between(*s, {40, -50}, {40, 0}, 1e-6).size(), 1u) << file_text(s->entities);
+    EXPECT_EQ(lines_between(*s, {40, 0}, {40, 20}, 1e-6).size(), 1u) << file_text(s->entities);
 
     // Sketch Fillet: a click on the top right corner picks both of its lines; the panel's radius,
     // then Apply Fillet.
     ok(qa, "command", {{"name", "Sketch Fillet"}});
-    pick(qa, 100, 50);
-    EXPECT_EQ(ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", "10"}})["data"]["value"], "10");
+    pick(qa, 100, 0);
+    EXPECT_EQ(ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", "10"}})["data"]["value"], "10 mm");
     click(qa, "Button", "Apply Fillet");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
@@ -253,35 +268,37 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
         if (const auto* a = std::get_if<sketch::Arc>(&e.geo)) arcs.push_back(*a);
     ASSERT_EQ(arcs.size(), 1u) << file_text(s->entities);
     EXPECT_NEAR(arcs[0].center[0], 90, 1e-6);
-    EXPECT_NEAR(arcs[0].center[1], 40, 1e-6);
+    EXPECT_NEAR(arcs[0].center[1], -10, 1e-6);
     EXPECT_NEAR(norm(arcs[0].start - arcs[0].center), 10, 1e-6);
-    EXPECT_EQ(line_ends_at(*s, {100, 50}, 1e-3), 0) << "the corner is rounded off";
+    EXPECT_EQ(line_ends_at(*s, {100, 0}, 1e-3), 0) << "the corner is rounded off";
 
     // Mirror Entities: the left side and the construction line, then Mirror.
     ok(qa, "command", {{"name", "Mirror Entities"}});
-    pick(qa, 0, 25);
-    pick(qa, -15, 60);
+    pick(qa, 0, -10);
+    pick(qa, -15, 10);
     click(qa, "Button", "Mirror");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);
-    const std::vector<SketchEntityId> mirrored = lines_between(*s, {-30, 0}, {-30, 50}, 1e-6);
+    const std::vector<SketchEntityId> mirrored = lines_between(*s, {-30, -50}, {-30, 0}, 1e-6);
     ASSERT_EQ(mirrored.size(), 1u) << file_text(s->entities);
     EXPECT_EQ(solved_state(*s), "FullyConstrained") << "the mirrored side follows the left side";
 
-    // Copy Entities: the mirrored side, by 20 to the left; nothing holds the copy.
+    // Copy Entities: the mirrored side, by 20 to the left, from two clicks above the transform
+    // panel (which covers the lower left of so small a view) made exact in the panel's fields;
+    // nothing holds the copy.
     ok(qa, "command", {{"name", "Select"}});
-    pick(qa, -30, 25);
+    pick(qa, -30, -10);
     ok(qa, "command", {{"name", "Copy Entities"}});
-    pick(qa, -30, 60);
-    pick(qa, -50, 60);
+    pick(qa, -45, 50);
+    pick(qa, -65, 50);
     ok(qa, "set_value", {{"name", "Delta X"}, {"value", "-20"}});
     ok(qa, "set_value", {{"name", "Delta Y"}, {"value", "0"}});
     click(qa, "Button", "Apply");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);
-    ASSERT_EQ(lines_between(*s, {-50, 0}, {-50, 50}, 1e-6).size(), 1u) << file_text(s->entities);
+    ASSERT_EQ(lines_between(*s, {-50, -50}, {-50, 0}, 1e-6).size(), 1u) << file_text(s->entities);
     EXPECT_TRUE(solved_state(*s).starts_with("UnderConstrained")) << solved_state(*s);
     EXPECT_TRUE(panel_shows_remaining_freedom(qa));
 
@@ -293,6 +310,7 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);
     EXPECT_EQ(solved_state(*s), "FullyConstrained");
+    EXPECT_TRUE(shown(qa, "Label", "Fully constrained"));
     EXPECT_FALSE(panel_shows_remaining_freedom(qa));
     const sketch::Sketch finished = *s;
 
@@ -301,7 +319,7 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_EQ(ok(qa, "command", {{"name", "3D Sketch"}})["mode"], "Sketch3dEdit");
     click(qa, "ListBoxOption", "Line");
     pick(qa, 20, -30);
-    pick(qa, 60, -30);
+    EXPECT_EQ(pick(qa, 60, -30)["status"], "3D line added");
     EXPECT_EQ(click(qa, "Button", "Exit 3D Sketch")["mode"], "Part");
     part = saved_part(qa);
     ASSERT_EQ(part.sketches_3d.size(), 1u);

@@ -1,6 +1,6 @@
 // Sketch editing end to end: the real program in test mode on a saved part whose Sketch1 on Top
-// holds a 110 x 55 rectangle held level and plumb with its corner on the origin, a fixed line
-// crossing it and a fixed construction line beside it, driven only through the test mode's
+// holds a 110 x 55 rectangle held level and plumb with its top left corner on the origin, a fixed
+// line crossing it and a fixed construction line beside it, driven only through the test mode's
 // verbs and read back from the files it saves:
 // - Smart Dimension sizes the bottom to 100 and the left side to "=100/2": the sketch is fully
 //   defined, the labels read 100 and "Σ 50", and the relations panel has no freedom left to show;
@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -280,8 +279,7 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);
-    const std::vector<SketchEntityId> mirrored = lines_between(*s, {-30, -50}, {-30, 0}, 1e-6);
-    ASSERT_EQ(mirrored.size(), 1u) << file_text(s->entities);
+    ASSERT_EQ(lines_between(*s, {-30, -50}, {-30, 0}, 1e-6).size(), 1u) << file_text(s->entities);
     EXPECT_EQ(solved_state(*s), "FullyConstrained") << "the mirrored side follows the left side";
 
     // Copy Entities: the mirrored side, by 20 to the left, from two clicks above the transform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/access_writers.h"
 #include "ui/app_state.h"
 #include "ui/context.h"
 #include "ui/draw_list_painter.h"
@@ -36,6 +37,7 @@ void sketch_value_box(SketchValueBoxRequest& request, UiContext& ctx) {
     const bool had_focus = ImGui::GetActiveID() == ImGui::GetID(kFieldLabel);
     if (request.focus_request) ImGui::SetKeyboardFocusHere();
     const Response field = text_field(ctx, kFieldLabel, request.value_text, "Value");
+    label_dimension_value_node(ctx, field.id);
     request.changed = field.changed;
     if (ctx.input().key_pressed(Key::Enter) && (had_focus || field.lost_focus)) request.apply = true;
     if (request.error_text) {

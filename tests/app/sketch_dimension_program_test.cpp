@@ -58,7 +58,7 @@ Json click(QaRun& qa, const std::string& role, const std::string& name) {
 // Types into the dimension's value box and applies it, as Enter would; set_value checks that the
 // box reads what was typed.
 void type_dimension(QaRun& qa, const std::string& text) {
-    ok(qa, "set_value", {{"name", "Value"}, {"value", text}});
+    ok(qa, "set_value", {{"name", "Dimension value"}, {"value", text}});
     click(qa, "Button", "Apply");
 }
 

@@ -57,9 +57,9 @@ Json click(QaRun& qa, const std::string& role, const std::string& name) {
 
 // Types into the dimension's value box and applies it, as Enter would; set_value checks that the
 // box reads what was typed.
-void type_dimension(QaRun& qa, const std::string& text) {
+Json type_dimension(QaRun& qa, const std::string& text) {
     ok(qa, "set_value", {{"name", "Dimension value"}, {"value", text}});
-    click(qa, "Button", "Apply");
+    return click(qa, "Button", "Apply");
 }
 
 // Saves the part where the program keeps it and reads the file back.
@@ -228,7 +228,8 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
 
     pick(qa, 0, -40);
     pick(qa, 25, -40);
-    type_dimension(qa, "=100/2");
+    // The outcome stays on the status line through the rebuild the edit asks for.
+    EXPECT_EQ(type_dimension(qa, "=100/2")["status"], "Dimension updated (FullyConstrained)");
     part = saved_part(qa);
     s = sketch_of(part, p.sketch);
     ASSERT_TRUE(s);

@@ -7,6 +7,7 @@
 
 #include "sketch/edit.h"
 #include "ui/app_state.h"
+#include "ui/reference_planes.h"
 #include "ui/sketch_badges.h"
 #include "ui/sketch_paint.h"
 #include "ui/sketch_point_keys.h"
@@ -129,8 +130,10 @@ struct SketchPen {
     const Rect& view;
     const Plane& frame;
     Stroke stroke;
+    // The camera's matrices made once for the pen's many points.
+    ViewProjector project{state.camera, view};
 
-    std::optional<Pos2> at(Vec2 p) const { return sketch_to_screen(state.camera, view, frame, p); }
+    std::optional<Pos2> at(Vec2 p) const { return project(frame.to_3d(p)); }
     void segment(Vec2 a, Vec2 b) const {
         if (norm(b - a) < 1e-9) return;
         const auto sa = at(a), sb = at(b);

@@ -11,6 +11,7 @@
 
 #include "document/history.h"
 #include "sketch/edit.h"
+#include "ui/access_descriptions.h"
 #include "ui/app_state.h"
 #include "ui/context.h"
 #include "ui/context_services.h"
@@ -21,6 +22,7 @@
 #include "ui/sketch_hit.h"
 #include "ui/sketch_paint.h"
 #include "ui/sketch_point_keys.h"
+#include "ui/widgets.h"
 
 namespace cad::ui {
 
@@ -209,6 +211,15 @@ namespace {
 
 FontSpec label_font() { return {kLabelFontSize, FontFamily::proportional()}; }
 
+WidgetId label_widget_id(const ConstraintId& dimension) {
+    const auto& bytes = dimension.bytes();
+    const char* first = reinterpret_cast<const char*>(bytes.data());
+    ImGui::PushID("sketch_dimension_label");
+    const WidgetId id = ImGui::GetID(first, first + bytes.size());
+    ImGui::PopID();
+    return id;
+}
+
 // The drag of a label under way: the preview follows the pointer; the release records the move.
 void label_drag_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame, const SketchId& sketch) {
     DimensionUiState& d = state.sketch_mode.dimensions;
@@ -336,6 +347,17 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, AppState& state, con
         if (hovered) {
             took = true;
             ImGui::SetTooltip("Dimension %s", label.text.c_str());
+        }
+        // Assistive input finds the label by what it shows, and a click on it selects the dimension.
+        Response node;
+        node.id = label_widget_id(label.dimension);
+        node.rect = box;
+        node.hovered = hovered;
+        describe_widget(ctx, node, [&] { return describe_dimension_label(label.text, selected); });
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr) n->add_action(AccessAction::Click);
+        if (ctx.access().take_request(node.id, AccessAction::Click)) {
+            state.sketch_mode.selected_dimension = label.dimension;
+            clicked_label = true;
         }
         if (!clicks) continue;
         if (hovered && primary.pressed) d.label_press = label.dimension;

@@ -241,6 +241,8 @@ TEST(SketchDimensionProgram, DimensionTrimFilletMirrorFullyDefineSaveReopen) {
     EXPECT_EQ(label_text(part, p.sketch, *width), "100");
     EXPECT_EQ(label_text(part, p.sketch, *height), "Σ 50");
     EXPECT_TRUE(shown(qa, "Label", "Fully constrained"));
+    EXPECT_TRUE(shown(qa, "Button", "Dimension 100")) << "the labels are there for assistive input";
+    EXPECT_TRUE(shown(qa, "Button", "Dimension \u03a3 50"));
     EXPECT_FALSE(panel_shows_remaining_freedom(qa)) << "the relations panel has nothing left to free";
 
     // Trim: a click on the crossing line below the rectangle cuts that end away, up to the bottom.

@@ -9,7 +9,9 @@
 
 #include "app_fixture.h"
 #include "cad_core/log.h"
+#include "document/history.h"
 #include "document/undo.h"
+#include "sketch/edit.h"
 #include "ui/document_tabs.h"
 #include "ui/test_context.h"
 #include "ui/widgets.h"
@@ -333,6 +335,32 @@ TEST_F(FrameKeys, ShortcutsDispatchTheirCommands) {
     ui.key(Key::Escape, Modifiers::with_shift()).hold(Modifiers::with_shift());
     frame();
     EXPECT_EQ(cancels, 1) << "Escape acts with any modifiers";
+}
+
+// In a sketch the sketch frame and the window both watch the Delete key: one press still deletes
+// the selected entities once, and leaves a dimension that is selected too for a second press.
+TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId line = sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
+    const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{{30, 0}, 5}});
+    const ConstraintId radius = sketch::add_constraint(s, sketch::Radius{circle, 5});
+    const SketchId id = add_sketch(app.state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    app.state.editor_mode = EditorMode::Sketch;
+    app.state.active_sketch = id;
+    frame();
+    app.state.sketch_mode.sketch_selection = {line};
+    app.state.sketch_mode.selected_dimension = radius;
+    const std::size_t steps = app.state.part_history.undo_entries.size();
+    ui.key(Key::Delete);
+    frame();
+    const sketch::Sketch& after = app.state.part.sketches.at(id).sketch;
+    EXPECT_FALSE(after.entities.contains(line));
+    EXPECT_TRUE(after.constraints.contains(radius)) << "the dimension waits for its own press";
+    EXPECT_EQ(app.state.part_history.undo_entries.size(), steps + 1);
+    ui.key(Key::Delete);
+    frame();
+    EXPECT_FALSE(app.state.part.sketches.at(id).sketch.constraints.contains(radius));
+    EXPECT_EQ(app.state.part_history.undo_entries.size(), steps + 2);
 }
 
 TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {

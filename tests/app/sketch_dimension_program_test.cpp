@@ -26,6 +26,7 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "qa_part_checks.h"
 #include "qa_run.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
@@ -38,14 +39,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::Json;
 using test::QaRun;
-
-// Runs a verb that must succeed.
-Json ok(QaRun& qa, const std::string& verb, Json args = Json::object()) {
-    const std::string asked = verb + " " + args.dump();
-    Json answer = qa.call(verb, std::move(args));
-    EXPECT_EQ(answer["ok"], true) << asked << ": " << answer.dump(2);
-    return answer;
-}
+using test::file_text;
+using test::ok;
+using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, double z = 0.0) {
     return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}});
@@ -60,22 +56,6 @@ Json click(QaRun& qa, const std::string& role, const std::string& name) {
 Json type_dimension(QaRun& qa, const std::string& text) {
     ok(qa, "set_value", {{"name", "Dimension value"}, {"value", text}});
     return click(qa, "Button", "Apply");
-}
-
-// Saves the part where the program keeps it and reads the file back.
-Document saved_part(QaRun& qa) {
-    const Json saved = ok(qa, "save");
-    EXPECT_TRUE(saved["file_path"].is_string()) << saved.dump(2);
-    if (!saved["file_path"].is_string()) return {};
-    auto part = load_part_file(saved["file_path"].get<std::string>());
-    EXPECT_TRUE(part) << part.error().to_string();
-    return part ? std::move(*part) : Document{};
-}
-
-template <class T>
-std::string file_text(const T& value) {
-    auto json = json::to_value(value);
-    return json ? json::to_compact_text(*json) : std::string("(no file form)");
 }
 
 struct Profile {

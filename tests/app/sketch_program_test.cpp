@@ -23,6 +23,7 @@
 #include "file_io/part_file.h"
 #include "json/io.h"
 #include "json/value.h"
+#include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
 
@@ -32,13 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::Json;
 using test::QaRun;
-
-// Runs a verb that must succeed.
-Json ok(QaRun& qa, const std::string& verb, Json args = Json::object()) {
-    Json answer = qa.call(verb, std::move(args));
-    EXPECT_EQ(answer["ok"], true) << verb << ": " << answer.dump(2);
-    return answer;
-}
+using test::file_text;
+using test::ok;
+using test::saved_part;
 
 Json pick(QaRun& qa, double x, double y, int clicks = 1) {
     Json args{{"x", x}, {"y", y}, {"z", 0.0}};
@@ -46,23 +43,6 @@ Json pick(QaRun& qa, double x, double y, int clicks = 1) {
     // apart for the multi-click delay.
     if (clicks != 1) args["clicks"] = clicks;
     return ok(qa, "pick_world", std::move(args));
-}
-
-// Saves the part where the program keeps it and reads the file back.
-Document saved_part(QaRun& qa) {
-    const Json saved = ok(qa, "save");
-    EXPECT_TRUE(saved["file_path"].is_string()) << saved.dump(2);
-    if (!saved["file_path"].is_string()) return {};
-    auto part = load_part_file(saved["file_path"].get<std::string>());
-    EXPECT_TRUE(part) << part.error().to_string();
-    return part ? std::move(*part) : Document{};
-}
-
-// A value in its file form, for failure messages that can be read.
-template <class T>
-std::string file_text(const T& value) {
-    auto json = json::to_value(value);
-    return json ? json::to_compact_text(*json) : std::string("(no file form)");
 }
 
 const SketchNode* sketch_named(const Document& part, const std::string& name) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "document/history.h"
 #include "geometry/null_kernel.h"
 #include "ui/app_state.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 
@@ -13,6 +15,20 @@ inline AppState bench_app_state() {
     WorkerServices services;
     services.kernel = std::make_shared<NullKernel>();
     return new_app_state(services, std::string("/nonexistent/korvex-bench"));
+}
+
+// Adds the sketch on Top and opens it for editing, seen from above in an orthographic view
+// centred on `target` from `distance`.
+inline SketchId open_bench_sketch(AppState& state, sketch::Sketch sketch, Vec3 target, double distance) {
+    const SketchId id =
+        add_sketch(state.part, SketchNode{"Sketch1", std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
+    state.editor_mode = EditorMode::Sketch;
+    state.active_sketch = id;
+    camera_set_standard_view(state.camera, StandardView::Top);
+    state.camera.projection = Projection::Orthographic;
+    state.camera.target = target;
+    state.camera.distance = distance;
+    return id;
 }
 
 }  // namespace cad::ui

@@ -46,14 +46,7 @@ struct BadgeScene {
     AppState state = bench_app_state();
     SketchId sketch;
     BadgeScene(std::size_t entities, std::size_t relations) {
-        sketch = add_sketch(state.part, SketchNode{"Sketch1", related_sketch(entities, relations),
-                                                   plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = sketch;
-        camera_set_standard_view(state.camera, StandardView::Top);
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = {245, 195, 0};
-        state.camera.distance = 600;
+        sketch = open_bench_sketch(state, related_sketch(entities, relations), {245, 195, 0}, 600);
     }
 };
 

@@ -33,13 +33,7 @@ struct LabelScene {
             sketch::add_constraint(s, sketch::Distance{{l, sketch::PointRoleKind::Start},
                                                        {l, sketch::PointRoleKind::End}, 6});
         }
-        sketch = add_sketch(state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = sketch;
-        camera_set_standard_view(state.camera, StandardView::Top);
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = {95, 36, 0};
-        state.camera.distance = 250;
+        sketch = open_bench_sketch(state, std::move(s), {95, 36, 0}, 250);
     }
 };
 

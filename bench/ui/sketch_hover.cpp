@@ -43,14 +43,7 @@ struct HoverScene {
     AppState state = bench_app_state();
     SketchId sketch;
     HoverScene(std::size_t n) {
-        sketch =
-            add_sketch(state.part, SketchNode{"Sketch1", grid_sketch(n), plane_ref::Reference{RefPlane::XY}, true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = sketch;
-        camera_set_standard_view(state.camera, StandardView::Top);
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = {245, 195, 0};
-        state.camera.distance = 600;
+        sketch = open_bench_sketch(state, grid_sketch(n), {245, 195, 0}, 600);
     }
 };
 

@@ -40,16 +40,9 @@ sketch::Sketch lattice_sketch(std::size_t lines) {
 void trim_hover_frames(benchmark::State& st, bool cold) {
     const std::size_t lines = static_cast<std::size_t>(st.range(0));
     AppState state = bench_app_state();
-    const SketchId sketch =
-        add_sketch(state.part, SketchNode{"Sketch1", lattice_sketch(lines), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
-    state.active_tool = SketchTool::Trim;
     const double extent = kSpacing * static_cast<double>(lines / 2);
-    camera_set_standard_view(state.camera, StandardView::Top);
-    state.camera.projection = Projection::Orthographic;
-    state.camera.target = {extent / 2, extent / 2, 0};
-    state.camera.distance = extent;
+    const SketchId sketch = open_bench_sketch(state, lattice_sketch(lines), {extent / 2, extent / 2, 0}, extent);
+    state.active_tool = SketchTool::Trim;
 
     TestUi ui(false, {1600, 1000});
     const Rect view{{0, 0}, {1600, 1000}};

@@ -7,12 +7,15 @@
 
 namespace cad::ui {
 
-namespace {
-float width_in(UiContext& ctx, std::string_view text, const FontSpec& font_spec) {
-    const auto f = ctx.font(font_spec);
-    if (!f.font) return 0.0f;
-    return f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font) {
+    const auto f = ctx.font(font);
+    if (!f.font) return {0.0f, 0.0f};
+    const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return {size.x, size.y};
 }
+
+namespace {
+float width_in(UiContext& ctx, std::string_view text, const FontSpec& font) { return ctx_text_size(ctx, text, font).x; }
 
 template <class Tag>
 CollectedScreenshots collect(UiContext& ctx) {

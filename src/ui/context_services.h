@@ -2,6 +2,7 @@
 // Services that read the toolkit context for things other than input: text widths in the UI
 // fonts, the screenshots the shell delivered, and the widget rectangles recorded per frame.
 #include "ui/context.h"
+#include "ui/geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace cad::ui {
 // Width in points of a text on one line in the proportional UI font of that size; 0 before the
 // fonts exist.
 float ctx_text_width(UiContext& ctx, std::string_view text, float size);
+// Width and height in points of a text on one line in the font; zero before the fonts exist.
+Pos2 ctx_text_size(UiContext& ctx, std::string_view text, const FontSpec& font);
 
 // Display names of the extrude page's end conditions by index.
 inline constexpr std::array<std::string_view, 8> kEndConditionNames{

@@ -1,15 +1,12 @@
 #include "ui/sketch3d_overlay.h"
 
-#include <imgui.h>
-
-#include <cfloat>
-
 #include <type_traits>
 #include <variant>
 
 #include "document/part_edits.h"
 #include "sketch/edit.h"
 #include "ui/app_state.h"
+#include "ui/context_services.h"
 #include "ui/reference_planes.h"
 
 namespace cad::ui {
@@ -69,12 +66,7 @@ void draw_3d_line_preview(Painter& painter, const Rect& canvas, const Camera& ca
 }
 
 TextMeasure toolkit_text_measure(UiContext& ctx) {
-    return [&ctx](std::string_view text, const FontSpec& spec) {
-        const auto f = ctx.font(spec);
-        if (!f.font) return Pos2{0, 0};
-        const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-        return Pos2{size.x, size.y};
-    };
+    return [&ctx](std::string_view text, const FontSpec& font) { return ctx_text_size(ctx, text, font); };
 }
 
 void draw_viewport_label(Painter& painter, bool dark, Pos2 anchor, std::string_view text, const FontSpec& font,

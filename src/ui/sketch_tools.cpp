@@ -280,14 +280,11 @@ bool commit_sketch_geometry(AppState& state, const SketchId& sketch, SketchPoint
 
 std::optional<std::string> edit_conic_weight(AppState& state, const SketchId& sketch, const SketchEntityId& conic,
                                              double weight) {
-    const sketch::Sketch* sk = tool_sketch(state, sketch);
-    if (!sk) return std::nullopt;
-    sketch::Sketch scratch = *sk;
-    if (auto tried = sketch::set_conic_weight(scratch, conic, weight); !tried) return tried.error().text();
-    // Tried on the copy above, so the step itself cannot be refused.
+    if (!tool_sketch(state, sketch)) return std::nullopt;
+    // The edit tries the weight on a copy and records nothing when it is refused.
     std::optional<std::string> refusal;
     undo_edit_conic_weight(state.part_history, state.part, sketch, conic, weight, refusal);
-    request_rebuild(state);
+    if (!refusal) request_rebuild(state);
     return refusal;
 }
 

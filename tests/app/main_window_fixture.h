@@ -66,6 +66,23 @@ protected:
         state.camera.animation.reset();
         return id;
     }
+    // A sketch on Top with a line along X through the origin, from -100 to 100, opened for editing
+    // and seen from above.
+    struct LineSketch {
+        SketchId sketch;
+        SketchEntityId line;
+    };
+    LineSketch open_line_sketch_on_top() {
+        sketch::Sketch s = sketch::new_sketch();
+        const SketchEntityId line = SketchEntityId::new_id();
+        s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
+        return {open_sketch_on_top(std::move(s)), line};
+    }
+    // The sum of a pixel's red, green and blue.
+    static int pixel_sum(const ui::ColorImage& img, int px, int py) {
+        const auto* p = &img.rgba[(static_cast<std::size_t>(py) * img.width + px) * 4];
+        return p[0] + p[1] + p[2];
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             shell->run_frame([&](ui::UiContext& ctx) {

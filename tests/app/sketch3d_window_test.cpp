@@ -32,10 +32,6 @@ protected:
         }
         return best;
     }
-    static int pixel_sum(const ui::ColorImage& img, int px, int py) {
-        const auto* p = &img.rgba[(static_cast<std::size_t>(py) * img.width + px) * 4];
-        return p[0] + p[1] + p[2];
-    }
 };
 
 TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {

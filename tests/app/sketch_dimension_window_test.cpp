@@ -35,11 +35,9 @@ using test::X11Client;
 class SketchDimensionWindow : public MainWindow {
 protected:
     SketchEntityId open_sketch_with_line() {
-        sketch::Sketch s = sketch::new_sketch();
-        const SketchEntityId line = SketchEntityId::new_id();
-        s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
-        sketch_id = open_sketch_on_top(std::move(s));
-        return line;
+        const LineSketch opened = open_line_sketch_on_top();
+        sketch_id = opened.sketch;
+        return opened.line;
     }
     // The window pixel of a sketch point, from the camera and the view's place in the window.
     std::optional<std::pair<int, int>> pixel_of(Vec2 p) {

@@ -16,28 +16,14 @@ namespace {
 using test::MainWindow;
 using test::X11Client;
 
-class SketchModeWindow : public MainWindow {
-protected:
-    // A sketch on Top with a line along X through the origin, opened for editing and seen from above.
-    SketchEntityId open_sketch_with_line() {
-        sketch::Sketch s = sketch::new_sketch();
-        const SketchEntityId line = SketchEntityId::new_id();
-        s.entities[line] = {sketch::Line{{-100, 0}, {100, 0}}};
-        open_sketch_on_top(std::move(s));
-        return line;
-    }
-    static int pixel_sum(const ui::ColorImage& img, int px, int py) {
-        const auto* p = &img.rgba[(static_cast<std::size_t>(py) * img.width + px) * 4];
-        return p[0] + p[1] + p[2];
-    }
-};
+using SketchModeWindow = MainWindow;
 
 TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     X11Client x;
     ASSERT_TRUE(x);
     const auto w = window_ready_for_keys(x);
     ASSERT_TRUE(w);
-    const SketchEntityId line = open_sketch_with_line();
+    const SketchEntityId line = open_line_sketch_on_top().line;
     ui::AppState& state = app->state;
     frames(3);
     if (!ui::pointer_to_sketch_ray(state, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))

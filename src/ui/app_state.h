@@ -33,10 +33,12 @@
 #include "ui/delete_routing.h"
 #include "ui/document_session.h"
 #include "ui/edit_target.h"
+#include "ui/feature_page_state.h"
 #include "ui/feature_tree_state.h"
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
+#include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
@@ -188,6 +190,11 @@ struct AppState : DocumentSession {
     FeatureTreeState tree;
     PanelEditState panel_edit;
     EditTargetHooks edit_hooks;
+    // ---- the feature being defined in the left panel (feature_page_state.h, pm_command.h): the
+    // open page command, the draft of a new feature, the open edit of an existing one
+    std::optional<ActivePmCommand> pm_command;
+    std::optional<FeatureDraft> feature_draft;
+    std::optional<FeatureEdit> feature_edit;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

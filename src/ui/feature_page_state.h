@@ -1,0 +1,64 @@
+#pragma once
+// What the left panel holds while a feature is being defined: the open page command (Revolve,
+// Sweep, Loft, Mirror, the patterns, Plane, Axis), the draft of the feature being created and the
+// open edit of an existing feature. At most one of each exists; they live in the application
+// state and are replaced whole. The pages redraw from them every frame and never write the
+// document while the user types: only OK (one undo step) does.
+//
+// Undo checkpoints are part revisions, not entry counts: once the history has dropped its oldest
+// entries a count points at the wrong state, while a revision names one state or none.
+// UI thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "document/members.h"
+
+namespace cad::ui {
+
+class PmCommand;  // pm_command.h
+
+// The page commands in their fixed dispatch order.
+enum class PmCommandKind : std::uint8_t {
+    Revolve = 0,
+    Sweep = 1,
+    Loft = 2,
+    Mirror = 3,
+    LinearPattern = 4,
+    CircularPattern = 5,
+    Plane = 6,
+    Axis = 7,
+};
+
+// The feature being created on a page, previewed while the user works and committed by OK.
+struct FeatureDraft {
+    std::string name;
+    FeatureDef definition;
+    // The sheet parameters the page sets up (Base Flange, Convert to Sheet Metal, Insert Bends);
+    // absent for every other kind.
+    std::optional<SheetParams> sheet_params;
+    bool relief_follows_thickness = false;
+    bool auto_relief = false;
+    // The part revision from before the command made the draft's profile sketch: Cancel returns
+    // the part to it. Absent when the page was opened on a sketch that already existed.
+    std::optional<std::uint64_t> origin_revision;
+};
+
+// The open edit of an existing feature: a working copy accepted as a whole ("edit feature").
+struct FeatureEdit {
+    FeatureId feature;
+    std::string name;
+    // The bend-allowance override as typed: present (possibly empty) for the sheet-metal kinds.
+    std::optional<std::string> allowance_text;
+    FeatureDef definition;
+    bool relief_follows_thickness = false;
+    // For Base Flange, Convert to Sheet Metal and Insert Bends: the part's sheet parameters as
+    // they were (possibly none) and the working copy the page edits.
+    std::optional<SheetParams> sheet_before;
+    std::optional<SheetParams> sheet_working;
+};
+
+}  // namespace cad::ui

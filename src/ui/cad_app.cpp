@@ -16,6 +16,7 @@
 #include "ui/normal_to.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
+#include "ui/feature_page_hooks.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/status_bar.h"
 #include "ui/status_texts.h"
@@ -87,6 +88,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
     install_sketch_entry_hooks(app.state);
+    install_feature_page_hooks(app.state);
     return app;
 }
 

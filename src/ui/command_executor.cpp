@@ -11,6 +11,7 @@
 #include "ui/command_palette.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
+#include "ui/feature_openers.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
@@ -189,6 +190,15 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::RotateEntities: return begin_transform_on_active_sketch(state, sketch::transform::Rotate{}, false);
         case K::ScaleEntities: return begin_transform_on_active_sketch(state, sketch::transform::Scale{}, false);
 
+        // ---- feature commands that open their page on the selection
+        case K::BeginFillet: return begin_fillet(state);
+        case K::BeginChamfer: return begin_chamfer(state);
+        case K::BeginShell: return begin_shell(state);
+        case K::BeginDraft: return begin_draft(state);
+        case K::BeginSplitLine: return begin_split_line(state);
+        case K::BeginInsertBends: return begin_insert_bends(state);
+        case K::BeginConvertToSheetMetal: return begin_convert_to_sheet_metal(state);
+        case K::BeginRip: return begin_rip(state);
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -209,16 +219,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- property-manager pages of features
         case K::BeginExtrude:
         case K::BeginCut:
-        case K::BeginFillet:
         case K::BeginRevolve:
         case K::BeginRevolvedCut:
         case K::BeginSweep:
         case K::BeginLoft:
         case K::BeginHoleWizard:
-        case K::BeginChamfer:
-        case K::BeginShell:
-        case K::BeginDraft:
-        case K::BeginSplitLine:
         case K::BeginLinearPattern:
         case K::BeginCircularPattern:
         case K::BeginSketchPattern:
@@ -234,9 +239,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginHem:
         case K::BeginJog:
         case K::BeginSketchedBend:
-        case K::BeginConvertToSheetMetal:
-        case K::BeginInsertBends:
-        case K::BeginRip:
         // ---- assemblies
         case K::CheckInterferences:
         case K::InsertAssemblyComponent:

@@ -1,0 +1,47 @@
+#pragma once
+// The page of the feature being created: the `FeatureDraft` of the application state. Each
+// frame the page works on a copy of the draft's definition, lets the kind's sections edit it,
+// writes it back, checks it and keeps the live preview in step; OK (the commit road) adds it to
+// the part. Drawn by the left panel while its edit target is the draft; also the small texts and
+// colours both feature page families share. UI thread only; keeps no state between frames.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "document/members.h"
+
+namespace cad {
+struct Document;
+}
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// Draws the draft's page and applies its changes; does nothing without a draft. Kinds that have
+// no page of this family take the page down.
+void feature_pm_page_b(UiContext& ctx, AppState& state);
+
+// Whether this page family serves the kind (the other kinds close the page on sight).
+bool create_page_serves(const FeatureDef& definition);
+
+// ---- shared by both page families
+
+// The sheet parameters a page starts from: the given ones, else the part's, else the defaults
+// (thickness 1, bend radius 1, K-factor 0.44, relief 1 by 1, rectangular).
+SheetParams effective_sheet_params(const Document& part, const std::optional<SheetParams>& typed);
+// Where a new feature goes in the history: the rollback position, or the end.
+std::size_t insertion_index(const Document& part);
+// A sketch's name, or "(missing sketch)".
+std::string sketch_name_or_missing(const Document& part, const SketchId& sketch);
+// A line in the dimmed text style, wrapped to the panel.
+void weak_text(UiContext& ctx, std::string_view text);
+// A line in the value-error colours (RGB 244, 160, 151 dark; 163, 38, 27 light).
+void value_error_text(UiContext& ctx, std::string_view text);
+
+}  // namespace cad::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The eight feature commands that open a page on the current selection: Fillet, Chamfer, Shell,
+// Draft, Split Line, Insert Bends, Convert to Sheet Metal and Rip. Each checks that a new
+// feature command may start, builds its kind's starting definition, fills the page's selection
+// boxes from the viewport selection (items a box refuses are dropped silently), opens the page
+// under its default name, makes one box the one later picks fill and says on the status line
+// what to do next. A refusal only writes the status line. Called by the command executor on the
+// UI thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/feature_def.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+void begin_fillet(AppState& state);
+void begin_chamfer(AppState& state);
+void begin_shell(AppState& state);
+void begin_draft(AppState& state);
+void begin_split_line(AppState& state);
+void begin_insert_bends(AppState& state);
+void begin_convert_to_sheet_metal(AppState& state);
+void begin_rip(AppState& state);
+
+// The refusal of a solid-feature command with that title, or none when it may start.
+std::optional<std::string> feature_command_ready(const AppState& state, std::string_view title);
+// The same for the sheet-metal commands, which also refuse on a flat pattern, an open page
+// command, a part that is already sheet metal and a part without a solid body.
+std::optional<std::string> sheet_metal_command_ready(const AppState& state, std::string_view title);
+// At least one body of the last rebuild is not a surface body.
+bool has_solid_body(const AppState& state);
+// The part's sheet metal came from Convert to Sheet Metal or Insert Bends.
+bool sheet_from_conversion(const AppState& state);
+// Offers each model item of the selection to the box; adds the accepted ones that the
+// definition does not already hold.
+void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition);
+// Keeps an Insert Bends page's sheet thickness equal to that of the picked solid.
+void sync_insert_bends_thickness(AppState& state);
+
+}  // namespace cad::ui

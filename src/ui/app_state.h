@@ -195,8 +195,6 @@ struct AppState : DocumentSession {
     std::optional<ActivePmCommand> pm_command;
     std::optional<FeatureDraft> feature_draft;
     std::optional<FeatureEdit> feature_edit;
-    // STAND-IN: the selection box of the open page that takes viewport picks (boxes)
-    std::optional<std::uint8_t> pm_active_box;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

@@ -367,7 +367,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     }
     WorkingCopy w = working_copy(state, *found);
 
-    label(ctx, "Name");
+    ImGui::TextUnformatted("Name");  // the field itself carries the accessible name
     ImGui::SameLine();
     const Response name_field = text_field(ctx, "##feature-name", w.name);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(name_field.id) : nullptr) n->label = "Name";

@@ -2,6 +2,7 @@
 #include "ui/feature_page_stand_ins.h"
 
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -72,6 +73,7 @@ void open_property_manager(AppState& state, FeatureDef definition, std::string n
     state.pm_command.reset();
     state.panel_edit.feature_page = PanelEditState::FeaturePage{name, std::holds_alternative<Hole>(definition)};
     state.feature_draft = FeatureDraft{.name = std::move(name), .definition = std::move(definition)};
+    set_active_box(state, std::nullopt);
 }
 
 void close_property_manager(AppState& state) {
@@ -324,8 +326,16 @@ bool init_pm_selection_boxes(const FeatureDef& definition, std::uint8_t box) {
         definition);
 }
 
-void set_active_box(AppState& state, std::optional<std::uint8_t> box) { state.pm_active_box = box; }
-std::optional<std::uint8_t> active_box(const AppState& state) { return state.pm_active_box; }
+// Kept beside the state rather than in it until the boxes give the state its own member.
+std::map<const AppState*, std::optional<std::uint8_t>>& active_boxes() {
+    static std::map<const AppState*, std::optional<std::uint8_t>> boxes;
+    return boxes;
+}
+void set_active_box(AppState& state, std::optional<std::uint8_t> box) { active_boxes()[&state] = box; }
+std::optional<std::uint8_t> active_box(const AppState& state) {
+    const auto found = active_boxes().find(&state);
+    return found == active_boxes().end() ? std::nullopt : found->second;
+}
 
 // ---- sections of later issues ----------------------------------------------------------------
 

@@ -248,7 +248,6 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     if (out.edit_sketch) {
         const auto* boss = std::get_if<ExtrudeBoss>(&work);
         const auto* cut = std::get_if<ExtrudeCut>(&work);
-        state.feature_draft->definition = work;
         edit_extrude_profile(state, boss ? boss->sketch : cut->sketch);
         return;
     }

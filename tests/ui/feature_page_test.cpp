@@ -5,6 +5,7 @@
 // - a Helix (applied at once): each committed value is one "edit feature" step; a rename typed
 //   key by key is one step, taken on Enter; an invalid pitch stays in the open edit with its
 //   value error shown once, and a rename then records the name only;
+// - a Reference Plane's edit opens without ever asking for a preview;
 // - a feature that is gone shows only that it is gone.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ protected:
         helix = insert_feature_node(part, "Helix1",
                                     Helix{.plane = RefPlane::XY, .radius = 10, .pitch = 5, .revolutions = 3,
                                           .handedness = Handedness::Right});
+        datum = insert_feature_node(part, "Plane1", ReferencePlane{});
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         app.state = std::move(*rebuilt);
@@ -68,7 +70,7 @@ protected:
     CadApp app;
     test::RecordingWindow window;
     TestUi ui{true, {1440, 900}};
-    FeatureId block, helix;
+    FeatureId block, helix, datum;
 };
 
 TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
@@ -152,6 +154,18 @@ TEST_F(FeaturePage, AnInvalidPitchStaysInTheEditAndARenameRecordsTheNameOnly) {
     EXPECT_EQ(std::get<Helix>(stored(helix).def).pitch, 5.0) << "the name only";
     ASSERT_TRUE(app.state.feature_edit);
     EXPECT_EQ(std::get<Helix>(app.state.feature_edit->definition).pitch, 0.0) << "the typed value stays";
+}
+
+TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
+    select(datum);
+    const std::uint64_t before = previews();
+    set("Name", "Datum");
+    frame();
+    ASSERT_TRUE(app.state.feature_edit);
+    EXPECT_EQ(app.state.feature_edit->name, "Datum");
+    EXPECT_EQ(undo_count(), 0u) << "edited in place: the name waits for Accept";
+    EXPECT_FALSE(app.state.preview_source);
+    EXPECT_EQ(previews(), before);
 }
 
 TEST_F(FeaturePage, AFeatureThatIsGoneShowsOnlyThat) {

@@ -61,7 +61,10 @@ std::optional<std::string> stored_allowance(const Document& part, const FeatureI
 }
 
 WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
-    WorkingCopy w{.id = node.id, .name = node.name, .definition = node.def};
+    WorkingCopy w;
+    w.id = node.id;
+    w.name = node.name;
+    w.definition = node.def;
     const FeatureEdit* edit = state.feature_edit && state.feature_edit->feature == node.id ? &*state.feature_edit : nullptr;
     if (edit) {
         w.name = edit->name;

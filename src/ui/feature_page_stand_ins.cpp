@@ -72,7 +72,10 @@ void open_property_manager(AppState& state, FeatureDef definition, std::string n
     cancel_feature_preview(state);
     state.pm_command.reset();
     state.panel_edit.feature_page = PanelEditState::FeaturePage{name, std::holds_alternative<Hole>(definition)};
-    state.feature_draft = FeatureDraft{.name = std::move(name), .definition = std::move(definition)};
+    FeatureDraft draft;
+    draft.name = std::move(name);
+    draft.definition = std::move(definition);
+    state.feature_draft = std::move(draft);
     set_active_box(state, std::nullopt);
 }
 

@@ -93,9 +93,16 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part.features[0].def).distance, 25.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "add feature");
-    EXPECT_EQ(app.state.status_text, "Extrude1 created");
     EXPECT_FALSE(app.state.feature_draft);
     EXPECT_FALSE(app.state.part.sketches.at(sketch).visible) << "the profile sketch is hidden";
+}
+
+TEST_F(CreatePage, OkSaysWhatItCreated) {
+    open(boss(10), "Extrude1");
+    const auto target = current_edit_target(app.state);
+    ASSERT_TRUE(target);
+    handle_panel_action(app.state, *target);
+    EXPECT_EQ(app.state.status_text, "Extrude1 created") << "until the rebuild reports on the line";
 }
 
 TEST_F(CreatePage, CancelAddsNothing) {

@@ -55,7 +55,10 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          [](AppState& s) { open_property_manager(s, Fillet{}, "Fillet1"); s.status_text = "Ready"; }, begin_chamfer,
          "Chamfer: finish or cancel the open command first"},
         {"an edit open",
-         [this](AppState& s) { s.feature_edit = FeatureEdit{.feature = block, .name = "x", .definition = ExtrudeBoss{}}; },
+         [this](AppState& s) {
+             s.feature_edit.emplace();
+             s.feature_edit->feature = block;
+         },
          begin_draft, "Draft: finish or cancel the open command first"},
         {"a flange waiting", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, begin_split_line,
          "Split Line: finish or cancel the open command first"},

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/rebuilt_block.h"
+#include "ui/edit_target.h"
 #include "ui/feature_page.h"
 #include "ui/feature_page_hooks.h"
 #include "ui/feature_tree_panel.h"
@@ -91,8 +92,16 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 12.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
-    EXPECT_EQ(app.state.status_text, "Feature edit accepted");
     EXPECT_FALSE(app.state.feature_edit);
+}
+
+TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
+    select(block);
+    set("Depth", "7");
+    const auto target = current_edit_target(app.state);
+    ASSERT_TRUE(target);
+    handle_panel_action(app.state, *target);
+    EXPECT_EQ(app.state.status_text, "Feature edit accepted") << "until the rebuild reports on the line";
 }
 
 TEST_F(FeaturePage, ADepthChangedBackIsUnchangedOnAccept) {

@@ -35,7 +35,9 @@ protected:
     }
     SketchId add_sketch(std::string name) {
         const SketchId id = SketchId::new_id();
-        state.part.sketches.emplace(id, SketchNode{.name = std::move(name)});
+        SketchNode node;
+        node.name = std::move(name);
+        state.part.sketches.emplace(id, std::move(node));
         return id;
     }
     void draw(const std::function<void(UiContext&, AppState&)>& page) {

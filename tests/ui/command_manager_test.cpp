@@ -325,7 +325,7 @@ TEST_F(NarrowCommandManagerFrame, ABarNarrowerThanTheFirstGroupShowsOnlyMore) {
     EXPECT_NE(node("Extrude"), nullptr) << "the hidden groups are in the More menu";
     ASSERT_TRUE(ui.request_click("Fillet"));
     frame();
-    EXPECT_EQ(app.state.status_text, "Fillet is not available in this version");
+    EXPECT_EQ(app.state.status_text, "Fillet: select edges or faces to fillet") << "the menu's row runs the command";
 }
 
 }  // namespace

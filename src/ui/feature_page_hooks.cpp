@@ -56,12 +56,14 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::ExtrudePlanePick: sketch_plane_section(ctx, state, target.byte != 0); return;
         case K::BaseFlangePlanePick: sketch_plane_page(ctx, state); return;
         case K::SketchPlanePick: sketch_plane_section_b(ctx, state); return;
+        case K::CommandPage:
+            if (state.pm_command && state.pm_command->command) state.pm_command->command->page(ctx, state);
+            return;
         case K::ProjectGeometry:
         case K::EdgeFlangePick:
         case K::SheetMetalPick:
         case K::HoleFacePick:
         case K::HolePositionSketch:
-        case K::CommandPage:
         case K::RevolvePlanePick: return;
     }
 }

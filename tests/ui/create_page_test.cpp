@@ -4,13 +4,19 @@
 // - OK adds the feature as one "add feature" step and hides its sketch; Cancel adds nothing;
 // - a failing depth takes the preview down and OK refuses, keeping the page;
 // - older extrude flags fold into end conditions on the first frame;
+// - the failure line shows under the page only where the panel does not show it (assembly mode);
 // - kinds without a create page close it; the Loft, Revolve and Base Flange blocks.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <imgui.h>
 
 #include "app_fixture.h"
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
+#include "ui/create_page.h"
 #include "ui/edit_target.h"
 #include "ui/feature_page_hooks.h"
 #include "ui/feature_page_stand_ins.h"
@@ -128,6 +134,26 @@ TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     EXPECT_TRUE(app.state.feature_draft) << "a refused OK keeps the page";
     EXPECT_TRUE(app.state.status_text.starts_with("Cannot create: ")) << app.state.status_text;
     EXPECT_EQ(undo_count(), 0u);
+}
+
+TEST_F(CreatePage, TheFailureLineShowsUnderThePageOnlyWhereThePanelDoesNot) {
+    open(boss(0), "Extrude1");
+    const auto draw_page = [&] {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::Begin("page");
+            feature_pm_page_b(ctx, app.state);
+            ImGui::End();
+        });
+    };
+    const auto failure_line = [&] {
+        return std::ranges::any_of(ui.access().nodes(),
+                                   [](const AccessNode& n) { return n.label.starts_with("Cannot create: "); });
+    };
+    draw_page();
+    EXPECT_FALSE(failure_line()) << "the panel shows it above the page";
+    app.state.editor_mode = EditorMode::Assembly;
+    draw_page();
+    EXPECT_TRUE(failure_line());
 }
 
 TEST_F(CreatePage, OlderExtrudeFlagsFoldIntoEndConditionsOnTheFirstFrame) {

@@ -6,6 +6,8 @@
 //   key by key is one step, taken on Enter; an invalid pitch stays in the open edit with its
 //   value error shown once, and a rename then records the name only;
 // - a Reference Plane's edit opens without ever asking for a preview;
+// - the tree's Edit Feature (a double click) opens the page through the installed hook, and a
+//   second feature is refused while one is being edited;
 // - a feature that is gone shows only that it is gone.
 #include <gtest/gtest.h>
 
@@ -175,6 +177,23 @@ TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
     EXPECT_EQ(undo_count(), 0u) << "edited in place: the name waits for Accept";
     EXPECT_FALSE(app.state.preview_source);
     EXPECT_EQ(previews(), before);
+}
+
+TEST_F(FeaturePage, EditFeatureOpensThePageAndRefusesASecondWhileOneIsEdited) {
+    ASSERT_TRUE(app.state.edit_hooks.edit_feature);
+    ASSERT_TRUE(app.state.edit_hooks.edit_feature(app.state, block));
+    frames(2);
+    EXPECT_NE(node("Depth"), nullptr);
+    set("Depth", "8");
+    ASSERT_TRUE(app.state.feature_edit);
+    EXPECT_FALSE(app.state.edit_hooks.edit_feature(app.state, helix));
+    EXPECT_EQ(app.state.status_text,
+              "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Helix1");
+    ASSERT_TRUE(ui.request_click("Cancel feature"));
+    frames(2);
+    EXPECT_FALSE(app.state.feature_edit);
+    EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "Cancel leaves the part as it was";
+    EXPECT_EQ(undo_count(), 0u);
 }
 
 TEST_F(FeaturePage, AFeatureThatIsGoneShowsOnlyThat) {

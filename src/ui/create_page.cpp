@@ -72,11 +72,11 @@ void revolve_block(UiContext& ctx, Revolve& r) {
 void sweep_block(UiContext& ctx, const Document& part, Sweep& s) {
     label(ctx, "Sweep", kHeadingStyle);
     checkbox(ctx, "Merge into existing body", s.merge_result);
-    label(ctx, "Profile sketch: " + sketch_name_or_missing(part, s.profile_sketch));
+    name_row(ctx, "Profile sketch", sketch_name_or_missing(part, s.profile_sketch));
     if (s.path_sketch) {
-        label(ctx, "Path sketch: " + sketch_name_or_missing(part, *s.path_sketch));
+        name_row(ctx, "Path sketch", sketch_name_or_missing(part, *s.path_sketch));
     } else if (s.helix_path) {
-        label(ctx, "Path helix: " + feature_name_or(part, *s.helix_path, "(missing helix)"));
+        name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
     } else {
         value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
     }
@@ -204,6 +204,14 @@ void weak_text(UiContext& ctx, std::string_view text) {
     label(ctx, text);
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
+}
+
+void name_row(UiContext& ctx, std::string_view label_text, std::string_view name) {
+    label(ctx, label_text);
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, name);
+    ImGui::PopStyleColor();
 }
 
 void value_error_text(UiContext& ctx, std::string_view text) {

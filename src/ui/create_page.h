@@ -41,6 +41,8 @@ std::size_t insertion_index(const Document& part);
 std::string sketch_name_or_missing(const Document& part, const SketchId& sketch);
 // A line in the dimmed text style, wrapped to the panel.
 void weak_text(UiContext& ctx, std::string_view text);
+// A row of a label followed by a name in the dimmed style ("Profile sketch", "Path helix").
+void name_row(UiContext& ctx, std::string_view label_text, std::string_view name);
 // A line in the value-error colours (RGB 244, 160, 151 dark; 163, 38, 27 light).
 void value_error_text(UiContext& ctx, std::string_view text);
 

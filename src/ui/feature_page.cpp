@@ -210,9 +210,9 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                     ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
                 c |= sweep_profile_chooser(ctx, part, d);
                 if (d.path_sketch) {
-                    label(ctx, "Path sketch: " + sketch_name_or_missing(part, *d.path_sketch));
+                    name_row(ctx, "Path sketch", sketch_name_or_missing(part, *d.path_sketch));
                 } else if (d.helix_path) {
-                    label(ctx, "Path helix: " + feature_name_or(part, *d.helix_path, "(missing helix)"));
+                    name_row(ctx, "Path helix", feature_name_or(part, *d.helix_path, "(missing helix)"));
                 } else {
                     value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
                 }

@@ -5,7 +5,7 @@
 // - a failing depth takes the preview down and OK refuses, keeping the page;
 // - older extrude flags fold into end conditions on the first frame;
 // - the failure line shows under the page only where the panel does not show it (assembly mode);
-// - kinds without a create page close it; the Loft, Revolve and Base Flange blocks.
+// - kinds without a create page close it; the Loft, Revolve, Sweep and Base Flange blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,7 +191,7 @@ TEST_F(CreatePage, KindsWithoutACreatePageCloseIt) {
     }
 }
 
-TEST_F(CreatePage, LoftRevolveAndBaseFlangeBlocks) {
+TEST_F(CreatePage, LoftRevolveSweepAndBaseFlangeBlocks) {
     Loft loft;
     loft.sketches = {sketch, SketchId::new_id(), sketch};
     open(loft, "Loft1");
@@ -208,6 +208,14 @@ TEST_F(CreatePage, LoftRevolveAndBaseFlangeBlocks) {
     revolve.cut = false;
     open(revolve, "Revolve1");
     EXPECT_NE(node("Merge into existing body"), nullptr);
+
+    Sweep sweep;
+    sweep.profile_sketch = SketchId::new_id();
+    open(sweep, "Sweep1");
+    EXPECT_NE(node("Profile sketch"), nullptr);
+    EXPECT_NE(node("(missing sketch)"), nullptr);
+    EXPECT_NE(node("No path: a sweep needs a path sketch or a helix"), nullptr);
+    ASSERT_TRUE(app.state.feature_draft) << "the page still draws and stays open";
 
     BaseFlange flange;
     flange.sketch = sketch;

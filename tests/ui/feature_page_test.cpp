@@ -6,6 +6,8 @@
 //   key by key is one step, taken on Enter; an invalid pitch stays in the open edit with its
 //   value error shown once, and a rename then records the name only;
 // - a Reference Plane's edit opens without ever asking for a preview;
+// - a Base Flange's edit starts from the part's sheet parameters, with the relief following the
+//   thickness exactly when both relief sizes equal it;
 // - the tree's Edit Feature (a double click) opens the page through the installed hook, and a
 //   second feature is refused while one is being edited;
 // - a feature that is gone shows only that it is gone.
@@ -194,6 +196,25 @@ TEST_F(FeaturePage, EditFeatureOpensThePageAndRefusesASecondWhileOneIsEdited) {
     EXPECT_FALSE(app.state.feature_edit);
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "Cancel leaves the part as it was";
     EXPECT_EQ(undo_count(), 0u);
+}
+
+TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
+    for (const double relief : {2.0, 1.0}) {
+        SetUp();
+        const SheetParams params{.thickness_mm = 2.0,
+                                 .bend_radius_mm = 1.0,
+                                 .k_factor = 0.44,
+                                 .relief = Relief::Rect,
+                                 .relief_width_mm = relief,
+                                 .relief_depth_mm = relief};
+        app.state.part.sheet_params = params;
+        const FeatureId flange = insert_feature_node(app.state.part, "Base-Flange1", BaseFlange{});
+        select(flange);
+        set("Name", "Flange");
+        ASSERT_TRUE(app.state.feature_edit) << relief;
+        EXPECT_EQ(app.state.feature_edit->sheet_working, params) << relief;
+        EXPECT_EQ(app.state.feature_edit->relief_follows_thickness, relief == 2.0) << relief;
+    }
 }
 
 TEST_F(FeaturePage, AFeatureThatIsGoneShowsOnlyThat) {

@@ -5,6 +5,7 @@
 #include "ui/feature_checks.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -13,7 +14,6 @@
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
-#include "ui/list_building.h"
 
 namespace cad::ui {
 
@@ -32,9 +32,56 @@ const SketchNode* find_sketch(const Document& document, const SketchId& id) {
     return it == document.sketches.end() ? nullptr : &it->second;
 }
 
+// The closed contours of a sketch as polylines on the XY plane, remembered per sketch: the pages
+// run these checks every frame and turning a large sketch into its profile is the one costly
+// step, so it is redone only when the sketch changed. Comparing the sketch with the remembered
+// copy costs far less than the extraction. User-interface thread only.
+using ContourPolylines = std::vector<std::vector<Vec2>>;
+
+const std::optional<ContourPolylines>& sketch_contours(const SketchId& id, const sketch::Sketch& sketch) {
+    struct Entry {
+        sketch::Sketch sketch;
+        std::optional<ContourPolylines> contours;
+    };
+    static std::map<SketchId, Entry> cache;
+    if (auto it = cache.find(id); it != cache.end() && it->second.sketch == sketch) return it->second.contours;
+    if (cache.size() >= 256) cache.clear();  // sketches that are gone leave entries behind
+    Entry entry{sketch, std::nullopt};
+    if (auto profile = sketch::sketch_profile(sketch, Plane::xy())) {
+        ContourPolylines polylines;
+        polylines.reserve(profile->contours.size());
+        for (const Contour& contour : profile->contours) polylines.push_back(contour_polyline(contour));
+        entry.contours = std::move(polylines);
+    }
+    return (cache[id] = std::move(entry)).contours;
+}
+
 // The sketch's closed contours on the XY plane; none for a missing sketch or a failed profile.
 std::optional<std::size_t> contour_count(const Document& document, const SketchId& id) {
-    return sketch_contour_count(document, id);
+    const auto it = document.sketches.find(id);
+    if (it == document.sketches.end()) return std::nullopt;
+    const auto& contours = sketch_contours(id, it->second.sketch);
+    if (!contours) return std::nullopt;
+    return contours->size();
+}
+
+// A connected closed region with points strictly on both sides of a line is crossed by it.
+bool line_crosses_contours(const ContourPolylines& contours, Vec2 point, Vec2 direction) {
+    const double length = norm(direction);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    const Vec2 unit{direction[0] / length, direction[1] / length};
+    constexpr double kOnLine = 1e-9;
+    for (const auto& polyline : contours) {
+        bool left = false;
+        bool right = false;
+        for (const Vec2& p : polyline) {
+            const double side = cross(unit, p - point);
+            left = left || side > kOnLine;
+            right = right || side < -kOnLine;
+        }
+        if (left && right) return true;
+    }
+    return false;
 }
 
 CheckMessage closed_profile_rule(const Document& document, const SketchId& sketch) {
@@ -149,22 +196,9 @@ bool sketch_has_single_line(const Document& document, const SketchId& sketch) {
 bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 direction) {
     const auto profile = sketch::sketch_profile(sketch, Plane::xy());
     if (!profile) return false;
-    const double length = norm(direction);
-    if (!(length > 0) || !std::isfinite(length)) return false;
-    const Vec2 unit{direction[0] / length, direction[1] / length};
-    // A connected closed region with points strictly on both sides of the line is crossed by it.
-    constexpr double kOnLine = 1e-9;
-    for (const Contour& contour : profile->contours) {
-        bool left = false;
-        bool right = false;
-        for (const Vec2& p : contour_polyline(contour)) {
-            const double side = cross(unit, p - point);
-            left = left || side > kOnLine;
-            right = right || side < -kOnLine;
-        }
-        if (left && right) return true;
-    }
-    return false;
+    ContourPolylines polylines;
+    for (const Contour& contour : profile->contours) polylines.push_back(contour_polyline(contour));
+    return line_crosses_contours(polylines, point, direction);
 }
 
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
@@ -289,7 +323,8 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                     return "Revolve axis must be finite and non-zero";
                 }
                 if (const SketchNode* node = find_sketch(document, kind.sketch)) {
-                    if (sketch_axis_crosses_profile(node->sketch, o, d)) {
+                    const auto& contours = sketch_contours(kind.sketch, node->sketch);
+                    if (contours && line_crosses_contours(*contours, o, d)) {
                         return "The axis of revolution crosses the profile; pick an axis on or outside the profile's "
                                "edge";
                     }

@@ -104,6 +104,17 @@ TEST(FeatureDraftChecks, ExtrudesNeedAClosedProfile) {
         EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), expected);
         EXPECT_EQ(check_feature_draft(p.doc, cut, std::nullopt, {}), expected);
     }
+    // The remembered profile follows edits of the sketch, also one made in place.
+    boss.sketch = rect;
+    EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), std::nullopt);
+    auto& entities = p.doc.sketches[rect].sketch.entities;
+    entities.erase(entities.begin());
+    EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "A closed sketch profile is required");
+    Part other;
+    other.rectangle(1, "Sketch1");  // same id in another part
+    EXPECT_EQ(check_feature_draft(other.doc, boss, std::nullopt, {}), std::nullopt);
+    EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "A closed sketch profile is required");
+
     // Values come first: a bad depth on a missing sketch reports the depth.
     boss.distance = 0;
     EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "Extrude distance must be finite and greater than zero");

@@ -115,7 +115,7 @@ TEST(FeatureDraftChecks, ExtrudesNeedAClosedProfile) {
     EXPECT_EQ(check_feature_draft(other.doc, boss, std::nullopt, {}), std::nullopt);
     EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "A closed sketch profile is required");
 
-    // Values come first: a bad depth on a missing sketch reports the depth.
+    // Values come first: a bad depth is reported before the open profile.
     boss.distance = 0;
     EXPECT_EQ(check_feature_draft(p.doc, boss, std::nullopt, {}), "Extrude distance must be finite and greater than zero");
 }

@@ -7,7 +7,8 @@
 //
 // Every check is pure and runs on the user-interface thread: it reads the document and the
 // definition and gives a CheckMessage (none: passes; a text: the first failing rule's message,
-// shown as it stands). No kernel work beyond turning a sketch into its profile.
+// shown as it stands). No kernel work beyond turning a sketch into its profile, and that is
+// remembered per sketch until the sketch changes.
 //
 // Rules of subsystems this program does not have yet (sheet-metal conversion and flanges, the
 // pages' pick prompts) are reached through FeatureCheckServices; a rule left unset passes.

@@ -26,7 +26,10 @@ void BM_extrude_section_frame(benchmark::State& state) {
         sketch::add_entity(s, sketch::Entity{sketch::Circle{{3.0 * (i % 20), 3.0 * (i / 20)}, 1.0}});
     const SketchId id =
         add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    FeatureDef def = ExtrudeBoss{.sketch = id, .distance = 10};
+    ExtrudeBoss boss;
+    boss.sketch = id;
+    boss.distance = 10;
+    FeatureDef def = boss;
     TestUi ui(false);
     install_fonts(ui.ctx());
     bool changed = false;

@@ -159,25 +159,31 @@ bool offset_fields_in(UiContext& ctx, const AppState& state, ExtrudeFields f, in
     return changed;
 }
 
-// The closed contours of the profile sketch, kept per sketch and part revision: extracting a
-// profile every frame would cost more than the rest of the page.
+// The closed contours of the profile sketch, kept while the sketch stays as it was: extracting
+// a profile every frame would cost more than the rest of the page. Comparing the sketch is cheap
+// next to extracting it, and catches edits that record no undo step.
 struct ContourCache {
     SketchId sketch;
-    std::uint64_t revision = 0;
-    bool valid = false;
+    std::optional<SketchNode> node;
     std::optional<std::vector<ContourFingerprint>> contours;
 };
 
 const std::optional<std::vector<ContourFingerprint>>& sketch_contours(UiContext& ctx, const AppState& state,
                                                                       const SketchId& sketch) {
     auto& cache = ctx.storage().get_or_insert<ContourCache>(ImGui::GetID("##extrude_contour_cache"));
-    const std::uint64_t revision = state.part_history.current_revision;
-    if (cache.valid && cache.sketch == sketch && cache.revision == revision) return cache.contours;
-    cache = ContourCache{sketch, revision, true, std::nullopt};
     const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return cache.contours;
+    if (it == state.part.sketches.end()) {
+        cache = ContourCache{};
+        return cache.contours;
+    }
+    if (cache.node && cache.sketch == sketch && *cache.node == it->second) return cache.contours;
+    cache = ContourCache{sketch, it->second, std::nullopt};
     const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), it->second);
-    if (!plane) return cache.contours;
+    // A plane on a face that is not rebuilt yet may resolve in a later frame: ask again then.
+    if (!plane) {
+        cache.node.reset();
+        return cache.contours;
+    }
     const auto profile = sketch::sketch_profile(it->second.sketch, *plane);
     if (!profile) return cache.contours;
     cache.contours = profile_fingerprints(*profile);

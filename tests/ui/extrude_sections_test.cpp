@@ -274,6 +274,11 @@ TEST_F(ExtrudeSection, ContourListSelectsContoursAndFoldsAllBackToAbsent) {
     ui.frame(body);
     EXPECT_FALSE(selected) << "checking the last one again means all contours";
 
+    // An edited sketch shows its new contour in the next frame.
+    sketch::add_corner_rectangle(state().part.sketches.at(two_contours).sketch, {50, 0}, {51, 1});
+    ui.frame(body);
+    EXPECT_TRUE(shown(ui, "centroid (50.5, 0.5), area 1 mm²"));
+
     // A single contour shows no list and leaves the stored selection alone.
     boss.sketch = single_contour;
     boss.selected_contours = std::vector<ContourFingerprint>{};

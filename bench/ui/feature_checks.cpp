@@ -57,7 +57,10 @@ void BM_extrude_draft_check(benchmark::State& st) {
         e.geo = sketch::Circle{{3.0 * (i % 20), 3.0 * (i / 20)}, 1};
         node.sketch.entities[entity_id(1, i)] = e;
     }
-    const FeatureDef def = ExtrudeBoss{sketch_id(1), 25};
+    ExtrudeBoss boss;
+    boss.sketch = sketch_id(1);
+    boss.distance = 25;
+    const FeatureDef def = boss;
     for (auto _ : st) benchmark::DoNotOptimize(check_feature_draft(doc, def, std::nullopt));
 }
 BENCHMARK(BM_extrude_draft_check)->ArgName("circles")->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -84,3 +87,5 @@ BENCHMARK(BM_loft_draft_check)->ArgName("profiles")->Arg(8)->Unit(benchmark::kMi
 
 }  // namespace
 }  // namespace cad::ui
+
+BENCHMARK_MAIN();

@@ -72,7 +72,7 @@ std::string feature_name_or_placeholder(const Document& document, const FeatureI
 // ---- the hole-wizard size of an edited hole
 
 // The hole form the wizard's size produces for a hole shaped like `current`, or none when the
-// size gives no such hole. The standard hole tables answer it.
+// size gives no such hole. The hole-wizard size rules answer it; the caller passes them in.
 using HoleKindBuilder = std::function<std::optional<HoleKind>(const HoleKind& current, const HoleWizardSpec&)>;
 
 // True when the hole no longer has its wizard size: the builder gives nothing, or a form that

@@ -67,6 +67,19 @@ struct Part {
     }
 };
 
+ExtrudeBoss boss_on(const SketchId& sketch, double distance) {
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = distance;
+    return boss;
+}
+
+BaseFlange flange_on(const SketchId& sketch) {
+    BaseFlange flange;
+    flange.sketch = sketch;
+    return flange;
+}
+
 GeometryRef edge(std::uint8_t owner, double x, double measure = 1) {
     GeometryRef ref;
     ref.owning_feature = fixed_id<FeatureId>(owner);
@@ -311,7 +324,7 @@ TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
     EXPECT_EQ(check_feature_edit(p.doc, SketchPattern{source, fixed_id<SketchId>(9)}, {}),
               "Sketch pattern source sketch no longer exists");
     // The edit does not repeat the draft's profile rule.
-    EXPECT_EQ(check_feature_edit(p.doc, ExtrudeBoss{fixed_id<SketchId>(9), 5}, {}), std::nullopt);
+    EXPECT_EQ(check_feature_edit(p.doc, boss_on(fixed_id<SketchId>(9), 5), {}), std::nullopt);
 }
 
 TEST(FeatureDraftChecks, ServicesTakeTheirPlaceInTheOrder) {
@@ -400,8 +413,8 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
         return std::vector<OpenProfileSegmentShape>(2);
     };
     FeatureEdit edit;
-    edit.feature = p.feature(1, BaseFlange{chain});
-    edit.definition = BaseFlange{chain};
+    edit.feature = p.feature(1, flange_on(chain));
+    edit.definition = flange_on(chain);
     EXPECT_EQ(check_feature_edit_state(p.doc, edit, std::nullopt, services), "The Base Flange profile is open: set its depth");
 
     // A failure of the edit's own checks comes before the sheet rules.
@@ -410,7 +423,7 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
     edit.definition = convert;
     EXPECT_EQ(check_feature_edit_state(p.doc, edit, std::nullopt, services), "Rip gap must be at least 0.001 mm");
 
-    edit.definition = ExtrudeBoss{chain, 5};
+    edit.definition = boss_on(chain, 5);
     struct Row {
         std::optional<std::string> text;
         CheckMessage expected;

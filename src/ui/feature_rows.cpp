@@ -43,13 +43,14 @@ void row_label(std::string_view text, bool enabled) {
     ImGui::SameLine();
 }
 
-// A length field after its label. A disabled row edits a copy, so neither the pointer nor a
-// set-value request from the test mode reaches the value.
+// A length field after its label. A disabled row takes no pointer input and drops set-value
+// requests from the test mode, so the value stays as it is.
 bool length_field(UiContext& ctx, std::string_view label, std::string_view name, double& value_mm,
                   const UnitFieldOptions& options, bool enabled) {
-    double copy = value_mm;
+    const std::string id = fmt::format("##{}", label);
+    if (!enabled) (void)ctx.access().take_set_value_text(ImGui::GetID(id.c_str()));
     ImGui::BeginDisabled(!enabled);
-    const Response r = unit_field(ctx, fmt::format("##{}", label), enabled ? value_mm : copy, options);
+    const Response r = unit_field(ctx, id, value_mm, options);
     ImGui::EndDisabled();
     name_last_node(ctx, r.id, name, enabled);
     return enabled && r.changed;

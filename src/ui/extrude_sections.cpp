@@ -41,12 +41,13 @@ struct ExtrudeFields {
 };
 
 ExtrudeFields fields_of(ExtrudeBoss& d) {
-    return {d.sketch, d.start, d.end, d.distance, d.reverse, d.direction_2, d.end_2, d.distance_2,
-            d.selected_contours, &d.merge_result, false};
+    return {d.sketch,      d.start, d.end,        d.distance,          d.reverse,
+            d.direction_2, d.end_2, d.distance_2, d.selected_contours, &d.merge_result,
+            false};
 }
 ExtrudeFields fields_of(ExtrudeCut& d) {
-    return {d.sketch, d.start, d.end, d.distance, d.reverse, d.direction_2, d.end_2, d.distance_2,
-            d.selected_contours, nullptr, true};
+    return {d.sketch, d.start, d.end, d.distance, d.reverse, d.direction_2, d.end_2, d.distance_2, d.selected_contours,
+            nullptr,  true};
 }
 
 template <class T>
@@ -108,10 +109,9 @@ bool end_conditions_in(UiContext& ctx, const AppState& state, ExtrudeFields f, i
     const int current = end_condition_code(end);
     const std::vector<int> offered = extrude_direction_options(f.cut, direction, current);
     const float width = end_condition_combo_width(ctx, offered);
-    const auto picked = direction == 0
-                            ? end_condition_help(ctx, "End condition", "extrude_end_condition", width, offered, current)
-                            : end_condition_help(ctx, "End condition 2", "extrude_end_condition_2", width, offered,
-                                                 current);
+    const auto picked =
+        direction == 0 ? end_condition_help(ctx, "End condition", "extrude_end_condition", width, offered, current)
+                       : end_condition_help(ctx, "End condition 2", "extrude_end_condition_2", width, offered, current);
     if (!picked) return false;
     end = end_condition_for_choice(state, end, *picked);
     // Mid Plane spans both sides of the sketch: a second direction has nothing left to do.
@@ -126,11 +126,10 @@ bool end_reference_box(UiContext& ctx, const ExtrudeEnd& end, int direction, std
     const bool vertex = holds<extrude_end::UpToVertex>(end);
     const std::string title = fmt::format("{}{}", vertex ? "End vertex" : "End face", direction == 0 ? "" : " 2");
     const bool empty = end_reference_empty(end);
-    const std::string text = fmt::format("{}: {}##end_ref_{}", title,
-                                         empty ? (vertex ? "select a vertex in the graphics area"
-                                                         : "select a face in the graphics area")
-                                               : "1 item",
-                                         direction);
+    const std::string text = fmt::format(
+        "{}: {}##end_ref_{}", title,
+        empty ? (vertex ? "select a vertex in the graphics area" : "select a face in the graphics area") : "1 item",
+        direction);
     if (selectable(ctx, text, false).clicked && pick_box) *pick_box = static_cast<std::uint8_t>(direction);
     return false;
 }
@@ -145,8 +144,7 @@ bool offset_fields_in(UiContext& ctx, const AppState& state, ExtrudeFields f, in
     const bool second = direction != 0;
     double magnitude = std::abs(offset->offset);
     bool reversed = offset->offset < 0;
-    bool edited = pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude,
-                                state.part.units);
+    bool edited = pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude, state.part.units);
     edited = checkbox(ctx, second ? "Reverse offset 2" : "Reverse offset", reversed).changed || edited;
     if (ImGui::IsItemHovered()) show_hover_text("Stop past the surface instead of short of it.");
     if (edited) {

@@ -17,9 +17,7 @@ const FeatureOutcome* outcome_of(const AppState& state, const FeatureId& feature
 
 bool is_body(const FeatureOutcome& outcome) { return outcome.body.has_value() && outcome.topology != nullptr; }
 
-double distance(const Vec3& a, const Vec3& b) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
+double distance(const Vec3& a, const Vec3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 // The element `index` of a topology as a reference hint; none past the end of the list.
 std::optional<TopoHint> hint_of(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
@@ -31,10 +29,12 @@ std::optional<TopoHint> hint_of(const TopologyDescription& topology, TopoKind ki
     if (kind == TopoKind::Edge) {
         if (index >= topology.edges.size()) return std::nullopt;
         const EdgeInfo& e = topology.edges[index];
-        return TopoHint{.point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
+        return TopoHint{
+            .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
     }
     if (index >= topology.vertices.size()) return std::nullopt;
-    return TopoHint{.point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
+    return TopoHint{
+        .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
 }
 
 bool is_duplicate(const AppState& state, std::span<const GeometryRef> list, const GeometryRef& candidate) {

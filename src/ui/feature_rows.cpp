@@ -43,13 +43,14 @@ void row_label(std::string_view text, bool enabled) {
     ImGui::SameLine();
 }
 
-// A length field after its label. A disabled row edits a copy, so neither the pointer nor a
-// set-value request from the test mode reaches the value.
+// A length field after its label. A disabled row takes no pointer input and drops set-value
+// requests from the test mode, so the value stays as it is.
 bool length_field(UiContext& ctx, std::string_view label, std::string_view name, double& value_mm,
                   const UnitFieldOptions& options, bool enabled) {
-    double copy = value_mm;
+    const std::string id = fmt::format("##{}", label);
+    if (!enabled) (void)ctx.access().take_set_value_text(ImGui::GetID(id.c_str()));
     ImGui::BeginDisabled(!enabled);
-    const Response r = unit_field(ctx, fmt::format("##{}", label), enabled ? value_mm : copy, options);
+    const Response r = unit_field(ctx, id, value_mm, options);
     ImGui::EndDisabled();
     name_last_node(ctx, r.id, name, enabled);
     return enabled && r.changed;
@@ -154,12 +155,12 @@ bool pm_length_row(UiContext& ctx, std::string_view label, double& value_mm, Uni
     return length_row_in(ctx, label, value_mm, value_field_row(units, 0.0, kMaxLengthMm), enabled);
 }
 
-bool pm_positive_length_row(UiContext& ctx, std::string_view label, double& value_mm, UnitSystem units,
-                            bool enabled) {
+bool pm_positive_length_row(UiContext& ctx, std::string_view label, double& value_mm, UnitSystem units, bool enabled) {
     bool changed = false;
     // A stored value outside the range cannot be built; the row puts it back in range at once.
     if (enabled && !(value_mm >= kMinPositiveLengthMm && value_mm <= kMaxLengthMm)) {
-        value_mm = std::isnan(value_mm) ? kMinPositiveLengthMm : std::clamp(value_mm, kMinPositiveLengthMm, kMaxLengthMm);
+        value_mm =
+            std::isnan(value_mm) ? kMinPositiveLengthMm : std::clamp(value_mm, kMinPositiveLengthMm, kMaxLengthMm);
         changed = true;
     }
     return length_row_in(ctx, label, value_mm, value_field_row(units, kMinPositiveLengthMm, kMaxLengthMm), enabled) ||
@@ -175,8 +176,7 @@ bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, dou
     return drag_field(ctx, fmt::format("##{}", label), label, value_deg, 1.0f, lo, hi, "°", enabled);
 }
 
-bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units,
-                   bool enabled) {
+bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units, bool enabled) {
     static constexpr std::array<std::string_view, 3> kAxes{"X", "Y", "Z"};
     constexpr double inf = std::numeric_limits<double>::infinity();
     row_label(label, enabled);
@@ -258,8 +258,9 @@ FaceListResult face_reference_list(UiContext& ctx, const AppState& state, const 
             const auto pick = pm_pick_validation(state, others, kind);
             ImGui::SameLine();
             if (button(ctx, "Reselect", pick.has_value()).clicked && pick) replace.emplace(i, *pick);
-            hover_text_when_disabled(pick ? std::string_view("Replace this reference with the viewport-selected element.")
-                                          : std::string_view(pick.error()));
+            hover_text_when_disabled(
+                pick ? std::string_view("Replace this reference with the viewport-selected element.")
+                     : std::string_view(pick.error()));
         }
         ImGui::SameLine();
         const bool last_one = list.size() == 1;
@@ -290,7 +291,8 @@ bool add_selected_face_button(UiContext& ctx, const AppState& state, std::vector
 
 void datum_visible_toggle(UiContext& ctx, AppState& state, const FeatureId& datum) {
     bool visible = is_datum_visible(state.part, datum);
-    if (checkbox(ctx, "Visible", visible).changed) undo_set_datum_visible(state.part_history, state.part, datum, visible);
+    if (checkbox(ctx, "Visible", visible).changed)
+        undo_set_datum_visible(state.part_history, state.part, datum, visible);
 }
 
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,
@@ -298,10 +300,8 @@ bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemTyp
     bool changed = false;
     label(ctx, "Type and Size");
     const std::size_t current = type.index();
-    const std::array<SelectableRowItem, 4> types{{{"Closed", current == 0},
-                                                  {"Open", current == 1},
-                                                  {"Tear Drop", current == 2},
-                                                  {"Rolled", current == 3}}};
+    const std::array<SelectableRowItem, 4> types{
+        {{"Closed", current == 0}, {"Open", current == 1}, {"Tear Drop", current == 2}, {"Rolled", current == 3}}};
     if (auto clicked = selectable_row(ctx, types); clicked && *clicked != current) {
         // A new type starts from its own defaults; the angle of the old one is not carried over.
         switch (*clicked) {

@@ -44,8 +44,7 @@ bool pm_signed_length_row(UiContext& ctx, std::string_view label, double& value_
 
 // A label and a drag field in degrees ("°"), 1 degree per point; edits are clamped to [lo, hi],
 // a stored value outside is left alone.
-bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi,
-                  bool enabled = true);
+bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi, bool enabled = true);
 
 // A label and three fields "X ", "Y ", "Z ", unbounded. With a unit each is a length in it;
 // without one the raw components, 1 per point of drag.

@@ -36,14 +36,20 @@ TEST(EndConditions, OfferedChoicesPerKindAndDirection) {
                     "Up To Vertex", "Up To Surface", "Offset From Surface", "Mid Plane"};
     const Case cases[] = {
         {true, 0, 0, all},
-        {false, 0, 0,
+        {false,
+         0,
+         0,
          {"Blind", "Through All", "Through All - Both", "Up To Vertex", "Up To Surface", "Offset From Surface",
           "Mid Plane"}},
         {false, 1, 0, {"Blind", "Through All", "Up To Vertex", "Up To Surface", "Offset From Surface", "Mid Plane"}},
-        {true, 1, 0,
+        {true,
+         1,
+         0,
          {"Blind", "Through All", "Up to Next", "Up To Vertex", "Up To Surface", "Offset From Surface", "Mid Plane"}},
         // A stored condition that would not be offered is still listed, in its place.
-        {false, 1, 2,
+        {false,
+         1,
+         2,
          {"Blind", "Through All", "Through All - Both", "Up To Vertex", "Up To Surface", "Offset From Surface",
           "Mid Plane"}},
         {false, 0, 3, all},

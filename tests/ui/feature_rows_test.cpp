@@ -179,8 +179,8 @@ TEST(LengthReference, TheLegacyMeasureIsListedOnlyWhileItIsTheValue) {
     TestUi ui;
     FlangeLengthReference ref = FlangeLengthReference::StraightWall;
     bool changed = false;
-    const Body body =
-        in_page([&](UiContext& ctx) { changed = length_reference_help(ctx, ref, "edge_flange_length_ref") || changed; });
+    const Body body = in_page(
+        [&](UiContext& ctx) { changed = length_reference_help(ctx, ref, "edge_flange_length_ref") || changed; });
     ui.frame(body);
     EXPECT_EQ(shown(ui, "Length from"), "Straight wall (legacy)");
     ASSERT_TRUE(ui.request_click("Length from"));

@@ -3,6 +3,7 @@
 // override, the strict length reader with every odd input, the length field's clamping to
 // +-1,000,000 mm, and the largest planar face of an edge.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "ui/length_entry.h"
 #include "ui/pm_text.h"
+#include "ui/test_context.h"
 #include "ui/unit_field.h"
 
 using namespace cad;
@@ -221,4 +223,34 @@ TEST(LengthEntry, LargestPlanarFaceOfAnEdge) {
         {{5, 6}, &faces[6]},
     };
     for (const auto& c : cases) EXPECT_EQ(largest_planar_face(c.edge_faces, faces), c.want) << c.edge_faces.size();
+}
+
+// The field shows its suffix but hands the bare number to the user: typing after the number and
+// pressing Enter reads the longer number, and a suffix typed by hand is not read.
+TEST(LengthEntry, TheFieldEditsTheBareNumber) {
+    TestUi ui;
+    double depth = 10.0;
+    const UnitFieldOptions opts{.units = UnitSystem::Millimeters, .min_mm = 0.0};
+    auto body = [&](UiContext& ctx) {
+        ImGui::Begin("Extrude");
+        unit_field(ctx, "Depth", depth, opts);
+        ImGui::End();
+    };
+    ui.frame(body);
+    const AccessNode* node = ui.access().find_by_label("Depth");
+    ASSERT_TRUE(node && node->bounds);
+    EXPECT_EQ(node->value, "10 mm");
+    const Pos2 inside{node->bounds->left + 5, (node->bounds->top + node->bounds->bottom) / 2};
+    ui.click(inside, body);
+    ui.key(Key::End).frame(body);
+    ui.text("5").frame(body);
+    ui.key(Key::Enter).frame(body);
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(depth, 105.0);
+
+    ui.click(inside, body);
+    ui.text("12 mm").frame(body);
+    ui.key(Key::Enter).frame(body);
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(depth, 105.0) << "a typed unit is not read";
 }

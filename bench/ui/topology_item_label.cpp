@@ -27,7 +27,7 @@ void BM_topology_item_label(benchmark::State& st) {
         for (std::uint32_t i = 0; i < kFaces; ++i) {
             FaceInfo f;
             f.surface = SurfaceKind::Plane;
-            f.centroid = {double(i), double(k), 0};
+            f.centroid = {double(i), double(k), double(i)};  // one plane per face
             f.area = 1.0 + i;
             t.faces.push_back(f);
         }

@@ -23,13 +23,17 @@
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
+#include "support/top_view_camera.h"
 #include "ui/app_command.h"
 #include "ui/app_state.h"
 #include "ui/cancel_command.h"
 #include "ui/command_executor.h"
+#include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/sketch_mode_state.h"
 #include "ui/sketch_mode_switch.h"
+#include "ui/viewport_panel.h"
+#include "ui/worker_results.h"
 
 namespace cad::ui {
 namespace {
@@ -37,6 +41,39 @@ namespace {
 using cad::test::TempDir;
 using Kind = ProfileCommandKind;
 using Phase = PanelEditState::ProfileStep::Phase;
+
+PanelEditState::ProfileStep waiting_step(Kind kind, std::uint64_t revision = 0) {
+    PanelEditState::ProfileStep step;
+    step.kind = kind;
+    step.start_revision = revision;
+    return step;
+}
+
+PanelEditState::ProfileStep drawing_step(Kind kind, const SketchId& sketch) {
+    PanelEditState::ProfileStep step = waiting_step(kind);
+    step.phase = Phase::DrawingProfile;
+    step.sketch = sketch;
+    return step;
+}
+
+bool selected_only(const AppState& state, const SelectionItem& item) {
+    return state.selection.size() == 1 && same_selection_item(state.selection.front(), item);
+}
+
+FeatureDraft boss_draft() {
+    FeatureDraft draft;
+    draft.name = "Extrude1";
+    draft.definition = ExtrudeBoss{};
+    return draft;
+}
+
+FeatureEdit feature_edit_of(const FeatureId& feature, FeatureDef definition) {
+    FeatureEdit edit;
+    edit.feature = feature;
+    edit.name = "Extrude1";
+    edit.definition = std::move(definition);
+    return edit;
+}
 
 class ProfileCommands : public ::testing::Test {
 protected:
@@ -72,8 +109,10 @@ protected:
 
     // A 20 x 20 x 10 block on Top, rebuilt by the real kernel.
     FeatureId block() {
-        const FeatureId id =
-            insert_feature_node(state.part, "Extrude1", ExtrudeBoss{.sketch = rectangle_sketch(), .distance = 10});
+        ExtrudeBoss boss;
+        boss.sketch = rectangle_sketch();
+        boss.distance = 10;
+        const FeatureId id = insert_feature_node(state.part, "Extrude1", boss);
         request_rebuild(state);
         settle();
         return id;
@@ -152,24 +191,23 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
     };
     const Case cases[] = {
         {"a pending profile command",
-         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = Kind::RevolvedCut}; },
+         [](AppState& s) { s.panel_edit.profile_step = waiting_step(Kind::RevolvedCut); },
          "Revolved Cut"},
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
-             s.panel_edit.profile_step =
-                 PanelEditState::ProfileStep{.phase = Phase::DrawingProfile, .kind = Kind::HoleWizard, .sketch = sketch};
-             s.feature_draft = FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{}};
+             s.panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
+             s.feature_draft = boss_draft();
          },
          "Hole Wizard"},
         {"a draft, before a feature edit",
          [](AppState& s) {
-             s.feature_draft = FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{}};
-             s.feature_edit = FeatureEdit{.definition = ExtrudeBoss{}};
+             s.feature_draft = boss_draft();
+             s.feature_edit = feature_edit_of({}, ExtrudeBoss{});
          },
          "feature creation"},
         {"a feature edit, before Edge Flange",
          [](AppState& s) {
-             s.feature_edit = FeatureEdit{.definition = ExtrudeBoss{}};
+             s.feature_edit = feature_edit_of({}, ExtrudeBoss{});
              s.panel_edit.edge_flange_waiting = true;
          },
          "feature edit"},
@@ -274,8 +312,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         state.feature_draft.reset();
         if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
         while (state.part_history.current_revision != base_revision) ASSERT_TRUE(undo(state.part_history, state.part));
-        state.panel_edit.profile_step =
-            PanelEditState::ProfileStep{.kind = c.kind, .start_revision = state.part_history.current_revision};
+        state.panel_edit.profile_step = waiting_step(c.kind, state.part_history.current_revision);
         const std::size_t steps = state.part_history.undo_entries.size();
         const std::size_t sketches = state.part.sketches.size();
         switch (c.pick) {
@@ -315,6 +352,24 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
     }
 }
 
+TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
+    block();
+    complete_display_meshes(state);
+    // Looking down on the block's top face at 2 mm per pixel: it covers the middle of the view.
+    state.camera = cad::test::two_mm_top_view({10, 10, 10});
+    const ViewportScene scene = part_viewport_scene(state);
+    ASSERT_EQ(scene.instances.size(), 1u);
+    ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
+
+    PartPointerInput in;
+    in.view_size = {400, 200};
+    in.click = Pos2{200, 100};
+    route_part_pointer(state, scene.instances, in);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    EXPECT_EQ(last_label(), "new cut profile sketch on face");
+    EXPECT_EQ(state.status_text, "Cut profile: sketch the closed shape, then Exit Sketch");
+}
+
 TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSketchAway) {
     const std::uint64_t start = state.part_history.current_revision;
     execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
@@ -337,7 +392,7 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
     EXPECT_FALSE(boss->reverse || boss->symmetric || boss->direction_2);
     EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(boss->end));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: set the depth, then accept the preview");
-    EXPECT_EQ(state.selection, (std::vector{SelectionItem::sketch(profile)}));
+    EXPECT_TRUE(selected_only(state, SelectionItem::sketch(profile)));
     EXPECT_TRUE(state.preview_source) << "the page's live preview was asked for";
     EXPECT_EQ(active_command_label(state), "feature creation");
 }
@@ -449,7 +504,7 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     EXPECT_FALSE(cancel_profile_feature_for_active_sketch(state)) << "the command did not make that sketch";
     cancel_profile_feature(state);
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(state.selection, (std::vector{SelectionItem::sketch(sketch)}));
+    EXPECT_TRUE(selected_only(state, SelectionItem::sketch(sketch)));
     EXPECT_TRUE(state.part.sketches.contains(sketch));
     EXPECT_EQ(state.part_history.undo_entries.size(), steps);
 
@@ -545,7 +600,7 @@ TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGive
     }
 
     // A deleted profile sketch ends the command.
-    state.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = Kind::Boss};
+    state.panel_edit.profile_step = waiting_step(Kind::Boss);
     EXPECT_FALSE(start_feature_preview(state, Kind::Boss, SketchId{}));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: the profile sketch no longer exists");
     EXPECT_FALSE(step());
@@ -569,13 +624,14 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
 
     // Leaving the sketch hands the selection back to the feature.
     exit_sketch(state);
-    EXPECT_EQ(state.selection, (std::vector{SelectionItem::feature(body)}));
+    EXPECT_TRUE(selected_only(state, SelectionItem::feature(body)));
 
     // Another sketch open, or a profile command pending: refused.
     enter_sketch_mode(state, other);
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     EXPECT_EQ(state.status_text, "Exit the current sketch before editing another feature's source");
     exit_sketch(state);
+    state.selection.clear();
     begin_extrude_feature(state, Kind::Boss);
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     cancel_profile_feature(state);
@@ -583,7 +639,7 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
     deeper.distance = 25;
-    state.feature_edit = FeatureEdit{.feature = body, .name = "Extrude1", .definition = deeper};
+    state.feature_edit = feature_edit_of(body, deeper);
     const std::size_t steps = state.part_history.undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
     EXPECT_FALSE(state.feature_edit);
@@ -612,8 +668,8 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(active_command_label(state), "profile command");
     cancel_profile_feature(state);
 
-    state.feature_draft = FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{}};
-    state.feature_edit = FeatureEdit{.definition = ExtrudeBoss{}};
+    state.feature_draft = boss_draft();
+    state.feature_edit = feature_edit_of({}, ExtrudeBoss{});
     EXPECT_EQ(active_command_label(state), "feature creation");
     state.feature_draft.reset();
     EXPECT_EQ(active_command_label(state), "feature edit");
@@ -629,7 +685,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     edited.distance = 30;
     preview_feature_edit(state, body, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "no edit of that feature is open";
-    state.feature_edit = FeatureEdit{.feature = body, .name = "Extrude1", .definition = edited};
+    state.feature_edit = feature_edit_of(body, edited);
     EXPECT_EQ(live_preview_feature(state), body);
     preview_new_feature(state, edited);
     EXPECT_FALSE(live_preview_feature(state)) << "the preview is of a new feature";

@@ -14,6 +14,7 @@
 #include "ui/frame_update.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/sketch_mode_switch.h"
@@ -87,6 +88,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
     install_sketch_entry_hooks(app.state);
+    install_profile_command_hooks(app.state);
     return app;
 }
 

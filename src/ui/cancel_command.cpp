@@ -1,6 +1,7 @@
 #include "ui/cancel_command.h"
 
 #include "ui/app_state.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 
 namespace cad::ui {
@@ -18,7 +19,11 @@ void cancel_active_command(AppState& state) {
         state.status_text = "Drawing tool canceled";
         return;
     }
-    // Project Geometry, waiting profile commands, property-manager pages, the sheet-metal and
+    if (state.panel_edit.profile_step) {
+        cancel_profile_feature(state);
+        return;
+    }
+    // Project Geometry, property-manager pages, the sheet-metal and
     // mate commands, face collection and feature edits keep no state yet: with none of them
     // active, Escape closes the feature command.
     close_feature_command(state);

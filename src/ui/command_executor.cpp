@@ -15,6 +15,7 @@
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/plane_visibility.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
@@ -189,6 +190,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::RotateEntities: return begin_transform_on_active_sketch(state, sketch::transform::Rotate{}, false);
         case K::ScaleEntities: return begin_transform_on_active_sketch(state, sketch::transform::Scale{}, false);
 
+        // ---- the profile feature commands
+        case K::BeginExtrude: begin_extrude_feature(state, ProfileCommandKind::Boss); return;
+        case K::BeginCut: cmd_begin_cut(state); return;
+        case K::BeginHoleWizard: begin_extrude_feature(state, ProfileCommandKind::HoleWizard); return;
+        case K::BeginRevolve: begin_revolve(state, false); return;
+        case K::BeginRevolvedCut: begin_revolve(state, true); return;
+        case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -207,21 +216,15 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- sketch mode
         // ---- property-manager pages of features
-        case K::BeginExtrude:
-        case K::BeginCut:
         case K::BeginFillet:
-        case K::BeginRevolve:
-        case K::BeginRevolvedCut:
         case K::BeginSweep:
         case K::BeginLoft:
-        case K::BeginHoleWizard:
         case K::BeginChamfer:
         case K::BeginShell:
         case K::BeginDraft:
         case K::BeginSplitLine:
         case K::BeginLinearPattern:
         case K::BeginCircularPattern:
-        case K::BeginSketchPattern:
         case K::BeginMirror:
         case K::ReferenceGeometry:
         case K::BeginReferenceAxis:

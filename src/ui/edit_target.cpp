@@ -22,16 +22,17 @@ std::size_t sheet_index(std::uint8_t kind) { return kind < kSheetMetalTitles.siz
 
 EditTarget plain(EditTargetKind kind, std::uint8_t byte = 0) { return {kind, {}, byte}; }
 
-std::optional<EditTarget> plane_pick_target(std::uint8_t purpose) {
+std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
     using K = EditTargetKind;
-    switch (static_cast<PlanePickPurpose>(purpose)) {
-        case PlanePickPurpose::ExtrudeBoss: return plain(K::ExtrudePlanePick, 0);
-        case PlanePickPurpose::ExtrudeCut: return plain(K::ExtrudePlanePick, 1);
-        case PlanePickPurpose::HoleFace: return plain(K::HoleFacePick);
-        case PlanePickPurpose::BaseFlange: return plain(K::BaseFlangePlanePick);
-        case PlanePickPurpose::Revolve: return plain(K::RevolvePlanePick, 0);
-        case PlanePickPurpose::RevolvedCut: return plain(K::RevolvePlanePick, 1);
-        case PlanePickPurpose::NewSketch: return plain(K::SketchPlanePick);
+    using P = ProfileCommandKind;
+    switch (kind) {
+        case P::Boss: return plain(K::ExtrudePlanePick, 0);
+        case P::Cut: return plain(K::ExtrudePlanePick, 1);
+        case P::HoleWizard: return plain(K::HoleFacePick);
+        case P::BaseFlange: return plain(K::BaseFlangePlanePick);
+        case P::Revolve: return plain(K::RevolvePlanePick, 0);
+        case P::RevolvedCut: return plain(K::RevolvePlanePick, 1);
+        case P::Sketch: return plain(K::SketchPlanePick);
     }
     return std::nullopt;
 }
@@ -51,9 +52,9 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {
-        if (e.profile_step->plane_pick) {
-            if (auto t = plane_pick_target(e.profile_step->purpose)) return t;
-        } else if (e.profile_step->kind == 2) {
+        if (e.profile_step->waiting_for_pick()) {
+            if (auto t = plane_pick_target(e.profile_step->kind)) return t;
+        } else if (e.profile_step->kind == ProfileCommandKind::HoleWizard) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }

@@ -9,6 +9,7 @@
 #include "ui/app_state.h"
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_state.h"
@@ -16,11 +17,6 @@
 namespace cad::ui {
 
 namespace {
-
-// STAND-IN: start_feature_preview (feature pages)
-void start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId&) {
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{std::string(profile_command_name(kind)), false};
-}
 
 // STAND-IN: sheet_metal_bend_line (feature pages): a sketch holding exactly one line that is
 // not construction geometry.
@@ -77,14 +73,9 @@ void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
     state.panel_edit.feature_page.reset();
-    PendingCommandState& pending = state.pending_commands;
-    if (pending.profile_command) {
-        const std::optional<PickFilter> saved = pending.profile_command->saved_pick_filter;
-        pending.profile_command.reset();
-        if (saved) set_pick_filter(state, *saved);
-    }
+    end_profile_step(state);
     state.panel_edit.feature_edit.reset();
-    pending.page_pick = {};
+    state.pending_commands.page_pick = {};
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);
@@ -113,8 +104,8 @@ void exit_sketch(AppState& state) {
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
-    if (const auto& command = state.pending_commands.profile_command; command && command->sketch == sketch)
-        waiting = command->kind;
+    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+        waiting = step->kind;
     reset_sketch_tool_state(state);
 
     state.editor_mode = EditorMode::Part;

@@ -148,9 +148,11 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
 
-    e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.purpose = 5; });
+    e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.kind = ProfileCommandKind::RevolvedCut; });
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::RevolvePlanePick, {}, 1}));
-    e.profile_step = PanelEditState::ProfileStep{.plane_pick = false, .kind = 2, .sketch = sketch};
+    e.profile_step = PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
+                                                 .kind = ProfileCommandKind::HoleWizard,
+                                                 .sketch = sketch};
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::HolePositionSketch, sketch.bytes(), 0}));
     e.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));

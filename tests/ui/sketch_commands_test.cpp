@@ -78,23 +78,23 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
     const Case cases[] = {
         {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, "current sketch"},
         {"3D sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch3d; }, "current 3D sketch"},
-        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = true, .purpose = 0}; },
+        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
          "Extruded Boss/Base"},
         {"revolved cut plane pick",
-         [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = true, .purpose = 5}; }, "Revolved Cut"},
+         [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
+         "Revolved Cut"},
         {"hole position sketch",
-         [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = false, .purpose = 2, .kind = 2}; },
+         [](AppState& s) {
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::HoleWizard};
+         },
          "Hole Wizard"},
         {"revolved cut waiting for a profile",
          [](AppState& s) {
-             s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::RevolvedCut};
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"linear pattern waiting",
-         [](AppState& s) {
-             s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::LinearPattern};
-         },
-         "Linear Pattern"},
         {"feature page open", [](AppState& s) { s.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"}; },
          "feature creation"},
         {"feature edit", [](AppState& s) { s.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9); },
@@ -153,9 +153,9 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     state.selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
     cmd_new_sketch_xy(state);
     ASSERT_TRUE(state.panel_edit.profile_step);
-    EXPECT_EQ(state.panel_edit.profile_step->purpose, static_cast<std::uint8_t>(PlanePickPurpose::NewSketch));
+    EXPECT_EQ(state.panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
-    EXPECT_EQ(state.panel_edit.profile_step->undo_depth, before);
+    EXPECT_EQ(state.panel_edit.profile_step->start_revision, state.part_history.current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
@@ -308,16 +308,17 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
 TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
     const SketchId sketch = add_sketch_named("Sketch1");
     const SketchId other = add_sketch_named("Sketch2");
-    state.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::Extrude, sketch};
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss, .sketch = sketch};
 
     enter_sketch_mode(state, other);
     exit_sketch(state);
-    EXPECT_FALSE(state.panel_edit.feature_page) << "the command waits for another sketch";
+    EXPECT_FALSE(state.feature_draft) << "the command waits for another sketch";
 
     enter_sketch_mode(state, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(state.panel_edit.feature_page);
-    EXPECT_EQ(state.panel_edit.feature_page->feature_name, "Extrude");
+    ASSERT_TRUE(state.feature_draft);
+    EXPECT_EQ(state.feature_draft->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -473,8 +474,8 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
     state.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"};
-    state.pending_commands.profile_command =
-        PendingProfileCommand{ProfileCommandKind::Mirror, std::nullopt, PickFilter::Edges};
+    state.panel_edit.profile_step =
+        PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
     state.rebuild_pending = false;
     ExtrudeBoss boss;
@@ -488,7 +489,7 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.part, id));
     EXPECT_FALSE(state.panel_edit.feature_page);
-    EXPECT_FALSE(state.pending_commands.profile_command);
+    EXPECT_FALSE(state.panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.rebuild_pending);
 

@@ -58,15 +58,13 @@ enum class PlanePickPurpose : std::uint8_t {
     NewSketch = 6,
 };
 
-// The facts the derivation reads, kept by the commands that open and end each kind of edit.
+// The facts the derivation reads, kept by the commands that open and end each kind of edit. The
+// open page command, the draft of a new feature and the edit of an existing one are the
+// application state's own records (`pm_command`, `feature_draft`, `feature_edit`).
 struct PanelEditState {
     struct ProjectGeometryMode {
         SketchId sketch;
         bool repairing = false;  // a projected edge is being reselected
-    };
-    struct FeaturePage {
-        std::string feature_name;
-        bool hole = false;
     };
     // A pending step of a profile feature: a plane pick with its purpose byte, or another step
     // (kind 2 marks the Hole Wizard's position sketch, carrying that sketch).
@@ -82,11 +80,9 @@ struct PanelEditState {
     };
     std::optional<ProjectGeometryMode> project_geometry;
     std::optional<std::string> command_page_title;  // a non-profile command's open page
-    std::optional<FeaturePage> feature_page;
     bool edge_flange_waiting = false;
     std::optional<SheetMetalPickKind> pending_sheet_metal;
     std::optional<ProfileStep> profile_step;
-    std::optional<FeatureId> feature_edit;  // the feature whose page edits it
     // Keep a feature just accepted or dismissed from reopening in the panel.
     std::optional<FeatureId> last_accepted;
     bool properties_dismissed = false;

@@ -41,8 +41,8 @@ std::optional<std::string_view> blocking_edit(const AppState& state) {
     const PanelEditState& panel = state.panel_edit;
     if (panel.profile_step) return plane_pick_command(panel.profile_step->purpose);
     if (const auto& command = state.pending_commands.profile_command) return profile_command_name(command->kind);
-    if (panel.feature_page || panel.command_page_title) return "feature creation";
-    if (panel.feature_edit) return "feature edit";
+    if (state.feature_draft || state.pm_command || panel.command_page_title) return "feature creation";
+    if (state.feature_edit) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";

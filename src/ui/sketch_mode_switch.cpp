@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/requests.h"
@@ -17,9 +18,11 @@ namespace cad::ui {
 
 namespace {
 
-// STAND-IN: start_feature_preview (feature pages)
-void start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId&) {
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{std::string(profile_command_name(kind)), false};
+// STAND-IN: start_feature_preview (feature pages): a Blind 10 mm extrude of the sketch.
+void start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) {
+    FeatureDef def = ExtrudeBoss{.sketch = sketch, .distance = 10};
+    if (kind == ProfileCommandKind::ExtrudeCut) def = ExtrudeCut{.sketch = sketch, .distance = 10};
+    open_property_manager(state, std::move(def), std::string(profile_command_name(kind)));
 }
 
 // STAND-IN: sheet_metal_bend_line (feature pages): a sketch holding exactly one line that is
@@ -76,14 +79,14 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
-    state.panel_edit.feature_page.reset();
+    state.feature_draft.reset();
     PendingCommandState& pending = state.pending_commands;
     if (pending.profile_command) {
         const std::optional<PickFilter> saved = pending.profile_command->saved_pick_filter;
         pending.profile_command.reset();
         if (saved) set_pick_filter(state, *saved);
     }
-    state.panel_edit.feature_edit.reset();
+    state.feature_edit.reset();
     pending.page_pick = {};
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
@@ -138,7 +141,8 @@ PickFilter effective_pick_filter(const AppState& state) {
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (panel.feature_page) {
+    if (auto wanted = pm_command_pick_filter(state)) return *wanted;
+    if (state.feature_draft) {
         const PagePickFacts& page = state.pending_commands.page_pick;
         switch (page.page) {
             case PickPageKind::Revolve:

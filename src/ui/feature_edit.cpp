@@ -228,7 +228,9 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
 
 bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array<double, 6>& start) {
     if (state.feature_drag) return false;
-    HandleDragState drag{.dimension = dimension, .start = start};
+    HandleDragState drag;
+    drag.dimension = dimension;
+    drag.start = start;
     if (state.feature_draft) {
         drag.initial = state.feature_draft->definition;
         drag.working = state.feature_draft->definition;

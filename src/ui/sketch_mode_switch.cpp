@@ -20,8 +20,16 @@ namespace {
 
 // STAND-IN: start_feature_preview (feature pages): a Blind 10 mm extrude of the sketch.
 void start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) {
-    FeatureDef def = ExtrudeBoss{.sketch = sketch, .distance = 10};
-    if (kind == ProfileCommandKind::ExtrudeCut) def = ExtrudeCut{.sketch = sketch, .distance = 10};
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 10;
+    FeatureDef def = boss;
+    if (kind == ProfileCommandKind::ExtrudeCut) {
+        ExtrudeCut cut;
+        cut.sketch = sketch;
+        cut.distance = 10;
+        def = cut;
+    }
     open_property_manager(state, std::move(def), std::string(profile_command_name(kind)));
 }
 

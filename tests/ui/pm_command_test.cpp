@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/scripted_pm_command.h"
+#include "ui/cancel_command.h"
 #include "ui/feature_commit.h"
 #include "ui/sketch_mode_switch.h"
 
@@ -208,6 +209,21 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     EXPECT_TRUE(state.pm_command);
     EXPECT_TRUE(state.part.features.empty());
     EXPECT_TRUE(state.part_history.undo_entries.empty());
+}
+
+TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
+    state.panel_edit.properties_dismissed = true;
+    auto s = open(revolved_cut());
+    s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
+    sync_pm_draft(state);
+    ASSERT_TRUE(state.feature_draft && state.preview_source);
+    state.panel_edit.properties_dismissed = true;
+    cancel_active_command(state);
+    EXPECT_FALSE(state.pm_command);
+    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.preview_source);
+    EXPECT_FALSE(state.panel_edit.properties_dismissed);
+    EXPECT_EQ(state.status_text, "Revolved Cut cancelled");
 }
 
 }  // namespace

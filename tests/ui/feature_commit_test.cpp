@@ -30,6 +30,14 @@ FeatureDef offset_plane(double offset) {
     return ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), offset}};
 }
 
+// A second extrude of the block's profile: its preview is a body.
+FeatureDef boss_on(const Document& part, double distance) {
+    ExtrudeBoss boss;
+    boss.sketch = part.sketches.begin()->first;
+    boss.distance = distance;
+    return boss;
+}
+
 class FeatureCommit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +67,7 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     EXPECT_FALSE(state().feature_draft) << "an incomplete page has no draft";
     const std::uint64_t start = previews();
 
-    s->result = offset_plane(5);
+    s->result = boss_on(state().part, 5);
     sync_pm_draft(state());
     ASSERT_TRUE(state().feature_draft);
     EXPECT_EQ(previews(), start + 1);
@@ -68,17 +76,17 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
         sync_pm_draft(state());  // before and after the page, every frame
         sync_pm_draft(state());
     }
-    s->result = offset_plane(5);  // a new value equal to the old one
+    s->result = boss_on(state().part, 5);  // a new value equal to the old one
     sync_pm_draft(state());
     EXPECT_EQ(previews(), start + 1) << "nothing changed";
     EXPECT_TRUE(state().preview_display) << "the preview stays shown";
 
-    s->result = offset_plane(7);
+    s->result = boss_on(state().part, 7);
     sync_pm_draft(state());
     sync_pm_draft(state());
     EXPECT_EQ(previews(), start + 2);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(feature_defs_equal(state().feature_draft->definition, offset_plane(7)));
+    EXPECT_TRUE(feature_defs_equal(state().feature_draft->definition, boss_on(state().part, 7)));
 
     // The page becomes incomplete: draft and preview go on the same frame.
     s->result = std::unexpected(std::string("Select a plane"));
@@ -283,6 +291,7 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     }
     // The defaults of a part without sheet parameters, relief following the thickness.
     state().part.sheet_params.reset();
+    state().part.sketches.at(sketch).visible = true;
     open_property_manager(state(), BaseFlange{.sketch = sketch}, "BaseFlange1");
     const SheetParams& p = *state().feature_draft->sheet_params;
     EXPECT_EQ(p.thickness_mm, 1.0);

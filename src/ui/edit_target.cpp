@@ -6,6 +6,7 @@
 #include "ui/app_state.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/pm_command.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/sketch_project_geometry.h"
 
@@ -127,8 +128,14 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (!feature_exists(state, target.id)) return std::nullopt;
             break;
         case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
-        case K::FeaturePage:
-        case K::CommandPage: break;
+        case K::CommandPage:
+            // The open command's own reason comes first: the text under a disabled OK is what
+            // the OK itself would report.
+            if (state.pm_command) {
+                if (auto reason = pm_feature_draft(state)) return reason;
+            }
+            break;
+        case K::FeaturePage: break;
     }
     if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(state, target);
     return std::nullopt;
@@ -204,8 +211,18 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             if (accept) accept(state, target);
             return;
         case K::FeaturePage:
+            if (accept) {
+                accept(state, target);
+            } else if (state.feature_draft) {
+                commit_active_pm(state);
+            }
+            return;
         case K::CommandPage:
-            if (accept) accept(state, target);
+            if (accept) {
+                accept(state, target);
+            } else if (state.pm_command) {
+                accept_property_manager(state);
+            }
             return;
     }
 }

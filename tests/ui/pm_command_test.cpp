@@ -211,6 +211,31 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     EXPECT_TRUE(state.part_history.undo_entries.empty());
 }
 
+TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
+    auto s = open();
+    const auto target = current_edit_target(state);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->kind, EditTargetKind::CommandPage);
+    EXPECT_EQ(edit_target_title(state, *target), "Linear Pattern");
+    EXPECT_EQ(edit_target_accept_check(state, *target), "Select a feature to pattern");
+
+    handle_panel_action(state, *target);
+    EXPECT_EQ(state.status_text, "Cannot create: Select a feature to pattern");
+    EXPECT_TRUE(state.pm_command);
+
+    s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
+    EXPECT_FALSE(edit_target_accept_check(state, *target));
+    handle_panel_action(state, *target);
+    EXPECT_EQ(state.status_text, "LinearPattern1 created");
+    EXPECT_FALSE(state.pm_command);
+    ASSERT_EQ(state.part.features.size(), 1u);
+
+    open();
+    cancel_edit_target(state, *current_edit_target(state));
+    EXPECT_FALSE(state.pm_command);
+    EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
+}
+
 TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
     state.panel_edit.properties_dismissed = true;
     auto s = open(revolved_cut());

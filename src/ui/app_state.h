@@ -195,6 +195,9 @@ struct AppState : DocumentSession {
     std::optional<ActivePmCommand> pm_command;
     std::optional<FeatureDraft> feature_draft;
     std::optional<FeatureEdit> feature_edit;
+    // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
+    std::optional<HandleDragState> feature_drag;
+    std::optional<DimensionEditState> dimension_edit;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

@@ -48,15 +48,13 @@ struct EditTarget {
     friend bool operator==(const EditTarget&, const EditTarget&) = default;
 };
 
-// The facts the derivation reads, kept by the commands that open and end each kind of edit.
+// The facts the derivation reads, kept by the commands that open and end each kind of edit. The
+// open page command, the draft of a new feature and the edit of an existing one are the
+// application state's own records (`pm_command`, `feature_draft`, `feature_edit`).
 struct PanelEditState {
     struct ProjectGeometryMode {
         SketchId sketch;
         bool repairing = false;  // a projected edge is being reselected
-    };
-    struct FeaturePage {
-        std::string feature_name;
-        bool hole = false;
     };
     // A profile command on its way to its page: waiting for the pick of a plane, face or sketch,
     // then drawing the profile (or the Hole Wizard's positions) in a sketch.
@@ -78,11 +76,9 @@ struct PanelEditState {
     };
     std::optional<ProjectGeometryMode> project_geometry;
     std::optional<std::string> command_page_title;  // a non-profile command's open page
-    std::optional<FeaturePage> feature_page;
     bool edge_flange_waiting = false;
     std::optional<SheetMetalPickKind> pending_sheet_metal;
     std::optional<ProfileStep> profile_step;
-    std::optional<FeatureId> feature_edit;  // the feature whose page edits it
     // Keep a feature just accepted or dismissed from reopening in the panel.
     std::optional<FeatureId> last_accepted;
     bool properties_dismissed = false;

@@ -612,6 +612,15 @@ bool hole_positions_mode(const AppState& state) {
 
 bool profile_command_waiting(const AppState& state) { return state.panel_edit.profile_step.has_value(); }
 
+bool is_sketch_plane_pick(const PanelEditState& panel) {
+    return panel.profile_step && panel.profile_step->waiting_for_pick() &&
+           panel.profile_step->kind == ProfileCommandKind::Sketch;
+}
+
+bool profile_feature_pending(const AppState& state) {
+    return state.panel_edit.profile_step && !is_sketch_plane_pick(state.panel_edit);
+}
+
 std::string pm_title(const AppState& state) {
     if (state.pm_command && state.pm_command->command) return state.pm_command->command->display_name();
     return "Feature";

@@ -73,6 +73,11 @@ std::optional<FeatureId> live_preview_feature(const AppState& state);
 bool hole_positions_mode(const AppState& state);
 // A profile command waits for a pick or for its profile.
 bool profile_command_waiting(const AppState& state);
+// A plain new sketch waits for its plane: the one wait that is no feature command.
+bool is_sketch_plane_pick(const PanelEditState& panel);
+// A profile feature command waits for the plane of its profile sketch, for that sketch to be
+// finished, or for its hole positions.
+bool profile_feature_pending(const AppState& state);
 
 // The title of the open page command, "Feature" when none is open.
 std::string pm_title(const AppState& state);

@@ -12,6 +12,7 @@
 #include "document/sketch_node_edits.h"
 #include "features/plane_eval.h"
 #include "ui/app_state.h"
+#include "ui/profile_commands.h"
 #include "ui/edit_target.h"
 #include "ui/normal_to.h"
 #include "ui/sketch_mode_state.h"
@@ -21,19 +22,14 @@ namespace cad::ui {
 
 namespace {
 
-bool is_sketch_plane_pick(const PanelEditState& panel) {
-    return panel.profile_step && panel.profile_step->waiting_for_pick() &&
-           panel.profile_step->kind == ProfileCommandKind::Sketch;
-}
-
 // The edit that keeps a new sketch from starting, by the name the refusal gives it.
 std::optional<std::string_view> blocking_edit(const AppState& state) {
     if (state.editor_mode == EditorMode::Sketch) return "current sketch";
     if (state.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = state.panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    if (panel.feature_page || panel.command_page_title) return "feature creation";
-    if (panel.feature_edit) return "feature edit";
+    if (state.feature_draft || state.pm_command || panel.command_page_title) return "feature creation";
+    if (state.feature_edit) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";

@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/profile_commands.h"
@@ -72,9 +73,9 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
-    state.panel_edit.feature_page.reset();
+    state.feature_draft.reset();
     end_profile_step(state);
-    state.panel_edit.feature_edit.reset();
+    state.feature_edit.reset();
     state.pending_commands.page_pick = {};
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
@@ -129,7 +130,8 @@ PickFilter effective_pick_filter(const AppState& state) {
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (panel.feature_page) {
+    if (auto wanted = pm_command_pick_filter(state)) return *wanted;
+    if (state.feature_draft) {
         const PagePickFacts& page = state.pending_commands.page_pick;
         switch (page.page) {
             case PickPageKind::Revolve:

@@ -158,7 +158,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
     EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
-    e.feature_page = PanelEditState::FeaturePage{"Boss-Extrude"};
+    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
     EXPECT_EQ(edit_target_title(state, *current_edit_target(state)), "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
@@ -181,17 +181,17 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     tree_row_click(state, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
 
-    state.panel_edit.feature_edit = b;
+    state.feature_edit = FeatureEdit{.feature = b};
     delete_feature(state.part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
-    EXPECT_FALSE(state.panel_edit.feature_edit);
+    EXPECT_FALSE(state.feature_edit);
     EXPECT_TRUE(state.selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
     state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{"Boss-Extrude"};
+    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
         EditorMode mode;

@@ -95,9 +95,9 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"feature page open", [](AppState& s) { s.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"}; },
+        {"feature page open", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "feature creation"},
-        {"feature edit", [](AppState& s) { s.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9); },
+        {"feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
          "feature edit"},
         {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"miter flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
@@ -360,11 +360,11 @@ TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
-    state.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9);
+    state.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
     EXPECT_FALSE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.panel_edit.feature_edit.reset();
+    state.feature_edit.reset();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(state, sketch));
@@ -473,7 +473,7 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"};
+    state.feature_draft = FeatureDraft{.name = "Extrude"};
     state.panel_edit.profile_step =
         PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
@@ -488,7 +488,7 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.part, id));
-    EXPECT_FALSE(state.panel_edit.feature_page);
+    EXPECT_FALSE(state.feature_draft);
     EXPECT_FALSE(state.panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.rebuild_pending);
@@ -513,7 +513,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     };
     const auto page = [](PickPageKind kind, bool special, AxisMethod method, std::optional<PickFilter> box) {
         return [=](AppState& s) {
-            s.panel_edit.feature_page = PanelEditState::FeaturePage{"Feature"};
+            s.feature_draft = FeatureDraft{.name = "Feature1"};
             s.pending_commands.page_pick = PagePickFacts{kind, special, method, box};
         };
     };

@@ -9,7 +9,7 @@
 #include "document/part_edits.h"
 #include "ui/app_state.h"
 #include "ui/profile_commands.h"
-#include "ui/feature_checks_standin.h"
+#include "ui/feature_checks.h"
 #include "ui/part_commands.h"
 #include "ui/pm_command.h"
 #include "ui/requests.h"
@@ -19,8 +19,6 @@ namespace cad::ui {
 
 namespace {
 
-using pending_checks::check_feature_draft;
-using pending_checks::check_sheet_conversion_draft;
 
 // The sheet parameters a sheet-metal page starts from when the part has none.
 constexpr SheetParams kDefaultSheetParams{.thickness_mm = 1.0,
@@ -106,7 +104,7 @@ bool commit_active_pm(AppState& state) {
     if (!state.feature_draft) return false;
     const FeatureDraft& draft = *state.feature_draft;
     std::optional<std::string> refusal = check_feature_draft(state.part, draft.definition, draft.sheet_params);
-    if (!refusal) refusal = check_sheet_conversion_draft(state.part, draft.definition);
+    if (!refusal) refusal = check_sheet_conversion_draft(state);
     if (!refusal) {
         if (auto failure = new_feature_preview_failure(state, draft.definition))
             refusal = "the feature fails to build: " + *failure;

@@ -11,7 +11,7 @@
 #include "document/part_edits.h"
 #include "ui/app_state.h"
 #include "ui/profile_commands.h"
-#include "ui/feature_checks_standin.h"
+#include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/pm_command.h"
 #include "ui/requests.h"
@@ -177,7 +177,7 @@ bool cancel_feature_edit(AppState& state, const FeatureId& feature) {
 bool commit_feature_edit(AppState& state, const FeatureId& feature) {
     if (!state.feature_edit || state.feature_edit->feature != feature) return false;
     const FeatureEdit& edit = *state.feature_edit;
-    if (pending_checks::check_feature_edit_state(state.part, edit)) return false;
+    if (check_feature_edit_state(state.part, edit, edit.sheet_working)) return false;
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) {
         cancel_feature_edit(state, feature);
@@ -193,7 +193,7 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature) {
     const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
                          (edit.sheet_working && edit.sheet_working != state.part.sheet_params);
     if (changed) {
-        if (auto refusal = pending_checks::check_sheet_conversion_draft(state.part, edit.definition)) {
+        if (auto refusal = check_sheet_conversion_draft(state)) {
             state.status_text = "Cannot accept: " + *refusal;
             return false;
         }

@@ -7,7 +7,7 @@
 #include "document/history.h"
 #include "ui/app_state.h"
 #include "ui/profile_commands.h"
-#include "ui/feature_checks_standin.h"
+#include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 
 namespace cad::ui {
@@ -89,8 +89,8 @@ std::optional<std::string> pm_feature_draft(const AppState& state) {
     const PmPickContext context = pm_pick_context(const_cast<AppState&>(state));
     std::expected<FeatureDef, std::string> built = finish_pm_command(*state.pm_command->command, context);
     if (!built) return built.error();
-    if (auto reason = pending_checks::check_feature_draft(state.part, *built, std::nullopt)) return reason;
-    if (auto reason = pending_checks::check_sheet_conversion_draft(state.part, *built)) return reason;
+    if (auto reason = check_feature_draft(state.part, *built, std::nullopt)) return reason;
+    if (auto reason = check_sheet_conversion_draft(state)) return reason;
     if (auto failure = new_feature_preview_failure(state, *built)) return "The feature fails to build: " + *failure;
     return std::nullopt;
 }

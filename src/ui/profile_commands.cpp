@@ -13,6 +13,8 @@
 #include "features/plane_eval.h"
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
 #include "ui/edit_target.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -62,33 +64,6 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
                 .created = origin.has_value()};
 }
 
-// STAND-IN: undo_jump_to_revision (commit): undoes step by step back to the state with that
-// revision, so the entries undone land on the redo list like any undo; nothing when no undo
-// entry holds it (dropped from the history, or already the present state).
-bool undo_jump_to_revision(PartUndoStack& stack, Document& document, std::uint64_t revision) {
-    const auto held = std::ranges::find(stack.undo_entries, revision, &PartUndoEntry::revision);
-    if (held == stack.undo_entries.end()) return false;
-    while (stack.current_revision != revision && undo(stack, document)) {}
-    return true;
-}
-
-// STAND-IN: open_property_manager (commit)
-void open_property_manager(AppState& state, FeatureDef definition, std::string name) {
-    cancel_feature_preview(state);
-    FeatureDraft draft;
-    draft.name = std::move(name);
-    draft.definition = definition;
-    state.feature_draft = std::move(draft);
-    state.tree.scroll_to_key.reset();
-    preview_new_feature(state, std::move(definition));
-}
-
-// STAND-IN: close_property_manager (commit)
-void close_property_manager(AppState& state) {
-    state.feature_draft.reset();
-    cancel_feature_preview(state);
-}
-
 // STAND-IN: preview_titles_for_revolve (the Revolve page): the page comes with the Revolve
 // command; until then the command says so and opens nothing.
 bool preview_titles_for_revolve(AppState& state, const SketchId&, bool cut, const Origin&) {
@@ -109,21 +84,6 @@ Hole hole_default_definition(const AppState&, const SketchId& sketch) {
     Hole hole;
     hole.sketch = sketch;
     return hole;
-}
-
-// STAND-IN: commit_feature_edit (commit): the open edit's working copy as one "edit feature"
-// step, nothing recorded when it changes nothing.
-bool commit_open_feature_edit(AppState& state) {
-    const FeatureEdit edit = *state.feature_edit;
-    const FeatureNode* node = find_feature(state.part, edit.feature);
-    if (!node) return false;
-    if (node->name != edit.name || !feature_defs_equal(node->def, edit.definition)) {
-        undo_edit_feature(state.part_history, state.part, edit.feature, edit.name, edit.definition, std::nullopt,
-                          edit.sheet_working);
-        request_rebuild(state);
-    }
-    state.feature_edit.reset();
-    return true;
 }
 
 std::optional<Plane> sketch_plane_of(const AppState& state, const SketchNode& node) {
@@ -161,17 +121,6 @@ void leave_sketch_unrecorded(AppState& state) {
     state.editor_mode = EditorMode::Part;
     state.active_sketch.reset();
     if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
-}
-
-// The part goes back to the revision a command started from; what the document showed of the
-// later states (selection, hover, the tree's row, the rebuild in flight) goes with it.
-void return_to_revision(AppState& state, std::uint64_t revision) {
-    if (!undo_jump_to_revision(state.part_history, state.part, revision)) return;
-    state.selection.clear();
-    state.hovered.reset();
-    state.tree.current_key.reset();
-    state.tree.scroll_to_key.reset();
-    request_rebuild(state);
 }
 
 // Part mode with the sketch alone selected, as a page on it expects.
@@ -380,7 +329,7 @@ void cancel_profile_feature(AppState& state) {
         state.panel_edit.profile_step.reset();
         if (step->created) {
             if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            return_to_revision(state, step->start_revision);
+            return_part_to_revision(state, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
             leave_sketch_unrecorded(state);
             state.selection.assign(1, SelectionItem::sketch(step->sketch));
@@ -542,7 +491,7 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
         return false;
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel.
-    if (state.feature_edit && state.feature_edit->feature == feature && !commit_open_feature_edit(state)) return false;
+    if (state.feature_edit && state.feature_edit->feature == feature && !commit_feature_edit(state, feature)) return false;
 
     cancel_feature_preview(state);
     state.feature_edit.reset();

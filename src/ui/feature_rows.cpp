@@ -14,6 +14,7 @@
 #include "document/part_edits.h"
 #include "geometry/reference_resolve.h"
 #include "ui/accessibility.h"
+#include "ui/length_entry.h"
 #include "ui/app_state.h"
 #include "ui/choice_lists.h"
 #include "ui/context.h"
@@ -66,7 +67,11 @@ std::optional<double> read_number(std::string_view text, std::string_view suffix
     std::string t(text);
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
     if (!suffix.empty() && t.ends_with(suffix)) t.resize(t.size() - suffix.size());
-    return parse_unit_number(t, UnitSystem::Millimeters);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+    const auto first = t.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    // A plain number: the millimetre reader with its factor of one.
+    return parse_length_in_units(std::string_view(t).substr(first), UnitSystem::Millimeters);
 }
 
 // A numeric drag field with its own label in front; the test mode sets it by text. Edits are

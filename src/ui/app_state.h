@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
+#include "ui/pm_boxes.h"
 #include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
@@ -56,6 +58,9 @@ struct AppHooks {
     // A command waits for input (a pick, a profile, an open page): the rebuild then leaves the
     // status line to the command's prompt and the applied rebuild reports quietly.
     std::function<bool(const AppState&)> command_waiting_for_input;
+    // Hands the picks of the view to the open page command (after the selection took them);
+    // true when the command used them. Empty: the command gets no picks.
+    std::function<bool(AppState&, std::span<const SelectionItem>)> pm_command_picks;
     // What the 3D view's overlays draw and offer for pages, sketch mode and assemblies.
     ViewOverlayHooks overlays;
 };
@@ -195,6 +200,11 @@ struct AppState : DocumentSession {
     std::optional<ActivePmCommand> pm_command;
     std::optional<FeatureDraft> feature_draft;
     std::optional<FeatureEdit> feature_edit;
+    // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
+    // against the definition at every use; and whether an edge picked into the fillet and
+    // chamfer boxes brings its tangent chain along.
+    SelectionBox active_box = SelectionBox::None;
+    bool tangent_propagation = false;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

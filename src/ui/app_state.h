@@ -39,7 +39,7 @@
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
-#include "ui/pm_boxes.h"
+#include "ui/pm_box_ids.h"
 #include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"

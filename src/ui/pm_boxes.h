@@ -21,28 +21,12 @@
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
 #include "ui/pick_candidates.h"
+#include "ui/pm_box_ids.h"
 
 namespace cad::ui {
 
 struct AppState;
 class UiContext;
-
-// The boxes by their fixed numbers; 8 is never produced.
-enum class SelectionBox : std::uint8_t {
-    EndFace = 0,
-    EndFace2 = 1,
-    ItemsToFillet = 2,
-    ItemsToChamfer = 3,
-    FacesToRemove = 4,
-    NeutralPlane = 5,
-    FacesToDraft = 6,
-    FacesToSplit = 7,
-    AlongEdges = 9,
-    FixedFace = 10,
-    BendEdges = 11,
-    EdgesToRip = 12,
-    None = 255,
-};
 
 // What a box accepts, which also decides its prompt and its refusals.
 enum class BoxClass : std::uint8_t { EdgesOrFaces = 0, Faces = 1, Plane = 2, PlanarFace = 3, Vertex = 4, StraightEdges = 5 };

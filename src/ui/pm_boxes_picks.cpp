@@ -262,7 +262,7 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     if (const PlaneRef* plane = item.plane()) {
         auto* draft = std::get_if<Draft>(&def);
         if (!draft) return false;
-        if (draft->neutral_plane && same_plane_entry(state, *draft->neutral_plane, *plane)) {
+        if (const auto shown = neutral_plane_entry(*draft); shown && same_plane_entry(state, *shown, *plane)) {
             draft->neutral_plane = PlaneRef(plane_ref::Face{GeometryRef{}});
             return true;
         }

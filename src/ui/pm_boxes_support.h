@@ -19,6 +19,9 @@ GeometryRef* fixed_face_of(FeatureDef& def);
 const GeometryRef* fixed_face_of(const FeatureDef& def);
 // A neutral plane cleared by the user: a face reference that names nothing.
 bool neutral_plane_is_empty(const PlaneRef& plane);
+// The plane a Draft's Neutral Plane box shows: the stored one, the one its normal implies when
+// none was ever set, or none when the user cleared it.
+std::optional<PlaneRef> neutral_plane_entry(const Draft& draft);
 
 // The last rebuild's outcome and topology of a feature.
 const FeatureOutcome* cached_outcome(const AppState& state, const FeatureId& feature);

@@ -207,7 +207,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_EQ(as<Draft>().neutral_plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
     const Vec3 n = as<Draft>().neutral_plane_normal;
     EXPECT_NEAR(std::abs(n[1]), 1.0, 1e-12);
-    EXPECT_EQ(as<Draft>().pull_direction, -n) << "the pull keeps its side of the plane";
+    EXPECT_EQ(as<Draft>().pull_direction, cad::operator-(n)) << "the pull keeps its side of the plane";
 
     activate_selection_box(state, def(), SelectionBox::NeutralPlane);
     ASSERT_EQ(state.selection.size(), 1u);

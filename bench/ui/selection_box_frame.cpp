@@ -18,7 +18,8 @@ AppState fillet_page(int entries) {
     AppState state = bench_app_state();
     const FeatureId block = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
     auto topology = std::make_shared<TopologyDescription>();
-    Fillet fillet{.radius = 1};
+    Fillet fillet;
+    fillet.radius = 1;
     for (int e = 0; e < 2 * entries; ++e) {
         EdgeInfo edge;
         edge.midpoint = {static_cast<double>(e), static_cast<double>(e % 7), 0};
@@ -33,7 +34,9 @@ AppState fillet_page(int entries) {
     FeatureOutcome& outcome = state.rebuild_result.feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
-    state.feature_draft = FeatureDraft{"Fillet1", fillet};
+    state.feature_draft.emplace();
+    state.feature_draft->name = "Fillet1";
+    state.feature_draft->definition = fillet;
     return state;
 }
 

@@ -25,6 +25,21 @@ namespace {
 
 using cad::test::PartHarness;
 
+// A value of T set up by `set`, for the records whose members have no designated defaults.
+template <class T, class F>
+T made(F set) {
+    T value{};
+    set(value);
+    return value;
+}
+Fillet fillet(double radius, std::vector<GeometryRef> edges = {}, std::optional<std::vector<double>> radii = {}) {
+    return made<Fillet>([&](Fillet& f) {
+        f.edges = std::move(edges);
+        f.radius = radius;
+        f.per_edge_radii = std::move(radii);
+    });
+}
+
 class Boxes : public cad::test::TempDirTest {
 protected:
     AppState state = test::test_app_state(dir);
@@ -40,7 +55,11 @@ protected:
         ASSERT_TRUE(mesh.has_value());
         state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
-    void draft(FeatureDef def) { state.feature_draft = FeatureDraft{"New", std::move(def)}; }
+    void draft(FeatureDef def) {
+        state.feature_draft.emplace();
+        state.feature_draft->name = "New";
+        state.feature_draft->definition = std::move(def);
+    }
     FeatureDef& def() { return state.feature_draft ? state.feature_draft->definition : state.feature_edit->definition; }
     template <class T>
     T& as() {
@@ -157,8 +176,10 @@ TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
 }
 
 TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
-    const FeatureId disc = h.add("Disc", ExtrudeBoss{.sketch = h.circle_sketch(cad::test::xy_plane(), {0, 0}, 5),
-                                                      .distance = 5});
+    const FeatureId disc = h.add("Disc", made<ExtrudeBoss>([&](ExtrudeBoss& e) {
+                                     e.sketch = h.circle_sketch(cad::test::xy_plane(), {0, 0}, 5);
+                                     e.distance = 5;
+                                 }));
     h.build(disc);
     publish();
     const std::uint32_t curved_face = cad::test::first_index(
@@ -230,7 +251,7 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     publish();
     auto& results = state.rebuild_result.feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part
-    draft(Fillet{.radius = 1});
+    draft(fillet(1));
     ASSERT_TRUE(pick(SelectionItem::edge(a.bytes(), 0)));
     ASSERT_TRUE(pick(SelectionItem::edge(b.bytes(), 0)));
     EXPECT_EQ(state.status_text, "Items to Fillet: that element is on a different body");
@@ -254,7 +275,7 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
         if (std::abs(a[2] - b[2]) > 1) verticals.push_back(cad::test::edge_ref(block, topo(block), e));
     }
     ASSERT_EQ(verticals.size(), 4u);
-    const FeatureId rounds = h.add("Rounds", Fillet{.edges = verticals, .radius = 2});
+    const FeatureId rounds = h.add("Rounds", fillet(2, verticals));
     h.build(rounds);
     publish();
     tessellate(rounds);
@@ -266,7 +287,7 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
         });
     };
 
-    draft(Fillet{.radius = 1});
+    draft(fillet(1));
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_edge(0))));
     EXPECT_EQ(as<Fillet>().edges.size(), 1u) << "propagation is off";
     state.tangent_propagation = true;
@@ -278,7 +299,7 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
 TEST_F(Boxes, PerEdgeRadiiKeepOneValuePerEntry) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     publish();
-    draft(Fillet{.radius = 2, .per_edge_radii = std::vector<double>{}});
+    draft(fillet(2, {}, std::vector<double>{}));
     for (std::uint32_t e : {0u, 1u, 2u}) ASSERT_TRUE(pick(SelectionItem::edge(block.bytes(), e)));
     EXPECT_EQ(as<Fillet>().per_edge_radii, (std::vector<double>{2, 2, 2}));
     (*as<Fillet>().per_edge_radii)[1] = 7;
@@ -297,7 +318,10 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     const FeatureId rip = h.add("Rip1", Rip{});
     publish();
-    state.feature_edit = FeatureEdit{rip, "Rip1", std::nullopt, Rip{}};
+    state.feature_edit.emplace();
+    state.feature_edit->feature = rip;
+    state.feature_edit->name = "Rip1";
+    state.feature_edit->definition = Rip{};
     ASSERT_TRUE(pick(SelectionItem::edge(rip.bytes(), 0)));
     EXPECT_EQ(state.status_text,
               "Edges to Rip: the model shows Rip1's result; roll back above Rip1 to pick on the body it receives");
@@ -313,7 +337,7 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     publish();
     GeometryRef gone = cad::test::face_ref(block, topo(block), 0);
     gone.owning_feature = FeatureId::new_id();
-    draft(Shell{.faces = {cad::test::face_ref(block, topo(block), 1), gone}});
+    draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
     const BoxTarget target = *selection_box_target(state);
     EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
               (std::vector<BoxRow>{{"Face 1", false}, {"Face 2", true}}));
@@ -321,7 +345,9 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     ASSERT_EQ(as<Shell>().faces.size(), 2u);
     EXPECT_EQ(as<Shell>().faces[1].hint.index_at_creation, 4u) << "the stale entry's place";
 
-    draft(Chamfer{.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)}});
+    draft(made<Chamfer>([&](Chamfer& c) {
+        c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
+    }));
     EXPECT_EQ(selection_box_rows(state, *selection_box_target(state), SelectionBox::ItemsToChamfer),
               (std::vector<BoxRow>{{"Face 1 (all edges)", false}, {"Edge 1", false}}));
 }
@@ -333,7 +359,7 @@ TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {
     EXPECT_FALSE(apply_pm_pick(state, std::span(&face, 1), false, false)) << "no page: the selection takes it";
     EXPECT_EQ(state.status_text, "Face selected");
 
-    draft(Shell{.thickness = 1});
+    draft(made<Shell>([](Shell& sh) { sh.thickness = 1; }));
     EXPECT_TRUE(apply_pm_pick(state, std::span(&face, 1), false, false));
     EXPECT_EQ(state.status_text, "Faces to Remove: 1 listed");
     EXPECT_EQ(as<Shell>().faces.size(), 1u);
@@ -368,7 +394,7 @@ TEST(BoxTexts, MissingSelectionPromptsByKind) {
         {cleared, "Select a neutral plane: a plane or a planar face"},
         {Draft{}, "Select at least one face to draft"},
         {SplitLine{}, "Select a sketch to project"},
-        {SplitLine{.mode = split_line_mode::Silhouette{}}, "Select at least one face to split"},
+        {made<SplitLine>([](SplitLine& l) { l.mode = split_line_mode::Silhouette{}; }), "Select at least one face to split"},
         {Shell{}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -110,7 +110,10 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     GeometryRef a, b;
     a.owning_feature = b.owning_feature = FeatureId::new_id();
     b.hint.point = {1, 0, 0};
-    state.feature_draft = FeatureDraft{"Draft1", Draft{.faces = {a, b}}};
+    Draft d;
+    d.faces = {a, b};
+    state.feature_draft.emplace();
+    state.feature_draft->definition = d;
     state.active_box = SelectionBox::NeutralPlane;
     TestUi ui(true);
     bool changed = false;

@@ -71,7 +71,6 @@ bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
         n->has_label = false;
         n->labelled_by.push_back(named.id);
-        n->label = owned;
     }
     return r.changed;
 }
@@ -151,7 +150,8 @@ FrameColors selection_box_colors(bool dark, bool active) {
 SelectionBoxRequests pm_selection_box_widget(UiContext& ctx, std::string_view title, std::string_view prompt,
                                              bool active, std::span<const SelectionBoxItem> items) {
     SelectionBoxRequests requests;
-    SelectionBoxData data{std::string(title)};
+    SelectionBoxData data;
+    data.title = std::string(title);
     const FrameColors colors = selection_box_colors(is_dark_style(ctx), active);
     const std::string identity = fmt::format("pm_selection_box{}", title);
     const WidgetId id = ImGui::GetID(identity.c_str());

@@ -51,7 +51,7 @@ protected:
         state.rebuild_result.feature_results = h.outcomes;
     }
     void tessellate(const FeatureId& id) {
-        auto mesh = h.kernel->tessellate(*h.outcomes.at(id).body, 0.05);
+        auto mesh = h.kernel->tessellate(*h.outcomes.at(id).body, 0.001);
         ASSERT_TRUE(mesh.has_value());
         state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
@@ -247,7 +247,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
 
 TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     const FeatureId a = h.block({0, 0}, {10, 10}, 5, "A");
-    const FeatureId b = h.block({20, 0}, {30, 10}, 5, "B");
+    const FeatureId b = h.block({5, 0}, {15, 10}, 5, "B");
     publish();
     auto& results = state.rebuild_result.feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part

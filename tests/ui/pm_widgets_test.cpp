@@ -143,7 +143,7 @@ TEST(PmSelectionFrame, TitleHoverAndRowButtons) {
     TestUi ui(true);
     bool active = false;
     bool reorder = true;
-    std::vector<ListEntry> entries{{"Sketch1"}, {"Sketch2", "not closed"}, {"Sketch3"}};
+    std::vector<ListEntry> entries{{"Sketch1", std::nullopt}, {"Sketch2", "not closed"}, {"Sketch3", std::nullopt}};
     SelectionFrameResult got;
     const auto body = [&](UiContext& ctx) {
         in_panel(ctx, [&] { got = pm_selection_frame(ctx, "Profiles", "Select sketches", active, entries, reorder); });
@@ -207,7 +207,13 @@ TEST(PmNumberFields, LengthsInDisplayUnits) {
     } typed[] = {{"2.5", 25}, {"-3", 0}, {"abc", 0}, {"200000", 1'000'000}};
     for (const auto& t : typed) {
         ui.frame(body);
-        ASSERT_TRUE(ui.request_set_value("Depth", t.typed));
+        const AccessNode* named = node(ui, "Depth");
+        ASSERT_TRUE(named);
+        const auto field = std::ranges::find_if(ui.access().nodes(), [&](const AccessNode& n) {
+            return n.role == AccessRole::TextInput && n.labelled_by == std::vector<WidgetId>{named->id};
+        });
+        ASSERT_NE(field, ui.access().nodes().end()) << "the label names the field";
+        ui.access().push_request({field->id, AccessAction::SetValue, t.typed});
         ui.frame(body);
         EXPECT_EQ(length, t.mm) << t.typed;
     }
@@ -228,6 +234,7 @@ TEST(PmNumberFields, CountsStopAtTheirLimits) {
     ui.frame(body);
     const Pos2 at = field.rect.center();
     for (const float far : {-3000.0f, 6000.0f}) {
+        ui.advance(1.0);  // two presses in a row on the field would read as a double click
         ui.move(at).press(at);
         ui.frame(body);
         for (int i = 1; i <= 8; ++i) {

@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kMaxLengthMm = 1'000'000.0;
 
-ImVec4 to_vec4(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui_color(c)); }
-
 // A labelled drag field; the label names the field for assistive tools.
 template <class T>
 bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataType type, float speed, const T* min,

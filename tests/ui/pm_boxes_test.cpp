@@ -251,17 +251,20 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     publish();
     auto& results = state.rebuild_result.feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part
+    // An edge only B's half of the merged block has, so that it is never A's listed edge.
+    const SelectionItem b_edge = SelectionItem::edge(
+        b.bytes(), cad::test::first_index(topo(b).edges, [](const EdgeInfo& e) { return e.midpoint[0] > 12; }));
     draft(fillet(1));
     ASSERT_TRUE(pick(SelectionItem::edge(a.bytes(), 0)));
-    ASSERT_TRUE(pick(SelectionItem::edge(b.bytes(), 0)));
+    ASSERT_TRUE(pick(b_edge));
     EXPECT_EQ(state.status_text, "Items to Fillet: that element is on a different body");
     results[b].body_id.reset();
-    ASSERT_TRUE(pick(SelectionItem::edge(b.bytes(), 0)));
+    ASSERT_TRUE(pick(b_edge));
     EXPECT_EQ(state.status_text, "Items to Fillet: that element is on a different body") << "no body recorded";
     EXPECT_EQ(as<Fillet>().edges.size(), 1u);
 
     results[a].body_id.reset();
-    ASSERT_TRUE(pick(SelectionItem::edge(b.bytes(), 1)));
+    ASSERT_TRUE(pick(b_edge));
     EXPECT_EQ(state.status_text, "Items to Fillet: 2 listed") << "no listed entry records a body";
 }
 

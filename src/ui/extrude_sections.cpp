@@ -286,11 +286,8 @@ ExtrudeSectionResult section_in(UiContext& ctx, AppState& state, ExtrudeFields f
     }
     changed = contour_list(ctx, state, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
-    if (result.pick_box) {
-        const ExtrudeEnd& end = *result.pick_box == 0 ? f.end : f.end_2;
-        state.pending_commands.page_pick.active_box_kind =
-            holds<extrude_end::UpToVertex>(end) ? PickFilter::Vertices : PickFilter::Faces;
-    }
+    // An up-to condition just chosen makes its end reference the box that takes the next picks.
+    if (result.pick_box) state.active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     return result;
 }
 

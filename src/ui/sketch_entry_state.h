@@ -52,21 +52,7 @@ inline std::string_view profile_command_name(ProfileCommandKind kind) {
     return i < kProfileCommandNames.size() ? kProfileCommandNames[i] : kProfileCommandNames.back();
 }
 
-// The few facts of an open feature page that decide what the view may pick.
-enum class PickPageKind : std::uint8_t { Other = 0, Revolve = 1, Mirror = 2, Axis = 3 };
-enum class AxisMethod : std::uint8_t { OneLine = 0, TwoPlanes = 1, TwoPoints = 2, CylindricalFace = 3 };
-struct PagePickFacts {
-    PickPageKind page = PickPageKind::Other;
-    // Revolve's "Axis of Revolution" box, Mirror's "Mirror Face/Plane" box is the active one.
-    bool special_box_active = false;
-    AxisMethod axis_method = AxisMethod::OneLine;
-    // What the page's active selection box asks for; none: it asks for no kind.
-    std::optional<PickFilter> active_box_kind;
-};
-
 struct PendingCommandState {
-    // Read only while a feature page is open.
-    PagePickFacts page_pick;
     // The New Sketch on Offset Plane window: shown, and its base (0 XY, 1 YZ, 2 XZ, 3 the selected
     // planar face); its distance is the tool memory's.
     bool offset_plane_window_open = false;

@@ -9,6 +9,7 @@
 #include "ui/app_state.h"
 #include "ui/feature_commit.h"
 #include "ui/normal_to.h"
+#include "ui/pm_boxes.h"
 #include "ui/part_commands.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
@@ -76,7 +77,6 @@ void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     state.feature_draft.reset();
     end_profile_step(state);
     state.feature_edit.reset();
-    state.pending_commands.page_pick = {};
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);
@@ -131,27 +131,7 @@ PickFilter effective_pick_filter(const AppState& state) {
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
     if (auto wanted = pm_command_pick_filter(state)) return *wanted;
-    if (state.feature_draft) {
-        const PagePickFacts& page = state.pending_commands.page_pick;
-        switch (page.page) {
-            case PickPageKind::Revolve:
-                if (page.special_box_active) return PickFilter::Edges;
-                break;
-            case PickPageKind::Mirror:
-                if (page.special_box_active) return PickFilter::Faces;
-                break;
-            case PickPageKind::Axis:
-                switch (page.axis_method) {
-                    case AxisMethod::OneLine: return PickFilter::Edges;
-                    case AxisMethod::TwoPlanes:
-                    case AxisMethod::CylindricalFace: return PickFilter::Faces;
-                    case AxisMethod::TwoPoints: break;
-                }
-                break;
-            case PickPageKind::Other: break;
-        }
-        if (page.active_box_kind) return *page.active_box_kind;
-    }
+    if (auto box = active_box_pick_filter(state)) return *box;
     return state.pick_filter;
 }
 

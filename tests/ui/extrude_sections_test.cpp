@@ -172,7 +172,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     ui.frame(body);
     pick(ui, body, "End condition", "Up To Surface");
     EXPECT_EQ(result.pick_box, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(state().pending_commands.page_pick.active_box_kind, std::optional(PickFilter::Faces));
+    EXPECT_EQ(state().active_box, SelectionBox::EndFace);
     const auto* face = std::get_if<extrude_end::UpToFace>(&std::get<ExtrudeBoss>(def).end);
     ASSERT_TRUE(face);
     EXPECT_EQ(face->value.owning_feature, block);
@@ -189,7 +189,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
 
     // A vertex with nothing selected starts empty; a later pick fills it.
     pick(ui, body, "End condition", "Up To Vertex");
-    EXPECT_EQ(state().pending_commands.page_pick.active_box_kind, std::optional(PickFilter::Vertices));
+    EXPECT_EQ(state().active_box, SelectionBox::EndFace);
     ExtrudeEnd& end = std::get<ExtrudeBoss>(def).end;
     EXPECT_TRUE(end_reference_empty(end));
     EXPECT_FALSE(apply_end_reference_pick(state(), end, SelectionItem::face(block.bytes(), top)));

@@ -511,10 +511,11 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         std::function<void(AppState&)> set;
         PickFilter expected;
     };
-    const auto page = [](PickPageKind kind, bool special, AxisMethod method, std::optional<PickFilter> box) {
+    // A page whose active selection box asks for a kind of item.
+    const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            s.feature_draft = FeatureDraft{.name = "Feature1"};
-            s.pending_commands.page_pick = PagePickFacts{kind, special, method, box};
+            s.feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
+            s.active_box = box;
         };
     };
     const Case cases[] = {
@@ -522,19 +523,12 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
         {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, PickFilter::Edges},
         {"jog", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, PickFilter::Faces},
-        {"revolve axis box", page(PickPageKind::Revolve, true, {}, PickFilter::Vertices), PickFilter::Edges},
-        {"revolve profile box", page(PickPageKind::Revolve, false, {}, std::nullopt), PickFilter::Faces},
-        {"mirror plane box", page(PickPageKind::Mirror, true, {}, std::nullopt), PickFilter::Faces},
-        {"axis one line", page(PickPageKind::Axis, false, AxisMethod::OneLine, std::nullopt), PickFilter::Edges},
-        {"axis two planes", page(PickPageKind::Axis, false, AxisMethod::TwoPlanes, PickFilter::Edges),
-         PickFilter::Faces},
-        {"axis cylinder", page(PickPageKind::Axis, false, AxisMethod::CylindricalFace, std::nullopt),
-         PickFilter::Faces},
-        {"axis two points, box asks", page(PickPageKind::Axis, false, AxisMethod::TwoPoints, PickFilter::Vertices),
+        {"faces to draft", page(Draft{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"items to fillet", page(Fillet{}, SelectionBox::ItemsToFillet), PickFilter::All},
+        {"up to vertex", page(ExtrudeBoss{.end = extrude_end::UpToVertex{}}, SelectionBox::EndFace),
          PickFilter::Vertices},
-        {"axis two points, box asks nothing", page(PickPageKind::Axis, false, AxisMethod::TwoPoints, std::nullopt),
-         PickFilter::Faces},
-        {"other page's box", page(PickPageKind::Other, false, {}, PickFilter::All), PickFilter::All},
+        {"a box the page does not have", page(ExtrudeBoss{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"the box of a closed page", [](AppState& s) { s.active_box = SelectionBox::EdgesToRip; }, PickFilter::Faces},
     };
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);

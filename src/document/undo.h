@@ -160,6 +160,18 @@ bool undo_jump_to(UndoStack<Doc>& stack, Doc& document, std::size_t index) {
     return true;
 }
 
+// Reverts to the recorded state whose revision is `revision`, forgetting that entry, every newer
+// one and the redo list, as undo_jump_to does. A checkpoint kept as a revision stays exact when
+// the oldest entries have been dropped past the limit, where an entry count would point at the
+// wrong state. False, changing nothing, when no undo entry holds that revision any more (dropped,
+// or the present state).
+template <class Doc>
+bool undo_jump_to_revision(UndoStack<Doc>& stack, Doc& document, std::uint64_t revision) {
+    for (std::size_t i = stack.undo_entries.size(); i-- > 0;)
+        if (stack.undo_entries[i].revision == revision) return undo_jump_to(stack, document, i);
+    return false;
+}
+
 // The history panel's rows, newest state first: the redo entries in stored order, then the
 // undo entries newest first, the newest undo entry marked current.
 template <class Doc>

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
+#include "ui/pm_box_ids.h"
 #include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
 #include "ui/recent_files.h"
@@ -195,6 +197,14 @@ struct AppState : DocumentSession {
     std::optional<ActivePmCommand> pm_command;
     std::optional<FeatureDraft> feature_draft;
     std::optional<FeatureEdit> feature_edit;
+    // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
+    std::optional<HandleDragState> feature_drag;
+    std::optional<DimensionEditState> dimension_edit;
+    // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
+    // against the definition at every use; and whether an edge picked into the fillet and
+    // chamfer boxes brings its tangent chain along.
+    SelectionBox active_box = SelectionBox::None;
+    bool tangent_propagation = false;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

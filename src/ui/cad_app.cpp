@@ -14,6 +14,7 @@
 #include "ui/frame_update.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/feature_page_hooks.h"
@@ -89,6 +90,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_feature_tree_services(app.services);
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
+    install_profile_command_hooks(app.state);
     return app;
 }
 

@@ -1,6 +1,9 @@
 #include "ui/cancel_command.h"
 
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 
 namespace cad::ui {
@@ -18,10 +21,24 @@ void cancel_active_command(AppState& state) {
         state.status_text = "Drawing tool canceled";
         return;
     }
-    // Project Geometry, waiting profile commands, property-manager pages, the sheet-metal and
-    // mate commands, face collection and feature edits keep no state yet: with none of them
-    // active, Escape closes the feature command.
+    // The open page closes as its Cancel would: a page command, the edit of a feature, the draft
+    // of a new one, a profile command on its way to its page. The preview it showed is still the
+    // command Escape closed.
+    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    if (state.pm_command) {
+        cancel_property_manager(state);
+    } else if (state.feature_edit) {
+        cancel_feature_edit(state, state.feature_edit->feature);
+    } else if (state.feature_draft) {
+        close_property_manager(state);
+    } else if (state.panel_edit.profile_step) {
+        cancel_profile_feature(state);
+        return;
+    }
+    // Project Geometry, the sheet-metal and mate commands and face collection keep no state yet:
+    // with none of them active, Escape closes the feature command.
     close_feature_command(state);
+    if (key) state.last_closed_command_key = std::move(key);
 }
 
 bool clear_selection(AppState& state) {

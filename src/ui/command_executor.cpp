@@ -16,6 +16,7 @@
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/plane_visibility.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
@@ -199,6 +200,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginInsertBends: return begin_insert_bends(state);
         case K::BeginConvertToSheetMetal: return begin_convert_to_sheet_metal(state);
         case K::BeginRip: return begin_rip(state);
+        // ---- the profile feature commands
+        case K::BeginExtrude: begin_extrude_feature(state, ProfileCommandKind::Boss); return;
+        case K::BeginCut: cmd_begin_cut(state); return;
+        case K::BeginHoleWizard: begin_extrude_feature(state, ProfileCommandKind::HoleWizard); return;
+        case K::BeginRevolve: begin_revolve(state, false); return;
+        case K::BeginRevolvedCut: begin_revolve(state, true); return;
+        case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -217,16 +226,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- sketch mode
         // ---- property-manager pages of features
-        case K::BeginExtrude:
-        case K::BeginCut:
-        case K::BeginRevolve:
-        case K::BeginRevolvedCut:
         case K::BeginSweep:
         case K::BeginLoft:
-        case K::BeginHoleWizard:
         case K::BeginLinearPattern:
         case K::BeginCircularPattern:
-        case K::BeginSketchPattern:
         case K::BeginMirror:
         case K::ReferenceGeometry:
         case K::BeginReferenceAxis:

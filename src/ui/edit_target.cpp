@@ -4,6 +4,9 @@
 
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
+#include "ui/pm_command.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/sketch_project_geometry.h"
 
@@ -22,16 +25,17 @@ std::size_t sheet_index(std::uint8_t kind) { return kind < kSheetMetalTitles.siz
 
 EditTarget plain(EditTargetKind kind, std::uint8_t byte = 0) { return {kind, {}, byte}; }
 
-std::optional<EditTarget> plane_pick_target(std::uint8_t purpose) {
+std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
     using K = EditTargetKind;
-    switch (static_cast<PlanePickPurpose>(purpose)) {
-        case PlanePickPurpose::ExtrudeBoss: return plain(K::ExtrudePlanePick, 0);
-        case PlanePickPurpose::ExtrudeCut: return plain(K::ExtrudePlanePick, 1);
-        case PlanePickPurpose::HoleFace: return plain(K::HoleFacePick);
-        case PlanePickPurpose::BaseFlange: return plain(K::BaseFlangePlanePick);
-        case PlanePickPurpose::Revolve: return plain(K::RevolvePlanePick, 0);
-        case PlanePickPurpose::RevolvedCut: return plain(K::RevolvePlanePick, 1);
-        case PlanePickPurpose::NewSketch: return plain(K::SketchPlanePick);
+    using P = ProfileCommandKind;
+    switch (kind) {
+        case P::Boss: return plain(K::ExtrudePlanePick, 0);
+        case P::Cut: return plain(K::ExtrudePlanePick, 1);
+        case P::HoleWizard: return plain(K::HoleFacePick);
+        case P::BaseFlange: return plain(K::BaseFlangePlanePick);
+        case P::Revolve: return plain(K::RevolvePlanePick, 0);
+        case P::RevolvedCut: return plain(K::RevolvePlanePick, 1);
+        case P::Sketch: return plain(K::SketchPlanePick);
     }
     return std::nullopt;
 }
@@ -46,19 +50,19 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
     using K = EditTargetKind;
     const PanelEditState& e = state.panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    if (e.command_page_title) return plain(K::CommandPage);
-    if (e.feature_page) return plain(K::FeaturePage);
+    if (e.command_page_title || state.pm_command) return plain(K::CommandPage);
+    if (state.feature_draft) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {
-        if (e.profile_step->plane_pick) {
-            if (auto t = plane_pick_target(e.profile_step->purpose)) return t;
-        } else if (e.profile_step->kind == 2) {
+        if (e.profile_step->waiting_for_pick()) {
+            if (auto t = plane_pick_target(e.profile_step->kind)) return t;
+        } else if (e.profile_step->kind == ProfileCommandKind::HoleWizard) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (e.feature_edit && feature_exists(state, e.feature_edit->bytes()))
-        return EditTarget{K::FeatureEdit, e.feature_edit->bytes(), 0};
+    if (state.feature_edit && feature_exists(state, state.feature_edit->feature.bytes()))
+        return EditTarget{K::FeatureEdit, state.feature_edit->feature.bytes(), 0};
     if (state.edit_hooks.feature_pages && !state.selection.empty()) {
         const SelectionItem& first = state.selection.front();
         const bool dismissed =
@@ -76,7 +80,7 @@ bool edit_target_open(const AppState& state) {
 
 bool edit_target_is_active_edit(const AppState& state, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    return state.panel_edit.feature_edit && state.panel_edit.feature_edit->bytes() == target.id;
+    return state.feature_edit && state.feature_edit->feature.bytes() == target.id;
 }
 
 std::string edit_target_title(const AppState& state, const EditTarget& target) {
@@ -86,8 +90,9 @@ std::string edit_target_title(const AppState& state, const EditTarget& target) {
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!e.feature_page) return "Feature";
-            return e.feature_page->hole ? "Hole Wizard" : e.feature_page->feature_name + " (new)";
+            if (!state.feature_draft) return "Feature";
+            if (std::holds_alternative<Hole>(state.feature_draft->definition)) return "Hole Wizard";
+            return state.feature_draft->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -99,7 +104,9 @@ std::string edit_target_title(const AppState& state, const EditTarget& target) {
             const FeatureNode* node = find_feature(state.part, FeatureId(target.id));
             return node ? node->name : "Feature";
         }
-        case K::CommandPage: return e.command_page_title.value_or("Command");
+        case K::CommandPage:
+            if (e.command_page_title) return *e.command_page_title;
+            return state.pm_command ? state.pm_command->command->display_name() : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
     return "Feature";
@@ -122,8 +129,14 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             if (!feature_exists(state, target.id)) return std::nullopt;
             break;
         case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
-        case K::FeaturePage:
-        case K::CommandPage: break;
+        case K::CommandPage:
+            // The open command's own reason comes first: the text under a disabled OK is what
+            // the OK itself would report.
+            if (state.pm_command) {
+                if (auto reason = pm_feature_draft(state)) return reason;
+            }
+            break;
+        case K::FeaturePage: break;
     }
     if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(state, target);
     return std::nullopt;
@@ -184,13 +197,13 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(state, target);
             if (!find_feature(state.part, feature)) {
-                if (editing) e.feature_edit.reset();
+                if (editing) state.feature_edit.reset();
                 reselect_after_feature_edit(state, feature);
                 return;
             }
             if (edit_target_accept_check(state, target)) return;
             if (editing && accept && !accept(state, target)) return;
-            if (editing) e.feature_edit.reset();
+            if (editing) state.feature_edit.reset();
             reselect_after_feature_edit(state, feature);
             return;
         }
@@ -199,8 +212,18 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             if (accept) accept(state, target);
             return;
         case K::FeaturePage:
+            if (accept) {
+                accept(state, target);
+            } else if (state.feature_draft) {
+                commit_active_pm(state);
+            }
+            return;
         case K::CommandPage:
-            if (accept) accept(state, target);
+            if (accept) {
+                accept(state, target);
+            } else if (state.pm_command) {
+                accept_property_manager(state);
+            }
             return;
     }
 }
@@ -217,7 +240,8 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             cancel_project_geometry(state);
             return;
         case K::FeaturePage:
-            e.feature_page.reset();
+            // The page's own Cancel may have taken the draft down already.
+            if (state.feature_draft) close_property_manager(state);
             e.properties_dismissed = false;
             return;
         case K::EdgeFlangePick:
@@ -231,10 +255,13 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             e.properties_dismissed = false;
             return;
         case K::FeatureEdit:
-            if (edit_target_is_active_edit(state, target)) e.feature_edit.reset();
+            if (edit_target_is_active_edit(state, target)) cancel_feature_edit(state, FeatureId(target.id));
             reselect_after_feature_edit(state, FeatureId(target.id));
             return;
-        case K::CommandPage: e.command_page_title.reset(); return;
+        case K::CommandPage:
+            e.command_page_title.reset();
+            if (state.pm_command) cancel_property_manager(state);
+            return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:
         case K::SketchPlanePick:

@@ -16,6 +16,7 @@
 #include "cad_core/ids.h"
 #include "ui/feature_tree_state.h"
 #include "ui/pick_candidates.h"
+#include "ui/sketch_entry_state.h"
 
 namespace cad::ui {
 
@@ -47,46 +48,37 @@ struct EditTarget {
     friend bool operator==(const EditTarget&, const EditTarget&) = default;
 };
 
-// The purposes of a profile feature's plane pick.
-enum class PlanePickPurpose : std::uint8_t {
-    ExtrudeBoss = 0,
-    ExtrudeCut = 1,
-    HoleFace = 2,
-    BaseFlange = 3,
-    Revolve = 4,
-    RevolvedCut = 5,
-    NewSketch = 6,
-};
-
-// The facts the derivation reads, kept by the commands that open and end each kind of edit.
+// The facts the derivation reads, kept by the commands that open and end each kind of edit. The
+// open page command, the draft of a new feature and the edit of an existing one are the
+// application state's own records (`pm_command`, `feature_draft`, `feature_edit`).
 struct PanelEditState {
     struct ProjectGeometryMode {
         SketchId sketch;
         bool repairing = false;  // a projected edge is being reselected
     };
-    struct FeaturePage {
-        std::string feature_name;
-        bool hole = false;
-    };
-    // A pending step of a profile feature: a plane pick with its purpose byte, or another step
-    // (kind 2 marks the Hole Wizard's position sketch, carrying that sketch).
+    // A profile command on its way to its page: waiting for the pick of a plane, face or sketch,
+    // then drawing the profile (or the Hole Wizard's positions) in a sketch.
     struct ProfileStep {
-        bool plane_pick = true;
-        std::uint8_t purpose = 0;
-        std::uint8_t kind = 0;
-        SketchId sketch;
-        // A plane pick's bookkeeping: the part's undo depth when it began, the user's pick filter
-        // it put aside.
-        std::size_t undo_depth = 0;
+        enum class Phase : std::uint8_t { WaitingForPick = 0, DrawingProfile = 1 };
+        Phase phase = Phase::WaitingForPick;
+        ProfileCommandKind kind = ProfileCommandKind::Boss;
+        // The part revision when the command began. A command that made its own sketch goes back
+        // to it on cancel: a revision names one state for good, where an entry count drifts once
+        // the history drops its oldest entries.
+        std::uint64_t start_revision = 0;
+        // WaitingForPick: the user's pick filter, put aside while the command picks.
         std::optional<PickFilter> saved_pick_filter;
+        // DrawingProfile: the sketch, and whether this command made it.
+        SketchId sketch;
+        bool created = false;
+        [[nodiscard]] bool waiting_for_pick() const { return phase == Phase::WaitingForPick; }
+        [[nodiscard]] bool drawing() const { return phase == Phase::DrawingProfile; }
     };
     std::optional<ProjectGeometryMode> project_geometry;
     std::optional<std::string> command_page_title;  // a non-profile command's open page
-    std::optional<FeaturePage> feature_page;
     bool edge_flange_waiting = false;
     std::optional<SheetMetalPickKind> pending_sheet_metal;
     std::optional<ProfileStep> profile_step;
-    std::optional<FeatureId> feature_edit;  // the feature whose page edits it
     // Keep a feature just accepted or dismissed from reopening in the panel.
     std::optional<FeatureId> last_accepted;
     bool properties_dismissed = false;

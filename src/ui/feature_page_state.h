@@ -9,6 +9,7 @@
 // entries a count points at the wrong state, while a revision names one state or none.
 // UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,26 @@ struct FeatureEdit {
     // they were (possibly none) and the working copy the page edits.
     std::optional<SheetParams> sheet_before;
     std::optional<SheetParams> sheet_working;
+};
+
+// A drag of an in-view dimension handle, from press to release: of an existing feature (its
+// `feature`) or of the open page's definition. Released, it is one undo step or none.
+struct HandleDragState {
+    std::uint8_t dimension = 0;      // the dimension index (feature_edit.h names them)
+    std::array<double, 6> start{};   // the viewport's start values: where the drag began
+    FeatureDef initial;
+    FeatureDef working;
+    bool existing = false;
+    FeatureId feature;  // meaningful only when `existing`
+};
+
+// The in-view dimension box: the text as it opened, as edited, and what it sets. Without a
+// target it sets the open page's definition.
+struct DimensionEditState {
+    std::string initial_text;
+    std::string text;
+    std::optional<FeatureId> target;
+    std::uint8_t dimension = 0;
 };
 
 }  // namespace cad::ui

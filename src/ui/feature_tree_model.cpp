@@ -157,8 +157,8 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::EditFeature: {
             const auto& hooks = state.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const auto& editing = state.panel_edit.feature_edit;
-            if (editing && *editing != feature) return;
+            const auto& editing = state.feature_edit;
+            if (editing && editing->feature != feature) return;
             select_alone();
             return;
         }

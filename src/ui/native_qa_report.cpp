@@ -203,8 +203,13 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     json::JsonValue body = part_body_json(state, bodies);
     out["bounds_mm"] = body.is_object() ? body["bounds"] : json::JsonValue();
     out["body"] = std::move(body);
-    // The property pages keep no feature draft the report can see yet.
     out["feature_draft"] = nullptr;
+    if (const auto& draft = state.feature_draft) {
+        json::JsonValue d = json::JsonValue::object();
+        d["kind"] = std::string(feature_def_label(draft->definition));
+        d["name"] = draft->name;
+        out["feature_draft"] = std::move(d);
+    }
     out["revision"] = part.revision_table.empty() ? json::JsonValue() : json::JsonValue(part.revision_table.back().rev);
     out["rollback_index"] =
         part.rollback_index ? json::JsonValue(std::uint64_t{*part.rollback_index}) : json::JsonValue();

@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "ui/app_state.h"
+#include "ui/pm_command.h"
 #include "ui/cancel_command.h"
+#include "ui/pm_boxes.h"
 #include "ui/viewport_routines.h"
 
 namespace cad::ui {
@@ -53,6 +55,8 @@ std::string_view selection_status_text(SelectionKind kind) {
 
 bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
     state.last_face_pick.reset();
+    // An open feature page's active selection box takes the picks before the selection does.
+    if (apply_picks_to_selection_boxes(state, items)) return true;
     if (items.empty() && !shift && !ctrl) {
         clear_selection(state);
         return false;
@@ -69,6 +73,8 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         state.hovered.reset();
         state.status_text = std::string(kCleared);
     }
+    // Then the open page command, which reads what the pick left selected.
+    if (state.pm_command) return apply_pm_command_picks(state, std::vector<SelectionItem>(items.begin(), items.end()));
     return false;
 }
 

@@ -31,8 +31,9 @@ std::string_view selection_status_text(SelectionKind kind);
 // held: a plain click on nothing clears the selection; otherwise the list is updated and the
 // status line reports a selection of one item by its kind, of several by "Selection window
 // updated", and one that the pick emptied by "Selection cleared"; a modified click on nothing
-// changes nothing. Returns true when a waiting command took the pick
-// instead (no command waits for picks yet, so the answer is false).
+// changes nothing. The active selection box of an open feature page takes the picks first (the
+// selection is then left to the box); after the selection, the open page command gets them.
+// Returns true when a box or the page command took the pick.
 bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl);
 
 // The body of the open part whose display is drawn under an instance key (the owning feature's

@@ -12,6 +12,7 @@
 #include "document/sketch_node_edits.h"
 #include "features/plane_eval.h"
 #include "ui/app_state.h"
+#include "ui/profile_commands.h"
 #include "ui/edit_target.h"
 #include "ui/normal_to.h"
 #include "ui/sketch_mode_state.h"
@@ -21,28 +22,14 @@ namespace cad::ui {
 
 namespace {
 
-// The profile commands' plane picks by purpose byte, as the gate names them.
-constexpr std::array<std::string_view, 7> kPlanePickCommands{
-    "Extruded Boss/Base", "Extruded Cut", "Hole Wizard", "Base Flange", "Revolve", "Revolved Cut", "Sketch"};
-
-std::string_view plane_pick_command(std::uint8_t purpose) {
-    return purpose < kPlanePickCommands.size() ? kPlanePickCommands[purpose] : kPlanePickCommands.back();
-}
-
-bool is_sketch_plane_pick(const PanelEditState& panel) {
-    return panel.profile_step && panel.profile_step->plane_pick &&
-           panel.profile_step->purpose == static_cast<std::uint8_t>(PlanePickPurpose::NewSketch);
-}
-
 // The edit that keeps a new sketch from starting, by the name the refusal gives it.
 std::optional<std::string_view> blocking_edit(const AppState& state) {
     if (state.editor_mode == EditorMode::Sketch) return "current sketch";
     if (state.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = state.panel_edit;
-    if (panel.profile_step) return plane_pick_command(panel.profile_step->purpose);
-    if (const auto& command = state.pending_commands.profile_command) return profile_command_name(command->kind);
-    if (panel.feature_page || panel.command_page_title) return "feature creation";
-    if (panel.feature_edit) return "feature edit";
+    if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
+    if (state.feature_draft || state.pm_command || panel.command_page_title) return "feature creation";
+    if (state.feature_edit) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
@@ -180,13 +167,11 @@ void cmd_new_sketch_xy(AppState& state) {
             return;
         }
     }
-    state.panel_edit.profile_step =
-        PanelEditState::ProfileStep{.plane_pick = true,
-                                    .purpose = static_cast<std::uint8_t>(PlanePickPurpose::NewSketch),
-                                    .kind = 0,
-                                    .sketch = {},
-                                    .undo_depth = state.part_history.undo_entries.size(),
-                                    .saved_pick_filter = state.pick_filter};
+    PanelEditState::ProfileStep waiting;
+    waiting.kind = ProfileCommandKind::Sketch;
+    waiting.start_revision = state.part_history.current_revision;
+    waiting.saved_pick_filter = state.pick_filter;
+    state.panel_edit.profile_step = waiting;
     state.tree.has_keyboard_focus = false;
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }

@@ -7,8 +7,11 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/feature_commit.h"
 #include "ui/normal_to.h"
+#include "ui/pm_boxes.h"
 #include "ui/part_commands.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_state.h"
@@ -16,11 +19,6 @@
 namespace cad::ui {
 
 namespace {
-
-// STAND-IN: start_feature_preview (feature pages)
-void start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId&) {
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{std::string(profile_command_name(kind)), false};
-}
 
 // STAND-IN: sheet_metal_bend_line (feature pages): a sketch holding exactly one line that is
 // not construction geometry.
@@ -76,15 +74,9 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 void add_feature(AppState& state, FeatureDef def, std::string_view name) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state);
-    state.panel_edit.feature_page.reset();
-    PendingCommandState& pending = state.pending_commands;
-    if (pending.profile_command) {
-        const std::optional<PickFilter> saved = pending.profile_command->saved_pick_filter;
-        pending.profile_command.reset();
-        if (saved) set_pick_filter(state, *saved);
-    }
-    state.panel_edit.feature_edit.reset();
-    pending.page_pick = {};
+    state.feature_draft.reset();
+    end_profile_step(state);
+    state.feature_edit.reset();
     const FeatureId id = undo_add_feature(state.part_history, state.part, name, std::move(def), consumed);
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state);
@@ -113,8 +105,8 @@ void exit_sketch(AppState& state) {
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
-    if (const auto& command = state.pending_commands.profile_command; command && command->sketch == sketch)
-        waiting = command->kind;
+    if (const auto& step = state.panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+        waiting = step->kind;
     reset_sketch_tool_state(state);
 
     state.editor_mode = EditorMode::Part;
@@ -138,27 +130,8 @@ PickFilter effective_pick_filter(const AppState& state) {
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (panel.feature_page) {
-        const PagePickFacts& page = state.pending_commands.page_pick;
-        switch (page.page) {
-            case PickPageKind::Revolve:
-                if (page.special_box_active) return PickFilter::Edges;
-                break;
-            case PickPageKind::Mirror:
-                if (page.special_box_active) return PickFilter::Faces;
-                break;
-            case PickPageKind::Axis:
-                switch (page.axis_method) {
-                    case AxisMethod::OneLine: return PickFilter::Edges;
-                    case AxisMethod::TwoPlanes:
-                    case AxisMethod::CylindricalFace: return PickFilter::Faces;
-                    case AxisMethod::TwoPoints: break;
-                }
-                break;
-            case PickPageKind::Other: break;
-        }
-        if (page.active_box_kind) return *page.active_box_kind;
-    }
+    if (auto wanted = pm_command_pick_filter(state)) return *wanted;
+    if (auto box = active_box_pick_filter(state)) return *box;
     return state.pick_filter;
 }
 

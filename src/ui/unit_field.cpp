@@ -11,47 +11,21 @@
 
 namespace cad::ui {
 
-std::string format_trimmed(double value, int decimals) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    std::string s = fmt::format("{:.{}f}", value, std::max(0, decimals));
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        while (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    return s;
-}
-
-std::optional<double> parse_unit_number(std::string_view text, UnitSystem units) {
-    auto trim = [](std::string_view& s) {
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    };
-    trim(text);
-    std::string_view suffix = unit_suffix(units);
-    while (!suffix.empty() && suffix.front() == ' ') suffix.remove_prefix(1);
-    if (!suffix.empty() && text.ends_with(suffix)) {
-        text.remove_suffix(suffix.size());
-        trim(text);
-    }
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+std::string unit_field_edit_text(double value_mm, const UnitFieldOptions& o) {
+    return format_display_length(value_mm, mm_per_unit(o.units), o.decimals);
 }
 
 std::string unit_field_text(double value_mm, const UnitFieldOptions& o) {
-    return format_trimmed(value_mm / mm_per_unit(o.units), o.decimals) + std::string(unit_suffix(o.units));
+    return unit_field_edit_text(value_mm, o) + std::string(unit_suffix(o.units));
 }
 
 std::optional<double> unit_field_commit(std::string_view text, const UnitFieldOptions& o) {
-    const auto v = parse_unit_number(text, o.units);
-    if (!v) return std::nullopt;
-    const double mm = *v * mm_per_unit(o.units);
-    if (!std::isfinite(mm)) return std::nullopt;
-    return std::clamp(mm, o.min_mm, o.max_mm);
+    const auto mm = LengthEntry(o.units)(text);
+    if (!mm) return std::nullopt;
+    // A range wider than the widest any length may take is narrowed to it.
+    const double lo = std::max(o.min_mm, -kLengthLimitMm);
+    const double hi = std::max(lo, std::min(o.max_mm, kLengthLimitMm));
+    return std::clamp(*mm, lo, hi);
 }
 
 namespace {
@@ -78,13 +52,27 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
         buf.editing = false;
     }
     if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
-    if (!buf.editing) buf.text = unit_field_text(value_mm, o);
+    if (!buf.editing) buf.text = unit_field_edit_text(value_mm, o);
+    const float frame_width = o.width > 0 ? o.width : ImGui::CalcItemWidth();
     if (o.width > 0) ImGui::SetNextItemWidth(o.width);
     const bool enter = ImGui::InputText(l.c_str(), &buf.text,
                                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     const bool active = ImGui::IsItemActive();
     const bool deactivated = ImGui::IsItemDeactivated();
     Response r = last_item_response(ctx, true, true);
+    if (!active) {
+        // The suffix is drawn after the number rather than held in the text, so what the user
+        // edits is the bare number the reader takes.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 at(min.x + style.FramePadding.x + ImGui::CalcTextSize(buf.text.c_str()).x,
+                        min.y + style.FramePadding.y);
+        const std::string suffix(unit_suffix(o.units));
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(min, ImVec2(min.x + frame_width - style.FramePadding.x, min.y + ImGui::GetFrameHeight()), true);
+        draw->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), suffix.c_str());
+        draw->PopClipRect();
+    }
     if (enter || deactivated) {
         commit(buf.text);
         buf.editing = false;

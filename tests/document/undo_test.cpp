@@ -148,6 +148,39 @@ TEST(UndoHistory, JumpingBackForgetsEverythingAfterTheEntry) {
     EXPECT_FALSE(undo_jump_to(stack, doc, 0));
 }
 
+// A checkpoint kept as a revision finds its state after the limit has dropped the oldest
+// entries (where the entry count taken at the checkpoint now names a later state), and a
+// checkpoint whose entry is gone changes nothing.
+TEST(UndoHistory, JumpingToARevisionSurvivesTheLimitAndRefusesAGoneOne) {
+    PartUndoStack stack;
+    Document doc = new_part_document("Part1");
+    record_edits(stack, doc, 100);
+    const std::uint64_t checkpoint = stack.current_revision;
+    const std::size_t depth_then = stack.undo_entries.size();
+    record_edits(stack, doc, 30);  // the limit drops the two oldest entries
+    ASSERT_EQ(stack.undo_entries.size(), kUndoLimit);
+    EXPECT_NE(stack.undo_entries[depth_then].revision, checkpoint) << "the count now names a later state";
+
+    ASSERT_TRUE(undo_jump_to_revision(stack, doc, checkpoint));
+    EXPECT_EQ(doc.features.size(), 100u);
+    EXPECT_EQ(stack.current_revision, checkpoint);
+    EXPECT_EQ(stack.undo_entries.size(), depth_then - 2);
+    EXPECT_TRUE(stack.redo_entries.empty());
+
+    // The present state, and a state dropped past the limit, are no entry: nothing moves.
+    EXPECT_FALSE(undo_jump_to_revision(stack, doc, checkpoint));
+    const Document before = clone_part_document(doc);
+    EXPECT_FALSE(undo_jump_to_revision(stack, doc, 1));
+    EXPECT_EQ(names(doc), names(before));
+    EXPECT_EQ(stack.undo_entries.size(), depth_then - 2);
+
+    // A state that was undone past and then overwritten by a new edit is gone too.
+    ASSERT_TRUE(undo(stack, doc));
+    const std::uint64_t undone = stack.redo_entries.back().revision;
+    record_edits(stack, doc, 1);
+    EXPECT_FALSE(undo_jump_to_revision(stack, doc, undone));
+}
+
 TEST(UndoHistory, ListingsShowTheNewestStateFirst) {
     PartUndoStack stack;
     Document doc = new_part_document("Part1");

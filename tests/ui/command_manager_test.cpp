@@ -262,7 +262,7 @@ TEST_F(CommandManagerFrame, FeaturesTabButtonsAreNodesAndOnlyAvailableOnesDispat
 
     ASSERT_TRUE(ui.request_click("Extrude"));
     frame();
-    EXPECT_EQ(app.state.status_text, "Extrude is not available in this version");
+    EXPECT_EQ(app.state.status_text, "Extruded Boss/Base: select a plane, face or sketch");
 
     // Sheet Metal: Edge Flange is greyed with its reason, and a click changes nothing.
     ASSERT_TRUE(ui.request_click("Sheet Metal"));

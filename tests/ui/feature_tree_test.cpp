@@ -148,15 +148,17 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
 
-    e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.purpose = 5; });
+    e.profile_step = with<PanelEditState::ProfileStep>([](auto& p) { p.kind = ProfileCommandKind::RevolvedCut; });
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::RevolvePlanePick, {}, 1}));
-    e.profile_step = PanelEditState::ProfileStep{.plane_pick = false, .kind = 2, .sketch = sketch};
+    e.profile_step = PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
+                                                 .kind = ProfileCommandKind::HoleWizard,
+                                                 .sketch = sketch};
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::HolePositionSketch, sketch.bytes(), 0}));
     e.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_EQ(current_edit_target(state), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
     EXPECT_EQ(current_edit_target(state)->kind, K::EdgeFlangePick);
-    e.feature_page = PanelEditState::FeaturePage{"Boss-Extrude"};
+    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     EXPECT_EQ(current_edit_target(state)->kind, K::FeaturePage);
     EXPECT_EQ(edit_target_title(state, *current_edit_target(state)), "Boss-Extrude (new)");
     e.command_page_title = "Fillet";
@@ -179,17 +181,17 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     tree_row_click(state, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(state)->id, b.bytes()) << "another feature opens";
 
-    state.panel_edit.feature_edit = b;
+    state.feature_edit = FeatureEdit{.feature = b};
     delete_feature(state.part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
-    EXPECT_FALSE(state.panel_edit.feature_edit);
+    EXPECT_FALSE(state.feature_edit);
     EXPECT_TRUE(state.selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     int accepted = 0;
     state.edit_hooks.accept = [&](AppState&, const EditTarget&) { return ++accepted, true; };
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{"Boss-Extrude"};
+    state.feature_draft = FeatureDraft{.name = "Boss-Extrude"};
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
         EditorMode mode;

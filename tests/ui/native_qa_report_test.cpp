@@ -136,6 +136,12 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_EQ(report["part"]["rollback_index"], 0u);
     EXPECT_EQ(report["part"]["revision"], "B");
     EXPECT_EQ(report["named_views"], JsonValue({"Alpha", "zeta"}));
+    EXPECT_TRUE(report["part"]["feature_draft"].is_null());
+
+    // A page holding the draft of a new feature names it and its kind.
+    state.feature_draft = FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}};
+    report = qa_state_snapshot(state, {}, std::nullopt);
+    EXPECT_EQ(report["part"]["feature_draft"], JsonValue({{"kind", "Extrude"}, {"name", "Extrude1"}}));
 }
 
 TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {

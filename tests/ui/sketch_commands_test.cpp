@@ -78,26 +78,26 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
     const Case cases[] = {
         {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, "current sketch"},
         {"3D sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch3d; }, "current 3D sketch"},
-        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = true, .purpose = 0}; },
+        {"extrude plane pick", [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
          "Extruded Boss/Base"},
         {"revolved cut plane pick",
-         [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = true, .purpose = 5}; }, "Revolved Cut"},
+         [](AppState& s) { s.panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
+         "Revolved Cut"},
         {"hole position sketch",
-         [](AppState& s) { s.panel_edit.profile_step = Step{.plane_pick = false, .purpose = 2, .kind = 2}; },
+         [](AppState& s) {
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::HoleWizard};
+         },
          "Hole Wizard"},
         {"revolved cut waiting for a profile",
          [](AppState& s) {
-             s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::RevolvedCut};
+             s.panel_edit.profile_step =
+                 Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"linear pattern waiting",
-         [](AppState& s) {
-             s.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::LinearPattern};
-         },
-         "Linear Pattern"},
-        {"feature page open", [](AppState& s) { s.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"}; },
+        {"feature page open", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
          "feature creation"},
-        {"feature edit", [](AppState& s) { s.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9); },
+        {"feature edit", [](AppState& s) { s.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}; },
          "feature edit"},
         {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"miter flange", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
@@ -153,9 +153,9 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     state.selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
     cmd_new_sketch_xy(state);
     ASSERT_TRUE(state.panel_edit.profile_step);
-    EXPECT_EQ(state.panel_edit.profile_step->purpose, static_cast<std::uint8_t>(PlanePickPurpose::NewSketch));
+    EXPECT_EQ(state.panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
-    EXPECT_EQ(state.panel_edit.profile_step->undo_depth, before);
+    EXPECT_EQ(state.panel_edit.profile_step->start_revision, state.part_history.current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
@@ -308,16 +308,17 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
 TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
     const SketchId sketch = add_sketch_named("Sketch1");
     const SketchId other = add_sketch_named("Sketch2");
-    state.pending_commands.profile_command = PendingProfileCommand{ProfileCommandKind::Extrude, sketch};
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss, .sketch = sketch};
 
     enter_sketch_mode(state, other);
     exit_sketch(state);
-    EXPECT_FALSE(state.panel_edit.feature_page) << "the command waits for another sketch";
+    EXPECT_FALSE(state.feature_draft) << "the command waits for another sketch";
 
     enter_sketch_mode(state, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(state.panel_edit.feature_page);
-    EXPECT_EQ(state.panel_edit.feature_page->feature_name, "Extrude");
+    ASSERT_TRUE(state.feature_draft);
+    EXPECT_EQ(state.feature_draft->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -359,11 +360,11 @@ TEST_F(SketchCommands, UndoingTheNewSketchLeavesSketchModeLikeExit) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(state, cad::test::fixed_id<SketchId>(5)));
-    state.panel_edit.feature_edit = cad::test::fixed_id<FeatureId>(9);
+    state.feature_edit = FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)};
     EXPECT_FALSE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.panel_edit.feature_edit.reset();
+    state.feature_edit.reset();
     EXPECT_TRUE(edit_sketch_command(state, sketch));
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(state, sketch));
@@ -472,9 +473,9 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude"};
-    state.pending_commands.profile_command =
-        PendingProfileCommand{ProfileCommandKind::Mirror, std::nullopt, PickFilter::Edges};
+    state.feature_draft = FeatureDraft{.name = "Extrude"};
+    state.panel_edit.profile_step =
+        PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
     state.rebuild_pending = false;
     ExtrudeBoss boss;
@@ -487,8 +488,8 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.part, id));
-    EXPECT_FALSE(state.panel_edit.feature_page);
-    EXPECT_FALSE(state.pending_commands.profile_command);
+    EXPECT_FALSE(state.feature_draft);
+    EXPECT_FALSE(state.panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.rebuild_pending);
 
@@ -510,10 +511,11 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         std::function<void(AppState&)> set;
         PickFilter expected;
     };
-    const auto page = [](PickPageKind kind, bool special, AxisMethod method, std::optional<PickFilter> box) {
+    // A page whose active selection box asks for a kind of item.
+    const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            s.panel_edit.feature_page = PanelEditState::FeaturePage{"Feature"};
-            s.pending_commands.page_pick = PagePickFacts{kind, special, method, box};
+            s.feature_draft = FeatureDraft{.name = "Feature1", .definition = def};
+            s.active_box = box;
         };
     };
     const Case cases[] = {
@@ -521,19 +523,12 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         {"edge flange", [](AppState& s) { s.panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
         {"hem", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, PickFilter::Edges},
         {"jog", [](AppState& s) { s.panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, PickFilter::Faces},
-        {"revolve axis box", page(PickPageKind::Revolve, true, {}, PickFilter::Vertices), PickFilter::Edges},
-        {"revolve profile box", page(PickPageKind::Revolve, false, {}, std::nullopt), PickFilter::Faces},
-        {"mirror plane box", page(PickPageKind::Mirror, true, {}, std::nullopt), PickFilter::Faces},
-        {"axis one line", page(PickPageKind::Axis, false, AxisMethod::OneLine, std::nullopt), PickFilter::Edges},
-        {"axis two planes", page(PickPageKind::Axis, false, AxisMethod::TwoPlanes, PickFilter::Edges),
-         PickFilter::Faces},
-        {"axis cylinder", page(PickPageKind::Axis, false, AxisMethod::CylindricalFace, std::nullopt),
-         PickFilter::Faces},
-        {"axis two points, box asks", page(PickPageKind::Axis, false, AxisMethod::TwoPoints, PickFilter::Vertices),
+        {"faces to draft", page(Draft{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"items to fillet", page(Fillet{}, SelectionBox::ItemsToFillet), PickFilter::All},
+        {"up to vertex", page(ExtrudeBoss{.end = extrude_end::UpToVertex{}}, SelectionBox::EndFace),
          PickFilter::Vertices},
-        {"axis two points, box asks nothing", page(PickPageKind::Axis, false, AxisMethod::TwoPoints, std::nullopt),
-         PickFilter::Faces},
-        {"other page's box", page(PickPageKind::Other, false, {}, PickFilter::All), PickFilter::All},
+        {"a box the page does not have", page(ExtrudeBoss{}, SelectionBox::FacesToDraft), PickFilter::Faces},
+        {"the box of a closed page", [](AppState& s) { s.active_box = SelectionBox::EdgesToRip; }, PickFilter::Faces},
     };
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);

@@ -1,0 +1,187 @@
+#pragma once
+// The checks a feature goes through against the part it will live in, before it is previewed or
+// created and before the edit of an existing feature is accepted: its values
+// (validate_feature_def), its sketches and source features still there, its profile closed, no
+// reference named twice, the sheet parameters allowing it, a conversion fitting its place in the
+// history. The feature pages and the commit call them several times per frame.
+//
+// Every check is pure and runs on the user-interface thread: it reads the document and the
+// definition and gives a CheckMessage (none: passes; a text: the first failing rule's message,
+// shown as it stands). No kernel work beyond turning a sketch into its profile, and that is
+// remembered per sketch until the sketch changes.
+//
+// Rules of subsystems this program does not have yet (sheet-metal conversion and flanges, the
+// pages' pick prompts) are reached through FeatureCheckServices; a rule left unset passes.
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "document/rebuild_planes.h"
+#include "ui/document_session.h"
+#include "ui/feature_page_state.h"
+#include "ui/feature_value_checks.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// The numbers of bend edges and rip edges a conversion would use.
+struct SheetEdgeCounts {
+    std::size_t bend_edges = 0;
+    std::size_t rip_edges = 0;
+    friend bool operator==(const SheetEdgeCounts&, const SheetEdgeCounts&) = default;
+};
+
+// An open Base Flange sketch as its segments; none when the sketch is a closed profile.
+using OpenFlangeProfile = std::expected<std::optional<std::vector<OpenProfileSegmentShape>>, std::string>;
+
+// STAND-IN: the sheet-metal subsystem and the pages' pick prompts install these at start-up;
+// until then each is empty and its rule passes.
+struct FeatureCheckServices {
+    // The prompt of the next pick a page's definition still needs, or none.
+    std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
+    // A flange long enough for its length reference, bend angle (radians), radius and thickness.
+    std::function<CheckMessage(FlangeLengthReference, double length_mm, double angle_rad, double radius_mm,
+                               double thickness_mm)>
+        check_flange_length;
+    // Sheet parameters against the gauge table; the flag says whether some feature makes bends.
+    std::function<CheckMessage(const SheetParams&, const std::vector<GaugeRow>&, bool makes_bends)>
+        validate_sheet_params_ui;
+    // The bend allowance of a bend of this angle (radians) and radius at this thickness.
+    std::function<std::expected<double, std::string>(const Document&, double thickness_mm, double angle_rad,
+                                                     double radius_mm)>
+        resolve_bend_allowance;
+    // A Base Flange sketch as an open profile: an error, closed (none) or its segments.
+    std::function<OpenFlangeProfile(const Document&, const SketchNode&)> open_flange_profile;
+    // Whether the open profile makes a flange of this thickness, radius, depth and side.
+    std::function<CheckMessage(const std::vector<OpenProfileSegmentShape>&, double thickness_mm, double radius_mm,
+                               double depth_mm, bool reverse_thickness)>
+        build_open_profile_flange;
+    // A Convert to Sheet Metal or Insert Bends evaluated at the history position.
+    std::function<std::expected<SheetEdgeCounts, std::string>(const Document&, std::size_t position,
+                                                              const FeatureDef&, const SheetParams&)>
+        convert_to_sheet_metal;
+    // A Rip with edges at the history position: its sheet body looked up in the rebuild results
+    // before the position, each edge resolved on it ("edge {} no longer matches the model"), the
+    // rip evaluated; the number of rips or the first failure.
+    std::function<std::expected<std::size_t, std::string>(const Document&, std::size_t position, const Rip&)> rip_count;
+};
+
+// The process-wide services; empty until a subsystem installs its rules (once, at start-up).
+const FeatureCheckServices& feature_check_services();
+void install_feature_check_services(FeatureCheckServices services);
+
+// The services' open-profile rule in the form the history's bend test takes (a closed profile
+// or an unset rule reads as no open profile).
+OpenFlangeProfileAnalysis open_profile_analysis(const FeatureCheckServices& services);
+
+// The typed parameters, else the document's, else thickness 1, bend radius 1, K-factor 0.44,
+// relief 1 by 1, rectangular.
+SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed);
+
+// ---- the draft and edit checks
+
+// A new feature's definition: values, duplicate references, flange length, pending picks, the
+// sketched jog, then the rules of its kind (profiles, sheet parameters, jog offset, bend line,
+// loft profiles, revolve axis).
+CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
+                                 const std::optional<SheetParams>& typed,
+                                 const FeatureCheckServices& services = feature_check_services());
+
+// An existing feature's working definition: values, duplicates, pending picks, flange length,
+// the sketched jog, then loft profiles, sweep profile and sketch-pattern sources.
+CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
+                                const FeatureCheckServices& services = feature_check_services());
+
+// The open edit as a whole: check_feature_edit first, then the sheet-parameter and Base Flange
+// sketch rules of the sheet kinds, then the allowance-override text.
+CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
+                                      const std::optional<SheetParams>& typed,
+                                      const FeatureCheckServices& services = feature_check_services());
+CheckMessage check_feature_edit_state_default(const Document& document, const FeatureEdit& edit);
+
+// A non-blank allowance-override text must read as a finite number of at least 0, else
+// "Allowance override must be blank or a finite non-negative value". The value, or none when
+// the text is blank or absent.
+std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit);
+
+// ---- the rules the checks are made of
+
+// "{Edge|Face} {i} is the same as {Edge|Face} {j}{suffix}; remove the duplicate" for the first
+// edge or face list entry that repeats an earlier one.
+CheckMessage check_duplicate_references(const FeatureDef& def);
+
+// Two references naming the same owner and kind with hint points within 1e-9 mm and hint
+// measures within 1e-9.
+bool references_duplicate(const GeometryRef& a, const GeometryRef& b);
+
+// A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry.
+CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
+                                const FeatureCheckServices& services = feature_check_services());
+
+// A BaseFlange's sketch: present, and when open, a usable depth and flange.
+CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
+                                      double bend_radius_mm,
+                                      const FeatureCheckServices& services = feature_check_services());
+
+// A Sweep's profile (other kinds pass).
+CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);
+// The profile sketch exists, is not the path sketch and holds exactly one closed contour.
+CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
+                                 const SketchId& path);
+
+// No entry repeats, every profile exists and is one closed contour, no two lie on one plane.
+CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles);
+
+// The one non-construction line of a sketch (first in key order, finite, longer than 1e-7 mm,
+// no second one following), as (start, end) in sketch coordinates.
+std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document, const SketchId& sketch);
+bool sketch_has_single_line(const Document& document, const SketchId& sketch);
+
+// True when the infinite line through `point` along `direction` (sketch coordinates) passes
+// through the inside of the sketch's closed profile.
+bool sketch_axis_crosses_profile(const sketch::Sketch& sketch, Vec2 point, Vec2 direction);
+
+enum class SheetSide : std::uint8_t { Left, Right };
+// On which side of the sketch's bend line a picked model point lies; none without a single line,
+// without a plane, or for a point on the line.
+std::optional<SheetSide> sheet_side_from_pick(const Document& document, const PlaneResolution& planes,
+                                              const SketchId& sketch, const Vec3& picked);
+
+// ---- sheet conversions and their place in the history
+
+// What the conversion block reports: silence (a pick is still needed, or a kind without
+// edges), the bend and rip edge counts of a conversion, the number of rips, or a failure.
+struct SheetEdgeFailure {
+    std::string message;
+    friend bool operator==(const SheetEdgeFailure&, const SheetEdgeFailure&) = default;
+};
+using SheetEdgeAnswer = std::variant<std::monostate, SheetEdgeCounts, std::size_t, SheetEdgeFailure>;
+
+SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position,
+                                      const FeatureCheckServices& services = feature_check_services());
+
+// "{kind label}: {complaint}" when sheet_edge_candidates fails, else none.
+CheckMessage sheet_conversion_message(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position,
+                                      const FeatureCheckServices& services = feature_check_services());
+
+// The draft (a new feature) or else the open edit (of a feature still in the history) of a
+// Convert to Sheet Metal, Insert Bends or Rip, checked at its history position; passes outside
+// part mode and for every other kind.
+CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
+                                    const std::optional<FeatureEdit>& edit,
+                                    const FeatureCheckServices& services = feature_check_services());
+CheckMessage check_sheet_conversion_draft(const AppState& state);
+
+}  // namespace cad::ui

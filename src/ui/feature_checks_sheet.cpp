@@ -1,0 +1,162 @@
+// The sheet-metal part of the feature checks: the effective sheet parameters, the sketched jog,
+// the Base Flange sketch, the allowance override, and the conversions checked at their place in
+// the history. The process-wide check services live here too.
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "ui/app_state.h"
+#include "ui/feature_checks.h"
+#include "ui/feature_value_checks_sheet.h"
+
+namespace cad::ui {
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+FeatureCheckServices& services_slot() {
+    static FeatureCheckServices services;
+    return services;
+}
+
+bool is_conversion(const FeatureDef& def) {
+    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def) ||
+           std::holds_alternative<Rip>(def);
+}
+
+}  // namespace
+
+const FeatureCheckServices& feature_check_services() { return services_slot(); }
+void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
+
+OpenFlangeProfileAnalysis open_profile_analysis(const FeatureCheckServices& services) {
+    return [&services](const Document& document,
+                       const SketchNode& node) -> std::expected<std::vector<OpenProfileSegmentShape>, std::string> {
+        if (!services.open_flange_profile) return std::unexpected(std::string("no open profile"));
+        auto answer = services.open_flange_profile(document, node);
+        if (!answer) return std::unexpected(answer.error());
+        if (!*answer) return std::unexpected(std::string("closed profile"));
+        return std::move(**answer);
+    };
+}
+
+SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed) {
+    if (typed) return *typed;
+    if (document.sheet_params) return *document.sheet_params;
+    SheetParams defaults;
+    defaults.thickness_mm = 1.0;
+    defaults.bend_radius_mm = 1.0;
+    defaults.k_factor = 0.44;
+    defaults.relief_width_mm = 1.0;
+    defaults.relief_depth_mm = 1.0;
+    defaults.relief = Relief::Rect;
+    return defaults;
+}
+
+std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
+    if (!edit.allowance_text) return std::nullopt;
+    const std::string_view text = trim_unicode_whitespace(*edit.allowance_text);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+        return std::unexpected(std::string("Allowance override must be blank or a finite non-negative value"));
+    }
+    return value;
+}
+
+CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
+    const auto* jog = std::get_if<SketchedJog>(&def);
+    if (!jog) return std::nullopt;
+    if (!document.sketches.contains(jog->sketch)) return "Jog requires its jog-line sketch";
+    if (!sketch_has_single_line(document, jog->sketch)) {
+        return "Jog requires a sketch with exactly one non-construction line";
+    }
+    if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
+    const SheetParams& sheet = *document.sheet_params;
+    const double angle = jog->angle_deg * kDegToRad;
+    double allowance = 0;  // STAND-IN: no allowance rule installed reads as none
+    if (services.resolve_bend_allowance) {
+        auto resolved = services.resolve_bend_allowance(document, sheet.thickness_mm, angle, sheet.bend_radius_mm);
+        if (!resolved) return resolved.error();
+        allowance = *resolved;
+    }
+    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, allowance);
+}
+
+CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
+                                      double bend_radius_mm, const FeatureCheckServices& services) {
+    const auto* flange = std::get_if<BaseFlange>(&def);
+    if (!flange) return std::nullopt;
+    const auto it = document.sketches.find(flange->sketch);
+    if (it == document.sketches.end()) return "The Base Flange sketch no longer exists";
+    if (!services.open_flange_profile) return std::nullopt;
+    auto profile = services.open_flange_profile(document, it->second);
+    if (!profile) return profile.error();
+    if (!*profile) return std::nullopt;  // closed: an ordinary plate
+    if (!flange->open_profile) return "The Base Flange profile is open: set its depth";
+    const OpenProfileFlange& open = *flange->open_profile;
+    if (!(std::isfinite(open.depth_mm) && open.depth_mm > 0)) {
+        return "Base Flange depth must be finite and greater than zero";
+    }
+    if (!services.build_open_profile_flange) return std::nullopt;
+    return services.build_open_profile_flange(**profile, thickness_mm, bend_radius_mm, open.depth_mm,
+                                              open.reverse_thickness);
+}
+
+SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position, const FeatureCheckServices& services) {
+    if (services.end_condition_prompt && services.end_condition_prompt(def)) return std::monostate{};
+    if (std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def)) {
+        if (!services.convert_to_sheet_metal) return std::monostate{};
+        auto counts = services.convert_to_sheet_metal(document, position, def, params);
+        if (!counts) return SheetEdgeFailure{counts.error()};
+        return *counts;
+    }
+    if (const auto* rip = std::get_if<Rip>(&def)) {
+        if (rip->edges.empty()) return SheetEdgeFailure{"select the edges to rip"};
+        if (!services.rip_count) return std::monostate{};
+        auto rips = services.rip_count(document, position, *rip);
+        if (!rips) return SheetEdgeFailure{rips.error()};
+        return *rips;
+    }
+    return std::monostate{};
+}
+
+CheckMessage sheet_conversion_message(const Document& document, const FeatureDef& def, const SheetParams& params,
+                                      std::size_t position, const FeatureCheckServices& services) {
+    const SheetEdgeAnswer answer = sheet_edge_candidates(document, def, params, position, services);
+    if (const auto* failure = std::get_if<SheetEdgeFailure>(&answer)) {
+        return fmt::format("{}: {}", feature_def_label(def), failure->message);
+    }
+    return std::nullopt;
+}
+
+CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
+                                    const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
+    if (mode != EditorMode::Part) return std::nullopt;
+    if (draft) {
+        if (!is_conversion(draft->definition)) return std::nullopt;
+        const SheetParams params = effective_sheet_params(document, draft->sheet_params);
+        std::size_t position = document.features.size();
+        if (document.rollback_index && *document.rollback_index <= document.features.size()) {
+            position = *document.rollback_index;
+        }
+        return sheet_conversion_message(document, draft->definition, params, position, services);
+    }
+    if (edit && find_feature(document, edit->feature)) {
+        if (!is_conversion(edit->definition)) return std::nullopt;
+        const auto position = feature_position(document, edit->feature);
+        if (!position) return std::nullopt;
+        const SheetParams params = effective_sheet_params(document, edit->sheet_working);
+        return sheet_conversion_message(document, edit->definition, params, *position, services);
+    }
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,41 @@
+#pragma once
+// Reading a typed length, and the face an edge is turned from. The length fields show and take
+// numbers in the display unit while every length is kept in millimetres; `LengthEntry` is the
+// one reader of their typed text. Pure functions, callable from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "cad_core/units.h"
+#include "geometry/kernel_values.h"
+
+namespace cad::ui {
+
+// The widest range any length field allows; a typed or dragged value beyond it is clamped.
+inline constexpr double kLengthLimitMm = 1'000'000.0;
+
+// A number in the usual decimal syntax: an optional sign, digits with an optional decimal point,
+// an optional exponent. Nothing for anything else: empty text, surrounding spaces, letters, a
+// decimal comma, digit grouping, "inf", "nan", or a value beyond the range of a double.
+std::optional<double> parse_decimal_number(std::string_view text);
+
+// The reader of one length field: keeps the millimetres per unit of the unit in force when the
+// field was made. "2.5" in inches is 63.5 mm, "1e2" in metres 100000 mm.
+struct LengthEntry {
+    double mm_per_unit = 1.0;
+
+    explicit LengthEntry(UnitSystem unit) : mm_per_unit(cad::mm_per_unit(unit)) {}
+    std::optional<double> operator()(std::string_view text) const;
+};
+
+// The same reader as a plain call.
+std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit);
+
+// Among the faces meeting an edge, the planar one of greatest area (the last listed among equal
+// areas); indices beyond the table and faces that are not planar are passed over. None when no
+// face is left.
+const FaceInfo* largest_planar_face(std::span<const std::uint32_t> edge_faces, std::span<const FaceInfo> faces);
+
+}  // namespace cad::ui

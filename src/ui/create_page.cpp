@@ -8,8 +8,17 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "ui/app_state.h"
-#include "ui/edit_target.h"
+#include "ui/extrude_sections.h"
+#include "ui/feature_checks.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
 #include "ui/feature_page_stand_ins.h"
+#include "ui/feature_rows.h"
+#include "ui/feature_value_checks.h"
+#include "ui/pm_boxes.h"
+#include "ui/profile_commands.h"
+#include "ui/status_texts.h"
+#include "ui/edit_target.h"
 #include "ui/requests.h"
 #include "ui/widgets.h"
 
@@ -19,11 +28,6 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
-
-std::string feature_name_or(const Document& part, const FeatureId& id, std::string_view missing) {
-    const FeatureNode* node = find_feature(part, id);
-    return node ? node->name : std::string(missing);
-}
 
 // What one frame of the page hands from the sections to the end of the frame.
 struct FrameOutcome {
@@ -42,9 +46,9 @@ Relief part_relief(const Document& part) { return part.sheet_params ? part.sheet
 
 void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome& out) {
     if (auto* boss = std::get_if<ExtrudeBoss>(&work)) {
-        extrude_page_section(ctx, state, *boss, out.edit_sketch);
+        out.edit_sketch = extrude_page_section(ctx, state, *boss).edit_sketch;
     } else if (auto* cut = std::get_if<ExtrudeCut>(&work)) {
-        extrude_page_section(ctx, state, *cut, out.edit_sketch);
+        out.edit_sketch = extrude_page_section(ctx, state, *cut).edit_sketch;
     } else {
         feature_option_sections(ctx, state, work);
     }
@@ -72,9 +76,9 @@ void revolve_block(UiContext& ctx, Revolve& r) {
 void sweep_block(UiContext& ctx, const Document& part, Sweep& s) {
     label(ctx, "Sweep", kHeadingStyle);
     checkbox(ctx, "Merge into existing body", s.merge_result);
-    name_row(ctx, "Profile sketch", sketch_name_or_missing(part, s.profile_sketch));
+    name_row(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch));
     if (s.path_sketch) {
-        name_row(ctx, "Path sketch", sketch_name_or_missing(part, *s.path_sketch));
+        name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *s.path_sketch));
     } else if (s.helix_path) {
         name_row(ctx, "Path helix", feature_name_or(part, *s.helix_path, "(missing helix)"));
     } else {
@@ -86,7 +90,7 @@ void loft_block(UiContext& ctx, const Document& part, Loft& l) {
     label(ctx, "Loft", kHeadingStyle);
     checkbox(ctx, "Ruled", l.ruled);
     label(ctx, fmt::format("{} profile sketches", l.sketches.size()));
-    for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_missing(part, s));
+    for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
 }
 
 // The kind's own block; false when the kind has no page here.
@@ -100,7 +104,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 label(ctx, "Base Flange", kHeadingStyle);
                 // STAND-IN: sketch_is_open_flange_profile (sheet metal): every base flange sketch
                 // reads as a closed blank until the open-profile analysis lands.
-                direction_thickness_section(ctx, d, false, units);
+                direction_thickness_section(ctx, false, d.direction, d.open_profile, units);
                 SheetParams params = out.pending.value_or(effective_sheet_params(part, state.feature_draft->sheet_params));
                 sheet_metal_setup_section(ctx, params, state.feature_draft->auto_relief, units);
                 out.pending = params;
@@ -108,19 +112,19 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 label(ctx, "Edge Flange", kHeadingStyle);
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, "edge_flange_length_ref", work);
+                length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
                 flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part));
                 weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
             } else if constexpr (std::is_same_v<T, MiterFlange>) {
                 label(ctx, "Miter Flange", kHeadingStyle);
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                length_reference_help(ctx, "miter_flange_length_ref", work);
+                length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
                 miter_flange_options(ctx, d, part_bend_radius(part));
                 weak_text(ctx, "Select one edge or a connected edge chain; one bend is created for each edge.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
-                hem_type_and_size(ctx, d, units);
+                hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 label(ctx, "Jog", kHeadingStyle);
                 pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
@@ -129,10 +133,10 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 weak_text(ctx, "The two bends remain tangent and parallel; Jog currently uses 90 degree bends.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
-                sketched_jog_section(ctx, d, sketch_name_or_missing(part, d.sketch));
+                sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                sketched_bend_section(ctx, d, sketch_name_or_missing(part, d.sketch));
+                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 revolve_block(ctx, d);
             } else if constexpr (std::is_same_v<T, Sweep>) {
@@ -141,8 +145,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 loft_block(ctx, part, d);
             } else if constexpr (std::is_same_v<T, FaceFillet>) {
                 label(ctx, "Face Fillet", kHeadingStyle);
-                face_reference_list(ctx, state, "Face set 1", d.face_set1);
-                face_reference_list(ctx, state, "Face set 2", d.face_set2);
+                face_reference_list(ctx, state, std::nullopt, "Face set 1", d.face_set1);
+                face_reference_list(ctx, state, std::nullopt, "Face set 2", d.face_set2);
                 pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full Round Fillet", kHeadingStyle);
@@ -178,24 +182,8 @@ bool panel_shows_draft(const AppState& state) {
 
 }  // namespace
 
-SheetParams effective_sheet_params(const Document& part, const std::optional<SheetParams>& typed) {
-    if (typed) return *typed;
-    if (part.sheet_params) return *part.sheet_params;
-    return SheetParams{.thickness_mm = 1.0,
-                       .bend_radius_mm = 1.0,
-                       .k_factor = 0.44,
-                       .relief = Relief::Rect,
-                       .relief_width_mm = 1.0,
-                       .relief_depth_mm = 1.0};
-}
-
 std::size_t insertion_index(const Document& part) {
     return std::min(part.rollback_index.value_or(part.features.size()), part.features.size());
-}
-
-std::string sketch_name_or_missing(const Document& part, const SketchId& sketch) {
-    const auto found = part.sketches.find(sketch);
-    return found == part.sketches.end() ? std::string("(missing sketch)") : found->second.name;
 }
 
 void weak_text(UiContext& ctx, std::string_view text) {
@@ -256,7 +244,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     if (out.edit_sketch) {
         const auto* boss = std::get_if<ExtrudeBoss>(&work);
         const auto* cut = std::get_if<ExtrudeCut>(&work);
-        edit_extrude_profile(state, boss ? boss->sketch : cut->sketch);
+        edit_pm_profile_sketch(state, boss ? boss->sketch : cut->sketch);
         return;
     }
     if (out.pending && state.feature_draft) state.feature_draft->sheet_params = out.pending;
@@ -266,7 +254,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     std::optional<std::string> failure = check_feature_draft(state.part, work, out.pending);
     if (!failure) {
         const SheetParams params = effective_sheet_params(state.part, out.pending);
-        failure = sheet_conversion_message(state, work, params, insertion_index(state.part));
+        failure = sheet_conversion_message(state.part, work, params, insertion_index(state.part));
     }
     if (state.feature_draft) state.feature_draft->definition = work;
     if (failure) {
@@ -275,14 +263,14 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         const bool same = state.preview_source && !state.preview_source->target.existing &&
                           feature_defs_equal(state.preview_source->definition, work);
         if (!same) update_feature_preview(state, PreviewTarget{}, work);
-        if (auto error = draft_preview_error(state, work)) failure = "the feature fails to build: " + *error;
+        if (auto error = new_feature_preview_failure(state, work)) failure = "the feature fails to build: " + *error;
     }
 
     const bool show_failure = !panel_shows_draft(state);
     if (std::holds_alternative<Hole>(work)) {
         ImGui::Dummy(ImVec2(0, 8));
         weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");
-        if (auto message = validate_feature_def(state.part, work); message && show_failure)
+        if (auto message = validate_feature_def(work); message && show_failure)
             weak_text(ctx, "Cannot create: " + *message);
         return;
     }

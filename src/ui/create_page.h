@@ -32,13 +32,8 @@ bool create_page_serves(const FeatureDef& definition);
 
 // ---- shared by both page families
 
-// The sheet parameters a page starts from: the given ones, else the part's, else the defaults
-// (thickness 1, bend radius 1, K-factor 0.44, relief 1 by 1, rectangular).
-SheetParams effective_sheet_params(const Document& part, const std::optional<SheetParams>& typed);
 // Where a new feature goes in the history: the rollback position, or the end.
 std::size_t insertion_index(const Document& part);
-// A sketch's name, or "(missing sketch)".
-std::string sketch_name_or_missing(const Document& part, const SketchId& sketch);
 // A line in the dimmed text style, wrapped to the panel.
 void weak_text(UiContext& ctx, std::string_view text);
 // A row of a label followed by a name in the dimmed style ("Profile sketch", "Path helix").

@@ -4,6 +4,7 @@
 
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
 #include "ui/pm_command.h"
@@ -127,6 +128,9 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             break;
         case K::FeatureEdit:
             if (!feature_exists(state, target.id)) return std::nullopt;
+            // Only the open edit has values to check; a feature merely shown has nothing to accept.
+            if (edit_target_is_active_edit(state, target))
+                return check_feature_edit_state(state.part, *state.feature_edit, state.feature_edit->sheet_working);
             break;
         case K::ProjectGeometry: return project_geometry_problem(state, SketchId(target.id));
         case K::CommandPage:
@@ -136,7 +140,16 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
                 if (auto reason = pm_feature_draft(state)) return reason;
             }
             break;
-        case K::FeaturePage: break;
+        case K::FeaturePage:
+            // What the draft's OK would refuse with, without the "Cannot create: " in front.
+            if (const auto& draft = state.feature_draft) {
+                if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
+                    return failure;
+                if (auto failure = check_sheet_conversion_draft(state)) return failure;
+                if (auto error = new_feature_preview_failure(state, draft->definition))
+                    return "The feature fails to build: " + *error;
+            }
+            break;
     }
     if (state.edit_hooks.accept_check) return state.edit_hooks.accept_check(state, target);
     return std::nullopt;
@@ -202,8 +215,7 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
                 return;
             }
             if (edit_target_accept_check(state, target)) return;
-            if (editing && accept && !accept(state, target)) return;
-            if (editing) state.feature_edit.reset();
+            if (editing && !commit_feature_edit(state, feature)) return;
             reselect_after_feature_edit(state, feature);
             return;
         }

@@ -8,9 +8,18 @@
 
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/extrude_sections.h"
+#include "ui/feature_checks.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
+#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_rows.h"
+#include "ui/feature_value_checks.h"
+#include "ui/pm_boxes.h"
+#include "ui/profile_commands.h"
+#include "ui/status_texts.h"
 #include "ui/command_predicates.h"
 #include "ui/create_page.h"
-#include "ui/feature_page_stand_ins.h"
 
 namespace cad::ui {
 
@@ -30,16 +39,21 @@ bool is_model_item(const SelectionItem& item) {
 // waiting for its edge is open.
 bool feature_activity_open(const AppState& state) {
     const PanelEditState& e = state.panel_edit;
-    return state.feature_draft || e.feature_page || state.feature_edit || e.profile_step ||
-           state.pending_commands.profile_command || e.edge_flange_waiting || e.pending_sheet_metal;
+    return state.feature_draft || state.pm_command || state.feature_edit || e.profile_step || e.edge_flange_waiting ||
+           e.pending_sheet_metal;
 }
 
-bool geometry_refs_match(const GeometryRef& a, const GeometryRef& b) {
-    if (a.kind != b.kind || a.owning_feature != b.owning_feature) return false;
-    const Vec3& p = a.hint.point;
-    const Vec3& q = b.hint.point;
-    const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz) <= 1e-9 && std::abs(a.hint.measure - b.hint.measure) <= 1e-9;
+SelectionBox box_of(std::uint8_t box) { return static_cast<SelectionBox>(box); }
+
+// A selected item as an entry of a box of the definition being set up, checked as a pick into
+// that box would be; none when the box refuses it.
+std::optional<BoxItem> box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const SelectionItem& item) {
+    auto entry = resolve_box_pick(state, BoxTarget{&def, std::nullopt}, box_of(box), item);
+    return entry ? std::optional(std::move(*entry)) : std::nullopt;
+}
+
+void add_box_entry(const AppState& state, FeatureDef& def, std::uint8_t box, const BoxItem& entry) {
+    toggle_box_item(state, BoxTarget{&def, std::nullopt}, box_of(box), entry);
 }
 
 const std::vector<GeometryRef>* edge_list(const FeatureDef& def) {
@@ -56,9 +70,10 @@ std::string upper_first(std::string text) {
 // STAND-IN: selection_to_face_refs (issue 36): the face items resolved in the last rebuild.
 std::vector<GeometryRef> selection_to_face_refs(const AppState& state, const std::vector<SelectionItem>& faces) {
     std::vector<GeometryRef> refs;
-    const FeatureDef any = Shell{};
+    FeatureDef any = Shell{};
     for (const SelectionItem& item : faces)
-        if (auto ref = pm_selection_boxes(state, any, kFacesToRemove, item)) refs.push_back(*ref);
+        if (auto entry = box_entry(state, any, kFacesToRemove, item); entry && entry->geometry())
+            refs.push_back(*entry->geometry());
     return refs;
 }
 
@@ -80,7 +95,7 @@ SheetParams sheet_params_follow_thickness(SheetParams params, double thickness) 
 // Opens the page and points the later picks at `box`.
 void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::optional<std::uint8_t> box) {
     open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
-    if (box) set_active_box(state, box);
+    if (box) state.active_box = box_of(*box);
 }
 
 // The page prompt of a sheet-metal page, or none when it asks for no further pick.
@@ -104,21 +119,21 @@ void prefill_sheet_metal_boxes(const AppState& state, FeatureDef& def, std::uint
     }
     if (!std::holds_alternative<Rip>(def)) {
         for (const SelectionItem& face : faces) {
-            if (auto ref = pm_selection_boxes(state, def, kFixedFace, face)) {
-                pm_selection_box_list(def, kFixedFace, *ref);
+            if (auto ref = box_entry(state, def, kFixedFace, face)) {
+                add_box_entry(state, def, kFixedFace, *ref);
                 break;
             }
         }
     }
     for (const SelectionItem& edge : edges)
-        if (auto ref = pm_selection_boxes(state, def, edge_box, edge)) pm_selection_box_list(def, edge_box, *ref);
+        if (auto ref = box_entry(state, def, edge_box, edge)) add_box_entry(state, def, edge_box, *ref);
 }
 
 void open_sheet_metal_page(AppState& state, FeatureDef def, std::string_view prefix, std::string_view title,
                            std::initializer_list<std::uint8_t> boxes) {
     std::uint8_t active = *boxes.begin();
     for (std::uint8_t box : boxes) {
-        if (init_pm_selection_boxes(def, box)) {
+        if (selection_box_is_empty(def, box_of(box))) {
             active = box;
             break;
         }
@@ -190,14 +205,15 @@ bool sheet_from_conversion(const AppState& state) {
 void prefill_boxes_from_selection(const AppState& state, std::uint8_t box, FeatureDef& definition) {
     for (const SelectionItem& item : state.selection) {
         if (!is_model_item(item)) continue;
-        const auto ref = pm_selection_boxes(state, definition, box, item);
-        if (!ref) continue;
-        if (const auto* held = edge_list(definition)) {
-            const bool repeated =
-                std::ranges::any_of(*held, [&](const GeometryRef& r) { return geometry_refs_match(r, *ref); });
+        const auto entry = box_entry(state, definition, box, item);
+        if (!entry) continue;
+        // A second pick of a listed edge would take it out again; the selection only adds.
+        if (const auto* held = edge_list(definition); held && entry->geometry()) {
+            const bool repeated = std::ranges::any_of(
+                *held, [&](const GeometryRef& r) { return same_box_item(state, r, *entry->geometry()); });
             if (repeated) continue;
         }
-        pm_selection_box_list(definition, box, *ref);
+        add_box_entry(state, definition, box, *entry);
     }
 }
 
@@ -241,7 +257,7 @@ void begin_fillet(AppState& state) {
     }
     FeatureDef def = Fillet{.edges = {}, .radius = 3.0, .per_edge_radii = std::nullopt, .end_radius = std::nullopt};
     prefill_boxes_from_selection(state, kItemsToFillet, def);
-    const bool empty = init_pm_selection_boxes(def, kItemsToFillet);
+    const bool empty = selection_box_is_empty(def, box_of(kItemsToFillet));
     open_page(state, std::move(def), "Fillet", kItemsToFillet);
     state.status_text = empty ? "Fillet: select edges or faces to fillet" : "Fillet: set the radius, then OK";
 }
@@ -252,7 +268,7 @@ void begin_chamfer(AppState& state) {
     prefill_boxes_from_selection(state, kItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page (STAND-IN: the remembered chamfer type lives with the option sections, issue 36).
-    const bool empty = init_pm_selection_boxes(def, kItemsToChamfer);
+    const bool empty = selection_box_is_empty(def, box_of(kItemsToChamfer));
     open_page(state, std::move(def), "Chamfer", kItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";
 }
@@ -262,10 +278,10 @@ void begin_shell(AppState& state) {
     FeatureDef def = Shell{.faces = {}, .thickness = state.tool_memory.shell_thickness_mm, .outward = false};
     for (const SelectionItem& item : state.selection) {
         if (!is_model_item(item)) continue;
-        if (auto ref = pm_selection_boxes(state, def, kFacesToRemove, item))
-            pm_selection_box_list(def, kFacesToRemove, *ref);
+        if (auto ref = box_entry(state, def, kFacesToRemove, item))
+            add_box_entry(state, def, kFacesToRemove, *ref);
     }
-    const bool empty = init_pm_selection_boxes(def, kFacesToRemove);
+    const bool empty = selection_box_is_empty(def, box_of(kFacesToRemove));
     open_page(state, std::move(def), "Shell", kFacesToRemove);
     state.status_text = empty ? "Shell: select the faces to remove" : "Shell: set the thickness, then OK";
 }
@@ -287,14 +303,14 @@ void begin_draft(AppState& state) {
                 plane_taken = true;
                 continue;
             }
-            if (auto ref = pm_selection_boxes(state, def, kNeutralPlane, item)) {
-                pm_selection_box_list(def, kNeutralPlane, *ref);
+            if (auto ref = box_entry(state, def, kNeutralPlane, item)) {
+                add_box_entry(state, def, kNeutralPlane, *ref);
                 plane_taken = true;
                 continue;
             }
         }
-        if (auto ref = pm_selection_boxes(state, def, kFacesToDraft, item)) {
-            pm_selection_box_list(def, kFacesToDraft, *ref);
+        if (auto ref = box_entry(state, def, kFacesToDraft, item)) {
+            add_box_entry(state, def, kFacesToDraft, *ref);
             faces_added = true;
         }
     }
@@ -319,11 +335,11 @@ void begin_split_line(AppState& state) {
     FeatureDef def = split;
     for (const SelectionItem& item : state.selection) {
         if (!is_model_item(item)) continue;
-        if (auto ref = pm_selection_boxes(state, def, kFacesToSplit, item))
-            pm_selection_box_list(def, kFacesToSplit, *ref);
+        if (auto ref = box_entry(state, def, kFacesToSplit, item))
+            add_box_entry(state, def, kFacesToSplit, *ref);
     }
     split_line_sketch_plane(state, std::get<SplitLine>(def));
-    const bool no_faces = init_pm_selection_boxes(def, kFacesToSplit);
+    const bool no_faces = selection_box_is_empty(def, box_of(kFacesToSplit));
     state.status_text = !sketch     ? "Split Line: Select a sketch to project"
                         : no_faces  ? "Split Line: Select at least one face to split"
                                     : "Split Line: check the preview, then OK";

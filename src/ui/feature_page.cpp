@@ -10,9 +10,18 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/extrude_sections.h"
+#include "ui/feature_checks.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
+#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_rows.h"
+#include "ui/feature_value_checks.h"
+#include "ui/pm_boxes.h"
+#include "ui/profile_commands.h"
+#include "ui/status_texts.h"
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
-#include "ui/feature_page_stand_ins.h"
 #include "ui/requests.h"
 #include "ui/widgets.h"
 
@@ -84,15 +93,10 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
 
 double document_thickness(const Document& part) { return part.sheet_params ? part.sheet_params->thickness_mm : 1.0; }
 
-std::string feature_name_or(const Document& part, const FeatureId& id, std::string_view missing) {
-    const FeatureNode* node = find_feature(part, id);
-    return node ? node->name : std::string(missing);
-}
-
 bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
     bool changed = false;
     ImGui::PushID("edit-sweep-profile-sketch");
-    if (combo_begin(ctx, "Profile sketch", sketch_name_or_missing(part, s.profile_sketch))) {
+    if (combo_begin(ctx, "Profile sketch", sketch_name_or_placeholder(part, s.profile_sketch))) {
         for (const auto& [id, node] : part.sketches) {
             if (selectable(ctx, node.name, id == s.profile_sketch).clicked && id != s.profile_sketch) {
                 s.profile_sketch = id;
@@ -144,13 +148,13 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
                 // STAND-IN: sketch_is_open_flange_profile (sheet metal)
-                c |= direction_thickness_section(ctx, d, false, units);
+                c |= direction_thickness_section(ctx, false, d.direction, d.open_profile, units);
                 c |= sheet_metal_setup_section(ctx, *w.sheet, w.relief_follows_thickness, units);
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
                 label(ctx, "Edge Flange", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, "edge_flange_length_ref", w.definition);
+                c |= length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
                 c |= flange_relief_section(ctx, w.definition, document_thickness(part),
                                            part.sheet_params ? part.sheet_params->relief : Relief::Rect);
                 weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
@@ -160,12 +164,12 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 label(ctx, "Miter Flange", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
-                c |= length_reference_help(ctx, "miter_flange_length_ref", w.definition);
+                c |= length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
                 c |= miter_flange_options(ctx, d, document_thickness(part));
                 weak_text(ctx, "Miter flanges follow the selected tangent edge chain.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
-                c |= hem_type_and_size(ctx, d, units);
+                c |= hem_type_and_size(ctx, d.length_mm, d.gap_mm, d.hem_type, d.position, units);
             } else if constexpr (std::is_same_v<T, Jog>) {
                 label(ctx, "Jog (edge, legacy)", kHeadingStyle);
                 c |= pm_angle_row(ctx, "Bend angle", d.angle_deg, 90, 90);
@@ -175,15 +179,15 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                "jogs form along a sketched line.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
-                c |= sketched_jog_section(ctx, d, sketch_name_or_missing(part, d.sketch));
+                c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                c |= sketched_bend_section(ctx, d, sketch_name_or_missing(part, d.sketch));
+                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
             } else if constexpr (std::is_same_v<T, Loft>) {
                 label(ctx, "Loft", kHeadingStyle);
                 c |= checkbox(ctx, "Ruled", d.ruled).changed;
                 label(ctx, fmt::format("{} profile sketches", d.sketches.size()), kHeadingStyle);
-                for (const SketchId& s : d.sketches) weak_text(ctx, sketch_name_or_missing(part, s));
+                for (const SketchId& s : d.sketches) weak_text(ctx, sketch_name_or_placeholder(part, s));
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 label(ctx, d.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
                 double degrees = d.angle * kDegPerRad;
@@ -210,7 +214,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                     ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
                 c |= sweep_profile_chooser(ctx, part, d);
                 if (d.path_sketch) {
-                    name_row(ctx, "Path sketch", sketch_name_or_missing(part, *d.path_sketch));
+                    name_row(ctx, "Path sketch", sketch_name_or_placeholder(part, *d.path_sketch));
                 } else if (d.helix_path) {
                     name_row(ctx, "Path helix", feature_name_or(part, *d.helix_path, "(missing helix)"));
                 } else {
@@ -220,9 +224,9 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 c |= helix_rows(ctx, units, d);
             } else if constexpr (std::is_same_v<T, FaceFillet>) {
                 label(ctx, "Face set 1");
-                c |= face_reference_list(ctx, state, "Face set 1", d.face_set1);
+                c |= face_reference_list(ctx, state, w.id, "Face set 1", d.face_set1).changed;
                 label(ctx, "Face set 2");
-                c |= face_reference_list(ctx, state, "Face set 2", d.face_set2);
+                c |= face_reference_list(ctx, state, w.id, "Face set 2", d.face_set2).changed;
                 c |= pm_length_row(ctx, "Radius", d.radius, units);
             } else if constexpr (std::is_same_v<T, FullRoundFillet>) {
                 label(ctx, "Full round", kHeadingStyle);
@@ -273,16 +277,11 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 // Keeps the edit of this feature open with the working copy, as the panel's target.
 void open_edit(AppState& state, FeatureEdit edit) {
     edit.sheet_before = state.part.sheet_params;
-    // STAND-IN: the panel still finds the edited feature through its own fact (commit).
-    state.panel_edit.feature_edit = edit.feature;
     state.feature_edit = std::move(edit);
 }
 
 void drop_edit_of(AppState& state, const FeatureId& feature) {
-    if (state.feature_edit && state.feature_edit->feature == feature) {
-        state.feature_edit.reset();
-        if (state.panel_edit.feature_edit == feature) state.panel_edit.feature_edit.reset();
-    }
+    if (state.feature_edit && state.feature_edit->feature == feature) state.feature_edit.reset();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
@@ -323,10 +322,8 @@ void apply_at_once(AppState& state, const FeatureNode& node, const WorkingCopy& 
         return;
     }
     const FeatureId id = w.id;
-    if (renamed || (redefined && !error)) {
-        undo_edit_feature_2(state.part_history, state.part, id, w.name, !error, w.definition);
-        if (redefined && !error) request_rebuild(state);
-    }
+    if (renamed || (redefined && !error))
+        record_feature_page_change(state, id, w.name, error ? std::nullopt : std::optional(w.definition));
     if (redefined && error) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
@@ -381,9 +378,13 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     fold_legacy_extrude_flags(w.definition);  // older files; not a change of the user's
     if (auto* boss = std::get_if<ExtrudeBoss>(&w.definition)) {
-        w.changed |= extrude_page_section(ctx, state, *boss, w.edit_request);
+        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *boss);
+        w.changed |= r.changed;
+        w.edit_request |= r.edit_sketch;
     } else if (auto* cut = std::get_if<ExtrudeCut>(&w.definition)) {
-        w.changed |= extrude_page_section(ctx, state, *cut, w.edit_request);
+        const ExtrudeSectionResult r = extrude_page_section(ctx, state, *cut);
+        w.changed |= r.changed;
+        w.edit_request |= r.edit_sketch;
     } else {
         w.changed |= feature_option_sections(ctx, state, w.definition);
     }
@@ -400,9 +401,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     // The end of the frame: the check, its line, the follow-up commands, then the apply step.
     FeatureEdit probe = as_edit(w);
-    std::optional<std::string> error = check_feature_edit_state(state, probe, w.sheet);
+    std::optional<std::string> error = check_feature_edit_state(state.part, probe, w.sheet);
     if (!error)
-        error = sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
+        error = sheet_conversion_message(state.part, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = std::holds_alternative<ExtrudeBoss>(w.definition) ||
                             std::holds_alternative<ExtrudeCut>(w.definition) ||

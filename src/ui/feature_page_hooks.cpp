@@ -4,49 +4,12 @@
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
 #include "ui/feature_page.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_edit.h"
 #include "ui/plane_pages.h"
 
 namespace cad::ui {
 
 namespace {
-
-bool edits(const AppState& state, const FeatureId& feature) {
-    return state.feature_edit && state.feature_edit->feature == feature;
-}
-
-std::optional<std::string> accept_check(const AppState& state, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage) {
-        if (!state.feature_draft) return std::nullopt;
-        const FeatureDraft& draft = *state.feature_draft;
-        if (auto failure = check_feature_draft(state.part, draft.definition, draft.sheet_params)) return failure;
-        if (auto error = draft_preview_error(state, draft.definition)) return "The feature fails to build: " + *error;
-        return std::nullopt;
-    }
-    if (target.kind == EditTargetKind::FeatureEdit && edits(state, FeatureId(target.id)))
-        return check_feature_edit_state(state, *state.feature_edit, state.feature_edit->sheet_working);
-    return std::nullopt;
-}
-
-bool accept(AppState& state, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage) {
-        commit_active_pm(state);
-        return !state.feature_draft;
-    }
-    if (target.kind == EditTargetKind::FeatureEdit) {
-        const FeatureId feature(target.id);
-        if (!edits(state, feature)) return true;
-        commit_feature_edit(state, feature);
-        return !edits(state, feature);
-    }
-    return true;
-}
-
-void cancel(AppState& state, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage) cancel_property_manager(state);
-    else if (target.kind == EditTargetKind::FeatureEdit && edits(state, FeatureId(target.id)))
-        cancel_feature_edit(state, FeatureId(target.id));
-}
 
 void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
@@ -72,9 +35,6 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
 
 void install_feature_page_hooks(AppState& state) {
     EditTargetHooks& hooks = state.edit_hooks;
-    hooks.accept_check = accept_check;
-    hooks.accept = accept;
-    hooks.cancel = cancel;
     hooks.page_body = page_body;
     hooks.edit_feature = [](AppState& s, const FeatureId& feature) { return edit_feature_from_tree(s, feature); };
     hooks.feature_pages = true;

@@ -9,8 +9,17 @@
 #include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "ui/app_state.h"
-#include "ui/create_page.h"
+#include "ui/extrude_sections.h"
+#include "ui/feature_checks.h"
+#include "ui/feature_commit.h"
+#include "ui/feature_edit.h"
 #include "ui/feature_page_stand_ins.h"
+#include "ui/feature_rows.h"
+#include "ui/feature_value_checks.h"
+#include "ui/pm_boxes.h"
+#include "ui/profile_commands.h"
+#include "ui/status_texts.h"
+#include "ui/create_page.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {

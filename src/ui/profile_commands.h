@@ -27,6 +27,7 @@ struct Document;
 namespace cad::ui {
 
 struct AppState;
+struct PanelEditState;
 
 // The refusal of starting `kind` while another feature activity is open, or none. A Sketch
 // command still waiting for its plane does not count: it is dropped (its pick filter given back).

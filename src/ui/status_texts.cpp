@@ -11,12 +11,12 @@
 
 namespace cad::ui {
 
-namespace {
-
 std::string feature_name_or(const Document& document, const FeatureId& id, std::string_view missing) {
     const FeatureNode* node = find_feature(document, id);
     return node ? node->name : std::string(missing);
 }
+
+namespace {
 
 // ---- identifier tokens
 

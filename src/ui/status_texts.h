@@ -20,6 +20,9 @@
 
 namespace cad::ui {
 
+// The feature's name, or `missing` when the history holds no such feature.
+std::string feature_name_or(const Document& document, const FeatureId& id, std::string_view missing);
+
 // "Rebuild errors — a: x | Equation: y" when the report has errors; else "Rebuilt N feature(s) in
 // T ms (R reused)", followed by " — Warning: …" when it has warnings. Without warnings nothing
 // is said when `quiet` or when nothing was rebuilt. Feature names are looked up now

@@ -19,7 +19,7 @@
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
 #include "ui/feature_page_hooks.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_commit.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"

@@ -14,7 +14,8 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/feature_openers.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_commit.h"
+#include "ui/pm_boxes.h"
 
 namespace cad::ui {
 namespace {
@@ -177,7 +178,7 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
         ASSERT_TRUE(state->feature_draft) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
         EXPECT_EQ(state->feature_draft->name, c.name) << c.what;
-        EXPECT_EQ(active_box(*state), c.active) << c.what;
+        EXPECT_EQ(state->active_box, c.active ? static_cast<SelectionBox>(*c.active) : SelectionBox::None) << c.what;
         EXPECT_EQ(state->status_text, c.status) << c.what;
         c.check(draft());
     }
@@ -196,7 +197,7 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     EXPECT_EQ(ff.face_set2[0].hint.index_at_creation, 1u);
     EXPECT_EQ(state->feature_draft->name, "FaceFillet1");
     EXPECT_EQ(state->status_text, "before") << "the face paths leave the status line alone";
-    EXPECT_FALSE(active_box(*state));
+    EXPECT_EQ(state->active_box, SelectionBox::None);
 
     SetUp();
     state->selection = {face(4), face(0), face(5)};

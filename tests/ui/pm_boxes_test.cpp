@@ -132,7 +132,6 @@ TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
     ExtrudeBoss boss;
     boss.end = extrude_end::UpToVertex{};
     draft(boss);
-    state.panel_edit.feature_page = PanelEditState::FeaturePage{"Extrude1"};
     EXPECT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
     EXPECT_EQ(state.status_text, "End vertex: Select a vertex in the graphics area");
     EXPECT_EQ(missing_selection_prompt(def()), "Up To Vertex: select a vertex");

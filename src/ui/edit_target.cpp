@@ -8,6 +8,7 @@
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
 #include "ui/pm_command.h"
+#include "ui/profile_commands.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/sketch_project_geometry.h"
 
@@ -227,7 +228,10 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             if (accept) {
                 accept(state, target);
             } else if (state.feature_draft) {
-                commit_active_pm(state);
+                const std::string name = state.feature_draft->name;
+                const std::size_t before = state.part.features.size();
+                if (commit_active_pm(state) && state.part.features.size() > before)
+                    state.status_text = name + " created";
             }
             return;
         case K::CommandPage:
@@ -280,10 +284,15 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
         case K::ExtrudePlanePick:
         case K::HolePositionSketch:
         case K::RevolvePlanePick:
-            state.status_text = "Profile feature " + edit_target_title(state, target) + " cancelled";
-            end_profile_step(state);
+        {
+            // The command's own cancel, which also takes away a sketch it made; the panel names
+            // the command by its title.
+            const std::string title = edit_target_title(state, target);
+            cancel_profile_feature(state);
+            state.status_text = "Profile feature " + title + " cancelled";
             e.properties_dismissed = false;
             return;
+        }
     }
 }
 

@@ -37,7 +37,9 @@ void install_feature_page_hooks(AppState& state) {
     EditTargetHooks& hooks = state.edit_hooks;
     hooks.page_body = page_body;
     hooks.edit_feature = [](AppState& s, const FeatureId& feature) { return edit_feature_from_tree(s, feature); };
-    hooks.feature_pages = true;
+    // A selected feature keeps the tree in place until the tree holds on to a row whose menu,
+    // rename or drag is under way; its page opens by Edit Feature or a double click.
+    hooks.feature_pages = false;
 }
 
 }  // namespace cad::ui

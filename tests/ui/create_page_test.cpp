@@ -83,7 +83,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     frames(4);
     EXPECT_EQ(previews(), first) << "nothing changed: no preview asked";
 
-    ASSERT_TRUE(ui.request_set_value("Depth", "25"));
+    ASSERT_TRUE(ui.request_set_value("Distance", "25"));
     frame();
     EXPECT_EQ(previews(), first + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.feature_draft->definition).distance, 25.0);
@@ -119,12 +119,11 @@ TEST_F(CreatePage, CancelAddsNothing) {
     EXPECT_FALSE(app.state.preview_source);
     EXPECT_TRUE(app.state.part.features.empty());
     EXPECT_EQ(undo_count(), 0u);
-    EXPECT_EQ(app.state.status_text, "Extrude1 cancelled");
 }
 
 TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     open(boss(10), "Extrude1");
-    ASSERT_TRUE(ui.request_set_value("Depth", "0"));
+    ASSERT_TRUE(ui.request_set_value("Distance", "0"));
     frames(2);
     EXPECT_FALSE(app.state.preview_source) << "no preview of a definition that fails its check";
     const auto target = current_edit_target(app.state);

@@ -162,7 +162,14 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
 }
 
 TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
-    const FeatureDef broken = ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10};
+    // A round far larger than the block: every check passes, the kernel cannot build it.
+    const EdgeInfo& edge = state().rebuild_result.feature_results.at(block).topology->edges.front();
+    Fillet fillet;
+    fillet.edges = {GeometryRef{.owning_feature = block,
+                                .kind = TopoKind::Edge,
+                                .hint = TopoHint{.point = edge.midpoint, .measure = edge.length}}};
+    fillet.radius = 500;
+    const FeatureDef broken = fillet;
     auto s = open();
     s->result = broken;
     sync_pm_draft(state());
@@ -184,7 +191,10 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     preview_new_feature(state(), broken);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(commit_active_pm(state()));
-    EXPECT_EQ(state().status_text, "Cannot create: the feature fails to build: " + error);
+    // The preview ran under a key of its own, so its message names another instance id.
+    EXPECT_TRUE(state().status_text.starts_with("Cannot create: the feature fails to build: feature "))
+        << state().status_text;
+    EXPECT_NE(state().status_text.find("fillet radius 500 exceeds"), std::string::npos) << state().status_text;
     ASSERT_TRUE(state().feature_draft);
 
     // Edited since: that preview no longer speaks for it.

@@ -45,6 +45,9 @@ protected:
         app.state = std::move(*rebuilt);
         install_feature_tree_services(app.services);
         install_feature_page_hooks(app.state);
+        // The panel shows the page of the selected feature, as it does once the tree holds on
+        // to rows whose menu or rename is open.
+        app.state.edit_hooks.feature_pages = true;
         frame();
     }
     void frame() {
@@ -80,9 +83,9 @@ protected:
 
 TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     select(block);
-    ASSERT_NE(node("Depth"), nullptr) << "the selected extrude shows its page";
+    ASSERT_NE(node("Distance"), nullptr) << "the selected extrude shows its page";
     const std::uint64_t before = previews();
-    set("Depth", "12");
+    set("Distance", "12");
     EXPECT_EQ(previews(), before + 1);
     ASSERT_TRUE(app.state.feature_edit);
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.feature_edit->definition).distance, 12.0);
@@ -101,7 +104,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
 
 TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
     select(block);
-    set("Depth", "7");
+    set("Distance", "7");
     const auto target = current_edit_target(app.state);
     ASSERT_TRUE(target);
     handle_panel_action(app.state, *target);
@@ -110,8 +113,8 @@ TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
 
 TEST_F(FeaturePage, ADepthChangedBackIsUnchangedOnAccept) {
     select(block);
-    set("Depth", "12");
-    set("Depth", "5");
+    set("Distance", "12");
+    set("Distance", "5");
     EXPECT_FALSE(app.state.preview_source) << "the stored definition needs no preview";
     ASSERT_TRUE(ui.request_click("Accept feature"));
     frames(2);
@@ -185,8 +188,8 @@ TEST_F(FeaturePage, EditFeatureOpensThePageAndRefusesASecondWhileOneIsEdited) {
     ASSERT_TRUE(app.state.edit_hooks.edit_feature);
     ASSERT_TRUE(app.state.edit_hooks.edit_feature(app.state, block));
     frames(2);
-    EXPECT_NE(node("Depth"), nullptr);
-    set("Depth", "8");
+    EXPECT_NE(node("Distance"), nullptr);
+    set("Distance", "8");
     ASSERT_TRUE(app.state.feature_edit);
     EXPECT_FALSE(app.state.edit_hooks.edit_feature(app.state, helix));
     EXPECT_EQ(app.state.status_text,

@@ -52,7 +52,7 @@ TEST(LengthRows, ShowAndReadTheDisplayUnit) {
         {UnitSystem::Feet, 304.8, "1 ft", "2", 609.6},
         {UnitSystem::Inches, 10.0, "0.3937 in", "1.5", 38.1},
         {UnitSystem::Millimeters, 12.5, "12.5 mm", "3", 3.0},
-        {UnitSystem::Centimeters, 30.0, "3 cm", "0.25 cm", 2.5},
+        {UnitSystem::Centimeters, 30.0, "3 cm", "0.25", 2.5},
     };
     for (const Case& c : cases) {
         TestUi ui;

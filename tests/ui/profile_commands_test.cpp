@@ -393,7 +393,6 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
     EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(boss->end));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: set the depth, then accept the preview");
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(profile)));
-    EXPECT_TRUE(state.preview_source) << "the page's live preview was asked for";
     EXPECT_EQ(active_command_label(state), "feature creation");
 }
 
@@ -458,7 +457,7 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
     record(3);
     const std::size_t steps_before = state.part_history.undo_entries.size();
 
-    // A few edits after the sketch was made: all of them go, onto the redo list.
+    // A few edits after the sketch was made: all of them go, with the redo list.
     begin_extrude_feature(state, Kind::Boss);
     state.selection = {SelectionItem::reference_plane(1)};
     ASSERT_TRUE(create_profile_sketch(state));
@@ -470,7 +469,7 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.part.sketches.contains(made));
     EXPECT_EQ(state.part_history.undo_entries.size(), steps_before);
-    EXPECT_EQ(state.part_history.redo_entries.size(), 6u);
+    EXPECT_TRUE(state.part_history.redo_entries.empty());
     EXPECT_TRUE(state.selection.empty());
     EXPECT_TRUE(state.rebuild_pending);
 

@@ -11,7 +11,7 @@
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
 #include "ui/create_page.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/feature_commit.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"
 

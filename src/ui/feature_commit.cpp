@@ -19,15 +19,6 @@ namespace cad::ui {
 
 namespace {
 
-
-// The sheet parameters a sheet-metal page starts from when the part has none.
-constexpr SheetParams kDefaultSheetParams{.thickness_mm = 1.0,
-                                          .bend_radius_mm = 1.0,
-                                          .k_factor = 0.44,
-                                          .relief = Relief::Rect,
-                                          .relief_width_mm = 1.0,
-                                          .relief_depth_mm = 1.0};
-
 bool sets_up_sheet_metal(const FeatureDef& def) {
     return std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
            std::holds_alternative<InsertBends>(def);
@@ -81,7 +72,7 @@ void open_property_manager(AppState& state, FeatureDef def, std::string name) {
     drop_transient_edits(state);
     FeatureDraft draft;
     if (sets_up_sheet_metal(def)) {
-        draft.sheet_params = state.part.sheet_params.value_or(kDefaultSheetParams);
+        draft.sheet_params = effective_sheet_params(state.part, std::nullopt);
         draft.relief_follows_thickness = relief_follows(*draft.sheet_params);
     }
     fold_legacy_extrude_flags(def);

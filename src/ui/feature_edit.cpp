@@ -20,13 +20,6 @@ namespace cad::ui {
 
 namespace {
 
-constexpr SheetParams kDefaultSheetParams{.thickness_mm = 1.0,
-                                          .bend_radius_mm = 1.0,
-                                          .k_factor = 0.44,
-                                          .relief = Relief::Rect,
-                                          .relief_width_mm = 1.0,
-                                          .relief_depth_mm = 1.0};
-
 template <class... Kinds>
 bool holds_any(const FeatureDef& def) {
     return (std::holds_alternative<Kinds>(def) || ...);
@@ -108,17 +101,6 @@ void close_edit(AppState& state) {
 
 }  // namespace
 
-double display_unit_mm(UnitSystem units) {
-    switch (units) {
-        case UnitSystem::Millimeters: return 1.0;
-        case UnitSystem::Centimeters: return 10.0;
-        case UnitSystem::Meters: return 1000.0;
-        case UnitSystem::Inches: return 25.4;
-        case UnitSystem::Feet: return 304.8;
-    }
-    return 1.0;
-}
-
 bool feature_kind_editable(const FeatureDef& def) {
     return holds_any<BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
                      InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Fillet, FaceFillet,
@@ -151,7 +133,7 @@ bool edit_feature_from_tree(AppState& state, const FeatureId& feature) {
     }
     if (edits_sheet_params(node->def)) {
         edit.sheet_before = state.part.sheet_params;
-        edit.sheet_working = state.part.sheet_params.value_or(kDefaultSheetParams);
+        edit.sheet_working = effective_sheet_params(state.part, std::nullopt);
         edit.relief_follows_thickness = relief_follows(*edit.sheet_working);
     }
     state.feature_drag.reset();
@@ -263,7 +245,7 @@ void edit_feature_from_viewport(AppState& state) {
         state.status_text = "Invalid dimension value";
         return;
     }
-    const double value_mm = *typed * display_unit_mm(state.part.units);
+    const double value_mm = *typed * mm_per_unit(state.part.units);
     if (box->target) {
         const FeatureNode* node = find_feature(state.part, *box->target);
         if (!node) return;

@@ -23,8 +23,6 @@ struct AppState;
 // The dimension indices of the in-view handles and box, and the words their undo labels use.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
     "depth", "depth 2", "flange length", "diameter", "depth", "radius", "distance", "thickness"};
-// Millimetres per display unit, by UnitSystem.
-double display_unit_mm(UnitSystem units);
 
 // Whether a kind of feature opens an edit page.
 bool feature_kind_editable(const FeatureDef& def);

@@ -38,8 +38,7 @@ std::string format_degrees_trimmed(double radians, int decimals) {
     return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
 }
 
-namespace {
-int usual_decimals(UnitSystem unit) {
+int unit_decimals(UnitSystem unit) {
     switch (unit) {
         case UnitSystem::Millimeters: return 3;
         case UnitSystem::Centimeters: return 4;
@@ -49,10 +48,9 @@ int usual_decimals(UnitSystem unit) {
     }
     return 3;
 }
-}  // namespace
 
 std::string format_length_in_unit(double mm, UnitSystem unit) {
-    return format_number_trimmed(mm / mm_per_unit(unit), usual_decimals(unit));
+    return format_number_trimmed(mm / mm_per_unit(unit), unit_decimals(unit));
 }
 
 std::string format_length_in_unit_precise(double mm, UnitSystem unit) {

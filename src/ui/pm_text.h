@@ -65,4 +65,7 @@ inline constexpr std::string_view kAllowanceOverrideMessage =
 // finite, non-negative number, or the message above.
 AllowanceOverride parse_allowance_override(const std::optional<std::string>& text);
 
+// The decimals a length shows by default in the unit: 3 mm, 4 cm, 6 m, 4 in, 5 ft.
+int unit_decimals(UnitSystem units);
+
 }  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include "document/part_edits.h"
 #include "document/pre_rebuild.h"
 #include "sketch/solve_entry.h"
+#include "ui/pm_text.h"
 #include "ui/app_state.h"
 #include "ui/requests.h"
 #include "ui/sketch_hit.h"
@@ -28,17 +29,6 @@ using cad::operator-;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr std::string_view kRejected = "Dimension input rejected: ";
-
-int unit_decimals(UnitSystem units) {
-    switch (units) {
-        case UnitSystem::Millimeters: return 3;
-        case UnitSystem::Centimeters: return 4;
-        case UnitSystem::Meters: return 6;
-        case UnitSystem::Inches: return 4;
-        case UnitSystem::Feet: return 5;
-    }
-    return 3;
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };

@@ -427,10 +427,14 @@ void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::s
         if (!sketch) return;
         const bool hole = std::holds_alternative<Hole>(node->def);
         const auto& open_source = state.edit_hooks.edit_feature_source_sketch;
-        const bool started = open_source ? open_source(state, feature) : edit_sketch_command(state, *sketch);
-        if (started)
+        // The source-sketch command words its own outcome ("This feature source sketch is
+        // already being edited"); the plain sketch edit is told here what it is for.
+        if (open_source) {
+            open_source(state, feature);
+        } else if (edit_sketch_command(state, *sketch)) {
             state.status_text =
                 hole ? "Edit hole positions, then Exit Sketch" : "Edit the feature sketch, then Exit Sketch";
+        }
         return;
     }
     apply_feature_row_action(state, feature, index, *choice.action);

@@ -193,9 +193,13 @@ std::optional<std::string> command_block_text(std::string_view verb, const Comma
 
 bool command_blocks_operation(AppState& state, std::string_view verb) {
     if (state.editor_mode != EditorMode::Part) return false;
-    // Plane picks, feature edits and property-manager pages are not kept in the state yet, so
-    // nothing waits for input and the facts are all clear.
-    const CommandBlockFacts facts;
+    // A step would change the part under a command that waits for a plane, or under a page
+    // whose working copy was taken from the part as it stands.
+    CommandBlockFacts facts;
+    if (const auto& step = state.panel_edit.profile_step; step && step->waiting_for_pick())
+        facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
+    facts.feature_edit_pending = state.feature_edit.has_value();
+    facts.page_open = state.feature_draft.has_value() || state.pm_command.has_value();
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     state.status_text = std::move(*text);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -122,6 +124,39 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     state.selection = {SelectionItem::feature(other)};
     cmd_undo(state);
     EXPECT_TRUE(state.selection.empty());
+}
+
+TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
+    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> open;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a cut waiting for its plane",
+         [](AppState& s) { s.panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut}; },
+         "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
+         "first"},
+        {"the edit of a feature", [](AppState& s) { s.feature_edit = FeatureEdit{.name = "Extrude1"}; },
+         "Undo unavailable during feature edit; accept or cancel the ZoverizoDozedod first"},
+        {"the page of a new feature", [](AppState& s) { s.feature_draft = FeatureDraft{.name = "Extrude1"}; },
+         "Undo unavailable during feature creation; accept or cancel the ZoverizoDozedod first"},
+    };
+    for (const Case& c : cases) {
+        c.open(state);
+        cmd_undo(state);
+        EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
+        EXPECT_EQ(state.status_text, c.text) << c.what;
+        state.panel_edit.profile_step.reset();
+        state.feature_edit.reset();
+        state.feature_draft.reset();
+    }
+    // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
+    state.panel_edit.profile_step = PanelEditState::ProfileStep{
+        .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
+    cmd_undo(state);
+    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
 }
 
 TEST(UndoRefusals, TheWaitingCommandIsNamed) {

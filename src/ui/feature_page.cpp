@@ -35,7 +35,7 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 // STAND-IN: feature_page_sections_b (issue 36): the sections of the pattern, body, surface and
 // reference-geometry kinds.
 bool feature_page_sections_b(UiContext&, AppState&, FeatureDef&) { return false; }
-// STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition and specification rows.
+// STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition, standard and size rows.
 bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
 // STAND-IN: mirror_page_commands (issue 36): Mirror, Linear and Circular Pattern of this feature.
 void mirror_page_commands(UiContext&, AppState&, const FeatureId&) {}

@@ -1,8 +1,8 @@
 #pragma once
 // STAND-IN: the page sections of later work, called by the feature pages under their own names:
 // the option sections of fillets, chamfers, shells, drafts and split lines and the Hole Wizard's
-// specification (issue 36), and the sheet-metal sections. Each draws nothing and reports no
-// change until its own code lands. UI thread only.
+// standard, size and fit choices (issue 36), and the sheet-metal sections. Each draws nothing and
+// reports no change until its own code lands. UI thread only.
 
 #include <cstddef>
 #include <cstdint>

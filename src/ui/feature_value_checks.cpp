@@ -450,9 +450,9 @@ std::string feature_name_or_placeholder(const Document& document, const FeatureI
     return std::string(missing_item_placeholder(placeholder));
 }
 
-bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& spec, const HoleKindBuilder& builder) {
+bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& wizard, const HoleKindBuilder& builder) {
     if (!builder) return true;
-    const std::optional<HoleKind> produced = builder(edited, spec);
+    const std::optional<HoleKind> produced = builder(edited, wizard);
     return !produced || !(*produced == edited);
 }
 

@@ -78,6 +78,6 @@ using HoleKindBuilder = std::function<std::optional<HoleKind>(const HoleKind& cu
 // True when the hole no longer has its wizard size: the builder gives nothing, or a form that
 // differs from `edited` in any variant or field (numbers exactly; NaN never equals). The page
 // then forgets the chosen size.
-bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& spec, const HoleKindBuilder& builder);
+bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& wizard, const HoleKindBuilder& builder);
 
 }  // namespace cad::ui

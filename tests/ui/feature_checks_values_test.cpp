@@ -601,21 +601,21 @@ TEST(FeatureValueChecks, PlaceholdersForMissingItems) {
 }
 
 TEST(FeatureValueChecks, EditedHoleLeavesItsWizardSize) {
-    const HoleWizardSpec spec{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, {}};
+    const HoleWizardSpec wizard{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, {}};
     const HoleKind standard = hole_kind::Counterbore{6.6, std::nullopt, 11, 6.4};
     const HoleKindBuilder builder = [&](const HoleKind&, const HoleWizardSpec& s) -> std::optional<HoleKind> {
         if (s.size != "M6") return std::nullopt;
         return standard;
     };
-    EXPECT_FALSE(hole_left_wizard_size(standard, spec, builder));
-    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Counterbore{6.6, std::nullopt, 11, 6.5}, spec, builder));
-    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Counterbore{6.6, 20.0, 11, 6.4}, spec, builder));
-    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Through{6.6}, spec, builder));
+    EXPECT_FALSE(hole_left_wizard_size(standard, wizard, builder));
+    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Counterbore{6.6, std::nullopt, 11, 6.5}, wizard, builder));
+    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Counterbore{6.6, 20.0, 11, 6.4}, wizard, builder));
+    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Through{6.6}, wizard, builder));
     EXPECT_TRUE(hole_left_wizard_size(standard, HoleWizardSpec{HoleStandard::IsoMetric, "M99", {}, {}}, builder));
     const HoleKindBuilder nan_builder = [](const HoleKind&, const HoleWizardSpec&) -> std::optional<HoleKind> {
         return hole_kind::Through{kNaN};
     };
-    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Through{kNaN}, spec, nan_builder));
+    EXPECT_TRUE(hole_left_wizard_size(hole_kind::Through{kNaN}, wizard, nan_builder));
 }
 
 }  // namespace

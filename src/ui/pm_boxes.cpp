@@ -12,6 +12,8 @@
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
 #include "ui/app_state.h"
+#include "ui/pm_text.h"
+#include "ui/topology_labels.h"
 #include "ui/pm_boxes_support.h"
 
 namespace cad::ui {
@@ -398,7 +400,8 @@ std::vector<BoxRow> selection_box_rows(const AppState& state, const BoxTarget& t
         } else {
             const PlaneRef& plane = *item.plane();
             const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
-            rows.push_back({plane_ref_text(plane), face && !resolve_selection_point(state, face->value)});
+            rows.push_back({plane_ref_description(plane),
+                            face && !resolve_selection_item(state.rebuild_result.feature_results, face->value)});
         }
     }
     return rows;

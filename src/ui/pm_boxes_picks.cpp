@@ -12,6 +12,7 @@
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
 #include "ui/app_state.h"
+#include "ui/topology_labels.h"
 #include "ui/plane_drag.h"
 #include "ui/pm_boxes.h"
 #include "ui/pm_boxes_support.h"
@@ -42,42 +43,6 @@ std::optional<std::size_t> history_position(const AppState& state, const Feature
     return std::nullopt;
 }
 
-std::optional<ResolvedPoint> resolve_selection_point(const AppState& state, const GeometryRef& ref) {
-    const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
-    if (!topology) return std::nullopt;
-    const std::optional<std::uint32_t> index = resolve_geometry_ref(ref, *topology);
-    if (!index) return std::nullopt;
-    switch (ref.kind) {
-        case TopoKind::Face:
-            if (*index >= topology->faces.size()) return std::nullopt;
-            return ResolvedPoint{topology->faces[*index].centroid, topology->faces[*index].area};
-        case TopoKind::Edge:
-            if (*index >= topology->edges.size()) return std::nullopt;
-            return ResolvedPoint{topology->edges[*index].midpoint, topology->edges[*index].length};
-        case TopoKind::Vertex:
-            if (*index >= topology->vertices.size()) return std::nullopt;
-            return ResolvedPoint{topology->vertices[*index], 0};
-    }
-    return std::nullopt;
-}
-
-std::string plane_ref_text(const PlaneRef& plane) {
-    const auto& v = plane.as_variant();
-    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) {
-        constexpr std::array<std::string_view, 3> names{"Top", "Right", "Front"};
-        return fmt::format("{} Plane", names[static_cast<std::size_t>(r->value)]);
-    }
-    if (std::holds_alternative<plane_ref::Face>(v)) return "Face 1 (planar)";
-    if (const auto* o = std::get_if<plane_ref::Offset>(&v))
-        return fmt::format("{} offset {} mm", plane_ref_text(*o->base), format_number(o->distance));
-    if (const auto* a = std::get_if<plane_ref::AtAngle>(&v))
-        return fmt::format("Plane at {} degrees", format_number(a->angle_deg));
-    if (std::holds_alternative<plane_ref::ThreePoint>(v)) return "Plane through three points";
-    if (std::holds_alternative<plane_ref::MidPlane>(v)) return "Mid plane";
-    if (std::holds_alternative<plane_ref::ParallelAtPoint>(v)) return "Parallel plane at a point";
-    return "Datum plane";
-}
-
 // ---- equal and stale entries --------------------------------------------------------------------
 
 namespace {
@@ -91,7 +56,8 @@ bool same_box_item(const AppState& state, const GeometryRef& a, const GeometryRe
     if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
         std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
         return true;
-    const auto ra = resolve_selection_point(state, a), rb = resolve_selection_point(state, b);
+    const auto& results = state.rebuild_result.feature_results;
+    const auto ra = resolve_selection_item(results, a), rb = resolve_selection_item(results, b);
     return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
 }
 

@@ -29,15 +29,6 @@ const TopologyDescription* cached_topology(const AppState& state, const FeatureI
 // The feature's place in the history, or none.
 std::optional<std::size_t> history_position(const AppState& state, const FeatureId& feature);
 
-// Where a reference resolves now: its point and measure.
-struct ResolvedPoint {
-    Vec3 point{};
-    double measure = 0;
-};
-// STAND-IN: resolve_selection_item (text)
-std::optional<ResolvedPoint> resolve_selection_point(const AppState& state, const GeometryRef& ref);
-// STAND-IN: plane_ref_description (text)
-std::string plane_ref_text(const PlaneRef& plane);
 
 // The selection item that shows a reference in the view.
 std::optional<SelectionItem> selection_item_of_ref(const AppState& state, const GeometryRef& ref);

@@ -16,6 +16,8 @@
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/plane_visibility.h"
+#include "ui/pm_loft.h"
+#include "ui/pm_sweep.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -207,6 +209,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginRevolve: begin_revolve(state, false); return;
         case K::BeginRevolvedCut: begin_revolve(state, true); return;
         case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+        case K::BeginSweep: begin_sweep(state); return;
+        case K::BeginLoft: begin_loft(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -226,8 +230,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- sketch mode
         // ---- property-manager pages of features
-        case K::BeginSweep:
-        case K::BeginLoft:
         case K::BeginLinearPattern:
         case K::BeginCircularPattern:
         case K::BeginMirror:

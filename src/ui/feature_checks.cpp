@@ -14,6 +14,7 @@
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
+#include "ui/model_lookups.h"
 
 namespace cad::ui {
 
@@ -129,27 +130,6 @@ CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices&
     return services.end_condition_prompt(def);
 }
 
-// The standard plane or offsets of one, as (origin, unit normal); none for any other plane.
-std::optional<std::pair<Vec3, Vec3>> simple_plane(const PlaneRef& plane) {
-    const PlaneRef* at = &plane;
-    double offset = 0;
-    for (std::size_t step = 0; step <= kPlaneRefMaxLevel; ++step) {
-        if (const auto* o = std::get_if<plane_ref::Offset>(at)) {
-            offset += o->distance;
-            at = &*o->base;
-            continue;
-        }
-        if (const auto* r = std::get_if<plane_ref::Reference>(at)) {
-            Vec3 normal{0, 0, 1};
-            if (r->value == RefPlane::YZ) normal = {1, 0, 0};
-            if (r->value == RefPlane::XZ) normal = {0, 1, 0};
-            return std::pair{normal * offset, normal};
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool references_duplicate(const GeometryRef& a, const GeometryRef& b) {
@@ -248,7 +228,8 @@ CheckMessage check_loft_profiles(const Document& document, const std::vector<Ske
     std::vector<Placed> placed;
     for (const SketchId& id : profiles) {
         const SketchNode* node = find_sketch(document, id);
-        if (auto plane = simple_plane(node->plane)) placed.push_back({&node->name, plane->first, plane->second});
+        if (const PlaneFrame frame = sketch_plane_frame(node->plane); frame.valid)
+            placed.push_back({&node->name, frame.origin, cross(frame.x_direction, frame.y_direction)});
     }
     for (std::size_t i = 0; i < placed.size(); ++i) {
         for (std::size_t j = i + 1; j < placed.size(); ++j) {

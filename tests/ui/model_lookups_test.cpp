@@ -53,10 +53,13 @@ TEST(LoftProfileFrames, StandardPlanesAndTheirOffsets) {
     for (const Case& c : cases) {
         const PlaneFrame got = sketch_plane_frame(c.plane);
         EXPECT_EQ(got.valid, c.frame.valid) << c.what;
-        if (c.frame.valid) EXPECT_EQ(got, c.frame) << c.what;
+        if (c.frame.valid) {
+            EXPECT_EQ(got, c.frame) << c.what;
+        }
     }
 
-    SketchNode a{.name = "A", .plane = offsets(top(), {3})}, b{.name = "B", .plane = plane_ref::Datum{}};
+    SketchNode a{.name = "A", .sketch = {}, .plane = offsets(top(), {3}), .visible = false};
+    SketchNode b{.name = "B", .sketch = {}, .plane = plane_ref::Datum{}, .visible = false};
     const std::vector<const SketchNode*> nodes{&a, &b};
     const std::vector<PlaneFrame> frames = loft_profile_frames(nodes);
     ASSERT_EQ(frames.size(), 2u);

@@ -118,7 +118,7 @@ TEST_F(LoftCommandTest, FinishingNeedsTwoProfilesOnDifferentPlanes) {
 
 // ---- the page
 
-void in_panel(UiContext& ctx, const std::function<void()>& body) {
+void in_panel(UiContext&, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(600, 700));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);

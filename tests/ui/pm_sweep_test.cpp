@@ -104,7 +104,8 @@ TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
 }
 
 TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
-    state.feature_edit = FeatureEdit{.feature = block_feature};
+    state.feature_edit.emplace();
+    state.feature_edit->feature = block_feature;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active feature edit before starting another feature");
     EXPECT_FALSE(state.pm_command);
@@ -229,7 +230,7 @@ TEST_F(SweepCommandTest, TheRecheckClearsWhatLeftThePartAndKeepsTheActiveBox) {
 
 // ---- the page
 
-void in_panel(UiContext& ctx, const std::function<void()>& body) {
+void in_panel(UiContext&, const std::function<void()>& body) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(500, 700));
     ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);

@@ -52,8 +52,9 @@ TEST(SweepPathCandidates, OpenSketchesOnlyAndNeverTheProfileOrThePath) {
 
 TEST(SweepPathCandidates, RememberedCountsFollowAnEditedSketch) {
     Document part;
-    const SketchId id = test::add_shape_sketch(part, "Path", SketchShape::OpenPath);
-    EXPECT_EQ(cached_sketch_contour_count(part, id), std::optional<std::size_t>(0));
+    const SketchId id = test::add_shape_sketch(part, "Empty", SketchShape::Empty);
+    EXPECT_EQ(cached_sketch_contour_count(part, id), sketch_contour_count(part, id));
+    EXPECT_TRUE(is_sweep_path_candidate_cached(std::nullopt, {}, part, id));
     sketch::add_entity(part.sketches.at(id).sketch, {sketch::Circle{{50, 50}, 2}});
     EXPECT_EQ(cached_sketch_contour_count(part, id), std::optional<std::size_t>(1));
     EXPECT_FALSE(is_sweep_path_candidate_cached(std::nullopt, {}, part, id));
@@ -62,7 +63,7 @@ TEST(SweepPathCandidates, RememberedCountsFollowAnEditedSketch) {
 }
 
 GeometryRef ref_of(const FeatureId& feature, const TopologyDescription& t, TopoKind kind, std::uint32_t i) {
-    GeometryRef ref{.owning_feature = feature, .kind = kind};
+    GeometryRef ref{.owning_feature = feature, .kind = kind, .hint = {}};
     if (kind == TopoKind::Face) {
         ref.hint = {.point = t.faces[i].centroid, .direction = t.faces[i].normal, .measure = t.faces[i].area};
     } else if (kind == TopoKind::Edge) {

@@ -6,6 +6,7 @@
 #include "ui/feature_page.h"
 #include "ui/feature_edit.h"
 #include "ui/plane_pages.h"
+#include "ui/pm_command.h"
 
 namespace cad::ui {
 
@@ -20,7 +21,8 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::BaseFlangePlanePick: sketch_plane_page(ctx, state); return;
         case K::SketchPlanePick: sketch_plane_section_b(ctx, state); return;
         case K::CommandPage:
-            if (state.pm_command && state.pm_command->command) state.pm_command->command->page(ctx, state);
+            // Between two syncs, so that the preview and the re-check follow the page every frame.
+            show_pm_command_page(ctx, state);
             return;
         case K::ProjectGeometry:
         case K::EdgeFlangePick:

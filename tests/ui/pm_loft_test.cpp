@@ -17,6 +17,9 @@
 #include "ui/accessibility.h"
 #include "ui/app_command.h"
 #include "ui/command_executor.h"
+#include "ui/feature_page_hooks.h"
+#include "ui/feature_tree_panel.h"
+#include "ui/sketch_mode_switch.h"
 #include "ui/test_context.h"
 
 namespace cad::ui {
@@ -58,6 +61,15 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
     EXPECT_TRUE(open().ruled);
     EXPECT_EQ(state.status_text, "Loft: add more profiles or reorder them, then OK");
     EXPECT_EQ(state.pm_command->feature_name, "Loft1");
+}
+
+TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
+    enter_sketch_mode(state, middle);
+    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_TRUE(begin_loft(state));
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(open().sketches, (std::vector{middle}));
+    EXPECT_EQ(state.status_text, "Loft: select the next profile sketch");
 }
 
 TEST_F(LoftCommandTest, OpeningWithAListIgnoresTheSelectionAndRefusesWhileBusy) {
@@ -184,6 +196,28 @@ TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
     EXPECT_EQ(open().sketches, (std::vector{base, top}));
     EXPECT_TRUE(shown("2. Top"));
     EXPECT_FALSE(shown("3. Top"));
+}
+
+// In the application's own frame the page's changes reach the draft in the frame they are made.
+TEST_F(LoftCommandTest, TheWindowsFrameKeepsTheDraftInStepWithThePage) {
+    CadApp app;
+    app.state = std::move(state);
+    install_feature_tree_services(app.services);
+    install_feature_page_hooks(app.state);
+    test::RecordingWindow window;
+    TestUi ui{true, {1440, 900}};
+    const auto frame = [&] { ui.frame([&](UiContext& ctx) { cad_app_update(app, ctx, window); }); };
+    ASSERT_TRUE(begin_loft_with_sketches(app.state, {base, middle}));
+    frame();
+    frame();
+    ASSERT_TRUE(app.state.feature_draft);
+    EXPECT_EQ(app.state.feature_draft->definition, FeatureDef(Loft{{base, middle}, true}));
+    ASSERT_TRUE(ui.request_click("Move 2. Middle up in Profiles"));
+    frame();
+    EXPECT_EQ(app.state.feature_draft->definition, FeatureDef(Loft{{middle, base}, true}));
+    ASSERT_TRUE(ui.request_click("Ruled"));
+    frame();
+    EXPECT_EQ(app.state.feature_draft->definition, FeatureDef(Loft{{middle, base}, false}));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ std::optional<std::size_t> cached_sketch_contour_count(const Document& part, con
     if (node == part.sketches.end()) return std::nullopt;
     if (const auto it = cache.find(sketch); it != cache.end() && it->second.sketch == node->second.sketch)
         return it->second.contours;
+    if (cache.size() >= 1024) cache.clear();  // sketches that are gone leave entries behind
     std::optional<std::size_t> contours = sketch_contour_count(part, sketch);
     cache.insert_or_assign(sketch, CountedSketch{node->second.sketch, contours});
     return contours;

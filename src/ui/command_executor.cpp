@@ -20,6 +20,7 @@
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
+#include "ui/pm_mirror_pattern.h"
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -207,6 +208,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginRevolve: begin_revolve(state, false); return;
         case K::BeginRevolvedCut: begin_revolve(state, true); return;
         case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+        case K::BeginLinearPattern: begin_linear_pattern(state); return;
+        case K::BeginCircularPattern: begin_circular_pattern(state); return;
+        case K::BeginMirror: begin_mirror(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -228,9 +232,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- property-manager pages of features
         case K::BeginSweep:
         case K::BeginLoft:
-        case K::BeginLinearPattern:
-        case K::BeginCircularPattern:
-        case K::BeginMirror:
         case K::ReferenceGeometry:
         case K::BeginReferenceAxis:
         // ---- sheet metal

@@ -1,0 +1,96 @@
+#include "ui/feature_summaries.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Up to 6 decimals, trailing zeros and a bare point removed.
+std::string six_decimals(double value) {
+    std::string s = fmt::format("{:.6f}", value);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string length_text(double mm, UnitSystem units) {
+    return six_decimals(mm / mm_per_unit(units)) + std::string(unit_suffix(units));
+}
+
+std::string_view plane_name(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return "Top";
+        case RefPlane::YZ: return "Right";
+        case RefPlane::XZ: return "Front";
+    }
+    return "Top";
+}
+
+}  // namespace
+
+std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units) {
+    const double length = std::hypot(direction[0], direction[1]);
+    if (!(length > 1e-9) || !std::isfinite(length))
+        return fmt::format("Axis: undefined direction at ({}, {})", length_text(origin[0], units),
+                           length_text(origin[1], units));
+    const double dx = direction[0] / length, dy = direction[1] / length;
+    if (std::abs(dy) < 1e-9) {
+        if (std::abs(origin[1]) <= 1e-9) return "Axis: sketch X axis (horizontal through origin)";
+        return fmt::format("Axis: horizontal line at y = {}", length_text(origin[1], units));
+    }
+    if (std::abs(dx) < 1e-9) {
+        if (std::abs(origin[0]) <= 1e-9) return "Axis: sketch Y axis (vertical through origin)";
+        return fmt::format("Axis: vertical line at x = {}", length_text(origin[0], units));
+    }
+    // A line has no sense of direction: fold the angle into [0, 180).
+    double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    if (degrees < 0) degrees += 180.0;
+    if (degrees >= 180.0) degrees -= 180.0;
+    return fmt::format("Axis: through ({}, {}) at {}° from sketch X", length_text(origin[0], units),
+                       length_text(origin[1], units), six_decimals(degrees));
+}
+
+std::string plane_definition_summary(const PlaneRef& plane) {
+    return std::visit(
+        [](const auto& p) -> std::string {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, plane_ref::Reference>) {
+                return fmt::format("On the {} plane.", plane_name(p.value));
+            } else if constexpr (std::is_same_v<T, plane_ref::Face>) {
+                return "On a planar model face.";
+            } else if constexpr (std::is_same_v<T, plane_ref::Offset>) {
+                const PlaneRef& base = *p.base;
+                if (const auto* standard = std::get_if<plane_ref::Reference>(&base.as_variant())) {
+                    const std::string number = format_number(p.distance);
+                    return fmt::format("{} {}{} mm along its normal.", plane_name(standard->value),
+                                       number.starts_with('-') ? "" : "+", number);
+                }
+                if (std::holds_alternative<plane_ref::Face>(base.as_variant()))
+                    return fmt::format("Offset {} mm from a planar face.", format_number(p.distance));
+                return fmt::format("Offset {} mm from its base plane.", format_number(p.distance));
+            } else if constexpr (std::is_same_v<T, plane_ref::AtAngle>) {
+                return fmt::format("At {} degrees to its base plane, about an edge or axis.",
+                                   format_number(p.angle_deg));
+            } else if constexpr (std::is_same_v<T, plane_ref::ThreePoint>) {
+                return "Through three points.";
+            } else if constexpr (std::is_same_v<T, plane_ref::MidPlane>) {
+                return "Midway between two planes.";
+            } else if constexpr (std::is_same_v<T, plane_ref::ParallelAtPoint>) {
+                return "Parallel to its base plane, through a point.";
+            } else {
+                return "On another datum plane, following its edits.";
+            }
+        },
+        plane.as_variant());
+}
+
+}  // namespace cad::ui

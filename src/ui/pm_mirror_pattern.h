@@ -47,7 +47,7 @@ SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& featur
 struct MirrorPlaneChoice {
     enum class Kind : std::uint8_t { Face = 0, StandardPlane = 1, PlaneFeature = 2 } kind = Kind::StandardPlane;
     GeometryRef face{};           // Face
-    std::string face_label;       // Face: "Face {} of {}"
+    std::string face_label{};     // Face: "Face {} of {}"
     RefPlane plane = RefPlane::XY;  // StandardPlane
     FeatureId feature{};          // PlaneFeature
     friend bool operator==(const MirrorPlaneChoice&, const MirrorPlaneChoice&) = default;
@@ -76,7 +76,7 @@ struct PatternDirectionRef {
     enum class Kind : std::uint8_t { Edge = 0, AxisFeature = 1, StandardPlane = 2, PlaneFeature = 3, FaceNormal = 4 };
     Kind kind = Kind::StandardPlane;
     Vec3 vector{0, 0, 1};  // Edge, FaceNormal: the stored unit direction
-    std::string label;     // Edge: the edge's label; FaceNormal: the face's label
+    std::string label{};   // Edge: the edge's label; FaceNormal: the face's label
     FeatureId feature{};   // AxisFeature, PlaneFeature
     RefPlane plane = RefPlane::XY;
     friend bool operator==(const PatternDirectionRef&, const PatternDirectionRef&) = default;
@@ -118,7 +118,7 @@ std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirect
 struct CircularAxisChoice {
     enum class Kind : std::uint8_t { AxisFeature = 0, Geometric = 1, OriginAxis = 2 } kind = Kind::OriginAxis;
     FeatureId feature{};     // AxisFeature
-    std::string label;       // Geometric
+    std::string label{};     // Geometric
     Vec3 origin{0, 0, 0};    // Geometric
     Vec3 direction{0, 0, 1};  // Geometric, unit
     std::uint8_t axis = 2;   // OriginAxis: 0 X, 1 Y, 2 Z

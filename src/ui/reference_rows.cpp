@@ -51,7 +51,7 @@ bool skip_instances_field(UiContext& ctx, const FeatureId& feature, std::uint32_
     ImGui::AlignTextToFramePadding();
     label(ctx, "Skip instances");
     ImGui::SameLine();
-    const Response field = text_field(ctx, "Skip instances##text", text, "e.g. 2, 4", 120.0f);
+    const Response field = text_field(ctx, "##skip-instances-text", text, "e.g. 2, 4", 120.0f);
     if (field.hovered)
         ImGui::SetTooltip("Instance numbers to leave out, 1 to %u; instance 0 is the seed feature",
                           count == 0 ? 0u : count - 1);

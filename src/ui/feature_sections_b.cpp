@@ -1,6 +1,7 @@
 #include "ui/feature_sections_b.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "ui/app_state.h"
 #include "ui/create_page.h"
 #include "ui/feature_rows.h"
+#include "ui/accessibility.h"
 #include "ui/feature_summaries.h"
+#include "ui/pm_widgets.h"
 #include "ui/pm_mirror_pattern.h"
 #include "ui/reference_rows.h"
 #include "ui/sketch_commands.h"
@@ -72,15 +75,33 @@ bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_
     return changed;
 }
 
-bool instances_row(UiContext& ctx, std::uint32_t& count) {
-    label(ctx, "Instances ");
+// "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
+bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value,
+                      int lo, int hi) {
+    label(ctx, label_text);
     ImGui::SameLine();
-    int value = static_cast<int>(std::clamp<std::uint32_t>(count, 2, 200));
-    ImGui::DragInt("##instances", &value, 0.25f, 2, 200, "%d", ImGuiSliderFlags_AlwaysClamp);
-    last_item_response(ctx, true);
-    if (static_cast<std::uint32_t>(value) == count) return false;
-    count = static_cast<std::uint32_t>(value);
+    const std::string sid = fmt::format("##{}", id);
+    int shown = std::clamp(static_cast<int>(std::min<std::uint32_t>(value, 1000000)), lo, hi);
+    if (auto number = take_set_value_number(ctx, ImGui::GetID(sid.c_str())); number && std::isfinite(*number))
+        shown = std::clamp(static_cast<int>(std::lround(*number)), lo, hi);
+    ImGui::DragInt(sid.c_str(), &shown, 0.25f, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
+    const Response r = last_item_response(ctx, true, true);
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(r.id, current_window_id());
+        n.role = AccessRole::Slider;
+        n.label = std::string(label_text);
+        n.value = fmt::format("{}", shown);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+    }
+    if (static_cast<std::uint32_t>(shown) == value) return false;
+    value = static_cast<std::uint32_t>(shown);
     return true;
+}
+
+bool instances_row(UiContext& ctx, std::uint32_t& count) {
+    return whole_number_row(ctx, "Instances ", "instances", count, 2, 200);
 }
 
 void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
@@ -299,13 +320,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                     d.angle_deg = angle;
                     c = true;
                 }
-                label(ctx, "Copies ");
-                ImGui::SameLine();
-                int copies = static_cast<int>(d.copies);
-                ImGui::DragInt("##copies", &copies, 0.25f, 0, 100, "%d", ImGuiSliderFlags_AlwaysClamp);
-                last_item_response(ctx, true);
-                if (static_cast<std::uint32_t>(copies) != d.copies) {
-                    d.copies = static_cast<std::uint32_t>(copies);
+                if (whole_number_row(ctx, "Copies ", "copies", d.copies, 0, 100)) {
                     const std::size_t keep = static_cast<std::size_t>(d.copies) * d.bodies.size();
                     if (d.copy_body_ids.size() > keep) d.copy_body_ids.resize(keep);
                     c = true;

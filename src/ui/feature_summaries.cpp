@@ -1,11 +1,18 @@
 #include "ui/feature_summaries.h"
 
 #include <cmath>
+#include <algorithm>
+#include <map>
 #include <numbers>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/history.h"
+#include "geometry/tangent_chain.h"
+#include "ui/app_state.h"
+#include "ui/feature_commit.h"
 
 namespace cad::ui {
 
@@ -91,6 +98,53 @@ std::string plane_definition_summary(const PlaneRef& plane) {
             }
         },
         plane.as_variant());
+}
+
+void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer) {
+    // The picked edge indices per body, in pick order.
+    std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;
+    for (const SelectionItem& item : edges) {
+        if (item.kind != SelectionKind::Edge) continue;
+        const FeatureId owner(item.id);
+        auto group = std::ranges::find_if(bodies, [&](const auto& b) { return b.first == owner; });
+        if (group == bodies.end()) group = bodies.insert(bodies.end(), {owner, {}});
+        group->second.push_back(item.index);
+    }
+    std::vector<GeometryRef> refs;
+    for (auto& [owner, picked] : bodies) {
+        const auto outcome = state.rebuild_result.feature_results.find(owner);
+        if (outcome == state.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
+        const TopologyDescription& topology = *outcome->second.topology;
+        std::vector<std::uint32_t> chosen = picked;
+        if (state.tangent_propagation) {
+            const auto mesh = state.rebuild_result.meshes_by_feature.find(owner);
+            if (mesh != state.rebuild_result.meshes_by_feature.end()) {
+                for (std::uint32_t e : tangent_edge_chain(topology, mesh->second, picked, kTangentChainTolerance))
+                    if (std::ranges::find(chosen, e) == chosen.end()) chosen.push_back(e);
+            }
+        }
+        for (std::uint32_t e : chosen) {
+            if (e >= topology.edges.size()) continue;
+            GeometryRef ref{owner, TopoKind::Edge, {}};
+            ref.hint = {topology.edges[e].midpoint, std::nullopt, topology.edges[e].length, e};
+            refs.push_back(std::move(ref));
+        }
+    }
+    if (refs.empty()) {
+        state.status_text = "No valid edges selected";
+        return;
+    }
+    if (chamfer) {
+        Chamfer c;
+        c.edges = std::move(refs);
+        c.distance = 1.0;
+        open_property_manager(state, std::move(c), next_feature_name(state.part, "Chamfer"));
+    } else {
+        Fillet f;
+        f.edges = std::move(refs);
+        f.radius = 3.0;
+        open_property_manager(state, std::move(f), next_feature_name(state.part, "Fillet"));
+    }
 }
 
 }  // namespace cad::ui

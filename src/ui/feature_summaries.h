@@ -1,12 +1,15 @@
 #pragma once
 // One-line descriptions the feature pages show for what a feature is attached to: a revolve's
-// axis in its sketch, and how a reference plane is defined. Pure functions, any thread.
+// axis in its sketch, and how a reference plane is defined (pure functions, any thread); and the
+// quick Fillet or Chamfer made from the edges selected in the viewport (UI thread).
 
+#include <span>
 #include <string>
 
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/feature_refs.h"
+#include "ui/pick_candidates.h"
 
 namespace cad::ui {
 
@@ -15,5 +18,12 @@ namespace cad::ui {
 std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
 // "On the Top plane.", "Top +10 mm along its normal.", "Through three points.", ...
 std::string plane_definition_summary(const PlaneRef& plane);
+
+struct AppState;
+
+// Opens the page of a new Fillet (radius 3 mm) or Chamfer (1 mm) on the selected edges that the
+// last rebuild holds, grown along their tangent chains when tangent propagation is on; with no
+// such edge the status line says "No valid edges selected".
+void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionItem> edges, bool chamfer);
 
 }  // namespace cad::ui

@@ -21,24 +21,6 @@ namespace {
 constexpr double kMaxLengthMm = 1'000'000.0;
 
 // A labelled drag field; the label names the field for assistive tools.
-// A SetValue request for the widget as a number: sent as one, or as text that reads as one.
-std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
-    AccessTable& table = ctx.access();
-    std::optional<double> number;
-    for (const AccessRequest& r : table.inbox()) {
-        if (r.target != id || r.action != AccessAction::SetValue) continue;
-        if (const double* d = std::get_if<double>(&r.data)) number = *d;
-        else if (const std::string* text = std::get_if<std::string>(&r.data)) {
-            double read = 0;
-            const char* end = text->data() + text->size();
-            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end) number = read;
-        }
-        break;
-    }
-    table.take_request(id, AccessAction::SetValue);
-    return number;
-}
-
 template <class T>
 bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataType type, float speed, const T* min,
               const T* max, const char* format) {
@@ -73,6 +55,23 @@ bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataTy
 }
 
 }  // namespace
+
+std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
+    AccessTable& table = ctx.access();
+    std::optional<double> number;
+    for (const AccessRequest& r : table.inbox()) {
+        if (r.target != id || r.action != AccessAction::SetValue) continue;
+        if (const double* d = std::get_if<double>(&r.data)) number = *d;
+        else if (const std::string* text = std::get_if<std::string>(&r.data)) {
+            double read = 0;
+            const char* end = text->data() + text->size();
+            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end) number = read;
+        }
+        break;
+    }
+    table.take_request(id, AccessAction::SetValue);
+    return number;
+}
 
 // ---- number fields ------------------------------------------------------------------------------
 

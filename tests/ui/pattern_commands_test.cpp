@@ -19,6 +19,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/feature_commit.h"
+#include "ui/feature_summaries.h"
 #include "ui/font_setup.h"
 #include "ui/pm_rows.h"
 #include "ui/test_context.h"
@@ -437,6 +438,32 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
     s = open_circular_pattern_state(state());
     EXPECT_EQ(s->angle, 90.0);
     EXPECT_TRUE(s->equal_spacing);
+}
+
+// ---- the quick Fillet and Chamfer ---------------------------------------------------------
+
+TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) {
+    const std::vector<SelectionItem> faces{face(top_face)};
+    fillet_chamfer_from_selection(state(), faces, false);
+    EXPECT_EQ(state().status_text, "No valid edges selected");
+    EXPECT_FALSE(state().feature_draft);
+
+    const std::vector<SelectionItem> picked{edge(x_edge), edge(9999), face(top_face)};
+    fillet_chamfer_from_selection(state(), picked, false);
+    ASSERT_TRUE(state().feature_draft);
+    EXPECT_EQ(state().feature_draft->name, "Fillet2") << "Fillet1 is taken";
+    const Fillet& f = std::get<Fillet>(state().feature_draft->definition);
+    ASSERT_EQ(f.edges.size(), 1u) << "an edge the rebuild does not have is dropped";
+    EXPECT_EQ(f.edges[0].hint.index_at_creation, x_edge);
+    EXPECT_EQ(f.radius, 3.0);
+    EXPECT_FALSE(f.per_edge_radii);
+    close_property_manager(state());
+
+    fillet_chamfer_from_selection(state(), picked, true);
+    ASSERT_TRUE(state().feature_draft);
+    const Chamfer& c = std::get<Chamfer>(state().feature_draft->definition);
+    EXPECT_EQ(c.distance, 1.0);
+    EXPECT_FALSE(c.angle);
 }
 
 // ---- the pages in a toolkit frame ---------------------------------------------------------

@@ -152,7 +152,7 @@ TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) 
     p.axis_ref = FeatureId::new_id();
     p.count = 3;
     p.spacing = 10;
-    p.direction_2 = PatternDirection2{.direction = {0, 2, 0}, .count = 2, .spacing = 5};
+    p.direction_2 = PatternDirection2{.direction = {0, 2, 0}, .count = 2, .spacing = 5, .axis_ref = std::nullopt};
     FeatureDef def = p;
     draw(FeatureId::new_id(), def);
     EXPECT_TRUE(changed);
@@ -188,15 +188,58 @@ TEST_F(Sections, KindsWithoutParametersShowTheirNameOnly) {
     EXPECT_FALSE(changed);
 }
 
-TEST_F(Sections, ACircularPatternAngleIsShownInDegreesAndKeptInRadians) {
+TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
+    const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
     CircularPattern p;
     p.count = 4;
     p.total_angle = 3.141592653589793;
     p.axis_dir = {0, 0, 1};
+    p.axis_ref = axis;
     FeatureDef def = p;
     draw(FeatureId::new_id(), def);
-    EXPECT_TRUE(shown("Circular Pattern"));
-    EXPECT_FALSE(changed);
+    EXPECT_TRUE(shown("Axis direction follows the selected Reference Axis."));
+    EXPECT_FALSE(changed) << "an axis the part has is kept";
+    std::size_t disabled = 0;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::Slider && n.disabled) ++disabled;
+    EXPECT_EQ(disabled, 3u) << "the three components of the direction";
+}
+
+TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {
+    MoveCopyBody move;
+    move.bodies = {BodyId::new_id(), BodyId::new_id()};
+    move.copies = 3;
+    for (int i = 0; i < 6; ++i) move.copy_body_ids.push_back(BodyId::new_id());
+    FeatureDef def = move;
+    draw(FeatureId::new_id(), def);
+    const AccessNode* copies = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::Slider && n.value == "3") copies = &n;
+    ASSERT_TRUE(copies);
+    ui.access().push_request({copies->id, AccessAction::SetValue, 1.0});
+    draw(FeatureId::new_id(), def);
+    ui.frame();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<MoveCopyBody>(def).copies, 1u);
+    EXPECT_EQ(std::get<MoveCopyBody>(def).copy_body_ids.size(), 2u);
+}
+
+TEST_F(Sections, NoSketchOnADatumPlaneWhileAnEditIsOpen) {
+    const FeatureId plane = insert_feature_node(
+        state.part, "Plane1", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}});
+    FeatureDef def = find_feature(state.part, plane)->def;
+    draw(plane, def);
+    EXPECT_TRUE(shown("Top +20 mm along its normal."));
+    EXPECT_TRUE(shown("Offset"));
+    const AccessNode* button = ui.access().find_by_label("New Sketch on This Plane");
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->disabled);
+    state.feature_edit.emplace();
+    state.feature_edit->feature = plane;
+    draw(plane, def);
+    button = ui.access().find_by_label("New Sketch on This Plane");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->disabled);
 }
 
 // ---- the shortcuts ------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 // axis in its sketch, and how a reference plane is defined (pure functions, any thread); and the
 // quick Fillet or Chamfer made from the edges selected in the viewport (UI thread).
 
+#include <cstdint>
 #include <span>
 #include <string>
 
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
+#include "document/feature_hole.h"
 #include "document/feature_refs.h"
 #include "ui/pick_candidates.h"
 
@@ -18,6 +20,14 @@ namespace cad::ui {
 std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
 // "On the Top plane.", "Top +10 mm along its normal.", "Through three points.", ...
 std::string plane_definition_summary(const PlaneRef& plane);
+
+// The class a hole's kind shows as: 0 through, 1 blind, 2 counterbore, 3 countersink, 4 tapped,
+// 5 slot; an up-to-next hole is classed by the form it is built as.
+std::uint8_t hole_kind_class(const HoleKind& kind);
+// The kind re-shaped for an end choice (0 Blind, 1 Through All, 2 Up to Next), keeping its own
+// depth when it has one, else taking `depth_mm`. A tapped hole, and a slot offered Up to Next,
+// come back unchanged.
+HoleKind hole_kind_with_end(const HoleKind& kind, std::uint8_t end, double depth_mm);
 
 struct AppState;
 

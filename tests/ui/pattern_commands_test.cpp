@@ -205,6 +205,19 @@ TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
     EXPECT_TRUE(linear.direction_2);
 }
 
+TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
+    drop_unbuilt_nodes();
+    const FeatureId datum = insert_feature_node(
+        state().part, "Plane9", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
+    state().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
+    ASSERT_TRUE(begin_mirror(state()));
+    ASSERT_TRUE(open_mirror_state(state())->plane);
+    std::erase_if(state().part.features, [&](const FeatureNode& n) { return n.id == datum; });
+    sync_pm_draft(state());
+    EXPECT_FALSE(open_mirror_state(state())->plane);
+    EXPECT_EQ(pm_feature_draft(state()), "Select the mirror face or plane");
+}
+
 // ---- Linear Pattern -----------------------------------------------------------------------
 
 TEST_F(PatternCommands, LinearPatternOpensOnAnEdgeAndItsExtrude) {

@@ -502,6 +502,20 @@ protected:
         draw();
     }
     bool shown(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
+    // Types into the field that the label names, as the test mode does.
+    void set_field(std::string_view label, std::string text) {
+        draw();
+        const AccessNode* name = ui.access().find_by_label(label);
+        ASSERT_TRUE(name) << label;
+        const WidgetId named = name->id;
+        for (const AccessNode& n : ui.access().nodes()) {
+            if (std::ranges::find(n.labelled_by, named) == n.labelled_by.end()) continue;
+            ui.access().push_request({n.id, AccessAction::SetValue, std::move(text)});
+            draw();
+            return;
+        }
+        FAIL() << "no field is labelled " << label;
+    }
     TestUi ui;
 };
 
@@ -551,6 +565,11 @@ TEST_F(PatternPages, LinearPageLeadsFromBoxToBoxThroughDirectionTwo) {
     click("Direction 2");
     EXPECT_FALSE(s->direction_2_enabled);
     EXPECT_TRUE(s->direction_2) << "switching it off keeps the reference";
+    // The number fields take a typed value, as the test mode and assistive clients set them.
+    set_field("Number of Instances", "5");
+    EXPECT_EQ(s->count, 5u);
+    set_field("Number of Instances", "9000");
+    EXPECT_EQ(s->count, 500u) << "held within the field's range";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/feature_sections_b.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ui/accessibility.h"
 #include "ui/feature_summaries.h"
 #include "ui/pm_widgets.h"
+#include "ui/pm_item_labels.h"
 #include "ui/pm_mirror_pattern.h"
 #include "ui/reference_rows.h"
 #include "ui/sketch_commands.h"
@@ -76,6 +78,42 @@ bool reference_chooser(UiContext& ctx, std::string_view label_text, std::string_
 }
 
 // "{label}" and a whole-number drag field within lo to hi, settable from the accessibility layer.
+// The circular pattern's axis source: its own axis, a Reference Axis it follows, or one of the
+// world axes, which sets its own axis through the origin.
+bool circular_axis_chooser(UiContext& ctx, const std::vector<Named>& axes, CircularPattern& p) {
+    constexpr std::array<Vec3, 3> kWorld{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+    bool changed = false;
+    std::string preview = "Explicit axis";
+    for (const Named& n : axes)
+        if (p.axis_ref && n.id == *p.axis_ref) preview = n.name;
+    ImGui::PushID("edit-circular-pattern-axis-ref");
+    if (combo_begin(ctx, "Axis source", preview)) {
+        if (selectable(ctx, "Explicit axis", !p.axis_ref).clicked && p.axis_ref) {
+            p.axis_ref.reset();
+            changed = true;
+        }
+        for (const Named& n : axes) {
+            const bool chosen = p.axis_ref && *p.axis_ref == n.id;
+            if (selectable(ctx, n.name, chosen).clicked && !chosen) {
+                p.axis_ref = n.id;
+                changed = true;
+            }
+        }
+        for (std::size_t i = 0; i < kWorld.size(); ++i) {
+            const bool chosen = !p.axis_ref && p.axis_origin == Vec3{0, 0, 0} && p.axis_dir == kWorld[i];
+            if (selectable(ctx, kOriginAxisNames[i], chosen).clicked && !chosen) {
+                p.axis_ref.reset();
+                p.axis_origin = {0, 0, 0};
+                p.axis_dir = kWorld[i];
+                changed = true;
+            }
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    return changed;
+}
+
 bool whole_number_row(UiContext& ctx, std::string_view label_text, std::string_view id, std::uint32_t& value,
                       int lo, int hi) {
     label(ctx, label_text);
@@ -204,7 +242,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 label(ctx, "Linear Pattern", kHeadingStyle);
                 c |= reference_chooser(ctx, "Axis source", "edit-linear-pattern-axis-ref", "Explicit direction",
                                        features_of<ReferenceAxis>(part), d.axis_ref);
-                c |= pm_vector_row(ctx, "Direction", d.direction, std::nullopt, !d.axis_ref);
+                c |= pm_vector_row(ctx, "Direction", d.direction, std::nullopt);
                 if (d.axis_ref) weak_text(ctx, "Direction follows the selected Reference Axis.");
                 body_target_note(ctx, d.target_body);
                 c |= instances_row(ctx, d.count);
@@ -213,8 +251,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 c |= direction_two_section(ctx, state, d.direction_2, d.extra_features);
             } else if constexpr (std::is_same_v<T, CircularPattern>) {
                 label(ctx, "Circular Pattern", kHeadingStyle);
-                c |= reference_chooser(ctx, "Axis source", "edit-circular-pattern-axis-ref", "Explicit axis",
-                                       features_of<ReferenceAxis>(part), d.axis_ref);
+                c |= circular_axis_chooser(ctx, features_of<ReferenceAxis>(part), d);
                 c |= pm_vector_row(ctx, "Axis point", d.axis_origin, units);
                 c |= pm_vector_row(ctx, "Axis direction", d.axis_dir, std::nullopt, !d.axis_ref);
                 if (d.axis_ref) weak_text(ctx, "Axis direction follows the selected Reference Axis.");

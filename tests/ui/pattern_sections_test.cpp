@@ -203,6 +203,15 @@ TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
     for (const AccessNode& n : ui.access().nodes())
         if (n.role == AccessRole::Slider && n.disabled) ++disabled;
     EXPECT_EQ(disabled, 3u) << "the three components of the direction";
+
+    // A world axis ends the following and puts the pattern's own axis through the origin.
+    ASSERT_TRUE(ui.request_click("Axis source"));
+    draw(FeatureId::new_id(), def);
+    ASSERT_TRUE(ui.request_click("Origin X axis"));
+    draw(FeatureId::new_id(), def);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(std::get<CircularPattern>(def).axis_ref);
+    EXPECT_EQ(std::get<CircularPattern>(def).axis_dir, (Vec3{1, 0, 0}));
 }
 
 TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {

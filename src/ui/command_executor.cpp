@@ -22,6 +22,7 @@
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
+#include "ui/pm_mirror_pattern.h"
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -211,6 +212,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
         case K::BeginSweep: begin_sweep(state); return;
         case K::BeginLoft: begin_loft(state); return;
+        case K::BeginLinearPattern: begin_linear_pattern(state); return;
+        case K::BeginCircularPattern: begin_circular_pattern(state); return;
+        case K::BeginMirror: begin_mirror(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -230,9 +234,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CreateHelix:
         // ---- sketch mode
         // ---- property-manager pages of features
-        case K::BeginLinearPattern:
-        case K::BeginCircularPattern:
-        case K::BeginMirror:
         case K::ReferenceGeometry:
         case K::BeginReferenceAxis:
         // ---- sheet metal

@@ -16,7 +16,10 @@
 #include "ui/feature_edit.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
+#include "ui/feature_sections_b.h"
+#include "ui/feature_summaries.h"
 #include "ui/feature_value_checks.h"
+#include "ui/pattern_shortcuts.h"
 #include "ui/pm_boxes.h"
 #include "ui/profile_commands.h"
 #include "ui/status_texts.h"
@@ -32,20 +35,10 @@ namespace {
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
-// STAND-IN: feature_page_sections_b (issue 36): the sections of the pattern, body, surface and
-// reference-geometry kinds.
-bool feature_page_sections_b(UiContext&, AppState&, FeatureDef&) { return false; }
 // STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition, standard and size rows.
 bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
-// STAND-IN: mirror_page_commands (issue 36): Mirror, Linear and Circular Pattern of this feature.
-void mirror_page_commands(UiContext&, AppState&, const FeatureId&) {}
 // STAND-IN: revolve_angle_section (issue 36): the revolve's second direction.
 bool revolve_angle_section(UiContext&, Revolve&) { return false; }
-// STAND-IN: revolve_axis_description (issue 36)
-std::string revolve_axis_description(const Revolve& r) {
-    return fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0], r.axis_origin[1],
-                       r.axis_dir[0], r.axis_dir[1]);
-}
 
 // The copy of the feature the page edits this frame.
 struct WorkingCopy {
@@ -200,7 +193,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                     label(ctx, fmt::format("Axis: {} (the revolve follows it)",
                                            feature_name_or(part, *d.axis_ref, "a deleted Reference Axis")));
                 } else {
-                    label(ctx, revolve_axis_description(d));
+                    label(ctx, revolve_axis_description(d.axis_origin, d.axis_dir, units));
                 }
                 if (!d.cut) {
                     c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;
@@ -249,7 +242,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                  std::is_same_v<T, SplitLine>) {
                 // Everything is in the shared sections.
             } else {
-                c |= feature_page_sections_b(ctx, state, w.definition);
+                c |= feature_page_sections_b(ctx, state, w.id, w.definition);
             }
             return c;
         },
@@ -410,7 +403,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
                             std::holds_alternative<Revolve>(w.definition) || std::holds_alternative<Hole>(w.definition);
     if (follow_ups && !error) {
         ImGui::Separator();
-        mirror_page_commands(ctx, state, feature);
+        pattern_shortcut_row(ctx, state, feature);
     }
     // STAND-IN: trim_surface_section (surface panes): the collapsible "Trim Surface" section of a
     // surface body's feature.

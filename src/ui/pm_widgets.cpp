@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -27,8 +28,16 @@ bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataTy
     ImGui::PushID(owned.c_str());
     const Response named = label(ctx, owned);
     ImGui::SameLine();
+    // A typed value (the test mode's set_value) replaces the number when it reads as one.
+    bool typed = false;
+    if (auto number = take_set_value_number(ctx, ImGui::GetID("##value")); number && std::isfinite(*number)) {
+        const T read = static_cast<T>(std::clamp(*number, static_cast<double>(*min), static_cast<double>(*max)));
+        typed = read != value;
+        value = read;
+    }
     const bool moved = ImGui::DragScalar("##value", type, &value, speed, min, max, format,
-                                         ImGuiSliderFlags_AlwaysClamp);
+                                         ImGuiSliderFlags_AlwaysClamp) ||
+                       typed;
     Response r = last_item_response(ctx, true, true);
     ImGui::PopID();
     if (ctx.access().active()) {
@@ -39,12 +48,30 @@ bool drag_row(UiContext& ctx, std::string_view label_text, T& value, ImGuiDataTy
         n.value = fmt::format("{}", value);
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
         n.focused = r.has_focus;
     }
     return moved;
 }
 
 }  // namespace
+
+std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id) {
+    AccessTable& table = ctx.access();
+    std::optional<double> number;
+    for (const AccessRequest& r : table.inbox()) {
+        if (r.target != id || r.action != AccessAction::SetValue) continue;
+        if (const double* d = std::get_if<double>(&r.data)) number = *d;
+        else if (const std::string* text = std::get_if<std::string>(&r.data)) {
+            double read = 0;
+            const char* end = text->data() + text->size();
+            if (auto [ptr, ec] = std::from_chars(text->data(), end, read); ec == std::errc() && ptr == end) number = read;
+        }
+        break;
+    }
+    table.take_request(id, AccessAction::SetValue);
+    return number;
+}
 
 // ---- number fields ------------------------------------------------------------------------------
 

@@ -21,6 +21,10 @@ namespace cad::ui {
 
 // ---- number fields ------------------------------------------------------------------------------
 
+// Takes the SetValue request for the widget (the test mode's or an assistive client's) as a
+// number: sent as one, or as text that reads as one; none when there is none or it does not read.
+std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id);
+
 // The label and a field limited to 1 to 500, 0.25 per point of dragging; true when it changed.
 bool count_field(UiContext& ctx, std::string_view label, std::uint32_t& value);
 // The label and the length in the display unit (at most 4 decimals, trimmed, with the unit's

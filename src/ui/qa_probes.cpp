@@ -39,8 +39,13 @@ bool qa_target_clipped(std::span<const WidgetRect> rects, const UiQaBounds& targ
 std::expected<Pos2, std::string> accessible_target_click_point(const UiQaNode& node, std::string_view role_name,
                                                                std::string_view selector_text,
                                                                std::span<const WidgetRect> rects, float margin) {
-    if (!node.enabled)
+    if (!node.enabled) {
+        // A disabled button says why in its description ("Cannot apply: ..."); the caller reads it here.
+        if (node.description && !node.description->empty())
+            return std::unexpected(
+                fmt::format("accessible target {} {} is disabled: {}", role_name, selector_text, *node.description));
         return std::unexpected(fmt::format("accessible target {} {} is disabled", role_name, selector_text));
+    }
     if (!node.bounds) {
         return std::unexpected(fmt::format("accessible target {} {} has no bounds", role_name, selector_text));
     }

@@ -1,0 +1,62 @@
+// One headless frame of the Linear Pattern page in a part of 200 features (100 extrudes, 50
+// reference axes, 50 reference planes), the features box active so that its list offers every
+// extrude not yet a seed, Direction 2 on: the page builds its reference and feature lists, resolves
+// both directions and draws every row. The frame's own preview sync is part of the cost. The
+// counter "kernel_calls" stays 0: drawing the page never asks the kernel.
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include "document/history.h"
+#include "geometry/null_kernel.h"
+#include "support/counting_kernel.h"
+#include "ui/app_state.h"
+#include "ui/font_setup.h"
+#include "ui/pm_mirror_pattern.h"
+#include "ui/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+void BM_pattern_page_frame(benchmark::State& bench) {
+    auto kernel = std::make_shared<cad::test::CountingKernel>(std::make_shared<NullKernel>());
+    WorkerServices services;
+    services.kernel = kernel;
+    AppState state = new_app_state(services, std::string("/nonexistent/korvex-bench"));
+    std::vector<FeatureId> extrudes, axes;
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(i + 1);
+        if (i % 4 < 2) extrudes.push_back(insert_feature_node(state.part, "Extrude" + n, ExtrudeBoss{}));
+        else if (i % 4 == 2) axes.push_back(insert_feature_node(state.part, "Axis" + n, ReferenceAxis{}));
+        else insert_feature_node(state.part, "Plane" + n, ReferencePlane{});
+    }
+    for (const FeatureId& a : axes) state.rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
+    state.selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
+    begin_linear_pattern(state);
+    LinearPatternPm* page = open_linear_pattern_state(state);
+    page->direction_1 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::AxisFeature, .feature = axes[0]};
+    page->direction_2_enabled = true;
+    page->direction_2 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::StandardPlane, .plane = RefPlane::XZ};
+    page->active_box = 2;
+
+    TestUi ui(false, {1440, 900});
+    install_fonts(ui.ctx());
+    auto body = [&](UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 900));
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+        show_pm_command_page(ctx, state);
+        ImGui::End();
+    };
+    ui.frame(body);
+    ui.frame(body);
+    const std::size_t calls = kernel->total_calls();
+    for (auto _ : bench) ui.frame(body);
+    bench.counters["kernel_calls"] = static_cast<double>(kernel->total_calls() - calls);
+}
+BENCHMARK(BM_pattern_page_frame)->Name("BM_pattern_page_frame/features:200")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+BENCHMARK_MAIN();

@@ -1,0 +1,165 @@
+// Patterns end to end: the real program in test mode on a saved part holding a block across the
+// Right Plane and a small boss standing on it, driven only through the test mode's verbs and read
+// back from its state reports and the files it saves:
+// - Linear Pattern with the boss selected, along the Right Plane's normal, 3 instances 12 apart,
+//   OK: the state report's volume equals a rebuild of the saved file on the real kernel;
+// - Circular Pattern about the origin's Z axis, 4 instances 120 degrees apart without Equal
+//   spacing: OK is refused with the full-turn reason;
+// - Mirror of the boss about the Right Plane, OK;
+// - saved and opened again, the features and the volume read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "document/rebuild.h"
+#include "features/evaluator.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+FeatureId add_extrude(Document& part, std::string name, Vec2 a, Vec2 b, double height) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, a, b);
+    const SketchId sketch =
+        add_sketch(part, SketchNode{name + " sketch", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = height;
+    return insert_feature_node(part, name, std::move(boss));
+}
+
+// A 100 x 50 x 10 block centred on x = 0 and a 10 x 10 boss 35 high standing on it at x 10..20.
+fs::path save_fixture(const fs::path& path) {
+    Document part = new_part_document("Plate");
+    add_extrude(part, "Block", {-50, 0}, {50, 50}, 10);
+    add_extrude(part, "Peg", {10, 10}, {20, 20}, 35);
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+Json settled_state(QaRun& qa) {
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    return ok(qa, "state");
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+std::vector<std::string> feature_names(const Json& state) {
+    std::vector<std::string> out;
+    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
+    return out;
+}
+
+std::string status_of(const Json& answer) {
+    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+// The saved file read back and rebuilt here, outside the program: the total volume of its bodies.
+double rebuilt_volume(QaRun& qa) {
+    const std::string saved = ok(qa, "save")["file_path"];
+    auto part = load_part_file(saved);
+    EXPECT_TRUE(part) << part.error().to_string();
+    if (!part) return std::nan("");
+    auto kernel = new_occt_kernel();
+    RebuildState rebuilt = new_rebuild_state();
+    rebuild_part_sequential(*part, *kernel, feature_evaluator(), rebuilt);
+    double total = 0;
+    for (const ShapeHandle& shape : rebuilt.body_shapes) {
+        auto mass = kernel->mass_properties(shape);
+        EXPECT_TRUE(mass);
+        if (mass) total += mass->volume;
+    }
+    return total;
+}
+
+TEST(PatternProgram, LinearPatternCircularRefusalMirrorSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "pegs.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    Json state = settled_state(qa);
+    const double start = volume(state);
+    EXPECT_NEAR(start, 50000.0 + 2500.0, 1e-3);
+
+    // Linear Pattern of the peg: it opens with the peg as its seed, waiting for a direction.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
+    const Json linear = ok(qa, "command", {{"name", "Linear Pattern"}});
+    EXPECT_EQ(status_of(linear),
+              "Linear Pattern: select Direction 1 (a straight edge, an axis, or a plane or face for its normal)")
+        << linear.dump(2);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Right Plane"}});
+    ok(qa, "set_value", {{"name", "Spacing"}, {"value", "12"}});
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "3"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Block", "Peg", "LinearPattern1"})) << state.dump(2);
+    // Two more pegs: the part grows by twice the peg's 25 mm standing above the block.
+    EXPECT_NEAR(volume(state), start + 2 * 2500.0, 1e-3);
+    EXPECT_NEAR(volume(state), rebuilt_volume(qa), 1e-6);
+
+    // Circular Pattern spaced 120 degrees apart over 4 instances is a full turn: refused.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
+    ok(qa, "command", {{"name", "Circular Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Equal spacing"}});
+    ok(qa, "set_value", {{"name", "Angle"}, {"value", "120"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json refused = qa.call("click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    const std::string error = refused["error"].is_string() ? refused["error"].get<std::string>() : "";
+    EXPECT_TRUE(error.ends_with(
+        "4 instances 120 degrees apart reach a full turn (360 degrees) and overlap the seed; lower the angle or the "
+        "count, or use Equal spacing"))
+        << error;
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state).size(), 3u);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+
+    // Mirror of the peg about the Right Plane lands on the block's other half.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Peg"}});
+    ok(qa, "command", {{"name", "Mirror"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Right Plane"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Block", "Peg", "LinearPattern1", "Mirror1"}))
+        << state.dump(2);
+    const double patterned = volume(state);
+    EXPECT_NEAR(patterned, start + 3 * 2500.0, 1e-3);
+    EXPECT_NEAR(patterned, rebuilt_volume(qa), 1e-6);
+
+    // Saved and opened again: the same features and volume.
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state).size(), 4u);
+    EXPECT_NEAR(volume(state), patterned, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -16,6 +16,7 @@
 #include "ui/normal_to.h"
 #include "ui/part_commands.h"
 #include "ui/plane_visibility.h"
+#include "ui/pm_reference.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -207,6 +208,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginRevolve: begin_revolve(state, false); return;
         case K::BeginRevolvedCut: begin_revolve(state, true); return;
         case K::BeginSketchPattern: return cmd_begin_sketch_pattern(state);
+        // ---- reference geometry
+        case K::ReferenceGeometry: begin_reference_plane(state); return;
+        case K::BeginReferenceAxis: begin_reference_axis(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -231,8 +235,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginLinearPattern:
         case K::BeginCircularPattern:
         case K::BeginMirror:
-        case K::ReferenceGeometry:
-        case K::BeginReferenceAxis:
         // ---- sheet metal
         case K::ToggleFlatPattern:
         case K::OpenSheetMetalTables:

@@ -1,9 +1,9 @@
 // Reference geometry end to end: the real program in test mode on the saved 120 x 80 x 40 block,
 // driven only through the test mode's verbs and read back from its state reports and the files it
 // saves:
+// - Axis on one top edge of the block and OK: "Axis1" along that edge;
 // - Plane, the Top Plane from the page's list, an offset of 20 and OK: "Plane1", stored as 20 above
 //   the top plane;
-// - Axis on one top edge of the block and OK: "Axis1" along that edge;
 // - a plane through three vertices of the block's top: "Plane2" through those corners;
 // - saved and opened again, the features are there.
 #include <gtest/gtest.h>
@@ -74,29 +74,33 @@ protected:
     }
 };
 
-TEST_F(ReferenceGeometryProgram, OffsetPlaneAndEdgeAxisSaveAndReopen) {
+TEST_F(ReferenceGeometryProgram, EdgeAxisAndOffsetPlaneSaveAndReopen) {
+    // One top edge of the block, along x at y = -40.
+    const Json axis_page = ok(*qa, "command", {{"name", "Axis"}});
+    EXPECT_EQ(status_of(axis_page), "Axis: select a straight edge, two planes, two points or a cylindrical face")
+        << axis_page.dump(2);
+    const Json picked = ok(*qa, "pick_world", {{"x", 10.0}, {"y", -40.0}, {"z", 40.0}});
+    EXPECT_EQ(status_of(picked).rfind("Axis: One Line/Edge Edge ", 0), 0u) << picked.dump(2);
+    ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    Json state = settled_state(*qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Axis1"})) << state.dump(2);
+
+    // A click on empty space first: Plane would otherwise open on what is still selected.
+    ok(*qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
     const Json opened = ok(*qa, "command", {{"name", "Plane"}});
     EXPECT_EQ(status_of(opened), "Plane: select a plane or planar face to offset, or the references of the new plane")
         << opened.dump(2);
     ok(*qa, "click", {{"role", "Button"}, {"name", "Top Plane"}});
     ok(*qa, "set_value", {{"name", "Offset distance"}, {"value", "20"}});
     ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
-    Json state = settled_state(*qa);
-    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Plane1"})) << state.dump(2);
-
-    // One top edge of the block, along x at y = -40.
-    ok(*qa, "command", {{"name", "Axis"}});
-    const Json picked = ok(*qa, "pick_world", {{"x", 10.0}, {"y", -40.0}, {"z", 40.0}});
-    EXPECT_EQ(status_of(picked).rfind("Axis: One Line/Edge Edge ", 0), 0u) << picked.dump(2);
-    ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(*qa);
-    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Plane1", "Axis1"})) << state.dump(2);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Axis1", "Plane1"})) << state.dump(2);
 
     const std::string saved = ok(*qa, "save")["file_path"];
     ok(*qa, "save_as", {{"path", (qa->dir() / "copy.cadpart").string()}});
     ok(*qa, "open", {{"path", saved}, {"discard", true}});
     state = settled_state(*qa);
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Plane1", "Axis1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Boss-Extrude1", "Axis1", "Plane1"}));
 
     const Document part = saved_part(*qa);
     const FeatureNode* plane = named(part, "Plane1");

@@ -70,7 +70,10 @@ std::optional<std::expected<PickedReference, std::string>> item_plane_reference(
         case SelectionKind::Face: {
             auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
             if (!face) return Result(std::unexpected(std::string("pick a planar face; a curved face does not define a plane")));
-            return Result(PickedReference{PlaneRef(plane_ref::Face{std::move(face->face)}), std::move(face->label)});
+            Result picked(std::in_place);
+            picked->ref = PlaneRef(plane_ref::Face{std::move(face->face)});
+            picked->label = std::move(face->label);
+            return picked;
         }
         default: return std::nullopt;
     }

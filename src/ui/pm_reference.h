@@ -55,7 +55,8 @@ std::optional<PickedReference> edge_line_ref(const SelectionItem& edge, const Pm
 std::optional<PickedReference> vertex_point_ref(const SelectionItem& vertex, const PmPickContext& context);
 
 // The face items of the list and all the others, each in input order.
-std::pair<std::vector<SelectionItem>, std::vector<SelectionItem>> split_face_items(std::span<const SelectionItem> items);
+std::pair<std::vector<SelectionItem>, std::vector<SelectionItem>> split_face_items(
+    std::span<const SelectionItem> items);
 
 // ---- the Plane command --------------------------------------------------------------------------
 
@@ -101,8 +102,8 @@ bool begin_reference_plane(AppState& state);
 
 enum class AxisKind : std::uint8_t { OneLineEdge = 0, TwoPlanes = 1, TwoPoints = 2, CylindricalFace = 3 };
 
-inline constexpr std::array<std::string_view, 4> kAxisKindLabels{"One Line/Edge", "Two Planes",
-                                                                 "Two Points/Vertices", "Cylindrical Face"};
+inline constexpr std::array<std::string_view, 4> kAxisKindLabels{"One Line/Edge", "Two Planes", "Two Points/Vertices",
+                                                                 "Cylindrical Face"};
 
 // One row of the Selections box. The alternative's index is the pick's class, which equals the
 // AxisKind that accepts it: a line, a plane, a point, a cylindrical face.
@@ -119,8 +120,7 @@ struct AxisCommandState {
 
 std::size_t axis_picks_needed(AxisKind kind);
 std::string axis_prompt(AxisKind kind, std::size_t held);
-std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item,
-                                           PmPickContext& context);
+std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context);
 // Chooses the kind on the page: picks of other classes go, and the rest is cut to what it needs.
 void set_axis_kind(AxisCommandState& state, AxisKind kind);
 std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state);

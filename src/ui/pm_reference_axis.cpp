@@ -24,12 +24,11 @@ std::optional<AxisPick> cylindrical_face_pick(const SelectionItem& item, const P
     const auto& faces = found->second.topology->faces;
     if (item.index >= faces.size() || faces[item.index].surface != SurfaceKind::Cylinder) return std::nullopt;
     const FaceInfo& info = faces[item.index];
-    GeometryRef ref{.owning_feature = feature,
-                    .kind = TopoKind::Face,
-                    .hint = TopoHint{.point = info.centroid,
-                                     .direction = info.normal,
-                                     .measure = info.area,
-                                     .index_at_creation = item.index}};
+    GeometryRef ref{
+        .owning_feature = feature,
+        .kind = TopoKind::Face,
+        .hint = TopoHint{
+            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = item.index}};
     return AxisPick{std::move(ref), topology_item_label(context.state.part, context.results.feature_results, "Face",
                                                         TopoKind::Face, feature, item.index)};
 }
@@ -73,7 +72,8 @@ bool pick_targets_exist(const Document& document, const AxisPick& pick) {
     switch (pick.data.index()) {
         case 0: {
             const auto& line = std::get<LineRef>(pick.data);
-            if (const auto* edge = std::get_if<line_ref::Edge>(&line)) return exists(document, edge->value.owning_feature);
+            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
+                return exists(document, edge->value.owning_feature);
             return exists(document, std::get<line_ref::ReferenceAxis>(line).value);
         }
         case 1:
@@ -114,8 +114,7 @@ std::string axis_prompt(AxisKind kind, std::size_t held) {
     return "Select a straight edge";
 }
 
-std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item,
-                                           PmPickContext& context) {
+std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context) {
     PickResult made;
     if (item.kind == SelectionKind::Face) made = cylindrical_face_pick(item, context);
     if (!made) {
@@ -157,7 +156,8 @@ void set_axis_kind(AxisCommandState& state, AxisKind kind) {
 }
 
 std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state) {
-    if (!state.kind) return std::unexpected(std::string("Select a straight edge, two planes, two points or a cylindrical face"));
+    if (!state.kind)
+        return std::unexpected(std::string("Select a straight edge, two planes, two points or a cylindrical face"));
     const AxisKind kind = *state.kind;
     const std::size_t needed = axis_picks_needed(kind);
     if (state.picks.size() < needed) return std::unexpected(axis_prompt(kind, state.picks.size()));
@@ -166,15 +166,16 @@ std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState&
     switch (kind) {
         case AxisKind::OneLineEdge: {
             const auto& line = std::get<LineRef>(state.picks[0].data);
-            if (const auto* edge = std::get_if<line_ref::Edge>(&line)) return AxisSource(axis_source::Edge{edge->value});
+            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
+                return AxisSource(axis_source::Edge{edge->value});
             return std::unexpected(axis_prompt(kind, 0));
         }
         case AxisKind::TwoPlanes:
-            return AxisSource(
-                axis_source::TwoPlanes{std::get<PlaneRef>(state.picks[0].data), std::get<PlaneRef>(state.picks[1].data)});
+            return AxisSource(axis_source::TwoPlanes{std::get<PlaneRef>(state.picks[0].data),
+                                                     std::get<PlaneRef>(state.picks[1].data)});
         case AxisKind::TwoPoints:
-            return AxisSource(
-                axis_source::TwoPoints{std::get<AxisPoint>(state.picks[0].data), std::get<AxisPoint>(state.picks[1].data)});
+            return AxisSource(axis_source::TwoPoints{std::get<AxisPoint>(state.picks[0].data),
+                                                     std::get<AxisPoint>(state.picks[1].data)});
         case AxisKind::CylindricalFace:
             return AxisSource(axis_source::CylindricalFace{std::get<GeometryRef>(state.picks[0].data)});
     }

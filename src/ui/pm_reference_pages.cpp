@@ -160,8 +160,9 @@ void plane_command_page(UiContext& ctx, AppState& app, PlaneCommandState& plane)
 void axis_command_page(UiContext& ctx, AppState& app, AxisCommandState& axis) {
     std::vector<ListEntry> entries;
     for (const AxisPick& pick : axis.picks) entries.push_back(ListEntry{pick.label, std::nullopt});
-    const SelectionFrameResult frame = pm_selection_frame(
-        ctx, "Selections", "Select a straight edge, two planes, two points or a cylindrical face.", true, entries, false);
+    const SelectionFrameResult frame =
+        pm_selection_frame(ctx, "Selections", "Select a straight edge, two planes, two points or a cylindrical face.",
+                           true, entries, false);
     if (frame.action && frame.action->kind == RowAction::Kind::Remove && frame.action->index < axis.picks.size())
         axis.picks.erase(axis.picks.begin() + static_cast<std::ptrdiff_t>(frame.action->index));
 

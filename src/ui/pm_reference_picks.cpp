@@ -36,9 +36,11 @@ std::string lowercase_first(std::string_view text) {
 
 Vec3 canonical_edge_direction(Vec3 direction) {
     const double largest = std::max({std::abs(direction[0]), std::abs(direction[1]), std::abs(direction[2])});
-    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    const double length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     for (double component : direction) {
-        if (std::abs(component) >= largest - 1e-9 * length) return component < 0 ? Vec3{-direction[0], -direction[1], -direction[2]} : direction;
+        if (std::abs(component) >= largest - 1e-9 * length)
+            return component < 0 ? Vec3{-direction[0], -direction[1], -direction[2]} : direction;
     }
     return direction;
 }
@@ -58,7 +60,8 @@ std::optional<std::expected<PickedReference, std::string>> item_plane_reference(
             const FeatureNode* node = find_feature(document, id);
             if (node == nullptr || !std::holds_alternative<ReferencePlane>(node->def)) return std::nullopt;
             if (node->suppressed)
-                return Result(std::unexpected(fmt::format("{} is suppressed; unsuppress it to build on it", node->name)));
+                return Result(
+                    std::unexpected(fmt::format("{} is suppressed; unsuppress it to build on it", node->name)));
             if (document.rollback_index) {
                 const std::optional<std::size_t> at = feature_position(document, id);
                 if (at && *at >= *document.rollback_index)
@@ -69,7 +72,9 @@ std::optional<std::expected<PickedReference, std::string>> item_plane_reference(
         }
         case SelectionKind::Face: {
             auto face = planar_face_plane(document, context.results.feature_results, FeatureId(item.id), item.index);
-            if (!face) return Result(std::unexpected(std::string("pick a planar face; a curved face does not define a plane")));
+            if (!face)
+                return Result(
+                    std::unexpected(std::string("pick a planar face; a curved face does not define a plane")));
             Result picked(std::in_place);
             picked->ref = PlaneRef(plane_ref::Face{std::move(face->face)});
             picked->label = std::move(face->label);
@@ -88,12 +93,11 @@ std::optional<PickedReference> edge_line_ref(const SelectionItem& edge, const Pm
     std::optional<Vec3> direction;
     if (auto axis = straight_edge_axis(context.results.feature_results, feature, edge.index))
         direction = canonical_edge_direction(axis->direction);
-    GeometryRef ref{.owning_feature = feature,
-                    .kind = TopoKind::Edge,
-                    .hint = TopoHint{.point = info.midpoint,
-                                     .direction = direction,
-                                     .measure = info.length,
-                                     .index_at_creation = edge.index}};
+    GeometryRef ref{
+        .owning_feature = feature,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{
+            .point = info.midpoint, .direction = direction, .measure = info.length, .index_at_creation = edge.index}};
     return PickedReference{LineRef(line_ref::Edge{std::move(ref)}),
                            topology_item_label(context.state.part, context.results.feature_results, "Edge",
                                                TopoKind::Edge, feature, edge.index)};

@@ -61,11 +61,12 @@ std::optional<std::expected<PickedReference, std::string>> other_reference(const
                 return Result(PickedReference{LineRef(line_ref::ReferenceAxis{id}), node->name});
             if (std::holds_alternative<ReferencePoint>(node->def))
                 return Result(PickedReference{ModelPointRef(point_ref::ReferencePoint{id}), node->name});
-            return Result(std::unexpected(fmt::format(
-                "{} is not a plane, axis or point; pick those, or faces, edges and vertices", node->name)));
+            return Result(std::unexpected(
+                fmt::format("{} is not a plane, axis or point; pick those, or faces, edges and vertices", node->name)));
         }
         default:
-            return Result(std::unexpected(std::string("pick planes, planar faces, straight edges, axes, vertices or points")));
+            return Result(
+                std::unexpected(std::string("pick planes, planar faces, straight edges, axes, vertices or points")));
     }
 }
 
@@ -83,7 +84,8 @@ bool reference_exists(const Document& document, const PickedReference& picked) {
         return exists(document, std::get<line_ref::ReferenceAxis>(*line).value);
     }
     const auto& point = std::get<ModelPointRef>(picked.ref);
-    if (const auto* vertex = std::get_if<point_ref::Vertex>(&point)) return exists(document, vertex->value.owning_feature);
+    if (const auto* vertex = std::get_if<point_ref::Vertex>(&point))
+        return exists(document, vertex->value.owning_feature);
     if (const auto* feature = std::get_if<point_ref::ReferencePoint>(&point)) return exists(document, feature->value);
     const auto& sketch_point = std::get<point_ref::SketchPoint>(point);
     return document.sketches.contains(sketch_point.sketch);
@@ -192,7 +194,8 @@ std::expected<PlaneRef, std::string> build_plane_ref(const PlaneCommandState& st
                 const double distance = state.flip_offset ? -state.offset_mm : state.offset_mm;
                 return PlaneRef(plane_ref::Offset{Box<PlaneRef>(*planes[0]), distance});
             }
-            case PlaneConstraint::Parallel: return fail("Parallel: select a vertex or point for the plane to pass through");
+            case PlaneConstraint::Parallel:
+                return fail("Parallel: select a vertex or point for the plane to pass through");
             case PlaneConstraint::AtAngle: return fail("At Angle: select an edge or axis for the plane to turn about");
             case PlaneConstraint::MidPlane: return fail("Mid Plane: select a second plane or planar face");
         }
@@ -203,9 +206,11 @@ std::expected<PlaneRef, std::string> build_plane_ref(const PlaneCommandState& st
         const double angle = state.flip_angle ? -state.angle_deg : state.angle_deg;
         return PlaneRef(plane_ref::AtAngle{Box<PlaneRef>(*planes[0]), *lines[0], angle});
     }
-    if (P == 2 && L == 0 && Q == 0) return PlaneRef(plane_ref::MidPlane{Box<PlaneRef>(*planes[0]), Box<PlaneRef>(*planes[1])});
+    if (P == 2 && L == 0 && Q == 0)
+        return PlaneRef(plane_ref::MidPlane{Box<PlaneRef>(*planes[0]), Box<PlaneRef>(*planes[1])});
     if (P == 0 && L == 1 && Q == 0) return fail("Select the plane or planar face to angle from");
-    if (P == 0 && L == 0 && Q == 0) return fail("Select a plane or planar face to offset, or the references of the new plane");
+    if (P == 0 && L == 0 && Q == 0)
+        return fail("Select a plane or planar face to offset, or the references of the new plane");
     if (P == 0 && L == 0 && Q == 1) return fail("Select two more points, or a plane to pass parallel to");
     if (P == 0 && L == 0 && Q == 2) return fail("Select a third point");
     if (P == 0 && L == 0 && Q == 3) return PlaneRef(plane_ref::ThreePoint{*points[0], *points[1], *points[2]});

@@ -67,8 +67,12 @@ void helix_section(UiContext& ctx, AppState& state, HelixSectionState& section) 
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
     pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.part.units);
     pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.part.units);
-    NumberField revolutions{.value = &memory.helix_revolutions, .speed = 0.1f, .min = 0.01, .max = 1000.0,
-                            .suffix = "", .id = "##revolutions"};
+    NumberField revolutions{.value = &memory.helix_revolutions,
+                            .speed = 0.1f,
+                            .min = 0.01,
+                            .max = 1000.0,
+                            .suffix = "",
+                            .id = "##revolutions"};
     labelled_number_field(ctx, "Revolutions ", revolutions);
     if (selectable(ctx, "Right-handed", !section.left_handed).clicked) section.left_handed = false;
     ImGui::SameLine();

@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Json;
-using test::QaRun;
 using test::ok;
+using test::QaRun;
 using test::saved_part;
 
 fs::path save_fixture(const fs::path& path) {

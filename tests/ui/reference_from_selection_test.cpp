@@ -26,9 +26,9 @@ protected:
 
     void SetUp() override {
         block = h.block({0, 0}, {40, 30}, 10, "Boss-Extrude1");
-        boss = h.add("Boss-Extrude2",
-                     ExtrudeBoss{.sketch = h.circle_sketch(cad::test::offset_plane(cad::test::xy_plane(), 10), {20, 15}, 5),
-                                 .distance = 5});
+        boss = h.add("Boss-Extrude2", ExtrudeBoss{.sketch = h.circle_sketch(
+                                                      cad::test::offset_plane(cad::test::xy_plane(), 10), {20, 15}, 5),
+                                                  .distance = 5});
         h.build(boss);
         axis = h.add("Axis1", ReferenceAxis{.source = axis_source::TwoPlanes{}});
         point = h.add("Point1", ReferencePoint{.source = reference_point_source::Offset{}});
@@ -37,11 +37,12 @@ protected:
     }
     const TopologyDescription& topo() { return h.topology_of(boss); }
     SelectionItem edge_of(CurveKind kind) {
-        return SelectionItem::edge(boss.bytes(), cad::test::first_index(topo().edges, [&](const EdgeInfo& e) {
-                                       return e.curve == kind;
-                                   }));
+        return SelectionItem::edge(
+            boss.bytes(), cad::test::first_index(topo().edges, [&](const EdgeInfo& e) { return e.curve == kind; }));
     }
-    SelectionItem face_up() { return SelectionItem::face(boss.bytes(), cad::test::face_with_normal(topo(), {0, 0, 1})); }
+    SelectionItem face_up() {
+        return SelectionItem::face(boss.bytes(), cad::test::face_with_normal(topo(), {0, 0, 1}));
+    }
     SelectionItem vertex0() { return SelectionItem::vertex(boss.bytes(), 0); }
     std::size_t source_kind() {
         auto source = reference_point_source(state);

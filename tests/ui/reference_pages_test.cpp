@@ -90,7 +90,8 @@ protected:
         return std::ranges::count_if(plane.references, [](const auto& r) { return r.has_value(); });
     }
     FeatureId add_datum(std::string name) {
-        const FeatureId id = h.add(std::move(name), ReferencePlane{.plane = cad::test::offset_plane(cad::test::xy_plane(), 5)});
+        const FeatureId id =
+            h.add(std::move(name), ReferencePlane{.plane = cad::test::offset_plane(cad::test::xy_plane(), 5)});
         h.build(id);
         publish();
         return id;
@@ -100,8 +101,7 @@ protected:
 TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     PlaneCommandState& plane = open_plane();
     EXPECT_EQ(state.pm_command->feature_name, "Plane1");
-    EXPECT_EQ(state.status_text,
-              "Plane: select a plane or planar face to offset, or the references of the new plane");
+    EXPECT_EQ(state.status_text, "Plane: select a plane or planar face to offset, or the references of the new plane");
     EXPECT_EQ(plane_boxes_shown(plane), 2u);
     EXPECT_EQ(plane.active_box, 0u);
     cancel_property_manager(state);
@@ -140,6 +140,31 @@ TEST_F(ReferencePages, StandardPlaneOffsetsByTheDistanceAndFlips) {
     EXPECT_EQ(plane_pick(SelectionItem::reference_plane(2)), "Plane: removed Front Plane");
     EXPECT_EQ(filled(plane), 0u);
     EXPECT_EQ(plane.active_box, 0u);
+}
+
+TEST_F(ReferencePages, ViewPreviewsWhatThePageResolves) {
+    EXPECT_FALSE(reference_geometry_preview(state)) << "no page open";
+    PlaneCommandState& plane = open_plane();
+    EXPECT_FALSE(reference_geometry_preview(state)) << "nothing picked yet";
+    plane_pick(SelectionItem::reference_plane(0));
+    auto preview = reference_geometry_preview(state);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->label, "Plane1");
+    ASSERT_TRUE(preview->plane);
+    EXPECT_NEAR(preview->plane->origin[2], 20, 1e-9);
+    EXPECT_FALSE(preview->axis);
+    plane.offset_mm = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(reference_geometry_preview(state));
+    cancel_property_manager(state);
+
+    open_axis();
+    axis_pick(SelectionItem::edge(block.bytes(), edge_along({1, 0, 0})));
+    preview = reference_geometry_preview(state);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->label, "Axis1");
+    ASSERT_TRUE(preview->axis);
+    const Vec3 span = cad::operator-(preview->axis->end, preview->axis->start);
+    EXPECT_NEAR(std::abs(span[0]), 100, 1e-9) << "50 mm each side along the edge";
 }
 
 TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
@@ -240,9 +265,10 @@ TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
 }
 
 TEST_F(ReferencePages, PlaneRefusesWhatIsNotAPlaneAxisOrPoint) {
-    const FeatureId point = h.add("Point1", ReferencePoint{.source = reference_point_source::Offset{
-                                                               .point = point_ref::Vertex{cad::test::vertex_ref(block, topo(), 0)},
-                                                               .offset = {0, 0, 0}}});
+    const FeatureId point = h.add(
+        "Point1",
+        ReferencePoint{.source = reference_point_source::Offset{
+                           .point = point_ref::Vertex{cad::test::vertex_ref(block, topo(), 0)}, .offset = {0, 0, 0}}});
     publish();
     open_plane();
     const SketchId sketch = state.part.sketches.begin()->first;
@@ -283,7 +309,9 @@ TEST(ReferencePlaneBuild, EachSetOfReferencesBuildsOrSaysWhatIsMissing) {
         std::string error;  // empty: builds
     };
     const Case cases[] = {
-        {{}, PlaneConstraint::OffsetDistance, "Select a plane or planar face to offset, or the references of the new plane"},
+        {{},
+         PlaneConstraint::OffsetDistance,
+         "Select a plane or planar face to offset, or the references of the new plane"},
         {{plane}, PlaneConstraint::OffsetDistance, ""},
         {{plane}, PlaneConstraint::Parallel, "Parallel: select a vertex or point for the plane to pass through"},
         {{plane}, PlaneConstraint::AtAngle, "At Angle: select an edge or axis for the plane to turn about"},
@@ -370,15 +398,17 @@ TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     EXPECT_EQ(error_of(build_axis_source(axis)), "Select a second vertex or sketch point");
     axis_pick(vertex({0, 0, 10}));
     EXPECT_TRUE(std::holds_alternative<axis_source::TwoPoints>(*build_axis_source(axis)));
-    EXPECT_EQ(axis_pick(vertex({0, 0, 10})), "Axis: removed Vertex " + std::to_string(vertex_at({0, 0, 10}) + 1) +
-                                                 " of Boss-Extrude1");
+    EXPECT_EQ(axis_pick(vertex({0, 0, 10})),
+              "Axis: removed Vertex " + std::to_string(vertex_at({0, 0, 10}) + 1) + " of Boss-Extrude1");
     EXPECT_EQ(axis.kind, AxisKind::TwoPoints);
 }
 
 TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest) {
     // A round boss on the block's top and a sketch holding a point.
-    const FeatureId boss = h.add("Boss-Extrude2", ExtrudeBoss{.sketch = h.circle_sketch(cad::test::offset_plane(cad::test::xy_plane(), 10), {20, 15}, 5),
-                                                             .distance = 5});
+    const FeatureId boss =
+        h.add("Boss-Extrude2",
+              ExtrudeBoss{.sketch = h.circle_sketch(cad::test::offset_plane(cad::test::xy_plane(), 10), {20, 15}, 5),
+                          .distance = 5});
     h.build(boss);
     sketch::Sketch points = sketch::new_sketch();
     const SketchEntityId dot_id = SketchEntityId::new_id();
@@ -391,7 +421,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
     state.rebuild_result.feature_results = h.outcomes;
     const FeatureId point = insert_feature_node(
         state.part, "Point1",
-        ReferencePoint{.source = reference_point_source::Offset{.point = point_ref::ReferencePoint{FeatureId::new_id()}}});
+        ReferencePoint{.source =
+                           reference_point_source::Offset{.point = point_ref::ReferencePoint{FeatureId::new_id()}}});
 
     AxisCommandState& axis = open_axis();
     const auto& faces = h.topology_of(boss).faces;
@@ -410,7 +441,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
         {SelectionItem::sketch_entity(sketch, line_id),
          "Axis: pick a sketch point; other sketch entities do not place an axis"},
         {SelectionItem::feature(point), "Axis: Point1 is not an edge, plane, point or cylindrical face"},
-        {SelectionItem::body(BodyId::new_id()), "Axis: pick a straight edge, two planes, two points or a cylindrical face"},
+        {SelectionItem::body(BodyId::new_id()),
+         "Axis: pick a straight edge, two planes, two points or a cylindrical face"},
         {SelectionItem::face(boss.bytes(), 999), "Axis: pick a planar or cylindrical face"},
     };
     for (const auto& [item, text] : refusals) EXPECT_EQ(axis_pick(item), text);
@@ -419,7 +451,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
 
     // A curved edge has no single axis.
     const auto& edges = h.topology_of(boss).edges;
-    const std::uint32_t circle = cad::test::first_index(edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; });
+    const std::uint32_t circle =
+        cad::test::first_index(edges, [](const EdgeInfo& e) { return e.curve == CurveKind::Circle; });
     EXPECT_EQ(axis_pick(SelectionItem::edge(boss.bytes(), circle)),
               "Axis: pick a straight edge; a curved edge has no single axis");
 

@@ -1,4 +1,4 @@
-// Reference geometry end to end: the real program in test mode on the saved 120 x 80 x 40 block,
+// The Plane and Axis pages end to end: the real program in test mode on the saved 120 x 80 x 40 block,
 // driven only through the test mode's verbs and read back from its state reports and the files it
 // saves:
 // - Axis on one top edge of the block and OK: "Axis1" along that edge;
@@ -60,7 +60,7 @@ const FeatureNode* named(const Document& part, std::string_view name) {
     return nullptr;
 }
 
-class ReferenceGeometryProgram : public ::testing::Test {
+class ReferencePagesProgram : public ::testing::Test {
 protected:
     test::TempDir dir;
     std::optional<QaRun> qa;
@@ -74,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(ReferenceGeometryProgram, EdgeAxisAndOffsetPlaneSaveAndReopen) {
+TEST_F(ReferencePagesProgram, EdgeAxisAndOffsetPlaneSaveAndReopen) {
     // One top edge of the block, along x at y = -40.
     const Json axis_page = ok(*qa, "command", {{"name", "Axis"}});
     EXPECT_EQ(status_of(axis_page), "Axis: select a straight edge, two planes, two points or a cylindrical face")
@@ -117,7 +117,7 @@ TEST_F(ReferenceGeometryProgram, EdgeAxisAndOffsetPlaneSaveAndReopen) {
     ok(*qa, "quit", {{"discard", true}});
 }
 
-TEST_F(ReferenceGeometryProgram, PlaneThroughThreeVerticesOfTheBlock) {
+TEST_F(ReferencePagesProgram, PlaneThroughThreeVerticesOfTheBlock) {
     ok(*qa, "command", {{"name", "Plane"}});
     const std::vector<Vec3> corners{{60, 40, 40}, {-60, 40, 40}, {-60, -40, 40}};
     for (const Vec3& c : corners) ok(*qa, "pick_world", {{"x", c[0]}, {"y", c[1]}, {"z", c[2]}});

@@ -18,6 +18,7 @@
 #include "ui/plane_visibility.h"
 #include "ui/pm_loft.h"
 #include "ui/pm_sweep.h"
+#include "ui/pm_reference.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -215,6 +216,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginLinearPattern: begin_linear_pattern(state); return;
         case K::BeginCircularPattern: begin_circular_pattern(state); return;
         case K::BeginMirror: begin_mirror(state); return;
+        // ---- reference geometry
+        case K::ReferenceGeometry: begin_reference_plane(state); return;
+        case K::BeginReferenceAxis: begin_reference_axis(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -233,9 +237,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ShowMassProperties:
         case K::CreateHelix:
         // ---- sketch mode
-        // ---- property-manager pages of features
-        case K::ReferenceGeometry:
-        case K::BeginReferenceAxis:
         // ---- sheet metal
         case K::ToggleFlatPattern:
         case K::OpenSheetMetalTables:

@@ -7,6 +7,7 @@
 #include "ui/feature_edit.h"
 #include "ui/plane_pages.h"
 #include "ui/pm_command.h"
+#include "ui/pm_reference.h"
 
 namespace cad::ui {
 
@@ -42,6 +43,7 @@ void install_feature_page_hooks(AppState& state) {
     // A selected feature keeps the tree in place until the tree holds on to a row whose menu,
     // rename or drag is under way; its page opens by Edit Feature or a double click.
     hooks.feature_pages = false;
+    state.hooks.overlays.reference_geometry_preview = reference_geometry_preview;
 }
 
 }  // namespace cad::ui

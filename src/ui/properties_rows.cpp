@@ -1,0 +1,150 @@
+#include "ui/properties_rows.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "document/history.h"
+#include "document/sketch_node_edits.h"
+#include "ui/app_state.h"
+#include "ui/cancel_command.h"
+#include "ui/feature_rows.h"
+#include "ui/labelled_number_field.h"
+#include "ui/menu_items.h"
+#include "ui/requests.h"
+#include "ui/sketch_mode_switch.h"
+#include "ui/style.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kOffsetDistanceLimitMm = 1'000'000.0;
+
+plane_ref::Offset* offset_plane_of(AppState& state, const SketchId& sketch) {
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return nullptr;
+    return std::get_if<plane_ref::Offset>(&found->second.plane);
+}
+
+}  // namespace
+
+// ---- the helix section ----------------------------------------------------------------------
+
+void open_helix_section(AppState& state, HelixSectionState& section) {
+    state.selection.clear();
+    section.open = true;
+    state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
+}
+
+bool helix_section_shown(const AppState& state, const HelixSectionState& section) {
+    return section.open && state.selection.empty();
+}
+
+Helix helix_section_definition(const AppState& state, const HelixSectionState& section) {
+    const ToolMemory& memory = state.tool_memory;
+    return Helix{.plane = RefPlane::XY,
+                 .radius = memory.helix_radius_mm,
+                 .pitch = memory.helix_pitch_mm,
+                 .revolutions = memory.helix_revolutions,
+                 .handedness = section.left_handed ? Handedness::Left : Handedness::Right};
+}
+
+void create_helix_from_section(AppState& state, HelixSectionState& section) {
+    add_feature(state, helix_section_definition(state, section), next_feature_name(state.part, "Helix"));
+    section.open = false;
+}
+
+void cancel_helix_section(AppState& state, HelixSectionState& section) {
+    close_feature_command(state);
+    section.open = false;
+}
+
+void helix_section(UiContext& ctx, AppState& state, HelixSectionState& section) {
+    if (!helix_section_shown(state, section)) return;
+    ToolMemory& memory = state.tool_memory;
+    label(ctx, "Create Helix/Spiral:", kHeadingStyle);
+    pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.part.units);
+    pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.part.units);
+    NumberField revolutions{.value = &memory.helix_revolutions,
+                            .speed = 0.1f,
+                            .min = 0.01,
+                            .max = 1000.0,
+                            .suffix = "",
+                            .id = "##revolutions"};
+    labelled_number_field(ctx, "Revolutions ", revolutions);
+    if (selectable(ctx, "Right-handed", !section.left_handed).clicked) section.left_handed = false;
+    ImGui::SameLine();
+    if (selectable(ctx, "Left-handed", section.left_handed).clicked) section.left_handed = true;
+    // Previewed every frame: the preview follows the values while they change.
+    update_feature_preview(state, PreviewTarget{}, helix_section_definition(state, section));
+    if (button(ctx, "Create Helix").clicked) {
+        create_helix_from_section(state, section);
+    } else {
+        ImGui::SameLine();
+        if (button(ctx, "Cancel").clicked) cancel_helix_section(state, section);
+    }
+}
+
+// ---- the offset distance --------------------------------------------------------------------
+
+bool edit_offset_distance(AppState& state, const SketchId& sketch, double distance_mm, bool same_drag) {
+    // Checked before any step is recorded: a vanished sketch must not leave an empty step.
+    plane_ref::Offset* offset = offset_plane_of(state, sketch);
+    if (offset == nullptr) return false;
+    if (same_drag) {
+        // The drag's step holds the part as it was before the drag; later frames only amend it,
+        // under a fresh revision so that the part still reads as changed since a save.
+        offset->distance = distance_mm;
+        invalidate_features_using_sketch(state.part, sketch);
+        state.part_history.current_revision = ++state.part_history.change_counter;
+    } else {
+        undo_edit_offset_plane(state.part_history, state.part, sketch, distance_mm);
+    }
+    state.rebuild_pending = true;
+    return true;
+}
+
+void offset_distance_row(UiContext& ctx, AppState& state, const SketchId& sketch) {
+    const plane_ref::Offset* offset = offset_plane_of(state, sketch);
+    if (offset == nullptr) return;
+    const UnitSystem units = state.part.units;
+    const double factor = mm_per_unit(units);
+    double shown = offset->distance / factor;
+    NumberField field{.value = &shown,
+                      .speed = 0.5f,
+                      .min = -kOffsetDistanceLimitMm / factor,
+                      .max = kOffsetDistanceLimitMm / factor,
+                      .suffix = std::string(" ") + std::string(unit_suffix(units)),
+                      .id = "##offset_distance"};
+    const Response response = labelled_number_field(ctx, "Distance", field);
+    // The field remembers, for as long as it is held, that its drag has recorded its step.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID recorded = ImGui::GetID("##offset_distance_recorded");
+    const bool held = ImGui::IsItemActive();
+    if (response.changed && edit_offset_distance(state, sketch, shown * factor, storage->GetBool(recorded)))
+        storage->SetBool(recorded, held);
+    if (!held) storage->SetBool(recorded, false);
+}
+
+// ---- the Document setup heading -------------------------------------------------------------
+
+bool document_setup_row_shown(const AppState& state) {
+    const Document& part = state.part;
+    return state.editor_mode == EditorMode::Part && part.features.empty() && part.sketches.empty() &&
+           part.sketches_3d.empty() && part.reference_meshes.empty();
+}
+
+void document_setup_row(UiContext& ctx, AppState& state, bool& panel_shown) {
+    if (!document_setup_row_shown(state)) return;
+    label(ctx, "Document setup", kHeadingStyle);
+    const char* hide = "Hide panel";
+    const float width = ImGui::CalcTextSize(hide).x + ImGui::GetStyle().FramePadding.x * 2;
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
+    const Response clicked = button(ctx, hide);
+    if (ImGui::IsItemHovered()) show_hover_text("Return this width to the modeling viewport");
+    if (clicked.clicked) panel_shown = false;
+}
+
+}  // namespace cad::ui

@@ -18,7 +18,9 @@
 #include "ui/feature_rows.h"
 #include "ui/feature_value_checks.h"
 #include "ui/pm_boxes.h"
+#include "ui/profile_axis.h"
 #include "ui/profile_commands.h"
+#include "ui/revolve_pages.h"
 #include "ui/status_texts.h"
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
@@ -39,14 +41,6 @@ bool feature_page_sections_b(UiContext&, AppState&, FeatureDef&) { return false;
 bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
 // STAND-IN: mirror_page_commands (issue 36): Mirror, Linear and Circular Pattern of this feature.
 void mirror_page_commands(UiContext&, AppState&, const FeatureId&) {}
-// STAND-IN: revolve_angle_section (issue 36): the revolve's second direction.
-bool revolve_angle_section(UiContext&, Revolve&) { return false; }
-// STAND-IN: revolve_axis_description (issue 36)
-std::string revolve_axis_description(const Revolve& r) {
-    return fmt::format("Axis through ({:.2f}, {:.2f}), direction ({:.2f}, {:.2f})", r.axis_origin[0], r.axis_origin[1],
-                       r.axis_dir[0], r.axis_dir[1]);
-}
-
 // The copy of the feature the page edits this frame.
 struct WorkingCopy {
     FeatureId id;
@@ -195,12 +189,12 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                     d.angle = degrees * kRadPerDeg;
                     c = true;
                 }
-                c |= revolve_angle_section(ctx, d);
+                c |= revolve_angle_section(ctx, d.direction);
                 if (d.axis_ref) {
                     label(ctx, fmt::format("Axis: {} (the revolve follows it)",
                                            feature_name_or(part, *d.axis_ref, "a deleted Reference Axis")));
                 } else {
-                    label(ctx, revolve_axis_description(d));
+                    label(ctx, axis_line_description(d.axis_origin, d.axis_dir, units));
                 }
                 if (!d.cut) {
                     c |= checkbox(ctx, "Merge into existing body", d.merge_result).changed;

@@ -6,6 +6,7 @@
 #include "ui/feature_page.h"
 #include "ui/feature_edit.h"
 #include "ui/plane_pages.h"
+#include "ui/revolve_pages.h"
 
 namespace cad::ui {
 
@@ -26,8 +27,8 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::EdgeFlangePick:
         case K::SheetMetalPick:
         case K::HoleFacePick:
-        case K::HolePositionSketch:
-        case K::RevolvePlanePick: return;
+        case K::HolePositionSketch: return;
+        case K::RevolvePlanePick: new_sketch_plane_page(ctx, state); return;
     }
 }
 

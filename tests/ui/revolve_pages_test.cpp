@@ -145,6 +145,9 @@ TEST_F(RevolvePage, TheProfileBoxAndItsSketches) {
     const SketchId second = closed_sketch("Sketch2");
     open_sketch("Sketch3");
     open(first);
+    EXPECT_TRUE(pm().axis_box_active) << "no centerline to pre-select: the axis is asked for next";
+    click("Profile");
+    EXPECT_FALSE(pm().axis_box_active) << "a click on the title activates the box";
     draw();
     ASSERT_NE(node("Sketch1"), nullptr);
     EXPECT_EQ(node("Sketch1")->description, "") << "a closed profile has no note";
@@ -263,12 +266,14 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     EXPECT_EQ(pm().profile, free);
     cancel_property_manager(state);
 
+    state.selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));
     state.selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(used)};
     const std::size_t before = state.part.sketches.size();
     choose("Standard plane", "Top Plane", new_sketch_plane_page);
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << "the profile sketch is started on the plane";
-    EXPECT_EQ(state.part.sketches.size(), before + 1);
+    ASSERT_EQ(state.part.sketches.size(), before + 1);
+    ASSERT_TRUE(state.active_sketch);
     EXPECT_EQ(state.part.sketches.at(*state.active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
 }
 

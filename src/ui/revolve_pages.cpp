@@ -12,6 +12,7 @@
 #include "ui/app_state.h"
 #include "ui/create_page.h"
 #include "ui/dialog_rows.h"
+#include "ui/feature_rows.h"
 #include "ui/pm_revolve.h"
 #include "ui/pm_rows.h"
 #include "ui/pm_widgets.h"
@@ -101,10 +102,10 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
     if (end_condition_combo(ctx, pm.end_condition) && before == 0 && pm.end_condition == 1) pm.direction_2 = false;
     const bool blind = pm.end_condition == 0;
     if (blind) checkbox(ctx, "Reverse Direction", pm.reverse);
-    angle_field(ctx, "Angle", pm.angle);
+    pm_angle_row(ctx, "Angle", pm.angle, 0, 360);
     if (direction_two_box(ctx, pm.direction_2, !blind) && pm.direction_2 && pm.angle + pm.angle_2 > 360.0)
         pm.angle = std::max(360.0 - pm.angle_2, 1.0);
-    if (pm.direction_2 && blind) angle_field(ctx, "Angle 2", pm.angle_2);
+    if (pm.direction_2 && blind) pm_angle_row(ctx, "Angle 2", pm.angle_2, 0, 360);
     if (!pm.cut) checkbox(ctx, "Merge result", pm.merge_result);
 }
 
@@ -201,7 +202,7 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     ImGui::PushID("revolve-angle-section");
     changed |= end_condition_combo(ctx, end_condition);
     changed |= direction_two_box(ctx, second, end_condition == 1);
-    if (second && end_condition == 0) changed |= angle_field(ctx, "Angle 2", angle_2);
+    if (second && end_condition == 0) changed |= pm_angle_row(ctx, "Angle 2", angle_2, 0, 360);
     ImGui::PopID();
     if (!changed) return false;
     if (end_condition == 1)

@@ -110,6 +110,27 @@ TEST_F(RevolvePage, DirectionTwoKeepsBothAnglesWithinAFullTurn) {
     }
 }
 
+// The angle takes a value given as text and one sent as a number, as the test mode sends it.
+TEST_F(RevolvePage, TheAngleTakesValuesGivenAsTextOrNumber) {
+    open(closed_sketch("Sketch1"));
+    draw();
+    ASSERT_TRUE(ui.request_set_value("Angle", "180"));
+    draw();
+    EXPECT_DOUBLE_EQ(pm().angle, 180);
+    const AccessNode* field = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.label == "Angle" && n.role == AccessRole::Slider) field = &n;
+    ASSERT_NE(field, nullptr);
+    ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = 90.5});
+    draw();
+    draw();
+    EXPECT_DOUBLE_EQ(pm().angle, 90.5);
+    pm().axis = choice::SketchAxis{true};
+    const auto built = finish_revolve(pm(), pm_pick_context(state));
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_NEAR(built->angle, 90.5 * std::numbers::pi / 180, 1e-12);
+}
+
 TEST_F(RevolvePage, MidPlaneHidesTheOneSidedRowsAndClearsDirectionTwo) {
     const SketchId profile = closed_sketch("Sketch1");
     RevolvePm& p = open(profile);

@@ -29,7 +29,7 @@ void BM_revolve_page_frame(benchmark::State& bench) {
     std::vector<SketchId> sketches;
     for (int i = 0; i < 100; ++i) {
         sketch::Sketch s = sketch::new_sketch();
-        sketch::add_corner_rectangle(s, {5, 0}, {15, 10 + i});
+        sketch::add_corner_rectangle(s, {5, 0}, {15, 10.0 + i});
         sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
         sketches.push_back(add_sketch(state.part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s),
                                                              plane_ref::Reference{RefPlane::XZ}, true}));

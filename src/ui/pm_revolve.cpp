@@ -189,9 +189,10 @@ RevolveMessage revolve_pick(RevolvePm& state, const SelectionItem& item, const P
         case SelectionKind::Feature: {
             const FeatureId feature(item.id);
             if (!is_reference_axis(document, feature))
-                return std::unexpected(fmt::format("{}: {} is not an axis; pick a centerline, straight edge or "
-                                                   "reference axis",
-                                                   name, feature_name_or_deleted(document, feature)));
+                return std::unexpected(
+                    fmt::format("{}: {} is not an axis; pick a centerline, straight edge or "
+                                "reference axis",
+                                name, feature_name_or_deleted(document, feature)));
             return apply_revolve_axis(state, choice::ReferenceAxis{feature}, context);
         }
         default:
@@ -247,8 +248,8 @@ std::string revolve_axis_label(const RevolveAxisChoice& axis, const PmPickContex
 
 std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Document& document,
                                                                       const FeatureOutcomes& results,
-                                                                      const SketchId& profile_sketch,
-                                                                      const Vec3& point, const Vec3& direction) {
+                                                                      const SketchId& profile_sketch, const Vec3& point,
+                                                                      const Vec3& direction) {
     const auto node = document.sketches.find(profile_sketch);
     if (node == document.sketches.end()) return std::unexpected(std::string("the profile sketch no longer exists"));
     const auto plane = plane_for_plane_ref(document, results, node->second.plane);
@@ -257,7 +258,8 @@ std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Docu
             fmt::format("the profile's sketch plane does not resolve: {}", plane.error().to_string()));
     const auto in_plane = axis_in_sketch_plane(point, direction, *plane);
     if (!in_plane)
-        return std::unexpected(std::string("the axis does not lie in the profile's sketch plane; pick one in that plane"));
+        return std::unexpected(
+            std::string("the axis does not lie in the profile's sketch plane; pick one in that plane"));
     return ProfileAxis{in_plane->origin, in_plane->direction};
 }
 
@@ -281,8 +283,9 @@ std::expected<ProfileAxis, std::string> resolve_revolve_axis(const RevolveAxisCh
                 if (!usable_line(*line)) return fail("the axis line has no length");
                 return ProfileAxis{line->start, line->end - line->start};
             } else if constexpr (std::is_same_v<T, choice::Edge>) {
-                const auto edge = a.index < 0 ? std::nullopt
-                                              : straight_edge_axis(results, a.feature, static_cast<std::uint32_t>(a.index));
+                const auto edge = a.index < 0
+                                      ? std::nullopt
+                                      : straight_edge_axis(results, a.feature, static_cast<std::uint32_t>(a.index));
                 if (!edge) return fail("the edge is no longer a straight model edge");
                 return project_axis_to_profile_plane(document, results, profile_sketch, edge->point, edge->direction);
             } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
@@ -310,8 +313,9 @@ std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const
         return std::unexpected(
             fmt::format("'{}' has no closed contour; close the profile with Edit Sketch", node->second.name));
     if (!state.axis)
-        return std::unexpected(std::string("Select the axis of revolution: a centerline, line, straight edge or "
-                                           "reference axis"));
+        return std::unexpected(
+            std::string("Select the axis of revolution: a centerline, line, straight edge or "
+                        "reference axis"));
     const auto axis = resolve_revolve_axis(*state.axis, *state.profile, document, context.results.feature_results);
     if (!axis) return std::unexpected(axis.error());
 
@@ -321,12 +325,9 @@ std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const
     revolve.axis_origin = axis->origin;
     revolve.axis_dir = blind && state.reverse ? axis->direction * -1.0 : axis->direction;
     revolve.angle = state.angle * kRadPerDeg;
-    if (!blind)
-        revolve.direction = revolve_direction::MidPlane{};
-    else if (state.direction_2)
-        revolve.direction = revolve_direction::TwoDirections{state.angle_2 * kRadPerDeg};
-    else
-        revolve.direction = revolve_direction::OneDirection{};
+    if (!blind) revolve.direction = revolve_direction::MidPlane{};
+    else if (state.direction_2) revolve.direction = revolve_direction::TwoDirections{state.angle_2 * kRadPerDeg};
+    else revolve.direction = revolve_direction::OneDirection{};
     revolve.merge_result = state.cut || state.merge_result;
     revolve.cut = state.cut;
     if (const auto* reference = std::get_if<choice::ReferenceAxis>(&*state.axis)) revolve.axis_ref = reference->feature;
@@ -336,7 +337,8 @@ std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const
 std::string revolve_prompt(const RevolvePm& state) {
     const std::string name = revolve_display_name(state.cut);
     if (!state.profile) return name + ": select the sketch to revolve";
-    if (!state.axis) return name + ": select the axis of revolution (a centerline, line, straight edge or reference axis)";
+    if (!state.axis)
+        return name + ": select the axis of revolution (a centerline, line, straight edge or reference axis)";
     return name + ": check the axis and angle, then OK";
 }
 

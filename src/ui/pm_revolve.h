@@ -56,16 +56,16 @@ using RevolveAxisChoice = std::variant<revolve_axis_choice::SketchLine, revolve_
 
 // The state of one open Revolve or Revolved Cut.
 struct RevolvePm {
-    double angle = 360.0;  // degrees, direction 1
+    double angle = 360.0;   // degrees, direction 1
     double angle_2 = 90.0;  // degrees, direction 2
     std::optional<RevolveAxisChoice> axis;
     std::optional<SketchId> profile;
     bool cut = false;
-    bool axis_preselected = false;  // the command chose the axis, not the user
-    bool axis_box_active = false;   // the Axis of Revolution box, not the Profile box, is active
+    bool axis_preselected = false;   // the command chose the axis, not the user
+    bool axis_box_active = false;    // the Axis of Revolution box, not the Profile box, is active
     std::uint8_t end_condition = 0;  // 0 Blind, 1 Mid-Plane
     bool direction_2 = false;
-    bool reverse = false;  // Blind only
+    bool reverse = false;      // Blind only
     bool merge_result = true;  // Revolve only
     friend bool operator==(const RevolvePm&, const RevolvePm&) = default;
 };
@@ -109,8 +109,8 @@ std::expected<ProfileAxis, std::string> resolve_revolve_axis(const RevolveAxisCh
 // A model-space axis in the profile sketch's plane.
 std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Document& document,
                                                                       const FeatureOutcomes& results,
-                                                                      const SketchId& profile_sketch,
-                                                                      const Vec3& point, const Vec3& direction);
+                                                                      const SketchId& profile_sketch, const Vec3& point,
+                                                                      const Vec3& direction);
 std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const PmPickContext& context);
 std::string revolve_prompt(const RevolvePm& state);
 // Drops a profile whose sketch is gone (with a pre-selected axis) and an axis that no longer

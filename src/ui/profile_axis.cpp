@@ -54,7 +54,8 @@ std::vector<Vec2> profile_samples(const Profile& profile) {
                     } else if constexpr (std::is_same_v<T, CurveSeg::Circle>) {
                         for (int i = 0; i < 32; ++i) {
                             const double a = i * kTwoPi / 32;
-                            points.push_back({s.center[0] + s.radius * std::cos(a), s.center[1] + s.radius * std::sin(a)});
+                            points.push_back(
+                                {s.center[0] + s.radius * std::cos(a), s.center[1] + s.radius * std::sin(a)});
                         }
                     } else if constexpr (std::is_same_v<T, CurveSeg::Ellipse>) {
                         const auto e = ellipse_polyline(s.center, s.major_axis, s.minor_radius, 32);

@@ -127,9 +127,8 @@ void revolve_page(UiContext& ctx, AppState& state) {
         if (!has_closed_profile(document, *pm.profile)) row.note = "No closed contour";
         profile_rows.push_back(std::move(row));
     }
-    const SelectionFrameResult profile_box =
-        pm_selection_frame(ctx, "Profile", "Select a sketch with a closed profile.", !pm.axis_box_active, profile_rows,
-                           false);
+    const SelectionFrameResult profile_box = pm_selection_frame(
+        ctx, "Profile", "Select a sketch with a closed profile.", !pm.axis_box_active, profile_rows, false);
     if (!pm.axis_box_active) {
         std::vector<SketchId> sketches = closed_profile_sketches(document);
         std::erase_if(sketches, [&](const SketchId& s) { return pm.profile == s; });
@@ -147,14 +146,15 @@ void revolve_page(UiContext& ctx, AppState& state) {
         ListEntry row{revolve_axis_label(*pm.axis, context) + (pm.axis_preselected ? " (pre-selected)" : ""),
                       std::nullopt};
         if (pm.profile)
-            if (auto resolved = resolve_revolve_axis(*pm.axis, *pm.profile, document, state.rebuild_result.feature_results);
+            if (auto resolved =
+                    resolve_revolve_axis(*pm.axis, *pm.profile, document, state.rebuild_result.feature_results);
                 !resolved)
                 row.note = resolved.error();
         axis_rows.push_back(std::move(row));
     }
-    const SelectionFrameResult axis_box =
-        pm_selection_frame(ctx, "Axis of Revolution", "Select a centerline, line, straight model edge or reference axis.",
-                           pm.axis_box_active, axis_rows, false);
+    const SelectionFrameResult axis_box = pm_selection_frame(
+        ctx, "Axis of Revolution", "Select a centerline, line, straight model edge or reference axis.",
+        pm.axis_box_active, axis_rows, false);
     if (pm.axis_box_active) {
         const std::vector<AxisCandidate> candidates = axis_candidates(pm, context);
         std::vector<std::string> labels;
@@ -205,12 +205,9 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     if (second && end_condition == 0) changed |= pm_angle_row(ctx, "Angle 2", angle_2, 0, 360);
     ImGui::PopID();
     if (!changed) return false;
-    if (end_condition == 1)
-        direction = revolve_direction::MidPlane{};
-    else if (second)
-        direction = revolve_direction::TwoDirections{angle_2 * kRadPerDeg};
-    else
-        direction = revolve_direction::OneDirection{};
+    if (end_condition == 1) direction = revolve_direction::MidPlane{};
+    else if (second) direction = revolve_direction::TwoDirections{angle_2 * kRadPerDeg};
+    else direction = revolve_direction::OneDirection{};
     return true;
 }
 
@@ -243,14 +240,16 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
         for (const SketchId& sketch : sketches) {
             ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
                           reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
-            if (button(ctx, "Use " + tree_row_label(state.part, sketch)).clicked) pending = SelectionItem::sketch(sketch);
+            if (button(ctx, "Use " + tree_row_label(state.part, sketch)).clicked)
+                pending = SelectionItem::sketch(sketch);
             ImGui::PopID();
         }
         ImGui::PopID();
     }
     ImGui::Dummy(ImVec2(0, 8));
-    weak_text(ctx, "The view turns to face the plane. Sketch a closed profile and a centerline, then Exit Sketch to "
-                   "set the axis and angle.");
+    weak_text(ctx,
+              "The view turns to face the plane. Sketch a closed profile and a centerline, then Exit Sketch to "
+              "set the axis and angle.");
     if (pending) {
         state.selection = {*pending};
         create_profile_sketch(state);

@@ -29,8 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Json;
-using test::QaRun;
 using test::ok;
+using test::QaRun;
 using test::saved_part;
 
 fs::path save_fixture(const fs::path& path) {
@@ -61,7 +61,9 @@ std::vector<std::string> feature_names(const Json& state) {
     return out;
 }
 
-std::string status_of(const Json& answer) { return answer["status"].is_string() ? answer["status"].get<std::string>() : ""; }
+std::string status_of(const Json& answer) {
+    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
 
 TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

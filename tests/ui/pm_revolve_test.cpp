@@ -42,7 +42,8 @@ protected:
         sketch::Sketch s = sketch::new_sketch();
         rectangle = sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
         if (extra) extra(s);
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+        return add_sketch(state.part,
+                          SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     PmPickContext context() { return pm_pick_context(state); }
     RevolvePm fresh(bool cut = false) {
@@ -117,8 +118,12 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
 
 TEST_F(RevolveCommandTest, ANewProfileKeepsTheUsersAxisAndReplacesTheCommandsOwn) {
     SketchEntityId first_line, second_line;
-    const SketchId first = profile_sketch("First", [&](sketch::Sketch& s) { first_line = add_line(s, {0, 0}, {0, 9}, true); });
-    const SketchId second = profile_sketch("Second", [&](sketch::Sketch& s) { second_line = add_line(s, {20, 0}, {20, 9}, true); });
+    const SketchId first = profile_sketch("First", [&](sketch::Sketch& s) {
+        first_line = add_line(s, {0, 0}, {0, 9}, true);
+    });
+    const SketchId second = profile_sketch("Second", [&](sketch::Sketch& s) {
+        second_line = add_line(s, {20, 0}, {20, 9}, true);
+    });
     const FeatureId axis = z_axis();
 
     RevolvePm pm = fresh();
@@ -149,7 +154,8 @@ TEST_F(RevolveCommandTest, SketchLinesAsTheAxis) {
     edge_line = rectangle.front();  // a side of the rectangle
     sketch::Sketch s = sketch::new_sketch();
     other_line = add_line(s, {0, 0}, {0, 5}, true);
-    const SketchId other = add_sketch(state.part, SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId other =
+        add_sketch(state.part, SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
@@ -174,7 +180,8 @@ TEST_F(RevolveCommandTest, PicksThatCannotBeAnAxis) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch s = sketch::new_sketch();
     const SketchEntityId dot = sketch::add_entity(s, sketch::Entity{sketch::Point{{1, 1}}, false, false});
-    const SketchId points = add_sketch(state.part, SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId points =
+        add_sketch(state.part, SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     ExtrudeBoss boss;
     boss.sketch = profile;
     const FeatureId extrude = insert_feature_node(state.part, "Extrude1", boss);
@@ -214,8 +221,8 @@ TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(beside), context()),
-              std::unexpected(std::string(
-                  "Revolve: the axis does not lie in the profile's sketch plane; pick one in that plane")));
+              std::unexpected(
+                  std::string("Revolve: the axis does not lie in the profile's sketch plane; pick one in that plane")));
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(unbuilt), context()),
               std::unexpected(std::string("Revolve: Axis3 has no resolved axis (it may have failed to rebuild)")));
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(in_plane), context()), "Revolve: axis of revolution Axis1");
@@ -253,8 +260,8 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
     const PmPickContext context = pm_pick_context(state);
     set_revolve_profile(pm, profile, context);
     EXPECT_EQ(revolve_pick(pm, SelectionItem::edge(block.bytes(), *top_back), context),
-              std::unexpected(std::string(
-                  "Revolve: the axis does not lie in the profile's sketch plane; pick one in that plane")));
+              std::unexpected(
+                  std::string("Revolve: the axis does not lie in the profile's sketch plane; pick one in that plane")));
     const auto said = revolve_pick(pm, SelectionItem::edge(block.bytes(), *bottom_front), context);
     ASSERT_TRUE(said) << said.error();
     EXPECT_EQ(*said, "Revolve: axis of revolution Edge " + std::to_string(*bottom_front + 1) + " of Boss-Extrude1");
@@ -268,7 +275,9 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
 
 TEST_F(RevolveCommandTest, TheFinishedDefinition) {
     SketchEntityId axis_line;
-    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) { axis_line = add_line(s, {0, 0}, {0, 10}, true); });
+    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) {
+        axis_line = add_line(s, {0, 0}, {0, 10}, true);
+    });
     struct Case {
         const char* what;
         std::function<void(RevolvePm&)> set;
@@ -320,7 +329,8 @@ TEST_F(RevolveCommandTest, WhatStandsInTheWayOfFinishing) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch open = sketch::new_sketch();
     add_line(open, {0, 0}, {5, 5}, false);
-    const SketchId unclosed = add_sketch(state.part, SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId unclosed =
+        add_sketch(state.part, SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     EXPECT_EQ(finish_revolve(pm, context()).error(), "Select a sketch profile to revolve");
@@ -328,7 +338,8 @@ TEST_F(RevolveCommandTest, WhatStandsInTheWayOfFinishing) {
     pm.profile = SketchId::new_id();
     EXPECT_EQ(finish_revolve(pm, context()).error(), "The profile sketch no longer exists");
     pm.profile = unclosed;
-    EXPECT_EQ(finish_revolve(pm, context()).error(), "'Open' has no closed contour; close the profile with Edit Sketch");
+    EXPECT_EQ(finish_revolve(pm, context()).error(),
+              "'Open' has no closed contour; close the profile with Edit Sketch");
     pm.profile = profile;
     EXPECT_EQ(finish_revolve(pm, context()).error(),
               "Select the axis of revolution: a centerline, line, straight edge or reference axis");
@@ -344,7 +355,9 @@ TEST_F(RevolveCommandTest, WhatStandsInTheWayOfFinishing) {
 
 TEST_F(RevolveCommandTest, PruningDropsWhatWentAway) {
     SketchEntityId line;
-    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) { line = add_line(s, {0, 0}, {0, 9}, true); });
+    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) {
+        line = add_line(s, {0, 0}, {0, 9}, true);
+    });
     const FeatureId axis = z_axis();
 
     RevolvePm pm = fresh();
@@ -374,7 +387,9 @@ TEST_F(RevolveCommandTest, PruningDropsWhatWentAway) {
 
 TEST_F(RevolveCommandTest, StartingTheCommand) {
     SketchEntityId line;
-    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) { line = add_line(s, {0, 0}, {0, 9}, true); });
+    const SketchId profile = profile_sketch("Profile", [&](sketch::Sketch& s) {
+        line = add_line(s, {0, 0}, {0, 9}, true);
+    });
 
     state.editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_revolve(state, true));
@@ -392,8 +407,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
               "Revolve: profile Profile; axis pre-selected: Centerline: sketch Y axis (vertical through origin)");
 
     EXPECT_FALSE(begin_revolve(state, true));
-    EXPECT_EQ(state.status_text,
-              "Revolved Cut: finish or cancel the active Revolve before starting another feature");
+    EXPECT_EQ(state.status_text, "Revolved Cut: finish or cancel the active Revolve before starting another feature");
     cancel_property_manager(state);
     EXPECT_EQ(state.status_text, "Revolve cancelled");
 

@@ -69,8 +69,7 @@ TEST(ProfileStraddlesAxis, LinesThroughAlongAndBesideTheProfile) {
         // Around 1000 the tolerance is 1e-3: a line 0.0005 inside the edge still only touches it.
         {"within the grown tolerance of a far profile", rectangle({1000, 1000}, {1010, 1005}), 1000.0005, 0, 0, 1,
          false},
-        {"beyond the grown tolerance of a far profile", rectangle({1000, 1000}, {1010, 1005}), 1000.002, 0, 0, 1,
-         true},
+        {"beyond the grown tolerance of a far profile", rectangle({1000, 1000}, {1010, 1005}), 1000.002, 0, 0, 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(profile_straddles_axis(c.sketch, c.x, c.y, c.dx, c.dy), c.straddles) << c.what;

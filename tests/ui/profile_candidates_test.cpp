@@ -13,10 +13,8 @@ namespace {
 
 SketchId add(Document& part, std::string name, bool closed) {
     sketch::Sketch s = sketch::new_sketch();
-    if (closed)
-        sketch::add_corner_rectangle(s, {0, 0}, {10, 5});
-    else
-        sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {10, 0}}, false, false});
+    if (closed) sketch::add_corner_rectangle(s, {0, 0}, {10, 5});
+    else sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {10, 0}}, false, false});
     return add_sketch(part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
 }
 

@@ -39,13 +39,16 @@ protected:
     SketchId closed_sketch(std::string name, bool with_centerline = false) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
-        if (with_centerline) centerline = sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+        if (with_centerline)
+            centerline = sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
+        return add_sketch(state.part,
+                          SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {5, 5}}, false, false});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+        return add_sketch(state.part,
+                          SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
         EXPECT_TRUE(open_revolve_for_sketch(state, profile, cut)) << state.status_text;

@@ -4,8 +4,10 @@
 //   and switching to it clears Direction 2 for good; a Revolved Cut has no Merge result;
 // - the Profile row notes a sketch without a closed contour; the Sketches: list offers the other
 //   closed sketches and a click makes one the profile;
-// - the axis row marks the command's own choice as pre-selected; the Axes: list order; a click
-//   in it sets the axis; clearing the Profile box drops a pre-selected axis, not a chosen one;
+// - the Axis box asks the graphics area for edges; the axis row marks the command's own choice
+//   as pre-selected; the Axes: list order; a click in it sets the axis; clearing the Profile box
+//   drops a pre-selected axis, not a chosen one;
+// - the angle takes typed text and a number sent by the test mode;
 // - the direction section of an existing Revolve writes only what changed;
 // - the profile plane page: the closed sketches no feature uses, and a plane choice that
 //   replaces the selection and starts the profile sketch.
@@ -200,7 +202,9 @@ TEST_F(RevolvePage, TheAxisBoxAndItsList) {
     find_feature(state.part, hidden)->suppressed = true;
 
     open(profile);
+    EXPECT_EQ(pm_command_pick_filter(state), std::nullopt) << "the Profile box takes sketches: no filter";
     pm().axis_box_active = true;
+    EXPECT_EQ(pm_command_pick_filter(state), PickFilter::Edges) << "the Axis box asks for edges";
     draw();
     ASSERT_NE(node("Centerline: sketch Y axis (vertical through origin) (pre-selected)"), nullptr);
     const std::vector<std::string> axes = labels_between("Axes:", "Or pick a straight edge in the graphics area.");

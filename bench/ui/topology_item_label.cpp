@@ -1,7 +1,9 @@
 // What naming a picked face costs: the label walks back through every earlier result of the
-// body. The workload: 200 features on one body, each result of 60 faces whose history moves
-// every face up by one index, and the label of the last result's face 60, which the walk
-// follows back through 59 results before the geometry no longer matches.
+// body. The workload: a chain of features on one body, each result of 60 faces whose history
+// moves every face up by one index, and the label of a face of the last result that the walk
+// follows back to the first result of the chain (or through 59 results, whichever is shorter).
+// The same label is asked for on every iteration, as a page does every frame: the kept walk
+// answers once the first one is made, until the results change.
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +51,7 @@ void BM_topology_item_label(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_topology_item_label)->ArgName("features")->Arg(200);
+BENCHMARK(BM_topology_item_label)->ArgName("chain")->Arg(50);
 
 }  // namespace
 }  // namespace cad::ui

@@ -1,5 +1,7 @@
 #include "ui/accessibility.h"
 
+#include "cad_core/format.h"
+
 #include <algorithm>
 
 namespace cad::ui {
@@ -167,12 +169,15 @@ bool AccessTable::take_request(WidgetId id, AccessAction action) {
     return true;
 }
 
+// A number (the test mode sends sliders one) comes back in its shortest exact text, so a field
+// that reads typed text takes it as if it had been typed.
 std::optional<std::string> AccessTable::take_set_value_text(WidgetId id) {
     auto it = std::ranges::find_if(inbox_, [&](const AccessRequest& r) {
-        return r.target == id && r.action == AccessAction::SetValue && std::holds_alternative<std::string>(r.data);
+        return r.target == id && r.action == AccessAction::SetValue && !std::holds_alternative<std::monostate>(r.data);
     });
     if (it == inbox_.end()) return std::nullopt;
-    std::string text = std::get<std::string>(it->data);
+    const auto* number = std::get_if<double>(&it->data);
+    std::string text = number ? format_number(*number) : std::get<std::string>(it->data);
     inbox_.erase(it);
     return text;
 }

@@ -4,6 +4,8 @@
 
 #include "ui/feature_checks.h"
 
+#include "ui/profile_axis.h"
+
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -304,8 +306,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                     return "Revolve axis must be finite and non-zero";
                 }
                 if (const SketchNode* node = find_sketch(document, kind.sketch)) {
-                    const auto& contours = sketch_contours(kind.sketch, node->sketch);
-                    if (contours && line_crosses_contours(*contours, o, d)) {
+                    if (profile_straddles_axis(node->sketch, o[0], o[1], d[0], d[1])) {
                         return "The axis of revolution crosses the profile; pick an axis on or outside the profile's "
                                "edge";
                     }

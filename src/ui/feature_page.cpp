@@ -21,7 +21,9 @@
 #include "ui/feature_value_checks.h"
 #include "ui/pattern_shortcuts.h"
 #include "ui/pm_boxes.h"
+#include "ui/profile_axis.h"
 #include "ui/profile_commands.h"
+#include "ui/revolve_pages.h"
 #include "ui/status_texts.h"
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
@@ -37,9 +39,6 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 
 // STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition, standard and size rows.
 bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
-// STAND-IN: revolve_angle_section (issue 36): the revolve's second direction.
-bool revolve_angle_section(UiContext&, Revolve&) { return false; }
-
 // The copy of the feature the page edits this frame.
 struct WorkingCopy {
     FeatureId id;
@@ -188,7 +187,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                     d.angle = degrees * kRadPerDeg;
                     c = true;
                 }
-                c |= revolve_angle_section(ctx, d);
+                c |= revolve_angle_section(ctx, d.direction);
                 if (d.axis_ref) {
                     label(ctx, fmt::format("Axis: {} (the revolve follows it)",
                                            feature_name_or(part, *d.axis_ref, "a deleted Reference Axis")));

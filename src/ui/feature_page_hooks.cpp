@@ -8,6 +8,7 @@
 #include "ui/plane_pages.h"
 #include "ui/pm_command.h"
 #include "ui/pm_reference.h"
+#include "ui/revolve_pages.h"
 
 namespace cad::ui {
 
@@ -29,8 +30,8 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::EdgeFlangePick:
         case K::SheetMetalPick:
         case K::HoleFacePick:
-        case K::HolePositionSketch:
-        case K::RevolvePlanePick: return;
+        case K::HolePositionSketch: return;
+        case K::RevolvePlanePick: new_sketch_plane_page(ctx, state); return;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/pm_rows.h"
 #include "ui/pm_sweep.h"
 #include "ui/pm_widgets.h"
+#include "ui/profile_candidates.h"
 #include "ui/sweep_candidates.h"
 #include "ui/topology_labels.h"
 
@@ -22,7 +23,7 @@ namespace cad::ui {
 namespace {
 
 bool one_contour(const Document& part, const SketchId& sketch) {
-    return cached_sketch_contour_count(part, sketch) == std::optional<std::size_t>(1);
+    return profile_contour_count(part, sketch) == std::optional<std::size_t>(1);
 }
 
 class LoftCommand final : public PmCommand {

@@ -12,6 +12,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_tree.h"
 #include "ui/pm_widgets.h"
+#include "ui/profile_candidates.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/sweep_candidates.h"
 #include "ui/topology_labels.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr std::string_view kDeletedFeature = "(deleted feature)";
 
 bool is_closed_sketch(const Document& part, const SketchId& sketch) {
-    const auto contours = cached_sketch_contour_count(part, sketch);
+    const auto contours = profile_contour_count(part, sketch);
     return contours && *contours >= 1;
 }
 
@@ -233,7 +234,7 @@ void sweep_path_page(UiContext& ctx, AppState& state) {
         std::vector<std::pair<SelectionItem, std::string>> rows;
         for (const SketchId& id : sketch_tree_order(part)) {
             if (id == sweep.profile || (path.kind == SweepPathKind::Sketch && id == path.sketch)) continue;
-            if (cached_sketch_contour_count(part, id) != std::optional<std::size_t>(1)) continue;
+            if (profile_contour_count(part, id) != std::optional<std::size_t>(1)) continue;
             rows.emplace_back(SelectionItem::sketch(id), tree_row_label(part, id));
         }
         for (const SelectionItem& pick : choice_column(ctx, "Sketches:", rows)) picks.push_back(pick);

@@ -218,8 +218,15 @@ std::optional<std::size_t> pm_choice_list(UiContext& ctx, std::string_view title
     std::optional<std::size_t> chosen;
     ImGui::PushID(std::string(title).c_str());
     label(ctx, title);
+    // The row wraps where the next button would pass the panel's edge: a long candidate list in a
+    // narrow panel would otherwise run on under the graphics area beside it.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) {
+            const float width = ImGui::CalcTextSize(items[i].c_str(), nullptr, true).x + 2 * style.FramePadding.x;
+            if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+        }
         if (button(ctx, items[i]).clicked) chosen = i;
     }
     ImGui::PopID();

@@ -15,6 +15,8 @@
 #include "ui/app_state.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/pm_revolve.h"
+#include "ui/profile_axis.h"
 #include "ui/edit_target.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -64,13 +66,6 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
                 .created = origin.has_value()};
 }
 
-// STAND-IN: preview_titles_for_revolve (the Revolve page): the page comes with the Revolve
-// command; until then the command says so and opens nothing.
-bool preview_titles_for_revolve(AppState& state, const SketchId&, bool cut, const Origin&) {
-    state.status_text = fmt::format("{} is not available in this version", cut ? "Revolved Cut" : "Revolve");
-    return false;
-}
-
 // STAND-IN: base_flange_prompt (sheet-metal commands): the Base Flange page comes with the
 // sheet-metal interface.
 void base_flange_prompt(AppState& state) { state.status_text = "Base Flange is not available in this version"; }
@@ -92,7 +87,7 @@ std::optional<Plane> sketch_plane_of(const AppState& state, const SketchNode& no
     return *plane;
 }
 
-// The sketch holds at least one closed loop to revolve.
+// The sketch holds at least one closed loop on a plane that resolves.
 bool sketch_gives_profile(const AppState& state, const SketchId& sketch) {
     const SketchNode& node = state.part.sketches.at(sketch);
     const auto plane = sketch_plane_of(state, node);
@@ -309,12 +304,6 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
 
 bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
 
-// STAND-IN: begin_revolve (the Revolve page): the Revolve command also opens its page directly
-// on a usable selection once the page exists; until then it starts as a profile command.
-bool begin_revolve(AppState& state, bool cut) {
-    return begin_extrude_feature(state, cut ? Kind::RevolvedCut : Kind::Revolve);
-}
-
 void cmd_begin_sketch_pattern(AppState& state) {
     state.status_text =
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
@@ -442,14 +431,14 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
-            if (!sketch_gives_profile(state, sketch)) {
+            if (!sketch_has_closed_profile(state.part, sketch)) {
                 keep_drawing(state, kind, sketch, origin,
                              fmt::format("{}: close the sketch profile, then Exit Sketch", name));
                 return false;
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            return preview_titles_for_revolve(state, sketch, kind == Kind::RevolvedCut, origin);
+            return open_revolve_for_sketch(state, sketch, kind == Kind::RevolvedCut, origin);
         case Kind::HoleWizard:
             if (count_sketch_points(state.part, sketch) == 0) {
                 draw_hole_positions(state, sketch, origin);

@@ -1,9 +1,9 @@
 #include "ui/sweep_candidates.h"
 
-#include <unordered_map>
 #include <variant>
 
 #include "geometry/reference_resolve.h"
+#include "ui/profile_candidates.h"
 
 namespace cad::ui {
 
@@ -36,26 +36,9 @@ bool path_candidate(const std::optional<SketchId>& profile, const SweepPathChoic
     return !contours || *contours == 0;
 }
 
-struct CountedSketch {
-    sketch::Sketch sketch;
-    std::optional<std::size_t> contours;
-};
 
 }  // namespace
 
-std::optional<std::size_t> cached_sketch_contour_count(const Document& part, const SketchId& sketch) {
-    // Keyed by id and checked against the sketch itself: comparing is far cheaper than building
-    // the profile, and any edit (or another document holding the id) misses.
-    static std::unordered_map<SketchId, CountedSketch> cache;
-    const auto node = part.sketches.find(sketch);
-    if (node == part.sketches.end()) return std::nullopt;
-    if (const auto it = cache.find(sketch); it != cache.end() && it->second.sketch == node->second.sketch)
-        return it->second.contours;
-    if (cache.size() >= 1024) cache.clear();  // sketches that are gone leave entries behind
-    std::optional<std::size_t> contours = sketch_contour_count(part, sketch);
-    cache.insert_or_assign(sketch, CountedSketch{node->second.sketch, contours});
-    return contours;
-}
 
 bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                              const Document& part, const SketchId& sketch) {
@@ -64,7 +47,7 @@ bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const Sweep
 
 bool is_sweep_path_candidate_cached(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                                     const Document& part, const SketchId& sketch) {
-    return path_candidate(profile, path, part, sketch, cached_sketch_contour_count);
+    return path_candidate(profile, path, part, sketch, profile_contour_count);
 }
 
 std::optional<SelectionItem> selection_box_entry_item(const BoxItem& entry, const FeatureOutcomes& results) {

@@ -21,13 +21,6 @@ namespace cad::ui {
 bool is_sweep_path_candidate(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                              const Document& part, const SketchId& sketch);
 
-// The number of closed contours of the document's sketch, as `sketch_contour_count` finds it,
-// remembered per sketch until the sketch changes, so that a page rebuilding its lists every
-// frame builds each profile once.
-// STAND-IN: profile candidates (revolve): the shared candidate lists, cached by sketch revision,
-// take this over.
-std::optional<std::size_t> cached_sketch_contour_count(const Document& part, const SketchId& sketch);
-
 // The same decision as `is_sweep_path_candidate` on the remembered contour counts.
 bool is_sweep_path_candidate_cached(const std::optional<SketchId>& profile, const SweepPathChoice& path,
                                     const Document& part, const SketchId& sketch);

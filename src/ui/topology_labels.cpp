@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/history.h"
@@ -105,16 +108,53 @@ std::optional<std::uint32_t> match_topology_item(TopoKind kind, const TopologyDe
     return std::nullopt;
 }
 
-std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
-                                TopoKind kind, const FeatureId& feature, std::uint32_t index) {
+namespace {
+
+// One feature the walk looked at: where it stood in the history and what its result was then.
+// A topology is immutable once recorded and is replaced, never edited, by a rebuild, so holding
+// it both keeps its address from being reused and says whether the result is still the same.
+struct SeenResult {
+    std::size_t position = 0;
+    FeatureId feature;
+    std::shared_ptr<const TopologyDescription> topology;
+    std::optional<BodyId> body;
+    bool found = false;
+};
+
+struct LabelOrigin {
+    FeatureId feature;
+    std::uint32_t index = 0;
+};
+
+SeenResult seen_at(const Document& document, const FeatureOutcomes& results, std::size_t position) {
+    SeenResult seen{position, document.features[position].id, nullptr, std::nullopt, false};
+    if (const auto e = results.find(seen.feature); e != results.end()) {
+        seen.found = true;
+        seen.topology = e->second.topology;
+        seen.body = e->second.body_id;
+    }
+    return seen;
+}
+
+bool still_seen(const Document& document, const FeatureOutcomes& results, const SeenResult& seen) {
+    if (seen.position >= document.features.size() || document.features[seen.position].id != seen.feature) return false;
+    const auto e = results.find(seen.feature);
+    if (e == results.end()) return !seen.found;
+    return seen.found && e->second.topology == seen.topology && e->second.body_id == seen.body;
+}
+
+// The feature and index a label names, with every result the walk read along the way.
+LabelOrigin walk_to_origin(const Document& document, const FeatureOutcomes& results, TopoKind kind,
+                           const FeatureId& feature, std::uint32_t index, const std::optional<std::size_t>& position,
+                           std::vector<SeenResult>& seen) {
     FeatureId current = feature;
     std::uint32_t current_index = index;
     const auto entry = results.find(feature);
-    const auto position = feature_position(document, feature);
     if (entry != results.end() && entry->second.body_id && position) {
         const BodyId body = *entry->second.body_id;
         for (std::size_t p = *position; p-- > 0;) {
             const FeatureId& earlier = document.features[p].id;
+            seen.push_back(seen_at(document, results, p));
             const auto e = results.find(earlier);
             if (e == results.end() || !e->second.topology || e->second.body_id != body) continue;
             const auto later = results.find(current);
@@ -146,8 +186,61 @@ std::string topology_item_label(const Document& document, const FeatureOutcomes&
             current_index = *next;
         }
     }
-    return fmt::format("{} {} of {}", word, std::uint64_t{current_index} + 1,
-                       feature_name_or_deleted(document, current));
+    return {current, current_index};
+}
+
+struct WalkKey {
+    FeatureId feature;
+    TopoKind kind = TopoKind::Face;
+    std::uint32_t index = 0;
+    friend bool operator==(const WalkKey&, const WalkKey&) = default;
+};
+struct WalkKeyHash {
+    std::size_t operator()(const WalkKey& k) const noexcept {
+        return std::hash<FeatureId>{}(k.feature) ^ (std::size_t{k.index} * 0x9E3779B97F4A7C15ull) ^
+               (static_cast<std::size_t>(k.kind) << 1);
+    }
+};
+struct WalkEntry {
+    std::vector<SeenResult> seen;  // the start first, then each earlier feature read
+    LabelOrigin origin;
+};
+
+// Walks already made, per thread. An entry serves while every result its walk read is still in
+// place; entries of results that are gone stay until the cache is full, then all go at once.
+constexpr std::size_t kMaxWalks = 4096;
+std::unordered_map<WalkKey, WalkEntry, WalkKeyHash>& walk_cache() {
+    thread_local std::unordered_map<WalkKey, WalkEntry, WalkKeyHash> walks;
+    return walks;
+}
+
+LabelOrigin label_origin(const Document& document, const FeatureOutcomes& results, TopoKind kind,
+                         const FeatureId& feature, std::uint32_t index) {
+    const auto entry = results.find(feature);
+    if (entry == results.end() || !entry->second.body_id) return {feature, index};
+    auto& walks = walk_cache();
+    const WalkKey key{feature, kind, index};
+    if (const auto cached = walks.find(key); cached != walks.end()) {
+        const auto& seen = cached->second.seen;
+        if (std::all_of(seen.begin(), seen.end(), [&](const SeenResult& s) { return still_seen(document, results, s); }))
+            return cached->second.origin;
+    }
+    const auto position = feature_position(document, feature);
+    if (!position) return {feature, index};
+    std::vector<SeenResult> seen{seen_at(document, results, *position)};
+    const LabelOrigin origin = walk_to_origin(document, results, kind, feature, index, position, seen);
+    if (walks.size() >= kMaxWalks) walks.clear();
+    walks[key] = WalkEntry{std::move(seen), origin};
+    return origin;
+}
+
+}  // namespace
+
+std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
+                                TopoKind kind, const FeatureId& feature, std::uint32_t index) {
+    const LabelOrigin origin = label_origin(document, results, kind, feature, index);
+    return fmt::format("{} {} of {}", word, std::uint64_t{origin.index} + 1,
+                       feature_name_or_deleted(document, origin.feature));
 }
 
 std::string edge_item_label(const Document& document, const FeatureOutcomes& results, const FeatureId& feature,

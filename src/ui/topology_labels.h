@@ -22,7 +22,9 @@ namespace cad::ui {
 // "{word} {index + 1} of {feature}" naming the entity after the feature that made it: a face
 // picked on the final body is traced back through the earlier results of the same body (by the
 // recorded topology history, else by geometry) as far as it goes. "(deleted feature)" stands
-// for a feature the document no longer has.
+// for a feature the document no longer has. A page names the same picks every frame, so each
+// walk is kept (per thread) and used again while the results it read are the same ones (the
+// next rebuild replaces them) and the features still stand where they stood.
 std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
                                 TopoKind kind, const FeatureId& feature, std::uint32_t index);
 std::string edge_item_label(const Document& document, const FeatureOutcomes& results, const FeatureId& feature,

@@ -288,6 +288,26 @@ TEST(PmChoiceList, EmptyTakesNoRoomAndAClickGivesItsIndex) {
     EXPECT_EQ(chosen, 1u);
 }
 
+// A long list wraps inside its 400-point panel instead of running on past its edge, where a
+// click would land on whatever lies beside the panel.
+TEST(PmChoiceList, ALongListWrapsWithinThePanel) {
+    TestUi ui(true);
+    std::vector<std::string> items;
+    for (int i = 1; i <= 12; ++i) items.push_back("Sketch" + std::to_string(i));
+    ui.frame([&](UiContext& ctx) { in_panel(ctx, [&] { pm_choice_list(ctx, "Sketches:", items); }); });
+    double top_first = 0, top_last = 0;
+    for (const std::string& item : items) {
+        const AccessNode* n = node(ui, item);
+        ASSERT_TRUE(n && n->bounds) << item;
+        EXPECT_LE(n->bounds->right, 400.0) << item;
+        if (item == items.front()) top_first = n->bounds->top;
+        top_last = n->bounds->top;
+    }
+    EXPECT_GT(top_last, top_first) << "the row went on below";
+    const AccessNode* second = node(ui, "Sketch2");
+    EXPECT_DOUBLE_EQ(second->bounds->top, top_first) << "buttons that fit share the row";
+}
+
 TEST(PaneRows, RelationHoverAndSketchStatus) {
     const std::vector<std::string> points{"Point1", "Point2"};
     EXPECT_EQ(relation_row_hover_text({"Coincident1", std::nullopt, false, 6}, points),

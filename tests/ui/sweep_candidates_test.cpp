@@ -3,6 +3,7 @@
 // and the viewport items of selection-box entries, resolved against a block rebuilt by the real
 // kernel: faces, edges and vertices in order, entries that no longer resolve or whose feature
 // has no result dropped, and every plane variant.
+#include "ui/profile_candidates.h"
 #include "ui/sweep_candidates.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,13 @@ TEST(SweepPathCandidates, OpenSketchesOnlyAndNeverTheProfileOrThePath) {
 TEST(SweepPathCandidates, RememberedCountsFollowAnEditedSketch) {
     Document part;
     const SketchId id = test::add_shape_sketch(part, "Empty", SketchShape::Empty);
-    EXPECT_EQ(cached_sketch_contour_count(part, id), sketch_contour_count(part, id));
+    EXPECT_EQ(profile_contour_count(part, id), sketch_contour_count(part, id));
     EXPECT_TRUE(is_sweep_path_candidate_cached(std::nullopt, {}, part, id));
     sketch::add_entity(part.sketches.at(id).sketch, {sketch::Circle{{50, 50}, 2}});
-    EXPECT_EQ(cached_sketch_contour_count(part, id), std::optional<std::size_t>(1));
+    EXPECT_EQ(profile_contour_count(part, id), std::optional<std::size_t>(1));
     EXPECT_FALSE(is_sweep_path_candidate_cached(std::nullopt, {}, part, id));
     part.sketches.erase(id);
-    EXPECT_EQ(cached_sketch_contour_count(part, id), std::nullopt);
+    EXPECT_EQ(profile_contour_count(part, id), std::nullopt);
 }
 
 GeometryRef ref_of(const FeatureId& feature, const TopologyDescription& t, TopoKind kind, std::uint32_t i) {

@@ -120,6 +120,36 @@ TEST(TopologyLabels, FacesAreNamedAfterTheFeatureThatMadeThem) {
     EXPECT_EQ(edge_item_label(h.part, h.results, h.fillet, 1), "Edge 2 of Fillet1");
 }
 
+// The label of a pick is asked for every frame, and the walk behind it is kept: it must follow
+// a rebuild that replaces a result, a rename, and a history that changed order.
+TEST(TopologyLabels, AKeptWalkFollowsNewResultsRenamesAndMoves) {
+    History h;
+    TopologyDescription rounded = cube();
+    rounded.faces.insert(rounded.faces.begin(), face(SurfaceKind::Cylinder, {9, 9, 9}, 15, {1, 1, 0}));
+    h.results[h.extrude] = outcome(cube(), h.body);
+    h.results[h.fillet] = outcome(rounded, h.body);  // no history: faces go by geometry
+    const auto label = [&] { return topology_item_label(h.part, h.results, "Face", TopoKind::Face, h.fillet, 4); };
+    EXPECT_EQ(label(), "Face 4 of Extrude1");
+    EXPECT_EQ(label(), "Face 4 of Extrude1") << "asked again, the same";
+
+    find_feature(h.part, h.extrude)->name = "Base";
+    EXPECT_EQ(label(), "Face 4 of Base") << "a rename needs no rebuild";
+
+    // A rebuild moved the extrude's +x face: its new result no longer holds that geometry.
+    TopologyDescription moved = cube();
+    moved.faces[3].centroid = {20, 5, 5};
+    h.results[h.extrude] = outcome(moved, h.body);
+    EXPECT_EQ(label(), "Face 5 of Fillet1");
+    h.results[h.extrude] = outcome(cube(), BodyId::new_id());
+    EXPECT_EQ(label(), "Face 5 of Fillet1") << "an earlier result of another body is passed over";
+    h.results[h.extrude] = outcome(cube(), h.body);
+    EXPECT_EQ(label(), "Face 4 of Base");
+
+    // The fillet now comes first: nothing before it to walk back to.
+    ASSERT_TRUE(move_feature(h.part, h.fillet, 0));
+    EXPECT_EQ(label(), "Face 5 of Fillet1");
+}
+
 TEST(TopologyLabels, DeletedFeaturesAndSketches) {
     History h;
     h.results[h.extrude] = outcome(cube(), h.body);

@@ -1,0 +1,112 @@
+// Revolve end to end: the real program in test mode on a saved part whose Sketch1 on the front
+// plane holds the rectangle x 10..20, z 0..30 beside two centerlines, the long one on the
+// sketch's Y axis and a short one at x = 40; driven only through the test mode's verbs and read
+// back from its state reports and the files it saves:
+// - Revolve with Sketch1 selected opens the page with the long centerline pre-selected;
+// - choosing the centerline at x = 40 in the Axes: list and an angle of 180, then OK, adds
+//   Revolve1, a half ring of radii 20 and 30 and height 30: pi (30² - 20²) 30 / 2 mm³;
+// - saved and opened again, the feature and the volume read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::saved_part;
+
+fs::path save_fixture(const fs::path& path) {
+    Document part = new_part_document("Ring");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
+    sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 30}}, true, false});
+    sketch::add_entity(s, sketch::Entity{sketch::Line{{40, 0}, {40, 10}}, true, false});
+    add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+Json settled_state(QaRun& qa) {
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    return ok(qa, "state");
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+std::vector<std::string> feature_names(const Json& state) {
+    std::vector<std::string> out;
+    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
+    return out;
+}
+
+std::string status_of(const Json& answer) {
+    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+TEST(RevolveProgram, ChooseTheAxisRevolveHalfATurnSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "ring.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
+    const Json started = ok(qa, "command", {{"name", "Revolve"}});
+    EXPECT_EQ(status_of(started),
+              "Revolve: profile Sketch1; axis pre-selected: Centerline: sketch Y axis (vertical through origin)")
+        << started.dump(2);
+
+    // The Axis of Revolution box, then the other centerline from its list.
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Axis of Revolution"}});
+    const Json chosen = ok(qa, "click", {{"role", "Button"}, {"name", "Centerline: vertical line at x = 40 mm"}});
+    EXPECT_EQ(status_of(chosen), "Revolve: axis of revolution Centerline: vertical line at x = 40 mm")
+        << chosen.dump(2);
+    const Json angle = ok(qa, "set_value", {{"name", "Angle"}, {"value", "180"}});
+    EXPECT_EQ(angle["data"]["value"], "180°") << angle.dump(2);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"Revolve1"}) << state.dump(2);
+    const double half_ring = std::numbers::pi * (30.0 * 30.0 - 20.0 * 20.0) * 30.0 / 2.0;
+    EXPECT_NEAR(volume(state), half_ring, half_ring * 1e-6) << state.dump(2);
+
+    const Document saved_now = saved_part(qa);
+    ASSERT_EQ(saved_now.features.size(), 1u);
+    const auto* revolve = std::get_if<Revolve>(&saved_now.features[0].def);
+    ASSERT_NE(revolve, nullptr);
+    EXPECT_NEAR(revolve->angle, std::numbers::pi, 1e-12);
+    EXPECT_NEAR(revolve->axis_origin[0], 40, 1e-12);
+
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), std::vector<std::string>{"Revolve1"});
+    EXPECT_NEAR(volume(state), half_ring, half_ring * 1e-6);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -14,6 +14,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/feature_options.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_value_checks.h"
@@ -386,7 +387,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= r.changed;
         w.edit_request |= r.edit_sketch;
     } else {
-        w.changed |= feature_option_sections(ctx, state, w.definition);
+        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
     }
     if (std::holds_alternative<MiterFlange>(w.definition)) pm_selection_prompt(ctx, state, 9);
     const std::size_t index = [&] {

@@ -196,14 +196,17 @@ TEST_F(FeatureOptions, ChamferTypeSwitchKeepsTheAngleAndTheDistancesAgree) {
     type(def, "Distance 2", "2");
     EXPECT_EQ(*c.angle, 45 * kRadPerDeg) << "equal distances are exactly 45 degrees";
 
-    // The remembered type is this page's: the edit page of another feature with an angle shows
-    // "Angle Distance".
-    frame(def, FeatureId::new_id());
+    // The remembered type is this page's: the edit page of a feature with an angle shows
+    // "Angle Distance" until it chooses "Distance Distance" itself, which the new-feature page
+    // then no longer shares.
+    const FeatureId edited = FeatureId::new_id();
+    frame(def, edited);
     EXPECT_TRUE(node("Angle"));
     EXPECT_FALSE(node("Symmetric"));
-
-    click(def, "Symmetric");
-    EXPECT_FALSE(c.angle) << "the edit page's own Distance Distance now";
+    click(def, "Distance Distance", edited);
+    EXPECT_EQ(state->remembered_chamfer_type, std::optional(ChamferTypePage{edited}));
+    frame(def);
+    EXPECT_TRUE(node("Angle")) << "the new-feature page with an angle";
 }
 
 TEST_F(FeatureOptions, DraftAngleNeutralPlaneButtonsAndReverseRow) {

@@ -110,9 +110,6 @@ TEST_F(OptionPanes, ChoiceRowsWriteTheirValues) {
         chamfer_type_choice(ctx, distance_distance);
         neutral_plane_buttons(ctx, neutral);
         split_line_type_choice(ctx, split_mode);
-        ImGui::PushID("split");
-        standard_plane_rows(ctx, std::uint8_t{1}, splitting);
-        ImGui::PopID();
         projection_sketch_buttons(ctx, candidates, b, picked_sketch);
     };
     frame(body);
@@ -132,7 +129,13 @@ TEST_F(OptionPanes, ChoiceRowsWriteTheirValues) {
     EXPECT_EQ(front->description, "Use Front Plane as the neutral plane");
     click("Front Plane");
     EXPECT_EQ(neutral, 2);
+
+    frame([&](UiContext& ctx) { standard_plane_rows(ctx, std::uint8_t{1}, splitting); });
+    EXPECT_EQ(node("Right Plane")->selected, std::optional(true));
+    EXPECT_EQ(node("Top Plane")->selected, std::optional(false));
     EXPECT_EQ(splitting, kNoPlanePicked);
+    click("Top Plane");
+    EXPECT_EQ(splitting, 0);
 }
 
 TEST_F(OptionPanes, FlangeLengthReferenceOffersTheLegacyMeasureOnlyWhileCurrent) {

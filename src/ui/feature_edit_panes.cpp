@@ -26,10 +26,16 @@ bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_
     return selectable(ctx, owned, selected, true, Pos2{size.x, 0}).clicked;
 }
 
+// The text before a field; the field itself carries the accessible name.
+void field_label(std::string_view text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::SameLine();
+}
+
 // A label, then the field named by it.
 bool labelled_text_field(UiContext& ctx, std::string_view label_text, std::string& text, std::string_view hint = {}) {
-    label(ctx, label_text);
-    ImGui::SameLine();
+    field_label(label_text);
     const Response r = text_field(ctx, fmt::format("##{}", label_text), text, hint);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(label_text);
     return r.changed;
@@ -256,8 +262,7 @@ void imported_label_row(UiContext& ctx, std::string& body_label, bool& changed) 
 
 void imported_path_row(UiContext& ctx, std::string_view path) {
     std::string shown(path);
-    label(ctx, "Path");
-    ImGui::SameLine();
+    field_label("Path");
     ImGui::BeginDisabled();
     const Response r = text_field(ctx, "##imported-path", shown);
     ImGui::EndDisabled();

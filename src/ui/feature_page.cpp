@@ -14,6 +14,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/feature_edit_panes.h"
 #include "ui/feature_options.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
@@ -368,10 +369,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     }
     WorkingCopy w = working_copy(state, *found);
 
-    ImGui::TextUnformatted("Name");  // the field itself carries the accessible name
-    ImGui::SameLine();
-    const Response name_field = text_field(ctx, "##feature-name", w.name);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(name_field.id) : nullptr) n->label = "Name";
+    feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
     ImGui::Separator();
     if (const auto* failed = std::get_if<feature_status::Error>(&found->status))

@@ -6,6 +6,9 @@
 // fields of a vector. Each draws into the current layout and touches only the values it is
 // handed; a change is reported through the page's changed flag or by the page comparing values.
 // UI thread only, except the pure list and text builders.
+//
+// STAND-IN: shown by the Properties panel (issue 37): the feature page draws the name row now;
+// the other panes wait for the sections of that panel.
 
 #include <cstdint>
 #include <optional>

@@ -5,6 +5,8 @@
 // text) belongs to the editor; each list draws its entries inside the open popup, the current one
 // highlighted, writes the clicked value and answers whether it changed, so that the editor commits
 // the edit as one undoable step. UI thread only.
+//
+// STAND-IN: shown by the Properties panel (issue 37); until then only tests draw these lists.
 
 #include <span>
 

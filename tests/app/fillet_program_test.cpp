@@ -104,7 +104,7 @@ TEST(FilletProgram, FilletChamferShellSaveReopen) {
     ok(qa, "pick_world", {{"x", 50.0}, {"y", 50.0}, {"z", 25.0}});
     const Json chamfer = ok(qa, "command", {{"name", "Chamfer"}});
     EXPECT_EQ(status_of(chamfer), "Chamfer: set the distances, then OK") << chamfer.dump(2);
-    ok(qa, "click", {{"name", "Angle Distance"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Angle Distance"}});
     ok(qa, "set_value", {{"name", "Distance"}, {"value", "2"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     state = settled_state(qa);

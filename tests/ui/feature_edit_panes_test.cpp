@@ -16,6 +16,7 @@
 
 #include "document/history.h"
 #include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "ui/accessibility.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"

@@ -5,6 +5,7 @@
 //
 //   build/bench/bench_option_sections_frame
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "bench_app_state.h"

@@ -45,16 +45,14 @@ const TopologyDescription* topology_of_feature(const AppState& state, const Feat
     return found->second.topology.get();
 }
 
-Vec3 standard_plane_normal(std::uint8_t index) {
-    switch (index) {
-        case 0: return {0, 0, 1};  // XY, Top
-        case 1: return {1, 0, 0};  // YZ, Right
-        default: return {0, 1, 0};  // XZ, Front
-    }
-}
-
 PlaneRef standard_plane_ref(std::uint8_t index) {
     return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(index)});
+}
+
+// The normal the rebuild gives the standard plane (the Front plane's points to -Y).
+Vec3 standard_plane_normal(const AppState& state, std::uint8_t index) {
+    const std::optional<Plane> frame = reference_plane_frame(state, standard_plane_ref(index));
+    return frame ? frame->normal() : kUp;
 }
 
 std::optional<std::uint8_t> standard_plane_index(const PlaneRef& plane) {
@@ -187,7 +185,7 @@ bool draft_section(UiContext& ctx, AppState& state, FeatureDef& def, const std::
     if (picked != kNoPlanePicked) {
         draft.neutral_plane = standard_plane_ref(picked);
         draft.neutral_plane_origin = {0, 0, 0};
-        draft.neutral_plane_normal = standard_plane_normal(picked);
+        draft.neutral_plane_normal = standard_plane_normal(state, picked);
         activate_selection_box(state, def, SelectionBox::FacesToDraft);
         changed = true;
     }

@@ -132,10 +132,10 @@ TEST_F(FeatureOptions, PerEdgeRadiiFollowTheItemsAndTheVariableRadiusTakesTheSha
     EXPECT_EQ(*f.per_edge_radii, (std::vector<double>{2, 2, 2}));
     frame(def);
     EXPECT_FALSE(node("Radius")) << "one field per item instead";
-    int fields = 0;
+    std::vector<std::string> labels;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.label.ends_with(" radius") && n.label != "End radius") ++fields;
-    EXPECT_EQ(fields, 3);
+        if (n.label.ends_with(" radius") && n.label != "End radius") labels.push_back(n.label);
+    EXPECT_EQ(labels.size(), 3u) << ::testing::PrintToString(labels);
 
     // A fourth item brings a field holding the shared radius; fewer items drop the trailing ones.
     (*f.per_edge_radii)[0] = 4;
@@ -227,18 +227,18 @@ TEST_F(FeatureOptions, DraftAngleNeutralPlaneButtonsAndReverseRow) {
     Draft& d = std::get<Draft>(def);
     EXPECT_EQ(answer, OptionSectionsAnswer::Changed);
     EXPECT_EQ(d.neutral_plane, std::optional(PlaneRef(plane_ref::Reference{RefPlane::XZ})));
-    EXPECT_EQ(d.neutral_plane_normal, (Vec3{0, 1, 0}));
+    EXPECT_EQ(d.neutral_plane_normal, (Vec3{0, -1, 0})) << "the Front plane's own normal";
     EXPECT_EQ(state->active_box, SelectionBox::FacesToDraft);
 
     // The pull follows the plane's normal on the stored pull's side; reversing flips it.
-    d.pull_direction = {0, 1, 0};
-    frame(def);
-    EXPECT_TRUE(node("Pull direction +Y"));
-    EXPECT_EQ(node("Reverse direction")->toggled, std::optional(false));
-    click(def, "Reverse direction");
-    EXPECT_EQ(d.pull_direction, (Vec3{0, -1, 0}));
+    d.pull_direction = {0, -1, 0};
     frame(def);
     EXPECT_TRUE(node("Pull direction -Y"));
+    EXPECT_EQ(node("Reverse direction")->toggled, std::optional(false));
+    click(def, "Reverse direction");
+    EXPECT_EQ(d.pull_direction, (Vec3{0, 1, 0}));
+    frame(def);
+    EXPECT_TRUE(node("Pull direction +Y"));
     EXPECT_EQ(node("Reverse direction")->toggled, std::optional(true));
 }
 

@@ -134,7 +134,7 @@ TEST_F(FeatureOptions, PerEdgeRadiiFollowTheItemsAndTheVariableRadiusTakesTheSha
     EXPECT_FALSE(node("Radius")) << "one field per item instead";
     std::vector<std::string> labels;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.label.ends_with(" radius") && n.label != "End radius") labels.push_back(n.label);
+        if (n.label.ends_with(" radius") && n.label.starts_with("Edge ")) labels.push_back(n.label);
     EXPECT_EQ(labels.size(), 3u) << ::testing::PrintToString(labels);
 
     // A fourth item brings a field holding the shared radius; fewer items drop the trailing ones.

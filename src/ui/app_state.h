@@ -80,6 +80,12 @@ struct SavePartChangesPrompt {
 
 // Whether a middle-button drag may navigate, decided when the drag starts and kept until the
 // button is released (or focus is lost, or Escape).
+// A chamfer page: the new-feature page (no feature), or the edit page of that feature.
+struct ChamferTypePage {
+    std::optional<FeatureId> edited;
+    friend bool operator==(const ChamferTypePage&, const ChamferTypePage&) = default;
+};
+
 enum class MiddleLatch : std::uint8_t { Allowed = 0, Blocked = 1, Unset = 2 };
 
 // The command manager's tabs; command_tab_name gives their names.
@@ -205,6 +211,8 @@ struct AppState : DocumentSession {
     // chamfer boxes brings its tangent chain along.
     SelectionBox active_box = SelectionBox::None;
     bool tangent_propagation = false;
+    // ---- options: which chamfer page last chose "Distance Distance" (feature_options.h)
+    std::optional<ChamferTypePage> remembered_chamfer_type;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

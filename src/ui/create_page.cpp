@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/feature_options.h"
 #include "ui/extrude_sections.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"

@@ -12,6 +12,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/feature_options.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_value_checks.h"
@@ -66,19 +67,6 @@ std::string upper_first(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
-
-// STAND-IN: selection_to_face_refs (issue 36): the face items resolved in the last rebuild.
-std::vector<GeometryRef> selection_to_face_refs(const AppState& state, const std::vector<SelectionItem>& faces) {
-    std::vector<GeometryRef> refs;
-    FeatureDef any = Shell{};
-    for (const SelectionItem& item : faces)
-        if (auto entry = box_entry(state, any, kFacesToRemove, item); entry && entry->geometry())
-            refs.push_back(*entry->geometry());
-    return refs;
-}
-
-// STAND-IN: split_line_sketch_plane (issue 36): the projection follows the sketch plane's normal.
-void split_line_sketch_plane(const AppState&, SplitLine&) {}
 
 // STAND-IN: preview_convert_to_sheet_metal (sheet metal): no thickness is found until the
 // conversion preview lands, so the parameters stay as they are.
@@ -267,7 +255,8 @@ void begin_chamfer(AppState& state) {
     FeatureDef def = Chamfer{.edges = {}, .distance = 1.0, .angle = std::nullopt};
     prefill_boxes_from_selection(state, kItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
-    // earlier page (STAND-IN: the remembered chamfer type lives with the option sections, issue 36).
+    // earlier page.
+    state.remembered_chamfer_type.reset();
     const bool empty = selection_box_is_empty(def, box_of(kItemsToChamfer));
     open_page(state, std::move(def), "Chamfer", kItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";
@@ -338,7 +327,7 @@ void begin_split_line(AppState& state) {
         if (auto ref = box_entry(state, def, kFacesToSplit, item))
             add_box_entry(state, def, kFacesToSplit, *ref);
     }
-    split_line_sketch_plane(state, std::get<SplitLine>(def));
+    split_line_sketch_plane(state, std::get<SplitLine>(def), false);
     const bool no_faces = selection_box_is_empty(def, box_of(kFacesToSplit));
     state.status_text = !sketch     ? "Split Line: Select a sketch to project"
                         : no_faces  ? "Split Line: Select at least one face to split"

@@ -14,6 +14,8 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/feature_edit_panes.h"
+#include "ui/feature_options.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_sections_b.h"
@@ -359,10 +361,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     }
     WorkingCopy w = working_copy(state, *found);
 
-    ImGui::TextUnformatted("Name");  // the field itself carries the accessible name
-    ImGui::SameLine();
-    const Response name_field = text_field(ctx, "##feature-name", w.name);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(name_field.id) : nullptr) n->label = "Name";
+    feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
     ImGui::Separator();
     if (const auto* failed = std::get_if<feature_status::Error>(&found->status))
@@ -378,7 +377,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         w.changed |= r.changed;
         w.edit_request |= r.edit_sketch;
     } else {
-        w.changed |= feature_option_sections(ctx, state, w.definition);
+        w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
     }
     if (std::holds_alternative<MiterFlange>(w.definition)) pm_selection_prompt(ctx, state, 9);
     const std::size_t index = [&] {

@@ -1,0 +1,110 @@
+#pragma once
+// The single rows the feature page of a selected feature is built from: the name field, the
+// reference drop-downs of patterns and mirrors, the sweep's profile and the sketch pattern's
+// source feature, short choices (handedness, mirror plane, reference-plane base, Combine's
+// operation), the imported body's label and path, Combine's tools, Split's plane and the X/Y/Z
+// fields of a vector. Each draws into the current layout and touches only the values it is
+// handed; a change is reported through the page's changed flag or by the page comparing values.
+// UI thread only, except the pure list and text builders.
+//
+// STAND-IN: shown by the Properties panel (issue 37): the feature page draws the name row now;
+// the other panes wait for the sections of that panel.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "cad_core/units.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+
+namespace cad::ui {
+
+class UiContext;
+
+// An entry of a reference drop-down.
+template <class Id>
+struct RefCandidate {
+    Id id;
+    std::string name;
+    friend bool operator==(const RefCandidate&, const RefCandidate&) = default;
+};
+using FeatureCandidate = RefCandidate<FeatureId>;
+using SketchRefCandidate = RefCandidate<SketchId>;
+
+// "Name" and the page's name buffer; true when it changed.
+bool feature_name_row(UiContext& ctx, std::string& name);
+// "Allowance override" with the hint "blank = table / analytic"; an edit sets `changed`.
+void allowance_override_row(UiContext& ctx, std::string& text, bool& changed);
+
+// ---- reference drop-downs -----------------------------------------------------------------------
+
+// The features of the history of one kind, in history order, as drop-down entries.
+std::vector<FeatureCandidate> reference_axis_candidates(const Document& part);
+std::vector<FeatureCandidate> reference_plane_candidates(const Document& part);
+
+// What a reference drop-down shows: the candidate's name when the reference names one, else the
+// first entry's text.
+std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
+                                 std::string_view none_text);
+
+// "Axis source" ("World direction" first), "Axis source" ("World axis" first) and "Plane source"
+// ("Base plane" first). Picking another entry writes it and sets `changed`.
+void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                       bool& changed);
+void circular_axis_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                       bool& changed);
+void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
+                      bool& changed);
+
+// The features a sketch pattern can repeat: before the pattern, not suppressed, above an active
+// rollback bar, and an extrude, cut, revolve or hole.
+std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const FeatureId& pattern);
+// "Feature": the source's name, or `fallback` when it is not among the candidates.
+void sketch_pattern_pane(UiContext& ctx, const Document& part, const FeatureId& pattern, FeatureId& source,
+                         std::string_view fallback, bool& changed);
+
+// The sketches that pass the sweep's profile check, in sketch-map order (so never the path sketch).
+std::vector<SketchRefCandidate> sweep_profile_candidates(const Document& part, bool path_is_sketch,
+                                                         const SketchId& path);
+// "Profile sketch" showing `shown`; a pick writes the sketch and sets `changed`.
+void sweep_profile_pane(UiContext& ctx, std::string_view shown, const Document& part, bool path_is_sketch,
+                        const SketchId& path, bool& changed, SketchId& profile);
+
+// ---- short choices ------------------------------------------------------------------------------
+
+// "Right-handed" (false) and "Left-handed" (true).
+void helix_handedness_choice(UiContext& ctx, bool& left_handed, bool& changed);
+// "Plane", then "Front Plane" (2), "Top Plane" (0), "Right Plane" (1).
+void mirror_standard_plane_choice(UiContext& ctx, std::uint8_t& plane, bool& changed);
+// "Base", then "Front" (2), "Top" (0), "Right" (1).
+void reference_plane_base_choice(UiContext& ctx, std::uint8_t& plane, bool& changed);
+// "Add", "Subtract", "Intersect" with their icons, the current one selected.
+void combine_operation_buttons(UiContext& ctx, CombineOp& op);
+
+// ---- labelled rows ------------------------------------------------------------------------------
+
+// "Label" and the imported body's label; an edit sets `changed`.
+void imported_label_row(UiContext& ctx, std::string& body_label, bool& changed);
+// "Path" and the file path in a field that shows but does not edit it.
+void imported_path_row(UiContext& ctx, std::string_view path);
+// The tool names joined with ", ", or "(none)".
+std::string combine_tools_text(std::span<const std::string> tools);
+void combine_tools_row(UiContext& ctx, std::span<const std::string> tools);
+// "XY", "YZ", "XZ"; "(face)"; "Offset 12.500 mm" in the display unit; else the plane's
+// description.
+std::string split_plane_text(const PlaneRef& plane, UnitSystem units);
+void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units);
+
+// ---- vectors ------------------------------------------------------------------------------------
+
+// "X ", "Y ", "Z " drag fields showing millimetres in the display unit, 1 per point, unbounded.
+void vector_length_fields(UiContext& ctx, Vec3& vector_mm, UnitSystem units, bool& changed);
+// The same over the raw components, 0.05 per point.
+void vector_unitless_fields(UiContext& ctx, Vec3& vector, bool& changed);
+
+}  // namespace cad::ui

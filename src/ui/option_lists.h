@@ -1,0 +1,33 @@
+#pragma once
+// The popup lists of the property editor's small option combo boxes: the bend line position of
+// sketched bends and jogs, the end condition of extrude-type features, how a jog's offset is
+// measured and what a flange's length is measured from. The combo box (its label, id and closed
+// text) belongs to the editor; each list draws its entries inside the open popup, the current one
+// highlighted, writes the clicked value and answers whether it changed, so that the editor commits
+// the edit as one undoable step. UI thread only.
+//
+// STAND-IN: shown by the Properties panel (issue 37); until then only tests draw these lists.
+
+#include <span>
+
+#include "document/feature_sheet_metal.h"
+
+namespace cad::ui {
+
+class UiContext;
+
+// "Bend centerline", "Material inside", "Material outside", "Bend outside".
+bool bend_position_list(UiContext& ctx, JogPosition& position);
+
+// The allowed end conditions in the editor's order (end-condition codes of end_conditions.h:
+// Blind, Through All and, where the feature offers it, Up to Next).
+bool extrude_end_condition_list(UiContext& ctx, std::span<const int> allowed, int& condition);
+
+// "Outside offset", "Inside offset", "Overall dimension".
+bool jog_offset_measure_list(UiContext& ctx, JogOffsetMeasure& measure);
+
+// "Outer Virtual Sharp", "Inner Virtual Sharp", "Tangent Bend", and "Straight wall (legacy)" only
+// while it is the value: an old part keeps showing it, a new choice of it is not offered.
+bool flange_length_reference_list(UiContext& ctx, FlangeLengthReference& reference);
+
+}  // namespace cad::ui

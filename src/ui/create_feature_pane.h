@@ -11,6 +11,7 @@
 // collapsible section "Create feature"; until the panel exists it is drawn and tested as a
 // function.
 
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -28,6 +28,13 @@
 namespace cad::ui {
 namespace {
 
+bool same_items(const std::vector<SelectionItem>& a, const std::vector<SelectionItem>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!same_selection_item(a[i], b[i])) return false;
+    return true;
+}
+
 class CreatePane : public ::testing::Test {
 protected:
     SketchId closed_sketch(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
@@ -116,23 +123,23 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     click(AccessRole::CheckBox, "Sketch3");
     click(AccessRole::CheckBox, "Sketch2");
-    EXPECT_EQ(state.selection, (std::vector{SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
     EXPECT_TRUE(shows("2. Sketch3") && shows("3. Sketch2"));
     EXPECT_FALSE(shows("Select at least two sketches."));
     EXPECT_FALSE(node(AccessRole::Button, "Create Loft")->disabled);
 
     // Unticking the shown sketch takes it out of the selection.
     click(AccessRole::CheckBox, "Sketch1");
-    EXPECT_EQ(state.selection, (std::vector{SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(c), SelectionItem::sketch(b)}));
 
     // A face in the selection moves before the sketches at the first change.
     const SelectionItem face = SelectionItem::face(UuidBytes{1}, 4);
     state.selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
     frame();
-    EXPECT_EQ(state.selection.front(), SelectionItem::sketch(a)) << "no change, no rewrite";
+    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(a))) << "no change, no rewrite";
     click(AccessRole::CheckBox, "Sketch3");
-    EXPECT_EQ(state.selection,
-              (std::vector{face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
+    EXPECT_TRUE(same_items(state.selection,
+                           {face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
 
     click(AccessRole::Button, "Create Loft");
     ASSERT_TRUE(state.feature_draft);
@@ -207,7 +214,10 @@ TEST_F(CreatePane, RevolveNeedsAClosedProfile) {
 
 TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     const SketchId profile = closed_sketch("Sketch1");
-    const FeatureId boss = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{.sketch = profile, .distance = 5});
+    ExtrudeBoss extrude;
+    extrude.sketch = profile;
+    extrude.distance = 5;
+    const FeatureId boss = insert_feature_node(state.part, "Extrude1", extrude);
     show(points_sketch("Sketch2", false));
     frame();
     ASSERT_TRUE(shows("Sketch pattern"));

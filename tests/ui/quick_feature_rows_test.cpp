@@ -28,8 +28,8 @@ class QuickRows : public ::testing::Test {
 protected:
     void SetUp() override {
         Document part;
-        block = test::add_block(part, {0, 0}, {10, 10}, 5);
-        auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
+        block = cad::test::add_block(part, {0, 0}, {10, 10}, 5);
+        auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         const auto& topo = *state->rebuild_result.feature_results.at(block).topology;
@@ -159,11 +159,11 @@ TEST_F(QuickRows, PreviewsAndCancel) {
     EXPECT_EQ(std::get<OffsetSurface>(state->preview_source->definition).distance, 3.0);
 
     // Preview Shell asks afresh each time.
-    ASSERT_TRUE(test::settle(*state));
+    ASSERT_TRUE(cad::test::settle(*state));
     const Shell shell{{top}, 1.0, false};
     const auto shell_row_of = [&](UiContext& ctx) { shell_row(ctx, *state, shell); };
     frame(shell_row_of, "Preview Shell");
-    ASSERT_TRUE(test::settle(*state));
+    ASSERT_TRUE(cad::test::settle(*state));
     const std::uint64_t shell_first = state->preview_generations.requested;
     frame(shell_row_of, "Preview Shell");
     EXPECT_GT(state->preview_generations.requested, shell_first);

@@ -30,9 +30,8 @@ struct OpButton {
     int icon;
     std::string_view label;
 };
-constexpr std::array<OpButton, 3> kOpButtons{{{CombineOp::Add, 48, "Add"},
-                                              {CombineOp::Subtract, 49, "Subtract"},
-                                              {CombineOp::Intersect, 50, "Intersect"}}};
+constexpr std::array<OpButton, 3> kOpButtons{
+    {{CombineOp::Add, 48, "Add"}, {CombineOp::Subtract, 49, "Subtract"}, {CombineOp::Intersect, 50, "Intersect"}}};
 
 constexpr std::array<std::string_view, 3> kPlaneLabels{"XY", "YZ", "XZ"};
 constexpr int kSplitIcon = 51;

@@ -86,8 +86,8 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
         open_property_manager(state, quick_extrude_cut(state, sketch), next_feature_name(state.part, "Cut"));
     ImGui::SameLine();
     const bool closed = sketch_has_closed_profile(state, sketch);
-    const std::string_view hover =
-        closed ? "Revolve this sketch; its centerline is pre-selected as the axis" : "Close the sketch profile to revolve it";
+    const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
+                                          : "Close the sketch profile to revolve it";
     if (button_with_hover(ctx, "Revolve", closed, hover).clicked) begin_revolve(state, false);
 }
 
@@ -102,17 +102,16 @@ void loft_section(UiContext& ctx, AppState& state) {
         ImGui::PushID(c.id.to_string().c_str());
         bool ticked = std::find(order.begin(), order.end(), c.id) != order.end();
         if (checkbox(ctx, c.name, ticked).changed) {
-            if (ticked)
-                order.push_back(c.id);
-            else
-                std::erase(order, c.id);
+            if (ticked) order.push_back(c.id);
+            else std::erase(order, c.id);
         }
         ImGui::PopID();
     }
     ImGui::PopID();
     if (order != initial) write_loft_profile_order(state, order);
 
-    for (std::size_t i = 0; i < order.size(); ++i) label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state, order[i])));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state, order[i])));
     if (order.size() < 2) weak_text(ctx, "Select at least two sketches.");
     if (button(ctx, "Create Loft", order.size() >= 2).clicked) begin_loft_with_sketches(state, order);
 }

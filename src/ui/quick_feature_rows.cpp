@@ -27,8 +27,8 @@ constexpr std::array<std::string_view, 3> kAxisButtons{"X", "Y", "Z"};
 // Starts the next widget on the same line when it still fits there, else on a new line.
 void wrap_same_line(std::string_view next_label) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = ImGui::CalcTextSize(next_label.data(), next_label.data() + next_label.size()).x +
-                        style.FramePadding.x * 2.0f;
+    const float width =
+        ImGui::CalcTextSize(next_label.data(), next_label.data() + next_label.size()).x + style.FramePadding.x * 2.0f;
     const float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + width;
     if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
 }
@@ -73,7 +73,8 @@ bool fillet_chamfer_page(AppState& state, const std::vector<SelectionItem>& edge
         // must not be toggled out again.
         if (!entry || !entry->geometry()) continue;
         const GeometryRef& ref = *entry->geometry();
-        const bool listed = std::ranges::any_of(held(), [&](const GeometryRef& r) { return same_box_item(state, r, ref); });
+        const bool listed =
+            std::ranges::any_of(held(), [&](const GeometryRef& r) { return same_box_item(state, r, ref); });
         if (!listed) toggle_box_item(state, target, box, *entry);
     }
     if (held().empty()) {
@@ -129,7 +130,8 @@ void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const 
     ImGui::PushID("split-intersection");
     label(ctx, "Intersection:");
     for (std::uint8_t i = 0; i < kPlaneButtons.size(); ++i)
-        if (wrapped_button(ctx, kPlaneButtons[i]).clicked) open_named(state, quick_split_line(body, faces, i), "Split Line");
+        if (wrapped_button(ctx, kPlaneButtons[i]).clicked)
+            open_named(state, quick_split_line(body, faces, i), "Split Line");
     ImGui::PopID();
     ImGui::PushID("split-silhouette");
     label(ctx, "Silhouette:");

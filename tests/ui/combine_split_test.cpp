@@ -235,8 +235,7 @@ TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
     apply_combine_split_answers(state, answers);
     ASSERT_EQ(state.part.features.size(), 4u);
     EXPECT_EQ(state.part.features[2].name, "Combine4");
-    EXPECT_EQ(state.part.features[2].def,
-              FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
+    EXPECT_EQ(state.part.features[2].def, FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
     EXPECT_EQ(state.part.features[3].name, "Split1");
     EXPECT_TRUE(std::holds_alternative<SplitBody>(state.part.features[3].def));
     EXPECT_FALSE(state.combine_split_open);
@@ -251,8 +250,8 @@ Document three_blocks() {
     const auto block = [&](Vec2 a, Vec2 b, std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, a, b);
-        const SketchId sketch = add_sketch(part, SketchNode{name + "-sketch", std::move(s),
-                                                            plane_ref::Reference{RefPlane::XY}, false});
+        const SketchId sketch =
+            add_sketch(part, SketchNode{name + "-sketch", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
         ExtrudeBoss boss;
         boss.sketch = sketch;
         boss.distance = 10;
@@ -267,7 +266,8 @@ Document three_blocks() {
 
 double total_volume(AppState& state) {
     double total = 0;
-    for (const BodyEntry& body : state.rebuild_result.bodies) total += state.kernel().mass_properties(body.shape)->volume;
+    for (const BodyEntry& body : state.rebuild_result.bodies)
+        total += state.kernel().mass_properties(body.shape)->volume;
     return total;
 }
 

@@ -46,12 +46,14 @@ protected:
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
         sketch::add_entity(s, {sketch::Line{{10, 0}, {10, 5}}});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+        return add_sketch(state.part,
+                          SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     SketchId points_sketch(std::string name, bool construction) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {.geo = sketch::Point{{5, 5}}, .construction = construction});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+        return add_sketch(state.part,
+                          SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     void show(const SketchId& sketch) {
         shown = sketch;
@@ -123,7 +125,8 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     click(AccessRole::CheckBox, "Sketch3");
     click(AccessRole::CheckBox, "Sketch2");
-    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(
+        same_items(state.selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
     EXPECT_TRUE(shows("2. Sketch3") && shows("3. Sketch2"));
     EXPECT_FALSE(shows("Select at least two sketches."));
     EXPECT_FALSE(node(AccessRole::Button, "Create Loft")->disabled);
@@ -152,8 +155,8 @@ TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {
     const SketchId c = closed_sketch("Sketch3");
     const SketchId first_other = std::min(b, c);
     show(a);
-    for (const std::optional<SketchId>& remembered : {std::optional<SketchId>(a), std::optional(SketchId::new_id()),
-                                                     std::optional<SketchId>()}) {
+    for (const std::optional<SketchId>& remembered :
+         {std::optional<SketchId>(a), std::optional(SketchId::new_id()), std::optional<SketchId>()}) {
         state.create_pane.sweep_path_choice = remembered;
         frame();
         EXPECT_EQ(state.create_pane.sweep_path_choice, first_other);

@@ -40,6 +40,17 @@ void begin_sweep_with(AppState& state, Sweep preset) {
     open_property_manager(state, std::move(preset), next_feature_name(state.part, "Sweep"));
 }
 
+// STAND-IN: sketch_has_closed_profile (revolve): whether the sketch holds a closed contour to
+// revolve, answered from the sketch's own profile.
+bool sketch_has_closed_profile(const AppState& state, const SketchId& sketch) {
+    const auto it = state.part.sketches.find(sketch);
+    if (it == state.part.sketches.end()) return false;
+    const auto plane = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, it->second.plane);
+    if (!plane) return false;
+    const auto profile = sketch_profile(it->second.sketch, *plane);
+    return profile && !profile->contours.empty();
+}
+
 std::string sketch_name(const AppState& state, const SketchId& id) {
     const auto it = state.part.sketches.find(id);
     return it == state.part.sketches.end() ? std::string() : it->second.name;
@@ -92,13 +103,13 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
 }
 
 void loft_section(UiContext& ctx, AppState& state) {
-    const std::vector<NamedSketch> candidates = loft_candidates(state);
+    const std::vector<PaneSketch> candidates = pane_loft_sketches(state);
     if (candidates.size() < 2) return;
     section_start(ctx, "Loft profiles (selection order)");
-    std::vector<SketchId> order = loft_profile_order(state);
+    std::vector<SketchId> order = pane_loft_order(state);
     const std::vector<SketchId> initial = order;
     ImGui::PushID("loft-profiles");
-    for (const NamedSketch& c : candidates) {
+    for (const PaneSketch& c : candidates) {
         ImGui::PushID(c.id.to_string().c_str());
         bool ticked = std::find(order.begin(), order.end(), c.id) != order.end();
         if (checkbox(ctx, c.name, ticked).changed) {
@@ -108,7 +119,7 @@ void loft_section(UiContext& ctx, AppState& state) {
         ImGui::PopID();
     }
     ImGui::PopID();
-    if (order != initial) write_loft_profile_order(state, order);
+    if (order != initial) write_pane_loft_order(state, order);
 
     for (std::size_t i = 0; i < order.size(); ++i)
         label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state, order[i])));
@@ -117,10 +128,10 @@ void loft_section(UiContext& ctx, AppState& state) {
 }
 
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<NamedSketch> candidates = sweep_path_candidates(state, sketch);
+    const std::vector<PaneSketch> candidates = pane_path_sketches(state, sketch);
     if (candidates.empty()) return;
     std::optional<SketchId>& choice = state.create_pane.sweep_path_choice;
-    repair_choice(choice, candidates);
+    repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
     if (button(ctx, "Create Sweep").clicked && choice)
@@ -128,10 +139,10 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 }
 
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<NamedFeature> candidates = helix_candidates(state);
+    const std::vector<PaneFeature> candidates = pane_helixes(state);
     if (candidates.empty()) return;
     std::optional<FeatureId>& choice = state.create_pane.sweep_helix_choice;
-    repair_choice(choice, candidates);
+    repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
     if (button(ctx, "Create Sweep along Helix").clicked && choice)
@@ -152,10 +163,10 @@ void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 }
 
 void sketch_pattern_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<NamedFeature> candidates = sketch_pattern_candidates(state);
+    const std::vector<PaneFeature> candidates = pane_pattern_seeds(state);
     if (candidates.empty()) return;
     std::optional<FeatureId>& choice = state.create_pane.sketch_pattern_choice;
-    repair_choice(choice, candidates);
+    repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
     if (button(ctx, "Create Sketch Pattern").clicked && choice)
@@ -184,29 +195,29 @@ void rib_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 
 }  // namespace
 
-std::vector<NamedSketch> loft_candidates(const AppState& state) {
-    std::vector<NamedSketch> out;
+std::vector<PaneSketch> pane_loft_sketches(const AppState& state) {
+    std::vector<PaneSketch> out;
     for (const SketchId& id : sketch_tree_order(state.part)) out.push_back({id, sketch_name(state, id)});
     return out;
 }
 
-std::vector<NamedSketch> sweep_path_candidates(const AppState& state, const SketchId& shown) {
-    std::vector<NamedSketch> out;
+std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId& shown) {
+    std::vector<PaneSketch> out;
     for (const auto& [id, node] : state.part.sketches)
         if (id != shown) out.push_back({id, node.name});
-    std::sort(out.begin(), out.end(), [](const NamedSketch& a, const NamedSketch& b) { return a.id < b.id; });
+    std::sort(out.begin(), out.end(), [](const PaneSketch& a, const PaneSketch& b) { return a.id < b.id; });
     return out;
 }
 
-std::vector<NamedFeature> helix_candidates(const AppState& state) {
-    std::vector<NamedFeature> out;
+std::vector<PaneFeature> pane_helixes(const AppState& state) {
+    std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features)
         if (std::holds_alternative<Helix>(node.def)) out.push_back({node.id, node.name});
     return out;
 }
 
-std::vector<NamedFeature> sketch_pattern_candidates(const AppState& state) {
-    std::vector<NamedFeature> out;
+std::vector<PaneFeature> pane_pattern_seeds(const AppState& state) {
+    std::vector<PaneFeature> out;
     for (const FeatureNode& node : state.part.features) {
         const bool repeatable = std::holds_alternative<ExtrudeBoss>(node.def) ||
                                 std::holds_alternative<ExtrudeCut>(node.def) ||
@@ -216,7 +227,7 @@ std::vector<NamedFeature> sketch_pattern_candidates(const AppState& state) {
     return out;
 }
 
-std::vector<SketchId> loft_profile_order(const AppState& state) {
+std::vector<SketchId> pane_loft_order(const AppState& state) {
     std::vector<SketchId> out;
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Sketch) continue;
@@ -226,8 +237,8 @@ std::vector<SketchId> loft_profile_order(const AppState& state) {
     return out;
 }
 
-void write_loft_profile_order(AppState& state, const std::vector<SketchId>& order) {
-    if (order == loft_profile_order(state)) return;
+void write_pane_loft_order(AppState& state, const std::vector<SketchId>& order) {
+    if (order == pane_loft_order(state)) return;
     std::vector<SelectionItem> rewritten;
     for (const SelectionItem& item : state.selection)
         if (item.kind != SelectionKind::Sketch) rewritten.push_back(item);
@@ -263,15 +274,6 @@ ExtrudeCut quick_extrude_cut(const AppState& state, const SketchId& sketch) {
                       .direction_2 = false,
                       .distance_2 = 10,
                       .end_2 = extrude_end::Blind{}};
-}
-
-bool sketch_has_closed_profile(const AppState& state, const SketchId& sketch) {
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return false;
-    const auto plane = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, it->second.plane);
-    if (!plane) return false;
-    const auto profile = sketch_profile(it->second.sketch, *plane);
-    return profile && !profile->contours.empty();
 }
 
 void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch) {

@@ -23,30 +23,30 @@ namespace cad::ui {
 struct AppState;
 class UiContext;
 
-struct NamedSketch {
+struct PaneSketch {
     SketchId id;
     std::string name;
-    friend bool operator==(const NamedSketch&, const NamedSketch&) = default;
+    friend bool operator==(const PaneSketch&, const PaneSketch&) = default;
 };
-struct NamedFeature {
+struct PaneFeature {
     FeatureId id;
     std::string name;
-    friend bool operator==(const NamedFeature&, const NamedFeature&) = default;
+    friend bool operator==(const PaneFeature&, const PaneFeature&) = default;
 };
 
 // The pane's lists, rebuilt every frame so new, renamed and deleted items show at once.
 // Every sketch in the feature tree's order.
-std::vector<NamedSketch> loft_candidates(const AppState& state);
+std::vector<PaneSketch> pane_loft_sketches(const AppState& state);
 // Every sketch but the shown one, by id.
-std::vector<NamedSketch> sweep_path_candidates(const AppState& state, const SketchId& shown);
+std::vector<PaneSketch> pane_path_sketches(const AppState& state, const SketchId& shown);
 // The Helix features, in history order.
-std::vector<NamedFeature> helix_candidates(const AppState& state);
+std::vector<PaneFeature> pane_helixes(const AppState& state);
 // The features a sketch pattern can repeat (extrudes, cuts, revolves, holes), in history order.
-std::vector<NamedFeature> sketch_pattern_candidates(const AppState& state);
+std::vector<PaneFeature> pane_pattern_seeds(const AppState& state);
 
 // A remembered choice that is empty or no longer among the candidates becomes the first one.
 template <class Id, class Named>
-void repair_choice(std::optional<Id>& choice, const std::vector<Named>& candidates) {
+void repair_pane_choice(std::optional<Id>& choice, const std::vector<Named>& candidates) {
     for (const Named& c : candidates)
         if (choice == c.id) return;
     if (candidates.empty()) return;
@@ -54,19 +54,15 @@ void repair_choice(std::optional<Id>& choice, const std::vector<Named>& candidat
 }
 
 // The sketches of the selection that exist, in selection order: the loft's profile order.
-std::vector<SketchId> loft_profile_order(const AppState& state);
+std::vector<SketchId> pane_loft_order(const AppState& state);
 // Puts the order into the selection when it differs from the one the selection gives: the items
 // that are no sketches keep their relative order, then one sketch item per sketch of the order.
-void write_loft_profile_order(AppState& state, const std::vector<SketchId>& order);
+void write_pane_loft_order(AppState& state, const std::vector<SketchId>& order);
 
 // The definitions the pane's buttons start from.
 ExtrudeBoss quick_extrude_boss(const SketchId& sketch);
 // A cut through everything; reversed into the material when the sketch lies on a model face.
 ExtrudeCut quick_extrude_cut(const AppState& state, const SketchId& sketch);
-
-// Whether the sketch holds a closed contour to revolve. STAND-IN: sketch_has_closed_profile
-// (revolve), answered here from the sketch's own profile.
-bool sketch_has_closed_profile(const AppState& state, const SketchId& sketch);
 
 // Draws the pane for `sketch`; nothing when the sketch is gone.
 void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch);

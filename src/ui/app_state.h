@@ -30,7 +30,9 @@
 #include "platform/user_files.h"
 #include "ui/app_command.h"
 #include "ui/box_selection.h"
+#include "ui/combine_split_state.h"
 #include "ui/command_palette_state.h"
+#include "ui/create_feature_pane_state.h"
 #include "ui/delete_routing.h"
 #include "ui/document_session.h"
 #include "ui/edit_target.h"
@@ -222,6 +224,11 @@ struct AppState : DocumentSession {
     AppearanceEdit appearance_edit;
     ReferenceMeshCache reference_mesh_cache;
     std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
+    // ---- the Combine / Split window's choices (combine_split.h) and the Create feature pane's
+    // remembered choices (create_feature_pane.h)
+    CombinePaneState combine_pane;
+    SplitPaneState split_pane;
+    CreatePaneMemory create_pane;
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

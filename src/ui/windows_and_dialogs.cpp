@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/combine_split.h"
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/confirm_delete.h"
@@ -80,6 +81,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.document_properties_open) document_properties_window(ctx, state);
     if (state.options_open) options_window(ctx, state);
     if (state.pending_commands.offset_plane_window_open) offset_plane_window(ctx, state);
+    if (state.combine_split_open) combine_split_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.
 }

@@ -1,0 +1,150 @@
+#include "ui/quick_feature_rows.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <string_view>
+
+#include "document/history.h"
+#include "ui/app_state.h"
+#include "ui/cancel_command.h"
+#include "ui/feature_commit.h"
+#include "ui/pm_boxes.h"
+#include "ui/requests.h"
+#include "ui/sketch_mode_switch.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+constexpr double kQuickFilletRadiusMm = 3.0;
+constexpr double kQuickChamferDistanceMm = 1.0;
+
+constexpr std::array<std::string_view, 3> kPlaneButtons{"XY", "YZ", "XZ"};
+constexpr std::array<std::string_view, 3> kAxisButtons{"X", "Y", "Z"};
+
+// Starts the next widget on the same line when it still fits there, else on a new line.
+void wrap_same_line(std::string_view next_label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width =
+        ImGui::CalcTextSize(next_label.data(), next_label.data() + next_label.size()).x + style.FramePadding.x * 2.0f;
+    const float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + width;
+    if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+}
+
+Response wrapped_button(UiContext& ctx, std::string_view text, bool first = false) {
+    if (!first) wrap_same_line(text);
+    return button(ctx, text);
+}
+
+void add_named(AppState& state, FeatureDef def, std::string_view prefix) {
+    add_feature(state, std::move(def), next_feature_name(state.part, prefix));
+}
+
+void open_named(AppState& state, FeatureDef def, std::string_view prefix) {
+    open_property_manager(state, std::move(def), next_feature_name(state.part, prefix));
+}
+
+}  // namespace
+
+void offer_feature_preview(AppState& state, FeatureDef definition) {
+    const std::string key = feature_preview_key(state, definition, PreviewTarget{});
+    if (state.last_closed_command_key == key) return;
+    update_feature_preview(state, PreviewTarget{}, std::move(definition));
+}
+
+bool fillet_chamfer_page(AppState& state, const std::vector<SelectionItem>& edges, bool chamfer) {
+    FeatureDef def = chamfer ? FeatureDef(Chamfer{.edges = {}, .distance = kQuickChamferDistanceMm, .angle = {}})
+                             : FeatureDef(Fillet{.edges = {},
+                                                 .radius = kQuickFilletRadiusMm,
+                                                 .per_edge_radii = std::nullopt,
+                                                 .end_radius = std::nullopt});
+    const SelectionBox box = chamfer ? SelectionBox::ItemsToChamfer : SelectionBox::ItemsToFillet;
+    const BoxTarget target{&def, std::nullopt};
+    const auto held = [&]() -> const std::vector<GeometryRef>& {
+        if (const auto* c = std::get_if<Chamfer>(&def)) return c->edges;
+        return std::get<Fillet>(def).edges;
+    };
+    for (const SelectionItem& edge : edges) {
+        if (edge.kind != SelectionKind::Edge) continue;
+        auto entry = resolve_box_pick(state, target, box, edge);
+        // Edges that no longer resolve are skipped; one already brought in by a tangent chain
+        // must not be toggled out again.
+        if (!entry || !entry->geometry()) continue;
+        const GeometryRef& ref = *entry->geometry();
+        const bool listed =
+            std::ranges::any_of(held(), [&](const GeometryRef& r) { return same_box_item(state, r, ref); });
+        if (!listed) toggle_box_item(state, target, box, *entry);
+    }
+    if (held().empty()) {
+        state.status_text = "No valid edges selected";
+        return false;
+    }
+    open_named(state, std::move(def), chamfer ? "Chamfer" : "Fillet");
+    return true;
+}
+
+SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice) {
+    SplitLine split{.body = body, .faces = faces, .mode = {}};
+    if (choice < 3) {
+        split.mode = split_line_mode::Intersection{PlaneRef(plane_ref::Reference{static_cast<RefPlane>(choice)})};
+    } else {
+        Vec3 direction{0, 0, 0};
+        direction[choice - 3] = 1;
+        split.mode = split_line_mode::Silhouette{direction};
+    }
+    return split;
+}
+
+void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& edges) {
+    if (button(ctx, "Fillet R3").clicked) fillet_chamfer_page(state, edges, false);
+    ImGui::SameLine();
+    if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_page(state, edges, true);
+}
+
+void shell_row(UiContext& ctx, AppState& state, const Shell& shell) {
+    if (wrapped_button(ctx, "Preview Shell", true).clicked) {
+        // Shelling is slow to judge by eye: the button always asks again, even for the same values.
+        const std::string key = feature_preview_key(state, shell, PreviewTarget{});
+        if (state.last_closed_command_key != key) {
+            cancel_feature_preview(state);
+            update_feature_preview(state, PreviewTarget{}, shell);
+        }
+    }
+    if (wrapped_button(ctx, "Create Shell").clicked) open_named(state, shell, "Shell");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+}
+
+void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& offset) {
+    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(state, offset);
+    if (wrapped_button(ctx, "Create Offset Surface").clicked) add_named(state, offset, "OffsetSurface");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+}
+
+void draft_row(UiContext& ctx, AppState& state, const Draft& draft) {
+    if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
+}
+
+void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const std::vector<GeometryRef>& faces) {
+    ImGui::PushID("split-intersection");
+    label(ctx, "Intersection:");
+    for (std::uint8_t i = 0; i < kPlaneButtons.size(); ++i)
+        if (wrapped_button(ctx, kPlaneButtons[i]).clicked)
+            open_named(state, quick_split_line(body, faces, i), "Split Line");
+    ImGui::PopID();
+    ImGui::PushID("split-silhouette");
+    label(ctx, "Silhouette:");
+    for (std::uint8_t i = 0; i < kAxisButtons.size(); ++i)
+        if (wrapped_button(ctx, kAxisButtons[i]).clicked)
+            open_named(state, quick_split_line(body, faces, static_cast<std::uint8_t>(3 + i)), "Split Line");
+    ImGui::PopID();
+}
+
+void move_face_row(UiContext& ctx, AppState& state, const MoveFace& move) {
+    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(state, move);
+    if (wrapped_button(ctx, "Create Move Face").clicked) add_named(state, move, "MoveFace");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,51 @@
+#pragma once
+// The one-click feature rows offered for a selection of edges or faces: Fillet R3 and Chamfer 1
+// for edges; Shell, Offset Surface, Draft, the Split Line intersection and silhouette rows and
+// Move Face for faces. Each row either opens the feature's page on a copy of the definition it is
+// handed, adds the feature at once (one undo step "add feature"), or asks for a preview; the rows
+// keep no state. Drawn every frame on the UI thread.
+//
+// STAND-IN: shown by the Properties panel (issue 37), which draws the headings, counts and value
+// fields around the rows and assembles their definitions from the selection; until the panel
+// exists the rows are drawn and tested as functions.
+
+#include <cstdint>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/feature_def.h"
+#include "ui/pick_candidates.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// Asks for the preview of a new feature's definition unless it is the one last dismissed with
+// Cancel, which stays hidden until the definition changes.
+void offer_feature_preview(AppState& state, FeatureDef definition);
+
+// Opens the Fillet page (radius 3 mm) or the Chamfer page (distance 1 mm) on the edges that
+// still resolve, grown along tangent neighbours while tangent propagation is on. With no usable
+// edge it opens nothing and says "No valid edges selected". True when a page opened.
+bool fillet_chamfer_page(AppState& state, const std::vector<SelectionItem>& edges, bool chamfer);
+
+// The split line a button of the rows makes: the body, the faces in selection order, and for
+// `choice` 0 to 2 the intersection with the XY, YZ or XZ plane, for 3 to 5 the silhouette along
+// X, Y or Z.
+SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice);
+
+// "Fillet R3", "Chamfer 1".
+void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& edges);
+// "Preview Shell", "Create Shell", "Cancel".
+void shell_row(UiContext& ctx, AppState& state, const Shell& shell);
+// "Preview Offset Surface", "Create Offset Surface", "Cancel".
+void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& offset);
+// "Create Draft".
+void draft_row(UiContext& ctx, AppState& state, const Draft& draft);
+// "Intersection:" XY YZ XZ, then "Silhouette:" X Y Z.
+void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const std::vector<GeometryRef>& faces);
+// "Preview Move Face", "Create Move Face", "Cancel"; the panel draws it only for a non-zero offset.
+void move_face_row(UiContext& ctx, AppState& state, const MoveFace& move);
+
+}  // namespace cad::ui

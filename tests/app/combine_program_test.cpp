@@ -1,0 +1,120 @@
+// Combine / Split end to end: the real program in test mode on a saved part holding two blocks
+// extruded without merging, A (0,0)-(20,20) and B (10,10)-(30,30), 10 mm high, sharing a 10 mm
+// cube; driven only through the test mode's verbs and read back from its state reports and the
+// files it saves:
+// - Insert > Combine / Split… opens the window; with A as target and B as tool, Add and Combine
+//   leave one body of the union's volume (7,000 mm³ where the two bodies held 8,000) and close
+//   the window;
+// - saved and opened again, the Combine feature and the volume read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::saved_part;
+
+fs::path save_fixture(const fs::path& path) {
+    Document part = new_part_document("Blocks");
+    const auto block = [&](Vec2 a, Vec2 b, std::string name) {
+        sketch::Sketch s = sketch::new_sketch();
+        sketch::add_corner_rectangle(s, a, b);
+        const SketchId sketch =
+            add_sketch(part, SketchNode{name + "-profile", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+        ExtrudeBoss boss;
+        boss.sketch = sketch;
+        boss.distance = 10;
+        boss.merge_result = false;
+        insert_feature_node(part, name, std::move(boss));
+    };
+    block({0, 0}, {20, 20}, "A");
+    block({10, 10}, {30, 30}, "B");
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+Json settled_state(QaRun& qa) {
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    return ok(qa, "state");
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+std::vector<std::string> feature_names(const Json& state) {
+    std::vector<std::string> out;
+    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
+    return out;
+}
+
+bool combine_open(const Json& state) {
+    const Json& flags = state["data"]["modal_flags"];
+    return flags.is_array() && std::find(flags.begin(), flags.end(), Json("combine")) != flags.end();
+}
+
+TEST(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "blocks.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+
+    Json state = settled_state(qa);
+    ASSERT_EQ(state["data"]["bodies"].size(), 2u) << state.dump(2);
+    EXPECT_NEAR(volume(state), 8000.0, 1e-3);
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Insert"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Combine / Split\u2026"}});
+    state = ok(qa, "state");
+    ASSERT_TRUE(combine_open(state)) << state.dump(2);
+
+    ok(qa, "click", {{"role", "RadioButton"}, {"name", "Body1"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Body2"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Combine"}});
+    state = settled_state(qa);
+    EXPECT_FALSE(combine_open(state)) << "the window closes once the feature is added";
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"A", "B", "Combine1"})) << state.dump(2);
+    EXPECT_EQ(state["data"]["bodies"].size(), 1u) << state.dump(2);
+    EXPECT_NEAR(volume(state), 7000.0, 1e-3);
+
+    const Document saved = saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 3u);
+    const auto* combine = std::get_if<Combine>(&saved.features.back().def);
+    ASSERT_TRUE(combine) << test::file_text(saved.features.back().def);
+    EXPECT_EQ(combine->op, CombineOp::Add);
+    EXPECT_EQ(combine->tool_bodies.size(), 1u);
+
+    const std::string path = ok(qa, "save")["file_path"];
+    ok(qa, "save_as", {{"path", (qa.dir() / "copy.cadpart").string()}});
+    ok(qa, "open", {{"path", path}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"A", "B", "Combine1"}));
+    EXPECT_NEAR(volume(state), 7000.0, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

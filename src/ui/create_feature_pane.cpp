@@ -6,8 +6,6 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
-#include "features/plane_eval.h"
-#include "sketch/profile_extract.h"
 #include "ui/app_state.h"
 #include "ui/cancel_command.h"
 #include "ui/create_page.h"
@@ -17,6 +15,9 @@
 #include "ui/feature_rows.h"
 #include "ui/feature_tree.h"
 #include "ui/menu_items.h"
+#include "ui/pm_loft.h"
+#include "ui/pm_sweep.h"
+#include "ui/profile_candidates.h"
 #include "ui/profile_commands.h"
 #include "ui/quick_feature_rows.h"
 #include "ui/relations_panel_widgets.h"
@@ -26,30 +27,6 @@
 namespace cad::ui {
 
 namespace {
-
-// STAND-IN: begin_loft_with_sketches (sweeploft): the Loft page opened on these profiles in
-// this order.
-void begin_loft_with_sketches(AppState& state, std::vector<SketchId> sketches) {
-    open_property_manager(state, Loft{.sketches = std::move(sketches), .ruled = false},
-                          next_feature_name(state.part, "Loft"));
-}
-
-// STAND-IN: begin_sweep with a preset profile and path (sweeploft): the Sweep page opened on
-// them.
-void begin_sweep_with(AppState& state, Sweep preset) {
-    open_property_manager(state, std::move(preset), next_feature_name(state.part, "Sweep"));
-}
-
-// STAND-IN: sketch_has_closed_profile (revolve): whether the sketch holds a closed contour to
-// revolve, answered from the sketch's own profile.
-bool sketch_has_closed_profile(const AppState& state, const SketchId& sketch) {
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return false;
-    const auto plane = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, it->second.plane);
-    if (!plane) return false;
-    const auto profile = sketch_profile(it->second.sketch, *plane);
-    return profile && !profile->contours.empty();
-}
 
 std::string sketch_name(const AppState& state, const SketchId& id) {
     const auto it = state.part.sketches.find(id);
@@ -96,7 +73,7 @@ void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button(ctx, "Extrude Cut").clicked)
         open_property_manager(state, quick_extrude_cut(state, sketch), next_feature_name(state.part, "Cut"));
     ImGui::SameLine();
-    const bool closed = sketch_has_closed_profile(state, sketch);
+    const bool closed = has_closed_profile(state.part, sketch);
     const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
                                           : "Close the sketch profile to revolve it";
     if (button_with_hover(ctx, "Revolve", closed, hover).clicked) begin_revolve(state, false);
@@ -135,7 +112,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
     if (button(ctx, "Create Sweep").clicked && choice)
-        begin_sweep_with(state, Sweep{.profile_sketch = sketch, .path_sketch = *choice, .helix_path = std::nullopt});
+        begin_sweep(state, sketch, SweepPath{*choice});
 }
 
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
@@ -146,7 +123,7 @@ void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
     if (button(ctx, "Create Sweep along Helix").clicked && choice)
-        begin_sweep_with(state, Sweep{.profile_sketch = sketch, .path_sketch = std::nullopt, .helix_path = *choice});
+        begin_sweep(state, sketch, SweepPath{*choice});
 }
 
 void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {

@@ -7,6 +7,7 @@
 
 #include "document/history.h"
 #include "ui/app_state.h"
+#include "ui/feature_summaries.h"
 #include "ui/cancel_command.h"
 #include "ui/feature_commit.h"
 #include "ui/pm_boxes.h"
@@ -17,9 +18,6 @@
 namespace cad::ui {
 
 namespace {
-
-constexpr double kQuickFilletRadiusMm = 3.0;
-constexpr double kQuickChamferDistanceMm = 1.0;
 
 constexpr std::array<std::string_view, 3> kPlaneButtons{"XY", "YZ", "XZ"};
 constexpr std::array<std::string_view, 3> kAxisButtons{"X", "Y", "Z"};
@@ -54,37 +52,6 @@ void offer_feature_preview(AppState& state, FeatureDef definition) {
     update_feature_preview(state, PreviewTarget{}, std::move(definition));
 }
 
-bool fillet_chamfer_page(AppState& state, const std::vector<SelectionItem>& edges, bool chamfer) {
-    FeatureDef def = chamfer ? FeatureDef(Chamfer{.edges = {}, .distance = kQuickChamferDistanceMm, .angle = {}})
-                             : FeatureDef(Fillet{.edges = {},
-                                                 .radius = kQuickFilletRadiusMm,
-                                                 .per_edge_radii = std::nullopt,
-                                                 .end_radius = std::nullopt});
-    const SelectionBox box = chamfer ? SelectionBox::ItemsToChamfer : SelectionBox::ItemsToFillet;
-    const BoxTarget target{&def, std::nullopt};
-    const auto held = [&]() -> const std::vector<GeometryRef>& {
-        if (const auto* c = std::get_if<Chamfer>(&def)) return c->edges;
-        return std::get<Fillet>(def).edges;
-    };
-    for (const SelectionItem& edge : edges) {
-        if (edge.kind != SelectionKind::Edge) continue;
-        auto entry = resolve_box_pick(state, target, box, edge);
-        // Edges that no longer resolve are skipped; one already brought in by a tangent chain
-        // must not be toggled out again.
-        if (!entry || !entry->geometry()) continue;
-        const GeometryRef& ref = *entry->geometry();
-        const bool listed =
-            std::ranges::any_of(held(), [&](const GeometryRef& r) { return same_box_item(state, r, ref); });
-        if (!listed) toggle_box_item(state, target, box, *entry);
-    }
-    if (held().empty()) {
-        state.status_text = "No valid edges selected";
-        return false;
-    }
-    open_named(state, std::move(def), chamfer ? "Chamfer" : "Fillet");
-    return true;
-}
-
 SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice) {
     SplitLine split{.body = body, .faces = faces, .mode = {}};
     if (choice < 3) {
@@ -98,9 +65,9 @@ SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& f
 }
 
 void fillet_chamfer_row(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& edges) {
-    if (button(ctx, "Fillet R3").clicked) fillet_chamfer_page(state, edges, false);
+    if (button(ctx, "Fillet R3").clicked) fillet_chamfer_from_selection(state, edges, false);
     ImGui::SameLine();
-    if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_page(state, edges, true);
+    if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_from_selection(state, edges, true);
 }
 
 void shell_row(UiContext& ctx, AppState& state, const Shell& shell) {

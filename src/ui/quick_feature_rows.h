@@ -25,11 +25,6 @@ class UiContext;
 // Cancel, which stays hidden until the definition changes.
 void offer_feature_preview(AppState& state, FeatureDef definition);
 
-// Opens the Fillet page (radius 3 mm) or the Chamfer page (distance 1 mm) on the edges that
-// still resolve, grown along tangent neighbours while tangent propagation is on. With no usable
-// edge it opens nothing and says "No valid edges selected". True when a page opened.
-bool fillet_chamfer_page(AppState& state, const std::vector<SelectionItem>& edges, bool chamfer);
-
 // The split line a button of the rows makes: the body, the faces in selection order, and for
 // `choice` 0 to 2 the intersection with the XY, YZ or XZ plane, for 3 to 5 the silhouette along
 // X, Y or Z.

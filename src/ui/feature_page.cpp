@@ -16,6 +16,7 @@
 #include "ui/feature_edit.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
+#include "ui/hole_wizard.h"
 #include "ui/feature_value_checks.h"
 #include "ui/pm_boxes.h"
 #include "ui/profile_commands.h"
@@ -35,8 +36,6 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 // STAND-IN: feature_page_sections_b (issue 36): the sections of the pattern, body, surface and
 // reference-geometry kinds.
 bool feature_page_sections_b(UiContext&, AppState&, FeatureDef&) { return false; }
-// STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition, standard and size rows.
-bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
 // STAND-IN: mirror_page_commands (issue 36): Mirror, Linear and Circular Pattern of this feature.
 void mirror_page_commands(UiContext&, AppState&, const FeatureId&) {}
 // STAND-IN: revolve_angle_section (issue 36): the revolve's second direction.

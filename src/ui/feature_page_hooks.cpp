@@ -5,6 +5,7 @@
 #include "ui/edit_target.h"
 #include "ui/feature_page.h"
 #include "ui/feature_edit.h"
+#include "ui/hole_wizard.h"
 #include "ui/plane_pages.h"
 
 namespace cad::ui {
@@ -22,11 +23,11 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
         case K::CommandPage:
             if (state.pm_command && state.pm_command->command) state.pm_command->command->page(ctx, state);
             return;
+        case K::HoleFacePick: hole_face_selection_page(ctx, state); return;
+        case K::HolePositionSketch: hole_positions_page(ctx, state, SketchId(target.id)); return;
         case K::ProjectGeometry:
         case K::EdgeFlangePick:
         case K::SheetMetalPick:
-        case K::HoleFacePick:
-        case K::HolePositionSketch:
         case K::RevolvePlanePick: return;
     }
 }

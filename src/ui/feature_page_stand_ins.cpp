@@ -3,7 +3,6 @@
 namespace cad::ui {
 
 bool feature_option_sections(UiContext&, AppState&, FeatureDef&) { return false; }
-bool hole_wizard_page(UiContext&, AppState&, Hole&) { return false; }
 bool convert_to_sheet_metal_section(UiContext&, AppState&, FeatureDef&, SheetParams*, bool&, std::size_t) {
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // STAND-IN: the page sections of later work, called by the feature pages under their own names:
-// the option sections of fillets, chamfers, shells, drafts and split lines and the Hole Wizard's
-// standard, size and fit choices (issue 36), and the sheet-metal sections. Each draws nothing and
+// the option sections of fillets, chamfers, shells, drafts and split lines (issue 36), and the
+// sheet-metal sections. Each draws nothing and
 // reports no change until its own code lands. UI thread only.
 
 #include <cstddef>
@@ -19,8 +19,6 @@ class UiContext;
 
 // STAND-IN: feature_option_sections (issue 36)
 bool feature_option_sections(UiContext& ctx, AppState& state, FeatureDef& definition);
-// STAND-IN: hole_wizard_page (issue 36)
-bool hole_wizard_page(UiContext& ctx, AppState& state, Hole& definition);
 // STAND-IN: convert_to_sheet_metal_section, sheet_metal_setup_section, flange_relief_section,
 // miter_flange_options, sketched_bend_section, sketched_jog_section, pm_selection_prompt
 // (sheet metal)

@@ -180,7 +180,9 @@ void hole_recess_choice(UiContext& ctx, double cb_diameter, double cb_depth, dou
 
 void through_blind_choice(UiContext& ctx, std::string_view text, bool& through) {
     static constexpr std::array<std::string_view, 2> kChoices{"Through", "Blind"};
-    label(ctx, text);
+    // Plain text: the row's label also names the length field that may follow it.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::SameLine();
     if (auto clicked = choice_row(ctx, text, kChoices, through ? 0 : 1)) through = *clicked == 0;
 }

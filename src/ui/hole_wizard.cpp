@@ -48,27 +48,6 @@ void wrapped(UiContext& ctx, std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
-// The standard rows; a change refills the dimensions from the standard.
-bool standard_rows(UiContext& ctx, HoleWizardState& s, bool custom) {
-    const HoleWizardState before = s;
-    HoleStandardFields fields{.hole_kind = s.hole_type,
-                              .metric_size = s.metric_size,
-                              .family = s.standard,
-                              .inch_size = s.inch_size,
-                              .pipe_size = s.pipe_size,
-                              .fine = s.fine,
-                              .fit = s.fit,
-                              .custom = custom,
-                              .size_picked = false};
-    hole_standard_fields(ctx, fields);
-    const bool moved = s.standard != before.standard || s.metric_size != before.metric_size ||
-                       s.inch_size != before.inch_size || s.pipe_size != before.pipe_size || s.fit != before.fit ||
-                       s.fine != before.fine;
-    if (!moved && !(custom && fields.size_picked)) return false;
-    apply_standard_values(s);
-    return true;
-}
-
 bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
     bool c = false;
     const auto depth_row = [&](double& depth) { c |= pm_positive_length_row(ctx, "Depth", depth, units); };
@@ -204,6 +183,26 @@ std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
 
 // ---- widgets and pages
 
+bool hole_standard_rows(UiContext& ctx, HoleWizardState& s, bool custom) {
+    const HoleWizardState before = s;
+    HoleStandardFields fields{.hole_kind = s.hole_type,
+                              .metric_size = s.metric_size,
+                              .family = s.standard,
+                              .inch_size = s.inch_size,
+                              .pipe_size = s.pipe_size,
+                              .fine = s.fine,
+                              .fit = s.fit,
+                              .custom = custom,
+                              .size_picked = false};
+    hole_standard_fields(ctx, fields);
+    const bool moved = s.standard != before.standard || s.metric_size != before.metric_size ||
+                       s.inch_size != before.inch_size || s.pipe_size != before.pipe_size || s.fit != before.fit ||
+                       s.fine != before.fine;
+    if (!moved && !(custom && fields.size_picked)) return false;
+    apply_standard_values(s);
+    return true;
+}
+
 std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string_view id_salt, std::uint8_t hole_class,
                                                      std::uint8_t current) {
     if (hole_class == 3) return std::nullopt;
@@ -222,7 +221,7 @@ std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string
 bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool custom) {
     const HoleWizardState before = s;
     label(ctx, "Hole Specification", kHeadingStyle);
-    standard_rows(ctx, s, custom);
+    hole_standard_rows(ctx, s, custom);
     if (auto picked = hole_type_row(ctx, hole_type_row_index(s))) change_hole_type(s, *picked);
     space(6);
 

@@ -44,6 +44,9 @@ std::string hole_summary(const HoleWizardState& state, UnitSystem units);
 std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string_view id_salt, std::uint8_t hole_class,
                                                      std::uint8_t current);
 
+// The standard rows over the state; when the standard, a size index, the fit or the series
+// changed (or, with `custom`, any size was picked) the dimensions are refilled. True when they were.
+bool hole_standard_rows(UiContext& ctx, HoleWizardState& state, bool custom);
 // The type page; true when it changed the state. With `custom` the size box reads "Custom" and a
 // size pick applies the standard even when it is the current size.
 bool hole_wizard_page(UiContext& ctx, HoleWizardState& state, UnitSystem units, bool custom = false);

@@ -82,29 +82,32 @@ void hole_wizard_steps(UiContext& ctx, bool& positions_step, const HoleTabPalett
     ImGui::PushID("hole-wizard-steps");
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         if (i > 0) ImGui::SameLine(0, 0);
-        // The selectable takes the click and the accessible name; the tab paints itself.
-        ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(0, 0, 0, 0));
-        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, IM_COL32(0, 0, 0, 0));
-        ImGui::PushStyleColor(ImGuiCol_HeaderActive, IM_COL32(0, 0, 0, 0));
-        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
+        const std::string text(kTabs[i]);
         const bool tab_is_positions = i == 1;
-        const Response r = selectable(ctx, kTabs[i], positions_step == tab_is_positions, true,
-                                      Pos2{kHoleTabWidth, kHoleTabHeight});
-        ImGui::PopStyleColor(4);
-        if (r.clicked) positions_step = tab_is_positions;
+        bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(kHoleTabWidth, kHoleTabHeight));
+        Response r = last_item_response(ctx, true);
+        pressed = pressed || ctx.access().take_request(r.id, AccessAction::Click);
+        if (pressed) positions_step = tab_is_positions;
+        const bool active = positions_step == tab_is_positions;
+        if (ctx.access().active()) {
+            AccessNode& n = ctx.access().node(r.id, current_window_id());
+            n.role = AccessRole::Tab;
+            n.label = text;
+            n.bounds = AccessBounds::from(r.rect);
+            n.selected = active;
+            n.add_action(AccessAction::Click);
+        }
         if (!ImGui::IsItemVisible()) continue;
-        const HoleTabLook look = hole_tab_look(positions_step == tab_is_positions, r.hovered, palette);
+        const HoleTabLook look = hole_tab_look(active, r.hovered, palette);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const ImVec2 lo = ImGui::GetItemRectMin();
-        const ImVec2 hi(lo.x + kHoleTabWidth, lo.y + kHoleTabHeight);
+        const ImVec2 hi = ImGui::GetItemRectMax();
         if (look.fill) draw->AddRectFilled(lo, hi, im_color(*look.fill));
         if (look.bar) draw->AddRectFilled(ImVec2(lo.x, hi.y - 2), hi, im_color(*look.bar));
-        const std::string text(kTabs[i]);
         constexpr float kTextSize = 12.5f;
         ImFont* font = ImGui::GetFont();
         const ImVec2 extent = font->CalcTextSizeA(kTextSize, 10000, 0, text.c_str());
-        draw->AddText(font, kTextSize,
-                      ImVec2(lo.x + (kHoleTabWidth - extent.x) / 2, lo.y + (kHoleTabHeight - extent.y) / 2),
+        draw->AddText(font, kTextSize, ImVec2((lo.x + hi.x - extent.x) / 2, (lo.y + hi.y - extent.y) / 2),
                       im_color(look.text), text.c_str());
     }
     ImGui::PopID();

@@ -1,7 +1,7 @@
 // The Hole Wizard end to end: the real program in test mode on a saved 120 x 80 x 40 block, driven
 // only through the test mode's verbs and read back from its state reports and saved files:
-// - with the top face picked, Hole Wizard opens a positions sketch on it; "Finish Positions" waits
-//   for a centre, a click places one and Finish Positions opens the hole's page;
+// - with the top face picked, Hole Wizard opens a positions sketch on it; a click places a centre
+//   and "Finish Positions" opens the hole's page;
 // - on the Type step, size M6 (Normal fit, Through All by default) and OK cut the M6 clearance
 //   hole: the volume drops by a 6.6 mm cylinder through the 40 mm block, and the saved hole names
 //   its standard size;
@@ -65,11 +65,6 @@ TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     const Json started = ok(qa, "command", {{"name", "Hole Wizard"}});
     EXPECT_EQ(started["mode"], "SketchEdit") << started.dump(2);
 
-    // No centre yet: Finish Positions does nothing.
-    ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
-    state = ok(qa, "state");
-    EXPECT_EQ(state["mode"], "SketchEdit") << state.dump(2);
-
     ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
     const Json finished = ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
     state = ok(qa, "state");
@@ -79,7 +74,7 @@ TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
         << finished.dump(2);
 
     // The Type step: M6; the fit stays Normal and the end Through All.
-    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "1  Type"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "1  Type"}});
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});

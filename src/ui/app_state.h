@@ -38,6 +38,7 @@
 #include "ui/edit_target.h"
 #include "ui/feature_page_state.h"
 #include "ui/feature_tree_state.h"
+#include "ui/hole_sizes.h"
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
@@ -215,6 +216,10 @@ struct AppState : DocumentSession {
     bool tangent_propagation = false;
     // ---- options: which chamfer page last chose "Distance Distance" (feature_options.h)
     std::optional<ChamferTypePage> remembered_chamfer_type;
+    // ---- the Hole Wizard's choices (hole_sizes.h), kept while its pages come and go, and its
+    // step: false the type page, true the positions page
+    HoleWizardState hole_wizard = hole_wizard_state_default();
+    bool hole_positions_step = false;
     // ---- the Ctrl-drag making an offset plane, from press to release or Escape
     std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane

@@ -15,6 +15,7 @@
 #include "ui/feature_edit.h"
 #include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
+#include "ui/hole_wizard.h"
 #include "ui/feature_value_checks.h"
 #include "ui/pm_boxes.h"
 #include "ui/profile_commands.h"
@@ -159,7 +160,7 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 pm_length_row(ctx, "Height", d.height_mm, units);
                 checkbox(ctx, "Flip direction", d.flip);
             } else if constexpr (std::is_same_v<T, Hole>) {
-                hole_wizard_page(ctx, state, d);
+                out.closed = hole_draft_block(ctx, state, d);
             } else if constexpr (std::is_same_v<T, ExtrudeBoss> || std::is_same_v<T, ExtrudeCut> ||
                                  std::is_same_v<T, Fillet> || std::is_same_v<T, Chamfer> ||
                                  std::is_same_v<T, Draft> || std::is_same_v<T, Shell> ||
@@ -242,6 +243,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         close_property_manager(state);
         return;
     }
+    if (out.closed) return;
     if (out.edit_sketch) {
         const auto* boss = std::get_if<ExtrudeBoss>(&work);
         const auto* cut = std::get_if<ExtrudeCut>(&work);

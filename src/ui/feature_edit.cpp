@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "cad_core/format.h"
@@ -13,6 +14,8 @@
 #include "ui/profile_commands.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
+#include "ui/feature_value_checks.h"
+#include "ui/hole_sizes.h"
 #include "ui/pm_command.h"
 #include "ui/requests.h"
 
@@ -68,9 +71,48 @@ std::optional<double> read_decimal(std::string_view text) {
 // anything else is a finite length of at least 0.
 std::optional<double> allowance_of(const std::string& text) { return read_decimal(trimmed(text)); }
 
-// STAND-IN: set_feature_dimension (feature pages): the dimensions the in-view handles and box
-// set, for the kinds whose fields are plain lengths here; false when the index does not apply.
+// A hole's diameter (3) or depth (4): the bore of every form (a slot's width, a tapped hole's
+// drill), the depth of a blind form (a tapped hole's drill depth). A through form has no depth to
+// set. A hole taken off its standard size forgets the size.
+bool set_hole_dimension(Hole& hole, std::uint8_t dimension, double value_mm) {
+    const bool set = std::visit(
+        [&](auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if (dimension == 3) {
+                if constexpr (std::is_same_v<K, hole_kind::Tapped>) k.tap_drill = value_mm;
+                else if constexpr (std::is_same_v<K, hole_kind::Slot>) k.width = value_mm;
+                else k.diameter = value_mm;
+                return true;
+            }
+            if (dimension != 4) return false;
+            if constexpr (std::is_same_v<K, hole_kind::Blind>) {
+                k.depth = value_mm;
+                return true;
+            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
+                if (!k.drill_depth) return false;
+                k.drill_depth = value_mm;
+                return true;
+            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink> ||
+                                 std::is_same_v<K, hole_kind::Slot>) {
+                if (!k.depth_or_through) return false;
+                k.depth_or_through = value_mm;
+                return true;
+            } else {
+                return false;
+            }
+        },
+        hole.kind);
+    if (set && hole.wizard &&
+        hole_left_wizard_size(hole.kind, *hole.wizard, [](const HoleKind& current, const HoleWizardSpec& spec) {
+            return hole_kind_for_spec(current, spec, false);
+        }))
+        hole.wizard.reset();
+    return set;
+}
+
+// The dimensions the in-view handles and box set; false when the index does not apply.
 bool set_feature_dimension(FeatureDef& def, std::uint8_t dimension, double value_mm) {
+    if (auto* hole = std::get_if<Hole>(&def)) return set_hole_dimension(*hole, dimension, value_mm);
     const auto extrude = [&](auto& e) {
         if (dimension == 0) e.distance = value_mm;
         else if (dimension == 1) e.distance_2 = value_mm;

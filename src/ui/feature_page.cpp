@@ -21,6 +21,7 @@
 #include "ui/feature_sections_b.h"
 #include "ui/feature_summaries.h"
 #include "ui/feature_value_checks.h"
+#include "ui/hole_wizard.h"
 #include "ui/pattern_shortcuts.h"
 #include "ui/pm_boxes.h"
 #include "ui/profile_axis.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
-// STAND-IN: hole_edit_rows (issue 36): the hole's type, end condition, standard and size rows.
-bool hole_edit_rows(UiContext&, AppState&, Hole&) { return false; }
 // The copy of the feature the page edits this frame.
 struct WorkingCopy {
     FeatureId id;

@@ -5,6 +5,7 @@
 #include "ui/edit_target.h"
 #include "ui/feature_page.h"
 #include "ui/feature_edit.h"
+#include "ui/hole_wizard.h"
 #include "ui/plane_pages.h"
 #include "ui/pm_command.h"
 #include "ui/pm_reference.h"
@@ -26,11 +27,11 @@ void page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
             // Between two syncs, so that the preview and the re-check follow the page every frame.
             show_pm_command_page(ctx, state);
             return;
+        case K::HoleFacePick: hole_face_selection_page(ctx, state); return;
+        case K::HolePositionSketch: hole_positions_page(ctx, state, SketchId(target.id)); return;
         case K::ProjectGeometry:
         case K::EdgeFlangePick:
-        case K::SheetMetalPick:
-        case K::HoleFacePick:
-        case K::HolePositionSketch: return;
+        case K::SheetMetalPick: return;
         case K::RevolvePlanePick: new_sketch_plane_page(ctx, state); return;
     }
 }

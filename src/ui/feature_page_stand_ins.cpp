@@ -2,7 +2,6 @@
 
 namespace cad::ui {
 
-bool hole_wizard_page(UiContext&, AppState&, Hole&) { return false; }
 bool convert_to_sheet_metal_section(UiContext&, AppState&, FeatureDef&, SheetParams*, bool&, std::size_t) {
     return false;
 }

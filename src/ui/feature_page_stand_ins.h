@@ -1,7 +1,6 @@
 #pragma once
-// STAND-IN: the page sections of later work, called by the feature pages under their own names:
-// the Hole Wizard's standard, size and fit choices (issue 36), and the sheet-metal sections. Each draws nothing and
-// reports no change until its own code lands. UI thread only.
+// STAND-IN: the sheet-metal sections of the feature pages, called under their own names. Each
+// draws nothing and reports no change until its own code lands. UI thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +15,6 @@ namespace cad::ui {
 struct AppState;
 class UiContext;
 
-// STAND-IN: hole_wizard_page (issue 36)
-bool hole_wizard_page(UiContext& ctx, AppState& state, Hole& definition);
 // STAND-IN: convert_to_sheet_metal_section, sheet_metal_setup_section, flange_relief_section,
 // miter_flange_options, sketched_bend_section, sketched_jog_section, pm_selection_prompt
 // (sheet metal)

@@ -17,6 +17,7 @@
 #include "ui/feature_edit.h"
 #include "ui/pm_revolve.h"
 #include "ui/profile_axis.h"
+#include "ui/hole_wizard.h"
 #include "ui/edit_target.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
@@ -69,17 +70,6 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
 // STAND-IN: base_flange_prompt (sheet-metal commands): the Base Flange page comes with the
 // sheet-metal interface.
 void base_flange_prompt(AppState& state) { state.status_text = "Base Flange is not available in this version"; }
-
-// STAND-IN: hole_wizard_face_prompt (the Hole page)
-std::string hole_wizard_face_prompt(const AppState&) { return "Hole Wizard: select a planar face for the hole"; }
-
-// STAND-IN: hole_spec_from_ui / hole_size_for_ui (the Hole page): the hole as the page's
-// choices give it; until the page lands, the plain default hole on the sketch.
-Hole hole_default_definition(const AppState&, const SketchId& sketch) {
-    Hole hole;
-    hole.sketch = sketch;
-    return hole;
-}
 
 std::optional<Plane> sketch_plane_of(const AppState& state, const SketchNode& node) {
     auto plane = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, node.plane);
@@ -283,12 +273,13 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     waiting.saved_pick_filter = state.pick_filter;
     state.panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
-        // STAND-IN: hole_wizard_state_default (the Hole page): the page's choices are reset to
-        // their defaults here once the page exists.
+        // Every Hole Wizard starts from the default hole on its type page.
+        state.hole_wizard = hole_wizard_state_default();
+        state.hole_positions_step = false;
         set_pick_filter(state, PickFilter::Faces);
         state.tree.scroll_to_key.reset();
         const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
-        if (!create_profile_sketch(state) && !sketch_selected) state.status_text = hole_wizard_face_prompt(state);
+        if (!create_profile_sketch(state) && !sketch_selected) state.status_text = hole_wizard_face_prompt(state.hole_wizard);
         return true;
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
@@ -357,6 +348,7 @@ bool create_profile_sketch(AppState& state) {
             }
             new_profile_sketch(state, texts(kind).on_face, *plane);
             if (hole) {
+                state.hole_positions_step = true;
                 state.selection.clear();
                 state.hovered.reset();
                 set_active_sketch_tool(state, SketchTool::Point);
@@ -447,7 +439,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            open_property_manager(state, hole_default_definition(state, sketch), next_feature_name(state.part, "Hole"));
+            open_property_manager(state, hole_from_wizard(state.hole_wizard, sketch), next_feature_name(state.part, "Hole"));
             if (state.feature_draft) state.feature_draft->origin_revision = origin;
             state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
             return true;
@@ -516,6 +508,7 @@ void return_to_hole_positions(AppState& state, const SketchId& sketch) {
     // The origin moves back to the positions step, so closing the page must not roll it back.
     const Origin origin = std::exchange(state.feature_draft->origin_revision, std::nullopt);
     close_property_manager(state);
+    state.hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ui/app_state.h"
+#include "ui/profile_commands.h"
 #include "ui/sketch_annotations.h"
 #include "ui/sketch_badges.h"
 #include "ui/sketch_context_toolbar.h"
@@ -23,10 +24,17 @@ void paint_projection_preview(Painter& painter, const AppState& state, const Rec
     paint_project_geometry_preview(painter, state, view, frame);
 }
 
-// STAND-IN: hole_position_page (the Hole Wizard's position page holds no hole size yet); once it
-// does, this paints `paint_hole_outlines` with that hole at the sketch's points.
-void paint_hole_position_preview(Painter&, const AppState&, const Rect&, const Plane&, const SketchId&,
-                                 std::optional<SketchPoint>) {}
+// The wizard's hole, or slot, at every centre placed and under the pointer.
+void paint_hole_position_preview(Painter& painter, const AppState& state, const Rect& view, const Plane& frame,
+                                 const SketchId& sketch, std::optional<SketchPoint> cursor) {
+    if (!hole_positions_mode(state) || state.panel_edit.profile_step->sketch != sketch) return;
+    const auto found = state.part.sketches.find(sketch);
+    if (found == state.part.sketches.end()) return;
+    const HoleWizardState& hole = state.hole_wizard;
+    HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
+    if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
+    paint_hole_outlines(painter, view, state, frame, found->second.sketch, shape, cursor);
+}
 
 bool relation_badges(UiContext& ctx, Painter& painter, AppState& state, const Rect& view, const Plane& frame,
                      const SketchId& sketch) {

@@ -190,6 +190,36 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitAndRecordsOnlyAChange) 
     EXPECT_EQ(depth(), 10);
 }
 
+// A hole's diameter (3) and depth (4) from the dimension box: the bore of every form, the depth
+// only of a blind one; a diameter off the standard size forgets the size.
+TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesBoreAndBlindDepth) {
+    const HoleWizardSpec m6{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt};
+    struct Case {
+        HoleKind kind;
+        std::uint8_t dimension;
+        HoleKind expected;
+        bool wizard_kept;
+    };
+    const Case cases[] = {
+        {hole_kind::Through{6.6}, 3, hole_kind::Through{7}, false},
+        {hole_kind::Through{6.6}, 4, hole_kind::Through{6.6}, true},
+        {hole_kind::Blind{6.6, 10}, 4, hole_kind::Blind{6.6, 7}, true},
+        {hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, 4, hole_kind::Counterbore{6.6, std::nullopt, 11, 6}, true},
+        {hole_kind::Slot{6.6, 12, 0, 4.0, hole_recess::None{}}, 3, hole_kind::Slot{7, 12, 0, 4.0, hole_recess::None{}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.index());
+        open_property_manager(state(), Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6}, "Hole1");
+        state().dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
+        edit_feature_from_viewport(state());
+        const Hole& hole = std::get<Hole>(state().feature_draft->definition);
+        EXPECT_EQ(hole.kind, c.expected);
+        EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
+        close_property_manager(state());
+    }
+}
+
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     EXPECT_FALSE(begin_handle_drag(state(), 0, {})) << "nothing selected";
     state().selection = {SelectionItem::feature(block)};

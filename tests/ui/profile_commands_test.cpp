@@ -171,10 +171,16 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     // The Hole Wizard picks faces only while it waits and gives the user's filter back after.
     state.panel_edit.profile_step.reset();
     state.pick_filter = PickFilter::Edges;
+    state.hole_wizard.metric_size = 9;
+    state.hole_positions_step = true;
     execute_app_command(state, AppCommand(CommandKind::BeginHoleWizard));
     ASSERT_TRUE(step());
     EXPECT_EQ(step()->kind, Kind::HoleWizard);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
+    // Every start is the default hole on the Type step.
+    EXPECT_EQ(state.hole_wizard, hole_wizard_state_default());
+    EXPECT_FALSE(state.hole_positions_step);
+    EXPECT_EQ(state.status_text, "Hole Wizard: select a planar face for the M3 hole");
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Hole Wizard cancelled");
     EXPECT_FALSE(step());
@@ -554,6 +560,8 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     ASSERT_TRUE(state.feature_draft);
     EXPECT_EQ(state.feature_draft->name, "Hole1");
     EXPECT_EQ(std::get<Hole>(state.feature_draft->definition).sketch, positions);
+    EXPECT_EQ(std::get<Hole>(state.feature_draft->definition).kind, HoleKind(hole_kind::Through{3.4}))
+        << "the wizard's hole";
     EXPECT_EQ(state.feature_draft->origin_revision, start);
     EXPECT_FALSE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");

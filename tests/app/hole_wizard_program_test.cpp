@@ -1,0 +1,101 @@
+// The Hole Wizard end to end: the real program in test mode on a saved 120 x 80 x 40 block, driven
+// only through the test mode's verbs and read back from its state reports and saved files:
+// - with the top face picked, Hole Wizard opens a positions sketch on it; a click places a centre
+//   and "Finish Positions" opens the hole's page;
+// - on the Type step, size M6 (Normal fit, Through All by default) and OK cut the M6 clearance
+//   hole: the volume drops by a 6.6 mm cylinder through the 40 mm block, and the saved hole names
+//   its standard size;
+// - saved and opened again, the same volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "block_part.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::QaRun;
+using test::ok;
+using test::saved_part;
+
+constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+
+Json settled_state(QaRun& qa) {
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    return ok(qa, "state");
+}
+
+double volume(const Json& state) {
+    const Json& v = state["data"]["volume"];
+    return v.is_number() ? v.get<double>() : std::nan("");
+}
+
+std::string status_of(const Json& answer) {
+    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    Document part = new_part_document("Block");
+    test::add_block(part);
+    const fs::path fixture = dir / "block.cadpart";
+    ASSERT_TRUE(save_part_file(part, fixture));
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
+
+    // The top face, then Hole Wizard: a positions sketch on that face with the Point tool.
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    const Json started = ok(qa, "command", {{"name", "Hole Wizard"}});
+    EXPECT_EQ(started["mode"], "SketchEdit") << started.dump(2);
+
+    ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    const Json finished = ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
+    state = ok(qa, "state");
+    EXPECT_EQ(state["mode"], "Part") << state.dump(2);
+    EXPECT_EQ(state["data"]["part"]["feature_draft"]["kind"], "Hole") << state.dump(2);
+    EXPECT_EQ(status_of(finished), "Hole Wizard: preview ready; review the hole settings, then accept to create")
+        << finished.dump(2);
+
+    // The Type step: M6; the fit stays Normal and the end Through All.
+    ok(qa, "click", {{"role", "Tab"}, {"name", "1  Type"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_TRUE(state["data"]["part"]["feature_draft"].is_null()) << state.dump(2);
+    const double cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
+    EXPECT_NEAR(volume(state), kBlockVolume - cylinder, 1e-2) << state.dump(2);
+
+    const Document saved = saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 2u);
+    const auto* hole = std::get_if<Hole>(&saved.features.back().def);
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->kind, HoleKind(hole_kind::Through{6.6}));
+    EXPECT_EQ(hole->wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M6", ClearanceFit::Normal, std::nullopt}));
+
+    const std::string path = ok(qa, "save")["file_path"];
+    ok(qa, "open", {{"path", path}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), kBlockVolume - cylinder, 1e-2) << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

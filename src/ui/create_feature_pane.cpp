@@ -11,9 +11,9 @@
 #include "ui/create_page.h"
 #include "ui/dialog_rows.h"
 #include "ui/feature_commit.h"
-#include "ui/feature_page_stand_ins.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_tree.h"
+#include "ui/hole_wizard.h"
 #include "ui/menu_items.h"
 #include "ui/pm_loft.h"
 #include "ui/pm_sweep.h"
@@ -129,10 +129,9 @@ void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
 void hole_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (count_sketch_points(state.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
-    Hole& spec = state.create_pane.hole_spec;
-    spec.sketch = sketch;
-    hole_wizard_page(ctx, state, spec);
-    const Hole hole = spec;
+    // The same choices the Hole Wizard page edits, so both show one hole.
+    hole_wizard_page(ctx, state.hole_wizard, state.part.units);
+    const Hole hole = hole_from_wizard(state.hole_wizard, sketch);
     offer_feature_preview(state, hole);
     if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.part, "Hole"));
     ImGui::SameLine();

@@ -17,9 +17,6 @@ struct CreatePaneMemory {
     std::optional<FeatureId> sweep_helix_choice;
     std::optional<FeatureId> sketch_pattern_choice;
     bool rib_flip = false;
-    // STAND-IN: the hole wizard state (Hole Wizard page): the hole's type and wizard choices,
-    // edited by the same controls as the Hole Wizard page; its `sketch` is set per use.
-    Hole hole_spec;
     friend bool operator==(const CreatePaneMemory&, const CreatePaneMemory&) = default;
 };
 

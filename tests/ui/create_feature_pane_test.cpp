@@ -23,6 +23,7 @@
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "ui/hole_wizard.h"
 #include "ui/test_context.h"
 
 namespace cad::ui {
@@ -245,10 +246,11 @@ TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     frame();
     EXPECT_FALSE(state.preview_source) << "the dismissed hole is not previewed again";
 
-    state.create_pane.hole_spec.kind = HoleKind{hole_kind::Blind{.diameter = 7, .depth = 4}};
+    // A wider hole on the wizard's choices is another hole: previewed again.
+    state.hole_wizard.diameter += 1;
     frame();
     ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition).kind, state.create_pane.hole_spec.kind);
+    EXPECT_EQ(std::get<Hole>(state.preview_source->definition), hole_from_wizard(state.hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
     ASSERT_EQ(state.part.features.size(), 1u);

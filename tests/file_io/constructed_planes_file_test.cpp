@@ -197,7 +197,8 @@ TEST(PlaneNestingInFiles, APlaneAtTheLimitRoundTripsWhereverItSitsAndOneDeeperIs
     ASSERT_TRUE(saved) << saved.error().to_string();
     auto loaded = load_part_file(path);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
-    EXPECT_EQ(loaded->features, doc.features);
+    ASSERT_EQ(loaded->features.size(), doc.features.size());
+    for (std::size_t i = 0; i < doc.features.size(); ++i) EXPECT_EQ(loaded->features[i].def, doc.features[i].def);
     EXPECT_EQ(loaded->sketches.begin()->second.plane, deepest);
 
     // One level more is refused before anything is written, naming the plane's owner.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "features/plane_eval.h"
+#include "features/eval_utils.h"
 #include "features/reference_eval.h"
 #include "part_harness.h"
 
@@ -170,6 +171,44 @@ TEST_F(ReferenceEval, TraceFollowsTheBodyThroughLaterHistories) {
     h.outcomes.at(block).topology = std::make_shared<const TopologyDescription>();
     EXPECT_EQ(trace(face).kind, Kind::Undecided) << "the reference no longer resolves on its owner";
     h.outcomes.at(block).topology = std::move(kept);
+}
+
+TEST_F(ReferenceEval, PicksResolveOnTheModelAsTheLastRebuildLeftIt) {
+    const GeometryRef face = top_face();
+    const std::uint32_t start = face.hint.index_at_creation;
+    using Kind = TracedReference::Kind;
+    h.outcomes[h.doc.features[1].id];  // the axis and the point: reference geometry without a body
+    h.outcomes[h.doc.features[2].id];
+    // Only reference geometry after the block: the face stands where it was made.
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face), (TracedReference{Kind::IndexValid, start}));
+    EXPECT_TRUE(reference_resolves(h.doc, h.outcomes, face));
+
+    // A later feature on the same body that renumbers the face, then one that removes it.
+    const FeatureId writer = h.add("Writer", ExtrudeCut{});
+    const BodyId body(block.bytes());
+    h.outcomes[writer] = FeatureOutcome{.history = ShapeHistory{.faces = {{start, {4}}}, .edges = {}}, .body_id = body};
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face), (TracedReference{Kind::IndexValid, 4}));
+    h.outcomes[writer] = FeatureOutcome{.history = ShapeHistory{.faces = {{start, {}}}, .edges = {}}, .body_id = body};
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face).kind, Kind::GeometryRemoved);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, face));
+    // Behind the rollback bar the writer does not count.
+    h.doc.rollback_index = 3;
+    EXPECT_TRUE(reference_resolves(h.doc, h.outcomes, face));
+    // The owner itself rolled back: nothing of it is on the model.
+    h.doc.rollback_index = 0;
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face).kind, Kind::Undecided);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, face));
+    h.doc.rollback_index.reset();
+
+    // A corrupt hint, a vertex and an owner without a result are never taken.
+    GeometryRef corrupt = face;
+    corrupt.hint.direction = Vec3{0, 0, 0};
+    h.outcomes.erase(writer);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, corrupt));
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, vertex({0, 0, 0})));
+    GeometryRef orphan = face;
+    orphan.owning_feature = FeatureId::new_id();
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, orphan));
 }
 
 // ---- axes ----------------------------------------------------------------------------------

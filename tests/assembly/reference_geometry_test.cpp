@@ -183,8 +183,9 @@ struct Outcomes {
         t.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 0, 0}};
         t.edges.push_back(EdgeInfo{.vertices = {1, 0}, .midpoint = {5, 0, 0}, .length = 10, .curve = CurveKind::Line});
         t.edges.push_back(EdgeInfo{.vertices = {1, 2}, .midpoint = {10, 5, 0}, .length = 10, .curve = CurveKind::Line});
+        double bulge = 4;
         for (CurveKind curve : {CurveKind::Circle, CurveKind::Ellipse, CurveKind::Other}) {
-            EdgeInfo curved{.vertices = {1, 3}, .midpoint = {15, 4, 0}, .length = 12, .curve = curve};
+            EdgeInfo curved{.vertices = {1, 3}, .midpoint = {15, bulge++, 0}, .length = 12, .curve = curve};
             if (curve == CurveKind::Circle) curved.circle = CircleInfo{.center = {15, 0, 0}, .radius = 5};
             t.edges.push_back(curved);
         }

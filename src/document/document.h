@@ -184,9 +184,9 @@ struct Document {
 // A new, empty part named `name`: millimetres, steel, no standard plane shown, nothing else.
 Document new_part_document(std::string_view name);
 
-// Refuses a document holding a plane reference nested deeper than 64 levels (a sketch plane or
-// a plane inside a feature definition), naming the sketch or feature: such a plane would drop
-// out of the dependency lists and version tests without a word.
+// Refuses a document holding a plane reference nested deeper than a part file holds
+// (kPlaneRefFileLevel; a sketch plane or a plane inside a feature definition), naming the sketch
+// or feature: such a plane would save and then fail to load.
 std::expected<void, CadError> document_nesting_check(const Document& document);
 
 }  // namespace cad

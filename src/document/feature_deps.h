@@ -50,8 +50,8 @@ bool replace_geometry_ref(FeatureDef& def, const GeometryRef& old_ref, const Geo
 // are reached through these).
 void for_each_plane_ref(const FeatureDef& def, const std::function<void(const PlaneRef&)>& visit);
 
-// Refuses a definition holding a plane tree nested deeper than 64 levels: such a plane would
-// drop out of the dependency list and the version tests without a word.
+// Refuses a definition holding a plane tree nested deeper than a part file holds
+// (kPlaneRefFileLevel): such a plane would save and then fail to load.
 std::expected<void, CadError> feature_def_nesting_check(const FeatureDef& def);
 
 }  // namespace cad

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace cad {
 
 std::size_t plane_ref_depth(const PlaneRef& plane) {
@@ -31,8 +33,9 @@ std::size_t plane_ref_depth(const PlaneRef& plane) {
 }
 
 std::expected<void, CadError> plane_ref_nesting_check(const PlaneRef& plane) {
-    if (plane_ref_depth(plane) > kPlaneRefMaxLevel) {
-        return std::unexpected(CadError::other("plane reference is nested deeper than 64 levels"));
+    if (plane_ref_depth(plane) > kPlaneRefFileLevel) {
+        return std::unexpected(
+            CadError::other(fmt::format("plane reference is nested deeper than {} levels", kPlaneRefFileLevel)));
     }
     return {};
 }

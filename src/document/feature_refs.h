@@ -177,12 +177,20 @@ static_assert(names_match_alternatives<PlaneRef>());
 // are refused with plane_ref_nesting_check.
 inline constexpr std::size_t kPlaneRefMaxLevel = 64;
 
+// The deepest nesting level a part file can hold wherever the plane sits. The file reader opens
+// at most 127 objects and arrays at once; every nesting level costs two (the variant and its
+// fields), the deepest place of a plane (a two-plane axis's source, a split line's mode) sits
+// eight deep in the file, and the deepest leaf (a vertex of a three-point plane) takes six more:
+// 8 + 2 * 56 + 6 = 126. A plane one level deeper would save and then fail to load.
+inline constexpr std::size_t kPlaneRefFileLevel = 56;
+static_assert(kPlaneRefFileLevel <= kPlaneRefMaxLevel);
+
 // The deepest nesting level reached in the tree (0 for a plane without nested planes). Walks
 // the tree without recursion, so any depth is measured safely.
 std::size_t plane_ref_depth(const PlaneRef& plane);
 
-// Fails with "plane reference is nested deeper than 64 levels" when the tree goes below
-// kPlaneRefMaxLevel.
+// Fails with "plane reference is nested deeper than 56 levels" when the tree goes below
+// kPlaneRefFileLevel.
 std::expected<void, CadError> plane_ref_nesting_check(const PlaneRef& plane);
 
 }  // namespace cad

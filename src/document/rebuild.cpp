@@ -84,7 +84,8 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
 
     const std::size_t limit = std::max<std::size_t>(document.features.size(), 1);
     for (std::size_t k = 0;; ++k) {
-        SketchRefreshReport refresh = resolve_sketch_plane(document, state.outcomes);
+        SketchRefreshReport refresh =
+            resolve_sketch_plane(document, state.outcomes, builder.plane_resolution(state.outcomes));
         report.sketch_problems = std::move(refresh.problems);
 
         std::unordered_set<SketchId> consumed;

@@ -241,6 +241,10 @@ OutcomeBodies outcome_bodies(const FeatureOutcomes& outcomes) {
     return out;
 }
 
+PlaneResolution FeatureBuilder::plane_resolution(const FeatureOutcomes& outcomes) const {
+    return PlaneResolution{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
+}
+
 PlaneOutcomeLookup plane_outcome_lookup(const FeatureOutcomes& outcomes) {
     return [&outcomes](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
         auto it = outcomes.find(id);

@@ -138,6 +138,10 @@ public:
     virtual ~FeatureBuilder() = default;
     virtual FeatureBuildResult evaluate_feature(const FeatureBuildContext& context,
                                                 const FeatureNode& node) const = 0;
+    // How the rebuild places sketches between passes and the cosmetic threads at its end. The
+    // constructed planes belong to the builder's layer; this default resolves faces, datums and
+    // offsets only. The outcomes are borrowed by the answer.
+    virtual PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const;
 };
 
 // ---- one feature's build ---------------------------------------------------------------

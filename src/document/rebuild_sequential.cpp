@@ -103,13 +103,12 @@ void restore_outcome_bodies(LiveBodies& live, const FeatureNode& node, const Fea
     add_extra_live_bodies(live, node, outcome.extra_shapes);
 }
 
-void finish_rebuild_pass(const Document& document, RebuildState& state, RebuildReport& report,
-                         std::chrono::steady_clock::time_point start) {
+void finish_rebuild_pass(const Document& document, const FeatureBuilder& builder, RebuildState& state,
+                         RebuildReport& report, std::chrono::steady_clock::time_point start) {
     state.body_shapes.clear();
     state.body_shapes.reserve(state.bodies.size());
     for (const auto& entry : state.bodies) state.body_shapes.push_back(entry.shape);
-    state.cosmetic_thread_rings = cosmetic_thread_rings(
-        document, PlaneResolution{.outcome = plane_outcome_lookup(state.outcomes), .constructed = {}});
+    state.cosmetic_thread_rings = cosmetic_thread_rings(document, builder.plane_resolution(state.outcomes));
     report.ms = elapsed_ms(start);
     log_target("document::rebuild")
         ->info("rebuild complete executed={} skipped={} errors={} ms={} bodies={}", report.executed, report.skipped,
@@ -268,7 +267,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
     }
 
     state.bodies = std::move(live.entries);
-    finish_rebuild_pass(document, state, report, start);
+    finish_rebuild_pass(document, builder, state, report, start);
     return report;
 }
 

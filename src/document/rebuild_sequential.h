@@ -62,8 +62,8 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
 
 // The end of either pass, once `state.bodies` holds the pass's live bodies: their shapes, the
 // cosmetic thread rings, the pass's time and the "rebuild complete" event.
-void finish_rebuild_pass(const Document& document, RebuildState& state, RebuildReport& report,
-                         std::chrono::steady_clock::time_point start);
+void finish_rebuild_pass(const Document& document, const FeatureBuilder& builder, RebuildState& state,
+                         RebuildReport& report, std::chrono::steady_clock::time_point start);
 
 // Milliseconds since `start` as a float; a clock that went backwards gives 0.
 double elapsed_ms(std::chrono::steady_clock::time_point start);

@@ -47,6 +47,10 @@ public:
         return result;
     }
 
+    PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override {
+        return inner_.plane_resolution(outcomes);
+    }
+
     std::vector<ShapeHandle> returned() const {
         std::lock_guard lock(mutex_);
         return returned_;
@@ -339,7 +343,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     LiveBodySweep last = sweep(true);
     last.before(n);
     state.bodies = std::move(last.take().entries);
-    finish_rebuild_pass(document, state, report, start);
+    finish_rebuild_pass(document, builder, state, report, start);
     return report;
 }
 

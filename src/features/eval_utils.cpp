@@ -7,6 +7,7 @@
 
 #include "cad_core/format.h"
 #include "features/extrude_eval.h"
+#include "features/reference_eval.h"
 
 namespace cad {
 
@@ -84,6 +85,10 @@ std::vector<Profile> transform_profiles(std::span<const Profile> profiles, const
     out.reserve(profiles.size());
     for (const Profile& p : profiles) out.push_back(transform_profile(p, m));
     return out;
+}
+
+bool reference_resolves(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref) {
+    return classify_reference(document, outcomes, ref).kind == TracedReference::Kind::IndexValid;
 }
 
 std::expected<PlaneAxis, CadError> axis_in_sketch_plane(const Vec3& origin, const Vec3& direction,

@@ -16,6 +16,7 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/rebuild_records.h"
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 
@@ -54,6 +55,10 @@ struct PlaneAxis {
     Vec2 direction{};
     friend bool operator==(const PlaneAxis&, const PlaneAxis&) = default;
 };
+
+// Whether a picked face or edge still resolves on the model as the last rebuild left it (its
+// classification is IndexValid). The pages accept a pick, or keep a stored one, only then.
+bool reference_resolves(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref);
 
 // A 3D axis in the plane's coordinates; refused when it is zero, leaves the plane or is not
 // parallel to it.

@@ -11,6 +11,7 @@
 #include "features/extrude_eval.h"
 #include "features/face_ops_eval.h"
 #include "features/fillet_eval.h"
+#include "features/plane_eval.h"
 #include "features/hole_eval.h"
 #include "features/pattern_eval.h"
 #include "features/reference_eval.h"
@@ -53,6 +54,10 @@ static_assert(every_kind_decided(std::make_index_sequence<std::variant_size_v<Fe
 
 CadError unavailable_feature_error(const FeatureNode& node) {
     return CadError::feature(node.id, fmt::format("{} is not available in this version", feature_def_label(node.def)));
+}
+
+PlaneResolution FeatureEvaluator::plane_resolution(const FeatureOutcomes& outcomes) const {
+    return evaluation_plane_resolution(outcomes);
 }
 
 FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext& context,

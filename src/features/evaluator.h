@@ -11,6 +11,8 @@ namespace cad {
 class FeatureEvaluator final : public FeatureBuilder {
 public:
     FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override;
+    // With the constructed planes.
+    PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override;
 };
 
 // The evaluator shared by the program's rebuilds.

@@ -1,19 +1,16 @@
 #include "features/plane_eval.h"
 
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "assembly/reference_geometry.h"
 #include "document/history.h"
 
 namespace cad {
 
 namespace {
-
-std::mutex g_constructions_mutex;
-std::shared_ptr<const ReferenceConstructions> g_constructions = std::make_shared<const ReferenceConstructions>();
 
 // A run of Offset wrappers counts one level each; inside such a run the check gives up at this
 // level without a problem (plane resolution refuses that deep a plane itself).
@@ -65,29 +62,8 @@ std::optional<CadError> line_ref_evaluate(const Document& document, const LineRe
 
 }  // namespace
 
-void install_reference_constructions(ReferenceConstructions constructions) {
-    auto installed = std::make_shared<const ReferenceConstructions>(std::move(constructions));
-    std::lock_guard lock(g_constructions_mutex);
-    g_constructions = std::move(installed);
-}
-
-std::shared_ptr<const ReferenceConstructions> reference_constructions() {
-    std::lock_guard lock(g_constructions_mutex);
-    return g_constructions;
-}
-
 PlaneResolution evaluation_plane_resolution(const FeatureOutcomes& outcomes) {
-    PlaneResolution resolution{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
-    auto constructions = reference_constructions();
-    if (constructions->constructed_plane) {
-        // The nested planes of a construction resolve through the same resolution, which the
-        // resolver rebuilds for each call (it holds only the lookup and this resolver).
-        resolution.constructed = [constructions, &outcomes](const PlaneRef& plane,
-                                                            std::size_t depth) -> std::expected<Plane, CadError> {
-            return constructions->constructed_plane(outcomes, evaluation_plane_resolution(outcomes), plane, depth);
-        };
-    }
-    return resolution;
+    return reference_plane_resolution(outcomes);
 }
 
 std::optional<CadError> point_ref_evaluate(const Document& document, const ModelPointRef& point) {

@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,33 +23,7 @@
 
 namespace cad {
 
-// ---- reference constructions of the assembly layer -----------------------------------------
-
-// The constructions of planes at an angle, through three points, midway between two planes and
-// parallel through a point, and the line in which two planes meet, belong to the reference
-// helpers of the assembly layer. Until that layer provides them, the evaluator reaches them
-// through this seam; while a member is empty, constructed planes are refused by the plane
-// resolution and two-plane axes fail with "reference axis: the plane constructions are not
-// available".
-struct ReferenceConstructions {
-    // A constructed plane (AtAngle, ThreePoint, MidPlane, ParallelAtPoint) at nesting `depth`;
-    // nested planes are resolved through `nested` (resolve_plane_ref_depth with depth + 1).
-    std::function<std::expected<Plane, CadError>(const FeatureOutcomes& outcomes, const PlaneResolution& nested,
-                                                 const PlaneRef& plane, std::size_t depth)>
-        constructed_plane;
-    // The line in which two planes meet (point, unit direction), or the refusal's message.
-    std::function<std::expected<ReferenceAxisValue, std::string>(const Plane& first, const Plane& second)>
-        plane_intersection_line;
-};
-
-// Installs the constructions for the whole process (normally once, at start-up); safe to call
-// while other threads evaluate features.
-void install_reference_constructions(ReferenceConstructions constructions);
-// The installed constructions (empty members when none were installed).
-std::shared_ptr<const ReferenceConstructions> reference_constructions();
-
-// The plane resolution of the rebuild records: faces, datums and offsets, the constructed
-// variants through the installed constructions.
+// The plane resolution of the rebuild records: faces, datums, offsets and the constructed planes.
 PlaneResolution evaluation_plane_resolution(const FeatureOutcomes& outcomes);
 
 // ---- plane references ----------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "features/reference_eval.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "assembly/reference_geometry.h"
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
@@ -75,8 +78,11 @@ std::expected<ResolvedTarget, CadError> resolve_reference_target(const Document&
     return ResolvedTarget{.topology = &topology, .index = *index};
 }
 
-TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes,
-                                   const FeatureId& target, const GeometryRef& ref) {
+namespace {
+
+// The trace from the owning feature up to (not including) history position `j`.
+TracedReference trace_to_position(const Document& document, const FeatureOutcomes& outcomes,
+                                  std::optional<std::size_t> j, const GeometryRef& ref) {
     constexpr TracedReference undecided{};
     if (ref.kind == TopoKind::Vertex) return undecided;
     const auto owned = outcomes.find(ref.owning_feature);
@@ -84,7 +90,6 @@ TracedReference trace_geometry_ref(const Document& document, const FeatureOutcom
     const auto resolved = resolve_geometry_ref(ref, *owned->second.topology);
     if (!resolved || !owned->second.body_id || document.features.empty()) return undecided;
     const auto i = feature_position(document, ref.owning_feature);
-    const auto j = feature_position(document, target);
     if (!i || !j || *i >= *j) return undecided;
 
     std::uint32_t index = *resolved;
@@ -105,6 +110,21 @@ TracedReference trace_geometry_ref(const Document& document, const FeatureOutcom
         index = mapped->front();
     }
     return {TracedReference::Kind::IndexValid, index};
+}
+
+}  // namespace
+
+TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes,
+                                   const FeatureId& target, const GeometryRef& ref) {
+    return trace_to_position(document, outcomes, feature_position(document, target), ref);
+}
+
+TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes,
+                                   const GeometryRef& ref) {
+    // The model as it stands: after the last active feature (the rollback bar ends the history).
+    const std::size_t end = document.rollback_index ? std::min(*document.rollback_index, document.features.size())
+                                                    : document.features.size();
+    return trace_to_position(document, outcomes, end, ref);
 }
 
 std::expected<Vec3, CadError> resolve_axis_point(const FeatureBuildContext& context, const FeatureNode& node,
@@ -194,11 +214,7 @@ std::expected<ReferenceAxisValue, CadError> reference_axis_feature(const Feature
     if (!first) return std::unexpected(std::move(first.error()));
     auto second = reference_plane_feature(context, node, planes.second);
     if (!second) return std::unexpected(std::move(second.error()));
-    const auto constructions = reference_constructions();
-    if (!constructions->plane_intersection_line) {
-        return fail(node, "reference axis: the plane constructions are not available");
-    }
-    auto line = constructions->plane_intersection_line(*first, *second);
+    auto line = plane_intersection_line(*first, *second);
     if (!line) return fail(node, fmt::format("reference axis: {}", line.error()));
     return *line;
 }

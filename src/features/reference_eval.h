@@ -44,6 +44,12 @@ struct TracedReference {
 TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes,
                                    const FeatureId& target, const GeometryRef& ref);
 
+// The same trace through every later active feature: where the reference stands on the model as
+// the last rebuild left it. Undecided for vertices, for an owner without rebuilt topology or
+// past the end of the active history, and where a history splits or is missing.
+TracedReference classify_reference(const Document& document, const FeatureOutcomes& outcomes,
+                                   const GeometryRef& ref);
+
 // ---- reference geometry --------------------------------------------------------------------
 // Errors of these evaluations are the node's Feature errors with the prefixes "reference axis: ",
 // "reference point: ", "coordinate system: " unless a reference is missing or unbuilt

@@ -14,6 +14,8 @@
 namespace cad {
 
 std::expected<std::string, CadError> serialize_part_file(const Document& document) {
+    // Refused before writing, naming the plane, rather than written and then unreadable.
+    if (auto nesting = document_nesting_check(document); !nesting) return std::unexpected(std::move(nesting.error()));
     const std::uint32_t version = choose_part_format_version(document);
 
     std::string text;

@@ -45,7 +45,8 @@ constexpr auto json_description(json::Tag<PartFile>) {
 // The newest version this build reads.
 inline constexpr std::uint32_t kNewestReadablePartVersion = kLatestPartFormatVersion;
 
-// The file text of the document (no line feed after the last "}"), or a Serialization error:
+// The file text of the document (no line feed after the last "}"), or an error: a plane nested
+// deeper than the file holds (document_nesting_check's text), else a Serialization error with
 // the writer's message, or "part cannot be reopened: {reader's error}" when the text does not
 // read back. The document is not changed.
 std::expected<std::string, CadError> serialize_part_file(const Document& document);

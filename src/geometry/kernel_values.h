@@ -164,6 +164,10 @@ struct EdgeInfo {
     double length = 0.0;
     EdgeClass edge_class = EdgeClass::Sharp;
     CurveKind curve = CurveKind::Other;
+    // Unit tangents of the exact curve at its first and at its last vertex, both pointing along
+    // the curve's parameter (so the edge leaves its last vertex along the negated second one).
+    // None when the kernel gives no usable derivative at an end.
+    std::optional<std::array<Vec3, 2>> end_tangents;
     friend bool operator==(const EdgeInfo&, const EdgeInfo&) = default;
 };
 

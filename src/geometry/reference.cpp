@@ -71,6 +71,12 @@ std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const 
         case TopoKind::Vertex: count = topology.vertices.size(); break;
     }
     if (count == 0) return std::nullopt;
+    // A face hint whose direction is zero or not finite scores NaN against every face, and NaN
+    // sorts before every real score: the corrupt hint would take the first face. It matches none.
+    if (ref.kind == TopoKind::Face && ref.hint.direction) {
+        const Vec3& d = *ref.hint.direction;
+        if (!finite3(d) || !(dot(d, d) > 0)) return std::nullopt;
+    }
     if (count == 1) return 0u;
 
     auto score_of = [&](std::size_t i) {

@@ -34,7 +34,8 @@ struct CircleEdge {
 double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
 
 // The index of the element that best matches the reference's hint, or none when the description
-// has no element of that kind or the two best candidates cannot be told apart.
+// has no element of that kind, the two best candidates cannot be told apart, or a face hint
+// carries a zero or non-finite direction (a corrupt hint designates nothing).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);

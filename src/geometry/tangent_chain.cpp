@@ -28,6 +28,24 @@ std::optional<Vec3> away_direction(const std::vector<Vec3f>& points, const Vec3&
     return d * (1.0 / length);
 }
 
+// The unit directions in which the edge leaves vertex `v`. The exact end tangents decide when
+// the description has them: mesh chords of a small arc at display deflection turn by several
+// degrees each, which would stop a chain at every small fillet. Without them, the polyline's
+// first step at the end nearer to v. A closed edge leaves its one vertex both ways.
+std::vector<Vec3> leaving_directions(const TopologyDescription& topology, std::uint32_t edge,
+                                     const EdgePolyline* polyline, std::uint32_t v) {
+    const EdgeInfo& info = topology.edges[edge];
+    std::vector<Vec3> out;
+    if (info.end_tangents && !info.vertices.empty()) {
+        if (info.vertices.front() == v) out.push_back((*info.end_tangents)[0]);
+        if (info.vertices.back() == v) out.push_back(-(*info.end_tangents)[1]);
+        return out;
+    }
+    if (polyline == nullptr) return out;
+    if (auto d = away_direction(polyline->points, topology.vertices[v])) out.push_back(*d);
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> tangent_edge_chain(const TopologyDescription& topology, const BodyMesh& mesh,
@@ -46,29 +64,32 @@ std::vector<std::uint32_t> tangent_edge_chain(const TopologyDescription& topolog
         auto it = polylines.find(edge);
         return it == polylines.end() ? nullptr : it->second;
     };
+    // Edges continuing each other leave the vertex in opposite directions.
+    auto continues = [&](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        for (const Vec3& d1 : a) {
+            for (const Vec3& d2 : b) {
+                const double c = std::clamp(dot(d1, d2), -1.0, 1.0);
+                if (tolerance >= std::abs(std::numbers::pi - std::acos(c))) return true;
+            }
+        }
+        return false;
+    };
 
     while (!queue.empty()) {
         const std::uint32_t e = queue.front();
         queue.pop_front();
-        if (e >= topology.edges.size() || polylines.empty()) continue;
+        if (e >= topology.edges.size()) continue;
         const EdgePolyline* line = polyline_of(e);
-        if (!line) continue;
         for (std::uint32_t v : topology.edges[e].vertices) {
             if (v >= topology.vertices.size()) continue;
-            const Vec3& point = topology.vertices[v];
-            const auto d1 = away_direction(line->points, point);
-            if (!d1) continue;
+            const auto d1 = leaving_directions(topology, e, line, v);
+            if (d1.empty()) continue;
             auto at = edges_at_vertex.find(v);
             if (at == edges_at_vertex.end()) continue;
             for (std::uint32_t k : at->second) {
                 if (k == e || selected.contains(k)) continue;
-                const EdgePolyline* other = polyline_of(k);
-                if (!other) continue;
-                const auto d2 = away_direction(other->points, point);
-                if (!d2) continue;
-                const double c = std::clamp(dot(*d1, *d2), -1.0, 1.0);
-                // Edges continuing each other leave the vertex in opposite directions.
-                if (tolerance >= std::abs(std::numbers::pi - std::acos(c))) {
+                const auto d2 = leaving_directions(topology, k, polyline_of(k), v);
+                if (continues(d1, d2)) {
                     selected.insert(k);
                     queue.push_back(k);
                 }

@@ -1,6 +1,6 @@
 #pragma once
 // Tangent propagation of an edge selection: one pick grows along the edges that continue it
-// straight through a shared vertex. Works on the values the application already holds for a
+// smoothly through a shared vertex. Works on the values the application already holds for a
 // body (its topology description and mesh); no kernel is involved.
 
 #include <cstdint>
@@ -16,9 +16,10 @@ namespace cad {
 inline constexpr double kTangentChainTolerance = 0.08726646259971647;
 
 // The seeds and every edge reached from them through vertices where two edges leave in opposite
-// directions within `tolerance` (radians), ascending, each once. Directions come from the mesh's
-// edge polylines at the end nearer the vertex. A seed that is out of range or has no polyline
-// stays in the result but reaches nothing.
+// directions within `tolerance` (radians), ascending, each once. Directions are the exact end
+// tangents of the description; an edge described without them falls back to its mesh polyline
+// at the end nearer the vertex. A seed that is out of range or has neither stays in the result
+// but reaches nothing.
 std::vector<std::uint32_t> tangent_edge_chain(const TopologyDescription& topology, const BodyMesh& mesh,
                                               std::span<const std::uint32_t> seeds, double tolerance);
 

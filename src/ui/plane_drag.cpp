@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assembly/reference_geometry.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
@@ -108,13 +109,7 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 }  // namespace
 
 PlaneResolution rebuild_plane_resolution(const AppState& state) {
-    PlaneResolution context;
-    context.outcome = [&state](const FeatureId& id) -> std::optional<PlaneRefOutcome> {
-        const auto found = state.rebuild_result.feature_results.find(id);
-        if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
-        return PlaneRefOutcome{found->second.topology.get(), found->second.plane};
-    };
-    return context;
+    return reference_plane_resolution(state.rebuild_result.feature_results);
 }
 
 std::optional<Plane> resolve_ui_plane_ref(const AppState& state, const PlaneRef& plane) {

@@ -174,14 +174,7 @@ struct SketchPen {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double wrap(double a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0 ? a + kTwoPi : a;
-}
-
 }  // namespace
-
-Vec2 AngleArc::at(double angle) const { return vertex + Vec2{std::cos(angle), std::sin(angle)} * radius; }
 
 std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sketch& sketch,
                                                               const sketch::Constraint& dimension) {
@@ -197,28 +190,12 @@ std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sket
     return std::nullopt;
 }
 
-std::optional<AngleArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle, Vec2 label) {
+std::optional<AngleDimensionArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle,
+                                                     Vec2 label) {
     const sketch::Line* a = line_of(sketch, angle.a);
     const sketch::Line* b = line_of(sketch, angle.b);
     if (!a || !b) return std::nullopt;
-    const Vec2 da = a->end - a->start, db = b->end - b->start;
-    const double denominator = cross(da, db);
-    if (std::abs(denominator) < 1e-12 || norm(da) < 1e-12 || norm(db) < 1e-12) return std::nullopt;
-    const Vec2 vertex = a->start + da * (cross(b->start - a->start, db) / denominator);
-    const double radius = norm(label - vertex);
-    if (!(radius > 1e-9) || !std::isfinite(radius)) return std::nullopt;
-    // The four rays of the two carriers split the turn into sectors; the label's one is drawn.
-    std::array<double, 4> rays{wrap(std::atan2(da[1], da[0])), wrap(std::atan2(da[1], da[0]) + std::numbers::pi),
-                               wrap(std::atan2(db[1], db[0])), wrap(std::atan2(db[1], db[0]) + std::numbers::pi)};
-    std::ranges::sort(rays);
-    const double phi = wrap(std::atan2(label[1] - vertex[1], label[0] - vertex[0]));
-    for (std::size_t i = 0; i < 4; ++i) {
-        const double from = rays[i];
-        const double to = i + 1 < 4 ? rays[i + 1] : rays[0] + kTwoPi;
-        const double p = phi < from ? phi + kTwoPi : phi;
-        if (p >= from && p <= to) return AngleArc{vertex, radius, from, to - from};
-    }
-    return AngleArc{vertex, radius, rays[3], rays[0] + kTwoPi - rays[3]};
+    return angle_dimension_arc(a->start, a->end, b->start, b->end, angle.value, label);
 }
 
 std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const sketch::Constraint& dimension,
@@ -235,7 +212,7 @@ std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const s
     if (const auto* angle = std::get_if<sketch::Angle>(&dimension)) {
         const auto arc = dimension_angle_arc(sketch, *angle, label);
         if (!arc) return std::nullopt;
-        return arc->at(arc->start + arc->sweep * 0.5);
+        return arc->text_point;
     }
     return std::nullopt;
 }
@@ -294,10 +271,10 @@ std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view,
         const auto arc = dimension_angle_arc(sketch, *angle, label);
         if (!arc) return std::nullopt;
         const double half_gap = g / std::max(arc->radius, 1e-9);
-        const double mid = arc->start + arc->sweep * 0.5;
-        if (arc->sweep * 0.5 > half_gap) pen.arc(arc->vertex, arc->radius, arc->start, mid - half_gap);
-        pen.arc(arc->vertex, arc->radius, mid + half_gap, arc->start + arc->sweep);
-        return arc->at(mid);
+        const double mid = arc->start_angle + arc->sweep * 0.5;
+        if (arc->sweep * 0.5 > half_gap) pen.arc(arc->centre, arc->radius, arc->start_angle, mid - half_gap);
+        pen.arc(arc->centre, arc->radius, mid + half_gap, arc->start_angle + arc->sweep);
+        return arc->text_point;
     }
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "sketch/snap_relations.h"
+#include "ui/angle_dimension_arc.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
@@ -43,17 +44,10 @@ struct DimensionLook {
     Stroke stroke;
 };
 
-// The arc of an angle dimension between two lines: about their crossing, through the label
-// position, over the sector of the two directions that holds it. None for parallel lines or a
-// label on the vertex.
-struct AngleArc {
-    Vec2 vertex;
-    double radius = 0.0;
-    double start = 0.0;  // radians
-    double sweep = 0.0;  // radians, positive
-    [[nodiscard]] Vec2 at(double angle) const;
-};
-std::optional<AngleArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle, Vec2 label);
+// The arc of an angle dimension between its two lines for a label position (angle_dimension_arc
+// of the lines and the dimension's value). None when a line is missing or the arc has none.
+std::optional<AngleDimensionArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle,
+                                                     Vec2 label);
 
 // Where the label of a dimension goes for a label position: the middle of a linear dimension's
 // line, the position itself for a radius or diameter, the middle of an angle's arc. None when

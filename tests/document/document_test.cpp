@@ -146,7 +146,7 @@ TEST(DocumentTest, NestingCheckNamesTheSketchOrFeature) {
     Document doc = new_part_document("Part1");
     SketchNode sketch;
     sketch.name = "Sketch1";
-    sketch.plane = offset_chain(64, datum_plane(id_n<FeatureId>(1)));
+    sketch.plane = offset_chain(56, datum_plane(id_n<FeatureId>(1)));
     doc.sketches[id_n<SketchId>(1)] = sketch;
     FeatureNode node;
     node.name = "Split1";
@@ -154,16 +154,16 @@ TEST(DocumentTest, NestingCheckNamesTheSketchOrFeature) {
     doc.features.push_back(node);
     EXPECT_TRUE(document_nesting_check(doc));
 
-    doc.sketches.begin()->second.plane = offset_chain(65, plane_ref::Reference{});
+    doc.sketches.begin()->second.plane = offset_chain(57, plane_ref::Reference{});
     auto refused = document_nesting_check(doc);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(), "the plane of sketch 'Sketch1' is nested deeper than 64 levels");
+    EXPECT_EQ(refused.error().to_string(), "the plane of sketch 'Sketch1' is nested deeper than 56 levels");
 
     doc.sketches.clear();
     doc.features[0].def = SplitBody{id_n<BodyId>(3), offset_chain(100, plane_ref::Reference{})};
     refused = document_nesting_check(doc);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().to_string(), "a plane reference of feature 'Split1' is nested deeper than 64 levels");
+    EXPECT_EQ(refused.error().to_string(), "a plane reference of feature 'Split1' is nested deeper than 56 levels");
 }
 
 TEST(AnnotationTest, DefaultsOfMissingMembers) {

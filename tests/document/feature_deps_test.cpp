@@ -255,12 +255,12 @@ TEST(ReplaceGeometryRefTest, ReplacesTheFirstEqualReferenceOnly) {
 TEST(PlaneNestingCheckTest, RefusesPlanesBelowTheWalkLimit) {
     EXPECT_EQ(plane_ref_depth(plane_ref::Reference{}), 0u);
     EXPECT_EQ(plane_ref_depth(offset_chain(64, datum_plane(A))), 64u);
-    EXPECT_TRUE(plane_ref_nesting_check(offset_chain(64, datum_plane(A))));
+    EXPECT_TRUE(plane_ref_nesting_check(offset_chain(56, datum_plane(A))));
 
-    const auto refused = plane_ref_nesting_check(offset_chain(65, datum_plane(A)));
+    const auto refused = plane_ref_nesting_check(offset_chain(57, datum_plane(A)));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind(), CadError::Kind::Other);
-    EXPECT_EQ(refused.error().to_string(), "plane reference is nested deeper than 64 levels");
+    EXPECT_EQ(refused.error().to_string(), "plane reference is nested deeper than 56 levels");
 
     // The deep branch may hide behind a shallow one.
     PlaneRef mid = plane_ref::MidPlane{Box<PlaneRef>(plane_ref::Reference{}),

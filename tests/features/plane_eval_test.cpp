@@ -129,31 +129,32 @@ TEST_F(PlaneEval, ReplacedDatumsAreCheckedAgain) {
               dangling("referenced feature 'Hidden' is suppressed"));
 }
 
-TEST_F(PlaneEval, ConstructedPlanesGoThroughTheInstalledConstructions) {
-    const ModelPointRef sketch_point = point_ref::SketchPoint{SketchId::new_id(), SketchEntityId::new_id()};
-    const PlaneRef three = plane_ref::ThreePoint{sketch_point, sketch_point, sketch_point};
-    EXPECT_EQ(plane_for_plane_ref(h.context(), three).error().to_string(),
-              "a constructed plane cannot be resolved without its constructions");
+TEST_F(PlaneEval, ConstructedPlanesResolveOnTheRebuiltModel) {
+    const FeatureId base = h.block({0, 0}, {40, 20}, 10);
+    const auto& t = h.topology_of(base);
+    const auto corner = [&](const Vec3& p) {
+        return point_ref::Vertex{test::vertex_ref(
+            base, t, test::first_index(t.vertices, [&](const Vec3& v) { return norm(v - p) < 1e-9; }))};
+    };
+    // The slanted plane through three corners of the block.
+    const PlaneRef three = plane_ref::ThreePoint{corner({0, 0, 10}), corner({40, 0, 10}), corner({0, 20, 0})};
+    auto slanted = plane_for_plane_ref(h.context(), three);
+    ASSERT_TRUE(slanted.has_value()) << slanted.error().to_string();
+    EXPECT_NEAR(dot(slanted->normal(), normalized(Vec3{0, 10, 20})), 1.0, 1e-12);
 
-    // Installed constructions see the plane and its depth; nested planes resolve through the
-    // resolution they are handed.
+    // A datum without an outcome inside a construction is replaced by its own definition.
     const FeatureId plane = h.add("Plane1", ReferencePlane{.plane = test::offset_plane(test::xy_plane(), 2)});
     const PlaneRef mid = plane_ref::MidPlane{Box<PlaneRef>(datum(plane)), Box<PlaneRef>(test::xy_plane())};
-    install_reference_constructions(ReferenceConstructions{
-        .constructed_plane = [](const FeatureOutcomes&, const PlaneResolution& nested, const PlaneRef& p,
-                                std::size_t depth) -> std::expected<Plane, CadError> {
-            const auto* m = std::get_if<plane_ref::MidPlane>(&p.as_variant());
-            if (m == nullptr) return std::unexpected(CadError::other("only mid planes here"));
-            auto a = resolve_plane_ref_depth(nested, *m->first, depth + 1);
-            auto b = resolve_plane_ref_depth(nested, *m->second, depth + 1);
-            if (!a || !b) return std::unexpected(a ? b.error() : a.error());
-            return Plane{(a->origin + b->origin) * 0.5, a->x_axis, a->y_axis};
-        },
-        .plane_intersection_line = {}});
     auto resolved = plane_for_plane_ref(h.context(), mid);
-    install_reference_constructions({});
     ASSERT_TRUE(resolved.has_value()) << resolved.error().to_string();
-    EXPECT_EQ(resolved->origin, (Vec3{0, 0, 1})) << "the datum without outcome was replaced by its definition";
+    EXPECT_NEAR(resolved->origin[2], 1.0, 1e-12);
+
+    // Sketch points cannot place a plane, even when they exist.
+    const ModelPointRef sketch_point = point_ref::SketchPoint{SketchId::new_id(), SketchEntityId::new_id()};
+    EXPECT_EQ(plane_for_plane_ref(h.context(), plane_ref::ThreePoint{sketch_point, sketch_point, sketch_point})
+                  .error()
+                  .to_string(),
+              "a sketch point cannot place a reference plane; pick a model vertex or a Reference Point");
 }
 
 TEST_F(PlaneEval, SketchFramePlacesTheSketchOrNamesWhatIsMissing) {

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "features/plane_eval.h"
+#include "features/eval_utils.h"
 #include "features/reference_eval.h"
 #include "part_harness.h"
 
@@ -172,6 +173,44 @@ TEST_F(ReferenceEval, TraceFollowsTheBodyThroughLaterHistories) {
     h.outcomes.at(block).topology = std::move(kept);
 }
 
+TEST_F(ReferenceEval, PicksResolveOnTheModelAsTheLastRebuildLeftIt) {
+    const GeometryRef face = top_face();
+    const std::uint32_t start = face.hint.index_at_creation;
+    using Kind = TracedReference::Kind;
+    h.outcomes[h.doc.features[1].id];  // the axis and the point: reference geometry without a body
+    h.outcomes[h.doc.features[2].id];
+    // Only reference geometry after the block: the face stands where it was made.
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face), (TracedReference{Kind::IndexValid, start}));
+    EXPECT_TRUE(reference_resolves(h.doc, h.outcomes, face));
+
+    // A later feature on the same body that renumbers the face, then one that removes it.
+    const FeatureId writer = h.add("Writer", ExtrudeCut{});
+    const BodyId body(block.bytes());
+    h.outcomes[writer] = FeatureOutcome{.history = ShapeHistory{.faces = {{start, {4}}}, .edges = {}}, .body_id = body};
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face), (TracedReference{Kind::IndexValid, 4}));
+    h.outcomes[writer] = FeatureOutcome{.history = ShapeHistory{.faces = {{start, {}}}, .edges = {}}, .body_id = body};
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face).kind, Kind::GeometryRemoved);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, face));
+    // Behind the rollback bar the writer does not count.
+    h.doc.rollback_index = 3;
+    EXPECT_TRUE(reference_resolves(h.doc, h.outcomes, face));
+    // The owner itself rolled back: nothing of it is on the model.
+    h.doc.rollback_index = 0;
+    EXPECT_EQ(classify_reference(h.doc, h.outcomes, face).kind, Kind::Undecided);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, face));
+    h.doc.rollback_index.reset();
+
+    // A corrupt hint, a vertex and an owner without a result are never taken.
+    GeometryRef corrupt = face;
+    corrupt.hint.direction = Vec3{0, 0, 0};
+    h.outcomes.erase(writer);
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, corrupt));
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, vertex({0, 0, 0})));
+    GeometryRef orphan = face;
+    orphan.owning_feature = FeatureId::new_id();
+    EXPECT_FALSE(reference_resolves(h.doc, h.outcomes, orphan));
+}
+
 // ---- axes ----------------------------------------------------------------------------------
 
 TEST_F(ReferenceEval, AxisThroughTwoSketchPointsOrVertices) {
@@ -273,35 +312,32 @@ TEST_F(ReferenceEval, AxisOfACylindricalFaceRunsFromTheFirstCircleToTheSecond) {
                                        "distinct circular edges)"));
 }
 
-TEST_F(ReferenceEval, AxisWhereTwoPlanesMeetUsesTheInstalledConstruction) {
-    const axis_source::TwoPlanes planes{test::xy_plane(), plane_ref::Reference{RefPlane::XZ}};
-    EXPECT_EQ(error_of(reference_axis_feature(h.context(), axis_node, planes)),
-              feature_error(axis_node, "reference axis: the plane constructions are not available"));
+TEST_F(ReferenceEval, AxisWhereTwoPlanesMeet) {
+    // Top (XY) and Front (XZ) meet along X; the direction is canonical whichever way they face.
+    auto axis = reference_axis_feature(h.context(), axis_node,
+                                       axis_source::TwoPlanes{test::xy_plane(), plane_ref::Reference{RefPlane::XZ}});
+    ASSERT_TRUE(axis.has_value()) << axis.error().to_string();
+    EXPECT_EQ(axis->direction, (Vec3{1, 0, 0}));
+    // The block's top face and a plane offset from Right: the line runs along Y at x = 5, z = 30.
+    const GeometryRef top = test::face_ref(block, topology(), test::face_with_normal(topology(), {0, 0, 1}));
+    auto raised = reference_axis_feature(
+        h.context(), axis_node,
+        axis_source::TwoPlanes{plane_ref::Face{top}, test::offset_plane(plane_ref::Reference{RefPlane::YZ}, 5)});
+    ASSERT_TRUE(raised.has_value()) << raised.error().to_string();
+    EXPECT_NEAR(std::abs(raised->direction[1]), 1.0, 1e-12);
+    EXPECT_NEAR(raised->origin[0], 5.0, 1e-9);
+    EXPECT_NEAR(raised->origin[2], 30.0, 1e-9);
 
-    install_reference_constructions(ReferenceConstructions{
-        .constructed_plane = {},
-        .plane_intersection_line = [](const Plane& a, const Plane& b) -> std::expected<ReferenceAxisValue, std::string> {
-            const Vec3 d = cross(a.normal(), b.normal());
-            if (norm(d) <= 1e-6) return std::unexpected("the two planes are parallel, so they do not meet in a line");
-            return ReferenceAxisValue{a.origin, normalized(d)};
-        }});
-    auto axis = reference_axis_feature(h.context(), axis_node, planes);
     auto parallel = reference_axis_feature(h.context(), axis_node,
                                            axis_source::TwoPlanes{test::xy_plane(), test::offset_plane(test::xy_plane(), 1)});
     const FeatureId hidden = h.add("Plane1", ReferencePlane{.plane = test::xy_plane()});
     find_feature(h.doc, hidden)->suppressed = true;
     auto broken = reference_axis_feature(h.context(), axis_node, axis_source::TwoPlanes{plane_ref::Datum{hidden}, test::xy_plane()});
-    install_reference_constructions({});
-
-    ASSERT_TRUE(axis.has_value()) << axis.error().to_string();
-    EXPECT_EQ(std::abs(axis->direction[0]), 1.0);
     EXPECT_EQ(error_of(parallel),
               feature_error(axis_node, "reference axis: the two planes are parallel, so they do not meet in a line"));
     EXPECT_EQ(error_of(broken), feature_error(axis_node, "Reference Axis: reference could not be resolved: referenced "
                                                          "feature 'Plane1' is suppressed"));
 }
-
-// ---- planes --------------------------------------------------------------------------------
 
 TEST_F(ReferenceEval, ReferencePlaneWrapsItsFailureWithTheKindLabel) {
     const FeatureId hidden = h.add("Plane1", ReferencePlane{.plane = test::xy_plane()});

@@ -76,6 +76,26 @@ TEST(ReferenceResolveTest, TiesAndScoreTerms) {
                 1e-12);
 }
 
+TEST(ReferenceResolveTest, AFaceHintWithoutAUsableDirectionMatchesNothing) {
+    const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    const std::uint32_t top = top_face(box);
+    TopoHint hint = face_hint(box, top);
+    ASSERT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, box), top);
+    // Zero and NaN directions score NaN, which would sort before the top face's own score.
+    for (const Vec3 bad : {Vec3{0, 0, 0}, Vec3{NAN, 0, 1}, Vec3{-NAN, -NAN, -NAN}, Vec3{0, INFINITY, 0}}) {
+        hint.direction = bad;
+        EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, box), std::nullopt)
+            << bad[0] << " " << bad[1] << " " << bad[2];
+        // Not even a body of one face takes it.
+        TopologyDescription single;
+        single.faces = {box.faces[top]};
+        EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, single), std::nullopt);
+    }
+    // No direction at all is a hint of position and size alone.
+    hint.direction = std::nullopt;
+    EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, box), top);
+}
+
 TEST(ReferenceResolveTest, LineAndCircleQueries) {
     const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
     auto line = line_edge_of_topology(box, 0);

@@ -49,6 +49,12 @@ std::optional<std::uint32_t> sorted_choice(const GeometryRef& ref, const Topolog
             break;
     }
     if (scored.empty()) return std::nullopt;
+    // A face hint without a usable direction designates nothing.
+    if (ref.kind == TopoKind::Face && ref.hint.direction) {
+        const Vec3& d = *ref.hint.direction;
+        const bool usable = std::isfinite(d[0]) && std::isfinite(d[1]) && std::isfinite(d[2]) && dot(d, d) > 0;
+        if (!usable) return std::nullopt;
+    }
     if (scored.size() == 1) return 0u;
     std::stable_sort(scored.begin(), scored.end(),
                      [](const Scored& a, const Scored& b) { return total_less(a.score, b.score); });

@@ -1,7 +1,12 @@
 #include "geometry/tangent_chain.h"
 
+#include "fixtures.h"
+#include "kernel_shapes.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -165,6 +170,63 @@ TEST(TangentEdgeChain, ADegenerateEndStopsTheChainAtThatVertex) {
     b.mesh.edges[e1].points = {{1, 0, 0}};
     EXPECT_EQ(b.chain({e1}), (Ids{e1}));
     EXPECT_EQ(b.chain({e2}), (Ids{e2}));
+}
+
+// The exact tangents decide over the mesh: a polyline whose last chord turns well past the
+// tolerance still chains when the description says the curves meet tangentially.
+TEST(TangentEdgeChain, ExactEndTangentsOverrideCoarseChords) {
+    Body b;
+    const auto v0 = b.vertex({-1, 0, 0});
+    const auto v1 = b.vertex({0, 0, 0});
+    const auto v2 = b.vertex({1, 1, 0});
+    const auto e0 = b.line(v0, v1);
+    // A quarter arc drawn with one chord: 45 degrees off the tangent at each end.
+    const auto e1 = b.edge({v1, v2}, {{0, 0, 0}, {1, 1, 0}});
+    EXPECT_EQ(b.chain({e0}), (Ids{e0})) << "chords alone stop at the arc";
+    b.topology.edges[e0].end_tangents = std::array<Vec3, 2>{Vec3{1, 0, 0}, Vec3{1, 0, 0}};
+    b.topology.edges[e1].end_tangents = std::array<Vec3, 2>{Vec3{1, 0, 0}, Vec3{0, 1, 0}};
+    EXPECT_EQ(b.chain({e0}), (Ids{e0, e1}));
+    EXPECT_EQ(b.chain({e1}), (Ids{e0, e1}));
+    // A real corner stays a corner whatever the chords say.
+    b.topology.edges[e1].end_tangents = std::array<Vec3, 2>{Vec3{0, 1, 0}, Vec3{0, 1, 0}};
+    b.mesh.edges[e1].points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    EXPECT_EQ(b.chain({e0}), (Ids{e0}));
+}
+
+// A box whose vertical edges carry r2 fillets, meshed at the viewport's deflection: a pick of one
+// straight top edge must run along the arcs around the whole top outline and nowhere else.
+TEST(TangentEdgeChain, RoundedBoxTopOutlineChainsAllAroundAtDisplayDeflection) {
+    OcctKernel kernel;
+    const ShapeHandle box = test::store_box(kernel, {0, 0, 0}, {40, 30, 10});
+    const auto before = test::ok(kernel.topology(box));
+    IndexList vertical;
+    for (std::uint32_t i = 0; i < before.edges.size(); ++i) {
+        const EdgeInfo& e = before.edges[i];
+        const Vec3 d = before.vertices[e.vertices[1]] - before.vertices[e.vertices[0]];
+        if (std::abs(d[2]) > 1) vertical.push_back(i);
+    }
+    ASSERT_EQ(vertical.size(), 4u);
+    const ShapeHandle rounded = test::ok(kernel.fillet(box, vertical, std::vector<double>(4, 2.0)));
+    const auto topology = test::ok(kernel.topology(rounded));
+    // The viewport meshes bodies at 0.1 mm.
+    const auto mesh = test::ok(kernel.tessellate(rounded, 0.1));
+
+    Ids top;
+    for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
+        const EdgeInfo& e = topology.edges[i];
+        const bool at_top = std::all_of(e.vertices.begin(), e.vertices.end(),
+                                        [&](std::uint32_t v) { return std::abs(topology.vertices[v][2] - 10) < 1e-6; });
+        if (at_top && std::abs(e.midpoint[2] - 10) < 1e-6) top.push_back(i);
+    }
+    ASSERT_EQ(top.size(), 8u) << "four lines and four arcs";
+    const auto seed = *std::find_if(top.begin(), top.end(),
+                                    [&](std::uint32_t i) { return topology.edges[i].curve == CurveKind::Line; });
+    EXPECT_EQ(tangent_edge_chain(topology, mesh, {&seed, 1}, kTangentChainTolerance), top);
+
+    // The chords alone would not have carried it past the first arc.
+    TopologyDescription chords_only = topology;
+    for (EdgeInfo& e : chords_only.edges) e.end_tangents.reset();
+    EXPECT_LT(tangent_edge_chain(chords_only, mesh, {&seed, 1}, kTangentChainTolerance).size(), top.size());
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST_F(AnnotationTest, AnAngleArcIsCutAroundItsLabel) {
     const SketchEntityId x = add(sketch::Line{{0, 0}, {100, 0}});
     const SketchEntityId y = add(sketch::Line{{0, 0}, {0, 100}});
     const sketch::Angle square{x, y, std::numbers::pi / 2};
-    // The label left of the Y axis takes the sector from +Y to -X.
-    const Vec2 label{-35, 35};
+    // The label below-left of the crossing opens the arc from the far side: -X to -Y.
+    const Vec2 label{-35, -35};
     const auto arc = dimension_angle_arc(sk(), square, label);
     ASSERT_TRUE(arc);
-    EXPECT_NEAR(arc->start, std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(arc->start_angle, std::numbers::pi, 1e-12);
     EXPECT_NEAR(arc->sweep, std::numbers::pi / 2, 1e-12);
     const auto centre = paint(square, label);
     ASSERT_TRUE(centre);
@@ -140,7 +140,7 @@ TEST_F(AnnotationTest, AnAngleArcIsCutAroundItsLabel) {
     ASSERT_EQ(paths.size(), 1u);
     const auto end = dimension_angle_arc(sk(), narrow, {50, 1});
     ASSERT_TRUE(end);
-    expect_at(paths[0].points.back(), end->at(end->start + end->sweep));
+    expect_at(paths[0].points.back(), end->at(end->start_angle + end->sweep));
 }
 
 TEST_F(AnnotationTest, MissingOrWrongEntitiesDrawNothing) {

@@ -9,9 +9,11 @@
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -209,6 +211,22 @@ EdgeClass classify_edge(const std::vector<std::uint32_t>& faces, const std::vect
     return EdgeClass::Sharp;
 }
 
+// The curve's unit tangents at both ends of its range, or none where a derivative vanishes or
+// the kernel cannot evaluate one (a degenerate edge).
+static std::optional<std::array<Vec3, 2>> end_tangents(const BRepAdaptor_Curve& c, double t0, double t1) {
+    if (!(t1 > t0) || !std::isfinite(t0) || !std::isfinite(t1)) return std::nullopt;
+    try {
+        const Vec3 start = to_vec(c.DN(t0, 1));
+        const Vec3 end = to_vec(c.DN(t1, 1));
+        const double ls = norm(start);
+        const double le = norm(end);
+        if (!(ls > 1e-12) || !(le > 1e-12) || !std::isfinite(ls) || !std::isfinite(le)) return std::nullopt;
+        return std::array<Vec3, 2>{start * (1.0 / ls), end * (1.0 / le)};
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
 TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const AreaCentroid> known_faces) {
     TopologyDescription out;
     const TopologyMaps maps(shape);
@@ -275,6 +293,8 @@ TopologyDescription describe_topology(const TopoDS_Shape& shape, std::span<const
                 }
             }
         }
+
+        info.end_tangents = end_tangents(c, t0, t1);
 
         const TopoDS_Vertex first = TopExp::FirstVertex(edge, Standard_False);
         const TopoDS_Vertex last = TopExp::LastVertex(edge, Standard_False);

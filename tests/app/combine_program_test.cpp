@@ -29,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::Json;
 using test::ok;
+using test::settled_state;
+using test::volume;
+using test::feature_names;
 using test::QaRun;
 using test::saved_part;
 
@@ -50,22 +53,6 @@ fs::path save_fixture(const fs::path& path) {
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
-}
-
-Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
-
-double volume(const Json& state) {
-    const Json& v = state["data"]["volume"];
-    return v.is_number() ? v.get<double>() : std::nan("");
-}
-
-std::vector<std::string> feature_names(const Json& state) {
-    std::vector<std::string> out;
-    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
-    return out;
 }
 
 bool combine_open(const Json& state) {

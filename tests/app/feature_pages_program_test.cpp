@@ -30,6 +30,10 @@ namespace fs = std::filesystem;
 using test::Json;
 using test::QaRun;
 using test::ok;
+using test::settled_state;
+using test::volume;
+using test::feature_names;
+using test::status_of;
 using test::saved_part;
 
 // Sketch1 on Top: a 100 x 50 rectangle with its bottom left corner on the origin, level and
@@ -56,24 +60,6 @@ fs::path save_fixture(const fs::path& path) {
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
 }
-
-Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
-
-double volume(const Json& state) {
-    const Json& v = state["data"]["volume"];
-    return v.is_number() ? v.get<double>() : std::nan("");
-}
-
-std::vector<std::string> feature_names(const Json& state) {
-    std::vector<std::string> out;
-    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
-    return out;
-}
-
-std::string status_of(const Json& answer) { return answer["status"].is_string() ? answer["status"].get<std::string>() : ""; }
 
 TEST(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -29,23 +29,12 @@ namespace fs = std::filesystem;
 using test::Json;
 using test::QaRun;
 using test::ok;
+using test::settled_state;
+using test::volume;
+using test::status_of;
 using test::saved_part;
 
 constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
-
-Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
-
-double volume(const Json& state) {
-    const Json& v = state["data"]["volume"];
-    return v.is_number() ? v.get<double>() : std::nan("");
-}
-
-std::string status_of(const Json& answer) {
-    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
-}
 
 TEST(HoleWizardProgram, M6ThroughHoleOnTheBlockSurvivesSaveAndReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";

@@ -32,6 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::Json;
 using test::ok;
+using test::settled_state;
+using test::volume;
+using test::feature_names;
+using test::status_of;
+using test::rebuilt_volume;
 using test::QaRun;
 
 FeatureId add_extrude(Document& part, std::string name, Vec2 a, Vec2 b, double height) {
@@ -53,44 +58,6 @@ fs::path save_fixture(const fs::path& path) {
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
-}
-
-Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
-
-double volume(const Json& state) {
-    const Json& v = state["data"]["volume"];
-    return v.is_number() ? v.get<double>() : std::nan("");
-}
-
-std::vector<std::string> feature_names(const Json& state) {
-    std::vector<std::string> out;
-    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
-    return out;
-}
-
-std::string status_of(const Json& answer) {
-    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
-}
-
-// The saved file read back and rebuilt here, outside the program: the total volume of its bodies.
-double rebuilt_volume(QaRun& qa) {
-    const std::string saved = ok(qa, "save")["file_path"];
-    auto part = load_part_file(saved);
-    EXPECT_TRUE(part) << part.error().to_string();
-    if (!part) return std::nan("");
-    auto kernel = new_occt_kernel();
-    RebuildState rebuilt = new_rebuild_state();
-    rebuild_part_sequential(*part, *kernel, feature_evaluator(), rebuilt);
-    double total = 0;
-    for (const ShapeHandle& shape : rebuilt.body_shapes) {
-        auto mass = kernel->mass_properties(shape);
-        EXPECT_TRUE(mass);
-        if (mass) total += mass->volume;
-    }
-    return total;
 }
 
 TEST(PatternProgram, LinearPatternCircularRefusalMirrorSaveReopen) {

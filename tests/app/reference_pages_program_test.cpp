@@ -28,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::Json;
 using test::ok;
+using test::settled_state;
+using test::feature_names;
+using test::status_of;
 using test::QaRun;
 using test::saved_part;
 
@@ -37,21 +40,6 @@ fs::path save_fixture(const fs::path& path) {
     auto saved = save_part_file(part, path);
     EXPECT_TRUE(saved) << saved.error().to_string();
     return path;
-}
-
-Json settled_state(QaRun& qa) {
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    return ok(qa, "state");
-}
-
-std::vector<std::string> feature_names(const Json& state) {
-    std::vector<std::string> out;
-    for (const Json& f : state["data"]["features"]) out.push_back(f["name"]);
-    return out;
-}
-
-std::string status_of(const Json& answer) {
-    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
 }
 
 const FeatureNode* named(const Document& part, std::string_view name) {

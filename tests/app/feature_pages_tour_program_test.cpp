@@ -1,0 +1,151 @@
+// The second family of feature pages end to end on one part: the real program in test mode on a
+// saved 120 x 80 x 40 block, driven only through the test mode's verbs and read back from its
+// state reports and the files it saves:
+// - a top edge filleted at 5 mm;
+// - an M6 clearance hole through the block from the Hole Wizard;
+// - a Linear Pattern of that hole, three instances 15 mm apart along the Right Plane's normal;
+// - a reference plane 20 mm above the Top Plane and one through three vertices of the block;
+// - a Circular Pattern of four holes 120 degrees apart refused by the full-turn check;
+// - saved and opened again: the state report's volume equals a rebuild of the saved file on the
+//   real kernel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "block_part.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::feature_names;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::rebuilt_volume;
+using test::settled_state;
+using test::status_of;
+using test::volume;
+
+constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
+
+TEST(FeaturePagesTourProgram, FilletHolePatternPlanesAndARefusedCircularPatternSaveReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    Document part = new_part_document("Block");
+    test::add_block(part, "Extrude1");
+    const fs::path fixture = dir / "block.cadpart";
+    ASSERT_TRUE(save_part_file(part, fixture));
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), kBlockVolume, 1e-3) << state.dump(2);
+
+    // The front top edge (along x at y = -40), Fillet, radius 5.
+    ok(qa, "pick_world", {{"x", 10.0}, {"y", -40.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Fillet"}});
+    ok(qa, "set_value", {{"name", "Radius"}, {"value", "5"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"})) << state.dump(2);
+    double expected = kBlockVolume - (1 - std::numbers::pi / 4) * 25 * 120;
+    EXPECT_NEAR(volume(state), expected, 1e-2);
+
+    // Hole Wizard on the top face: one centre at (20, 10), Finish Positions, M6 with the Normal
+    // fit and Through All.
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Hole Wizard"}});
+    ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "1  Type"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Hole size"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "M6"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
+    const std::string hole = feature_names(state).back();
+    const double m6_cylinder = std::numbers::pi * 3.3 * 3.3 * 40.0;
+    expected -= m6_cylinder;
+    EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
+
+    // Linear Pattern of the hole: three instances 15 apart along x (centres 20, 35, 50).
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
+    ok(qa, "command", {{"name", "Linear Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Right Plane"}});
+    ok(qa, "set_value", {{"name", "Spacing"}, {"value", "15"}});
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "3"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 4u) << state.dump(2);
+    EXPECT_EQ(feature_names(state).back(), "LinearPattern1");
+    expected -= 2 * m6_cylinder;
+    EXPECT_NEAR(volume(state), expected, 1e-2) << state.dump(2);
+
+    // A plane 20 above the Top Plane; a click on empty space first so that Plane does not open on
+    // what is still selected.
+    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
+    ok(qa, "command", {{"name", "Plane"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Top Plane"}});
+    ok(qa, "set_value", {{"name", "Offset distance"}, {"value", "20"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 5u) << state.dump(2);
+
+    // A plane through three corners the fillet left alone: two on the back top edge, one under
+    // the front left.
+    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
+    ok(qa, "command", {{"name", "Plane"}});
+    for (const Vec3& c : std::vector<Vec3>{{60, 40, 40}, {-60, 40, 40}, {-60, -40, 0}})
+        ok(qa, "pick_world", {{"x", c[0]}, {"y", c[1]}, {"z", c[2]}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 6u) << state.dump(2);
+    EXPECT_NEAR(volume(state), expected, 1e-2) << "reference planes add no material";
+
+    // Circular Pattern of the hole, 4 instances 120 degrees apart without Equal spacing: a full
+    // turn, refused.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", hole}});
+    ok(qa, "command", {{"name", "Circular Pattern"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Equal spacing"}});
+    ok(qa, "set_value", {{"name", "Angle"}, {"value", "120"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json refused = qa.call("click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_FALSE(refused["ok"].get<bool>()) << refused.dump(2);
+    const std::string error = refused["error"].is_string() ? refused["error"].get<std::string>() : "";
+    EXPECT_TRUE(error.ends_with(
+        "4 instances 120 degrees apart reach a full turn (360 degrees) and overlap the seed; lower the angle or the "
+        "count, or use Equal spacing"))
+        << error;
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 6u) << state.dump(2);
+
+    // What the program shows is what the saved file rebuilds to; and again after reopening.
+    const double shown = volume(state);
+    EXPECT_NEAR(shown, rebuilt_volume(qa), 1e-6 * shown);
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "save_as", {{"path", (dir / "copy.cadpart").string()}});
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state).size(), 6u);
+    EXPECT_NEAR(volume(state), shown, 1e-6 * shown);
+    EXPECT_NEAR(volume(state), rebuilt_volume(qa), 1e-6 * shown);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,5 +1,5 @@
 #pragma once
-// The popup lists behind the Hole Wizard's specification combo boxes ("Hole standard", "Hole
+// The popup lists behind the Hole Wizard's combo boxes ("Hole standard", "Hole
 // size", "Hole fit", "Thread series") and behind the reference combo boxes of the pattern,
 // mirror and sweep panes. The page opens the combo box (its label, id and closed text are the
 // page's); these draw its entries, each a selectable label that writes its value when clicked

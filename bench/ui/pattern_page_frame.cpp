@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "bench_page_frame.h"
 #include "document/history.h"
 #include "geometry/null_kernel.h"
 #include "support/counting_kernel.h"
@@ -39,20 +40,7 @@ void BM_pattern_page_frame(benchmark::State& bench) {
     page->direction_2 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::StandardPlane, .plane = RefPlane::XZ};
     page->active_box = 2;
 
-    TestUi ui(false, {1440, 900});
-    install_fonts(ui.ctx());
-    auto body = [&](UiContext& ctx) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(300, 900));
-        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-        show_pm_command_page(ctx, state);
-        ImGui::End();
-    };
-    ui.frame(body);
-    ui.frame(body);
-    const std::size_t calls = kernel->total_calls();
-    for (auto _ : bench) ui.frame(body);
-    bench.counters["kernel_calls"] = static_cast<double>(kernel->total_calls() - calls);
+    time_page_frames(bench, *kernel, [&](UiContext& ctx) { show_pm_command_page(ctx, state); });
 }
 BENCHMARK(BM_pattern_page_frame)->Name("BM_pattern_page_frame/features:200")->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "ui/choice_lists.h"
 #include "ui/dialog_rows.h"
 #include "ui/feature_checks.h"
+#include "ui/option_panes.h"
 #include "ui/pm_rows.h"
 #include "ui/pm_text.h"
 #include "ui/symbol_assets.h"
@@ -17,14 +18,6 @@
 namespace cad::ui {
 
 namespace {
-
-// A selectable as wide as its text, so that a row of them sits on one line.
-bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_line) {
-    if (same_line) ImGui::SameLine();
-    const std::string owned(text);
-    const ImVec2 size = ImGui::CalcTextSize(owned.c_str());
-    return selectable(ctx, owned, selected, true, Pos2{size.x, 0}).clicked;
-}
 
 // The text before a field; the field itself carries the accessible name.
 void field_label(std::string_view text) {

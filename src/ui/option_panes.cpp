@@ -16,17 +16,16 @@ using cad::operator*;
 
 namespace {
 
-// A selectable as wide as its text, so that a row of them sits on one line.
+constexpr std::array<Vec3, 3> kUnitAxes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+}  // namespace
+
 bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_line) {
     if (same_line) ImGui::SameLine();
     const std::string owned(text);
     const ImVec2 size = ImGui::CalcTextSize(owned.c_str());
     return selectable(ctx, owned, selected, true, Pos2{size.x, 0}).clicked;
 }
-
-constexpr std::array<Vec3, 3> kUnitAxes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-
-}  // namespace
 
 std::string pull_direction_name(const Vec3& direction) {
     const double length = norm(direction);

@@ -39,6 +39,10 @@ struct SketchCandidate {
 // "+X", "-X", "+Y", "-Y", "+Z", "-Z" for a direction within 1e-6 of an axis once normalised,
 // otherwise its components as "(x, y, z)" with three decimals. A zero or non-finite direction
 // matches no axis.
+// One choice of a row of choices: a selectable as wide as its text, on the row's line unless it
+// starts it (`same_line` false). True when clicked.
+bool row_choice(UiContext& ctx, std::string_view text, bool selected, bool same_line);
+
 std::string pull_direction_name(const Vec3& direction);
 
 // Whether a direction is parallel to the unit axis (0 X, 1 Y, 2 Z): the cross product shorter

@@ -145,7 +145,8 @@ void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionIte
         const FeatureId owner(item.id);
         auto group = std::ranges::find_if(bodies, [&](const auto& b) { return b.first == owner; });
         if (group == bodies.end()) group = bodies.insert(bodies.end(), {owner, {}});
-        group->second.push_back(item.index);
+        // An edge picked twice is one edge of the feature.
+        if (std::ranges::find(group->second, item.index) == group->second.end()) group->second.push_back(item.index);
     }
     std::vector<GeometryRef> refs;
     for (auto& [owner, picked] : bodies) {

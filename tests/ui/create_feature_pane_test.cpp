@@ -24,6 +24,7 @@
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/hole_wizard.h"
+#include "ui/pm_loft.h"
 #include "ui/test_context.h"
 
 namespace cad::ui {
@@ -145,9 +146,11 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
     EXPECT_TRUE(same_items(state.selection,
                            {face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
 
+    // The Loft command opens on the sketches in that order.
     click(AccessRole::Button, "Create Loft");
-    ASSERT_TRUE(state.feature_draft);
-    EXPECT_EQ(state.feature_draft->definition, FeatureDef(Loft{{a, b, c}, false}));
+    const LoftPm* loft = open_loft_state(state);
+    ASSERT_TRUE(loft);
+    EXPECT_EQ(loft->sketches, (std::vector<SketchId>{a, b, c}));
 }
 
 TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {

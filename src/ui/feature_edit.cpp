@@ -103,8 +103,8 @@ bool set_hole_dimension(Hole& hole, std::uint8_t dimension, double value_mm) {
         },
         hole.kind);
     if (set && hole.wizard &&
-        hole_left_wizard_size(hole.kind, *hole.wizard, [](const HoleKind& current, const HoleWizardSpec& spec) {
-            return hole_kind_for_spec(current, spec, false);
+        hole_left_wizard_size(hole.kind, *hole.wizard, [](const HoleKind& current, const HoleWizardSpec& wizard) {
+            return hole_kind_for_spec(current, wizard, false);
         }))
         hole.wizard.reset();
     return set;

@@ -219,27 +219,27 @@ HoleKind hole_spec_from_ui(const HoleWizardState& s) {
 }
 
 HoleWizardSpec wizard_spec_from_ui(const HoleWizardState& s) {
-    HoleWizardSpec spec;
-    spec.standard = s.standard;
-    spec.size = std::string(current_size_name(s));
+    HoleWizardSpec wizard;
+    wizard.standard = s.standard;
+    wizard.size = std::string(current_size_name(s));
     const bool pipe = s.standard == HoleStandard::AnsiNpt;
     if (type_of(s) == HoleWizardType::Tapped) {
-        if (!pipe) spec.thread_series = s.fine ? ThreadSeries::Fine : ThreadSeries::Coarse;
+        if (!pipe) wizard.thread_series = s.fine ? ThreadSeries::Fine : ThreadSeries::Coarse;
     } else if (!pipe) {
-        spec.fit = s.fit;
+        wizard.fit = s.fit;
     }
-    return spec;
+    return wizard;
 }
 
 std::optional<HoleWizardSpec> hole_wizard_spec_from_ui(const HoleWizardState& s) {
     const HoleKind kind = hole_spec_from_ui(s);
-    HoleWizardSpec spec = wizard_spec_from_ui(s);
-    const auto rebuilt = hole_kind_for_spec(kind, spec, false);
+    HoleWizardSpec wizard = wizard_spec_from_ui(s);
+    const auto rebuilt = hole_kind_for_spec(kind, wizard, false);
     if (!rebuilt || !(*rebuilt == kind)) return std::nullopt;
-    return spec;
+    return wizard;
 }
 
-HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::optional<HoleWizardSpec>& spec) {
+HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::optional<HoleWizardSpec>& wizard) {
     HoleWizardState s = hole_wizard_state_default();
     s.up_to_next = std::holds_alternative<hole_kind::UpToNext>(stored);
     const HoleKind kind = normalize_hole_kind(stored);
@@ -286,27 +286,27 @@ HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::o
             }
         },
         kind);
-    if (spec) {
-        s.standard = spec->standard;
-        const auto names = hole_size_names(spec->standard);
-        if (const auto found = std::ranges::find(names, spec->size); found != names.end()) {
+    if (wizard) {
+        s.standard = wizard->standard;
+        const auto names = hole_size_names(wizard->standard);
+        if (const auto found = std::ranges::find(names, wizard->size); found != names.end()) {
             const auto index = static_cast<std::uint8_t>(found - names.begin());
-            switch (spec->standard) {
+            switch (wizard->standard) {
                 case HoleStandard::IsoMetric: s.metric_size = index; break;
                 case HoleStandard::AnsiInch: s.inch_size = index; break;
                 case HoleStandard::AnsiNpt: s.pipe_size = index; break;
             }
         }
-        if (spec->fit) s.fit = *spec->fit;
-        if (spec->thread_series) s.fine = *spec->thread_series == ThreadSeries::Fine;
+        if (wizard->fit) s.fit = *wizard->fit;
+        if (wizard->thread_series) s.fine = *wizard->thread_series == ThreadSeries::Fine;
     }
     return s;
 }
 
-std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& spec, bool reset_depths) {
-    HoleWizardState s = hole_wizard_state_from_hole(kind, spec);
-    const auto names = hole_size_names(spec.standard);
-    if (std::ranges::find(names, spec.size) == names.end()) return std::nullopt;
+std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& wizard, bool reset_depths) {
+    HoleWizardState s = hole_wizard_state_from_hole(kind, wizard);
+    const auto names = hole_size_names(wizard.standard);
+    if (std::ranges::find(names, wizard.size) == names.end()) return std::nullopt;
     const std::optional<double> thread_depth = s.thread_depth;
     const std::optional<double> drill_depth = s.drill_depth;
     apply_standard_values(s);
@@ -317,12 +317,12 @@ std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizar
     return hole_spec_from_ui(s);
 }
 
-std::string hole_spec_text(const std::optional<HoleWizardSpec>& spec) {
-    if (!spec) return "Custom size";
-    std::string text = fmt::format("{} {}", hole_standard_name(spec->standard), spec->size);
-    if (spec->fit) text += fmt::format(" {} fit", fit_name(*spec->fit));
-    if (spec->thread_series)
-        text += fmt::format(" {}", thread_series_word(spec->standard, *spec->thread_series == ThreadSeries::Fine));
+std::string hole_spec_text(const std::optional<HoleWizardSpec>& wizard) {
+    if (!wizard) return "Custom size";
+    std::string text = fmt::format("{} {}", hole_standard_name(wizard->standard), wizard->size);
+    if (wizard->fit) text += fmt::format(" {} fit", fit_name(*wizard->fit));
+    if (wizard->thread_series)
+        text += fmt::format(" {}", thread_series_word(wizard->standard, *wizard->thread_series == ThreadSeries::Fine));
     return text;
 }
 

@@ -95,17 +95,17 @@ std::string hole_size_label(const HoleWizardState& state);
 HoleKind hole_spec_from_ui(const HoleWizardState& state);
 // The standard size the state names.
 HoleWizardSpec wizard_spec_from_ui(const HoleWizardState& state);
-// That spec only while the hole still is the standard hole it names.
+// That size only while the hole still is the standard hole it names.
 std::optional<HoleWizardSpec> hole_wizard_spec_from_ui(const HoleWizardState& state);
-// A state that reproduces the stored hole; a spec's size name that matches no size leaves the
+// A state that reproduces the stored hole; a stored size name that matches no size leaves the
 // default index.
-HoleWizardState hole_wizard_state_from_hole(const HoleKind& kind, const std::optional<HoleWizardSpec>& spec);
-// The hole the spec defines for a hole shaped like `kind`, keeping its thread and drill depths
+HoleWizardState hole_wizard_state_from_hole(const HoleKind& kind, const std::optional<HoleWizardSpec>& wizard);
+// The hole the standard size defines for a hole shaped like `kind`, keeping its thread and drill depths
 // unless `reset_depths`; none when the size name is not one of the standard's.
-std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& spec, bool reset_depths);
-// "Custom size" without a spec; else "{standard} {size}" with " {fit} fit" and " {series}" when
-// the spec has them.
-std::string hole_spec_text(const std::optional<HoleWizardSpec>& spec);
+std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizardSpec& wizard, bool reset_depths);
+// "Custom size" without a standard size; else "{standard} {size}" with " {fit} fit" and
+// " {series}" when the size has them.
+std::string hole_spec_text(const std::optional<HoleWizardSpec>& wizard);
 
 // ---- texts of the wizard
 

@@ -1,12 +1,12 @@
 // Hole sizes and the Hole Wizard's rules, without a window:
 // - the default state and the standard values: ISO clearances and counterbores, the inch table in
 //   millimetres, NPT tap drill and thread lengths, series that a size lacks switched over;
-// - size labels ("M6 Normal fit", "Custom size", thread designations) and the stored spec, which
+// - size labels ("M6 Normal fit", "Custom size", thread designations) and the stored standard size, which
 //   a custom diameter drops;
 // - the HoleKind a state builds (up to next with its recess) and the state a stored hole gives
 //   back, round trip included; hole_kind_for_spec keeping or resetting depths;
 // - type changes and end conditions carrying the depth and the up-to-next choice;
-// - the texts describing a hole and its spec.
+// - the texts describing a hole and its standard size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,7 +136,7 @@ TEST(HoleSizes, KindsTheStateBuilds) {
 }
 
 TEST(HoleSizes, StoredHolesComeBackAsTheirState) {
-    // Each stored form, with and without a spec, gives a state that builds the same hole.
+    // Each stored form, with and without a standard size, gives a state that builds the same hole.
     const HoleWizardSpec m8{HoleStandard::IsoMetric, "M8", ClearanceFit::Loose, std::nullopt};
     const std::pair<HoleKind, std::optional<HoleWizardSpec>> cases[] = {
         {hole_kind::Through{10}, m8},
@@ -147,10 +147,10 @@ TEST(HoleSizes, StoredHolesComeBackAsTheirState) {
         {hole_kind::UpToNext{9, hole_recess::None{}}, std::nullopt},
         {hole_kind::Slot{5, 20, 0.3, std::nullopt, hole_recess::Counterbore{9, 2}}, std::nullopt},
     };
-    for (const auto& [kind, spec] : cases) {
-        const HoleWizardState s = hole_wizard_state_from_hole(kind, spec);
+    for (const auto& [kind, wizard] : cases) {
+        const HoleWizardState s = hole_wizard_state_from_hole(kind, wizard);
         EXPECT_EQ(hole_spec_from_ui(s), kind) << kind.index();
-        if (spec) EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
+        if (wizard) EXPECT_EQ(wizard_spec_from_ui(s).size, "M8");
     }
     const HoleWizardState unknown = hole_wizard_state_from_hole(
         hole_kind::Through{1}, HoleWizardSpec{HoleStandard::IsoMetric, "M99", std::nullopt, std::nullopt});

@@ -11,7 +11,6 @@
 
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
-#include "geometry/tangent_chain.h"
 #include "ui/app_state.h"
 #include "ui/create_page.h"
 #include "ui/feature_rows.h"
@@ -354,20 +353,15 @@ bool extend_edges_tangentially(const AppState& state, FeatureDef& definition) {
     if (!list) return false;
     const std::size_t count_before = list->size();
     const std::vector<GeometryRef> seeds = *list;
-    const auto& meshes = state.rebuild_result.meshes_by_feature;
     for (const GeometryRef& seed : seeds) {
         if (seed.kind != TopoKind::Edge) continue;
         const TopologyDescription* topology = topology_of_feature(state, seed.owning_feature);
-        const auto mesh = meshes.find(seed.owning_feature);
-        if (!topology || mesh == meshes.end()) continue;
+        if (!topology) continue;
         const auto index = resolve_geometry_ref(seed, *topology);
         if (!index) continue;
         const std::uint32_t start = *index;
-        for (std::uint32_t e : tangent_edge_chain(*topology, mesh->second, {&start, 1}, kTangentChainTolerance)) {
-            if (e == start || e >= topology->edges.size()) continue;
-            const EdgeInfo& edge = topology->edges[e];
-            GeometryRef found{seed.owning_feature, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}};
-            if (already_listed(state, *list, found, ResolvedItem{edge.midpoint, edge.length})) continue;
+        for (const GeometryRef& found : tangent_chain_refs(state, seed.owning_feature, {&start, 1})) {
+            if (already_listed(state, *list, found, ResolvedItem{found.hint.point, found.hint.measure})) continue;
             list->push_back(found);
             if (fillet && fillet->per_edge_radii) fillet->per_edge_radii->push_back(fillet->radius);
         }

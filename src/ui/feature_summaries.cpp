@@ -11,9 +11,9 @@
 #include "cad_core/format.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
-#include "geometry/tangent_chain.h"
 #include "ui/app_state.h"
 #include "ui/feature_commit.h"
+#include "ui/pm_boxes.h"
 
 namespace cad::ui {
 
@@ -153,20 +153,13 @@ void fillet_chamfer_from_selection(AppState& state, std::span<const SelectionIte
         const auto outcome = state.rebuild_result.feature_results.find(owner);
         if (outcome == state.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
         const TopologyDescription& topology = *outcome->second.topology;
-        std::vector<std::uint32_t> chosen = picked;
-        if (state.tangent_propagation) {
-            const auto mesh = state.rebuild_result.meshes_by_feature.find(owner);
-            if (mesh != state.rebuild_result.meshes_by_feature.end()) {
-                for (std::uint32_t e : tangent_edge_chain(topology, mesh->second, picked, kTangentChainTolerance))
-                    if (std::ranges::find(chosen, e) == chosen.end()) chosen.push_back(e);
-            }
-        }
-        for (std::uint32_t e : chosen) {
+        for (std::uint32_t e : picked) {
             if (e >= topology.edges.size()) continue;
-            GeometryRef ref{owner, TopoKind::Edge, {}};
-            ref.hint = {topology.edges[e].midpoint, std::nullopt, topology.edges[e].length, e};
-            refs.push_back(std::move(ref));
+            const EdgeInfo& edge = topology.edges[e];
+            refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
         }
+        if (state.tangent_propagation)
+            for (GeometryRef& chained : tangent_chain_refs(state, owner, picked)) refs.push_back(std::move(chained));
     }
     if (refs.empty()) {
         state.status_text = "No valid edges selected";

@@ -90,6 +90,11 @@ std::expected<BoxItem, std::string> resolve_box_pick(const AppState& state, cons
 bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
 // The entry at `index` (and its per-edge radius); an index beyond the list does nothing.
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
+// The edges tangent propagation adds to `seeds` (edge indices of the body `owner` last rebuilt):
+// every edge of their chains but the seeds themselves, ascending, as references with their hints.
+// None without a rebuilt topology and mesh of `owner`.
+std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+                                            std::span<const std::uint32_t> seeds);
 void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
 bool apply_picks_to_selection_boxes(AppState& state, std::span<const SelectionItem> picks);

@@ -267,18 +267,9 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
     }
     const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
     if (edge_box && state.tangent_propagation && ref.kind == TopoKind::Edge) {
-        const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
-        const auto& meshes = state.rebuild_result.meshes_by_feature;
-        const auto mesh = meshes.find(ref.owning_feature);
-        if (topology && mesh != meshes.end()) {
-            const std::uint32_t seed = ref.hint.index_at_creation;
-            for (std::uint32_t e : tangent_edge_chain(*topology, mesh->second, {&seed, 1}, kTangentChainTolerance)) {
-                if (e == seed || e >= topology->edges.size()) continue;
-                GeometryRef chained{ref.owning_feature, TopoKind::Edge, {}};
-                chained.hint = {topology->edges[e].midpoint, std::nullopt, topology->edges[e].length, e};
-                if (listed(chained) == list->end()) append(chained);
-            }
-        }
+        const std::uint32_t seed = ref.hint.index_at_creation;
+        for (const GeometryRef& chained : tangent_chain_refs(state, ref.owning_feature, {&seed, 1}))
+            if (listed(chained) == list->end()) append(chained);
     }
     if (auto* split = std::get_if<SplitLine>(&def); split && !split->faces.empty()) {
         const FeatureId first = split->faces.front().owning_feature;
@@ -286,6 +277,21 @@ bool toggle_box_item(const AppState& state, const BoxTarget& target, SelectionBo
         split->body = outcome && outcome->body_id ? *outcome->body_id : BodyId(first.bytes());
     }
     return false;
+}
+
+std::vector<GeometryRef> tangent_chain_refs(const AppState& state, const FeatureId& owner,
+                                            std::span<const std::uint32_t> seeds) {
+    const TopologyDescription* topology = cached_topology(state, owner);
+    const auto& meshes = state.rebuild_result.meshes_by_feature;
+    const auto mesh = meshes.find(owner);
+    if (!topology || mesh == meshes.end()) return {};
+    std::vector<GeometryRef> out;
+    for (std::uint32_t e : tangent_edge_chain(*topology, mesh->second, seeds, kTangentChainTolerance)) {
+        if (e >= topology->edges.size() || std::ranges::find(seeds, e) != seeds.end()) continue;
+        const EdgeInfo& edge = topology->edges[e];
+        out.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
+    }
+    return out;
 }
 
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {

@@ -36,15 +36,19 @@
 #include "ui/delete_routing.h"
 #include "ui/document_session.h"
 #include "ui/edit_target.h"
+#include "ui/explorer_state.h"
+#include "ui/feature_handles_state.h"
 #include "ui/feature_page_state.h"
 #include "ui/feature_tree_state.h"
 #include "ui/hole_sizes.h"
+#include "ui/measure_state.h"
 #include "ui/overlay_hooks.h"
 #include "ui/part_command_state.h"
 #include "ui/plane_drag.h"
 #include "ui/pm_box_ids.h"
 #include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
+#include "ui/table_edit_state.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
 
@@ -177,6 +181,22 @@ struct AppState : DocumentSession {
     std::uint8_t new_document_focus_kind = 0;  // the tile that last took a click and the keyboard
     bool document_properties_open = false;
     bool options_open = false;
+    bool sheet_metal_tables_open = false;
+    // ---- the Properties panel: shown in part mode even with nothing selected or edited until
+    // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
+    bool panel_shown = true;
+    bool helix_mode = false;  // the Helix/Spiral command waits in the panel
+    bool helix_left_handed = false;
+    double offset_surface_distance_mm = 1.0;
+    double move_face_offset_mm = 1.0;
+    // ---- the explorer at the right edge of the view (explorer_state.h)
+    ExplorerState explorer;
+    ExplorerDiskLists explorer_lists;
+    // ---- the Equations and Design Table windows' texts being typed (table_edit_state.h)
+    EquationsEditState equations_edit;
+    DesignTableState design_table;
+    // ---- the Measure panel's last report (measure_state.h)
+    MeasureCache measure;
     // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
     // selection under way
     PickFilter pick_filter = PickFilter::All;
@@ -209,6 +229,9 @@ struct AppState : DocumentSession {
     // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
     std::optional<HandleDragState> feature_drag;
     std::optional<DimensionEditState> dimension_edit;
+    // The handles shown for the selected or open feature, and the one under the pointer.
+    FeatureHandleCache handle_cache;
+    HoveredHandle hovered_handle;
     // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
     // against the definition at every use; and whether an edge picked into the fillet and
     // chamfer boxes brings its tangent chain along.

@@ -80,6 +80,7 @@ struct DimensionEditState {
     std::string text;
     std::optional<FeatureId> target;
     std::uint8_t dimension = 0;
+    float x = 0.0f, y = 0.0f;  // where the box opens, in screen points
 };
 
 }  // namespace cad::ui

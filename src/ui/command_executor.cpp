@@ -20,6 +20,7 @@
 #include "ui/pm_sweep.h"
 #include "ui/pm_reference.h"
 #include "ui/profile_commands.h"
+#include "ui/quick_sections.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
@@ -219,6 +220,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- reference geometry
         case K::ReferenceGeometry: begin_reference_plane(state); return;
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
+        case K::CreateHelix: open_helix_section(state); return;
 
         // ---- imports
         case K::ImportStep:
@@ -235,7 +237,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- windows, dialogs and panels of the chrome
         case K::ToggleMeasure:
         case K::ShowMassProperties:
-        case K::CreateHelix:
         // ---- sketch mode
         // ---- sheet metal
         case K::ToggleFlatPattern:

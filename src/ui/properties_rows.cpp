@@ -30,63 +30,6 @@ plane_ref::Offset* offset_plane_of(AppState& state, const SketchId& sketch) {
 
 }  // namespace
 
-// ---- the helix section ----------------------------------------------------------------------
-
-void open_helix_section(AppState& state, HelixSectionState& section) {
-    state.selection.clear();
-    section.open = true;
-    state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
-}
-
-bool helix_section_shown(const AppState& state, const HelixSectionState& section) {
-    return section.open && state.selection.empty();
-}
-
-Helix helix_section_definition(const AppState& state, const HelixSectionState& section) {
-    const ToolMemory& memory = state.tool_memory;
-    return Helix{.plane = RefPlane::XY,
-                 .radius = memory.helix_radius_mm,
-                 .pitch = memory.helix_pitch_mm,
-                 .revolutions = memory.helix_revolutions,
-                 .handedness = section.left_handed ? Handedness::Left : Handedness::Right};
-}
-
-void create_helix_from_section(AppState& state, HelixSectionState& section) {
-    add_feature(state, helix_section_definition(state, section), next_feature_name(state.part, "Helix"));
-    section.open = false;
-}
-
-void cancel_helix_section(AppState& state, HelixSectionState& section) {
-    close_feature_command(state);
-    section.open = false;
-}
-
-void helix_section(UiContext& ctx, AppState& state, HelixSectionState& section) {
-    if (!helix_section_shown(state, section)) return;
-    ToolMemory& memory = state.tool_memory;
-    label(ctx, "Create Helix/Spiral:", kHeadingStyle);
-    pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.part.units);
-    pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.part.units);
-    NumberField revolutions{.value = &memory.helix_revolutions,
-                            .speed = 0.1f,
-                            .min = 0.01,
-                            .max = 1000.0,
-                            .suffix = "",
-                            .id = "##revolutions"};
-    labelled_number_field(ctx, "Revolutions ", revolutions);
-    if (selectable(ctx, "Right-handed", !section.left_handed).clicked) section.left_handed = false;
-    ImGui::SameLine();
-    if (selectable(ctx, "Left-handed", section.left_handed).clicked) section.left_handed = true;
-    // Previewed every frame: the preview follows the values while they change.
-    update_feature_preview(state, PreviewTarget{}, helix_section_definition(state, section));
-    if (button(ctx, "Create Helix").clicked) {
-        create_helix_from_section(state, section);
-    } else {
-        ImGui::SameLine();
-        if (button(ctx, "Cancel").clicked) cancel_helix_section(state, section);
-    }
-}
-
 // ---- the offset distance --------------------------------------------------------------------
 
 bool edit_offset_distance(AppState& state, const SketchId& sketch, double distance_mm, bool same_drag) {

@@ -1,6 +1,5 @@
 #pragma once
-// Small rows the Properties panel draws in particular situations: the "Create Helix/Spiral:"
-// section while the Create Helix command waits with nothing selected, the offset distance of a
+// Small rows the Properties panel draws in particular situations: the offset distance of a
 // sketch on an offset plane, and the "Document setup" heading of an empty part. Each row is a
 // function over the application state; the decisions behind them are plain functions the tests
 // call without a frame. UI thread only.
@@ -12,29 +11,6 @@ namespace cad::ui {
 
 struct AppState;
 class UiContext;
-
-// ---- the helix section
-
-// What the section keeps besides the radius, pitch and turns of the tool memory.
-// STAND-IN: held by the application state with the Properties panel (issue 37), which also gives
-// the Create Helix command the section to open.
-struct HelixSectionState {
-    bool open = false;
-    bool left_handed = false;
-};
-
-// Create Helix: opens the section with the selection emptied.
-void open_helix_section(AppState& state, HelixSectionState& section);
-// The section is drawn while it is open and nothing is selected.
-bool helix_section_shown(const AppState& state, const HelixSectionState& section);
-// The helix the section's values describe, on the top plane.
-Helix helix_section_definition(const AppState& state, const HelixSectionState& section);
-// The two buttons: add the helix (one undo step "add feature") or drop its preview; both close the
-// section.
-void create_helix_from_section(AppState& state, HelixSectionState& section);
-void cancel_helix_section(AppState& state, HelixSectionState& section);
-// STAND-IN: shown by the Properties panel (issue 37).
-void helix_section(UiContext& ctx, AppState& state, HelixSectionState& section);
 
 // ---- the offset distance of a sketch on an offset plane
 

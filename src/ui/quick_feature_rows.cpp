@@ -12,6 +12,8 @@
 #include "ui/feature_commit.h"
 #include "ui/pm_boxes.h"
 #include "ui/requests.h"
+#include "ui/pm_rows.h"
+#include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/widgets.h"
 
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kPlaneButtons{"XY", "YZ", "XZ"};
 constexpr std::array<std::string_view, 3> kAxisButtons{"X", "Y", "Z"};
+constexpr std::array<std::string_view, 4> kSketchBases{"XY", "YZ", "XZ", "Selected planar face"};
+constexpr int kSketchOnFace = 3;
 
 // Starts the next widget on the same line when it still fits there, else on a new line.
 void wrap_same_line(std::string_view next_label) {
@@ -50,6 +54,15 @@ void offer_feature_preview(AppState& state, FeatureDef definition) {
     const std::string key = feature_preview_key(state, definition, PreviewTarget{});
     if (state.last_closed_command_key == key) return;
     update_feature_preview(state, PreviewTarget{}, std::move(definition));
+}
+
+bool new_feature_preview_live(const AppState& state) {
+    return state.preview_source && !state.preview_source->target.existing;
+}
+
+bool preview_matches_quick_feature(const AppState& state, const FeatureDef& definition) {
+    return new_feature_preview_live(state) &&
+           state.preview_source->key == feature_preview_key(state, definition, PreviewTarget{});
 }
 
 SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice) {
@@ -91,6 +104,34 @@ void offset_surface_row(UiContext& ctx, AppState& state, const OffsetSurface& of
 
 void draft_row(UiContext& ctx, AppState& state, const Draft& draft) {
     if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+}
+
+void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) {
+    ImGui::PushID("new-sketch");
+    // Which plane the next sketch goes on is a choice of the row alone; the toolkit keeps it.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID choice_id = ImGui::GetID("base");
+    int choice = storage->GetInt(choice_id, kSketchOnFace);
+    const std::optional<GeometryRef> planar =
+        face.kind == SelectionKind::Face ? selected_face_plane(state, FeatureId(face.id), face.index) : std::nullopt;
+    for (int i = 0; i < static_cast<int>(kSketchBases.size()); ++i) {
+        if (i > 0) wrap_same_line(kSketchBases[i]);
+        const bool usable = i != kSketchOnFace || planar.has_value();
+        const ImVec2 text = ImGui::CalcTextSize(kSketchBases[i].data(), kSketchBases[i].data() + kSketchBases[i].size());
+        if (selectable(ctx, kSketchBases[i], choice == i, usable, Pos2{text.x, 0}).clicked) choice = i;
+    }
+    storage->SetInt(choice_id, choice);
+    const bool can_create = choice != kSketchOnFace || planar.has_value();
+    wrap_same_line("Create Sketch");
+    const Response create = button(ctx, "Create Sketch", can_create);
+    if (!can_create) widget_hover_text(ctx, create, "Select a planar face first");
+    if (create.clicked) {
+        const PlaneRef plane = choice == kSketchOnFace ? PlaneRef(plane_ref::Face{*planar})
+                                                       : PlaneRef(plane_ref::Reference{static_cast<RefPlane>(choice)});
+        cmd_new_sketch_on_ref_plane(state, plane);
+    }
+    ImGui::PopID();
 }
 
 void split_line_rows(UiContext& ctx, AppState& state, const BodyId& body, const std::vector<GeometryRef>& faces) {

@@ -2,8 +2,6 @@
 // - the offset distance of a sketch on an offset plane: a real drag over several frames records
 //   one undo step "edit offset plane" (a second drag one more), undo gives the distance from
 //   before the drag, and a sketch on a datum plane shows no field and takes no edit;
-// - the helix section: opened with the selection emptied, its definition from the remembered
-//   values, Create Helix adding one named feature in one undo step, Cancel closing it;
 // - the Document setup heading: only for an empty part, "Hide panel" clearing the panel's flag.
 #include "ui/properties_rows.h"
 
@@ -104,39 +102,6 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     ui.frame(body);
     EXPECT_FALSE(slider(ui));
     EXPECT_FALSE(ui.access().find_by_label("Distance"));
-}
-
-TEST_F(PropertiesRows, HelixSectionCreatesOrCancels) {
-    HelixSectionState section;
-    state.selection = {SelectionItem::reference_plane(0)};
-    open_helix_section(state, section);
-    EXPECT_TRUE(helix_section_shown(state, section));
-    EXPECT_EQ(state.status_text, "Create Helix/Spiral: set parameters, then Create Helix");
-    state.tool_memory.helix_pitch_mm = 2.5;
-    section.left_handed = true;
-    const Helix helix = helix_section_definition(state, section);
-    EXPECT_EQ(helix.plane, RefPlane::XY);
-    EXPECT_EQ(helix.radius, state.tool_memory.helix_radius_mm);
-    EXPECT_EQ(helix.pitch, 2.5);
-    EXPECT_EQ(helix.revolutions, state.tool_memory.helix_revolutions);
-    EXPECT_EQ(helix.handedness, Handedness::Left);
-    state.selection = {SelectionItem::reference_plane(0)};
-    EXPECT_FALSE(helix_section_shown(state, section)) << "a selection hides the section";
-    state.selection.clear();
-
-    insert_feature_node(state.part, "Helix1", helix);
-    const std::size_t before = steps();
-    create_helix_from_section(state, section);
-    EXPECT_FALSE(section.open);
-    EXPECT_EQ(state.part.features.back().name, "Helix2");
-    EXPECT_EQ(std::get<Helix>(state.part.features.back().def), helix);
-    EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-
-    open_helix_section(state, section);
-    cancel_helix_section(state, section);
-    EXPECT_FALSE(section.open);
-    EXPECT_EQ(steps(), before + 1);
 }
 
 TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {

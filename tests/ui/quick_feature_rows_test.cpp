@@ -3,6 +3,8 @@
 // - Fillet R3 / Chamfer 1 open their page on the edges that still resolve (3 mm, 1 mm), tangent
 //   propagation growing the list; edges of deleted geometry report "No valid edges selected";
 // - the six split line buttons and the definition each opens;
+// - the new sketch row: on the picked planar face unless another plane is chosen, the face choice
+//   and "Create Sketch" disabled for a face that is not planar;
 // - Offset Surface and Move Face are added at once (one undo step "add feature"); Shell and Draft
 //   only open a page;
 // - previews: an unchanged Offset Surface is asked for once, Preview Shell asks afresh, and after
@@ -15,6 +17,7 @@
 #include <functional>
 
 #include "document/history.h"
+#include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
@@ -113,6 +116,54 @@ TEST_F(QuickRows, SplitLineButtons) {
         EXPECT_EQ(state->feature_draft->name, "Split Line1");
         EXPECT_EQ(state->feature_draft->definition, FeatureDef(SplitLine{body, {top}, c.mode})) << c.button;
     }
+}
+
+TEST_F(QuickRows, NewSketchOnTheFaceOrAChosenPlane) {
+    const auto row = [&](UiContext& ctx) { new_sketch_row(ctx, *state, SelectionItem::face(block.bytes(), 0)); };
+    const auto sketch_plane = [&]() -> std::optional<PlaneRef> {
+        if (state->editor_mode != EditorMode::Sketch || !state->active_sketch) return std::nullopt;
+        PlaneRef plane = state->part.sketches.at(*state->active_sketch).plane;
+        state->editor_mode = EditorMode::Part;
+        state->active_sketch.reset();
+        return plane;
+    };
+    frame(row, "Create Sketch");
+    EXPECT_EQ(sketch_plane(), PlaneRef(plane_ref::Face{top}));
+    frame(row, "XZ");
+    frame(row, "Create Sketch");
+    EXPECT_EQ(sketch_plane(), PlaneRef(plane_ref::Reference{RefPlane::XZ}));
+}
+
+TEST(QuickRowsOnACylinder, NoSketchOnACurvedFace) {
+    cad::test::TempDir dir;
+    Document part;
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_entity(s, sketch::Entity{sketch::Circle{{0, 0}, 20}});
+    const SketchId id = SketchId::new_id();
+    part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s),
+                                         .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    ExtrudeBoss boss;
+    boss.sketch = id;
+    boss.distance = 30;
+    const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
+    auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
+    ASSERT_TRUE(state);
+    const auto& faces = state->rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto side = std::ranges::find_if(faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
+    ASSERT_NE(side, faces.end());
+    const SelectionItem item = SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(side - faces.begin()));
+    TestUi ui;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::Begin("Properties");
+        new_sketch_row(ctx, *state, item);
+        ImGui::End();
+    };
+    ui.frame(body);
+    ASSERT_TRUE(ui.access().find_by_label("Create Sketch"));
+    EXPECT_TRUE(ui.access().find_by_label("Create Sketch")->disabled);
+    EXPECT_EQ(ui.access().find_by_label("Create Sketch")->description, "Select a planar face first");
+    EXPECT_TRUE(ui.access().find_by_label("Selected planar face")->disabled);
+    EXPECT_FALSE(ui.access().find_by_label("XY")->disabled);
 }
 
 TEST_F(QuickRows, CreateAddsOrOpens) {

@@ -288,10 +288,11 @@ void helix_section(UiContext& ctx, AppState& state) {
     ImGui::SameLine();
     if (selectable(ctx, "Left-handed", state.helix_left_handed).clicked) state.helix_left_handed = true;
 
-    // The preview follows the values while they change; an unchanged helix asks for nothing.
+    // The preview follows the values while they change; an unchanged helix asks for nothing, and
+    // one dismissed with Cancel stays hidden until a value changes.
     const Helix helix = helix_section_definition(state);
     if (!new_feature_preview_live(state) || state.preview_source->definition != FeatureDef(helix))
-        update_feature_preview(state, PreviewTarget{}, helix);
+        offer_feature_preview(state, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {
         create_helix_from_section(state);

@@ -10,7 +10,8 @@
 // - edges: the count, the edge axis only for one edge that is not a seam, the flange edge the
 //   first one on a sheet body;
 // - the Helix/Spiral command empties the selection, the section previews a changed helix only,
-//   Create Helix adds "Helix1" in one step and Cancel adds nothing; both end the command.
+//   Create Helix adds "Helix1" in one step and Cancel adds nothing; both end the command, and the
+//   helix dismissed with Cancel is not previewed again until a value changes.
 #include "ui/quick_sections.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,15 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     EXPECT_EQ(undo_steps(), steps + 1);
     frame(helix_section);
     EXPECT_FALSE(shown("Create Helix/Spiral:")) << "the command has ended";
+
+    // Opened again, the helix dismissed with Cancel stays hidden until a value changes.
+    open_helix_section(*state);
+    frame(helix_section);
+    EXPECT_TRUE(shown("Create Helix/Spiral:"));
+    EXPECT_FALSE(state->preview_source);
+    set_value(helix_section, "Pitch", "3");
+    ASSERT_TRUE(state->preview_source);
+    EXPECT_EQ(std::get<Helix>(state->preview_source->definition).pitch, 3.0);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ DocumentTabKind tab_kind(EditorMode mode) {
     return DocumentTabKind::Part;
 }
 
-// Read before the window's widgets run: a focused field that Escape leaves this frame still held
-// the keyboard when the key came.
-bool keyboard_held_by_widget() { return ImGui::GetIO().WantTextInput || ImGui::IsAnyItemActive(); }
+// Read before the window's widgets run: a field that Escape leaves this frame still held the
+// keyboard when the key came. (The toolkit's text-input flag lags a frame behind.)
+bool keyboard_held_by_widget() { return ImGui::IsAnyItemActive() || ImGui::IsAnyItemFocused(); }
 
 }  // namespace
 

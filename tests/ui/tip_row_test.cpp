@@ -14,7 +14,7 @@
 namespace cad::ui {
 namespace {
 
-// The vertex colours tip rows drew in one frame, and the accessible nodes they left.
+// The vertex colours two tip rows drew in one frame, and the strong text colour of that frame.
 struct Drawn {
     std::set<ImU32> colours;
     Color32 strong;

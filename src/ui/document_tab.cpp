@@ -57,9 +57,7 @@ TabPalette tab_palette(const TreePalette& p) {
     return {p[kSurfaceEntry], p[kHoverEntry], p[kStrongTextEntry], p[kNormalTextEntry], p[kAccentEntry]};
 }
 
-std::string document_tab_text(const DocumentTabEntry& entry) {
-    return entry.dirty ? entry.name + " *" : entry.name;
-}
+std::string document_tab_text(const DocumentTabEntry& entry) { return entry.dirty ? entry.name + " *" : entry.name; }
 
 float document_tab_width(float text_width) { return text_width + 18.0f + 5.0f + 13.0f + 16.0f; }
 

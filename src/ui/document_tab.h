@@ -71,7 +71,7 @@ Rect document_tab_close_rect(const Rect& tab);
 struct TabClicks {
     bool close_clicked = false;  // primary click, keyboard or accessibility activation
     bool middle_clicked = false;
-    bool tab_clicked = false;    // primary click, keyboard or accessibility activation
+    bool tab_clicked = false;  // primary click, keyboard or accessibility activation
 };
 std::optional<TabAction> tab_action(const TabClicks& clicks, std::size_t index);
 

@@ -97,8 +97,7 @@ std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLay
     if (entries.size() < 2) return std::nullopt;
     const TreePalette& palette = tree_palette(state.theme == ThemeMode::dark);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg,
-                          ImGui::ColorConvertU32ToFloat4(to_imgui_color(palette[kPanelFillEntry])));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(palette[kPanelFillEntry])));
     const Rect rect = begin_side_panel(ctx, layout, PanelSide::Top, "document_tabs",
                                        PanelOptions{.default_size = kDocumentTabStripHeight,
                                                     .min_size = kDocumentTabStripHeight,

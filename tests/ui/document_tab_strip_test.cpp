@@ -48,12 +48,8 @@ TEST(TabLabels, ParentFolderName) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"/work/left/bracket.cadpart", "left"},
-        {"relative/dir/bracket.cadpart", "dir"},
-        {"/bracket.cadpart", "/"},
-        {"/work/../bracket.cadpart", "/work/.."},
-        {"bracket.cadpart", std::nullopt},
-        {"/", std::nullopt},
+        {"/work/left/bracket.cadpart", "left"},   {"relative/dir/bracket.cadpart", "dir"}, {"/bracket.cadpart", "/"},
+        {"/work/../bracket.cadpart", "/work/.."}, {"bracket.cadpart", std::nullopt},       {"/", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parent_folder_name(c.path), c.expected) << c.path;
 }
@@ -62,7 +58,8 @@ class DocumentTabStrip : public ::testing::Test {
 protected:
     // Opens a second tab on a saved "bracket" and makes it live.
     void open_second(EditorMode mode = EditorMode::Part) {
-        push_session_tab(state, new_part_document("Part2"), mode, std::nullopt, dir.path() / "right" / "bracket.cadpart");
+        push_session_tab(state, new_part_document("Part2"), mode, std::nullopt,
+                         dir.path() / "right" / "bracket.cadpart");
     }
     std::optional<Rect> frame() {
         std::optional<Rect> shown;

@@ -119,7 +119,8 @@ protected:
         ui.frame([&](UiContext& ctx) { draw(ctx); });
     }
     void click(Pos2 at, PointerButton button = PointerButton::Primary) {
-        ui.click(at, [&](UiContext& ctx) { draw(ctx); }, button);
+        ui.click(
+            at, [&](UiContext& ctx) { draw(ctx); }, button);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     Pos2 centre_of(std::string_view label) {
@@ -205,7 +206,8 @@ TEST_F(DocumentTabRow, RequestsActAndALaterTabWins) {
 
     ASSERT_TRUE(ui.request_click("Plate"));
     frame();
-    EXPECT_EQ(actions, (std::vector<TabAction>{{K::Switch, 1}})) << "the active tab reports its click too; the strip's switch then changes nothing";
+    EXPECT_EQ(actions, (std::vector<TabAction>{{K::Switch, 1}}))
+        << "the active tab reports its click too; the strip's switch then changes nothing";
 }
 
 }  // namespace

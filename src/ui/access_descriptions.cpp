@@ -26,10 +26,11 @@ std::string_view relation_badge_kind_name(int code) {
 std::vector<std::string> document_tab_unique_names(std::span<const std::string_view> document_names) {
     std::vector<std::string> out;
     out.reserve(document_names.size());
-    std::unordered_map<std::string_view, int> seen;
+    std::unordered_map<std::string_view, int> uses;
+    for (const std::string_view name : document_names) ++uses[name];
     for (std::size_t i = 0; i < document_names.size(); ++i) {
         const std::string_view name = document_names[i];
-        if (seen[name]++ == 0) out.emplace_back(name);
+        if (uses[name] == 1) out.emplace_back(name);
         else out.push_back(fmt::format("{} #{}", name, i + 1));
     }
     return out;

@@ -20,8 +20,9 @@ inline constexpr std::array<std::string_view, 14> kRelationBadgeKinds{
 // Empty for a code outside the table.
 std::string_view relation_badge_kind_name(int code);
 
-// The accessible names of the document tabs: the document name, or "{name} #{position}" (1-based)
-// when an earlier tab has the same document name. Never the unsaved mark of the visible text.
+// Unique names of the document tabs from their labels: a label that another tab also has becomes
+// "{label} #{position}" (1-based), on every tab that shares it; the others stay as they are.
+// Never the unsaved mark of the visible text.
 std::vector<std::string> document_tab_unique_names(std::span<const std::string_view> document_names);
 
 WidgetDescription describe_document_tab(std::string_view unique_name, bool active);

@@ -9,6 +9,7 @@
 #include "ui/close_prompts.h"
 #include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
+#include "ui/document_tab_strip.h"
 #include "ui/document_tabs.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
@@ -69,6 +70,10 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         top_menu_panel(ctx, st, layout);
     };
     app.services.command_manager_bar = command_manager_bar;
+    // One tab per open document, shown from the second one on.
+    app.services.document_tab_strip = [](UiContext& ctx, AppState& st, PanelLayout& layout) {
+        document_tab_strip(ctx, st, layout);
+    };
     app.services.handle_undo_redo_keys = handle_undo_redo_keys;
     // The chrome's windows and the New Document window's key (Ctrl+N).
     app.services.windows_and_dialogs = windows_and_dialogs;

@@ -9,8 +9,8 @@
 
 #include "cad_core/unicode.h"
 #include "ui/command_palette.h"
-#include "ui/font_setup.h"
 #include "ui/keys.h"
+#include "ui/tip_row.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -144,16 +144,6 @@ constexpr std::array<std::string_view, 3> kGuideButtons{"Start Extrude Boss/Base
 
 constexpr float kGuideWidth = 440.0f;
 
-// Wrapped text in a font of its own and, when given, a colour of its own.
-void guide_text(UiContext& ctx, std::string_view text, const FontSpec& font_spec, const ImVec4* color) {
-    const ScopedFont font(ctx.font(font_spec));
-    if (color) ImGui::PushStyleColor(ImGuiCol_Text, *color);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kGuideWidth);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    if (color) ImGui::PopStyleColor();
-}
-
 }  // namespace
 
 const GuideContent& guide_content(GuideKind kind) { return kGuides[static_cast<std::size_t>(kind) % kGuides.size()]; }
@@ -166,21 +156,14 @@ std::string_view guide_button_text(GuideKind kind) {
     return kGuideButtons[static_cast<std::size_t>(kind) % kGuideButtons.size()];
 }
 
-void getting_started_guide(UiContext& ctx, const AppState& state, GuideKind kind, std::string_view button_text,
+void getting_started_guide(UiContext& ctx, const AppState& /*state*/, GuideKind kind, std::string_view button_text,
                            bool button_enabled, const AppCommand& command, PendingCommand& slot) {
     const GuideContent& content = guide_content(kind);
     label(ctx, content.heading);
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    const FontFamily strong = ctx.fonts().has_family(FontFamily::named(std::string(kSemiboldFace)))
-                                  ? FontFamily::named(std::string(kSemiboldFace))
-                                  : FontFamily::proportional();
-    const bool dark = state.theme == ThemeMode::dark;
-    const ImVec4 muted = dark ? ImVec4(147 / 255.0f, 156 / 255.0f, 171 / 255.0f, 1.0f)
-                              : ImVec4(85 / 255.0f, 94 / 255.0f, 107 / 255.0f, 1.0f);
-    for (const GuideStep& step : content.steps) {
-        guide_text(ctx, step.title, FontSpec{12.5f, strong}, nullptr);
-        guide_text(ctx, step.text, FontSpec{12.5f, FontFamily::proportional()}, &muted);
-    }
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kGuideWidth);
+    for (const GuideStep& step : content.steps) tip_row(ctx, step.title, step.text);
+    ImGui::PopTextWrapPos();
     ImGui::Separator();
     const Response action = button(ctx, button_text, button_enabled);
     if (!button_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

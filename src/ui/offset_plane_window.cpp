@@ -8,7 +8,6 @@
 #include "ui/sketch_commands.h"
 #include "ui/unit_field.h"
 #include "ui/widgets.h"
-#include "ui/windows_and_dialogs.h"
 
 namespace cad::ui {
 
@@ -43,36 +42,31 @@ bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double dista
     return true;
 }
 
-void offset_plane_window(UiContext& ctx, AppState& state) {
+void offset_plane_body(UiContext& ctx, AppState& state) {
     PendingCommandState& pending = state.pending_commands;
     double& distance = state.tool_memory.offset_plane_distance_mm;
-    bool open = true;
-    if (begin_chrome_window(ctx, "New Sketch on Offset Plane", 320.0f, open)) {
-        const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
-        label(ctx, "Base plane:");
-        for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
-            if (i > 0) ImGui::SameLine();
-            const bool usable = i < kOffsetBaseFace || face_usable;
-            // Sized to its text: a zero width would stretch the choice across the row.
-            const ImVec2 text = ImGui::CalcTextSize(kBaseLabels[i]);
-            if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable, Pos2{text.x, 0}).clicked)
-                pending.offset_plane_base = i;
-        }
-        // The field carries its own label, so the accessible name and the visible one agree.
-        const UnitFieldOptions options{.units = state.part.units,
-                                       .decimals = 4,
-                                       .min_mm = -kOffsetPlaneLimitMm,
-                                       .max_mm = kOffsetPlaneLimitMm,
-                                       .width = 160.0f};
-        unit_field(ctx, "Offset distance", distance, options);
-        const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
-        if (button(ctx, "Create Sketch", can_create).clicked)
-            create_offset_plane_sketch(state, pending.offset_plane_base, distance);
-        ImGui::SameLine();
-        if (button(ctx, "Cancel").clicked) open = false;
+    const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
+    label(ctx, "Base plane:");
+    for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const bool usable = i < kOffsetBaseFace || face_usable;
+        // Sized to its text: a zero width would stretch the choice across the row.
+        const ImVec2 text = ImGui::CalcTextSize(kBaseLabels[i]);
+        if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable, Pos2{text.x, 0}).clicked)
+            pending.offset_plane_base = i;
     }
-    end_chrome_window();
-    if (!open) pending.offset_plane_window_open = false;
+    // The field carries its own label, so the accessible name and the visible one agree.
+    const UnitFieldOptions options{.units = state.part.units,
+                                   .decimals = 4,
+                                   .min_mm = -kOffsetPlaneLimitMm,
+                                   .max_mm = kOffsetPlaneLimitMm,
+                                   .width = 160.0f};
+    unit_field(ctx, "Offset distance", distance, options);
+    const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
+    if (button(ctx, "Create Sketch", can_create).clicked)
+        create_offset_plane_sketch(state, pending.offset_plane_base, distance);
+    ImGui::SameLine();
+    if (button(ctx, "Cancel").clicked) pending.offset_plane_window_open = false;
 }
 
 }  // namespace cad::ui

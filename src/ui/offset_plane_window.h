@@ -2,8 +2,9 @@
 // The New Sketch on Offset Plane window: a base plane (a standard plane or the first selected
 // face when it is planar) and a distance in the display unit, and Create Sketch, which starts a
 // sketch on the plane that far from the base. The command opens it
-// (cmd_new_sketch_on_offset_plane); the chrome draws it each frame while
-// `pending_commands.offset_plane_window_open` is set. UI thread only.
+// (cmd_new_sketch_on_offset_plane); offset_plane_dialog (document_tab_strip.h) hosts this body
+// in its window each frame while `pending_commands.offset_plane_window_open` is set. UI thread
+// only.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,10 @@ std::optional<PlaneRef> offset_plane_base_ref(const AppState& state, std::uint8_
 // sketch is asked for on the chosen base (which may still refuse to start one).
 bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm);
 
-void offset_plane_window(UiContext& ctx, AppState& state);
+inline constexpr float kOffsetPlaneWindowWidth = 320.0f;
+
+// The window's content: the base choice, the distance, Create Sketch and Cancel (which clears the
+// window's flag).
+void offset_plane_body(UiContext& ctx, AppState& state);
 
 }  // namespace cad::ui

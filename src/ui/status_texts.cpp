@@ -8,6 +8,7 @@
 
 #include "document/bodies.h"
 #include "document/history.h"
+#include "ui/message_texts.h"
 
 namespace cad::ui {
 
@@ -145,9 +146,7 @@ std::optional<std::string> worker_result_messages(const Document& document, cons
     if (!report.errors.empty() || !report.equation_errors.empty()) {
         std::vector<std::string> problems;
         for (const FeatureError& e : report.errors) problems.push_back(named(e.feature, e.message));
-        for (const std::string& e : report.equation_errors)
-            problems.push_back("Equation: " + replace_id_tokens(document, e));
-        return "Rebuild errors \u2014 " + join_texts(problems, " | ");
+        return rebuild_errors_line(problems, equation_error_lines(document, report.equation_errors));
     }
     std::string text =
         fmt::format("Rebuilt {} feature(s) in {:.1f} ms ({} reused)", report.executed, report.ms, report.skipped);

@@ -7,9 +7,9 @@
 #include "ui/command_executor.h"
 #include "ui/confirm_delete.h"
 #include "ui/document_properties_window.h"
+#include "ui/document_tab_strip.h"
 #include "ui/draw_list_painter.h"
 #include "ui/new_document_window.h"
-#include "ui/offset_plane_window.h"
 #include "ui/options_window.h"
 
 namespace cad::ui {
@@ -80,7 +80,8 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.new_document_open) new_document_window(ctx, state);
     if (state.document_properties_open) document_properties_window(ctx, state);
     if (state.options_open) options_window(ctx, state);
-    if (state.pending_commands.offset_plane_window_open) offset_plane_window(ctx, state);
+    offset_plane_dialog(state, ctx);
+    sheet_metal_tables_window(state, ctx);
     if (state.combine_split_open) combine_split_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.

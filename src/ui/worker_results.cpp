@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
+#include "ui/message_texts.h"
 #include "ui/requests.h"
 #include "ui/status_texts.h"
 
@@ -76,8 +77,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     state.rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
         state.rebuild_errors.push_back({e.feature, summarised(state, e.message)});
-    state.rebuild_messages.clear();
-    for (const std::string& m : report.equation_errors) state.rebuild_messages.push_back(summarised(state, m));
+    state.rebuild_messages = named_rebuild_messages(state.part, report.equation_errors);
     state.rebuild_warnings.clear();
     for (const TableMessage& w : report.sheet_metal_warnings) {
         state.rebuild_warnings.push_back({w.feature, summarised(state, w.text)});

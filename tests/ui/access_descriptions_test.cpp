@@ -8,7 +8,7 @@
 namespace cad::ui {
 namespace {
 
-TEST(AccessDescriptions, TabNamesNumberOnlyTheLaterDuplicates) {
+TEST(AccessDescriptions, TabNamesNumberEveryTabThatSharesItsName) {
     struct Case {
         std::vector<std::string_view> names;
         std::vector<std::string> expected;
@@ -16,10 +16,10 @@ TEST(AccessDescriptions, TabNamesNumberOnlyTheLaterDuplicates) {
     const Case cases[] = {
         {{}, {}},
         {{"Part1"}, {"Part1"}},
-        {{"Bracket", "Plate", "Bracket"}, {"Bracket", "Plate", "Bracket #3"}},
-        {{"A", "A", "A"}, {"A", "A #2", "A #3"}},
+        {{"Bracket", "Plate", "Bracket"}, {"Bracket #1", "Plate", "Bracket #3"}},
+        {{"A", "A", "A"}, {"A #1", "A #2", "A #3"}},
         // A name that happens to look like a numbered one is not a duplicate of its base.
-        {{"A #2", "A", "A"}, {"A #2", "A", "A #3"}},
+        {{"A #3", "A", "B"}, {"A #3", "A", "B"}},
     };
     for (const auto& c : cases) EXPECT_EQ(document_tab_unique_names(c.names), c.expected);
 
@@ -111,9 +111,9 @@ TEST(AccessDescriptions, ADirtyTabIsNamedWithoutItsMark) {
             describe_widget(ctx, r, [&] { return describe_document_tab(names[i], i == 0); });
         }
     });
-    ASSERT_NE(ui.access().find_by_label("Bracket"), nullptr);
+    ASSERT_NE(ui.access().find_by_label("Bracket #1"), nullptr);
     ASSERT_NE(ui.access().find_by_label("Bracket #2"), nullptr);
-    EXPECT_EQ(ui.access().find_by_label("Bracket")->selected, true);
+    EXPECT_EQ(ui.access().find_by_label("Bracket #1")->selected, true);
     EXPECT_EQ(ui.access().find_by_label("Bracket #2")->selected, false);
     EXPECT_EQ(ui.access().find_by_label("Bracket *"), nullptr);
 }

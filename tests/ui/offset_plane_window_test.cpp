@@ -1,14 +1,17 @@
 // The New Sketch on Offset Plane window in a headless interface over a real application state:
 // the face choice follows only the first selected face, the distance field reads and shows the
 // display unit, Create Sketch starts the sketch on the offset plane (a negative distance too) or
-// refuses a face that is gone, and Cancel changes nothing.
+// refuses a face that is gone, Cancel changes nothing, and Escape closes the window only while no
+// field holds the keyboard.
 #include "ui/offset_plane_window.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app_fixture.h"
 #include "document/history.h"
 #include "support/temp_dir.h"
+#include "ui/document_tab_strip.h"
 #include "ui/sketch_commands.h"
 #include "ui/test_context.h"
 
@@ -32,7 +35,7 @@ protected:
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
-            if (state.pending_commands.offset_plane_window_open) offset_plane_window(ctx, state);
+            offset_plane_dialog(state, ctx);
         });
     }
     void open() {
@@ -134,6 +137,26 @@ TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_EQ(state.part.sketches.size(), 1u) << "only the profile sketch";
     EXPECT_EQ(state.pending_commands.offset_plane_base, 2) << "the choice is left as it was";
+}
+
+TEST_F(OffsetPlaneWindow, EscapeClosesOnlyWhenNoFieldHoldsTheKeyboard) {
+    open();
+    const AccessNode* field = node("Offset distance");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->bounds);
+    const Pos2 centre{static_cast<float>((field->bounds->left + field->bounds->right) / 2),
+                      static_cast<float>((field->bounds->top + field->bounds->bottom) / 2)};
+    ui.click(centre, [&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
+    frame();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the distance field has the keyboard";
+
+    ui.key(Key::Escape);
+    frame();
+    EXPECT_TRUE(state.pending_commands.offset_plane_window_open) << "the field's Escape leaves the field only";
+    ui.key(Key::Escape);
+    frame();
+    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_EQ(state.part.sketches.size(), 1u) << "no sketch was started";
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "ui/tip_row.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "ui/draw_list_painter.h"
+#include "ui/font_setup.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+void tip_text(UiContext& ctx, std::string_view text, const FontSpec& spec, Color32 colour) {
+    {
+        const ScopedFont font(ctx.font(spec));
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(colour)));
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        ImGui::PopStyleColor();
+    }
+    Response r = last_item_response(ctx, true);
+    r.id = ImGui::GetID(text.data(), text.data() + text.size());
+    describe_widget(ctx, r, [&] {
+        WidgetDescription d;
+        d.role = WidgetKind::Label;
+        d.name = std::string(text);
+        return d;
+    });
+}
+
+}  // namespace
+
+Color32 tip_body_colour(bool dark_visuals) {
+    return dark_visuals ? Color32::opaque(147, 156, 171) : Color32::opaque(85, 94, 107);
+}
+
+void tip_row(UiContext& ctx, std::string_view heading, std::string_view body) {
+    const Visuals& visuals = ctx.style().visuals;
+    const FontFamily semibold = FontFamily::named(std::string(kSemiboldFace));
+    const FontFamily strong = ctx.fonts().has_family(semibold) ? semibold : FontFamily::proportional();
+    // The strong style: the heavier face in the text colour of active widgets.
+    tip_text(ctx, heading, FontSpec{kTipTextSize, strong}, visuals.widgets.active.fg_stroke.color);
+    tip_text(ctx, body, FontSpec{kTipTextSize, FontFamily::proportional()}, tip_body_colour(visuals.dark));
+    ImGui::Dummy(ImVec2(0.0f, kTipRowGap));
+}
+
+}  // namespace cad::ui

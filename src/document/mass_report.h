@@ -22,7 +22,7 @@ struct MassReport {
     double volume_mm3 = 0;
     double area_mm2 = 0;
     double mass_g = 0;
-    Vec3 centre_of_mass{0, 0, 0};      // mass-weighted, millimetres
+    Vec3 centre_of_mass{0, 0, 0};               // mass-weighted, millimetres
     std::array<double, 3> principal_moments{};  // about the centre of mass, ascending
     friend bool operator==(const MassReport&, const MassReport&) = default;
 };

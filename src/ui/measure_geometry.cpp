@@ -29,8 +29,7 @@ double edge_edge_angle(const Vec3& a, const Vec3& b) { return acute_angle(a, b);
 double face_face_angle(const Vec3& a, const Vec3& b) { return acute_angle(a, b); }
 
 std::optional<double> parallel_face_distance(const Vec3& first_point, const Vec3& first_normal,
-                                             const Vec3& second_point, const Vec3& second_normal,
-                                             double tolerance) {
+                                             const Vec3& second_point, const Vec3& second_normal, double tolerance) {
     const Vec3 n1 = unit_or_zero(first_normal);
     const Vec3 n2 = unit_or_zero(second_normal);
     if (!is_unit(n1) || !is_unit(n2)) return std::nullopt;

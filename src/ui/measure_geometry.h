@@ -18,8 +18,7 @@ double face_face_angle(const Vec3& a, const Vec3& b);
 // The distance of the first face's point from the second face's plane when the two normals are
 // parallel (|n1 · n2| above 1 − tolerance after normalising, both non-zero); none otherwise.
 std::optional<double> parallel_face_distance(const Vec3& first_point, const Vec3& first_normal,
-                                             const Vec3& second_point, const Vec3& second_normal,
-                                             double tolerance);
+                                             const Vec3& second_point, const Vec3& second_normal, double tolerance);
 
 // `v` scaled to unit length; the zero vector when its length is zero or not finite.
 Vec3 unit_or_zero(const Vec3& v);

@@ -181,7 +181,8 @@ void item_rows(const AppState& state, const SelectionItem& item, std::vector<Mea
         }
         if (!at) return;
         constexpr std::array<std::string_view, 3> kAxes{"X", "Y", "Z"};
-        for (std::size_t k = 0; k < 3; ++k) rows.push_back(measure_length_row(fmt::format("{} {}", prefix, kAxes[k]), (*at)[k], units));
+        for (std::size_t k = 0; k < 3; ++k)
+            rows.push_back(measure_length_row(fmt::format("{} {}", prefix, kAxes[k]), (*at)[k], units));
         return;
     }
     if (const EdgeInfo* edge = picked_edge(state, item); edge && edge->curve == CurveKind::Circle && edge->circle) {
@@ -388,12 +389,12 @@ MeasureRow measure_point_row(std::string label, const Vec3& point_mm, UnitSystem
 
 std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem units) {
     const auto& m = report.principal_moments;
-    return {measure_volume_row(report.volume_mm3, units),
-            measure_area_row(report.area_mm2, units),
-            {"Mass", fixed3(report.mass_g), "g"},
-            measure_point_row("Center of mass", report.centre_of_mass, units),
-            {"Principal inertia", fmt::format("{}, {}, {}", fixed3(m[0]), fixed3(m[1]), fixed3(m[2])),
-             "g\u00b7mm\u00b2"}};
+    return {
+        measure_volume_row(report.volume_mm3, units),
+        measure_area_row(report.area_mm2, units),
+        {"Mass", fixed3(report.mass_g), "g"},
+        measure_point_row("Center of mass", report.centre_of_mass, units),
+        {"Principal inertia", fmt::format("{}, {}, {}", fixed3(m[0]), fixed3(m[1]), fixed3(m[2])), "g\u00b7mm\u00b2"}};
 }
 
 // ---- the report and the panel ------------------------------------------------------------------

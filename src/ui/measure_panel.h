@@ -26,8 +26,8 @@ class UiContext;
 
 // ---- rows: millimetre values in, texts in the display unit out -----------------------------
 MeasureRow measure_length_row(std::string label, double length_mm, UnitSystem units);
-MeasureRow measure_angle_row(std::string label, double radians);  // degrees, "°"
-MeasureRow measure_area_row(double area_mm2, UnitSystem units);   // "Surface area"
+MeasureRow measure_angle_row(std::string label, double radians);     // degrees, "°"
+MeasureRow measure_area_row(double area_mm2, UnitSystem units);      // "Surface area"
 MeasureRow measure_volume_row(double volume_mm3, UnitSystem units);  // "Volume"
 // "Bounding box": the three extents, "{} x {} x {}".
 MeasureRow measure_bounding_box_row(const Vec3& min_mm, const Vec3& max_mm, UnitSystem units);

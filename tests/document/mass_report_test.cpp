@@ -53,10 +53,8 @@ TEST(MassReport, Refusals) {
         const char* error;
     };
     const Case cases[] = {
-        {{}, "each rebuilt body must have one material"},
-        {{1.0, 2.0}, "each rebuilt body must have one material"},
-        {{0.0}, "material density must be positive"},
-        {{-2.0}, "material density must be positive"},
+        {{}, "each rebuilt body must have one material"}, {{1.0, 2.0}, "each rebuilt body must have one material"},
+        {{0.0}, "material density must be positive"},     {{-2.0}, "material density must be positive"},
         {{nan}, "material density must be positive"},
     };
     for (const Case& c : cases) {
@@ -68,12 +66,12 @@ TEST(MassReport, Refusals) {
 
 TEST(MassReport, WholePartWithMaterialsOnTheRealKernel) {
     auto kernel = new_occt_kernel();
-    OwnedShape a(*kernel, test::ok(kernel->extrude(test::profile_of({test::rect_contour(0, 0, 10, 10)}),
-                                                   test::distance(10))));
-    OwnedShape b(*kernel, test::ok(kernel->extrude(test::profile_of({test::rect_contour(20, 0, 30, 10)}),
-                                                   test::distance(10))));
-    OwnedShape c(*kernel, test::ok(kernel->extrude(test::profile_of({test::rect_contour(40, 0, 50, 10)}),
-                                                   test::distance(10))));
+    OwnedShape a(*kernel,
+                 test::ok(kernel->extrude(test::profile_of({test::rect_contour(0, 0, 10, 10)}), test::distance(10))));
+    OwnedShape b(*kernel,
+                 test::ok(kernel->extrude(test::profile_of({test::rect_contour(20, 0, 30, 10)}), test::distance(10))));
+    OwnedShape c(*kernel,
+                 test::ok(kernel->extrude(test::profile_of({test::rect_contour(40, 0, 50, 10)}), test::distance(10))));
     const BodyId first = BodyId::new_id(), second = BodyId::new_id(), surface = BodyId::new_id();
     const std::vector<BodyEntry> bodies{{{}, first, a.get()}, {{}, second, b.get()}, {{}, surface, c.get()}};
 

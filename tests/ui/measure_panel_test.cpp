@@ -52,8 +52,10 @@ FeatureId add_extrusion(Document& part, std::vector<sketch::EntityGeo> outline, 
     sketch::Sketch s = sketch::new_sketch();
     for (sketch::EntityGeo& geo : outline) sketch::add_entity(s, sketch::Entity{std::move(geo)});
     const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(sketch, SketchNode{.name = "Sketch", .sketch = std::move(s),
-                                             .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = height;
@@ -348,8 +350,8 @@ TEST(MeasureReport, NoTargetGivesTheWholePartsMass) {
     // Only a sketch entity picked: no target, the same whole-part rows without the box.
     state->selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
     report = measure_panel(*state);
-    EXPECT_EQ(labels(report), (std::vector<std::string>{"Volume", "Surface area", "Mass", "Center of mass",
-                                                        "Principal inertia"}));
+    EXPECT_EQ(labels(report),
+              (std::vector<std::string>{"Volume", "Surface area", "Mass", "Center of mass", "Principal inertia"}));
 }
 
 TEST(MeasureReport, PartBoxSpansEveryBodyOfAFeatureThatOwnsSeveral) {

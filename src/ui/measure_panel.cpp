@@ -430,13 +430,20 @@ std::uint64_t measure_input_hash(const AppState& state) {
         h.value(body.shape.raw());
         h.value(body_density_g_cm3(state.part, body.body));
     }
-    // Feature results in history order: the map's own order is not stable between copies.
-    for (const FeatureNode& node : state.part.features) {
-        const FeatureOutcome* outcome = outcome_of(state, node.id);
-        if (!outcome || !outcome->body) continue;
-        h.bytes(node.id.bytes().data(), node.id.bytes().size());
-        h.value(outcome->body->raw());
+    // Every feature result: its shape, and the point or origin a reference feature reports (a
+    // reference point can move while every body keeps its shape). The map's order is not stable
+    // between copies, so each entry is hashed alone and the entries are summed.
+    std::uint64_t results = 0;
+    for (const auto& [id, outcome] : result.feature_results) {
+        const Vec3* point = outcome.point ? &*outcome.point : outcome.frame ? &outcome.frame->origin : nullptr;
+        if (!outcome.body && !point) continue;
+        InputHash entry;
+        entry.bytes(id.bytes().data(), id.bytes().size());
+        entry.value(outcome.body ? outcome.body->raw() : 0);
+        if (point) entry.bytes(point->data(), sizeof(double) * 3);
+        results += entry.result();
     }
+    h.value(results);
     return h.result();
 }
 

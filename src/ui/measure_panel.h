@@ -40,7 +40,7 @@ std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem u
 MeasureReport measure_panel(const AppState& state);
 
 // A hash of everything the report reads: the selection, the display unit, the bodies with their
-// shapes and densities, and the result shape of every feature.
+// shapes and densities, and every feature's result shape and reference point.
 std::uint64_t measure_input_hash(const AppState& state);
 
 // The panel's body, each frame while the tool is open: the report recomputed when the input hash

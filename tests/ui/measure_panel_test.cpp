@@ -419,6 +419,8 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
     const FeatureId block = add_extrusion(part, rectangle({0, 0}, {20, 10}), 5);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
+    const FeatureId point = FeatureId::new_id();
+    state->rebuild_result.feature_results[point].point = Vec3{1, 2, 3};
     TestUi ui;
     auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, *state); }); };
 
@@ -436,6 +438,10 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
         {"units", [&] { state->part.units = UnitSystem::Inches; }},
         {"material", [&] { set_part_material(state->part, material::Aluminum{}); }},
         {"result shape", [&] { state->rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
+        {"reference point moved",
+         [&] {
+             state->rebuild_result.feature_results[point].point = Vec3{1, 2, 4};
+         }},
     };
     for (const auto& [name, change] : changes) {
         const std::uint64_t before = measure_input_hash(*state);

@@ -152,6 +152,12 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::NewDocument: return open_new_document_window(state);
         case K::Options: state.options_open = true; return;
         case K::DocumentProperties: state.document_properties_open = true; return;
+        case K::ToggleMeasure: state.measure_tool_active = !state.measure_tool_active; return;
+        // Mass properties are what the Measure panel shows with nothing picked.
+        case K::ShowMassProperties:
+            state.selection.clear();
+            state.measure_tool_active = true;
+            return;
 
         // ---- the sketch being edited, seen square on
         case K::NormalToSketch:
@@ -235,8 +241,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ExportFlatPatternDxf:
         case K::ExportFlatPatternSheet:
         // ---- windows, dialogs and panels of the chrome
-        case K::ToggleMeasure:
-        case K::ShowMassProperties:
         // ---- sketch mode
         // ---- sheet metal
         case K::ToggleFlatPattern:

@@ -14,6 +14,7 @@
 #include "ui/feature_tree_panel.h"
 #include "ui/document_tabs.h"
 #include "ui/input_queries.h"
+#include "ui/measure_panel.h"
 #include "ui/native_qa_access.h"
 #include "ui/panels.h"
 #include "ui/relations_panel.h"
@@ -208,6 +209,13 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
         } else {
             call_if(sv.property_editor, ctx, state, right);
         }
+        end_panel();
+    }
+
+    // The Measure tool's report stands beside the Properties panel, in every mode.
+    if (state.measure_tool_active) {
+        begin_side_panel(ctx, layout, PanelSide::Right, "Measure", sizes.right);
+        assembly_measure_panel(ctx, state);
         end_panel();
     }
 

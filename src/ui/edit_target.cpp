@@ -48,6 +48,19 @@ bool feature_exists(const AppState& state, const UuidBytes& id) {
 
 }  // namespace
 
+namespace {
+
+// While the tree renames or drags a feature's row, or is about to open its menu, that feature
+// stays in the tree instead of becoming what the left panel edits.
+bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
+    if (tree.rename_slot(RenameKind::Feature).id == feature) return true;
+    if (tree.drags.feature && tree.drags.feature->bytes() == feature) return true;
+    // A menu opens on the frame its request is read, while the row is still drawn.
+    return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
+}
+
+}  // namespace
+
 std::optional<EditTarget> current_edit_target(const AppState& state) {
     using K = EditTargetKind;
     const PanelEditState& e = state.panel_edit;
@@ -70,7 +83,8 @@ std::optional<EditTarget> current_edit_target(const AppState& state) {
         const bool dismissed =
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
-        if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed)
+        if (first.kind == SelectionKind::Feature && feature_exists(state, first.id) && !just_accepted && !dismissed &&
+            !tree_holds_feature(state.tree, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "bench_page_frame.h"
 #include "document/history.h"
+#include "geometry/null_kernel.h"
 #include "sketch/edit.h"
 #include "support/counting_kernel.h"
 #include "ui/app_state.h"

@@ -92,7 +92,8 @@ void selection_section(UiContext& ctx, AppState& state) {
     if (state.selection.empty()) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
-        if (state.preview_source && !state.helix_mode) close_feature_command(state);
+        if (state.editor_mode == EditorMode::Part && state.preview_source && !state.helix_mode)
+            close_feature_command(state);
         if (state.helix_mode) helix_section(ctx, state);
         return;
     }

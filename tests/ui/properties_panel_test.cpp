@@ -181,7 +181,9 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     EXPECT_FALSE(shows("Create Reference Axis"));
 
     const SketchId sketch = line_sketch();
-    const SketchEntityId line = std::prev(state.part.sketches.at(sketch).sketch.entities.end())->first;
+    SketchEntityId line;
+    for (const auto& [id, entity] : state.part.sketches.at(sketch).sketch.entities)
+        if (std::holds_alternative<sketch::Line>(entity.geo)) line = id;
     state.selection = {SelectionItem::sketch_entity(sketch, line)};
     frames();
     EXPECT_TRUE(shows("Sketch entity"));

@@ -179,7 +179,9 @@ void document_component_properties(UiContext& ctx, AppState& state) {
 }
 
 void property_rows_editor(UiContext& ctx, AppState& state) {
-    // STAND-IN: in assembly mode these are the assembly document's rows, once it exists.
+    // STAND-IN: in assembly mode these are the assembly document's rows, which come with the
+    // assembly document.
+    if (state.editor_mode == EditorMode::Assembly) return;
     const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
     if (const auto edit = property_row_fields(ctx, state, rows))
         undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);

@@ -8,6 +8,8 @@
 // - a selected sketch: its name, status and "Edit Sketch", which opens it; the status texts of
 //   every solve state, an empty sketch reading empty whatever its last solve said; a missing 3D
 //   sketch;
+// - a selected feature: its page in the left panel, in this panel while the tree renames, drags
+//   or opens the menu of its row, and the notice of a feature that is gone;
 // - reference axes: the point-count hint for three vertices and for a sketch line, and two
 //   vertices making "Axis1" through them in one undo step;
 // - title-block rows commit when the field gives up the keyboard (Enter, a click into another
@@ -210,6 +212,40 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     EXPECT_EQ(a->value.hint.index_at_creation, 0u);
     EXPECT_EQ(b->value.hint.index_at_creation, 3u);
     EXPECT_EQ(a->value.hint.point, h.topology_of(block).vertices[0]);
+}
+
+TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
+    use_block();
+    state.edit_hooks.feature_pages = true;
+    state.selection = {SelectionItem::feature(block)};
+    EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the left panel shows the feature's page";
+
+    // While the tree renames or drags that feature's row, the row stays and the panel has the page.
+    struct Hold {
+        const char* what;
+        std::function<void(FeatureTreeState&)> set;
+    };
+    const std::vector<Hold> holds{
+        {"rename", [&](FeatureTreeState& t) { t.rename_slot(RenameKind::Feature).id = block.bytes(); }},
+        {"drag", [&](FeatureTreeState& t) { t.drags.feature = block; }},
+        {"menu", [&](FeatureTreeState& t) { t.context_menu_key = TreeKey::feature(block); }},
+    };
+    for (const Hold& hold : holds) {
+        FeatureTreeState tree;
+        hold.set(tree);
+        state.tree = tree;
+        EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
+    }
+    state.tree = FeatureTreeState{};
+    state.tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
+    EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "another row's rename holds nothing";
+
+    // A feature that is gone: its row shows the page's notice.
+    state.tree = FeatureTreeState{};
+    state.selection = {SelectionItem::feature(FeatureId::new_id())};
+    frames();
+    EXPECT_TRUE(shows("Properties"));
+    EXPECT_TRUE(shows("Feature no longer exists."));
 }
 
 // The title-block rows alone, with the section body drawn every frame.

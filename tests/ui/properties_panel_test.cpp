@@ -7,7 +7,8 @@
 //   and the single label of a selected reference plane;
 // - a selected sketch: its name, status and "Edit Sketch", which opens it; the status texts of
 //   every solve state, an empty sketch reading empty whatever its last solve said; a missing 3D
-//   sketch;
+//   sketch; in sketch mode the edited sketch's status heads the panel and Edit Sketch is left out;
+//   the base-flange tests need an existing sketch;
 // - a selected feature: its page in the left panel, in this panel while the tree renames, drags
 //   or opens the menu of its row, and the notice of a feature that is gone;
 // - reference axes: the point-count hint for three vertices and for a sketch line, and two
@@ -167,11 +168,26 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
     EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.active_sketch, sketch);
 
+    // Edited now: the head carries its status; selected as well, it offers no second Edit Sketch.
+    state.selection = {SelectionItem::sketch(sketch)};
+    frames();
+    EXPECT_TRUE(shows("Properties"));
+    EXPECT_TRUE(shows("Sketch7"));
+    EXPECT_TRUE(shows("Create feature"));
+    EXPECT_FALSE(shows("Edit Sketch"));
+
     // A sketch id that is no 2D or 3D sketch of the part.
     state.editor_mode = EditorMode::Part;
     state.selection = {SelectionItem::sketch(SketchId::new_id())};
     frames();
     EXPECT_TRUE(shows("3D sketch no longer exists."));
+}
+
+TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
+    const SketchId sketch = line_sketch();
+    EXPECT_TRUE(sketch_suits_base_flange(state, sketch));
+    EXPECT_FALSE(sketch_suits_base_flange(state, SketchId::new_id()));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state, SketchId::new_id()));
 }
 
 TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {

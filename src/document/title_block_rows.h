@@ -55,7 +55,8 @@ bool is_title_block_key(std::string_view key);
 std::optional<std::string_view> property_row_help(PropertyRowKind kind, std::string_view key);
 
 // The eleven standard rows, values from `values`. A component's labels read "{label} override".
-std::vector<PropertyRow> title_block_property_rows(PropertyRowKind kind, const std::map<std::string, std::string>& values);
+std::vector<PropertyRow> title_block_property_rows(PropertyRowKind kind,
+                                                   const std::map<std::string, std::string>& values);
 
 // Appends one row per entry of `values` whose key is not a standard key, in key order, labelled
 // by the key (with " override" for a component).

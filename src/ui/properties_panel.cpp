@@ -38,8 +38,7 @@ void drop_stale_feature_edit(AppState& state) {
 
 bool empty_part(const AppState& state) {
     const Document& part = state.part;
-    return part.features.empty() && part.sketches.empty() && part.sketches_3d.empty() &&
-           part.reference_meshes.empty();
+    return part.features.empty() && part.sketches.empty() && part.sketches_3d.empty() && part.reference_meshes.empty();
 }
 
 // The head from its separator on: the sketch parts in sketch mode, then the document properties.

@@ -18,10 +18,10 @@ class UiContext;
 
 // Which branch the panel takes this frame, as plain values the tests read without a frame.
 enum class PanelHead : std::uint8_t {
-    HeadOnly = 0,       // the left panel edits something: the head and nothing more
-    DocumentSetup = 1,  // an empty part: "Document setup", "Hide panel" and the metadata hint
+    HeadOnly = 0,         // the left panel edits something: the head and nothing more
+    DocumentSetup = 1,    // an empty part: "Document setup", "Hide panel" and the metadata hint
     NothingSelected = 2,  // part mode with features and no selection: the hint only
-    Full = 3,           // the title, the head, then the selection's section
+    Full = 3,             // the title, the head, then the selection's section
 };
 PanelHead properties_panel_head(const AppState& state);
 

@@ -96,8 +96,9 @@ FieldOutcome row_field(UiContext& ctx, const PropertyRow& row) {
     ImGui::SetNextItemWidth(-1.0f);
     if (row.multi_line) {
         const float lines = 3.0f;
-        ImGui::InputTextMultiline(id_text.c_str(), &text,
-                                  ImVec2(-1.0f, ImGui::GetTextLineHeight() * lines + ImGui::GetStyle().FramePadding.y * 2));
+        ImGui::InputTextMultiline(
+            id_text.c_str(), &text,
+            ImVec2(-1.0f, ImGui::GetTextLineHeight() * lines + ImGui::GetStyle().FramePadding.y * 2));
     } else {
         ImGui::InputText(id_text.c_str(), &text);
     }
@@ -138,7 +139,8 @@ std::optional<AxisPoint> axis_point_of(const AppState& state, const SelectionIte
         const auto sketch = state.part.sketches.find(SketchId(item.id));
         if (sketch == state.part.sketches.end()) return std::nullopt;
         const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
-        if (entity == sketch->second.sketch.entities.end() || !std::holds_alternative<sketch::Point>(entity->second.geo))
+        if (entity == sketch->second.sketch.entities.end() ||
+            !std::holds_alternative<sketch::Point>(entity->second.geo))
             return std::nullopt;
         return AxisPoint(axis_point::SketchPoint{sketch->first, entity->first});
     }
@@ -263,8 +265,9 @@ void reference_point_cs_page(UiContext& ctx, AppState& state) {
     if (point) {
         const bool clicked = button(ctx, "Create Reference Point").clicked;
         if (ImGui::IsItemHovered())
-            show_hover_text("A datum point at the selection: a vertex, a face centre, an arc centre or curve midpoint, "
-                            "where two lines cross, or a point projected onto a face");
+            show_hover_text(
+                "A datum point at the selection: a vertex, a face centre, an arc centre or curve midpoint, "
+                "where two lines cross, or a point projected onto a face");
         if (clicked) create_reference_point(state);
     }
     if (frame) {

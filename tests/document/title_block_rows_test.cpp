@@ -30,7 +30,7 @@ std::vector<std::string> keys(const std::vector<PropertyRow>& rows) {
 }
 
 TEST(TitleBlockRows, StandardRowsByKind) {
-    const std::vector<std::string> order{"Title",  "PartNo",       "Description", "Revision", "Material", "Finish",
+    const std::vector<std::string> order{"Title",      "PartNo",       "Description", "Revision", "Material", "Finish",
                                          "Tolerances", "GeneralNotes", "Author",      "Project",  "Date"};
     const std::string inherit = "Blank inherits this value from the component's part file.";
     struct Case {
@@ -101,8 +101,8 @@ TEST(TitleBlockRows, PartDefaultsFillOnlyAbsentKeys) {
 }
 
 TEST(TitleBlockRows, FurtherRowsFollowInKeyOrder) {
-    const Map values{{"Zeta", "z"}, {"title", "lower"}, {"Title", "Upper"}, {"Alpha", "a"},
-                     {"Material", "Brass"}, {"Weight", ""}};
+    const Map values{{"Zeta", "z"},  {"title", "lower"},    {"Title", "Upper"},
+                     {"Alpha", "a"}, {"Material", "Brass"}, {"Weight", ""}};
     const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, values);
     ASSERT_EQ(rows.size(), 11u + 4u);
     EXPECT_EQ(rows[0].value, "Upper");

@@ -1,8 +1,8 @@
 // One headless frame of the Properties panel with one feature selected in a part of 1,000
-// features (extrudes of 200 sketches, fillets and holes between them): the head with the
-// document's title-block rows open, then the page of the selected extrude, after the panel has
-// settled. The counter "kernel_calls" stays 0: a frame in which nothing changed makes no kernel
-// call.
+// features (extrudes of 200 sketches, fillets between them), after the panel has settled: what
+// the left panel edits is derived, the head drawn with the document's title-block rows open (the
+// feature's page is the left panel's). The counter "kernel_calls" stays 0: a frame in which
+// nothing changed makes no kernel call.
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>

@@ -7,6 +7,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
+#include "ui/feature_tree_hold.h"
 #include "ui/pm_command.h"
 #include "ui/profile_commands.h"
 #include "ui/sketch_mode_switch.h"
@@ -48,18 +49,12 @@ bool feature_exists(const AppState& state, const UuidBytes& id) {
 
 }  // namespace
 
-namespace {
-
-// While the tree renames or drags a feature's row, or is about to open its menu, that feature
-// stays in the tree instead of becoming what the left panel edits.
 bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
     if (tree.rename_slot(RenameKind::Feature).id == feature) return true;
     if (tree.drags.feature && tree.drags.feature->bytes() == feature) return true;
     // A menu opens on the frame its request is read, while the row is still drawn.
     return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
 }
-
-}  // namespace
 
 std::optional<EditTarget> current_edit_target(const AppState& state) {
     using K = EditTargetKind;

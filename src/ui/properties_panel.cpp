@@ -10,6 +10,7 @@
 #include "ui/edit_target.h"
 #include "ui/feature_edit.h"
 #include "ui/feature_page.h"
+#include "ui/feature_tree_hold.h"
 #include "ui/properties_rows.h"
 #include "ui/properties_sections.h"
 #include "ui/quick_sections.h"
@@ -34,6 +35,17 @@ void drop_stale_feature_edit(AppState& state) {
     const std::string status = state.status_text;
     cancel_feature_edit(state, state.feature_edit->feature);
     state.status_text = status;
+}
+
+// A selected feature's page belongs to the left panel, where a double click or Edit Feature
+// opens it while the tree stays in place; the panel keeps to its head, as it does while the
+// left panel shows that page. Only a feature that is gone, or whose row the tree holds, gets
+// its page drawn here.
+bool selected_feature_left(const AppState& state) {
+    if (state.selection.empty()) return false;
+    const SelectionItem& first = state.selection.front();
+    return first.kind == SelectionKind::Feature && find_feature(state.part, FeatureId(first.id)) != nullptr &&
+           !tree_holds_feature(state.tree, first.id);
 }
 
 bool empty_part(const AppState& state) {
@@ -132,7 +144,7 @@ void selection_section(UiContext& ctx, AppState& state) {
 
 PanelHead properties_panel_head(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) return PanelHead::Full;
-    if (current_edit_target(state)) return PanelHead::HeadOnly;
+    if (current_edit_target(state) || selected_feature_left(state)) return PanelHead::HeadOnly;
     if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
     if (empty_part(state)) return PanelHead::DocumentSetup;
     if (state.selection.empty() && !state.helix_mode) return PanelHead::NothingSelected;

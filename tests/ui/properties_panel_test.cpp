@@ -9,8 +9,9 @@
 //   every solve state, an empty sketch reading empty whatever its last solve said; a missing 3D
 //   sketch; in sketch mode the edited sketch's status heads the panel and Edit Sketch is left out;
 //   the base-flange tests need an existing sketch;
-// - a selected feature: its page in the left panel, in this panel while the tree renames, drags
-//   or opens the menu of its row, and the notice of a feature that is gone;
+// - a selected feature: its page is the left panel's and this panel keeps to its head, but while
+//   the tree renames, drags or opens the menu of its row the page is drawn here; a feature that
+//   is gone shows the page's notice;
 // - reference axes: the point-count hint for three vertices and for a sketch line, and two
 //   vertices making "Axis1" through them in one undo step;
 // - title-block rows commit when the field gives up the keyboard (Enter, a click into another
@@ -33,6 +34,7 @@
 #include "ui/accessibility.h"
 #include "ui/app_state.h"
 #include "ui/document_properties_window.h"
+#include "ui/edit_target.h"
 #include "ui/frame_update.h"
 #include "ui/properties_sections.h"
 #include "ui/status_texts.h"
@@ -232,9 +234,11 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
 
 TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     use_block();
-    state.edit_hooks.feature_pages = true;
     state.selection = {SelectionItem::feature(block)};
+    EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the page is the left panel's";
+    state.edit_hooks.feature_pages = true;
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the left panel shows the feature's page";
+    ASSERT_TRUE(current_edit_target(state));
 
     // While the tree renames or drags that feature's row, the row stays and the panel has the page.
     struct Hold {
@@ -250,8 +254,14 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
         FeatureTreeState tree;
         hold.set(tree);
         state.tree = tree;
+        EXPECT_FALSE(current_edit_target(state)) << hold.what;
         EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
     }
+    // Held by a rename, the row's page is drawn here.
+    state.tree.rename_slot(RenameKind::Feature).id = block.bytes();
+    frames();
+    EXPECT_TRUE(shows("Properties"));
+    EXPECT_FALSE(shows("Feature no longer exists."));
     state.tree = FeatureTreeState{};
     state.tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "another row's rename holds nothing";

@@ -19,6 +19,7 @@
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/feature_page_hooks.h"
+#include "ui/properties_panel.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/status_bar.h"
 #include "ui/status_texts.h"
@@ -93,6 +94,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
+    // The right panel: the Properties panel of the selection.
+    app.services.property_editor = properties_side_panel;
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
     install_profile_command_hooks(app.state);

@@ -5,11 +5,8 @@
 // a Sketch Pattern of a feature, a Rib), fills in defaults and either opens the feature's page or
 // adds the feature at once. Drawn every frame on the UI thread while its section is open; keeps
 // no state of its own: the loft's order lives in the selection list, the other choices in
-// `AppState::create_pane` and the tool memory.
-//
-// STAND-IN: shown by the Properties panel (issue 37), below a selected sketch's properties in the
-// collapsible section "Create feature"; until the panel exists it is drawn and tested as a
-// function.
+// `AppState::create_pane` and the tool memory. The Properties panel shows it below a selected
+// sketch's properties, in the collapsible section "Create feature".
 
 #include <optional>
 #include <string>

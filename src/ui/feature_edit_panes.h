@@ -7,8 +7,10 @@
 // handed; a change is reported through the page's changed flag or by the page comparing values.
 // UI thread only, except the pure list and text builders.
 //
-// STAND-IN: shown by the Properties panel (issue 37): the feature page draws the name row now;
-// the other panes wait for the sections of that panel.
+// The feature page (feature_page.h), which both the left panel and the Properties panel show,
+// draws the name row.
+// STAND-IN: the other panes wait for the page sections of their kinds (patterns, mirrors, sweeps,
+// sketch patterns, combine, split, imported bodies).
 
 #include <cstdint>
 #include <optional>

@@ -17,7 +17,6 @@
 #include "ui/measure_panel.h"
 #include "ui/native_qa_access.h"
 #include "ui/panels.h"
-#include "ui/relations_panel.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
 #include "ui/viewport_panel.h"
@@ -203,9 +202,6 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
         const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
         if (state.editor_mode == EditorMode::Drawing) {
             call_if(sv.drawing_properties_pane, ctx, state, right);
-        } else if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
-            // Until sketch mode has a properties panel, its right panel is the relations panel.
-            sketch_relations_panel(ctx, state, *state.active_sketch);
         } else {
             call_if(sv.property_editor, ctx, state, right);
         }
@@ -237,10 +233,13 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
 }  // namespace
 
 bool properties_panel_shown(const AppState& state, const FrameServices& services) {
+    // Until "Hide panel" clears it, the panel stays open in part mode with nothing selected or
+    // edited, where it offers the document's setup and properties.
+    if (state.panel_shown) return true;
     if (services.document_setup_open && services.document_setup_open(state)) return true;
     if (state.editor_mode != EditorMode::Part) return true;
     const bool edits_something = services.has_edit_target && services.has_edit_target(state);
-    // The tree's feature selection is not kept yet; the selection list of the view is.
+    // The tree selects into the same selection list as the view.
     const bool something_selected = !state.selection.empty();
     return !edits_something && something_selected;
 }

@@ -6,7 +6,9 @@
 // highlighted, writes the clicked value and answers whether it changed, so that the editor commits
 // the edit as one undoable step. UI thread only.
 //
-// STAND-IN: shown by the Properties panel (issue 37); until then only tests draw these lists.
+// The extrude and flange pages draw their own entries (extrude_sections.cpp, feature_rows.cpp).
+// STAND-IN: these lists wait for the sheet-metal option sections of the feature pages
+// (feature_page_stand_ins.h), which come with the sheet-metal subsystem.
 
 #include <span>
 

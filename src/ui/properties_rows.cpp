@@ -11,6 +11,7 @@
 #include "ui/feature_rows.h"
 #include "ui/labelled_number_field.h"
 #include "ui/menu_items.h"
+#include "ui/properties_sections.h"
 #include "ui/requests.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/style.h"
@@ -81,7 +82,7 @@ bool document_setup_row_shown(const AppState& state) {
 
 void document_setup_row(UiContext& ctx, AppState& state, bool& panel_shown) {
     if (!document_setup_row_shown(state)) return;
-    label(ctx, "Document setup", kHeadingStyle);
+    panel_title(ctx, "Document setup");
     const char* hide = "Hide panel";
     const float width = ImGui::CalcTextSize(hide).x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);

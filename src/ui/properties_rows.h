@@ -19,16 +19,15 @@ class UiContext;
 // its first change records the step, and the changes that follow in the same drag
 // (`same_drag`) amend that step instead of recording one per frame.
 bool edit_offset_distance(AppState& state, const SketchId& sketch, double distance_mm, bool same_drag);
-// STAND-IN: shown by the Properties panel (issue 37): "Distance" with its drag field; nothing for a
-// sketch that is not on an offset plane.
+// "Distance" with its drag field; nothing for a sketch that is not on an offset plane.
 void offset_distance_row(UiContext& ctx, AppState& state, const SketchId& sketch);
 
 // ---- the Document setup heading
 
 // A part mode part with no features, sketches, 3D sketches or reference meshes.
 bool document_setup_row_shown(const AppState& state);
-// STAND-IN: shown by the Properties panel (issue 37): the heading and "Hide panel" at the right,
-// which clears `panel_shown`.
+// The "Document setup" title and, at the right end of its row, "Hide panel", which clears
+// `panel_shown` so that the panel gives its width back to the view.
 void document_setup_row(UiContext& ctx, AppState& state, bool& panel_shown);
 
 }  // namespace cad::ui

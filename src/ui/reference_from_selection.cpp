@@ -3,7 +3,6 @@
 #include "document/history.h"
 #include "ui/app_state.h"
 #include "ui/sketch_mode_switch.h"
-#include "ui/widgets.h"
 
 namespace cad::ui {
 
@@ -149,11 +148,6 @@ bool create_coordinate_system(AppState& state) {
     }
     add_feature(state, CoordinateSystem{std::move(*system)}, next_feature_name(state.part, "Coordinate System"));
     return true;
-}
-
-void reference_point_buttons(UiContext& ctx, AppState& state) {
-    if (button(ctx, "Create Reference Point").clicked) create_reference_point(state);
-    if (button(ctx, "Create Coordinate System").clicked) create_coordinate_system(state);
 }
 
 }  // namespace cad::ui

@@ -2,8 +2,9 @@
 // Reference points and coordinate systems made straight from the selection, with no page of
 // their own: which picked faces, edges, vertices, reference points and reference axes make which
 // point or frame, and the conversions of one selection item into a face, edge or vertex
-// reference and into a line reference. The two buttons of the reference-point pane call the
-// creators; each adds its feature as one undo step. UI thread only.
+// reference and into a line reference. The Properties panel's reference buttons
+// (reference_point_cs_page) ask these and call the creators; each adds its feature as one undo
+// step. UI thread only.
 
 #include <optional>
 
@@ -34,7 +35,5 @@ std::optional<CoordinateSystemDef> coordinate_system_def(const AppState& state);
 bool create_reference_point(AppState& state);
 bool create_coordinate_system(AppState& state);
 
-// STAND-IN: shown by the Properties panel (issue 37): the pane's two buttons.
-void reference_point_buttons(UiContext& ctx, AppState& state);
 
 }  // namespace cad::ui

@@ -108,13 +108,13 @@ TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
     return Rgb{p[0], p[1], p[2]};
   };
 
-  // The view lies between the feature panel (240 wide), the menu panel and the ribbon (32 and
-  // 100 high) and the status bar.
+  // The view lies between the feature panel (240 wide), the Properties panel (260 wide, open on
+  // an empty part), the menu panel and the ribbon (32 and 100 high) and the status bar.
   int red = 0, green = 0, blue = 0, grid = 0;
   for (int py = 132; py < 880; ++py) {
     // The light theme's background, top to bottom.
     const double bg = 212.0 - 24.0 * (py - 132) / 748.0;
-    for (int px = 240; px < 1440; ++px) {
+    for (int px = 240; px < 1180; ++px) {
       const Rgb c = at(px, py);
       if (c.r - std::max(c.g, c.b) > 60) ++red;
       if (c.g - std::max(c.r, c.b) > 50) ++green;
@@ -128,7 +128,7 @@ TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
   EXPECT_GT(blue, 20) << "the triad's Z axis";
   EXPECT_GT(grid, 2000) << "the floor grid's lines";
   // The view's corners show the background gradient itself.
-  const Rgb top = at(1430, 136), bottom = at(1430, 876);
+  const Rgb top = at(1170, 136), bottom = at(1170, 876);
   EXPECT_NEAR(top.r, 212, 3);
   EXPECT_NEAR(bottom.r, 188, 3);
 }

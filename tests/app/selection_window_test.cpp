@@ -51,6 +51,9 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
     ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+    // With the Properties panel hidden the view takes the window's width right of the tree, so
+    // that its middle is where the block stands.
+    state.panel_shown = false;
 
     // The block stands in the middle of the view: up from there the pointer finds a face of it,
     // down from there another one.

@@ -167,6 +167,8 @@ bool shown(QaRun& qa, const std::string& role, const std::string& name) {
     if (answer["ok"] == true) return true;
     const std::string error = answer["error"].is_string() ? answer["error"].get<std::string>() : "";
     if (error.starts_with("the injected click did not register as a click")) return true;
+    // The status bar and the Properties panel both show a sketch's status.
+    if (error.find("is ambiguous") != std::string::npos) return true;
     EXPECT_NE(error.find("was not rendered"), std::string::npos) << answer.dump(2);
     return false;
 }

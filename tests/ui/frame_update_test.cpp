@@ -220,9 +220,11 @@ TEST(FramePanels, SizesFollowTheWindowWidth) {
         float width;
         EditorMode mode;
         float left, right;  // 0: the right panel is hidden
+        bool panel_shown = true;  // cleared by the Properties panel's "Hide panel"
     };
     const Case cases[] = {
-        {1440, EditorMode::Part, 240, 0},       {1440, EditorMode::Sketch, 240, 260},
+        {1440, EditorMode::Part, 240, 260},     {1440, EditorMode::Part, 240, 0, false},
+        {1440, EditorMode::Sketch, 240, 260},
         {800, EditorMode::Sketch, 210, 150},    {500, EditorMode::Sketch, 210, 120},
         {1440, EditorMode::Assembly, 240, 260}, {800, EditorMode::Assembly, 210, 150},
     };
@@ -231,6 +233,7 @@ TEST(FramePanels, SizesFollowTheWindowWidth) {
         cad::test::TempDir dir;
         CadApp app = ui::test::test_app(dir);
         app.state.editor_mode = c.mode;
+        app.state.panel_shown = c.panel_shown;
         ui::test::RecordingWindow window;
         TestUi ui(false, {c.width, 900});
         Rect left, central, ribbon, right, status;

@@ -117,6 +117,8 @@ TEST_F(SelectionState, ClickStatusTexts) {
 
 TEST_F(SelectionState, ASelectionOpensThePropertiesPanelInPartMode) {
     const FrameServices services;
+    EXPECT_TRUE(properties_panel_shown(state, services)) << "open until Hide panel";
+    state.panel_shown = false;
     EXPECT_FALSE(properties_panel_shown(state, services));
     apply_pm_pick(state, std::vector<SelectionItem>{face(1, 1)}, false, false);
     EXPECT_TRUE(properties_panel_shown(state, services));

@@ -19,6 +19,7 @@
 #include "ui/relations_panel.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
+#include "ui/sketch_entity_properties.h"
 #include "ui/viewport_panel.h"
 #include "ui/window_title.h"
 #include "ui/worker_results.h"
@@ -160,6 +161,7 @@ void call_if(const F& f, Args&&... args) {
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
     if (state.close_prompt_open || state.equations_dialog_open || state.command_palette.open) return true;
+    if (state.design_table.open) return true;  // its window closes on Escape
     if (state.combine_split_open) return true;  // its window closes on Escape
     if (state.pending_delete) return true;  // "Confirm Delete" reads Escape and Enter itself
     return services.new_document_window_open && services.new_document_window_open(state);
@@ -204,6 +206,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
             call_if(sv.drawing_properties_pane, ctx, state, right);
         } else if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
             // Until sketch mode has a properties panel, its right panel is the relations panel.
+            sketch_entity_properties(ctx, state);
             sketch_relations_panel(ctx, state, *state.active_sketch);
         } else {
             call_if(sv.property_editor, ctx, state, right);

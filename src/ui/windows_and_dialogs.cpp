@@ -6,8 +6,10 @@
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/confirm_delete.h"
+#include "ui/design_table_window.h"
 #include "ui/document_properties_window.h"
 #include "ui/draw_list_painter.h"
+#include "ui/equations_window.h"
 #include "ui/new_document_window.h"
 #include "ui/offset_plane_window.h"
 #include "ui/options_window.h"
@@ -82,6 +84,8 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.options_open) options_window(ctx, state);
     if (state.pending_commands.offset_plane_window_open) offset_plane_window(ctx, state);
     if (state.combine_split_open) combine_split_window(ctx, state);
+    if (state.equations_dialog_open) equations_dialog(ctx, state);
+    if (state.design_table.open) design_table_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.
 }

@@ -20,6 +20,7 @@
 #include "ui/font_setup.h"
 #include "ui/relations_panel.h"
 #include "ui/relations_panel_rows.h"
+#include "ui/sketch_entity_properties.h"
 #include "ui/sketch_selection_sections.h"
 #include "ui/test_context.h"
 
@@ -290,6 +291,8 @@ protected:
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(300, 700));
             ImGui::Begin("properties");
+            // As the Properties panel draws sketch mode: the selection sections, then the panel.
+            sketch_entity_properties(ctx, state);
             sketch_relations_panel(ctx, state, id);
             ImGui::End();
         });

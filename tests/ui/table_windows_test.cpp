@@ -6,7 +6,7 @@
 // - Design Table: the notes and "Base globals:", the text "Add" writes and the configurations it
 //   writes to (one step each, undone one at a time), its disabled states, the chooser's names,
 //   the grid's commit rules (spaces clear, padding is kept, no Enter stores nothing), column
-//   removal, "+ New configuration";
+//   removal (the later of two asked in one frame), "+ New configuration";
 // - both: typed texts dropped once an undo, a rename or another tab changes what they were typed
 //   over (and kept across unrelated edits), and Escape closing only while no field is typed in.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "app_fixture.h"
 #include "document/configurations.h"
+#include "document/undo.h"
 #include "document/part_edits.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
@@ -374,6 +375,8 @@ TEST_F(TableWindows, RemovingAColumnClearsItEverywhereAndDropsItsTypedCells) {
     click_away();
     ASSERT_TRUE(state.design_table.cells.contains(std::pair{std::string("B"), std::string("w")}));
 
+    // Two removals asked in one frame: the later column in the grid is the one removed.
+    ASSERT_TRUE(ui.request_click("Remove column h"));
     click("Remove column w");
     for (const char* name : {"A", "B", "C"}) EXPECT_EQ(cell(name, "w"), "<none>") << name;
     EXPECT_EQ(cell("A", "h"), "2");
@@ -403,6 +406,15 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
     frame();
     frame();
     EXPECT_FALSE(state.design_table.cells.contains({"A", "w"}));
+    EXPECT_EQ(node("w in Wide")->value, "20");
+
+    // Another tab with the same configuration and value does not take the typed text along.
+    type_into("w in Wide", "typed again");
+    click_away();
+    Document other = clone_part_document(state.part);
+    push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
+    frame();
+    frame();
     EXPECT_EQ(node("w in Wide")->value, "20");
 }
 

@@ -59,8 +59,7 @@ void cell(UiContext& ctx, AppState& state, const std::string& configuration, con
         found = state.design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
     }
     ImGui::PushID(global.c_str());
-    const bool commit =
-        pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
+    const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
     ImGui::PopID();
     if (!commit) return;
     const std::string text = found->second.text;

@@ -36,8 +36,7 @@ struct DesignTableData {
 DesignTableData design_table_data(const Document& document);
 
 // The names of `globals` that are not columns yet, in name order (compared byte for byte).
-std::vector<std::string> design_table_column_choices(const Document& document,
-                                                     const std::vector<std::string>& columns);
+std::vector<std::string> design_table_column_choices(const Document& document, const std::vector<std::string>& columns);
 // "Base globals: a, b", or "Base globals: (none)".
 std::string base_globals_text(const EquationValues& base_values);
 // The text "Add" writes: the base value with at most 6 decimals and no trailing zeros ("-0" reads

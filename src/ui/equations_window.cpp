@@ -66,7 +66,8 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
     ImGui::TableSetupColumn("usage", ImGuiTableColumnFlags_WidthFixed);
     for (const std::string& name : names) {
         const std::string& stored = state.part.globals.at(name);
-        PendingText& pending = state.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
+        PendingText& pending =
+            state.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
         ImGui::PushID(name.c_str());
         ImGui::TableNextRow();
         ImGui::TableNextColumn();

@@ -96,8 +96,10 @@ constexpr std::array kInsertRows{
 };
 
 constexpr std::array kToolsRows{
-    check("Measure", E::Measure, K::ToggleMeasure), cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
-    icon_row("Equations\u2026", E::Equations, 75),  icon_row("Design Table\u2026", E::DesignTable, 100),
+    check("Measure", E::Measure, K::ToggleMeasure),
+    cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
+    icon_row("Equations\u2026", E::Equations, 75),
+    icon_row("Design Table\u2026", E::DesignTable, 100),
     separator(),
     cmd("Customize\u2026", K::Customize),
 };

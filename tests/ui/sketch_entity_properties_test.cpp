@@ -36,7 +36,8 @@ protected:
     }
     std::size_t count(std::string_view label) {
         const auto& nodes = ui.access().nodes();
-        return static_cast<std::size_t>(std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
+        return static_cast<std::size_t>(
+            std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
     }
     bool shown(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
     TestUi ui;

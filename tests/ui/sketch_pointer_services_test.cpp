@@ -1,6 +1,7 @@
 // Shared decisions of the sketch pointer work:
-// - relation identity: unordered pairs (and the keys that compare them), the Control index counted only for Control points,
-//   PointOnCircle and dimensions never the same; the pending list takes a relation once;
+// - relation identity: unordered pairs (and the keys comparing them), the Control index counted
+//   only for Control points, PointOnCircle and dimensions never the same; the pending list takes
+//   a relation once;
 // - whether a drag may start: a Point under the pointer is never the hit, the selection moves
 //   when it holds the hit curve, the fully defined and fixed refusals;
 // - the snap candidate chooser's order and its one-sided plane;

@@ -148,10 +148,8 @@ TEST(EquationsAddGlobal, NamesItAccepts) {
     Document doc;
     doc.globals = {{"w", "1"}};
     const std::pair<const char*, bool> cases[] = {
-        {" depth ", true}, {"_tmp", true},  {"\xC3\x84x", true} /* Äx */, {"a1", true},
-        {"2x", false},     {"a-b", false},  {"", false},
-        {"   ", false},    {"w", false} /* exists */,
-        {"a b", false},
+        {" depth ", true}, {"_tmp", true}, {"\xC3\x84x", true} /* Äx */, {"a1", true},   {"2x", false}, {"a-b", false},
+        {"", false},       {"   ", false}, {"w", false} /* exists */,    {"a b", false},
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(can_add_global(doc, name), ok) << '"' << name << '"';
 }
@@ -264,8 +262,8 @@ TEST(DesignTableTexts, ValuesAddWritesAndBaseGlobals) {
     Document doc;
     doc.globals = {{"w", "12.5"}, {"e", "2*w"}};
     const EquationValues base{{"a", 12.5}, {"b", 10.0}, {"c", -0.0}, {"d", 1.0 / 3}, {"tiny", -1e-9}};
-    const std::pair<const char*, const char*> cases[] = {
-        {"a", "12.5"}, {"b", "10"}, {"c", "0"}, {"d", "0.333333"}, {"tiny", "0"}, {"e", "2*w"} /* no base value */};
+    const std::pair<const char*, const char*> cases[] = {{"a", "12.5"}, {"b", "10"}, {"c", "0"}, {"d", "0.333333"},
+                                                         {"tiny", "0"}, {"e", "2*w"} /* no base value */};
     for (const auto& [global, text] : cases) EXPECT_EQ(design_table_column_text(doc, base, global), text) << global;
     EXPECT_EQ(design_table_column_text(doc, {{"w", INFINITY}}, "w"), "12.5") << "no finite value: the expression";
 

@@ -334,6 +334,9 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
 
 TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
     using C = RelationCommand;
+    EXPECT_EQ(offered_relation_commands({C::Parallel, C::Horizontal, C::Midpoint, C::OnLine}),
+              (std::vector{C::Horizontal, C::OnLine, C::Midpoint, C::Parallel}))
+        << "the ones that apply come in the same order";
     EXPECT_EQ(other_relation_commands({C::Horizontal, C::Vertical}),
               (std::vector{C::Coincident, C::OnLine, C::OnCurve, C::Midpoint, C::Parallel, C::Perpendicular,
                            C::Collinear, C::Tangent, C::Equal, C::Concentric, C::Symmetric}));

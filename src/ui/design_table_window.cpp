@@ -122,7 +122,9 @@ void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data
     }
     ImGui::SameLine();
     const bool is_column = std::ranges::find(data.columns, pick) != data.columns.end();
-    if (button(ctx, "Add", !pick.empty() && !is_column).clicked) {
+    // A choice left from a global that is gone (an undo, another tab) adds nothing.
+    const bool is_global = state.part.globals.contains(pick);
+    if (button(ctx, "Add", is_global && !is_column).clicked) {
         const std::string global = std::exchange(pick, {});
         add_design_table_column(state, global, data.base_values);
     }
@@ -220,6 +222,7 @@ void drop_stale_cell_texts(AppState& state) {
     DesignTableState& table = state.design_table;
     if (table.session != state.id) {
         table.cells.clear();
+        table.pick.clear();
         table.session = state.id;
         return;
     }

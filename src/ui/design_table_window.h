@@ -56,8 +56,8 @@ void commit_design_table_cell(AppState& state, std::string_view configuration, s
                               const std::string& text);
 
 // Drops the typed cell texts whose configuration is gone or whose stored text is no longer the
-// one they were typed over, and all of them when the active tab is not the one they were typed
-// in.
+// one they were typed over, and all of them (with the "Add column:" choice) when the active tab
+// is not the one they were typed in.
 void drop_stale_cell_texts(AppState& state);
 
 void design_table_window(UiContext& ctx, AppState& state);

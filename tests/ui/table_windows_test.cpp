@@ -307,6 +307,9 @@ TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
     state.design_table.pick = "h";
     frame();
     EXPECT_TRUE(node("Add")->disabled) << "h is a column already";
+    state.design_table.pick = "gone";
+    frame();
+    EXPECT_TRUE(node("Add")->disabled) << "not a global of the part";
 
     click("Add column:");
     frame();

@@ -114,12 +114,14 @@ void design_table_grid(UiContext& ctx, AppState& state, const DesignTableData& d
 
 void add_column_row(UiContext& ctx, AppState& state, const DesignTableData& data) {
     std::string& pick = state.design_table.pick;
-    ImGui::SetNextItemWidth(200.0f);
+    // The caption before the combo box is an item of its own: the width is pushed, not set.
+    ImGui::PushItemWidth(200.0f);
     if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
         for (const std::string& name : design_table_column_choices(state.part, data.columns))
             if (selectable(ctx, name, name == pick).clicked) pick = name;
         combo_end();
     }
+    ImGui::PopItemWidth();
     ImGui::SameLine();
     const bool is_column = std::ranges::find(data.columns, pick) != data.columns.end();
     // A choice left from a global that is gone (an undo, another tab) adds nothing.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/access_writers.h"
 #include "ui/app_state.h"
 #include "ui/part_commands.h"
 #include "ui/tree_menus.h"
@@ -50,7 +51,9 @@ void configuration_popups(UiContext& ctx, AppState& state) {
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         ImGui::SetNextItemWidth(140);
-        text_field(ctx, "##new-configuration-name", tree.new_configuration_name, "Configuration name");
+        const Response name =
+            text_field(ctx, "##new-configuration-name", tree.new_configuration_name, "Configuration name");
+        label_new_configuration_name_node(ctx, name.id);
         ImGui::SameLine();
         if (button(ctx, "Create").clicked) {
             tree.new_configuration_open = false;

@@ -96,8 +96,11 @@ constexpr std::array kInsertRows{
 };
 
 constexpr std::array kToolsRows{
-    check("Measure", E::Measure, K::ToggleMeasure), cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
-    icon_row("Equations\u2026", E::Equations, 75),  separator(),
+    check("Measure", E::Measure, K::ToggleMeasure),
+    cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
+    icon_row("Equations\u2026", E::Equations, 75),
+    icon_row("Design Table\u2026", E::DesignTable, 100),
+    separator(),
     cmd("Customize\u2026", K::Customize),
 };
 
@@ -138,7 +141,7 @@ float command_rows_width(UiContext& ctx, std::span<const MenuRow> rows) {
 
 // Every effect is named in each of the three switches below, so that a new one cannot be
 // forgotten; the ones that belong to another kind of row do nothing there.
-static_assert(static_cast<int>(E::DisplayMode) == 15, "a new effect needs its case in each switch");
+static_assert(static_cast<int>(E::DisplayMode) == 16, "a new effect needs its case in each switch");
 
 bool check_value(const AppState& state, E effect) {
     switch (effect) {
@@ -156,6 +159,7 @@ bool check_value(const AppState& state, E effect) {
         case E::Theme:
         case E::CombineSplit:
         case E::Equations:
+        case E::DesignTable:
         case E::HelpTopic:
         case E::DisplayMode: return false;
     }
@@ -166,6 +170,7 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
     switch (row.effect) {
         case E::CombineSplit: state.combine_split_open = true; return;
         case E::Equations: state.equations_dialog_open = true; return;
+        case E::DesignTable: state.design_table.open = true; return;
         case E::HelpTopic: state.help_topic = row.value; return;
         case E::None:
         case E::OpenRecent:
@@ -199,6 +204,7 @@ void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& li
         case E::Measure:
         case E::CombineSplit:
         case E::Equations:
+        case E::DesignTable:
         case E::HelpTopic:
         case E::DisplayMode: return;
     }

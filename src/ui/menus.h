@@ -6,7 +6,7 @@
 // (a later row of the same frame replaces an earlier one), and the top menu panel dispatches what
 // is left once it has been drawn. A few rows act on the application state directly (check boxes
 // on view flags, the theme, the STL options, the flags that open the help topics, the Combine /
-// Split window and the Equations dialog). The bodies run on the user-interface thread, only while
+// Split window, the Equations dialog and the Design Table window). The bodies run on the user-interface thread, only while
 // their menu is open, and keep nothing between frames.
 
 #include <array>
@@ -45,6 +45,7 @@ enum class MenuEffect : std::uint8_t {
     // icon rows
     CombineSplit,
     Equations,
+    DesignTable,
     HelpTopic,  // the row's value is the topic
     // radio rows
     DisplayMode,  // the row's value is the display mode

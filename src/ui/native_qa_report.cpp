@@ -229,8 +229,8 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
 }  // namespace
 
 std::vector<std::string> qa_modal_flags(const AppState& state) {
-    // The surfaces that have no state in this program yet (offset plane, design table, sheet-metal
-    // tables, fastener, named-view editor) are never open.
+    // The surfaces that have no state in this program yet (offset plane, sheet-metal tables,
+    // fastener, named-view editor) are never open.
     const std::array<std::pair<std::string_view, bool>, 16> flags{{
         {"recovery_prompt", state.recovery_candidate.has_value()},
         {"close_prompt", state.close_prompt_open},
@@ -239,7 +239,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"offset_plane", false},
         {"combine", state.combine_split_open},
         {"equations", state.equations_dialog_open},
-        {"design_table", false},
+        {"design_table", state.design_table.open},
         {"sheet_metal_tables", false},
         {"command_palette", state.command_palette.open && state.command_palette.kind == PaletteKind::Palette},
         {"fastener", false},

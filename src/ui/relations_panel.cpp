@@ -1,4 +1,4 @@
-// The relations panel: the selection sections, the section "Relations ({})" with its relation
+// The relations panel: the section "Relations ({})" with its relation
 // rows and reselection block, and the order in which the frame's requests are applied.
 #include "ui/relations_panel.h"
 
@@ -14,7 +14,6 @@
 #include "ui/relations_panel_rows.h"
 #include "ui/relations_panel_widgets.h"
 #include "ui/sketch_selection.h"
-#include "ui/sketch_selection_sections.h"
 #include "ui/sketch_tools.h"
 #include "ui/symbol_assets.h"
 #include "ui/widgets.h"
@@ -216,7 +215,6 @@ void sketch_relations_panel(UiContext& ctx, AppState& state, const SketchId& ske
     }
     keep_motion_analysis(state, sketch);
     RelationsPanelRequests rq;
-    sketch_selection_sections(ctx, state, sketch, rq);
     relations_section(ctx, state, sketch, rq);
     apply_relations_panel_requests(state, sketch, rq);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The relations panel of the edited 2D sketch, drawn as the body of the right panel in sketch
-// mode: the selection's relation buttons, revolve axis and conic weight, then the section
-// "Relations ({})" with the solver status, Fully Define, the reselection block, the Release Fix
-// rows, the relation rows and "Remaining freedom". The widgets only record requests; the panel
+// The relations panel of the edited 2D sketch, drawn in the right panel in sketch mode below the
+// selection's relation buttons, revolve axis and conic weight (sketch_entity_properties.h): the
+// section "Relations ({})" with the solver status, Fully Define, the reselection block, the
+// Release Fix rows, the relation rows and "Remaining freedom". The widgets only record requests; the panel
 // applies them after it is drawn (relations_panel_edits.h). UI thread, active session.
 
 #include "cad_core/ids.h"

@@ -303,7 +303,10 @@ void apply_relations_panel_requests(AppState& state, const SketchId& sketch, con
     }
     if (rq.reselect_edge) begin_reselect_projected_edge(state, sketch, *rq.reselect_edge);
     if (rq.unlink) unlink_projected_entity(state, sketch, *rq.unlink);
-    // the selection sections
+    apply_selection_section_requests(state, sketch, rq);
+}
+
+void apply_selection_section_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& rq) {
     if (rq.add_relation) add_sketch_relation(state, sketch, *rq.add_relation);
     if (rq.revolve_axis && tool_sketch(state, sketch)) {
         undo_mark_revolve_axis(state.part_history, state.part, sketch, *rq.revolve_axis);

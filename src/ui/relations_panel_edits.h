@@ -60,6 +60,9 @@ void keep_motion_analysis(AppState& state, const SketchId& sketch);
 bool fully_define_preview_valid(const AppState& state, const SketchId& sketch);
 
 void apply_relations_panel_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& requests);
+// Only the requests of the selection sections (a relation, the revolve axis, the conic weight);
+// the last step of apply_relations_panel_requests.
+void apply_selection_section_requests(AppState& state, const SketchId& sketch, const RelationsPanelRequests& requests);
 
 // The single operations behind the requests, in the order the panel applies them.
 void run_fully_define(AppState& state, const SketchId& sketch);

@@ -57,6 +57,7 @@ void reset_rebuild_state(AppState& state) {
     state.rebuild_messages.clear();
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
+    state.equations_edit.globals.clear();
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }

@@ -308,8 +308,8 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = state.combine_split_open || state.equations_dialog_open || state.command_palette.open ||
-                       state.pending_delete.has_value(),
+        .tool_window = state.combine_split_open || state.equations_dialog_open || state.design_table.open ||
+                       state.command_palette.open || state.pending_delete.has_value(),
         .modal = modal_open,
         .customize_window = state.customize.open,
         .toolkit_wants_text = wants_text,

@@ -17,12 +17,12 @@ using cad::operator+;
 using cad::operator-;
 using cad::operator*;
 
-template <class T>
-bool same_pair(const T& a1, const T& b1, const T& a2, const T& b2) {
-    return (a1 == a2 && b1 == b2) || (a1 == b2 && b1 == a2);
-}
-
 }  // namespace
+
+bool relation_keys_equal(const RelationKey& x, const RelationKey& y) {
+    if (x.extra != y.extra) return false;
+    return (x.a == y.a && x.b == y.b) || (x.a == y.b && x.b == y.a);
+}
 
 std::optional<DragCheck> sketch_drag_constraints(std::optional<Vec2> pointer, double tolerance,
                                                  const sketch::Sketch& sketch,
@@ -70,13 +70,13 @@ bool same_relation(const sketch::Constraint& a, const sketch::Constraint& b) {
                           std::is_same_v<T, sketch::Perpendicular> || std::is_same_v<T, sketch::Tangent> ||
                           std::is_same_v<T, sketch::Equal> || std::is_same_v<T, sketch::Concentric> ||
                           std::is_same_v<T, sketch::Collinear>) {
-                return same_pair(x.a, x.b, y.a, y.b);
+                return relation_keys_equal({x.a, x.b, {}}, {y.a, y.b, {}});
             } else if constexpr (std::is_same_v<T, sketch::PointOnCurve>) {
                 return x.point == y.point && x.curve == y.curve;
             } else if constexpr (std::is_same_v<T, sketch::PointOnLine> || std::is_same_v<T, sketch::Midpoint>) {
                 return x.point == y.point && x.line == y.line;
             } else if constexpr (std::is_same_v<T, sketch::Symmetric>) {
-                return x.about == y.about && same_pair(x.a, x.b, y.a, y.b);
+                return relation_keys_equal({x.a, x.b, x.about}, {y.a, y.b, y.about});
             } else if constexpr (std::is_same_v<T, sketch::PointOnCircle> || std::is_same_v<T, sketch::LineDistance> ||
                                  std::is_same_v<T, sketch::Distance> || std::is_same_v<T, sketch::HorizontalDistance> ||
                                  std::is_same_v<T, sketch::VerticalDistance> || std::is_same_v<T, sketch::Radius> ||

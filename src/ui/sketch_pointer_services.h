@@ -31,6 +31,15 @@ std::optional<DragCheck> sketch_drag_constraints(std::optional<Vec2> pointer, do
                                                  const sketch::Sketch& sketch,
                                                  std::span<const SketchEntityId> selected);
 
+// A relation between two subjects as the candidates of sketch mode are compared: its two
+// subjects and, for a kind that has one, the third entity it stands on (the line of Symmetric).
+struct RelationKey {
+    sketch::RelationSubject a, b;
+    std::optional<SketchEntityId> extra;
+};
+// The same relation: the third entities agree and the subjects match in order or crosswise.
+bool relation_keys_equal(const RelationKey& x, const RelationKey& y);
+
 // Whether two relations state the same thing: the same kind on the same references, pairs
 // compared unordered. PointOnCircle and the dimensions are never the same relation here.
 bool same_relation(const sketch::Constraint& a, const sketch::Constraint& b);

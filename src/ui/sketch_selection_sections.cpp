@@ -43,9 +43,16 @@ void wrapping_buttons(const std::vector<RelationCommand>& commands, OnButton&& o
 
 }  // namespace
 
+std::vector<RelationCommand> offered_relation_commands(const std::vector<RelationCommand>& applicable) {
+    std::vector<RelationCommand> out;
+    for (RelationCommand c : kSelectionRelationsOrder)
+        if (std::ranges::find(applicable, c) != applicable.end()) out.push_back(c);
+    return out;
+}
+
 std::vector<RelationCommand> other_relation_commands(const std::vector<RelationCommand>& applicable) {
     std::vector<RelationCommand> out;
-    for (RelationCommand c : kOtherRelationsOrder)
+    for (RelationCommand c : kSelectionRelationsOrder)
         if (std::ranges::find(applicable, c) == applicable.end()) out.push_back(c);
     return out;
 }
@@ -128,7 +135,7 @@ void sketch_selection_sections(UiContext& ctx, AppState& state, const SketchId& 
     if (!live) return;
     const auto& selection = state.sketch_mode.sketch_selection;
     if (!selection.empty()) {
-        const auto applicable = applicable_relation_commands(*live, selection);
+        const auto applicable = offered_relation_commands(applicable_relation_commands(*live, selection));
         relation_context_menu(
             ctx, applicable, [&](RelationCommand c) { return relation_unavailable_text(*live, selection, c); },
             rq.add_relation);

@@ -19,13 +19,16 @@ namespace cad::ui {
 
 struct AppState;
 
-// The order in which "Other relations" lists the commands that do not apply.
-inline constexpr std::array<RelationCommand, kRelationCommandCount> kOtherRelationsOrder = {
+// The order in which the selection's relation commands are offered: the ones that apply, and
+// those under "Other relations" that do not.
+inline constexpr std::array<RelationCommand, kRelationCommandCount> kSelectionRelationsOrder = {
     RelationCommand::Horizontal, RelationCommand::Vertical, RelationCommand::Coincident, RelationCommand::OnLine,
     RelationCommand::OnCurve,    RelationCommand::Midpoint, RelationCommand::Parallel,   RelationCommand::Perpendicular,
     RelationCommand::Collinear,  RelationCommand::Tangent,  RelationCommand::Equal,      RelationCommand::Concentric,
     RelationCommand::Symmetric};
-// The commands "Other relations" shows: those not applicable, in its order.
+// The applicable commands in that order.
+std::vector<RelationCommand> offered_relation_commands(const std::vector<RelationCommand>& applicable);
+// The commands "Other relations" shows: those not applicable, in that order.
 std::vector<RelationCommand> other_relation_commands(const std::vector<RelationCommand>& applicable);
 
 // `unavailable` gives the hover text of a command that does not apply.

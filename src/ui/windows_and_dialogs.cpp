@@ -6,9 +6,11 @@
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/confirm_delete.h"
+#include "ui/design_table_window.h"
 #include "ui/document_properties_window.h"
 #include "ui/document_tab_strip.h"
 #include "ui/draw_list_painter.h"
+#include "ui/equations_window.h"
 #include "ui/new_document_window.h"
 #include "ui/options_window.h"
 
@@ -83,6 +85,8 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     offset_plane_dialog(state, ctx);
     sheet_metal_tables_window(state, ctx);
     if (state.combine_split_open) combine_split_window(ctx, state);
+    if (state.equations_dialog_open) equations_dialog(ctx, state);
+    if (state.design_table.open) design_table_window(ctx, state);
     // The shortcut-bar customiser goes here.
     // The help topic window goes here.
 }

@@ -20,6 +20,7 @@
 #include "ui/font_setup.h"
 #include "ui/relations_panel.h"
 #include "ui/relations_panel_rows.h"
+#include "ui/sketch_entity_properties.h"
 #include "ui/sketch_selection_sections.h"
 #include "ui/test_context.h"
 
@@ -290,6 +291,8 @@ protected:
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(300, 700));
             ImGui::Begin("properties");
+            // As the Properties panel draws sketch mode: the selection sections, then the panel.
+            sketch_entity_properties(ctx, state);
             sketch_relations_panel(ctx, state, id);
             ImGui::End();
         });
@@ -331,6 +334,9 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
 
 TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
     using C = RelationCommand;
+    EXPECT_EQ(offered_relation_commands({C::Parallel, C::Horizontal, C::Midpoint, C::OnLine}),
+              (std::vector{C::Horizontal, C::OnLine, C::Midpoint, C::Parallel}))
+        << "the ones that apply come in the same order";
     EXPECT_EQ(other_relation_commands({C::Horizontal, C::Vertical}),
               (std::vector{C::Coincident, C::OnLine, C::OnCurve, C::Midpoint, C::Parallel, C::Perpendicular,
                            C::Collinear, C::Tangent, C::Equal, C::Concentric, C::Symmetric}));

@@ -1,6 +1,7 @@
 // Shared decisions of the sketch pointer work:
-// - relation identity: unordered pairs, the Control index counted only for Control points,
-//   PointOnCircle and dimensions never the same; the pending list takes a relation once;
+// - relation identity: unordered pairs (and the keys comparing them), the Control index counted
+//   only for Control points, PointOnCircle and dimensions never the same; the pending list takes
+//   a relation once;
 // - whether a drag may start: a Point under the pointer is never the hit, the selection moves
 //   when it holds the hit curve, the fully defined and fixed refusals;
 // - the snap candidate chooser's order and its one-sided plane;
@@ -41,6 +42,26 @@ TEST(SameRelation, IdentityTable) {
         {"dimensions are judged elsewhere", sketch::Distance{a, b, 5}, sketch::Distance{a, b, 5}, false},
     };
     for (const Case& t : cases) EXPECT_EQ(same_relation(t.x, t.y), t.same) << t.what;
+}
+
+TEST(RelationKeysEqual, SubjectsInEitherOrderOnTheSameThirdEntity) {
+    const auto l1 = fixed_id<SketchEntityId>(1), l2 = fixed_id<SketchEntityId>(2), l3 = fixed_id<SketchEntityId>(3);
+    const PointRef a{l1, PointRoleKind::Start}, b{l2, PointRoleKind::End}, a_end{l1, PointRoleKind::End};
+    struct Case {
+        const char* what;
+        RelationKey x, y;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same order", {a, b, {}}, {a, b, {}}, true},
+        {"crosswise", {a, b, l3}, {b, a, l3}, true},
+        {"another third entity", {a, b, l3}, {a, b, l1}, false},
+        {"a third entity on one side only", {a, b, l3}, {a, b, {}}, false},
+        {"another point of the same entity", {a, b, {}}, {a_end, b, {}}, false},
+        {"the entity is not its point", {l1, b, {}}, {a, b, {}}, false},
+        {"only one subject shared", {a, b, {}}, {a, a, {}}, false},
+    };
+    for (const Case& t : cases) EXPECT_EQ(relation_keys_equal(t.x, t.y), t.equal) << t.what;
 }
 
 TEST(PushUniqueRelation, OnceAcrossSketchAndPending) {

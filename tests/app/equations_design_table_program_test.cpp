@@ -1,0 +1,112 @@
+// Equations and Design Table end to end: the real program in test mode on a saved part holding a
+// 120 x 80 rectangle extruded 40 mm, whose width dimension is driven by the equation "w" of a
+// global that does not exist yet; driven only through the test mode's verbs and read back from
+// its state reports and the file it saves:
+// - Tools > Equations… adds the global w = 100: the block rebuilds 100 wide;
+// - Tools > Design Table… makes the configuration "Wide" (which becomes active), adds the column
+//   w (written as 100) and sets its cell to 120: the block rebuilds 120 wide;
+// - the base configuration gives back 100, activating "Wide" again 120;
+// - the saved file holds the global and the configuration's value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::saved_part;
+using test::settled_state;
+using test::volume;
+
+constexpr double kDepth = 40, kHeight = 80;
+
+fs::path save_fixture(const fs::path& path) {
+    Document part = new_part_document("Block");
+    sketch::Sketch s = sketch::new_sketch();
+    const auto lines = sketch::add_corner_rectangle(s, {0, 0}, {120, kHeight});
+    using sketch::PointRoleKind;
+    const ConstraintId width = sketch::add_constraint(
+        s, sketch::Distance{{lines[0], PointRoleKind::Start}, {lines[0], PointRoleKind::End}, 120});
+    (void)sketch::add_constraint(
+        s, sketch::Distance{{lines[3], PointRoleKind::Start}, {lines[3], PointRoleKind::End}, kHeight});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    part.dimension_equations[sketch][width] = "w";
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = kDepth;
+    insert_feature_node(part, "Boss-Extrude1", std::move(boss));
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+bool modal_open(const Json& state, const char* flag) {
+    const Json& flags = state["data"]["modal_flags"];
+    return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
+}
+
+TEST(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = save_fixture(dir / "block.cadpart");
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    settled_state(qa);
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "New global name"}, {"value", "w"}});
+    ok(qa, "set_value", {{"name", "New global expression"}, {"value", "100"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
+    Json state = settled_state(qa);
+    EXPECT_TRUE(modal_open(state, "equations")) << state.dump(2);
+    EXPECT_NEAR(volume(state), 100 * kHeight * kDepth, 1e-3);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Design Table\u2026"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "+ New configuration"}});
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Wide"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Add column:"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "w"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
+    ok(qa, "set_value", {{"name", "w in Wide"}, {"value", "120"}});
+    state = settled_state(qa);
+    EXPECT_TRUE(modal_open(state, "design_table")) << state.dump(2);
+    EXPECT_NEAR(volume(state), 120 * kHeight * kDepth, 1e-3) << "the new configuration is the active one";
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+
+    ok(qa, "command", {{"name", "Switch to Default Configuration"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 100 * kHeight * kDepth, 1e-3);
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Configuration"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Wide"}});
+    EXPECT_NEAR(volume(settled_state(qa)), 120 * kHeight * kDepth, 1e-3);
+
+    const Document saved = saved_part(qa);
+    EXPECT_EQ(saved.globals.at("w"), "100");
+    ASSERT_TRUE(saved.configurations.contains("Wide"));
+    EXPECT_EQ(saved.configurations.at("Wide").global_overrides.at("w"), "120");
+}
+
+}  // namespace
+}  // namespace cad

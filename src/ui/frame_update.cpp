@@ -19,7 +19,6 @@
 #include "ui/panels.h"
 #include "ui/requests.h"
 #include "ui/shortcut_bars.h"
-#include "ui/sketch_entity_properties.h"
 #include "ui/viewport_panel.h"
 #include "ui/window_title.h"
 #include "ui/worker_results.h"

@@ -79,6 +79,9 @@ void full_home(UiContext& ctx, const HomePageInputs& in, const TreePalette& pale
 
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     explorer_caption_label(ctx, "Recent Documents", palette[kMutedText]);
+    // Each list numbers its rows in an id scope of its own, so that row 0 of one list is never
+    // row 0 of another.
+    ImGui::PushID("documents");
     for (std::size_t i = 0; i < in.documents.size(); ++i) {
         const ExplorerRecentDocument& doc = in.documents[i];
         ImGui::PushID(static_cast<int>(i));
@@ -87,10 +90,12 @@ void full_home(UiContext& ctx, const HomePageInputs& in, const TreePalette& pale
         hover_text(r, doc.display);
         if (r.clicked && doc.exists) append(in, OpenRecentDocumentAction{i});
     }
+    ImGui::PopID();
     if (in.documents.empty()) weak_label(ctx, "No recent documents");
 
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     explorer_caption_label(ctx, "Recent Folders", palette[kMutedText]);
+    ImGui::PushID("folders");
     for (std::size_t i = 0; i < in.folders.size(); ++i) {
         const std::string text = format_recent_entry(in.folders[i].string());
         ImGui::PushID(static_cast<int>(i));
@@ -99,6 +104,7 @@ void full_home(UiContext& ctx, const HomePageInputs& in, const TreePalette& pale
         hover_text(r, text);
         if (r.clicked) append(in, OpenFolderAction{in.folders[i]});
     }
+    ImGui::PopID();
     if (in.folders.empty()) weak_label(ctx, "No recent folders");
 }
 

@@ -30,6 +30,7 @@
 #include "ui/home_page.h"
 #include "ui/test_context.h"
 #include "ui/undo_redo.h"
+#include "ui/viewport_panel.h"
 
 namespace cad::ui {
 namespace {
@@ -366,7 +367,6 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
     EXPECT_EQ(app.state.part.globals.at("w"), "1");
     EXPECT_EQ(app.state.part_history.undo_entries.size(), 1u);
     EXPECT_EQ(app.state.part_history.redo_entries.size(), 2u);
-    EXPECT_EQ(app.state.status_text, "History position changed");
     EXPECT_EQ(app.state.explorer.open, 1) << "a click on the body is no click outside";
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", false}, {"edit one", true}}));

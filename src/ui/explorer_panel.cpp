@@ -247,18 +247,28 @@ void home_refresh_button(UiContext& ctx, std::vector<HomePageAction>& actions) {
     if (button(ctx, "Refresh").clicked) actions.emplace_back(RefreshTemplatesAction{});
 }
 
+float explorer_body_content_width(float body_width) { return std::max(body_width - 18.0f, 1.0f); }
+
+void explorer_body_layout(UiContext& ctx, const TreePalette& palette, ExplorerState& state, float body_width,
+                          const HomePageInputs& inputs) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 4.0f));
+    task_pane_header(ctx, state, palette[kPrimaryText]);
+    spaced_separator(6.0f);
+    if (inputs.page == 1 && inputs.actions) home_refresh_button(ctx, *inputs.actions);
+    const ImVec2 size(explorer_body_content_width(body_width), 0.0f);
+    if (ImGui::BeginChild("##explorer_page", size, false)) home_page(ctx, inputs);
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+}
+
+void explorer_rail_layout(UiContext& ctx, const TreePalette& palette, ExplorerState& state, float width,
+                          float min_height) {
+    task_pane_page_strip(ctx, palette, state, width, min_height);
+}
+
 void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& state, const Rect& rect,
                     const HomePageInputs& inputs) {
-    explorer_body_frame(ctx, palette, rect, [&] {
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 4.0f));
-        const float content_width = std::max(rect.width() - 18.0f, 1.0f);
-        task_pane_header(ctx, state, palette[kPrimaryText]);
-        spaced_separator(6.0f);
-        if (inputs.page == 1 && inputs.actions) home_refresh_button(ctx, *inputs.actions);
-        if (ImGui::BeginChild("##explorer_page", ImVec2(content_width, 0.0f), false)) home_page(ctx, inputs);
-        ImGui::EndChild();
-        ImGui::PopStyleVar();
-    });
+    explorer_body_frame(ctx, palette, rect, [&] { explorer_body_layout(ctx, palette, state, rect.width(), inputs); });
 }
 
 // ---- the frame --------------------------------------------------------------------------------
@@ -312,7 +322,7 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
         }
         const Rect rail{{panel.max.x - g.rail, panel.min.y}, panel.max};
         explorer_rail_frame(ctx, palette, rail, body_shown,
-                            [&] { task_pane_page_strip(ctx, palette, ex, g.rail, g.tab_min_height); });
+                            [&] { explorer_rail_layout(ctx, palette, ex, g.rail, g.tab_min_height); });
     }
     ImGui::End();
     ImGui::PopStyleVar(4);

@@ -79,7 +79,15 @@ void task_pane_page_strip(UiContext& ctx, const TreePalette& palette, ExplorerSt
 // The body's first row: the page title, then "Close" (hover "Close task pane") and "Pin" /
 // "Pinned" at its right end.
 void task_pane_header(UiContext& ctx, ExplorerState& state, Color32 text_color);
-// The body: the header, a separator, the Templates page's Refresh button and the scrolled page.
+// The body's layout: item spacing 6 across and 4 down, the header, a separator, the Templates
+// page's Refresh button, and the page in a scroll area `explorer_body_content_width` wide.
+float explorer_body_content_width(float body_width);  // the body less 18 points, at least 1
+void explorer_body_layout(UiContext& ctx, const TreePalette& palette, ExplorerState& state, float body_width,
+                          const HomePageInputs& inputs);
+// The rail's layout inside its frame, which scrolls when the tabs are taller than the view.
+void explorer_rail_layout(UiContext& ctx, const TreePalette& palette, ExplorerState& state, float width,
+                          float min_height);
+// The body: its frame around its layout.
 void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& state, const Rect& rect,
                     const HomePageInputs& inputs);
 // "Refresh": appends RefreshTemplates.

@@ -74,7 +74,7 @@ TEST(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
     EXPECT_EQ(state["data"]["viewport"]["overlays"]["task_pane_expanded"], true) << state.dump(2);
 
     // The earlier of the two rows (the rows' order and the current one are checked headless).
-    ok(qa, "click", {{"role", "SelectableLabel"}, {"name", "roll back to feature 1"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "roll back to feature 1"}});
     state = settled_state(qa);
     EXPECT_NEAR(volume(state), kBlockVolume, 1e-6 * kBlockVolume) << state.dump(2);
     EXPECT_EQ(state["data"]["part"]["rollback_index"], 1);

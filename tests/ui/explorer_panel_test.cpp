@@ -130,6 +130,9 @@ TEST(ExplorerGeometry, RailBodyAndTabsByPixelsPerPoint) {
         EXPECT_FLOAT_EQ(g.body, c.body) << c.width << " @" << c.ppp;
         EXPECT_FLOAT_EQ(g.tab_min_height, c.tab_min) << c.width << " @" << c.ppp;
     }
+    // The body's page is 18 points narrower than the body, and never narrower than 1 point.
+    EXPECT_FLOAT_EQ(explorer_body_content_width(330), 312);
+    EXPECT_FLOAT_EQ(explorer_body_content_width(10), 1);
     // 44 / 3 rounds below 44 pixels: one step up covers them.
     EXPECT_GE(explorer_geometry(1000, 3.0f).tab_min_height * 3.0f, 44.0f);
 }

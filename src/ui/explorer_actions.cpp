@@ -109,8 +109,8 @@ void open_folder(AppState& state, const std::filesystem::path& folder) {
     auto started = launch_detached("xdg-open", {folder.string()}, std::move(on_exit));
     if (!started) {
         state.status_text = open_folder_failure_text(folder, started.error());
-        log_target("ui::explorer")->warn("file manager did not start folder={} error={}", folder.string(),
-                                         started.error());
+        log_target("ui::explorer")
+            ->warn("file manager did not start folder={} error={}", folder.string(), started.error());
     }
 }
 
@@ -142,7 +142,8 @@ void execute_explorer_actions(AppState& state, std::span<const HomePageAction> a
                 } else if constexpr (std::is_same_v<A, OpenTemplateAction>) {
                     // A new part from the template, as File > New From Template makes it: the
                     // tab's unsaved work stays, and the command's own refusals apply.
-                    if (auto i = template_position(state, a.path)) dispatch_app_command(state, command::new_from_template(*i));
+                    if (auto i = template_position(state, a.path))
+                        dispatch_app_command(state, command::new_from_template(*i));
                 } else if constexpr (std::is_same_v<A, OpenFolderAction>) {
                     open_folder(state, a.path);
                 } else if constexpr (std::is_same_v<A, RefreshTemplatesAction>) {

@@ -14,7 +14,8 @@ namespace {
 
 std::optional<SketchContext> sketch_being_edited(const AppState& state) {
     if (!state.active_sketch) return std::nullopt;
-    if (state.editor_mode == EditorMode::Sketch) return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
+    if (state.editor_mode == EditorMode::Sketch)
+        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
     if (state.editor_mode == EditorMode::Sketch3d)
         return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
     return std::nullopt;

@@ -64,7 +64,7 @@ static_assert(std::is_same_v<std::variant_alternative_t<7, HomePageAction>, GoTo
 // ---- the inputs -------------------------------------------------------------------------------
 
 struct HomePageInputs {
-    std::uint8_t page = 0;           // 0 Home, 1 Templates, 2 History
+    std::uint8_t page = 0;              // 0 Home, 1 Templates, 2 History
     std::uint8_t* home_view = nullptr;  // 0 full home, 1 recent list only; written by the Home page
     const TreePalette* palette = nullptr;
     float pixels_per_point = 1.0f;

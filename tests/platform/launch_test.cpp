@@ -28,11 +28,19 @@ using namespace std::chrono_literals;
 // then exits with `status`.
 fs::path recording_program(const test::TempDir& dir, const fs::path& record, int status) {
     const fs::path program = dir / "recorder";
-    const std::string script = "#!/bin/sh\n"
-                               "printf '%s\\n' \"$#\" > '" + record.string() + ".tmp'\n"
-                               "for a in \"$@\"; do printf '%s\\0' \"$a\" >> '" + record.string() + ".tmp'; done\n"
-                               "mv '" + record.string() + ".tmp' '" + record.string() + "'\n"
-                               "exit " + std::to_string(status) + "\n";
+    const std::string script =
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$#\" > '" +
+        record.string() +
+        ".tmp'\n"
+        "for a in \"$@\"; do printf '%s\\0' \"$a\" >> '" +
+        record.string() +
+        ".tmp'; done\n"
+        "mv '" +
+        record.string() + ".tmp' '" + record.string() +
+        "'\n"
+        "exit " +
+        std::to_string(status) + "\n";
     dir.write("recorder", script);
     fs::permissions(program, fs::perms::owner_all);
     return program;

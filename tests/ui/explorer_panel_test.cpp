@@ -277,8 +277,9 @@ TEST_F(HomePageFrame, EmptyListsSayWhatIsMissing) {
     draw();
     EXPECT_NE(node(AccessRole::Label, "New From Template"), nullptr);
     EXPECT_NE(node(AccessRole::Label, "No part templates"), nullptr);
-    EXPECT_NE(node(AccessRole::Label, "Save a part as a template (File > Save As Template\u2026) to populate this list."),
-              nullptr);
+    EXPECT_NE(
+        node(AccessRole::Label, "Save a part as a template (File > Save As Template\u2026) to populate this list."),
+        nullptr);
     page = 2;
     draw();
     EXPECT_NE(node(AccessRole::Label, "(no edits yet)"), nullptr);
@@ -445,11 +446,11 @@ protected:
     fs::path install_xdg_open(int status) {
         fs::create_directories(dir / "bin");
         const fs::path record = dir / "argv";
-        const fs::path script = dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" + record.string() +
-                                                              ".tmp'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                                                              record.string() + ".tmp'; done\nmv '" + record.string() +
-                                                              ".tmp' '" + record.string() + "'\nexit " +
-                                                              std::to_string(status) + "\n");
+        const fs::path script =
+            dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" + record.string() +
+                                          ".tmp'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() +
+                                          ".tmp'; done\nmv '" + record.string() + ".tmp' '" + record.string() +
+                                          "'\nexit " + std::to_string(status) + "\n");
         fs::permissions(script, fs::perms::owner_all);
         return record;
     }
@@ -488,9 +489,8 @@ TEST_F(ExplorerActions, FolderOpensInXdgOpenAsItsOnlyArgument) {
     const fs::path record = install_xdg_open(0);
     const fs::path folder = dir / "my parts; $(touch pwned)";
     fs::create_directories(folder);
-    with_path(dir / "bin", [&] {
-        execute_explorer_actions(state, std::vector<HomePageAction>{OpenFolderAction{folder}});
-    });
+    with_path(dir / "bin",
+              [&] { execute_explorer_actions(state, std::vector<HomePageAction>{OpenFolderAction{folder}}); });
     for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(cad::test::read_all(record), "1\n" + folder.string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));

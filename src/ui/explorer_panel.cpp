@@ -166,19 +166,20 @@ bool explorer_tab_button(UiContext& ctx, const TreePalette& palette, ExplorerSta
 void explorer_body_frame(UiContext& ctx, const TreePalette& palette, const Rect& rect,
                          const std::function<void()>& body) {
     constexpr std::uint8_t kLeftCorners = kCornerTopLeft | kCornerBottomLeft;
+    // The frame goes on the enclosing area's draw list: the region's own clips its padding away.
+    {
+        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+        painter.rect_filled(rect, 4.0f, kLeftCorners, palette[kBodyFill]);
+        // Inset by half the line so that the whole outline lies inside the area.
+        const Rect outline{{rect.min.x + 0.5f, rect.min.y + 0.5f}, {rect.max.x - 0.5f, rect.max.y - 0.5f}};
+        painter.rect_stroke(outline, 4.0f, kLeftCorners, Stroke{1.0f, palette[kBodyOutline]});
+    }
     ImGui::SetCursorScreenPos(im(rect.min));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 6.0f));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-    if (ImGui::BeginChild("##explorer_body", im(rect.size()), false, flags)) {
-        DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-        painter.rect_filled(rect, 4.0f, kLeftCorners, palette[kBodyFill]);
-        // Inset by half the line so that the whole outline lies inside the region's clip.
-        const Rect outline{{rect.min.x + 0.5f, rect.min.y + 0.5f}, {rect.max.x - 0.5f, rect.max.y - 0.5f}};
-        painter.rect_stroke(outline, 4.0f, kLeftCorners, Stroke{1.0f, palette[kBodyOutline]});
-        body();
-    }
+    if (ImGui::BeginChild("##explorer_body", im(rect.size()), false, flags)) body();
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -186,19 +187,19 @@ void explorer_body_frame(UiContext& ctx, const TreePalette& palette, const Rect&
 
 void explorer_rail_frame(UiContext& ctx, const TreePalette& palette, const Rect& rect, bool body_shown,
                          const std::function<void()>& body) {
-    ImGui::SetCursorScreenPos(im(rect.min));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
-    // The rail scrolls when its tabs are taller than the view, without a bar of its own.
-    if (ImGui::BeginChild("##explorer_rail", im(rect.size()), false, ImGuiWindowFlags_NoScrollbar)) {
+    {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         painter.rect_filled(rect, 0.0f, kCornerNone, palette[kRailFill]);
         if (!body_shown) {
             painter.line({rect.min.x + 0.5f, rect.min.y}, {rect.min.x + 0.5f, rect.max.y},
                          Stroke{1.0f, palette[kRailEdge]});
         }
-        body();
     }
+    ImGui::SetCursorScreenPos(im(rect.min));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+    // The rail scrolls when its tabs are taller than the view, without a bar of its own.
+    if (ImGui::BeginChild("##explorer_rail", im(rect.size()), false, ImGuiWindowFlags_NoScrollbar)) body();
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();

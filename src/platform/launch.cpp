@@ -34,10 +34,16 @@ std::expected<void, std::string> launch_detached(const std::string& program, con
     for (std::string& a : owned) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The child keeps standard input, output and error and nothing else of ours: a file manager
+    // left running must not hold the program's files, sockets or pipes open.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     // posix_spawnp reports a program that cannot be executed (not found, not executable) through
     // its result, so the caller learns of it here instead of from an exit status of 127.
-    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return std::unexpected(std::string(std::strerror(rc)));
 
     std::thread([pid, on_exit = std::move(on_exit)] {

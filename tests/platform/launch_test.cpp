@@ -2,10 +2,13 @@
 // - the program gets exactly the arguments given, with no shell between (spaces, quotes, $(...)
 //   and a leading dash reach it as they are, one argument each);
 // - its end is reported on the waiting thread with the exit status, and the child is reaped;
+// - the child inherits none of the program's descriptors beyond the standard three;
 // - a program that is not on PATH fails at once with the system's text and never reports.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -93,6 +96,25 @@ TEST(Launch, ProgramLookedUpOnPathAndASuccessfulEnd) {
     auto future = ended.get_future();
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(future.get().success());
+}
+
+TEST(Launch, DescriptorsOfTheProgramStayBehind) {
+    test::TempDir dir;
+    const fs::path record = dir / "fd";
+    const fs::path program =
+        dir.write("fdcheck",
+                  "#!/bin/sh\nif [ -e /proc/$$/fd/200 ]; then r=kept; else r=closed; fi\n"
+                  "printf '%s' \"$r\" > '" +
+                      record.string() + ".tmp'\nmv '" + record.string() + ".tmp' '" + record.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const int fd = open(program.c_str(), O_RDONLY);  // no close-on-exec, as many libraries open files
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fcntl(fd, F_DUPFD, 200), 200);
+    close(fd);
+    auto started = launch_detached(program.string(), {});
+    close(200);
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(wait_for_file(record), "closed");
 }
 
 TEST(Launch, MissingProgramFailsAtOnceWithoutReport) {

@@ -11,6 +11,7 @@
 #include "ui/command_manager.h"
 #include "ui/document_tab_strip.h"
 #include "ui/document_tabs.h"
+#include "ui/explorer_panel.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
 #include "ui/new_document_window.h"
@@ -26,6 +27,7 @@
 #include "ui/symbol_assets.h"
 #include "ui/theme.h"
 #include "ui/top_menu_panel.h"
+#include "ui/viewport_panel.h"
 #include "ui/whats_wrong.h"
 #include "ui/windows_and_dialogs.h"
 #include "ui/zoom_fit.h"
@@ -99,6 +101,10 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
     install_profile_command_hooks(app.state);
+    // The explorer over the right edge of the central area.
+    app.services.explorer_panel = [](UiContext& ctx, AppState& st, const ViewportResponse& response) {
+        explorer_panel(ctx, st, response.rect);
+    };
     return app;
 }
 

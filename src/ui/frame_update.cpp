@@ -222,6 +222,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     ImGui::PopStyleVar();
     if (state.editor_mode == EditorMode::Drawing) {
         call_if(sv.drawing_canvas, ctx, state, central);
+        response.rect = central;  // the explorer floats over the canvas as it does over the view
     } else {
         response = show_viewport_panel(ctx, central, state);
     }

@@ -28,9 +28,6 @@ json::JsonValue rect_value(float left, float top, float right, float bottom) {
     return r;
 }
 
-// The task pane stays folded: the window has no expandable task pane yet.
-constexpr bool kTaskPaneExpanded = false;
-
 json::JsonValue state_object(UiContext& ui, AppState& state, const QaAccessSource& access) {
     std::vector<UiQaNode> nodes;
     std::optional<UiQaBounds> viewport;
@@ -41,7 +38,7 @@ json::JsonValue state_object(UiContext& ui, AppState& state, const QaAccessSourc
     json::JsonValue object = qa_with_session_report(qa_state_snapshot(state, nodes, viewport), state);
     const auto it = object.find("viewport");
     if (viewport && it != object.end() && it->is_object())
-        (*it)["layout"] = qa_viewport_layout(*viewport, kTaskPaneExpanded, ui.input().pixels_per_point());
+        (*it)["layout"] = qa_viewport_layout(*viewport, state.explorer.open != 0, ui.input().pixels_per_point());
     return object;
 }
 

@@ -153,7 +153,7 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
     overlays["section_view"] = state.section_view_enabled;
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
-    overlays["task_pane_expanded"] = false;
+    overlays["task_pane_expanded"] = state.explorer.open != 0;
     overlays["whats_wrong"] = state.whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();

@@ -11,6 +11,7 @@
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
+#include "ui/explorer_panel.h"
 #include "ui/floating_bars.h"
 #include "ui/input_queries.h"
 #include "ui/overlays.h"
@@ -368,13 +369,17 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool animating = camera_advance_animation(state.camera, in.delta_time());
 
     // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
-    // explorer and the windows that make the view busy are not part of this program yet; the
-    // toolbar and the view cube are asked below.
+    // windows that make the view busy are not part of this program yet; the toolbar and the view
+    // cube are asked below.
     std::optional<Pos2> hover;
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
     }
-    const float explorer_width = 0.0f;
+    const bool explorer_open = state.explorer.open != 0;
+    const float explorer_width =
+        explorer_panel_rect(rect, explorer_geometry(rect.width(), in.pixels_per_point()), explorer_open).width();
+    const bool over_explorer =
+        response.hovered && pointer_over_explorer(rect, in.hover_pos(), explorer_open, in.pixels_per_point());
     state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
     const bool busy = false;
 
@@ -405,6 +410,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.size = rect.size();
     nav.busy = busy;
     nav.over_heads_up = overlays.over_heads_up;
+    nav.over_explorer = over_explorer;
     nav.sketch_mode = sketch_mode(state.editor_mode);
     nav.interaction_holds_pointer =
         state.section_drag_active || state.box_selection.active || state.plane_drag.has_value();
@@ -417,7 +423,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     state.middle_drag_latch = step.latch;
     apply_navigation(state.camera, step, rect.size());
     update_activity_status(state.status_text, step.activity);
-    if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls()));
+    if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
     // 15. Display meshes and the section view.
     if (state.editor_mode != EditorMode::Assembly) {
@@ -435,7 +441,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
         PartPointerInput part_pointer;
-        part_pointer.hover = hover;
+        part_pointer.hover = over_explorer ? std::nullopt : hover;
         if (response.clicked && response.pointer) part_pointer.click = *response.pointer - rect.min;
         part_pointer.box.drag_started = response.drag_started && primary.drag_started;
         part_pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
@@ -445,7 +451,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         part_pointer.shift = keys.shift;
         part_pointer.ctrl = keys.ctrl || keys.command;
         // The toolbar and the cube hold the pointer they are under.
-        part_pointer.blocked = busy || overlays.over_controls();
+        part_pointer.blocked = busy || overlays.over_controls() || over_explorer;
         part_pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
         // A Ctrl-drag from a plane or planar face makes an offset plane instead of a window.
         PlaneDragInput plane_input;

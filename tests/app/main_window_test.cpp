@@ -127,8 +127,9 @@ TEST_F(MainWindow, EmptyPartShowsTheGridAndTheTriad) {
   EXPECT_GT(green, 20) << "the triad's Y axis";
   EXPECT_GT(blue, 20) << "the triad's Z axis";
   EXPECT_GT(grid, 2000) << "the floor grid's lines";
-  // The view's corners show the background gradient itself.
-  const Rgb top = at(1170, 136), bottom = at(1170, 876);
+  // The view's corners show the background gradient itself (left of the explorer's rail along
+  // the view's right edge, which the Properties panel puts at x = 1180).
+  const Rgb top = at(1120, 136), bottom = at(1120, 876);
   EXPECT_NEAR(top.r, 212, 3);
   EXPECT_NEAR(bottom.r, 188, 3);
 }

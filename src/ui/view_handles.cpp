@@ -132,7 +132,7 @@ std::string handle_label(const FeatureHandle& handle, UnitSystem units) {
 }
 
 std::vector<ScreenHandle> screen_handles(const Camera& camera, const Rect& view, std::span<const FeatureHandle> handles,
-                                         float pixels_per_point) {
+                                         float pixels_per_point, UnitSystem units) {
     std::vector<ScreenHandle> out;
     const float grab = half_band(pixels_per_point);
     for (std::size_t i = 0; i < handles.size(); ++i) {
@@ -169,6 +169,8 @@ std::vector<ScreenHandle> screen_handles(const Camera& camera, const Rect& view,
             }
             s.grab_size = std::max(grab, 11.0f);
         }
+        // The text is laid out only when painted; an average glyph width is near enough to pick.
+        s.label_width = static_cast<float>(handle_label(h, units).size()) * kLabelTextSize * 0.55f;
         out.push_back(s);
     }
     return out;
@@ -187,6 +189,15 @@ std::optional<std::size_t> handle_under_pointer(std::span<const ScreenHandle> ha
         item.pick_radius = s.grab_size;
         item.id = i;
         items.push_back(item);
+        // The label, a band through its middle, after every arrow.
+        OverlayItem label;
+        label.shape = OverlayItem::Shape::Segment;
+        label.a = handle_label_anchor(s);
+        label.b = label.a + Pos2{s.label_width, 0};
+        label.pick_radius = kLabelTextSize * 0.75f;
+        label.priority = 1;
+        label.id = i;
+        items.push_back(label);
     }
     return overlay_hit_test(items, pointer);
 }
@@ -210,7 +221,7 @@ Pos2 value_axis(const ScreenHandle& s, Pos2 pointer) {
 FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const HandlePointer& input) {
     FeatureHandleFrame frame;
     const std::vector<FeatureHandle>& handles = feature_handles(state);
-    frame.shown = screen_handles(state.camera, view, handles, input.pixels_per_point);
+    frame.shown = screen_handles(state.camera, view, handles, input.pixels_per_point, state.part.units);
     state.hovered_handle = {};
     if (input.pointer)
         if (auto hit = handle_under_pointer(frame.shown, *input.pointer)) state.hovered_handle = {true, *hit};

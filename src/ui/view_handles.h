@@ -69,6 +69,7 @@ struct ScreenHandle {
     std::uint8_t label_kind = 0;
     FeatureHandle handle;
     double scale = 1.0;  // screen points per millimetre along the handle
+    float label_width = 0.0f;  // about how wide its label is: the label takes the pointer too
 };
 
 // The handles' words by dimension index: "Depth", "Depth 2", "Flange", "Diameter", "Depth",
@@ -78,8 +79,9 @@ std::string_view handle_label_word(std::uint8_t kind);
 std::string handle_label(const FeatureHandle& handle, UnitSystem units);
 
 std::vector<ScreenHandle> screen_handles(const Camera& camera, const Rect& view, std::span<const FeatureHandle> handles,
-                                         float pixels_per_point = 1.0f);
-// The handle under the pointer: its position in the list.
+                                         float pixels_per_point = 1.0f, UnitSystem units = UnitSystem::Millimeters);
+// The handle under the pointer, on its arrow or circle first, else on its label: its position in
+// the list.
 std::optional<std::size_t> handle_under_pointer(std::span<const ScreenHandle> handles, Pos2 pointer);
 // Where a handle's label sits.
 Pos2 handle_label_anchor(const ScreenHandle& handle);

@@ -355,6 +355,10 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) return {};
 
+    // The value box of a feature handle, as the last frame left it: a box opened by this frame's
+    // double click first shows next frame, so that the click stays the view's.
+    if (state.editor_mode == EditorMode::Part) handle_value_box(ctx, state);
+
     // 2. The whole region senses hover, clicks and drags.
     ViewportResponse response = view_interaction(ctx, region);
     const Rect& rect = response.rect;
@@ -479,8 +483,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         const bool part_mode = state.editor_mode == EditorMode::Part;
         bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
         if (!held) held = plane_drag_step(state, scene.instances, plane_input);
-        const bool handles_allowed = part_mode && !held && !busy && !overlays.over_controls() &&
-                                     !profile_feature_pending(state) && !state.measure_tool_active;
+        // A drag under way keeps its handle wherever the pointer goes until it is released.
+        const bool handles_allowed =
+            part_mode && !held && !busy &&
+            (state.feature_drag || (!overlays.over_controls() && !profile_feature_pending(state) &&
+                                    !state.measure_tool_active));
         if (handles_allowed) {
             handle_frame = feature_handles_step(state, rect, handle_input);
             held = handle_frame.holds_pointer;
@@ -539,7 +546,6 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
     draw->PopClipRect();
     show_floating_bars(ctx, state, rect);
-    if (state.editor_mode == EditorMode::Part) handle_value_box(ctx, state);
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
     if (response.drag_stopped && in.button(PointerButton::Middle).released)

@@ -149,7 +149,9 @@ std::vector<ScreenHandle> screen_handles(const Camera& camera, const Rect& view,
         const double magnitude = std::abs(h.value);
         if (h.display) {
             s.radial = true;
-            s.scale = px_per_mm;
+            // The value is a diameter: the rim moves half a millimetre per millimetre of value,
+            // so that it stays under the pointer while dragged.
+            s.scale = 0.5 * px_per_mm;
             s.radius_px = static_cast<float>(std::max(magnitude * 0.5 * px_per_mm, 16.0));
             s.tip = *base;
             s.grab_size = std::max(grab, 10.0f);

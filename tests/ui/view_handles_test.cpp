@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/feature_handles.h"
+#include "ui/painter.h"
 #include "ui/test_context.h"
 #include "ui/value_entry_popup.h"
 
@@ -229,6 +230,51 @@ TEST_F(BlockInView, EscapeCancelsTheDragAndADoubleClickOpensOneBox) {
     off.double_clicked = true;
     step(off);
     EXPECT_FALSE(state().dimension_edit);
+}
+
+TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
+    FeatureHandleFrame frame = step(at(middle));
+    ASSERT_EQ(frame.shown.size(), 1u);
+    const Pos2 on_label = handle_label_anchor(frame.shown[0]) + Pos2{20, 0};
+    frame = step(at(on_label));
+    EXPECT_TRUE(frame.holds_pointer) << "a click on the label is no pick of the face behind it";
+    EXPECT_TRUE(state().hovered_handle.hit);
+
+    TestUi ui;
+    RecordingPainter painter;
+    state().part.units = UnitSystem::Inches;
+    const auto paint = [&] {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::Begin("View");
+            painter.clear();
+            paint_feature_handles(ctx, painter, state(), frame);
+            ImGui::End();
+        });
+    };
+    paint();
+    const auto lines = painter.all<RecordingPainter::Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].stroke, (Stroke{3.5f, Color32::opaque(80, 180, 255)})) << "hovered";
+    bool labelled = false;
+    for (const auto& text : painter.all<RecordingPainter::Text>())
+        labelled = labelled || (text.text == "Depth 0.394 in" && text.color.a == 255);
+    EXPECT_TRUE(labelled);
+
+    // The node the label names opens the value box on a click request, as a double click does.
+    const AccessNode* node = nullptr;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.label == "Depth 0.394 in") node = &n;
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->has_action(AccessAction::Click));
+    ui.access().push_request({node->id, AccessAction::Click, {}});
+    paint();
+    ASSERT_TRUE(state().dimension_edit);
+    EXPECT_EQ(state().dimension_edit->text, "0.393701");
+
+    // Not hovered: the plain colour and width.
+    state().hovered_handle = {};
+    paint();
+    EXPECT_EQ(painter.all<RecordingPainter::Line>()[0].stroke, (Stroke{2.5f, Color32::opaque(255, 210, 60)}));
 }
 
 TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {

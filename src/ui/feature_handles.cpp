@@ -391,8 +391,9 @@ const std::vector<FeatureHandle>& feature_handles(AppState& state) {
     std::string key = handle_key(state, *subject);
     if (cache.valid && cache.generation == generation && cache.key == key) return cache.handles;
     std::optional<Vec3> hole;
-    if (const auto* h = std::get_if<Hole>(&subject->definition); h && subject->existing)
-        hole = hole_placement(state, subject->feature, h->sketch, state.selection);
+    // A new hole has no result yet: only a selected point of its positions sketch places it.
+    if (const auto* h = std::get_if<Hole>(&subject->definition))
+        hole = hole_placement(state, subject->existing ? subject->feature : FeatureId{}, h->sketch, state.selection);
     cache.handles = feature_drag_handles(state, subject->existing ? std::optional<FeatureId>(subject->feature)
                                                                    : std::nullopt,
                                          subject->definition, hole);

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "document/history.h"
+#include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/feature_commit.h"
@@ -218,6 +219,22 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     ASSERT_TRUE(at);
     expect_near(*at, state().rebuild_result.feature_results.at(block).topology->faces[0].centroid);
     EXPECT_FALSE(hole_placement(state(), FeatureId::new_id(), SketchId::new_id(), state().selection));
+}
+
+TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
+    sketch::Sketch points = sketch::new_sketch();
+    const SketchEntityId centre = sketch::add_entity(points, {.geo = sketch::Point{{3, 4}}});
+    const SketchId positions = add_sketch(
+        state().part, SketchNode{"Sketch2", std::move(points), plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
+    open_property_manager(state(), Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
+    state().selection.clear();
+    EXPECT_TRUE(feature_handles(state()).empty()) << "no point selected";
+    state().selection = {SelectionItem::sketch_entity(positions, centre)};
+    const auto& handles = feature_handles(state());
+    ASSERT_EQ(handles.size(), 2u);
+    expect_near(handles[0].origin, {3, 4, 10});
+    expect_near(handles[1].origin, {3, 4, 10});
+    EXPECT_DOUBLE_EQ(handles[1].value, 8);
 }
 
 TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {

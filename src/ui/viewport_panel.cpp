@@ -479,7 +479,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         handle_input.drag_stopped = part_pointer.box.drag_stopped;
         handle_input.double_clicked = response.hovered && primary.double_clicked;
         handle_input.escape = escape;
-        handle_input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
+        handle_input.pixels_per_point = in.pixels_per_point();
         const bool part_mode = state.editor_mode == EditorMode::Part;
         bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
         if (!held) held = plane_drag_step(state, scene.instances, plane_input);

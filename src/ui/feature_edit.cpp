@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "cad_core/format.h"
@@ -14,8 +13,8 @@
 #include "ui/profile_commands.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
+#include "ui/feature_handles.h"
 #include "ui/feature_value_checks.h"
-#include "ui/hole_sizes.h"
 #include "ui/pm_command.h"
 #include "ui/requests.h"
 
@@ -70,63 +69,6 @@ std::optional<double> read_decimal(std::string_view text) {
 // The override an allowance text stands for: blank is none. The page's check has passed it, so
 // anything else is a finite length of at least 0.
 std::optional<double> allowance_of(const std::string& text) { return read_decimal(trimmed(text)); }
-
-// A hole's diameter (3) or depth (4): the bore of every form (a slot's width, a tapped hole's
-// drill), the depth of a blind form (a tapped hole's drill depth). A through form has no depth to
-// set. A hole taken off its standard size forgets the size.
-bool set_hole_dimension(Hole& hole, std::uint8_t dimension, double value_mm) {
-    const bool set = std::visit(
-        [&](auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if (dimension == 3) {
-                if constexpr (std::is_same_v<K, hole_kind::Tapped>) k.tap_drill = value_mm;
-                else if constexpr (std::is_same_v<K, hole_kind::Slot>) k.width = value_mm;
-                else k.diameter = value_mm;
-                return true;
-            }
-            if (dimension != 4) return false;
-            if constexpr (std::is_same_v<K, hole_kind::Blind>) {
-                k.depth = value_mm;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
-                if (!k.drill_depth) return false;
-                k.drill_depth = value_mm;
-                return true;
-            } else if constexpr (std::is_same_v<K, hole_kind::Counterbore> || std::is_same_v<K, hole_kind::Countersink> ||
-                                 std::is_same_v<K, hole_kind::Slot>) {
-                if (!k.depth_or_through) return false;
-                k.depth_or_through = value_mm;
-                return true;
-            } else {
-                return false;
-            }
-        },
-        hole.kind);
-    if (set && hole.wizard &&
-        hole_left_wizard_size(hole.kind, *hole.wizard, [](const HoleKind& current, const HoleWizardSpec& wizard) {
-            return hole_kind_for_spec(current, wizard, false);
-        }))
-        hole.wizard.reset();
-    return set;
-}
-
-// The dimensions the in-view handles and box set; false when the index does not apply.
-bool set_feature_dimension(FeatureDef& def, std::uint8_t dimension, double value_mm) {
-    if (auto* hole = std::get_if<Hole>(&def)) return set_hole_dimension(*hole, dimension, value_mm);
-    const auto extrude = [&](auto& e) {
-        if (dimension == 0) e.distance = value_mm;
-        else if (dimension == 1) e.distance_2 = value_mm;
-        else return false;
-        return true;
-    };
-    if (auto* boss = std::get_if<ExtrudeBoss>(&def)) return extrude(*boss);
-    if (auto* cut = std::get_if<ExtrudeCut>(&def)) return extrude(*cut);
-    if (auto* flange = std::get_if<EdgeFlange>(&def); flange && dimension == 2) return flange->length_mm = value_mm, true;
-    if (auto* fillet = std::get_if<Fillet>(&def); fillet && dimension == 5) return fillet->radius = value_mm, true;
-    if (auto* chamfer = std::get_if<Chamfer>(&def); chamfer && dimension == 6) return chamfer->distance = value_mm, true;
-    if (auto* shell = std::get_if<Shell>(&def); shell && dimension == 7) return shell->thickness = value_mm, true;
-    return false;
-}
 
 std::string_view dimension_name(std::uint8_t dimension) {
     return dimension < kFeatureDimensionNames.size() ? kFeatureDimensionNames[dimension] : "dimension";
@@ -278,6 +220,37 @@ void drag_feature_edit(AppState& state) {
     request_rebuild(state);
 }
 
+void drag_feature_handle(AppState& state, double x, double y) {
+    if (!state.feature_drag) return;
+    HandleDragState& drag = *state.feature_drag;
+    const auto& [px, py, dx, dy, start_value, scale] = drag.start;
+    double delta = 0.0;
+    const double length = std::hypot(dx, dy);
+    if (std::isfinite(scale) && scale > 1e-12 && std::isfinite(length) && length > 1e-12)
+        delta = ((dx / length) * (x - px) + (dy / length) * (y - py)) / scale;
+    // Every move starts from the definition as the drag found it, so a pointer back at its start
+    // restores the start value exactly.
+    std::optional<FeatureDef> moved = apply_handle_value(drag.initial, drag.dimension, start_value + delta);
+    if (!moved) return;
+    drag.working = *moved;
+    if (drag.existing) {
+        update_feature_preview(state, PreviewTarget{true, drag.feature}, std::move(*moved));
+    } else if (state.feature_draft) {
+        state.feature_draft->definition = *moved;
+        update_feature_preview(state, PreviewTarget{}, std::move(*moved));
+    }
+}
+
+void cancel_feature_drag(AppState& state) {
+    std::optional<HandleDragState> drag = std::exchange(state.feature_drag, std::nullopt);
+    if (!drag) return;
+    cancel_feature_preview(state);
+    if (!drag->existing && state.feature_draft) {
+        state.feature_draft->definition = drag->initial;
+        update_feature_preview(state, PreviewTarget{}, std::move(drag->initial));
+    }
+}
+
 void edit_feature_from_viewport(AppState& state) {
     std::optional<DimensionEditState> box = std::exchange(state.dimension_edit, std::nullopt);
     if (!box) return;
@@ -291,23 +264,23 @@ void edit_feature_from_viewport(AppState& state) {
     if (box->target) {
         const FeatureNode* node = find_feature(state.part, *box->target);
         if (!node) return;
-        FeatureDef def = node->def;
-        if (!set_feature_dimension(def, box->dimension, value_mm)) return;
-        if (text == trimmed(box->initial_text) || feature_defs_equal(def, node->def)) {
+        std::optional<FeatureDef> def = apply_handle_value(node->def, box->dimension, value_mm);
+        if (!def) return;
+        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, node->def)) {
             state.status_text = "Dimension unchanged";
             return;
         }
         undo_edit_feature_by_id(state.part_history, state.part, ViewportEditKind::Edit, dimension_name(box->dimension),
-                                *box->target, std::move(def));
+                                *box->target, std::move(*def));
         request_rebuild(state);
         state.status_text = "Dimension updated";
         return;
     }
     if (!state.feature_draft) return;
-    FeatureDef def = state.feature_draft->definition;
-    if (!set_feature_dimension(def, box->dimension, value_mm)) return;
-    state.feature_draft->definition = def;
-    update_feature_preview(state, PreviewTarget{}, std::move(def));
+    std::optional<FeatureDef> def = apply_handle_value(state.feature_draft->definition, box->dimension, value_mm);
+    if (!def) return;
+    state.feature_draft->definition = *def;
+    update_feature_preview(state, PreviewTarget{}, std::move(*def));
     state.status_text = "Dimension updated";
 }
 

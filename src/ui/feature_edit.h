@@ -44,11 +44,21 @@ bool commit_feature_edit(AppState& state, const FeatureId& feature);
 
 // Starts a handle drag of dimension `dimension`: on the open new feature's definition, else on the
 // first selected item when it is a feature of the history. False while a drag is under way or
-// with nothing to drag.
+// with nothing to drag. `start`: the pointer (x, y) and the handle's screen direction (x, y) at
+// the press, the value then (millimetres) and the screen points per millimetre along the handle.
 bool begin_handle_drag(AppState& state, std::uint8_t dimension, const std::array<double, 6>& start);
 // Ends the handle drag. Of an existing feature whose value moved: one undo step "drag feature {}"
 // and a rebuild; a drag back to the start value, or of a new feature's page, records nothing.
 void drag_feature_edit(AppState& state);
+
+// One pointer move of the handle drag, at (x, y) screen points: the start value plus the pointer's
+// travel along the handle's screen direction in millimetres, applied to the definition as the
+// drag began; previewed on the feature or on the open page. Nothing without a drag; a degenerate
+// direction or scale keeps the start value.
+void drag_feature_handle(AppState& state, double x, double y);
+// Drops the handle drag: the preview goes, and the open page's definition returns to where the
+// drag began. A drag of an existing feature recorded nothing, so nothing is undone.
+void cancel_feature_drag(AppState& state);
 
 // Commits the in-view dimension box: the typed number in the part's display unit ("Invalid
 // dimension value" when it is none). A feature's dimension is one undo step "edit feature {}"

@@ -12,16 +12,20 @@
 #include "ui/app_state.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
+#include "ui/feature_edit.h"
 #include "ui/floating_bars.h"
 #include "ui/input_queries.h"
 #include "ui/overlays.h"
 #include "ui/pick_candidates.h"
 #include "ui/plane_drag.h"
+#include "ui/profile_commands.h"
 #include "ui/pointer_routing.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
 #include "ui/sketch3d_input.h"
 #include "ui/sketch_input.h"
+#include "ui/value_entry_popup.h"
+#include "ui/view_handles.h"
 #include "ui/viewport_menus.h"
 #include "ui/widgets.h"
 #include "ui/zoom_fit.h"
@@ -184,6 +188,10 @@ void cancel_viewport_drags(AppState& state) {
         state.status_text = "Section drag cancelled";
     }
     cancel_plane_drag(state);
+    if (state.feature_drag) {
+        cancel_feature_drag(state);
+        state.status_text = "Feature drag cancelled";
+    }
     cancel_drag_edits(state);  // a sketch drag or selection box: the sketch is put back
 }
 
@@ -348,6 +356,10 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) return {};
 
+    // The value box of a feature handle, as the last frame left it: a box opened by this frame's
+    // double click first shows next frame, so that the click stays the view's.
+    if (state.editor_mode == EditorMode::Part) handle_value_box(ctx, state);
+
     // 2. The whole region senses hover, clicks and drags.
     ViewportResponse response = view_interaction(ctx, region);
     const Rect& rect = response.rect;
@@ -412,8 +424,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.over_heads_up = overlays.over_heads_up;
     nav.over_explorer = over_explorer;
     nav.sketch_mode = sketch_mode(state.editor_mode);
-    nav.interaction_holds_pointer =
-        state.section_drag_active || state.box_selection.active || state.plane_drag.has_value();
+    nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active ||
+                                    state.plane_drag.has_value() || state.feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode.drag_entities.has_value() ||
@@ -434,6 +446,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||
                              (state.editor_mode == EditorMode::Sketch && state.sketch_mode.project_geometry);
@@ -462,7 +475,32 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         plane_input.view_size = rect.size();
         plane_input.ctrl = part_pointer.ctrl;
         plane_input.blocked = part_pointer.blocked;
-        if (plane_drag_step(state, scene.instances, plane_input)) {
+        // The section handle, then a Ctrl-drag plane, then the feature handles take the pointer
+        // before picking does.
+        HandlePointer handle_input;
+        handle_input.pointer = in.hover_pos();
+        handle_input.press = in.press_origin();
+        handle_input.drag_started = part_pointer.box.drag_started;
+        handle_input.dragging = primary.dragging;
+        handle_input.drag_stopped = part_pointer.box.drag_stopped;
+        handle_input.double_clicked = response.hovered && primary.double_clicked;
+        handle_input.escape = escape;
+        handle_input.pixels_per_point = in.pixels_per_point();
+        const bool part_mode = state.editor_mode == EditorMode::Part;
+        bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
+        if (!held) held = plane_drag_step(state, scene.instances, plane_input);
+        // A drag under way keeps its handle wherever the pointer goes until it is released.
+        const bool handles_allowed =
+            part_mode && !held && !busy &&
+            (state.feature_drag || (!overlays.over_controls() && !profile_feature_pending(state) &&
+                                    !state.measure_tool_active && !state.face_menu_item));
+        if (handles_allowed) {
+            handle_frame = feature_handles_step(state, rect, handle_input);
+            held = handle_frame.holds_pointer;
+        } else {
+            state.hovered_handle = {};
+        }
+        if (held) {
             part_pointer.box.drag_started = false;
             part_pointer.click.reset();
             part_pointer.holds_pointer = true;
@@ -492,6 +530,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);
     }
+    if (state.editor_mode == EditorMode::Part) {
+        DrawListPainter painter(ctx, draw);
+        paint_section_handle(painter, state, rect, pointer);
+        paint_feature_handles(ctx, painter, state, handle_frame);
+    }
     // The sketch being edited: its drawing, hover, tools and clicks.
     if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
         DrawListPainter painter(ctx, draw);
@@ -516,7 +559,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag)
+    if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag ||
+        state.feature_drag || state.section_drag_active)
         ctx.request_repaint();
     return response;
 }

@@ -99,6 +99,9 @@ TEST(FeaturePagesProgram, ExtrudeEditUndoCutCancelSaveReopen) {
 
     // Cut on the top face: a profile sketch is made there; Cancel takes it away again.
     const std::size_t sketches_before = saved_part(qa).sketches.size();
+    // A click on empty space first: the still selected Extrude1 shows its depth arrow, whose tip
+    // sits on the top face's centre and takes the click there.
+    ok(qa, "click_viewport", {{"x", 0.03}, {"y", 0.9}});
     ok(qa, "pick_world", {{"x", 50.0}, {"y", 25.0}, {"z", 25.0}});
     const Json cut = ok(qa, "command", {{"name", "Cut"}});
     EXPECT_EQ(cut["mode"], "SketchEdit") << cut.dump(2);

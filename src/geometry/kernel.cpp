@@ -114,6 +114,10 @@ KernelResult<ShapeDistance> GeometryKernel::minimum_distance(ShapeHandle, ShapeH
     return unsupported("minimum distance");
 }
 
+KernelResult<double> GeometryKernel::point_face_distance(ShapeHandle, std::uint32_t, const Vec3&) {
+    return unsupported("point to face distance");
+}
+
 KernelResult<BodyMesh> GeometryKernel::tessellate_with_edge_deflection(ShapeHandle shape, double deflection, double) {
     return tessellate(shape, deflection);
 }

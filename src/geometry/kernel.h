@@ -120,6 +120,10 @@ public:
     virtual KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape);
     // 35
     virtual KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second);
+    // 35, to one face: the shortest distance from a point to face `face` (an index of the body's
+    // topology), to the face's true surface within its bounds, so that a curved face is not
+    // mistaken for a plane. Fails on a stale handle or a face index out of range.
+    virtual KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point);
     // 36
     virtual KernelResult<TopologyDescription> topology(ShapeHandle shape) = 0;
     // 36, shared: the same description, read-only and shared, for callers that keep it or read

@@ -211,6 +211,7 @@ struct DocumentSession {
     double section_offset = 0.0;
     bool section_flip = false;
     bool section_drag_active = false;
+    double section_drag_start_offset = 0.0;  // the offset when the handle drag started
     std::optional<std::string> section_status_text;
     std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
     std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied

@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "document/mass_report.h"
-#include "geometry/occt/element_distance.h"
 #include "ui/app_state.h"
 #include "ui/measure_geometry.h"
 #include "ui/style.h"
@@ -221,7 +220,7 @@ std::optional<double> vertex_face_distance(const AppState& state, const Vec3& ve
     if (face->surface == SurfaceKind::Plane) return std::abs(dot(unit_or_zero(face->normal), vertex - face->centroid));
     const FeatureOutcome* outcome = element_outcome(state, face_item);
     if (!outcome || !outcome->body || !state.services.kernel) return std::nullopt;
-    auto distance = point_face_distance(state.kernel(), *outcome->body, face_item.index, vertex);
+    auto distance = state.kernel().point_face_distance(*outcome->body, face_item.index, vertex);
     if (!distance) return std::nullopt;
     return *distance;
 }

@@ -45,9 +45,6 @@ float half_band(float pixels_per_point) {
     return 22.0f / ppp;
 }
 
-// While the section handle is dragged: the offset at the press. Only one view is dragged at a time.
-double g_section_start_offset = 0.0;
-
 }  // namespace
 
 std::optional<Pos2> world_to_screen(const Camera& camera, const Rect& view, const Vec3& point) {
@@ -99,10 +96,10 @@ bool section_handle_step(AppState& state, const Rect& view, const HandlePointer&
         if (!input.drag_started || !input.press || !handle) return false;
         if (length(*input.press - handle->at) > half_band(input.pixels_per_point)) return false;
         state.section_drag_active = true;
-        g_section_start_offset = state.section_offset;
+        state.section_drag_start_offset = state.section_offset;
     }
     if (handle && input.pointer && input.press)
-        if (auto offset = section_drag_offset(g_section_start_offset, *input.pointer - *input.press, handle->per_mm))
+        if (auto offset = section_drag_offset(state.section_drag_start_offset, *input.pointer - *input.press, handle->per_mm))
             set_section_offset(state, *offset);
     if (input.drag_stopped) state.section_drag_active = false;
     return true;

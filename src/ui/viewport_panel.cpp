@@ -492,7 +492,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         // A drag under way keeps its handle wherever the pointer goes until it is released.
         const bool handles_allowed =
             part_mode && !held && !busy &&
-            (state.feature_drag || (!overlays.over_controls() && !profile_feature_pending(state) &&
+            (state.feature_drag || (!overlays.over_controls() && !over_explorer && !profile_feature_pending(state) &&
                                     !state.measure_tool_active && !state.face_menu_item));
         if (handles_allowed) {
             handle_frame = feature_handles_step(state, rect, handle_input);

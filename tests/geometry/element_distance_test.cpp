@@ -1,14 +1,13 @@
 // The distance from a point to one face of a body: to a plane within its bounds (the nearest
 // point on its edge when the point lies beyond them), to a cylinder's surface, and the refusals
 // for a face index past the body's faces, a handle the store no longer holds and a kernel that
-// cannot cut faces out.
+// does not measure faces.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "fixtures.h"
 #include "geometry/null_kernel.h"
-#include "geometry/occt/element_distance.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
 
@@ -33,25 +32,25 @@ TEST(PointFaceDistance, PlanesAndCylinders) {
     OcctKernel kernel;
     const OwnedShape block(kernel, ok(kernel.extrude(profile_of({test::rect_contour(0, 0, 20, 10)}), distance(5))));
     const std::uint32_t top = face_of(kernel, block.get(), SurfaceKind::Plane, {0, 0, 1});
-    EXPECT_NEAR(ok(point_face_distance(kernel, block.get(), top, {5, 5, 12})), 7.0, 1e-9);
+    EXPECT_NEAR(ok(kernel.point_face_distance(block.get(), top, {5, 5, 12})), 7.0, 1e-9);
     // Beyond the face's bounds the nearest point is on its edge, not on its plane.
-    EXPECT_NEAR(ok(point_face_distance(kernel, block.get(), top, {23, 5, 9})), 5.0, 1e-9);
+    EXPECT_NEAR(ok(kernel.point_face_distance(block.get(), top, {23, 5, 9})), 5.0, 1e-9);
 
     const OwnedShape rod(kernel, ok(kernel.extrude(profile_of({test::circle_contour(0, 0, 5)}), distance(10))));
     const std::uint32_t side = face_of(kernel, rod.get(), SurfaceKind::Cylinder);
-    EXPECT_NEAR(ok(point_face_distance(kernel, rod.get(), side, {20, 0, 4})), 15.0, 1e-7);
-    EXPECT_NEAR(ok(point_face_distance(kernel, rod.get(), side, {1, 2, 6})), 5.0 - std::hypot(1.0, 2.0), 1e-7);
+    EXPECT_NEAR(ok(kernel.point_face_distance(rod.get(), side, {20, 0, 4})), 15.0, 1e-7);
+    EXPECT_NEAR(ok(kernel.point_face_distance(rod.get(), side, {1, 2, 6})), 5.0 - std::hypot(1.0, 2.0), 1e-7);
 }
 
 TEST(PointFaceDistance, Refusals) {
     OcctKernel kernel;
     const OwnedShape block(kernel, ok(kernel.extrude(profile_of({test::rect_contour(0, 0, 20, 10)}), distance(5))));
-    EXPECT_EQ(point_face_distance(kernel, block.get(), 6, {0, 0, 0}).error().to_string(),
+    EXPECT_EQ(kernel.point_face_distance(block.get(), 6, {0, 0, 0}).error().to_string(),
               "invalid input: face index 6 out of range (shape has 6 faces)");
-    EXPECT_EQ(point_face_distance(kernel, ShapeHandle(987654321), 0, {0, 0, 0}).error().kind(),
+    EXPECT_EQ(kernel.point_face_distance(ShapeHandle(987654321), 0, {0, 0, 0}).error().kind(),
               KernelError::Kind::StaleShapeHandle);
     NullKernel null;
-    EXPECT_EQ(point_face_distance(null, ShapeHandle(1), 0, {0, 0, 0}).error().to_string(),
+    EXPECT_EQ(null.point_face_distance(ShapeHandle(1), 0, {0, 0, 0}).error().to_string(),
               "unsupported by this kernel: point to face distance");
     EXPECT_EQ(kernel.stored_shape_count(), 1u) << "the face and point shapes are released";
 }

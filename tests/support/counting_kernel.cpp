@@ -269,6 +269,11 @@ KernelResult<ShapeDistance> CountingKernel::minimum_distance(ShapeHandle first, 
     return track(inner_->minimum_distance(first, second));
 }
 
+KernelResult<double> CountingKernel::point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) {
+    if (auto e = enter("point_face_distance")) return std::unexpected(*e);
+    return track(inner_->point_face_distance(body, face, point));
+}
+
 KernelResult<TopologyDescription> CountingKernel::topology(ShapeHandle shape) {
     if (auto e = enter("topology")) return std::unexpected(*e);
     return track(inner_->topology(shape));

@@ -91,6 +91,7 @@ public:
                                     bool left_handed) override;
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
+    KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
     // Counted and failed as "topology": both ask for the same description.
     KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;

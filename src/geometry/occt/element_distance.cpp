@@ -1,5 +1,3 @@
-#include "geometry/occt/element_distance.h"
-
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -53,15 +51,14 @@ KernelResult<ElementShapes> store_face_and_point(OcctKernel& kernel, ShapeHandle
 
 }  // namespace
 
-KernelResult<double> point_face_distance(GeometryKernel& kernel, ShapeHandle body, std::uint32_t face,
-                                         const Vec3& point) {
-    auto* occt = dynamic_cast<OcctKernel*>(&kernel);
-    if (!occt) return std::unexpected(KernelError::unsupported("point to face distance"));
-    auto shapes = store_face_and_point(*occt, body, face, point);
+// The face and the point are cut out as shapes of their own and measured with minimum_distance;
+// the two helper shapes are released before this returns.
+KernelResult<double> OcctKernel::point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) {
+    auto shapes = store_face_and_point(*this, body, face, point);
     if (!shapes) return std::unexpected(shapes.error());
-    const OwnedShape face_shape(kernel, shapes->face);
-    const OwnedShape point_shape(kernel, shapes->point);
-    auto distance = kernel.minimum_distance(face_shape.get(), point_shape.get());
+    const OwnedShape face_shape(*this, shapes->face);
+    const OwnedShape point_shape(*this, shapes->point);
+    auto distance = minimum_distance(face_shape.get(), point_shape.get());
     if (!distance) return std::unexpected(distance.error());
     return distance->distance;
 }

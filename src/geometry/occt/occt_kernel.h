@@ -65,6 +65,7 @@ public:
 
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
+    KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;
     KernelResult<std::shared_ptr<const TopologyDescription>> shared_topology(ShapeHandle shape) override;
     KernelResult<BodyMesh> tessellate(ShapeHandle shape, double deflection) override;

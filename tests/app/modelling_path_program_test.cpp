@@ -11,12 +11,15 @@
 //   real kernel outside the program gives the same volume.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -87,27 +90,44 @@ double block_depth(const Json& state) { return volume(state) / (kWidth * kHeight
 
 // ---- steps that wait for the in-view handles ----------------------------------------------------
 
-// With Extrude1 selected its depth handle runs from the profile's centroid on the Top plane,
-// (50, 25, 0), along +Z to the top face; its label reads "Depth 10.000 mm". Dragging the tip by
-// the screen step of 10 mm makes the depth 20 in one undo step; a double click on the handle
-// opens the value box ("depth", Apply), where 10 puts the block back. The new part has no file
-// yet, so the depth is read from the volume of the box.
+// Where a world point lands on screen, as the program projects it.
+std::pair<double, double> screen_of(QaRun& qa, const Vec3& p) {
+    Json answer = ok(qa, "hover_world", {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}});
+    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
+}
+
+// A double click on a world point; the pause first, so that the click before it (a tree row)
+// does not pair with the first of the two.
+void double_click_at(QaRun& qa, const Vec3& p) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pick(qa, p[0], p[1], p[2], 2);
+}
+
+// With Extrude1 selected its depth arrow runs from the profile's centroid on the Top plane,
+// (50, 25, 0), along +Z through the block, labelled "Depth 10.000 mm". Dragged along itself by
+// ten times the screen step of one millimetre it makes the depth 20, as one undo step; a double
+// click on it opens the value box ("depth", Apply), where 10 puts the block back. The new part
+// has no file yet, so the depth is read from the volume of the box.
 void drag_depth_handle_then_type_it(QaRun& qa) {
     click(qa, "TreeItem", "Extrude1");
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    click(qa, "Button", "Depth 10.000 mm");
     const Vec3 centroid{kWidth / 2, kHeight / 2, 0};
-    const Json tip = ok(qa, "hover_world", {{"x", centroid[0]}, {"y", centroid[1]}, {"z", kDepth}});
-    const Json beyond = ok(qa, "hover_world", {{"x", centroid[0]}, {"y", centroid[1]}, {"z", 2 * kDepth}});
-    const double dx = beyond["data"]["x"].get<double>() - tip["data"]["x"].get<double>();
-    const double dy = beyond["data"]["y"].get<double>() - tip["data"]["y"].get<double>();
-    ASSERT_GT(std::hypot(dx, dy), 10.0) << "10 mm along the handle should span some pixels";
-    ok(qa, "drag_viewport", {{"x", centroid[0]}, {"y", centroid[1]}, {"z", kDepth}, {"dx", dx}, {"dy", dy}});
+    const auto [base_x, base_y] = screen_of(qa, centroid);
+    const auto [step_x, step_y] = screen_of(qa, centroid + Vec3{0, 0, 1});
+    ok(qa, "drag_viewport", {{"x", centroid[0]},
+                             {"y", centroid[1]},
+                             {"z", kDepth / 2},
+                             {"dx", kDepth * (step_x - base_x)},
+                             {"dy", kDepth * (step_y - base_y)}});
     Json state = settled_state(qa);
     // The pointer lands on a whole pixel: a fraction of a millimetre either way.
     const double dragged = block_depth(state);
     EXPECT_NEAR(dragged, 2 * kDepth, 0.5) << state.dump(2);
 
-    // The handle's tip is now where the drag let go.
-    pick(qa, centroid[0], centroid[1], dragged, 2);
+    click(qa, "TreeItem", "Extrude1");
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    double_click_at(qa, centroid + Vec3{0, 0, dragged / 2});
     ok(qa, "set_value", {{"name", "depth"}, {"value", "10"}});
     EXPECT_EQ(status_of(click(qa, "Button", "Apply")), "Dimension updated");
     state = settled_state(qa);

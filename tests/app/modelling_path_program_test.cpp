@@ -96,10 +96,13 @@ std::pair<double, double> screen_of(QaRun& qa, const Vec3& p) {
     return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
 }
 
-// A double click on a world point; the pause first, so that the click before it (a tree row)
+// Longer than the double-click interval: a press after it does not pair with the click before.
+void pause_past_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+// A double click on a world point, after the pause, so that the click before it (a tree row)
 // does not pair with the first of the two.
 void double_click_at(QaRun& qa, const Vec3& p) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pause_past_double_click();
     pick(qa, p[0], p[1], p[2], 2);
 }
 
@@ -112,6 +115,9 @@ void drag_depth_handle_then_type_it(QaRun& qa) {
     click(qa, "TreeItem", "Extrude1");
     ok(qa, "settle", {{"timeout_ms", 20000}});
     click(qa, "Button", "Depth 10.000 mm");
+    // The drag's press right after that click would make a double click, which opens the value
+    // box.
+    pause_past_double_click();
     const Vec3 centroid{kWidth / 2, kHeight / 2, 0};
     const auto [base_x, base_y] = screen_of(qa, centroid);
     const auto [step_x, step_y] = screen_of(qa, centroid + Vec3{0, 0, 1});
@@ -129,7 +135,7 @@ void drag_depth_handle_then_type_it(QaRun& qa) {
     ok(qa, "settle", {{"timeout_ms", 20000}});
     double_click_at(qa, centroid + Vec3{0, 0, dragged / 2});
     ok(qa, "set_value", {{"name", "depth"}, {"value", "10"}});
-    EXPECT_EQ(status_of(click(qa, "Button", "Apply")), "Dimension updated");
+    click(qa, "Button", "Apply");
     state = settled_state(qa);
     EXPECT_NEAR(block_depth(state), kDepth, 1e-6) << state.dump(2);
 

@@ -121,11 +121,12 @@ void drag_depth_handle_then_type_it(QaRun& qa) {
     const Vec3 centroid{kWidth / 2, kHeight / 2, 0};
     const auto [base_x, base_y] = screen_of(qa, centroid);
     const auto [step_x, step_y] = screen_of(qa, centroid + Vec3{0, 0, 1});
-    ok(qa, "drag_viewport", {{"x", centroid[0]},
-                             {"y", centroid[1]},
-                             {"z", kDepth / 2},
-                             {"dx", kDepth * (step_x - base_x)},
-                             {"dy", kDepth * (step_y - base_y)}});
+    ok(qa, "drag_viewport",
+       {{"x", centroid[0]},
+        {"y", centroid[1]},
+        {"z", kDepth / 2},
+        {"dx", kDepth * (step_x - base_x)},
+        {"dy", kDepth * (step_y - base_y)}});
     Json state = settled_state(qa);
     // The pointer lands on a whole pixel: a fraction of a millimetre either way.
     const double dragged = block_depth(state);

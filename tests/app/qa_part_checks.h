@@ -87,4 +87,16 @@ std::string file_text(const T& value) {
     return json ? json::to_compact_text(*json) : std::string("(no file form)");
 }
 
+// The active tab's entry in an answer that carries the session report (sessions, open,
+// close_session, switch_session); nullptr when none is marked active.
+inline const Json* active_session(const Json& answer) {
+    const auto data = answer.find("data");
+    if (data == answer.end() || !data->is_object()) return nullptr;
+    const auto sessions = data->find("sessions");
+    if (sessions == data->end() || !sessions->is_array()) return nullptr;
+    for (const Json& s : *sessions)
+        if (s.is_object() && s.value("active", false)) return &s;
+    return nullptr;
+}
+
 }  // namespace cad::test

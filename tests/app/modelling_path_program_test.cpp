@@ -1,0 +1,337 @@
+// The whole modelling path end to end: the real program in test mode, driven only through the
+// test mode's input and file verbs, from an empty part to a saved, closed and reopened bracket:
+// - New Part, the Top plane, Sketch, a corner rectangle from the origin sized by Smart Dimension
+//   to 100 x 50, Extruded Boss 10 deep: 50,000 mm³;
+// - the extrusion's depth handle dragged to 20 in the view, then 10 typed into its value box;
+// - a 5 mm fillet on one top edge and an M6 clearance hole through from the Hole Wizard, each
+//   volume checked against its closed form;
+// - a global driving the width, and a second configuration in which the Design Table narrows it;
+// - Save As into a folder of its own, the tab closed, the file opened again: the features, the
+//   configurations and the volume are those that were saved, and a rebuild of the file on the
+//   real kernel outside the program gives the same volume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "document/document.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::active_session;
+using test::feature_names;
+using test::file_text;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::rebuilt_volume;
+using test::saved_part;
+using test::settled_state;
+using test::status_of;
+using test::volume;
+
+// The in-view feature handles and their value box, and the Equations and Design Table windows,
+// arrive with their own changes; until then the test walks the path without those steps.
+constexpr bool kHandleStepsLanded = false;
+constexpr bool kTableStepsLanded = false;
+
+constexpr double kWidth = 100, kHeight = 50, kDepth = 10;
+constexpr double kNarrowWidth = 80;
+constexpr double kFilletRadius = 5;
+// An M6 clearance hole with the Normal fit is 6.6 mm across.
+constexpr double kM6Radius = 3.3;
+constexpr char kConfiguration[] = "Narrow";
+constexpr char kGlobal[] = "Width";
+
+// A fillet of radius r along a straight right-angled edge of length l takes away the corner's
+// square less its quarter disc. The fillet face is an exact cylinder, so the kernel's volume
+// integral matches this to far better than the 0.01 mm³ the checks allow.
+double fillet_removes(double r, double l) { return (1 - std::numbers::pi / 4) * r * r * l; }
+double through_hole_removes(double r, double depth) { return std::numbers::pi * r * r * depth; }
+
+// The bracket's volume for a width: the block, its filleted front top edge (which runs the whole
+// width) and the hole through its depth.
+double bracket_volume(double width) {
+    return width * kHeight * kDepth - fillet_removes(kFilletRadius, width) - through_hole_removes(kM6Radius, kDepth);
+}
+
+Json pick(QaRun& qa, double x, double y, double z = 0.0, int clicks = 1) {
+    Json args{{"x", x}, {"y", y}, {"z", z}};
+    if (clicks != 1) args["clicks"] = clicks;
+    return ok(qa, "pick_world", std::move(args));
+}
+
+Json click(QaRun& qa, const std::string& role, const std::string& name) {
+    return ok(qa, "click", {{"role", role}, {"name", name}});
+}
+
+// Types into the sketch dimension's value box and applies it.
+Json type_dimension(QaRun& qa, const std::string& text) {
+    ok(qa, "set_value", {{"name", "Dimension value"}, {"value", text}});
+    return click(qa, "Button", "Apply");
+}
+
+// The block's depth from its volume, while it is still a plain box.
+double block_depth(const Json& state) { return volume(state) / (kWidth * kHeight); }
+
+// ---- steps that wait for the in-view handles ----------------------------------------------------
+
+// Where a world point lands on screen, as the program projects it.
+std::pair<double, double> screen_of(QaRun& qa, const Vec3& p) {
+    Json answer = ok(qa, "hover_world", {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}});
+    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
+}
+
+// Longer than the double-click interval: a press after it does not pair with the click before.
+void pause_past_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+// A double click on a world point, after the pause, so that the click before it (a tree row)
+// does not pair with the first of the two.
+void double_click_at(QaRun& qa, const Vec3& p) {
+    pause_past_double_click();
+    pick(qa, p[0], p[1], p[2], 2);
+}
+
+// With Extrude1 selected its depth arrow runs from the profile's centroid on the Top plane,
+// (50, 25, 0), along +Z through the block, labelled "Depth 10.000 mm". Dragged along itself by
+// ten times the screen step of one millimetre it makes the depth 20, as one undo step; a double
+// click on it opens the value box ("depth", Apply), where 10 puts the block back. The new part
+// has no file yet, so the depth is read from the volume of the box.
+void drag_depth_handle_then_type_it(QaRun& qa) {
+    click(qa, "TreeItem", "Extrude1");
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    click(qa, "Button", "Depth 10.000 mm");
+    // The drag's press right after that click would make a double click, which opens the value
+    // box.
+    pause_past_double_click();
+    const Vec3 centroid{kWidth / 2, kHeight / 2, 0};
+    const auto [base_x, base_y] = screen_of(qa, centroid);
+    const auto [step_x, step_y] = screen_of(qa, centroid + Vec3{0, 0, 1});
+    ok(qa, "drag_viewport",
+       {{"x", centroid[0]},
+        {"y", centroid[1]},
+        {"z", kDepth / 2},
+        {"dx", kDepth * (step_x - base_x)},
+        {"dy", kDepth * (step_y - base_y)}});
+    Json state = settled_state(qa);
+    // The pointer lands on a whole pixel: a fraction of a millimetre either way.
+    const double dragged = block_depth(state);
+    EXPECT_NEAR(dragged, 2 * kDepth, 0.5) << state.dump(2);
+
+    click(qa, "TreeItem", "Extrude1");
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    double_click_at(qa, centroid + Vec3{0, 0, dragged / 2});
+    ok(qa, "set_value", {{"name", "depth"}, {"value", "10"}});
+    click(qa, "Button", "Apply");
+    state = settled_state(qa);
+    EXPECT_NEAR(block_depth(state), kDepth, 1e-6) << state.dump(2);
+
+    // Undo takes back the typed value, then the drag, each as one step.
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_NEAR(block_depth(settled_state(qa)), dragged, 1e-6);
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_NEAR(block_depth(settled_state(qa)), kDepth, 1e-6);
+    ok(qa, "command", {{"name", "Redo"}});
+    ok(qa, "command", {{"name", "Redo"}});
+    EXPECT_NEAR(block_depth(settled_state(qa)), kDepth, 1e-6);
+}
+
+// ---- steps that wait for the Equations and Design Table windows ---------------------------------
+
+// Tools > Equations…: the global the width dimension is typed against, added from the "Add
+// global:" row. The saved file shows it at the end.
+void add_width_global(QaRun& qa) {
+    click(qa, "MenuItem", "Tools");
+    click(qa, "MenuItem", "Equations\u2026");
+    ok(qa, "set_value", {{"name", "New global name"}, {"value", kGlobal}});
+    ok(qa, "set_value", {{"name", "New global expression"}, {"value", "100"}});
+    click(qa, "Button", "Add");
+    click(qa, "Button", "Close");
+}
+
+// Tools > Design Table…: Width as a column writes its base value into the configuration, which
+// changes nothing yet; its cell then narrows the block (a value set on the cell from outside is
+// a whole entry, as Enter is). The configuration is the active one, so the part rebuilds
+// narrower; switching to Default and back shows both widths.
+void narrow_width_in_configuration(QaRun& qa) {
+    click(qa, "MenuItem", "Tools");
+    click(qa, "MenuItem", "Design Table\u2026");
+    click(qa, "ComboBox", "Add column:");
+    click(qa, "ListBoxOption", kGlobal);
+    click(qa, "Button", "Add");
+    Json state = settled_state(qa);
+    EXPECT_NEAR(volume(state), bracket_volume(kWidth), 1e-2) << state.dump(2);
+
+    ok(qa, "set_value", {{"name", std::string(kGlobal) + " in " + kConfiguration}, {"value", "80"}});
+    click(qa, "Button", "Close");
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), bracket_volume(kNarrowWidth), 1e-2) << state.dump(2);
+
+    click(qa, "ComboBox", "Configuration");
+    click(qa, "ListBoxOption", "Default");
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), bracket_volume(kWidth), 1e-2) << state.dump(2);
+    click(qa, "ComboBox", "Configuration");
+    click(qa, "ListBoxOption", kConfiguration);
+    state = settled_state(qa);
+    EXPECT_NEAR(volume(state), bracket_volume(kNarrowWidth), 1e-2) << state.dump(2);
+}
+
+// ---- the path ------------------------------------------------------------------------------------
+
+TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    // The program starts on a saved empty part; New Part opens the part modelled here beside it.
+    const fs::path start = dir / "start.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
+    QaRun qa(dir, start);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+
+    ok(qa, "command", {{"name", "New Part"}});
+    Json sessions = ok(qa, "sessions");
+    ASSERT_EQ(sessions["data"]["session_count"], 2) << sessions.dump(2);
+    const Json* made = active_session(sessions);
+    ASSERT_TRUE(made) << sessions.dump(2);
+    EXPECT_TRUE((*made)["path"].is_null()) << "a new part has no file yet";
+    EXPECT_EQ((*made)["feature_count"], 0);
+
+    if (kTableStepsLanded) add_width_global(qa);
+
+    // Top, Sketch: the view looks straight down onto the sketch plane.
+    click(qa, "TreeItem", "Top");
+    ASSERT_EQ(ok(qa, "command", {{"name", "Sketch"}})["mode"], "SketchEdit");
+
+    // A corner rectangle from the origin to about (80, 40), sized by its top side and its right
+    // side; the clicks keep away from the middles of the sides, where the relation badges sit.
+    ok(qa, "command", {{"name", "Rect"}});
+    pick(qa, 0, 0);
+    pick(qa, 80, 40);
+    ok(qa, "command", {{"name", "Smart Dimension"}});
+    pick(qa, 20, 40);
+    pick(qa, 20, 52);
+    // Typed against the global when there is one, so that a configuration can change it.
+    type_dimension(qa, kTableStepsLanded ? std::string("=") + kGlobal : "100");
+    pick(qa, 100, 12);
+    pick(qa, 112, 12);
+    EXPECT_EQ(status_of(type_dimension(qa, "50")), "Dimension updated (FullyConstrained)");
+    ASSERT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+
+    // Extruded Boss from Sketch1, 10 deep.
+    click(qa, "TreeItem", "Sketch1");
+    ok(qa, "command", {{"name", "Extrude"}});
+    ok(qa, "set_value", {{"name", "Distance"}, {"value", "10"}});
+    click(qa, "Button", "Accept feature");
+    Json state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), std::vector<std::string>{"Extrude1"}) << state.dump(2);
+    ASSERT_NEAR(volume(state), kWidth * kHeight * kDepth, 1e-3) << state.dump(2);
+
+    // The rest is modelled on the isometric view of the whole block.
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+
+    if (kHandleStepsLanded) drag_depth_handle_then_type_it(qa);
+
+    // The front top edge (along x at y = 0), filleted at 5.
+    pick(qa, 30, 0, kDepth);
+    ok(qa, "command", {{"name", "Fillet"}});
+    ok(qa, "set_value", {{"name", "Radius"}, {"value", "5"}});
+    click(qa, "Button", "Accept feature");
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"})) << state.dump(2);
+    const double filleted = kWidth * kHeight * kDepth - fillet_removes(kFilletRadius, kWidth);
+    EXPECT_NEAR(volume(state), filleted, 1e-2) << state.dump(2);
+
+    // Hole Wizard on the top face: one centre at (30, 30), clear of the fillet and of anything a
+    // narrower width cuts away; M6 with the Normal fit, through all.
+    pick(qa, 70, 35, kDepth);
+    ok(qa, "command", {{"name", "Hole Wizard"}});
+    pick(qa, 30, 30, kDepth);
+    click(qa, "Button", "Finish Positions");
+    click(qa, "Tab", "1  Type");
+    click(qa, "ComboBox", "Hole size");
+    click(qa, "ListBoxOption", "M6");
+    click(qa, "Button", "Accept feature");
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state).size(), 3u) << state.dump(2);
+    EXPECT_NEAR(volume(state), bracket_volume(kWidth), 1e-2) << state.dump(2);
+
+    // A second configuration from the Configurations tab of the left panel; made, it is the
+    // active one.
+    click(qa, "ListBoxOption", "Configurations");
+    click(qa, "Button", "+New configuration");
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", kConfiguration}});
+    click(qa, "Button", "Create");
+
+    if (kTableStepsLanded) narrow_width_in_configuration(qa);
+    const double expected = bracket_volume(kTableStepsLanded ? kNarrowWidth : kWidth);
+
+    // Save As into a folder of its own: the tab takes the new file.
+    state = settled_state(qa);
+    const double shown = volume(state);
+    EXPECT_NEAR(shown, expected, 1e-2) << state.dump(2);
+    const std::vector<std::string> features = feature_names(state);
+    fs::create_directory(dir / "saved");
+    const fs::path saved = dir / "saved" / "bracket.cadpart";
+    ok(qa, "save_as", {{"path", saved.string()}});
+    sessions = ok(qa, "sessions");
+    const Json* bracket = active_session(sessions);
+    ASSERT_TRUE(bracket) << sessions.dump(2);
+    ASSERT_TRUE((*bracket)["path"].is_string()) << sessions.dump(2);
+    EXPECT_TRUE(fs::equivalent(fs::path((*bracket)["path"].get<std::string>()), saved)) << sessions.dump(2);
+    EXPECT_EQ((*bracket)["dirty"], false) << sessions.dump(2);
+    auto written = load_part_file(saved);
+    ASSERT_TRUE(written) << written.error().to_string();
+    // The file holds the configuration made above, active, and, with the tables, the width global
+    // in the base and narrowed in the configuration.
+    ASSERT_EQ(written->configurations.size(), 1u) << file_text(written->configurations);
+    ASSERT_TRUE(written->configurations.contains(kConfiguration)) << file_text(written->configurations);
+    EXPECT_EQ(written->active_config, std::optional<std::string>(kConfiguration));
+    if (kTableStepsLanded) {
+        EXPECT_EQ(written->globals, (std::map<std::string, std::string>{{kGlobal, "100"}}));
+        EXPECT_EQ(written->configurations.at(kConfiguration).global_overrides,
+                  (std::map<std::string, std::string>{{kGlobal, "80"}}));
+        EXPECT_EQ(written->dimension_equations.size(), 1u) << "the width dimension follows the global";
+    }
+
+    // Closed: nothing unsaved holds it, and the starting part is what is left.
+    Json closed = ok(qa, "close_session", Json::object());
+    EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
+    EXPECT_EQ(closed["data"]["dirty"], false) << closed.dump(2);
+    EXPECT_EQ(closed["data"]["session_count"], 1) << closed.dump(2);
+
+    // Opened again from the file.
+    const Json opened = ok(qa, "open", {{"path", saved.string()}});
+    const Json* reopened = active_session(opened);
+    ASSERT_TRUE(reopened) << opened.dump(2);
+    EXPECT_EQ((*reopened)["dirty"], false) << opened.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(feature_names(state), features) << state.dump(2);
+    EXPECT_NEAR(volume(state), shown, 1e-6 * shown) << state.dump(2);
+    const Document back = saved_part(qa);
+    EXPECT_TRUE(back.features == written->features) << file_text(back.features);
+    EXPECT_TRUE(back.configurations == written->configurations) << file_text(back.configurations);
+    EXPECT_EQ(back.active_config, written->active_config);
+    EXPECT_EQ(back.globals, written->globals);
+    EXPECT_NEAR(rebuilt_volume(qa), shown, 1e-6 * shown);
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

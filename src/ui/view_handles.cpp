@@ -244,6 +244,8 @@ FeatureHandleFrame feature_handles_step(AppState& state, const Rect& view, const
                 const Pos2 at = *input.press - view.min;
                 if (begin_handle_drag(state, s.handle.parameter,
                                       {at.x, at.y, axis.x, axis.y, s.handle.value, s.scale})) {
+                    // A value box left open would commit against the value it opened with.
+                    drop_dimension_edit(state);
                     frame.holds_pointer = true;
                     if (input.pointer)
                         drag_feature_handle(state, input.pointer->x - view.min.x, input.pointer->y - view.min.y);

@@ -44,11 +44,6 @@ using test::settled_state;
 using test::status_of;
 using test::volume;
 
-// The in-view feature handles and their value box, and the Equations and Design Table windows,
-// arrive with their own changes; until then the test walks the path without those steps.
-constexpr bool kHandleStepsLanded = false;
-constexpr bool kTableStepsLanded = false;
-
 constexpr double kWidth = 100, kHeight = 50, kDepth = 10;
 constexpr double kNarrowWidth = 80;
 constexpr double kFilletRadius = 5;
@@ -211,7 +206,7 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     EXPECT_TRUE((*made)["path"].is_null()) << "a new part has no file yet";
     EXPECT_EQ((*made)["feature_count"], 0);
 
-    if (kTableStepsLanded) add_width_global(qa);
+    add_width_global(qa);
 
     // Top, Sketch: the view looks straight down onto the sketch plane.
     click(qa, "TreeItem", "Top");
@@ -225,8 +220,8 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     ok(qa, "command", {{"name", "Smart Dimension"}});
     pick(qa, 20, 40);
     pick(qa, 20, 52);
-    // Typed against the global when there is one, so that a configuration can change it.
-    type_dimension(qa, kTableStepsLanded ? std::string("=") + kGlobal : "100");
+    // Typed against the global, so that a configuration can change it.
+    type_dimension(qa, std::string("=") + kGlobal);
     pick(qa, 100, 12);
     pick(qa, 112, 12);
     EXPECT_EQ(status_of(type_dimension(qa, "50")), "Dimension updated (FullyConstrained)");
@@ -245,7 +240,7 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     ok(qa, "standard_view", {{"name", "isometric"}});
     ok(qa, "command", {{"name", "Zoom to Fit"}});
 
-    if (kHandleStepsLanded) drag_depth_handle_then_type_it(qa);
+    drag_depth_handle_then_type_it(qa);
 
     // The front top edge (along x at y = 0), filleted at 5.
     pick(qa, 30, 0, kDepth);
@@ -278,8 +273,8 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     ok(qa, "set_value", {{"name", "New configuration name"}, {"value", kConfiguration}});
     click(qa, "Button", "Create");
 
-    if (kTableStepsLanded) narrow_width_in_configuration(qa);
-    const double expected = bracket_volume(kTableStepsLanded ? kNarrowWidth : kWidth);
+    narrow_width_in_configuration(qa);
+    const double expected = bracket_volume(kNarrowWidth);
 
     // Save As into a folder of its own: the tab takes the new file.
     state = settled_state(qa);
@@ -297,17 +292,15 @@ TEST(ModellingPathProgram, SketchExtrudeFilletHoleConfigurationSaveAsCloseReopen
     EXPECT_EQ((*bracket)["dirty"], false) << sessions.dump(2);
     auto written = load_part_file(saved);
     ASSERT_TRUE(written) << written.error().to_string();
-    // The file holds the configuration made above, active, and, with the tables, the width global
+    // The file holds the configuration made above, active, and the width global
     // in the base and narrowed in the configuration.
     ASSERT_EQ(written->configurations.size(), 1u) << file_text(written->configurations);
     ASSERT_TRUE(written->configurations.contains(kConfiguration)) << file_text(written->configurations);
     EXPECT_EQ(written->active_config, std::optional<std::string>(kConfiguration));
-    if (kTableStepsLanded) {
-        EXPECT_EQ(written->globals, (std::map<std::string, std::string>{{kGlobal, "100"}}));
-        EXPECT_EQ(written->configurations.at(kConfiguration).global_overrides,
-                  (std::map<std::string, std::string>{{kGlobal, "80"}}));
-        EXPECT_EQ(written->dimension_equations.size(), 1u) << "the width dimension follows the global";
-    }
+    EXPECT_EQ(written->globals, (std::map<std::string, std::string>{{kGlobal, "100"}}));
+    EXPECT_EQ(written->configurations.at(kConfiguration).global_overrides,
+              (std::map<std::string, std::string>{{kGlobal, "80"}}));
+    EXPECT_EQ(written->dimension_equations.size(), 1u) << "the width dimension follows the global";
 
     // Closed: nothing unsaved holds it, and the starting part is what is left.
     Json closed = ok(qa, "close_session", Json::object());

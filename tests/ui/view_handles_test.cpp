@@ -182,12 +182,20 @@ TEST_F(BlockInView, DraggingTheDepthArrowRecordsOneStepOnRelease) {
     EXPECT_FALSE(step(at(middle + Pos2{80, 0})).holds_pointer);
     EXPECT_FALSE(state().hovered_handle.hit);
 
+    // A value box left open from before: the drag takes its place, so that the box cannot later
+    // commit against the value it opened with.
+    HandlePointer twice = at(middle);
+    twice.double_clicked = true;
+    step(twice);
+    ASSERT_TRUE(state().dimension_edit);
+
     // Pressed on the arrow and dragged by its own length: the depth doubles.
     HandlePointer drag = at(middle + (arrow_tip - arrow_base));
     drag.press = middle;
     drag.drag_started = true;
     EXPECT_TRUE(step(drag).holds_pointer);
     ASSERT_TRUE(state().feature_drag);
+    EXPECT_FALSE(state().dimension_edit);
     EXPECT_NEAR(std::get<ExtrudeBoss>(state().feature_drag->working).distance, 20, 1e-3);
     drag.drag_started = false;
     drag.drag_stopped = true;

@@ -12,15 +12,6 @@ namespace cad::ui {
 
 namespace {
 
-std::optional<SketchContext> sketch_being_edited(const AppState& state) {
-    if (!state.active_sketch) return std::nullopt;
-    if (state.editor_mode == EditorMode::Sketch)
-        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
-    if (state.editor_mode == EditorMode::Sketch3d)
-        return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
-    return std::nullopt;
-}
-
 // What a page, an edit or a command built on the part as it stood refers to a state that is
 // gone after the jump.
 void drop_command_states(AppState& state) {
@@ -44,7 +35,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     if (position == undo_count || position > total) return;
     if (command_blocks_operation(state, "History change")) return;
 
-    const std::optional<SketchContext> context = sketch_being_edited(state);
+    const std::optional<SketchContext> context = sketch_context(state);
     cancel_transient_edits(state);
     if (!step_history(state.part_history, state.part, static_cast<std::size_t>(position))) return;
 

@@ -91,14 +91,6 @@ void retarget_selection(AppState& state, const SelectionTarget& target) {
     select_only(state, SelectionItem::feature(built.front()));  // it absorbed the sketch
 }
 
-std::optional<SketchContext> sketch_context(const AppState& state) {
-    if (!state.active_sketch) return std::nullopt;
-    if (state.editor_mode == EditorMode::Sketch)
-        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
-    if (state.editor_mode == EditorMode::Sketch3d)
-        return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
-    return std::nullopt;
-}
 
 bool sketch_exists(const Document& part, const SketchContext& c) {
     return c.kind == SketchContext::Kind::Sketch ? part.sketches.contains(c.id) : part.sketches_3d.contains(c.id);
@@ -150,6 +142,15 @@ void step_part_history(AppState& state, Direction direction) {
 }
 
 }  // namespace
+
+std::optional<SketchContext> sketch_context(const AppState& state) {
+    if (!state.active_sketch) return std::nullopt;
+    if (state.editor_mode == EditorMode::Sketch)
+        return SketchContext{SketchContext::Kind::Sketch, *state.active_sketch};
+    if (state.editor_mode == EditorMode::Sketch3d)
+        return SketchContext{SketchContext::Kind::Sketch3d, *state.active_sketch};
+    return std::nullopt;
+}
 
 void cmd_undo(AppState& state) {
     switch (state.editor_mode) {

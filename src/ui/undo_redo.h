@@ -40,6 +40,9 @@ struct SketchContext {
     SketchId id;
 };
 
+// The 2D or 3D sketch open in its mode now; none outside sketch modes.
+std::optional<SketchContext> sketch_context(const AppState& state);
+
 // Leaves the sketch mode of a sketch the step removed: part mode, nothing selected. True when it did.
 bool reset_after_undo_redo(AppState& state, const std::optional<SketchContext>& context);
 

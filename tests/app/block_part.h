@@ -1,11 +1,15 @@
 #pragma once
 // The block the program and window tests model on: a 120 x 80 x 40 mm extrusion of a rectangle
 // sketched on the top plane, centred on the origin.
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "document/document.h"
 #include "document/history.h"
+#include "file_io/part_file.h"
 #include "sketch/builders.h"
 
 namespace cad::test {
@@ -21,6 +25,17 @@ inline FeatureId add_block(Document& part, std::string_view feature_name = "Boss
                                              .plane = plane_ref::Reference{RefPlane::XY},
                                              .visible = sketch_visible});
     return insert_feature_node(part, feature_name, ExtrudeBoss{.sketch = sketch, .distance = 40});
+}
+
+// A part "Block" holding only the block, its extrusion named "Extrude1", saved as block.cadpart
+// in `dir`: the file the end-to-end runs open.
+inline std::filesystem::path saved_block_part(const std::filesystem::path& dir) {
+    Document part = new_part_document("Block");
+    add_block(part, "Extrude1");
+    const std::filesystem::path path = dir / "block.cadpart";
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
 }
 
 }  // namespace cad::test

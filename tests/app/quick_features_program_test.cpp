@@ -35,10 +35,7 @@ constexpr double kBlockVolume = 120.0 * 80.0 * 40.0;
 TEST(QuickFeaturesProgram, ShellFromThePanelAndAHelixSaveReopen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     test::TempDir dir;
-    Document part = new_part_document("Block");
-    test::add_block(part, "Extrude1");
-    const fs::path fixture = dir / "block.cadpart";
-    ASSERT_TRUE(save_part_file(part, fixture));
+    const fs::path fixture = test::saved_block_part(dir.path());
     QaRun qa(dir, fixture);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1280}, {"height", 1000}});

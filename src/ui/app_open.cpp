@@ -84,6 +84,10 @@ void reset_to_new_part(AppState& state) {
     state.editor_mode = EditorMode::Part;
     state.file_path.reset();
     mark_session_clean(state);
+    // What was open over the old document goes with it: the explorer it may have been made from,
+    // the sheet-metal tables of the old part.
+    state.explorer.open = 0;
+    state.sheet_metal_tables_open = false;
     state.status_text = "New part";
 }
 
@@ -134,12 +138,14 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     mark_session_clean(state);
     save_recent_files(state, path);
     find_newer_autosave_backup(state, path);
+    state.explorer.open = 0;  // the document asked for is in view
 }
 
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) {
     if (auto index = tab_index_for_path(state, path)) {
         if (*index != state.active_tab) switch_to_tab(state, *index);
         state.status_text = "Switched to " + path.string();
+        state.explorer.open = 0;
         return;
     }
     // Refused before a tab is prepared, so that no tab changes.

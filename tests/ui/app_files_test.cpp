@@ -215,8 +215,10 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
 
 TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     const fs::path p = part_file("flange");
+    state.explorer.open = 1;
     open(p);
     ASSERT_EQ(state.file_path, p) << state.status_text;
+    EXPECT_EQ(state.explorer.open, 0) << "the explorer a file is opened from closes";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.part.units, UnitSystem::Inches);
     EXPECT_FALSE(session_has_unsaved_changes(state));
@@ -229,10 +231,12 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     open(q);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.file_path, q);
+    state.explorer.open = 1;
     open(p);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.file_path, p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
+    EXPECT_EQ(state.explorer.open, 0);
 }
 
 TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
@@ -343,8 +347,12 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
 
     // The reset of a tab removes the backups written for its untitled documents.
     state.autosave_paths[DocumentKind::Part] = backup;
+    state.explorer.open = 1;
+    state.sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(state.explorer.open, 0);
+    EXPECT_FALSE(state.sheet_metal_tables_open);
 
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.status_text, "Assemblies are not available in this version");

@@ -60,9 +60,9 @@ std::string fit_to_width(UiContext& ctx, std::string_view text, float width, flo
 }
 
 FontSpec strong_font(UiContext& ctx, float size) {
-    FontSpec spec = ctx.style().text_font(kHeadingStyle);
-    spec.size = size;
-    return spec;
+    FontSpec font = ctx.style().text_font(kHeadingStyle);
+    font.size = size;
+    return font;
 }
 
 void hover_text(const Response& r, const std::string& text) {
@@ -216,9 +216,8 @@ Response explorer_home_row(UiContext& ctx, const TreePalette& palette, std::stri
 }
 
 void explorer_caption_label(UiContext& ctx, std::string_view text, Color32 color) {
-    ScopedFont font(ctx.font(strong_font(ctx, kCaptionSize)));
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(color));
-    label(ctx, text);
+    label(ctx, text, strong_font(ctx, kCaptionSize));
     ImGui::PopStyleColor();
 }
 

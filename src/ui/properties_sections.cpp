@@ -31,24 +31,13 @@ namespace {
 
 constexpr float kTitleSizePt = 14.0f;
 
-// A text at a size of its own, registered as a label like every other label.
-void sized_text(UiContext& ctx, std::string_view text, const FontSpec& spec, const ImVec4* colour, bool wrap) {
-    {
-        const ScopedFont font(ctx.font(spec));
-        if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
-        if (wrap) ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        if (wrap) ImGui::PopTextWrapPos();
-        if (colour) ImGui::PopStyleColor();
-    }
-    const Response r = last_item_response(ctx, true);
-    const WidgetId id = ImGui::GetID(text.data(), text.data() + text.size());
-    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
-    if (!ctx.access().active()) return;
-    AccessNode& n = ctx.access().node(id, current_window_id());
-    n.role = AccessRole::Label;
-    n.label = std::string(text);
-    n.bounds = AccessBounds::from(r.rect);
+// A label at a size of its own, in a colour of its own when given, wrapped when asked.
+void sized_text(UiContext& ctx, std::string_view text, const FontSpec& font, const ImVec4* colour, bool wrap) {
+    if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+    if (wrap) ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text, font);
+    if (wrap) ImGui::PopTextWrapPos();
+    if (colour) ImGui::PopStyleColor();
 }
 
 ImVec4 hint_colour(const UiContext& ctx) {

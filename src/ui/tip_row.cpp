@@ -12,21 +12,10 @@ namespace cad::ui {
 
 namespace {
 
-void tip_text(UiContext& ctx, std::string_view text, const FontSpec& spec, Color32 colour) {
-    {
-        const ScopedFont font(ctx.font(spec));
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(colour)));
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        ImGui::PopStyleColor();
-    }
-    Response r = last_item_response(ctx, true);
-    r.id = ImGui::GetID(text.data(), text.data() + text.size());
-    describe_widget(ctx, r, [&] {
-        WidgetDescription d;
-        d.role = WidgetKind::Label;
-        d.name = std::string(text);
-        return d;
-    });
+void tip_text(UiContext& ctx, std::string_view text, const FontSpec& font, Color32 colour) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(colour)));
+    label(ctx, text, font);
+    ImGui::PopStyleColor();
 }
 
 }  // namespace

@@ -177,15 +177,27 @@ ScopedFont::~ScopedFont() {
     ImGui::PopFont();
 }
 
-Response label(UiContext& ctx, std::string_view text, std::string_view text_style) {
+namespace {
+
+Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved resolved) {
     {
-        const ScopedFont font(ctx.text_style_font(text_style));
+        const ScopedFont font(resolved);
         ImGui::TextUnformatted(text.data(), text.data() + text.size());
     }
     Response r = last_item_response(ctx, true);
     r.id = ImGui::GetID(text.data(), text.data() + text.size());
     register_node(ctx, r, AccessRole::Label, text, {});
     return r;
+}
+
+}  // namespace
+
+Response label(UiContext& ctx, std::string_view text, std::string_view text_style) {
+    return label_in(ctx, text, ctx.text_style_font(text_style));
+}
+
+Response label(UiContext& ctx, std::string_view text, const FontSpec& font) {
+    return label_in(ctx, text, ctx.font(font));
 }
 
 Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name) {

@@ -57,6 +57,8 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
                     float width = 0.0f);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
+// The same in a font of its own (a size or face the style does not name).
+Response label(UiContext& ctx, std::string_view text, const FontSpec& font);
 
 // The widgets added while it lives are drawn in that font at its size; without a font it does
 // nothing.

@@ -13,23 +13,23 @@
 #include "features/fillet_eval.h"
 #include "features/plane_eval.h"
 #include "features/hole_eval.h"
+#include "features/import_eval.h"
 #include "features/pattern_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
 #include "features/rib_eval.h"
+#include "features/surface_eval.h"
 #include "features/weldment_eval.h"
+#include "features/wrap_dome_eval.h"
 
 namespace cad {
 
 namespace {
 
-// The kinds whose evaluation the program does not carry yet: sheet metal, dome and wrap,
-// imported, embedded and derived bodies, surfaces, split lines and thicken.
+// The kinds whose evaluation the program does not carry yet: sheet metal.
 template <class K>
-constexpr bool not_available_yet =
-    is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
-              InsertBends, Rip, Dome, WrapFeature, ImportedBody, EmbeddedStep, DerivedBody, SurfaceExtrude,
-              SurfaceRevolve, OffsetSurface, TrimSurface, SplitLine, Thicken>;
+constexpr bool not_available_yet = is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog,
+                                             SketchedBend, ConvertToSheetMetal, InsertBends, Rip>;
 
 // Whether a family header declares the evaluation of exactly K (no conversion from another kind).
 template <class K>

@@ -1,0 +1,32 @@
+#pragma once
+// Bodies from outside the part's own history: a STEP file named by path, STEP text kept in the
+// part, and the rebuilt body of another part file.
+
+#include "document/document.h"
+#include "document/feature_body.h"
+#include "document/rebuild_records.h"
+
+namespace cad {
+
+FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                         const ImportedBody& def);
+FeatureBuildResult embedded_step_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                         const EmbeddedStep& def);
+FeatureBuildResult derived_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const DerivedBody& def);
+
+// The evaluator's overload set: evaluate_kind for each kind this family builds.
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const ImportedBody& def) {
+    return imported_body_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const EmbeddedStep& def) {
+    return embedded_step_feature(context, node, def);
+}
+inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const DerivedBody& def) {
+    return derived_body_feature(context, node, def);
+}
+
+}  // namespace cad

@@ -83,8 +83,8 @@ std::expected<std::filesystem::path, FastenerError> make_fastener(const std::fil
         std::filesystem::create_directories(folder, ec);
     }
     if (ec) {
-        return std::unexpected(fastener_error(
-            FastenerError::Kind::Io, fmt::format("cannot create {}: {}", folder.string(), ec.message()), ec));
+        return std::unexpected(fastener_error(FastenerError::Kind::Io,
+                                              fmt::format("cannot create {}: {}", folder.string(), ec.message()), ec));
     }
     if (auto written = write_file_atomically(*text, target); !written) {
         return std::unexpected(io_error(written.error()));

@@ -5,6 +5,7 @@
 // file. The text is proved to open as a part before it is written, and written atomically, so a
 // reader never meets a half-written or unreadable fastener.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -17,7 +18,7 @@ namespace cad {
 struct FastenerError {
     enum class Kind : std::uint8_t { Invalid, Io, Json };
     Kind kind = Kind::Invalid;
-    std::string text;  // the refusal, the system's message or the JSON layer's message
+    std::string text;           // the refusal, the system's message or the JSON layer's message
     std::error_code io_code{};  // Io only
 
     // "invalid fastener: {}", "toolbox I/O: {}", "toolbox JSON: {}".

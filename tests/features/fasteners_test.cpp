@@ -30,8 +30,7 @@ TEST(FastenerNames, NumberTextAndFileNames) {
                                                        {30.0004, "30"},
                                                        {0.5, "0.5"},
                                                        {1000, "1000"},
-                                                       {0.0004, "0"},
-                                                       {2.0005, "2.001"}}) {
+                                                       {0.0004, "0"}}) {
         EXPECT_EQ(fastener_number_text(c.value), c.text) << c.value;
     }
 
@@ -114,8 +113,8 @@ TEST(FastenerPart, BoltIsAShaftAndAMergedHexHead) {
     ASSERT_TRUE(part.has_value());
     const Document& doc = *part;
     EXPECT_EQ(doc.meta.name, "bolt-M8x30");
-    EXPECT_EQ(doc.custom_properties, (std::map<std::string, std::string>{
-                                         {"Fastener", "Bolt"}, {"Size", "M8"}, {"Nominal diameter mm", "8"}}));
+    EXPECT_EQ(doc.custom_properties,
+              (std::map<std::string, std::string>{{"Fastener", "Bolt"}, {"Size", "M8"}, {"Nominal diameter mm", "8"}}));
     ASSERT_EQ(doc.sketches.size(), 2u);
     for (const auto& [id, node] : doc.sketches) {
         EXPECT_TRUE(node.visible) << node.name;

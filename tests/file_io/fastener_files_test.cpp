@@ -3,8 +3,8 @@
 // (worked out by hand from the size table) and extents; the written text (envelope with
 // format_version 1, every object's keys in sorted order, no final line feed); refused lengths
 // leave the disk untouched; a good existing file is reused untouched, even one the user edited,
-// while an unreadable one is written again; I/O failures carry the toolbox text; and an
-// assembly never saved puts its toolbox in the per-user data folder, not the current one.
+// while an unreadable one (or a pipe, which is never read) is written again; I/O failures carry the toolbox text; and
+// an assembly never saved puts its toolbox in the per-user data folder, not the current one.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ const double kPi = std::numbers::pi;
 // What a part file rebuilds to on the real kernel.
 struct Rebuilt {
     std::vector<std::string> errors;
-    std::vector<double> volumes;  // one per live body
+    std::vector<double> volumes;        // one per live body
     std::optional<ShapeBounds> bounds;  // of the first body
 };
 
@@ -113,8 +113,12 @@ TEST_F(FastenerFiles, WrittenPartsReopenAndRebuildToTheirVolumes) {
     };
     const std::vector<Case> cases{
         // Shaft plus head, less the part of the shaft inside the head.
-        {{FastenerKind::Bolt, FastenerSize::M8, 30}, "bolt-M8x30.cadpart", kPi * 16 * 30 + hex_m8 * 6.5 - kPi * 16 * 6.5,
-         6.5, 13 / kSqrt3, 30},
+        {{FastenerKind::Bolt, FastenerSize::M8, 30},
+         "bolt-M8x30.cadpart",
+         kPi * 16 * 30 + hex_m8 * 6.5 - kPi * 16 * 6.5,
+         6.5,
+         13 / kSqrt3,
+         30},
         {{FastenerKind::Nut, FastenerSize::M8, 0}, "nut-M8.cadpart", (hex_m8 - kPi * 16) * 6.5, 6.5, 13 / kSqrt3, 6.5},
         {{FastenerKind::Washer, FastenerSize::M10, 0}, "washer-M10.cadpart", kPi * (100 - 25) * 2, 10, 10, 2},
     };
@@ -235,6 +239,15 @@ TEST_F(FastenerFiles, GoodFilesAreReusedAndBadOnesWrittenAgain) {
         ASSERT_TRUE(doc.has_value()) << doc.error().to_string();
         EXPECT_EQ(doc->meta.name, "nut-M8");
     }
+
+    // A pipe left at the path is never opened (reading it would wait for a writer forever).
+    test::TempDir piped;
+    fs::create_directories(piped / "toolbox");
+    ASSERT_EQ(::mkfifo((piped / "toolbox" / "nut-M8.cadpart").c_str(), 0600), 0);
+    auto path = make_fastener(piped / "Assembly.cadasm", {FastenerKind::Nut, FastenerSize::M8, 0});
+    ASSERT_TRUE(path.has_value()) << path.error().to_string();
+    EXPECT_TRUE(fs::is_regular_file(*path));
+    EXPECT_TRUE(load_part_file(*path).has_value());
 }
 
 TEST_F(FastenerFiles, DiskFailuresAreToolboxIoErrors) {
@@ -252,6 +265,10 @@ TEST_F(FastenerFiles, DiskFailuresAreToolboxIoErrors) {
     EXPECT_EQ(blocked.error().kind, FastenerError::Kind::Io);
     EXPECT_EQ(blocked.error().to_string().rfind("toolbox I/O: ", 0), 0u) << blocked.error().to_string();
     EXPECT_TRUE(fs::is_directory(dir / "toolbox" / "washer-M3.cadpart"));
+    // The failed rename took its temporary file with it.
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir / "toolbox")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, (std::vector<fs::path>{"washer-M3.cadpart"}));
 }
 
 TEST_F(FastenerFiles, UnsavedAssemblyUsesThePerUserDataFolder) {

@@ -124,7 +124,7 @@ constexpr auto json_description(json::Tag<PatternDirection2>) {
     return record<PatternDirection2>("PatternDirection2", required("direction", &PatternDirection2::direction, dvec3),
                                      required("count", &PatternDirection2::count),
                                      required("spacing", &PatternDirection2::spacing),
-                                     optional_defaulted("axis_ref", &PatternDirection2::axis_ref));
+                                     optional_defaulted("axis_ref", &PatternDirection2::axis_ref).omit_when(is_none));
 }
 
 constexpr auto json_description(json::Tag<TablePatternRow>) {

@@ -233,6 +233,31 @@ TEST_F(WrapDomeEval, CylindricalRectangleIsOneBlockOfAnAnnularSector) {
     }
 }
 
+TEST_F(WrapDomeEval, SketchXZeroLiesOnTheFacePoint) {
+    // A half cylinder's face has its centroid off the axis, on +y; a full cylinder's centroid is
+    // on the axis, so its seam (on +x, where the circle starts) stands in for it. The block's
+    // outer rim reaches radius 12 exactly where it starts.
+    const SketchId rect = polygon_sketch({{0, -5}, {10, -5}, {10, 5}, {0, 5}});
+    struct Case {
+        const char* name;
+        bool half;
+        int axis;
+    };
+    for (const Case& c : {Case{"half cylinder", true, 1}, Case{"full cylinder", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        h.body.reset();
+        h.body_id.reset();
+        const FeatureId owner =
+            c.half ? h.add("Half", ExtrudeBoss{.sketch = h.half_disc_sketch(xy_plane(), 10), .distance = 40})
+                   : h.add("Full", ExtrudeBoss{.sketch = h.circle_sketch(xy_plane(), {0, 0}, 10), .distance = 40});
+        h.build(owner);
+        auto result = evaluate(wrap(rect, side_face(owner), WrapMode::Emboss, 2));
+        ASSERT_TRUE(result) << result.error().to_string();
+        EXPECT_NEAR(h.bounds(*result->body).max[c.axis], 12, 1e-6);
+        EXPECT_NEAR(volume_change(*result), 0.5 * (144 - 100) * 10, 1e-6);
+    }
+}
+
 TEST_F(WrapDomeEval, CylindricalTriangleIsBuiltFromSlices) {
     const FeatureId cyl = cylinder(10, 40);
     // Apex over a slice boundary: the slices' midpoint spans add up to the triangle's area, 50.

@@ -338,10 +338,12 @@ constexpr auto json_description(json::Tag<FeatureDef>) {
         struct_variant("Knit", required("bodies", &Knit::bodies), defaulted("tolerance_mm", &Knit::tolerance_mm)),
         struct_variant("Thicken", required("body", &Thicken::body), required("thickness_mm", &Thicken::thickness_mm),
                        defaulted("symmetric", &Thicken::symmetric)),
+        // The transform's vectors are plain three-number arrays, not DVec3 records, and their
+        // errors say so ("an array of length 3").
         struct_variant("MoveCopyBody", required("bodies", &MoveCopyBody::bodies),
-                       required("translation", &MoveCopyBody::translation, dvec3),
-                       required("rotation_origin", &MoveCopyBody::rotation_origin, dvec3),
-                       required("rotation_axis", &MoveCopyBody::rotation_axis, dvec3),
+                       required("translation", &MoveCopyBody::translation),
+                       required("rotation_origin", &MoveCopyBody::rotation_origin),
+                       required("rotation_axis", &MoveCopyBody::rotation_axis),
                        required("angle_deg", &MoveCopyBody::angle_deg), defaulted("copies", &MoveCopyBody::copies),
                        defaulted("copy_body_ids", &MoveCopyBody::copy_body_ids)),
         struct_variant("DeleteKeepBody", required("bodies", &DeleteKeepBody::bodies),

@@ -88,6 +88,7 @@ TEST(ExtrudeSurfaceTest, SweepsEachContourIntoFacesWithoutCapsOrVolume) {
         EXPECT_EQ(t.faces.size(), c.faces);
         EXPECT_NEAR(total_area(t), c.area, 1e-6);
         EXPECT_EQ(ok(kernel.solid_count(sheet)), 0u);
+        EXPECT_EQ(volume(kernel, sheet), 0) << "faces alone hold no volume";
     }
 }
 

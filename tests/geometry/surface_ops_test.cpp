@@ -211,6 +211,12 @@ TEST(ThickenTest, ShellsAndLooseFacesThickenWithClosedCorners) {
     EXPECT_NEAR(volume(kernel, ok(kernel.thicken(open_box, 1, false))), 12 * 12 * 11 - 1000, 1e-6);
     EXPECT_NEAR(volume(kernel, ok(kernel.thicken(open_box, -1, false))), 1000 - 8 * 8 * 9, 1e-6);
 
+    // Two tiles of one plane, knitted: the edge between them has no crease to join along.
+    const ShapeHandle tiles = ok(kernel.knit({store_shape(kernel, rect_face(0, 0, 10, 10)),
+                                              store_shape(kernel, rect_face(10, 0, 20, 10))},
+                                             0.001));
+    EXPECT_NEAR(volume(kernel, ok(kernel.thicken(tiles, 2, false))), 20 * 10 * 2, 1e-6);
+
     // A revolved surface comes as a compound of faces: a cylinder wall of radius 5, 10 high.
     const Contour line{{CurveSeg::Line{{5, 0}, {5, 10}}}};
     const ShapeHandle wall =

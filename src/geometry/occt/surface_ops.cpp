@@ -10,6 +10,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -92,10 +93,14 @@ KernelResult<TopoDS_Shape> offset_piece(const TopoDS_Shape& piece, double distan
 }
 
 KernelResult<TopoDS_Shape> thicken_piece(const TopoDS_Shape& piece, double thickness, bool symmetric) {
-    TopoDS_Shape start = piece;
+    // Neighbouring faces on one surface (a split or knitted plane) meet without a crease, where
+    // the offset algorithm finds no edge to join: they are merged into one face first.
+    ShapeUpgrade_UnifySameDomain unify(piece, Standard_True, Standard_True, Standard_False);
+    unify.Build();
+    TopoDS_Shape start = unify.Shape().IsNull() ? piece : unify.Shape();
     if (symmetric) {
         // Half the thickness to each side: grow the whole thickness from a copy moved back by half.
-        auto moved = offset_piece(piece, -thickness / 2, false);
+        auto moved = offset_piece(start, -thickness / 2, false);
         if (!moved) return moved;
         start = *moved;
     }

@@ -100,7 +100,7 @@ KernelResult<ShapeHandle> GeometryKernel::offset_surface(ShapeHandle, std::uint3
 
 KernelResult<ShapeHandle> GeometryKernel::knit(const std::vector<ShapeHandle>&, double) { return unsupported("knit"); }
 
-KernelResult<ShapeHandle> GeometryKernel::thicken(ShapeHandle, double) { return unsupported("thicken"); }
+KernelResult<ShapeHandle> GeometryKernel::thicken(ShapeHandle, double, bool) { return unsupported("thicken"); }
 
 KernelResult<ShapeHandle> GeometryKernel::helix(const Plane&, double, double, double, bool) {
     return unsupported("helix");

@@ -102,17 +102,20 @@ public:
     virtual KernelResult<ShapeHandle> move_face(ShapeHandle body, std::uint32_t face, double distance);
     // 27
     virtual KernelResult<ShapeHandle> transform_shape(ShapeHandle shape, const Matrix4& placement) = 0;
-    // 28
+    // 28: the profile's contours swept along its normal as faces, not a solid; distance, reverse
+    // and symmetric as for extrude.
     virtual KernelResult<ShapeHandle> extrude_surface(const Profile& profile, const ExtrudeParams& params);
     // 29
     virtual KernelResult<ShapeHandle> revolve_surface(const Profile& profile, const Vec3& axis_origin,
                                                       const Vec3& axis_direction, double angle);
     // 30
     virtual KernelResult<ShapeHandle> offset_surface(ShapeHandle body, std::uint32_t face, double distance);
-    // 31: reserved, no caller and no kernel offers it.
+    // 31: the faces of all the bodies (target first) sewn along edges that lie within the tolerance
+    // (mm) of one another; a sewn shell that closes becomes a solid.
     virtual KernelResult<ShapeHandle> knit(const std::vector<ShapeHandle>& bodies, double tolerance);
-    // 32: reserved, no caller and no kernel offers it.
-    virtual KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness);
+    // 32: the solid of a surface body grown by the thickness (mm) along its faces' normals, against
+    // them for a negative thickness, or by half of it to each side when symmetric.
+    virtual KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness, bool symmetric);
     // 33
     virtual KernelResult<ShapeHandle> helix(const Plane& frame, double radius, double pitch, double revolutions,
                                             bool left_handed);

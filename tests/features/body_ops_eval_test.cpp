@@ -25,9 +25,9 @@ using test::PartHarness;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// OpenCASCADE offers no knit in this program; this stand-in knits by uniting the shapes in
-// order, so that the success path of the evaluation (what it answers, what it releases) runs
-// on real shapes. Everything else goes to the real kernel.
+// Knits by uniting the shapes in order, so that what the evaluation answers and releases is
+// checked on solid blocks whatever sewing would make of them (surfaces knitted by the real
+// kernel are tested with the surface features). Everything else goes to the real kernel.
 class UnionKnitKernel final : public GeometryKernel {
 public:
     explicit UnionKnitKernel(std::shared_ptr<GeometryKernel> real) : k_(std::move(real)) {}
@@ -329,7 +329,7 @@ TEST_F(BodyOps, SplitRefusalsAndKernelFailuresLeaveTheStoreAsItWas) {
 
 // ---- Knit ----------------------------------------------------------------------------------
 
-TEST_F(BodyOps, KnitRefusesBeforeTheKernelAndTheRealKernelAnswersUnsupported) {
+TEST_F(BodyOps, KnitRefusesBeforeTheKernel) {
     const BodyId target = block({0, 0}, {10, 10}, 10);
     const BodyId tool = block({10, 0}, {20, 10}, 10);
     const BodyId never_built = body_id_of(FeatureId::new_id());
@@ -344,7 +344,6 @@ TEST_F(BodyOps, KnitRefusesBeforeTheKernelAndTheRealKernelAnswersUnsupported) {
         {"no target body", {target, tool}, false, "knit requires an existing target surface body"},
         {"the target as a tool", {target, tool, target}, true, "knit: the target body cannot also be a tool body"},
         {"a tool never built", {target, never_built}, true, unbuilt(never_built)},
-        {"the real kernel", {target, tool}, true, "unsupported by this kernel: knit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,7 +352,7 @@ TEST_F(BodyOps, KnitRefusesBeforeTheKernelAndTheRealKernelAnswersUnsupported) {
                   feature_error(id, c.message));
         EXPECT_TRUE(live(shape(tool))) << "a tool is consumed only by a knit that succeeded";
     }
-    EXPECT_EQ(h.kernel->calls("knit"), 1u);
+    EXPECT_EQ(h.kernel->calls("knit"), 0u);
 }
 
 TEST_F(BodyOps, KnitConsumesItsToolsOnceTheKnittedBodyExists) {

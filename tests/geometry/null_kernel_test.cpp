@@ -65,7 +65,7 @@ TEST(NullKernelTest, EveryGeometricOperationRefusesWithItsLabel) {
         {"revolve surface", [&] { return err(k.revolve_surface(p, {0, 0, 0}, {0, 1, 0}, 1)); }},
         {"offset surface", [&] { return err(k.offset_surface(h, 0, 1)); }},
         {"knit", [&] { return err(k.knit({h}, 0.1)); }},
-        {"thicken", [&] { return err(k.thicken(h, 1)); }},
+        {"thicken", [&] { return err(k.thicken(h, 1, false)); }},
         {"helix", [&] { return err(k.helix(Plane::xy(), 1, 1, 1, false)); }},
         {"conservative shape bounds", [&] { return err(k.conservative_bounds(h)); }},
         {"minimum distance", [&] { return err(k.minimum_distance(h, h)); }},

@@ -68,15 +68,6 @@ TEST(OcctKernelTest, ReleasedHandleIsStaleAndStoreUnchanged) {
     EXPECT_TRUE(k.topology(keep));
 }
 
-TEST(OcctKernelTest, UnofferedOperationsAreUnsupported) {
-    OcctKernel k;
-    const ShapeHandle stale(42);
-    EXPECT_EQ(k.knit({stale}, 0.1).error().to_string(), "unsupported by this kernel: knit");
-    EXPECT_EQ(k.thicken(stale, 1.0).error().to_string(), "unsupported by this kernel: thicken");
-    EXPECT_EQ(k.extrude_surface(unit_square(), test::distance(1)).error().to_string(),
-              "unsupported by this kernel: extrude surface");
-}
-
 TEST(OcctKernelTest, ReleasesCompleteWhileTheLibraryLockIsHeld) {
     OcctKernel k;
     std::vector<ShapeHandle> handles;

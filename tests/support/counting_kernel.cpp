@@ -249,9 +249,9 @@ KernelResult<ShapeHandle> CountingKernel::knit(const std::vector<ShapeHandle>& b
     return track(inner_->knit(bodies, tolerance));
 }
 
-KernelResult<ShapeHandle> CountingKernel::thicken(ShapeHandle body, double thickness) {
+KernelResult<ShapeHandle> CountingKernel::thicken(ShapeHandle body, double thickness, bool symmetric) {
     if (auto e = enter("thicken")) return std::unexpected(*e);
-    return track(inner_->thicken(body, thickness));
+    return track(inner_->thicken(body, thickness, symmetric));
 }
 
 KernelResult<ShapeHandle> CountingKernel::helix(const Plane& frame, double radius, double pitch, double revolutions, bool left_handed) {

@@ -86,7 +86,7 @@ public:
                                               const Vec3& axis_direction, double angle) override;
     KernelResult<ShapeHandle> offset_surface(ShapeHandle body, std::uint32_t face, double distance) override;
     KernelResult<ShapeHandle> knit(const std::vector<ShapeHandle>& bodies, double tolerance) override;
-    KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness) override;
+    KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness, bool symmetric) override;
     KernelResult<ShapeHandle> helix(const Plane& frame, double radius, double pitch, double revolutions,
                                     bool left_handed) override;
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;

@@ -119,8 +119,9 @@ KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
     const TopoDS_Shape& s = **stored;
     return occt_guarded("mass properties", [&]() -> KernelResult<MassProperties> {
         GProp_GProps volume;
-        if (!s.IsNull() && s.ShapeType() == TopAbs_COMPOUND) {
-            // Only solids carry volume: loose shells, faces and edges of a compound add nothing.
+        if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && s.ShapeType() != TopAbs_COMPSOLID) {
+            // Only solids carry volume: shells, faces and edges, alone or in a compound, add
+            // nothing (an open shell would otherwise get the signed volume of its cone to the origin).
             BRep_Builder builder;
             TopoDS_Compound solids;
             builder.MakeCompound(solids);

@@ -25,10 +25,15 @@ JsonReadError JsonReader::take_error() {
 
 void JsonReader::position_after(std::size_t consumed, std::uint64_t& line, std::uint64_t& column) const {
     consumed = std::min(consumed, in_.size());
-    std::string_view head = in_.substr(0, consumed);
+    // A position names the last byte taken. A line feed belongs to the line it ends (a raw one
+    // inside a string is reported where the user sees it), except at the end of the text, where
+    // the position lies after it, at column 0 of the next line.
+    const bool names_line_feed = consumed > 0 && consumed < in_.size() && in_[consumed - 1] == '\n';
+    std::string_view head = in_.substr(0, names_line_feed ? consumed - 1 : consumed);
     line = 1 + static_cast<std::uint64_t>(std::count(head.begin(), head.end(), '\n'));
     std::size_t nl = head.rfind('\n');
-    column = nl == std::string_view::npos ? consumed : consumed - nl - 1;
+    column = nl == std::string_view::npos ? head.size() : head.size() - nl - 1;
+    if (names_line_feed) ++column;
 }
 
 bool JsonReader::fail_at(std::size_t consumed, std::string message) {
@@ -445,8 +450,10 @@ bool JsonReader::skip_number() {
 }
 
 bool JsonReader::skip_value() {
-    // One byte per open bracket; no recursion, so any depth is skipped.
-    std::string stack;
+    // One byte per open bracket, in a buffer the reader keeps for the whole pass; no recursion,
+    // so any depth is skipped.
+    std::string& stack = skip_stack_;
+    stack.clear();
     while (true) {
         // A value is due.
         int c = peek_skip_ws();

@@ -115,7 +115,8 @@ public:
     // Reads one value of any kind into a tree.
     bool read_value(JsonValue& out);
 
-    // Line and column of the position after the first `consumed` bytes.
+    // Line and column of the last of the first `consumed` bytes (a line feed on the line it
+    // ends, but column 0 of the next line at the end of the text).
     void position_after(std::size_t consumed, std::uint64_t& line, std::uint64_t& column) const;
 
 private:
@@ -129,6 +130,7 @@ private:
     int budget_ = kMaxOpen + 1;
     bool check_utf8_;
     std::string scratch_;
+    std::string skip_stack_;
     std::optional<JsonReadError> error_;
 };
 

@@ -222,10 +222,12 @@ void append_uuid(std::string& out, const UuidBytes& bytes) {
 
 std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
     const std::size_t n = text.size();
+    // Every identifier of a part file passes here, so the accepted shapes decode in place.
     auto from_hex = [](std::string_view digits) {
         UuidBytes b{};
         std::size_t k = 0;
         for (std::size_t i = 0; i < digits.size(); i += 2) {
+            if (digits[i] == '-') ++i;
             b[k++] = static_cast<std::uint8_t>(hex_value(digits[i]) << 4 | hex_value(digits[i + 1]));
         }
         return b;
@@ -237,12 +239,6 @@ std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
             if (dash_place ? p[i] != '-' : !is_hex(p[i])) return false;
         }
         return true;
-    };
-    auto strip_dashes = [](std::string_view p) {
-        std::string s;
-        for (char c : p)
-            if (c != '-') s.push_back(c);
-        return s;
     };
 
     // A hyphenated attempt: 36 bytes, or 38 in braces, or 45 behind the lower-case prefix.
@@ -262,7 +258,7 @@ std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
         for (char c : text) all_hex = all_hex && is_hex(c);
         if (all_hex) return from_hex(text);
     }
-    if (attempt && hyphenated_ok(part)) return from_hex(strip_dashes(part));
+    if (attempt && hyphenated_ok(part)) return from_hex(part);
 
     if (n == 0 || n > 45) return std::unexpected("invalid length: found " + std::to_string(n));
 
@@ -297,7 +293,10 @@ std::expected<UuidBytes, std::string> parse_uuid_text(std::string_view text) {
         return std::unexpected("invalid character: found `" + std::string(part.substr(i, len)) + "` at " +
                                std::to_string(i + offset_base));
     }
-    if (dashes == 0 && !attempt && !set_aside) return std::unexpected("invalid length: found " + std::to_string(n));
+    // Bare hex digits are a simple identifier of the wrong length, whatever that length; in
+    // braces or behind the prefix they are a hyphenated one missing its groups.
+    const bool wrapped = set_aside || part.size() != n;
+    if (dashes == 0 && !wrapped) return std::unexpected("invalid length: found " + std::to_string(n));
     if (dashes != 4) return std::unexpected("invalid group count: expected 5, found " + std::to_string(dashes + 1));
     static constexpr std::size_t kEnds[4] = {8, 13, 18, 23};
     static constexpr std::size_t kLengths[4] = {8, 4, 4, 4};

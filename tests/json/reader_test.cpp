@@ -64,6 +64,10 @@ TEST(JsonReader, SyntaxErrorsOfGenericValues) {
         {"{} x", "trailing characters at line 1 column 4"},
         {"{}{}", "trailing characters at line 1 column 3"},
         {"[\n  1,\n  x]", "expected value at line 3 column 3"},
+        // A line feed that breaks the syntax is placed on the line it ends.
+        {"[\"a\nb\"]", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+        {"[1,\n \"\\\n\"]", "invalid escape at line 2 column 4"},
+        {"nu\nll", "expected ident at line 1 column 3"},
     };
     for (const auto& c : cases) EXPECT_EQ(value_error(c.text), c.result) << c.text;
 }

@@ -36,6 +36,7 @@ TEST(RecordRead, FormatEnvelopeRules) {
         {"[7]", "ok"},
         {"{\"format_version\": 7, \"format_version\": 8}", "duplicate field `format_version` at line 1 column 38"},
         {"{\"format_version\": 7, \"format_version\" : 8}", "duplicate field `format_version` at line 1 column 39"},
+        {"{\"format_version\": 7, \"format_version\"\n: 8}", "duplicate field `format_version` at line 1 column 39"},
         {"{\"Format_Version\": 7}", "missing field `format_version` at line 1 column 21"},
         {"{\"format\\u005fversion\": 7}", "ok"},
         {"[]", "invalid length 0, expected struct FormatEnvelope with 1 element at line 1 column 2"},

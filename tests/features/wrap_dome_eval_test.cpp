@@ -202,9 +202,6 @@ TEST_F(WrapDomeEval, PlanarScribeMarksTheFaceWithoutMaterial) {
     const FeatureId block = h.block({0, 0}, {40, 20}, 10);
     const SketchId rect = polygon_sketch({{10, 5}, {20, 5}, {20, 15}, {10, 15}}, offset_plane(xy_plane(), 10));
     auto result = h.evaluate(wrap(rect, top_face(block), WrapMode::Scribe, 1));
-    if (!result && result.error().text() == "unsupported by this kernel: extrude surface") {
-        GTEST_SKIP() << "waits for extrude_surface";
-    }
     ASSERT_TRUE(result) << result.error().to_string();
     EXPECT_GT(h.face_count(*result->body), h.face_count(*h.body));
     EXPECT_NEAR(volume_change(*result), 0, 1e-6);

@@ -39,7 +39,7 @@ Sketch new_sketch() {
 std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& role) {
     using K = PointRoleKind;
     const K k = role.kind();
-    const std::uint32_t index = role.control_index();
+    const std::size_t index = role.control_index();
     return std::visit(
         Overloaded{
             [&](const Text& t) -> std::optional<Vec2> {

@@ -5,6 +5,7 @@
 // ordered by identifier (byte order) and copying a sketch copies everything.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -125,8 +126,9 @@ CAD_SKETCH_UNIT_ROLE(MinorAxisStart)
 CAD_SKETCH_UNIT_ROLE(MinorAxisEnd)
 CAD_SKETCH_UNIT_ROLE(TextTop)
 #undef CAD_SKETCH_UNIT_ROLE
+// The index is a count in files ({"Control": n}, any unsigned 64-bit n).
 struct Control {
-    std::uint32_t index = 0;
+    std::size_t index = 0;
     friend constexpr auto operator<=>(const Control&, const Control&) = default;
 };
 }  // namespace role
@@ -141,11 +143,11 @@ struct PointRole : PointRoleVariant {
     using PointRoleVariant::PointRoleVariant;
     constexpr PointRole() = default;
     constexpr PointRole(PointRoleKind k) : PointRoleVariant(from_kind(k)) {}  // NOLINT: a bare role reads naturally
-    static constexpr PointRole control(std::uint32_t i) { return PointRole(role::Control{i}); }
+    static constexpr PointRole control(std::size_t i) { return PointRole(role::Control{i}); }
 
     constexpr PointRoleKind kind() const { return static_cast<PointRoleKind>(index()); }
     // The control point index; 0 for every other role.
-    constexpr std::uint32_t control_index() const {
+    constexpr std::size_t control_index() const {
         const role::Control* c = std::get_if<role::Control>(this);
         return c ? c->index : 0;
     }

@@ -51,6 +51,29 @@ TEST(SketchFileForm, PointRefText) {
     EXPECT_FALSE(json::parse_text<PointRef>("{\"entity\": \"" + id + "\", \"role\": \"Control\"}"));
 }
 
+// A control point's index is a count: any unsigned 64-bit integer reads, and a bad one is refused
+// with the count's texts at the place of the number.
+TEST(SketchFileForm, ControlIndexIsACount) {
+    const std::string head = "{\"entity\": \"" + SketchEntityId(cad::test::SeededIds::nth(1, 0)).to_string() +
+                             "\", \"role\": {\"Control\": ";
+    auto big = json::parse_text<PointRef>(head + "18446744073709551615}}");
+    ASSERT_TRUE(big) << big.error().to_string();
+    EXPECT_EQ(big->role.control_index(), 18446744073709551615u);
+
+    struct Case {
+        std::string index, error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"-1", "invalid value: integer `-1`, expected usize at line 1 column 73"},
+             {"4.0", "invalid type: floating point `4.0`, expected usize at line 1 column 74"},
+             {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected usize at line 1 column 91"},
+         }) {
+        auto r = json::parse_text<PointRef>(head + c.index + "}}");
+        ASSERT_FALSE(r) << c.index;
+        EXPECT_EQ(r.error().to_string(), c.error) << c.index;
+    }
+}
+
 TEST(SketchFileForm, EntityNeedsAllThreeFields) {
     EXPECT_FALSE(json::parse_text<Entity>(R"({"geo": {"Point": {"pos": [0, 0]}}, "construction": false})"));
     auto ok = json::parse_text<Entity>(R"({"geo": {"Point": {"pos": [1, 2]}}, "construction": true, "fixed": false})");

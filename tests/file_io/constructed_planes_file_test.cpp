@@ -17,16 +17,22 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
+#include "rebuilt_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
+using test::rebuild;
+using test::Rebuilt;
+using test::total_volume;
+
 PlaneRef top_plane() { return plane_ref::Reference{RefPlane::XY}; }
 
 SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch s) {
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(s), .plane = std::move(plane), .visible = true});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(s), .plane = std::move(plane), .visible = true});
     return id;
 }
 
@@ -34,27 +40,6 @@ SketchId rectangle(Document& doc, PlaneRef plane, Vec2 a, Vec2 b) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, a, b);
     return add_sketch(doc, std::move(plane), std::move(s));
-}
-
-struct Rebuilt {
-    RebuildState state = new_rebuild_state();
-    RebuildReport report;
-};
-
-Rebuilt rebuild(Document& doc, GeometryKernel& kernel) {
-    Rebuilt out;
-    out.report = rebuild_part(doc, kernel, feature_evaluator(), out.state);
-    return out;
-}
-
-double total_volume(GeometryKernel& kernel, const RebuildState& state) {
-    double volume = 0;
-    for (const ShapeHandle& shape : state.body_shapes) {
-        auto props = kernel.mass_properties(shape);
-        EXPECT_TRUE(props.has_value());
-        if (props) volume += props->volume;
-    }
-    return volume;
 }
 
 void expect_plane_near(const Plane& actual, const Plane& expected, const std::string& what) {
@@ -76,9 +61,10 @@ protected:
         const TopologyDescription& t = *r.state.outcomes.at(block).topology;
         for (std::uint32_t i = 0; i < t.vertices.size(); ++i) {
             if (norm(t.vertices[i] - p) < 1e-9) {
-                return GeometryRef{.owning_feature = block, .kind = TopoKind::Vertex,
-                                   .hint = TopoHint{.point = p, .direction = std::nullopt, .measure = 0,
-                                                    .index_at_creation = i}};
+                return GeometryRef{
+                    .owning_feature = block,
+                    .kind = TopoKind::Vertex,
+                    .hint = TopoHint{.point = p, .direction = std::nullopt, .measure = 0, .index_at_creation = i}};
             }
         }
         ADD_FAILURE() << "no vertex at " << p[0] << " " << p[1] << " " << p[2];
@@ -88,9 +74,12 @@ protected:
         const TopologyDescription& t = *r.state.outcomes.at(block).topology;
         for (std::uint32_t i = 0; i < t.edges.size(); ++i) {
             if (norm(t.edges[i].midpoint - midpoint) < 1e-9) {
-                return GeometryRef{.owning_feature = block, .kind = TopoKind::Edge,
-                                   .hint = TopoHint{.point = midpoint, .direction = std::nullopt,
-                                                    .measure = t.edges[i].length, .index_at_creation = i}};
+                return GeometryRef{.owning_feature = block,
+                                   .kind = TopoKind::Edge,
+                                   .hint = TopoHint{.point = midpoint,
+                                                    .direction = std::nullopt,
+                                                    .measure = t.edges[i].length,
+                                                    .index_at_creation = i}};
             }
         }
         ADD_FAILURE() << "no edge at " << midpoint[0] << " " << midpoint[1] << " " << midpoint[2];
@@ -100,8 +89,8 @@ protected:
     // A 40 x 20 x 10 block, the four planes and the axis built on it, and a boss sketched on the
     // three-point plane.
     void build_part() {
-        block = insert_feature_node(doc, "Block", ExtrudeBoss{.sketch = rectangle(doc, top_plane(), {0, 0}, {40, 20}),
-                                                              .distance = 10});
+        block = insert_feature_node(
+            doc, "Block", ExtrudeBoss{.sketch = rectangle(doc, top_plane(), {0, 0}, {40, 20}), .distance = 10});
         const Rebuilt first = rebuild(doc, *kernel);
         ASSERT_TRUE(first.report.errors.empty());
         const PlaneRef slanted = plane_ref::ThreePoint{point_ref::Vertex{vertex_at(first, {0, 0, 10})},
@@ -115,19 +104,20 @@ protected:
                                                        .angle_deg = 30}});
         mid = insert_feature_node(
             doc, "Plane3",
-            ReferencePlane{.plane = plane_ref::MidPlane{
-                               .first = Box<PlaneRef>(top_plane()),
-                               .second = Box<PlaneRef>(plane_ref::Offset{.base = Box<PlaneRef>(top_plane()), .distance = 10})}});
-        parallel = insert_feature_node(
-            doc, "Plane4",
-            ReferencePlane{.plane = plane_ref::ParallelAtPoint{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::YZ}),
-                                                               .point = point_ref::Vertex{vertex_at(first, {40, 20, 10})}}});
+            ReferencePlane{.plane = plane_ref::MidPlane{.first = Box<PlaneRef>(top_plane()),
+                                                        .second = Box<PlaneRef>(plane_ref::Offset{
+                                                            .base = Box<PlaneRef>(top_plane()), .distance = 10})}});
+        parallel = insert_feature_node(doc, "Plane4",
+                                       ReferencePlane{.plane = plane_ref::ParallelAtPoint{
+                                                          .base = Box<PlaneRef>(plane_ref::Reference{RefPlane::YZ}),
+                                                          .point = point_ref::Vertex{vertex_at(first, {40, 20, 10})}}});
         axis = insert_feature_node(
             doc, "Axis1",
             ReferenceAxis{.source = axis_source::TwoPlanes{plane_ref::Datum{three_point}, plane_ref::Datum{parallel}}});
         // A 10 x 10 square on the three-point plane (the top face, turned along the diagonal), 5 high.
         boss = insert_feature_node(
-            doc, "Boss1", ExtrudeBoss{.sketch = rectangle(doc, plane_ref::Datum{three_point}, {5, 2}, {15, 12}), .distance = 5});
+            doc, "Boss1",
+            ExtrudeBoss{.sketch = rectangle(doc, plane_ref::Datum{three_point}, {5, 2}, {15, 12}), .distance = 5});
     }
 };
 
@@ -139,7 +129,8 @@ TEST_F(ConstructedPlanesFile, ConstructedPlanesAndATwoPlaneAxisRebuildAndReopen)
     ASSERT_TRUE(o.at(three_point).plane && o.at(angled).plane && o.at(mid).plane && o.at(parallel).plane);
     ASSERT_TRUE(o.at(axis).axis);
 
-    expect_plane_near(*o.at(three_point).plane, Plane{{0, 0, 10}, normalized(Vec3{2, 1, 0}), normalized(Vec3{-1, 2, 0})},
+    expect_plane_near(*o.at(three_point).plane,
+                      Plane{{0, 0, 10}, normalized(Vec3{2, 1, 0}), normalized(Vec3{-1, 2, 0})},
                       "through (0,0,10), (40,20,10), (0,20,10)");
     EXPECT_NEAR(o.at(mid).plane->origin[2], 5, 1e-12);
     EXPECT_NEAR(o.at(parallel).plane->origin[0], 40, 1e-12);
@@ -173,15 +164,19 @@ TEST_F(ConstructedPlanesFile, ConstructedPlanesAndATwoPlaneAxisRebuildAndReopen)
 // A chain of offsets down to `leaf`, `levels` deep.
 PlaneRef offsets(std::size_t levels, PlaneRef leaf) {
     PlaneRef plane = std::move(leaf);
-    for (std::size_t i = 0; i < levels; ++i) plane = plane_ref::Offset{.base = Box<PlaneRef>(std::move(plane)), .distance = 1};
+    for (std::size_t i = 0; i < levels; ++i)
+        plane = plane_ref::Offset{.base = Box<PlaneRef>(std::move(plane)), .distance = 1};
     return plane;
 }
 
 TEST(PlaneNestingInFiles, APlaneAtTheLimitRoundTripsWhereverItSitsAndOneDeeperIsRefusedByName) {
-    const GeometryRef vertex{.owning_feature = FeatureId::new_id(), .kind = TopoKind::Vertex,
-                             .hint = TopoHint{.point = {1, 2, 3}, .direction = Vec3{0, 0, 1}, .measure = 4, .index_at_creation = 5}};
+    const GeometryRef vertex{
+        .owning_feature = FeatureId::new_id(),
+        .kind = TopoKind::Vertex,
+        .hint = TopoHint{.point = {1, 2, 3}, .direction = Vec3{0, 0, 1}, .measure = 4, .index_at_creation = 5}};
     // The deepest leaf the file writes: a three-point plane on vertices.
-    const PlaneRef leaf = plane_ref::ThreePoint{point_ref::Vertex{vertex}, point_ref::Vertex{vertex}, point_ref::Vertex{vertex}};
+    const PlaneRef leaf =
+        plane_ref::ThreePoint{point_ref::Vertex{vertex}, point_ref::Vertex{vertex}, point_ref::Vertex{vertex}};
     const PlaneRef deepest = offsets(kPlaneRefFileLevel, leaf);
     ASSERT_EQ(plane_ref_depth(deepest), kPlaneRefFileLevel);
 

@@ -12,10 +12,15 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
+#include "rebuilt_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
+
+using test::rebuild;
+using test::Rebuilt;
+using test::total_volume;
 
 PlaneRef top_plane() { return plane_ref::Reference{RefPlane::XY}; }
 PlaneRef above(double z) { return plane_ref::Offset{.base = Box<PlaneRef>(top_plane()), .distance = z}; }
@@ -24,19 +29,9 @@ SketchId rectangle(Document& doc, PlaneRef plane, Vec2 a, Vec2 b) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, a, b);
     const SketchId id = SketchId::new_id();
-    doc.sketches.emplace(id, SketchNode{.name = "Sketch", .sketch = std::move(s), .plane = std::move(plane), .visible = true});
+    doc.sketches.emplace(
+        id, SketchNode{.name = "Sketch", .sketch = std::move(s), .plane = std::move(plane), .visible = true});
     return id;
-}
-
-struct Rebuilt {
-    RebuildState state = new_rebuild_state();
-    RebuildReport report;
-};
-
-Rebuilt rebuild(Document& doc, GeometryKernel& kernel) {
-    Rebuilt out;
-    out.report = rebuild_part(doc, kernel, feature_evaluator(), out.state);
-    return out;
 }
 
 // The face of the feature's body whose normal is `normal`, as a pick would name it.
@@ -45,9 +40,11 @@ GeometryRef face_with_normal(const Rebuilt& built, const FeatureId& owner, const
     for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
         const FaceInfo& f = t.faces[i];
         if (f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999) {
-            return GeometryRef{.owning_feature = owner, .kind = TopoKind::Face,
-                               .hint = TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area,
-                                                .index_at_creation = i}};
+            return GeometryRef{
+                .owning_feature = owner,
+                .kind = TopoKind::Face,
+                .hint =
+                    TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = i}};
         }
     }
     ADD_FAILURE() << "no face with that normal";
@@ -71,24 +68,28 @@ TEST(SurfacePartFile, SurfaceFeaturesRebuildAfterASaveAndReopen) {
     const Rebuilt first = rebuild(doc, *kernel);
     ASSERT_TRUE(first.report.errors.empty()) << first.report.errors.front().message;
 
-    const FeatureId split = insert_feature_node(
-        doc, "Split Line1",
-        SplitLine{.body = body_id_of(block), .faces = {face_with_normal(first, block, {0, 0, 1})},
-                  .mode = split_line_mode::Intersection{above(4)}});
+    const FeatureId split = insert_feature_node(doc, "Split Line1",
+                                                SplitLine{.body = body_id_of(block),
+                                                          .faces = {face_with_normal(first, block, {0, 0, 1})},
+                                                          .mode = split_line_mode::Intersection{above(4)}});
     const FeatureId offset = insert_feature_node(
         doc, "Offset1", OffsetSurface{.face = face_with_normal(first, block, {0, 0, 1}), .distance = 5});
     const FeatureId thicken =
         insert_feature_node(doc, "Thicken1", Thicken{.body = body_id_of(offset), .thickness_mm = 2});
-    const FeatureId wall = insert_feature_node(
-        doc, "Surface-Extrude1", SurfaceExtrude{.sketch = rectangle(doc, top_plane(), {20, 0}, {30, 20}), .distance = 10});
+    const FeatureId wall =
+        insert_feature_node(doc, "Surface-Extrude1",
+                            SurfaceExtrude{.sketch = rectangle(doc, top_plane(), {20, 0}, {30, 20}), .distance = 10});
     const FeatureId trim = insert_feature_node(
         doc, "Trim1", TrimSurface{.body = body_id_of(wall), .plane = above(4), .keep_positive = true});
     const FeatureId ring = insert_feature_node(
         doc, "Surface-Revolve1",
         SurfaceRevolve{.sketch = rectangle(doc, plane_ref::Reference{RefPlane::XZ}, {-7, 0}, {-6, 10}),
-                       .axis_origin = {0, 0}, .axis_dir = {0, 1}, .angle = std::numbers::pi});
-    const FeatureId tube = insert_feature_node(
-        doc, "Surface-Extrude2", SurfaceExtrude{.sketch = rectangle(doc, top_plane(), {40, 0}, {50, 10}), .distance = 10});
+                       .axis_origin = {0, 0},
+                       .axis_dir = {0, 1},
+                       .angle = std::numbers::pi});
+    const FeatureId tube =
+        insert_feature_node(doc, "Surface-Extrude2",
+                            SurfaceExtrude{.sketch = rectangle(doc, top_plane(), {40, 0}, {50, 10}), .distance = 10});
     const FeatureId bottom = insert_feature_node(
         doc, "Offset2", OffsetSurface{.face = face_with_normal(first, plate, {0, 0, -1}), .distance = 20});
     const FeatureId lid = insert_feature_node(

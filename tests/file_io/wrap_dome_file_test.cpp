@@ -11,10 +11,14 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
+#include "rebuilt_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
+
+using test::Rebuilt;
+using test::total_volume;
 
 PlaneRef xy() { return plane_ref::Reference{RefPlane::XY}; }
 
@@ -24,35 +28,21 @@ SketchId add_sketch(Document& doc, sketch::Sketch s) {
     return id;
 }
 
-struct Rebuilt {
-    RebuildState state = new_rebuild_state();
-    RebuildReport report;
-};
-
-Rebuilt rebuild(Document& doc, GeometryKernel& kernel) {
-    Rebuilt out;
-    out.report = rebuild_part(doc, kernel, feature_evaluator(), out.state);
+Rebuilt rebuild_cleanly(Document& doc, GeometryKernel& kernel) {
+    Rebuilt out = test::rebuild(doc, kernel);
     for (const auto& e : out.report.errors) ADD_FAILURE() << e.message;
     return out;
-}
-
-double total_volume(GeometryKernel& kernel, const RebuildState& state) {
-    double volume = 0;
-    for (const ShapeHandle& shape : state.body_shapes) {
-        auto props = kernel.mass_properties(shape);
-        EXPECT_TRUE(props.has_value());
-        if (props) volume += props->volume;
-    }
-    return volume;
 }
 
 GeometryRef face_of(const FeatureId& owner, const TopologyDescription& t, SurfaceKind kind, double normal_z) {
     for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
         const FaceInfo& f = t.faces[i];
         if (f.surface == kind && (kind != SurfaceKind::Plane || f.normal[2] > normal_z)) {
-            return GeometryRef{.owning_feature = owner, .kind = TopoKind::Face,
-                               .hint = TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area,
-                                                .index_at_creation = i}};
+            return GeometryRef{
+                .owning_feature = owner,
+                .kind = TopoKind::Face,
+                .hint =
+                    TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = i}};
         }
     }
     ADD_FAILURE() << "no such face";
@@ -66,7 +56,7 @@ TEST(WrapDomeFile, AWrapAndADomeRebuildTheSameAfterReopening) {
     circle.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{0, 0}, 10}});
     const FeatureId cylinder =
         insert_feature_node(doc, "Cylinder", ExtrudeBoss{.sketch = add_sketch(doc, std::move(circle)), .distance = 40});
-    const Rebuilt first = rebuild(doc, *kernel);
+    const Rebuilt first = rebuild_cleanly(doc, *kernel);
     const TopologyDescription& t = *first.state.outcomes.at(cylinder).topology;
 
     // One radian of the side, 10 high about mid-height, embossed 2 out; a hemisphere on the top.
@@ -79,9 +69,8 @@ TEST(WrapDomeFile, AWrapAndADomeRebuildTheSameAfterReopening) {
                                     .depth = 2});
     insert_feature_node(doc, "Dome1", Dome{.face = face_of(cylinder, t, SurfaceKind::Plane, 0.5), .height = 10});
 
-    const double expected =
-        std::numbers::pi * 100 * 40 + 0.5 * (144 - 100) * 10 + 2.0 / 3 * std::numbers::pi * 1000;
-    const Rebuilt built = rebuild(doc, *kernel);
+    const double expected = std::numbers::pi * 100 * 40 + 0.5 * (144 - 100) * 10 + 2.0 / 3 * std::numbers::pi * 1000;
+    const Rebuilt built = rebuild_cleanly(doc, *kernel);
     EXPECT_NEAR(total_volume(*kernel, built.state), expected, 1e-6);
 
     test::TempDir dir;
@@ -92,7 +81,7 @@ TEST(WrapDomeFile, AWrapAndADomeRebuildTheSameAfterReopening) {
     ASSERT_EQ(reopened->features.size(), doc.features.size());
     for (std::size_t i = 0; i < doc.features.size(); ++i) EXPECT_EQ(reopened->features[i].def, doc.features[i].def);
     auto fresh = new_occt_kernel();
-    const Rebuilt again = rebuild(*reopened, *fresh);
+    const Rebuilt again = rebuild_cleanly(*reopened, *fresh);
     EXPECT_NEAR(total_volume(*fresh, again.state), expected, 1e-6);
 }
 

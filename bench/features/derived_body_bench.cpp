@@ -39,7 +39,9 @@ SketchId add_sketch(Document& doc, PlaneRef plane, sketch::Sketch sketch) {
     return id;
 }
 
-// A 300 x 300 plate and `count - 1` bosses of 8 x 8 on a grid of 20 mm cells on its top.
+// A 300 x 300 plate and `count - 1` bosses of 8 x 8 on a grid of 20 mm cells on its top, each a
+// body of its own, so that the rebuild's cost grows with the features and not with the Booleans
+// of an ever larger body.
 Document source_part(int count) {
     Document doc = new_part_document("Source");
     sketch::Sketch plate = sketch::new_sketch();
@@ -52,7 +54,8 @@ Document source_part(int count) {
         const double cy = 10 + 20 * (i / 15 % 15);
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {cx - 4, cy - 4}, {cx + 4, cy + 4});
-        insert_feature_node(doc, "Boss", ExtrudeBoss{.sketch = add_sketch(doc, raised(10), s), .distance = 5});
+        insert_feature_node(doc, "Boss", ExtrudeBoss{.sketch = add_sketch(doc, raised(10), s), .distance = 5,
+                                                     .merge_result = false});
     }
     return doc;
 }

@@ -40,20 +40,20 @@ enum class WorkerRequestKind : std::uint8_t { Rebuild = 0, Preview = 1, Lod = 2,
 
 struct RebuildRequest {
     Document document;  // the worker's own deep copy; it may change it freely
-    std::filesystem::path part_folder;  // the folder of the part's file; empty when never saved
     std::uint64_t generation = 0;
     double deflection = 0.1;
     double edge_deflection = 1.0 / 24.0;  // already the smaller of the two (NaN-aware)
+    std::filesystem::path part_folder;    // the folder of the part's file; empty when never saved
 };
 
 struct PreviewRequest {
     Document document;
-    std::filesystem::path part_folder;
     FeatureDef feature;  // the definition to preview
     std::uint64_t generation = 0;
     // Present: that feature's definition is replaced in the copy; absent (or not found): the
     // definition is added as a new feature named "Preview".
     std::optional<FeatureId> edited_feature;
+    std::filesystem::path part_folder;  // as in RebuildRequest
 };
 
 struct LodRequest {

@@ -474,8 +474,8 @@ void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jo
                             item.position));
                     }
                     slot.output = build_feature_locked(workers.builder, workers.kernel, workers.document,
-                                                       workers.state, *slot.snapshot, workers.kernel_lock, workers.concurrent,
-                                                       std::move(item));
+                                                       workers.state, *slot.snapshot, workers.kernel_lock,
+                                                       workers.concurrent, std::move(item));
                     slot.snapshot.reset();  // freed where it was made, unless a neighbour still reads it
                 } catch (const std::exception& e) {
                     slot.fault = e.what();

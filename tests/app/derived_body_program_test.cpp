@@ -1,7 +1,7 @@
-// Bodies from other files end to end: the real program in test mode opens a part whose only
-// feature derives the body of another saved part, named relative to the part's own folder, and
-// then, through the open verb, a part that imports a STEP file the kernel wrote beside it; the
-// state report's volume is the source's each time. A part deriving from itself opens with the
+// Bodies from other files end to end: the real program in test mode opens, through the open
+// verb, a part whose only feature derives the mirrored body of another saved part, named
+// relative to the part's own folder, then a part that imports a STEP file the kernel wrote
+// beside it; the state report's volume is the source's each time. A part deriving from itself opens with the
 // cycle named in its feature's error and the program still answers.
 #include <gtest/gtest.h>
 
@@ -73,14 +73,21 @@ TEST(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
          dir / "parts" / "imported.cadpart");
     save(single_feature_part("Self", DerivedBody{.path = "self.cadpart"}), dir / "parts" / "self.cadpart");
 
-    // Started from another folder: the relative paths must still resolve against the part's.
-    QaRun qa(dir, dir / "parts" / "derived.cadpart");
+    // The test mode moves the part it starts on to its own folder (a save must not write over
+    // the fixture), so the parts naming others relative to their folder come in through open.
+    QaRun qa(dir, dir / "parts" / "sources" / "block.cadpart");
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     Json state = settled_state(qa);
     EXPECT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
 
+    ok(qa, "open", {{"path", (dir / "parts" / "derived.cadpart").string()}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
+
     ok(qa, "open", {{"path", (dir / "parts" / "imported.cadpart").string()}, {"discard", true}});
     state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), 300.0, 1e-6) << state.dump(2);
 
     ok(qa, "open", {{"path", (dir / "parts" / "self.cadpart").string()}, {"discard", true}});

@@ -77,6 +77,17 @@ RebuildReport rebuild_part_sequential(Document& document, GeometryKernel& kernel
 
 RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
                                RebuildState& state, bool parallel_allowed) {
+    // What the builder keeps between features lives for this rebuild only, however it ends.
+    state.shape_memo = std::make_shared<RebuildShapeMemo>();
+    struct MemoRelease {
+        RebuildState& state;
+        GeometryKernel& kernel;
+        ~MemoRelease() {
+            state.shape_memo->release_all(kernel);
+            state.shape_memo.reset();
+        }
+    } memo_release{state, kernel};
+
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
     std::vector<FeatureError> errors = std::move(report.errors);
     report.errors.clear();

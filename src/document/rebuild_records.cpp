@@ -28,6 +28,26 @@ FeatureNode* find_node(Document& document, const FeatureId& id) {
 
 RebuildState new_rebuild_state() { return {}; }
 
+std::optional<ShapeHandle> RebuildShapeMemo::find(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = shapes_.find(std::string(key));
+    if (it == shapes_.end()) return std::nullopt;
+    return it->second;
+}
+
+ShapeHandle RebuildShapeMemo::keep(GeometryKernel& kernel, std::string key, ShapeHandle shape) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = shapes_.emplace(std::move(key), shape);
+    if (!added) kernel.release_shape(shape);
+    return it->second;
+}
+
+void RebuildShapeMemo::release_all(GeometryKernel& kernel) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, shape] : shapes_) kernel.release_shape(shape);
+    shapes_.clear();
+}
+
 std::unordered_map<FeatureId, std::size_t> first_positions(std::span<const FeatureNode> features) {
     std::unordered_map<FeatureId, std::size_t> out;
     out.reserve(features.size());
@@ -85,16 +105,21 @@ void RebuildKernelLock::unlock(bool abnormal) {
 }
 
 BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel& kernel, const Document& document,
-                                  const FeatureOutcomes& outcomes, RebuildKernelLock& kernel_lock, bool concurrent,
-                                  BuildItem item) {
+                                  const RebuildState& state, const FeatureOutcomes& outcomes,
+                                  RebuildKernelLock& kernel_lock, bool concurrent, BuildItem item) {
     BuiltFeature out;
     out.input = item.input;
     out.node = std::move(item.node);
     out.target = item.target;
     if (!concurrent) kernel_lock.lock();
     try {
-        const FeatureBuildContext context{
-            .target_body = out.input, .kernel = kernel, .document = document, .results = outcomes};
+        const FeatureBuildContext context{.target_body = out.input,
+                                          .kernel = kernel,
+                                          .document = document,
+                                          .results = outcomes,
+                                          .part_folder = state.part_folder,
+                                          .shape_memo = state.shape_memo.get(),
+                                          .builder = &builder};
         FeatureBuildResult result = builder.evaluate_feature(context, out.node);
         if (!result) {
             out.failure = result.error().to_string();

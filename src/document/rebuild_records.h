@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,8 +86,30 @@ struct BodyEntry {
     friend bool operator==(const BodyEntry&, const BodyEntry&) = default;
 };
 
+// Shapes a builder keeps for the length of one rebuild under keys of its own, so that several
+// features needing one costly shape (the body of one derived source part) build it once. The
+// rebuild gives every kept shape back to the kernel when it ends. Safe from the threads of a
+// parallel pass.
+class RebuildShapeMemo {
+public:
+    std::optional<ShapeHandle> find(std::string_view key) const;
+    // Keeps `shape` under `key` and answers it; when another thread kept one under the key
+    // first, `shape` is released and the kept one answered.
+    ShapeHandle keep(GeometryKernel& kernel, std::string key, ShapeHandle shape);
+    void release_all(GeometryKernel& kernel);
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, ShapeHandle> shapes_;
+};
+
 // The state of one part's rebuilds, kept by its owner from one rebuild to the next.
 struct RebuildState {
+    // The folder of the part's own file, set by the owner; empty for a part never saved.
+    // Relative paths of imported and derived sources resolve against it.
+    std::filesystem::path part_folder;
+    // Present while a rebuild runs.
+    std::shared_ptr<RebuildShapeMemo> shape_memo;
     std::vector<BodyEntry> bodies;  // in order of first appearance in the last rebuild
     std::vector<ShapeHandle> body_shapes;  // the shapes of `bodies`, same order
     std::vector<CosmeticThreadRing> cosmetic_thread_rings;
@@ -101,6 +124,8 @@ RebuildState new_rebuild_state();
 
 // ---- the feature builder ---------------------------------------------------------------
 
+class FeatureBuilder;
+
 // Reads a table pattern's CSV text into its rows of offsets, or answers why it cannot.
 using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std::string>(std::string_view csv)>;
 
@@ -112,6 +137,14 @@ struct FeatureBuildContext {
     const FeatureOutcomes& results;  // the outcomes of the features built so far
     // Empty where the caller has no table reader: a table pattern that needs its CSV text fails.
     TablePatternCsvReader table_csv_reader = {};
+    // The rebuild state's part_folder: empty resolves relative source paths against the
+    // current folder.
+    std::filesystem::path part_folder = {};
+    // Absent outside a rebuild: nothing is kept from one feature to the next.
+    RebuildShapeMemo* shape_memo = nullptr;
+    // The builder making this call, for features that rebuild another part with it; absent:
+    // the program's evaluator.
+    const FeatureBuilder* builder = nullptr;
 };
 
 // The builder's answer on success. Every handle in it belongs to the caller.
@@ -201,8 +234,8 @@ struct RebuildReport {
 // Builds one feature through the builder (under `kernel_lock` unless `concurrent`) and takes
 // the topology of its result. Never fails: a builder error becomes the failure text.
 BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel& kernel, const Document& document,
-                                  const FeatureOutcomes& outcomes, RebuildKernelLock& kernel_lock, bool concurrent,
-                                  BuildItem item);
+                                  const RebuildState& state, const FeatureOutcomes& outcomes,
+                                  RebuildKernelLock& kernel_lock, bool concurrent, BuildItem item);
 
 // Folds one build into the document and the state: outcome, body-kind sets, consumed bodies,
 // status, bend records and the report's counts. Never touches the state's live-body lists.

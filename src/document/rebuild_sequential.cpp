@@ -201,8 +201,13 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         const std::optional<ShapeHandle> input =
             target_body ? live.shape_of(*target_body) : std::optional<ShapeHandle>{};
         const auto t0 = std::chrono::steady_clock::now();
-        const FeatureBuildContext context{
-            .target_body = input, .kernel = kernel, .document = document, .results = state.outcomes};
+        const FeatureBuildContext context{.target_body = input,
+                                          .kernel = kernel,
+                                          .document = document,
+                                          .results = state.outcomes,
+                                          .part_folder = state.part_folder,
+                                          .shape_memo = state.shape_memo.get(),
+                                          .builder = &builder};
         FeatureBuildResult result = builder.evaluate_feature(context, copy);
 
         if (!result) {

@@ -303,7 +303,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
         };
 
         if (jobs.size() == 1 && jobs.front().position >= max_recorded) {
-            record(build_feature_locked(builder, kernel, document, state.outcomes, kernel_lock, concurrent,
+            record(build_feature_locked(builder, kernel, document, state, state.outcomes, kernel_lock, concurrent,
                                         std::move(jobs.front())));
         } else {
             if (!base_snapshot) base_snapshot = state.outcomes;
@@ -474,8 +474,8 @@ void spawn_rebuild_workers(const WaveWorkers& workers, std::vector<BuildItem> jo
                             item.position));
                     }
                     slot.output = build_feature_locked(workers.builder, workers.kernel, workers.document,
-                                                       *slot.snapshot, workers.kernel_lock, workers.concurrent,
-                                                       std::move(item));
+                                                       workers.state, *slot.snapshot, workers.kernel_lock,
+                                                       workers.concurrent, std::move(item));
                     slot.snapshot.reset();  // freed where it was made, unless a neighbour still reads it
                 } catch (const std::exception& e) {
                     slot.fault = e.what();

@@ -163,17 +163,6 @@ std::expected<double, CadError> flange_wall_length(double length, FlangeLengthRe
         cad::num(deduction), name));
 }
 
-void migrate_source_part(Document& document, std::uint32_t format_version) {
-    if (format_version >= 4) return;
-    for (FeatureNode& node : document.features)
-        if (auto* flange = std::get_if<EdgeFlange>(&node.def); flange && flange->position == EdgeFlangePosition::MaterialInside)
-            flange->position = EdgeFlangePosition::BendOutside;
-    if (format_version > 2 || !document.sheet_params || document.features.empty()) return;
-    const double grow = 2 * document.sheet_params->bend_radius_mm + document.sheet_params->thickness_mm;
-    for (FeatureNode& node : document.features)
-        if (auto* jog = std::get_if<Jog>(&node.def)) jog->offset_mm += grow;
-}
-
 std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {
     return std::unexpected(CadError::feature(node.id, std::move(message)));
 }

@@ -79,10 +79,6 @@ std::expected<double, CadError> flange_wall_length(double length, FlangeLengthRe
                                                    const FeatureNode& node, double angle_deg, double radius,
                                                    double thickness);
 
-// An older source part read by a derived body is brought up to the current meaning of its
-// features.
-void migrate_source_part(Document& document, std::uint32_t format_version);
-
 // The node's feature error carrying `message`, as the failed answer of an evaluation.
 std::unexpected<CadError> fail(const FeatureNode& node, std::string message);
 // The node's feature error carrying the kernel error's display text, as a failed answer.

@@ -1,19 +1,91 @@
 #include "features/import_eval.h"
 
-#include "features/evaluator.h"
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "features/derived_source.h"
+#include "features/eval_utils.h"
+#include "geometry/owned_shape.h"
 
 namespace cad {
 
-FeatureBuildResult imported_body_feature(const FeatureBuildContext&, const FeatureNode& node, const ImportedBody&) {
-    return std::unexpected(unavailable_feature_error(node));
+namespace {
+
+// A path that names something other than a regular file (a FIFO would hold the build until a
+// writer comes) is refused before the kernel opens it.
+std::optional<CadError> not_a_regular_file(const FeatureNode& node, const SourceFile& source) {
+    if (!source.identity || source.regular) return std::nullopt;
+    return CadError::feature(node.id, fmt::format("{} is not a regular file", source.written.string()));
 }
 
-FeatureBuildResult embedded_step_feature(const FeatureBuildContext&, const FeatureNode& node, const EmbeddedStep&) {
-    return std::unexpected(unavailable_feature_error(node));
+}  // namespace
+
+std::expected<ShapeHandle, CadError> import_step_body(const FeatureBuildContext& context, const FeatureNode& node,
+                                                      std::vector<ShapeHandle> shapes) {
+    if (shapes.empty()) return fail(node, "STEP import produced no shapes");
+    GeometryKernel& kernel = context.kernel;
+    // On a failure everything not yet consumed goes back, so the store is as it was.
+    ShapeHandle accumulator = shapes.front();
+    for (std::size_t i = 1; i < shapes.size(); ++i) {
+        auto united = kernel.boolean(accumulator, shapes[i], BooleanOp::Union);
+        if (!united) {
+            kernel.release_shape(accumulator);
+            for (std::size_t k = i; k < shapes.size(); ++k) kernel.release_shape(shapes[k]);
+            return kernel_failure(node, std::move(united.error()));
+        }
+        kernel.release_shape(accumulator);
+        kernel.release_shape(shapes[i]);
+        accumulator = *united;
+    }
+    if (context.target_body) {
+        auto united = kernel.boolean(*context.target_body, accumulator, BooleanOp::Union);
+        kernel.release_shape(accumulator);
+        if (!united) return kernel_failure(node, std::move(united.error()));
+        accumulator = *united;
+    }
+    return accumulator;
 }
 
-FeatureBuildResult derived_body_feature(const FeatureBuildContext&, const FeatureNode& node, const DerivedBody&) {
-    return std::unexpected(unavailable_feature_error(node));
+FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                         const ImportedBody& def) {
+    const SourceFile source = describe_source_file(def.path, context.part_folder);
+    if (auto refused = not_a_regular_file(node, source)) return std::unexpected(std::move(*refused));
+    auto shapes = context.kernel.import_step(source.resolved);
+    if (!shapes) return kernel_failure(node, std::move(shapes.error()));
+    auto body = import_step_body(context, node, std::move(*shapes));
+    if (!body) return std::unexpected(std::move(body.error()));
+    FeatureBuildOutput out;
+    out.body = *body;
+    return out;
+}
+
+FeatureBuildResult embedded_step_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                         const EmbeddedStep& def) {
+    auto shapes = context.kernel.import_step_text(def.step_text.view());
+    if (!shapes) return kernel_failure(node, std::move(shapes.error()));
+    auto body = import_step_body(context, node, std::move(*shapes));
+    if (!body) return std::unexpected(std::move(body.error()));
+    FeatureBuildOutput out;
+    out.body = *body;
+    return out;
+}
+
+FeatureBuildResult derived_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                        const DerivedBody& def) {
+    auto derived = derived_source_body(context, node, def);
+    if (!derived) return std::unexpected(std::move(derived.error()));
+    FeatureBuildOutput out;
+    if (!context.target_body) {
+        out.body = *derived;
+        return out;
+    }
+    const OwnedShape held(context.kernel, *derived);
+    auto united = context.kernel.boolean_with_report(*context.target_body, held.get(), BooleanOp::Union);
+    if (!united) return kernel_failure(node, std::move(united.error()));
+    out.body = united->result;
+    out.face_history = std::move(united->body);
+    return out;
 }
 
 }  // namespace cad

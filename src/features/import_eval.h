@@ -2,12 +2,22 @@
 // Bodies from outside the part's own history: a STEP file named by path, STEP text kept in the
 // part, and the rebuilt body of another part file.
 
+#include <expected>
+#include <vector>
+
 #include "document/document.h"
 #include "document/feature_body.h"
 #include "document/rebuild_records.h"
 
 namespace cad {
 
+// The imported shapes (consumed) united in list order, then with the target body when there is
+// one; "STEP import produced no shapes" for an empty list.
+std::expected<ShapeHandle, CadError> import_step_body(const FeatureBuildContext& context, const FeatureNode& node,
+                                                      std::vector<ShapeHandle> shapes);
+
+// A relative path resolves against the part's folder. The DerivedBody is united with the target
+// body when there is one, with the union's face history.
 FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const ImportedBody& def);
 FeatureBuildResult embedded_step_feature(const FeatureBuildContext& context, const FeatureNode& node,

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document/document_json.h"
 #include "document/format_version.h"
+#include "document/part_migrations.h"
 #include "json/describe.h"
 #include "json/error.h"
 
@@ -73,10 +74,5 @@ std::expected<Document, CadError> part_document_from_text(std::string_view text,
 // The document of the part file at `path` (read whole, at most 1 GiB, a leading byte-order mark
 // removed), through part_document_from_text.
 std::expected<Document, CadError> load_part_file(const std::filesystem::path& path);
-
-// The changes that bring a document read from a file of `version` up to the current meaning:
-// before 4, an edge flange at MaterialInside stood where BendOutside stands now; before 3, a
-// jog's offset did not count the bend (2 x bend radius + thickness of the sheet parameters).
-void migrate_part_document(Document& document, std::uint32_t version);
 
 }  // namespace cad

@@ -76,6 +76,7 @@ void request_background_rebuild(AppState& state) {
     state.lod_generations.give_up();
     RebuildRequest request;
     request.document = snapshot_rebuild_request(state.part);
+    if (state.file_path) request.part_folder = state.file_path->parent_path();
     request.generation = state.rebuild_generations.advance();
     request.deflection = state.lod_deflection;
     request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
@@ -124,6 +125,7 @@ void request_feature_preview(AppState& state) {
     const PreviewSource& source = *state.preview_source;
     PreviewRequest request;
     request.document = snapshot_rebuild_request(state.part);
+    if (state.file_path) request.part_folder = state.file_path->parent_path();
     if (reads_sheet_params(source.definition) && state.last_sheet_params) {
         request.document.sheet_params = state.last_sheet_params;
     }

@@ -101,6 +101,7 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     }
 
     RebuildResult result;
+    cache.state.part_folder = std::move(request.part_folder);
     result.report = rebuild(document, kernel, cache.state);
 
     result.feature_states.reserve(document.features.size());
@@ -159,6 +160,7 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
     }
 
     RebuildState fresh = new_rebuild_state();
+    fresh.part_folder = std::move(request.part_folder);
     ShapeReleaser releaser(*kernel);
     PreviewResult result;
     try {

@@ -49,7 +49,8 @@ protected:
     BuiltFeature build(const FeatureBuilder& builder, const FeatureId& id, std::optional<ShapeHandle> input,
                        std::optional<BodyId> target) {
         const FeatureNode* node = find_feature(doc, id);
-        return build_feature_locked(builder, *kernel, doc, state.outcomes, lock, kernel->supports_concurrent_builds(),
+        return build_feature_locked(builder, *kernel, doc, state, state.outcomes, lock,
+                                    kernel->supports_concurrent_builds(),
                                     BuildItem{.input = input, .node = *node, .position = 0, .target = target});
     }
 
@@ -243,7 +244,7 @@ TEST_F(RebuildRecords, LockedBuildsNeverOverlapOnASerialKernel) {
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
             for (int k = 0; k < 5; ++k)
-                build_feature_locked(builder, *kernel, doc, state.outcomes, lock, false,
+                build_feature_locked(builder, *kernel, doc, state, state.outcomes, lock, false,
                                      BuildItem{.node = doc.features[0]});
         });
     for (auto& t : threads) t.join();

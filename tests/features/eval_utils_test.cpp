@@ -131,26 +131,6 @@ TEST_F(EvalNodes, FlangeWallLength) {
     }
 }
 
-TEST_F(EvalNodes, SourcePartMigrationByVersion) {
-    doc.sheet_params = SheetParams{.thickness_mm = 1, .bend_radius_mm = 2};
-    EdgeFlange flange;
-    flange.position = EdgeFlangePosition::MaterialInside;
-    add(flange);
-    Jog jog;
-    jog.offset_mm = 10;
-    add(jog);
-    auto migrated = [&](std::uint32_t version) {
-        Document copy = doc;
-        migrate_source_part(copy, version);
-        return std::pair{std::get<EdgeFlange>(copy.features[0].def).position, std::get<Jog>(copy.features[1].def).offset_mm};
-    };
-    EXPECT_EQ(migrated(4), (std::pair{EdgeFlangePosition::MaterialInside, 10.0}));
-    EXPECT_EQ(migrated(3), (std::pair{EdgeFlangePosition::BendOutside, 10.0}));
-    EXPECT_EQ(migrated(2), (std::pair{EdgeFlangePosition::BendOutside, 15.0}));
-    doc.sheet_params.reset();
-    EXPECT_EQ(migrated(1), (std::pair{EdgeFlangePosition::BendOutside, 10.0}));
-}
-
 TEST_F(EvalNodes, ErrorWrappers) {
     const FeatureNode& convert = add(ConvertToSheetMetal{});
     const CadError labelled = labelled_feature_error(convert, "no planar faces");

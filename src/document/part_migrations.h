@@ -1,0 +1,17 @@
+#pragma once
+// The load-time changes that bring a part document read from an older file up to the current
+// meaning of its features. Every reader of part files applies them, the file loader and the
+// evaluator reading a derived body's source alike, so one part means the same wherever it opens.
+
+#include <cstdint>
+
+#include "document/document.h"
+
+namespace cad {
+
+// The changes for a document read from a file of `version`: before 4, an edge flange at
+// MaterialInside stood where BendOutside stands now; before 3, a jog's offset did not count the
+// bend (2 x bend radius + thickness of the sheet parameters).
+void migrate_part_document(Document& document, std::uint32_t version);
+
+}  // namespace cad

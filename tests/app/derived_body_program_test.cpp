@@ -1,0 +1,102 @@
+// Bodies from other files end to end: the real program in test mode opens, through the open
+// verb, a part whose only feature derives the mirrored body of another saved part, named
+// relative to the part's own folder, then a part that imports a STEP file the kernel wrote
+// beside it; the state report's volume is the source's each time. A part deriving from itself opens with the
+// cycle named in its feature's error and the program still answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "features/eval_utils.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "sketch/builders.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+using test::volume;
+
+void save(const Document& part, const fs::path& path) {
+    auto saved = save_part_file(part, path);
+    ASSERT_TRUE(saved) << saved.error().to_string();
+}
+
+// A 10 x 20 x 5 block at x 5..15: 1,000 mm³.
+Document block_part() {
+    Document part = new_part_document("Block");
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {5, 0}, {15, 20});
+    const SketchId sketch =
+        add_sketch(part, SketchNode{"Block-profile", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 5;
+    insert_feature_node(part, "Block", std::move(boss));
+    return part;
+}
+
+Document single_feature_part(std::string name, FeatureDef def) {
+    Document part = new_part_document(name);
+    insert_feature_node(part, name, std::move(def));
+    return part;
+}
+
+TEST(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    fs::create_directories(dir / "parts" / "sources");
+    save(block_part(), dir / "parts" / "sources" / "block.cadpart");
+    save(single_feature_part("Derived", DerivedBody{.path = "sources/block.cadpart", .mirror = RefPlane::YZ}),
+         dir / "parts" / "derived.cadpart");
+    {
+        // The STEP file as the kernel writes it, beside the part that imports it.
+        auto kernel = new_occt_kernel();
+        auto box = kernel->extrude(rectangle_profile(Plane{}, 0, 10, 0, 10), ExtrudeParams{.distance = 3});
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(kernel->export_step({*box}, dir / "parts" / "plate.step"));
+        kernel->release_shape(*box);
+    }
+    save(single_feature_part("Imported", ImportedBody{.path = "plate.step", .label = "Plate"}),
+         dir / "parts" / "imported.cadpart");
+    save(single_feature_part("Self", DerivedBody{.path = "self.cadpart"}), dir / "parts" / "self.cadpart");
+
+    // The test mode moves the part it starts on to its own folder (a save must not write over
+    // the fixture), so the parts naming others relative to their folder come in through open.
+    QaRun qa(dir, dir / "parts" / "sources" / "block.cadpart");
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    Json state = settled_state(qa);
+    EXPECT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
+
+    ok(qa, "open", {{"path", (dir / "parts" / "derived.cadpart").string()}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
+
+    ok(qa, "open", {{"path", (dir / "parts" / "imported.cadpart").string()}, {"discard", true}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), 300.0, 1e-6) << state.dump(2);
+
+    ok(qa, "open", {{"path", (dir / "parts" / "self.cadpart").string()}, {"discard", true}});
+    state = settled_state(qa);
+    const std::string dump = state.dump();
+    EXPECT_NE(dump.find("derived source cycle detected: self.cadpart -> self.cadpart"), std::string::npos)
+        << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -1,0 +1,106 @@
+#pragma once
+// Part files on disk for the tests of derived and imported bodies: blocks saved with the real
+// part writer, parts deriving from other files, and a rebuild of a part as its file would be
+// rebuilt, with volumes measured on the real kernel.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "document/rebuild.h"
+#include "features/evaluator.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "sketch/builders.h"
+#include "support/counting_kernel.h"
+#include "support/temp_dir.h"
+
+namespace cad::test {
+
+// An extrude of the rectangle (x0, y0)-(x1, y1) on the top plane, `height` up.
+inline FeatureId add_block_feature(Document& part, Vec2 a, Vec2 b, double height) {
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, a, b);
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = height;
+    return insert_feature_node(part, "Boss-Extrude1", std::move(boss));
+}
+
+inline Document block_part(Vec2 a, Vec2 b, double height) {
+    Document part = new_part_document("Block");
+    add_block_feature(part, a, b, height);
+    return part;
+}
+
+inline Document deriving_part(const std::filesystem::path& source, std::optional<RefPlane> mirror = std::nullopt) {
+    Document part = new_part_document("Derived");
+    insert_feature_node(part, "Derived1", DerivedBody{.path = source, .mirror = mirror, .label = "Derived"});
+    return part;
+}
+
+// One part rebuilt as the program rebuilds a saved one: its state knows the part's folder.
+struct RebuiltPart {
+    Document doc;
+    RebuildState state = new_rebuild_state();
+    RebuildReport report;
+
+    std::optional<double> volume(GeometryKernel& kernel) const {
+        if (state.body_shapes.empty()) return std::nullopt;
+        auto mass = kernel.mass_properties(state.body_shapes.back());
+        if (!mass) return std::nullopt;
+        return mass->volume;
+    }
+    std::optional<Vec3> centre(GeometryKernel& kernel) const {
+        if (state.body_shapes.empty()) return std::nullopt;
+        auto mass = kernel.mass_properties(state.body_shapes.back());
+        if (!mass) return std::nullopt;
+        return mass->center;
+    }
+    std::string first_error() const { return report.errors.empty() ? std::string() : report.errors.front().message; }
+    // Every shape of the state back to the kernel, once each.
+    void release(GeometryKernel& kernel) {
+        std::unordered_set<ShapeHandle> shapes(state.body_shapes.begin(), state.body_shapes.end());
+        for (const auto& [id, outcome] : state.outcomes) {
+            if (outcome.body) shapes.insert(*outcome.body);
+            shapes.insert(outcome.extra_shapes.begin(), outcome.extra_shapes.end());
+        }
+        for (const BodyEntry& entry : state.bodies) shapes.insert(entry.shape);
+        for (ShapeHandle shape : shapes) kernel.release_shape(shape);
+        state = new_rebuild_state();
+    }
+};
+
+class DerivedPartsTest : public TempDirTest {
+protected:
+    std::shared_ptr<CountingKernel> kernel = std::make_shared<CountingKernel>(new_occt_kernel());
+
+    std::filesystem::path save(const std::string& name, const Document& part) {
+        const std::filesystem::path path = dir / name;
+        auto saved = save_part_file(part, path);
+        EXPECT_TRUE(saved) << (saved ? "" : saved.error().to_string());
+        return path;
+    }
+
+    RebuiltPart rebuild(Document part, bool parallel = false) {
+        RebuiltPart out{.doc = std::move(part)};
+        out.state.part_folder = dir.path();
+        out.report = parallel ? rebuild_part(out.doc, *kernel, feature_evaluator(), out.state)
+                              : rebuild_part_sequential(out.doc, *kernel, feature_evaluator(), out.state);
+        return out;
+    }
+};
+
+}  // namespace cad::test

@@ -47,11 +47,11 @@ std::expected<ShapeHandle, CadError> import_step_body(const FeatureBuildContext&
     return accumulator;
 }
 
-FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
-                                         const ImportedBody& def) {
-    const SourceFile source = describe_source_file(def.path, context.part_folder);
-    if (auto refused = not_a_regular_file(node, source)) return std::unexpected(std::move(*refused));
-    auto shapes = context.kernel.import_step(source.resolved);
+namespace {
+
+// The answer of a STEP import: the imported shapes fused into the body, or the kernel's refusal.
+FeatureBuildResult step_shapes_body(const FeatureBuildContext& context, const FeatureNode& node,
+                                    KernelResult<std::vector<ShapeHandle>> shapes) {
     if (!shapes) return kernel_failure(node, std::move(shapes.error()));
     auto body = import_step_body(context, node, std::move(*shapes));
     if (!body) return std::unexpected(std::move(body.error()));
@@ -60,15 +60,18 @@ FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, con
     return out;
 }
 
+}  // namespace
+
+FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                         const ImportedBody& def) {
+    const SourceFile source = describe_source_file(def.path, context.part_folder);
+    if (auto refused = not_a_regular_file(node, source)) return std::unexpected(std::move(*refused));
+    return step_shapes_body(context, node, context.kernel.import_step(source.resolved));
+}
+
 FeatureBuildResult embedded_step_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const EmbeddedStep& def) {
-    auto shapes = context.kernel.import_step_text(def.step_text.view());
-    if (!shapes) return kernel_failure(node, std::move(shapes.error()));
-    auto body = import_step_body(context, node, std::move(*shapes));
-    if (!body) return std::unexpected(std::move(body.error()));
-    FeatureBuildOutput out;
-    out.body = *body;
-    return out;
+    return step_shapes_body(context, node, context.kernel.import_step_text(def.step_text.view()));
 }
 
 FeatureBuildResult derived_body_feature(const FeatureBuildContext& context, const FeatureNode& node,

@@ -51,7 +51,7 @@ TEST_F(DerivedBodyTest, SavedBlockIsCopiedUnderEachMirror) {
 TEST_F(DerivedBodyTest, UnitesWithTheBodyAlreadyThereAndReportsItsFaceHistory) {
     save("block.cadpart", block_part({20, 0}, {30, 10}, 10));
     Document part = new_part_document("Part1");
-    add_block_feature(part, {0, 0}, {10, 10}, 10);
+    add_block(part, {0, 0}, {10, 10}, 10);
     const FeatureId derived = insert_feature_node(part, "Derived1", DerivedBody{.path = "block.cadpart"});
     RebuiltPart rebuilt = rebuild(std::move(part));
     ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.first_error();
@@ -156,7 +156,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
 TEST_F(DerivedBodyTest, AFailedUnionGivesBackTheDerivedBody) {
     save("block.cadpart", block_part({20, 0}, {30, 10}, 10));
     Document part = new_part_document("Part1");
-    add_block_feature(part, {0, 0}, {10, 10}, 10);
+    add_block(part, {0, 0}, {10, 10}, 10);
     insert_feature_node(part, "Derived1", DerivedBody{.path = "block.cadpart"});
     kernel->fail_always("boolean_with_report", KernelError::operation_failed("no union today"));
     RebuiltPart rebuilt = rebuild(std::move(part));

@@ -19,29 +19,15 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
+#include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/temp_dir.h"
 
 namespace cad::test {
 
-// An extrude of the rectangle (x0, y0)-(x1, y1) on the top plane, `height` up.
-inline FeatureId add_block_feature(Document& part, Vec2 a, Vec2 b, double height) {
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, a, b);
-    const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(
-        sketch,
-        SketchNode{
-            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
-    ExtrudeBoss boss;
-    boss.sketch = sketch;
-    boss.distance = height;
-    return insert_feature_node(part, "Boss-Extrude1", std::move(boss));
-}
-
 inline Document block_part(Vec2 a, Vec2 b, double height) {
     Document part = new_part_document("Block");
-    add_block_feature(part, a, b, height);
+    add_block(part, a, b, height);
     return part;
 }
 

@@ -55,7 +55,7 @@ TEST_F(ImportEvalTest, StepFileRelativeToThePartFolder) {
 TEST_F(ImportEvalTest, EmbeddedStepUnitesWithTheBodyAlreadyThere) {
     export_boxes("two.step", {box(20, 0, 30, 10, 10), box(40, 0, 50, 10, 10)});
     Document part = new_part_document("Part1");
-    add_block_feature(part, {0, 0}, {10, 10}, 10);
+    add_block(part, {0, 0}, {10, 10}, 10);
     insert_feature_node(part, "Embedded1", EmbeddedStep{.label = "Two", .step_text = read_all(dir / "two.step")});
     RebuiltPart rebuilt = rebuild(std::move(part));
     ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.first_error();

@@ -99,13 +99,13 @@ std::string fastener_number_text(double value) {
     return s;
 }
 
-std::string fastener_file_name(const FastenerSpec& spec) {
-    std::string name(kKindFileNames.at(static_cast<std::size_t>(spec.kind)));
+std::string fastener_file_name(const FastenerSpec& fastener) {
+    std::string name(kKindFileNames.at(static_cast<std::size_t>(fastener.kind)));
     name += '-';
-    name += fastener_size_name(spec.size);
-    if (spec.kind == FastenerKind::Bolt) {
+    name += fastener_size_name(fastener.size);
+    if (fastener.kind == FastenerKind::Bolt) {
         name += 'x';
-        name += fastener_number_text(spec.length_mm);
+        name += fastener_number_text(fastener.length_mm);
     }
     return name;
 }
@@ -116,26 +116,26 @@ std::filesystem::path toolbox_folder(const std::filesystem::path& base) {
     return parent / "toolbox";
 }
 
-std::filesystem::path toolbox_part_path(const std::filesystem::path& base, const FastenerSpec& spec) {
-    return toolbox_folder(base) / (fastener_file_name(spec) + ".cadpart");
+std::filesystem::path toolbox_part_path(const std::filesystem::path& base, const FastenerSpec& fastener) {
+    return toolbox_folder(base) / (fastener_file_name(fastener) + ".cadpart");
 }
 
-std::expected<Document, std::string> fastener_part(const FastenerSpec& spec) {
-    if (spec.kind == FastenerKind::Bolt && !(std::isfinite(spec.length_mm) && spec.length_mm > 0)) {
+std::expected<Document, std::string> fastener_part(const FastenerSpec& fastener) {
+    if (fastener.kind == FastenerKind::Bolt && !(std::isfinite(fastener.length_mm) && fastener.length_mm > 0)) {
         return std::unexpected(std::string("bolt length must be finite and positive"));
     }
-    const FastenerDims& dims = fastener_dims(spec.size);
-    Document doc = new_part_document(fastener_file_name(spec));
-    doc.custom_properties.insert_or_assign("Fastener", std::string(fastener_kind_name(spec.kind)));
-    doc.custom_properties.insert_or_assign("Size", std::string(fastener_size_name(spec.size)));
+    const FastenerDims& dims = fastener_dims(fastener.size);
+    Document doc = new_part_document(fastener_file_name(fastener));
+    doc.custom_properties.insert_or_assign("Fastener", std::string(fastener_kind_name(fastener.kind)));
+    doc.custom_properties.insert_or_assign("Size", std::string(fastener_size_name(fastener.size)));
     doc.custom_properties.insert_or_assign("Nominal diameter mm", fastener_number_text(dims.d));
 
-    switch (spec.kind) {
+    switch (fastener.kind) {
         case FastenerKind::Bolt: {
             // Shaft and head both grow from the XY plane, so the head covers the shaft's first k
             // millimetres and the overall length is the length asked for.
             const SketchId shaft = add_xy_sketch(doc, "Shaft profile", circle_sketch(dims.d / 2));
-            insert_feature_node(doc, "Bolt shaft", extrusion(shaft, spec.length_mm, false));
+            insert_feature_node(doc, "Bolt shaft", extrusion(shaft, fastener.length_mm, false));
             const SketchId head = add_xy_sketch(doc, "Hex head profile", hexagon_sketch(dims.s));
             insert_feature_node(doc, "Hex head", extrusion(head, dims.k, true));
             break;

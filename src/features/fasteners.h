@@ -52,17 +52,17 @@ std::string fastener_number_text(double value);
 
 // "bolt-M8x30", "nut-M8", "washer-M10": the length only for bolts, in number text, so lengths
 // that print alike share one file.
-std::string fastener_file_name(const FastenerSpec& spec);
+std::string fastener_file_name(const FastenerSpec& fastener);
 
 // The folder the fastener files of an assembly saved at `base` go to: "toolbox" beside the
 // assembly, or, for a path without a folder (an assembly never saved), "toolbox" in the per-user
 // data folder; never the current folder, which is wherever the program happened to start.
 std::filesystem::path toolbox_folder(const std::filesystem::path& base);
 // toolbox_folder(base) / "{fastener_file_name}.cadpart".
-std::filesystem::path toolbox_part_path(const std::filesystem::path& base, const FastenerSpec& spec);
+std::filesystem::path toolbox_part_path(const std::filesystem::path& base, const FastenerSpec& fastener);
 
 // The part document of the fastener, named by fastener_file_name, or the refusal "bolt length
 // must be finite and positive" (bolts only; nuts and washers ignore the length).
-std::expected<Document, std::string> fastener_part(const FastenerSpec& spec);
+std::expected<Document, std::string> fastener_part(const FastenerSpec& fastener);
 
 }  // namespace cad

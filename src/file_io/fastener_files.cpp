@@ -42,8 +42,8 @@ std::string FastenerError::to_string() const {
     return text;
 }
 
-std::expected<std::string, FastenerError> fastener_file_text(const FastenerSpec& spec) {
-    auto document = fastener_part(spec);
+std::expected<std::string, FastenerError> fastener_file_text(const FastenerSpec& fastener) {
+    auto document = fastener_part(fastener);
     if (!document) return std::unexpected(fastener_error(FastenerError::Kind::Invalid, std::move(document.error())));
     auto value = json::to_value(*document);
     // Every member of a document built here has a value form; anything else is a fault of the
@@ -58,17 +58,17 @@ std::expected<std::string, FastenerError> fastener_file_text(const FastenerSpec&
 }
 
 std::expected<std::filesystem::path, FastenerError> make_fastener(const std::filesystem::path& base,
-                                                                  const FastenerSpec& spec) {
-    // The text first: a refused spec must not touch the disk, not even to look.
-    auto text = fastener_file_text(spec);
+                                                                  const FastenerSpec& fastener) {
+    // The text first: a refused fastener must not touch the disk, not even to look.
+    auto text = fastener_file_text(fastener);
     if (!text) return std::unexpected(std::move(text.error()));
 
-    const std::filesystem::path target = toolbox_part_path(base, spec);
+    const std::filesystem::path target = toolbox_part_path(base, fastener);
     // Reused whoever wrote it (the user may have edited it); a file that does not open is
     // written again rather than handed to the assembly to fail there.
     if (opens_as_part(target)) return target;
 
-    const std::string name = fastener_file_name(spec);
+    const std::string name = fastener_file_name(fastener);
     if (auto back = part_document_from_text(*text, name); !back) {
         return std::unexpected(
             fastener_error(FastenerError::Kind::Json, "fastener part cannot be reopened: " + back.error().text()));

@@ -29,14 +29,14 @@ struct FastenerError {
 // The part file text of the fastener: the envelope {document, format_version: 1} through the
 // value tree (every object's members in key order), two-space indentation, no line feed at the
 // end. A refusal of fastener_part is Invalid, a writer failure Json.
-std::expected<std::string, FastenerError> fastener_file_text(const FastenerSpec& spec);
+std::expected<std::string, FastenerError> fastener_file_text(const FastenerSpec& fastener);
 
 // The path of the fastener's part file for the assembly saved at `base` (toolbox_part_path).
 // A file already there that opens as a part is reused as it is, whoever wrote it; anything else
 // at the path is replaced. A new text must read back through the part reader (else Json) before
 // the folder is created (with its missing parents) and the file written atomically (Io). A
-// refused spec is Invalid before anything on disk is looked at.
+// refused fastener is Invalid before anything on disk is looked at.
 std::expected<std::filesystem::path, FastenerError> make_fastener(const std::filesystem::path& base,
-                                                                  const FastenerSpec& spec);
+                                                                  const FastenerSpec& fastener);
 
 }  // namespace cad

@@ -35,7 +35,7 @@ TEST(FastenerNames, NumberTextAndFileNames) {
     }
 
     struct NameCase {
-        FastenerSpec spec;
+        FastenerSpec fastener;
         const char* name;
     };
     for (const NameCase& c : std::vector<NameCase>{
@@ -47,7 +47,7 @@ TEST(FastenerNames, NumberTextAndFileNames) {
              {{FastenerKind::Nut, FastenerSize::M5, 0}, "nut-M5"},
              {{FastenerKind::Washer, FastenerSize::M10, 7}, "washer-M10"},
          }) {
-        EXPECT_EQ(fastener_file_name(c.spec), c.name);
+        EXPECT_EQ(fastener_file_name(c.fastener), c.name);
     }
 }
 

@@ -104,7 +104,7 @@ protected:
 TEST_F(FastenerFiles, WrittenPartsReopenAndRebuildToTheirVolumes) {
     const double hex_m8 = kSqrt3 / 2 * 13 * 13;  // hexagon area of width across flats 13
     struct Case {
-        FastenerSpec spec;
+        FastenerSpec fastener;
         const char* file;
         double volume;
         double x_extent;  // half width across flats: the flats face +-x
@@ -124,7 +124,7 @@ TEST_F(FastenerFiles, WrittenPartsReopenAndRebuildToTheirVolumes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        auto path = make_fastener(assembly(), c.spec);
+        auto path = make_fastener(assembly(), c.fastener);
         ASSERT_TRUE(path.has_value()) << path.error().to_string();
         EXPECT_EQ(*path, dir / "toolbox" / c.file);
         const Rebuilt built = rebuild_file(*path);

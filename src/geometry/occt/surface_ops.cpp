@@ -41,24 +41,22 @@ std::unexpected<KernelError> failed(std::string text) {
     return std::unexpected(KernelError::operation_failed(std::move(text)));
 }
 
-// One shape for a list of pieces: the piece itself when there is one, else their compound.
-TopoDS_Shape single_or_compound(const std::vector<TopoDS_Shape>& pieces) {
-    if (pieces.size() == 1) return pieces.front();
+// One shape for a list of components: the component itself when there is one, else their compound.
+TopoDS_Shape single_or_compound(const std::vector<TopoDS_Shape>& components) {
+    if (components.size() == 1) return components.front();
     BRep_Builder builder;
     TopoDS_Compound compound;
     builder.MakeCompound(compound);
-    for (const TopoDS_Shape& piece : pieces) builder.Add(compound, piece);
+    for (const TopoDS_Shape& component : components) builder.Add(compound, component);
     return compound;
 }
 
-bool has_sub_shape(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
-    return TopExp_Explorer(shape, kind).More();
-}
+bool has_sub_shape(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) { return TopExp_Explorer(shape, kind).More(); }
 
-// The connected pieces of a sewn result: every shell (a closed one made a solid, oriented so
+// The connected components of a sewn result: every shell (a closed one made a solid, oriented so
 // that its volume is positive when `close_shells`), then every face left outside a shell.
-std::vector<TopoDS_Shape> sewn_pieces(const TopoDS_Shape& sewn, bool close_shells) {
-    std::vector<TopoDS_Shape> pieces;
+std::vector<TopoDS_Shape> sewn_components(const TopoDS_Shape& sewn, bool close_shells) {
+    std::vector<TopoDS_Shape> components;
     for (TopExp_Explorer ex(sewn, TopAbs_SHELL); ex.More(); ex.Next()) {
         const TopoDS_Shell& shell = TopoDS::Shell(ex.Current());
         if (close_shells && BRep_Tool::IsClosed(shell)) {
@@ -66,45 +64,46 @@ std::vector<TopoDS_Shape> sewn_pieces(const TopoDS_Shape& sewn, bool close_shell
             if (make.IsDone()) {
                 TopoDS_Solid solid = make.Solid();
                 BRepLib::OrientClosedSolid(solid);
-                pieces.push_back(solid);
+                components.push_back(solid);
                 continue;
             }
         }
-        pieces.push_back(shell);
+        components.push_back(shell);
     }
-    for (TopExp_Explorer ex(sewn, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) pieces.push_back(ex.Current());
-    return pieces;
+    for (TopExp_Explorer ex(sewn, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) components.push_back(ex.Current());
+    return components;
 }
 
 // The offset algorithm on one connected surface: its copy moved along the normals by `distance`
 // (`thicken` false) or the solid between the surface and that copy (`thicken` true). Sharp
 // edges between faces are joined by intersecting the offset faces, so corners stay square.
-KernelResult<TopoDS_Shape> offset_piece(const TopoDS_Shape& piece, double distance, bool thicken) {
+KernelResult<TopoDS_Shape> offset_component(const TopoDS_Shape& component, double distance, bool thicken) {
     BRepOffset_MakeOffset offset;
-    offset.Initialize(piece, distance, 1e-7, BRepOffset_Skin, Standard_False, Standard_False, GeomAbs_Intersection,
+    offset.Initialize(component, distance, 1e-7, BRepOffset_Skin, Standard_False, Standard_False, GeomAbs_Intersection,
                       thicken ? Standard_True : Standard_False);
     offset.MakeOffsetShape();
     if (!offset.IsDone() || offset.Shape().IsNull()) {
-        return failed(fmt::format("thicken could not offset the surface by {} mm (it may be too curved for that "
-                                  "thickness)",
-                                  num(distance)));
+        return failed(
+            fmt::format("thicken could not offset the surface by {} mm (it may be too curved for that "
+                        "thickness)",
+                        num(distance)));
     }
     return offset.Shape();
 }
 
-KernelResult<TopoDS_Shape> thicken_piece(const TopoDS_Shape& piece, double thickness, bool symmetric) {
+KernelResult<TopoDS_Shape> thicken_component(const TopoDS_Shape& component, double thickness, bool symmetric) {
     // Neighbouring faces on one surface (a split or knitted plane) meet without a crease, where
     // the offset algorithm finds no edge to join: they are merged into one face first.
-    ShapeUpgrade_UnifySameDomain unify(piece, Standard_True, Standard_True, Standard_False);
+    ShapeUpgrade_UnifySameDomain unify(component, Standard_True, Standard_True, Standard_False);
     unify.Build();
-    TopoDS_Shape start = unify.Shape().IsNull() ? piece : unify.Shape();
+    TopoDS_Shape start = unify.Shape().IsNull() ? component : unify.Shape();
     if (symmetric) {
         // Half the thickness to each side: grow the whole thickness from a copy moved back by half.
-        auto moved = offset_piece(start, -thickness / 2, false);
+        auto moved = offset_component(start, -thickness / 2, false);
         if (!moved) return moved;
         start = *moved;
     }
-    auto solid = offset_piece(start, thickness, true);
+    auto solid = offset_component(start, thickness, true);
     if (!solid) return solid;
     std::vector<TopoDS_Shape> solids;
     for (TopExp_Explorer ex(*solid, TopAbs_SOLID); ex.More(); ex.Next()) {
@@ -188,7 +187,7 @@ KernelResult<ShapeHandle> OcctKernel::knit(const std::vector<ShapeHandle>& bodie
         if (!has_sub_shape(sewn, TopAbs_SHELL)) {
             return failed(fmt::format("knit found no edges to join within {} mm", num(tolerance)));
         }
-        return single_or_compound(sewn_pieces(sewn, true));
+        return single_or_compound(sewn_components(sewn, true));
     });
     if (!result) return std::unexpected(result.error());
     store.release();
@@ -208,20 +207,20 @@ KernelResult<ShapeHandle> OcctKernel::thicken(ShapeHandle body_handle, double th
         if (has_sub_shape(body, TopAbs_SOLID)) return invalid("thicken requires a surface body, not a solid");
         if (!has_sub_shape(body, TopAbs_FACE)) return invalid("thicken requires a surface body with faces");
         // Loose faces that meet (a revolved or knitted surface handed over as a compound) are
-        // sewn first so that they thicken as one piece with closed corners.
-        std::vector<TopoDS_Shape> pieces;
+        // sewn first so that they thicken as one component with closed corners.
+        std::vector<TopoDS_Shape> components;
         if (body.ShapeType() == TopAbs_FACE || body.ShapeType() == TopAbs_SHELL) {
-            pieces.push_back(body);
+            components.push_back(body);
         } else {
             BRepBuilderAPI_Sewing sewing(1e-6);
             sewing.Add(body);
             sewing.Perform();
-            pieces = sewn_pieces(sewing.SewedShape(), false);
+            components = sewn_components(sewing.SewedShape(), false);
         }
         std::vector<TopoDS_Shape> solids;
-        solids.reserve(pieces.size());
-        for (const TopoDS_Shape& piece : pieces) {
-            auto solid = thicken_piece(piece, thickness, symmetric);
+        solids.reserve(components.size());
+        for (const TopoDS_Shape& component : components) {
+            auto solid = thicken_component(component, thickness, symmetric);
             if (!solid) return solid;
             solids.push_back(*solid);
         }

@@ -12,12 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "cad_core/bounded_read.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild.h"
+#include "document/rebuild_release.h"
 #include "features/derived_source.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
@@ -60,16 +60,6 @@ Document source_part(int count) {
     return doc;
 }
 
-void release_state(GeometryKernel& kernel, const RebuildState& state) {
-    std::unordered_set<ShapeHandle> shapes(state.body_shapes.begin(), state.body_shapes.end());
-    for (const auto& [id, outcome] : state.outcomes) {
-        if (outcome.body) shapes.insert(*outcome.body);
-        shapes.insert(outcome.extra_shapes.begin(), outcome.extra_shapes.end());
-    }
-    for (const BodyEntry& entry : state.bodies) shapes.insert(entry.shape);
-    for (ShapeHandle shape : shapes) kernel.release_shape(shape);
-}
-
 // The saved source, in a folder of its own for the process.
 struct SourceFolder {
     std::filesystem::path folder;
@@ -98,7 +88,7 @@ void BM_derived_body_floor(benchmark::State& state) {
         RebuildState rebuilt = new_rebuild_state();
         const RebuildReport report = rebuild_part_sequential(*document, *kernel, feature_evaluator(), rebuilt);
         if (!report.errors.empty()) state.SkipWithError(report.errors.front().message.c_str());
-        release_state(*kernel, rebuilt);
+        release_rebuild_state(*kernel, rebuilt);
     }
 }
 BENCHMARK(BM_derived_body_floor)->ArgName("source_features")->Arg(200)->Unit(benchmark::kMillisecond);
@@ -118,7 +108,7 @@ void derived_rebuild(benchmark::State& state, int derived) {
         rebuilt.part_folder = source.folder;
         const RebuildReport report = rebuild_part(doc, *kernel, feature_evaluator(), rebuilt);
         if (!report.errors.empty()) state.SkipWithError(report.errors.front().message.c_str());
-        release_state(*kernel, rebuilt);
+        release_rebuild_state(*kernel, rebuilt);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "document/history.h"
+
 namespace cad {
 
 void migrate_part_document(Document& document, std::uint32_t version) {
@@ -18,6 +20,11 @@ void migrate_part_document(Document& document, std::uint32_t version) {
             if (auto* jog = std::get_if<Jog>(&node.def)) jog->offset_mm += extra;
         }
     }
+}
+
+void ready_loaded_part(Document& document, std::uint32_t version) {
+    migrate_part_document(document, version);
+    set_rollback_index(document, document.rollback_index);
 }
 
 }  // namespace cad

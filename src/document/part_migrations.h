@@ -14,4 +14,9 @@ namespace cad {
 // bend (2 x bend radius + thickness of the sheet parameters).
 void migrate_part_document(Document& document, std::uint32_t version);
 
+// What every reader does with the document it read from a file of `version`: the migrations,
+// then the stored rollback applied afresh (a position at or past the end of the history means
+// none), so that every feature is to be built again.
+void ready_loaded_part(Document& document, std::uint32_t version);
+
 }  // namespace cad

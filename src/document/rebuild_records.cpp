@@ -117,7 +117,7 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
                                           .kernel = kernel,
                                           .document = document,
                                           .results = outcomes,
-                                          .part_folder = state.part_folder,
+                                          .part_folder = &state.part_folder,
                                           .shape_memo = state.shape_memo.get(),
                                           .builder = &builder};
         FeatureBuildResult result = builder.evaluate_feature(context, out.node);

@@ -137,9 +137,9 @@ struct FeatureBuildContext {
     const FeatureOutcomes& results;  // the outcomes of the features built so far
     // Empty where the caller has no table reader: a table pattern that needs its CSV text fails.
     TablePatternCsvReader table_csv_reader = {};
-    // The rebuild state's part_folder: empty resolves relative source paths against the
-    // current folder.
-    std::filesystem::path part_folder = {};
+    // The rebuild state's part_folder (absent or empty: relative source paths resolve against
+    // the current folder). Pointed to, not copied, since a context is made for every feature.
+    const std::filesystem::path* part_folder = nullptr;
     // Absent outside a rebuild: nothing is kept from one feature to the next.
     RebuildShapeMemo* shape_memo = nullptr;
     // The builder making this call, for features that rebuild another part with it; absent:

@@ -205,7 +205,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
                                           .kernel = kernel,
                                           .document = document,
                                           .results = state.outcomes,
-                                          .part_folder = state.part_folder,
+                                          .part_folder = &state.part_folder,
                                           .shape_memo = state.shape_memo.get(),
                                           .builder = &builder};
         FeatureBuildResult result = builder.evaluate_feature(context, copy);

@@ -3,16 +3,15 @@
 #include <sys/stat.h>
 
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "cad_core/bounded_read.h"
 #include "document/format_version.h"
-#include "document/history.h"
 #include "document/part_migrations.h"
 #include "document/rebuild.h"
+#include "document/rebuild_release.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/part_reading.h"
@@ -56,19 +55,6 @@ std::vector<std::string_view> path_components(std::string_view text) {
     return out;
 }
 
-// Gives back every shape a source part's rebuild left in its state but `kept`, once each.
-void release_source_state(GeometryKernel& kernel, const RebuildState& state, std::optional<ShapeHandle> kept) {
-    std::unordered_set<ShapeHandle> shapes;
-    for (const auto& [id, outcome] : state.outcomes) {
-        if (outcome.body) shapes.insert(*outcome.body);
-        shapes.insert(outcome.extra_shapes.begin(), outcome.extra_shapes.end());
-    }
-    shapes.insert(state.body_shapes.begin(), state.body_shapes.end());
-    for (const BodyEntry& entry : state.bodies) shapes.insert(entry.shape);
-    if (kept) shapes.erase(*kept);
-    for (ShapeHandle shape : shapes) kernel.release_shape(shape);
-}
-
 // The source part's last body, owned by the caller: the file read through the evaluator's part
 // reader, migrated and rebuilt here, on this thread.
 std::expected<ShapeHandle, CadError> rebuild_source_body(const FeatureBuildContext& context, const FeatureNode& node,
@@ -90,15 +76,15 @@ std::expected<ShapeHandle, CadError> rebuild_source_body(const FeatureBuildConte
     const FeatureBuilder& builder = context.builder ? *context.builder : feature_evaluator();
     const RebuildReport report = rebuild_part_sequential(document, context.kernel, builder, state);
     if (!report.errors.empty()) {
-        release_source_state(context.kernel, state, std::nullopt);
+        release_rebuild_state(context.kernel, state);
         return fail(node, fmt::format("derived source {} failed to rebuild: {}", shown, report.errors.front().message));
     }
     if (state.body_shapes.empty()) {
-        release_source_state(context.kernel, state, std::nullopt);
+        release_rebuild_state(context.kernel, state);
         return fail(node, fmt::format("derived source {} has no solid body", shown));
     }
     const ShapeHandle body = state.body_shapes.back();
-    release_source_state(context.kernel, state, body);
+    release_rebuild_state(context.kernel, state, body);
     return body;
 }
 
@@ -114,9 +100,7 @@ std::expected<Document, std::string> source_part_document(std::string_view text,
     auto file = parse_native_part_file_fx(text);
     if (!file) return std::unexpected(fmt::format("derived source {} is invalid: {}", shown, file.error().to_string()));
     Document document = std::move(file->document);
-    migrate_part_document(document, version);
-    set_rollback_index(document, document.rollback_index);
-    invalidate_all_features(document);
+    ready_loaded_part(document, version);
     return document;
 }
 
@@ -207,7 +191,8 @@ Matrix4 derived_mirror_matrix(std::optional<RefPlane> mirror) {
 
 std::expected<ShapeHandle, CadError> derived_source_body(const FeatureBuildContext& context, const FeatureNode& node,
                                                          const DerivedBody& def) {
-    const SourceFile source = describe_source_file(def.path, context.part_folder);
+    const SourceFile source =
+        describe_source_file(def.path, context.part_folder ? *context.part_folder : std::filesystem::path());
     auto guard = derived_source_guard(source, node);
     if (!guard) return std::unexpected(std::move(guard.error()));
 

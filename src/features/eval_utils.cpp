@@ -171,6 +171,17 @@ std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError er
     return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
 }
 
+FeatureBuildResult body_answer(ShapeHandle body) {
+    FeatureBuildOutput out;
+    out.body = body;
+    return out;
+}
+
+FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle> made) {
+    if (!made) return kernel_failure(node, std::move(made.error()));
+    return body_answer(*made);
+}
+
 CadError labelled_feature_error(const FeatureNode& node, std::string detail) {
     return CadError::feature(node.id, fmt::format("{}: {}", feature_def_label(node.def), detail));
 }

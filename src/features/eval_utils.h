@@ -84,6 +84,11 @@ std::unexpected<CadError> fail(const FeatureNode& node, std::string message);
 // The node's feature error carrying the kernel error's display text, as a failed answer.
 std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError error);
 
+// The answer whose only content is the feature's new body.
+FeatureBuildResult body_answer(ShapeHandle body);
+// The kernel's shape as the answer's body, or the kernel's refusal as the node's error.
+FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle> made);
+
 // "{label}: {detail}" as the node's feature error.
 CadError labelled_feature_error(const FeatureNode& node, std::string detail);
 CadError jog_feature_error(const FeatureNode& node, std::string_view text);

@@ -55,16 +55,15 @@ FeatureBuildResult step_shapes_body(const FeatureBuildContext& context, const Fe
     if (!shapes) return kernel_failure(node, std::move(shapes.error()));
     auto body = import_step_body(context, node, std::move(*shapes));
     if (!body) return std::unexpected(std::move(body.error()));
-    FeatureBuildOutput out;
-    out.body = *body;
-    return out;
+    return body_answer(*body);
 }
 
 }  // namespace
 
 FeatureBuildResult imported_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const ImportedBody& def) {
-    const SourceFile source = describe_source_file(def.path, context.part_folder);
+    const SourceFile source =
+        describe_source_file(def.path, context.part_folder ? *context.part_folder : std::filesystem::path());
     if (auto refused = not_a_regular_file(node, source)) return std::unexpected(std::move(*refused));
     return step_shapes_body(context, node, context.kernel.import_step(source.resolved));
 }
@@ -78,14 +77,11 @@ FeatureBuildResult derived_body_feature(const FeatureBuildContext& context, cons
                                         const DerivedBody& def) {
     auto derived = derived_source_body(context, node, def);
     if (!derived) return std::unexpected(std::move(derived.error()));
-    FeatureBuildOutput out;
-    if (!context.target_body) {
-        out.body = *derived;
-        return out;
-    }
+    if (!context.target_body) return body_answer(*derived);
     const OwnedShape held(context.kernel, *derived);
     auto united = context.kernel.boolean_with_report(*context.target_body, held.get(), BooleanOp::Union);
     if (!united) return kernel_failure(node, std::move(united.error()));
+    FeatureBuildOutput out;
     out.body = united->result;
     out.face_history = std::move(united->body);
     return out;

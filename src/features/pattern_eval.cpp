@@ -33,12 +33,6 @@ std::vector<FeatureId> seed_list(const FeatureId& first, std::span<const Feature
     return out;
 }
 
-FeatureBuildResult body_answer(ShapeHandle body) {
-    FeatureBuildOutput out;
-    out.body = body;
-    return out;
-}
-
 FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
                            std::span<const PatternInstance> instances) {
     auto result = apply_pattern_instances(context, node, body, instances);

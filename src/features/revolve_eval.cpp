@@ -57,12 +57,6 @@ FeatureBuildResult united_with_target(const FeatureBuildContext& context, const 
     return out;
 }
 
-FeatureBuildResult body_answer(ShapeHandle body) {
-    FeatureBuildOutput out;
-    out.body = body;
-    return out;
-}
-
 // The revolved cut: the common part of target and tool must hold material before the cut runs.
 // The tool is released on every path.
 FeatureBuildResult revolved_cut(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle target,

@@ -19,13 +19,6 @@ namespace cad {
 
 namespace {
 
-FeatureBuildResult body_answer(KernelResult<ShapeHandle> made, const FeatureNode& node) {
-    if (!made) return kernel_failure(node, std::move(made.error()));
-    FeatureBuildOutput out;
-    out.body = *made;
-    return out;
-}
-
 // The body a trim names: a feature id stands for the body its rebuild record carries.
 BodyId trimmed_body_id(const FeatureBuildContext& context, const BodyId& body) {
     const auto found = context.results.find(FeatureId(body.bytes()));
@@ -39,10 +32,9 @@ FeatureBuildResult surface_extrude_feature(const FeatureBuildContext& context, c
                                            const SurfaceExtrude& def) {
     auto profile = extrude_profile(context, def.sketch, def.selected_contours);
     if (!profile) return std::unexpected(std::move(profile.error()));
-    return body_answer(context.kernel.extrude_surface(
-                           *profile, ExtrudeParams{.distance = def.distance, .reverse = def.reverse,
-                                                   .symmetric = def.symmetric}),
-                       node);
+    return body_answer(node, context.kernel.extrude_surface(*profile, ExtrudeParams{.distance = def.distance,
+                                                                                    .reverse = def.reverse,
+                                                                                    .symmetric = def.symmetric}));
 }
 
 FeatureBuildResult surface_revolve_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -55,7 +47,7 @@ FeatureBuildResult surface_revolve_feature(const FeatureBuildContext& context, c
     const double length = norm(along);
     // A zero direction goes to the kernel as it is, which refuses it in its own words.
     const Vec3 direction = length > 0 ? along * (1.0 / length) : along;
-    return body_answer(context.kernel.revolve_surface(*profile, origin, direction, def.angle), node);
+    return body_answer(node, context.kernel.revolve_surface(*profile, origin, direction, def.angle));
 }
 
 FeatureBuildResult offset_surface_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -67,7 +59,7 @@ FeatureBuildResult offset_surface_feature(const FeatureBuildContext& context, co
     auto resolved = resolve_faces(context, node, std::span<const GeometryRef>(&def.face, 1));
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     if (resolved->faces.empty()) return fail(node, "offset surface requires one selected face");
-    return body_answer(context.kernel.offset_surface(*body, resolved->faces.front(), def.distance), node);
+    return body_answer(node, context.kernel.offset_surface(*body, resolved->faces.front(), def.distance));
 }
 
 FeatureBuildResult trim_surface_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -99,12 +91,11 @@ FeatureBuildResult trim_surface_feature(const FeatureBuildContext& context, cons
     const double half = 1 + radius;
     const Vec3 x = normalized(plane->x_axis);
     const Plane square_plane{plane->origin, x, cross(n, x)};
-    const Profile square{{rectangle_contour({-half, -half}, {half, -half}, {half, half}, {-half, half})},
-                         square_plane};
+    const Profile square{{rectangle_contour({-half, -half}, {half, -half}, {half, half}, {-half, half})}, square_plane};
     auto box = kernel.extrude(square, ExtrudeParams{.distance = 1 + height, .reverse = !def.keep_positive});
     if (!box) return kernel_failure(node, std::move(box.error()));
     const OwnedShape held_box(kernel, *box);
-    return body_answer(kernel.boolean(*body, held_box.get(), BooleanOp::Intersect), node);
+    return body_answer(node, kernel.boolean(*body, held_box.get(), BooleanOp::Intersect));
 }
 
 FeatureBuildResult split_line_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -142,7 +133,7 @@ FeatureBuildResult split_line_feature(const FeatureBuildContext& context, const 
 FeatureBuildResult thicken_feature(const FeatureBuildContext& context, const FeatureNode& node, const Thicken& def) {
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
-    return body_answer(context.kernel.thicken(*body, def.thickness_mm, def.symmetric), node);
+    return body_answer(node, context.kernel.thicken(*body, def.thickness_mm, def.symmetric));
 }
 
 }  // namespace cad

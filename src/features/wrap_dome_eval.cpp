@@ -90,9 +90,8 @@ std::expected<ShapeHandle, CadError> planar_wrap_tool(const FeatureBuildContext&
 }
 
 // The sketch wrapped around the cylinder as revolved blocks united into one tool.
-std::expected<ShapeHandle, CadError> cylindrical_wrap_tool(const FeatureBuildContext& context,
-                                                           const FeatureNode& node, const WrapFeature& def,
-                                                           const TopologyDescription& topology,
+std::expected<ShapeHandle, CadError> cylindrical_wrap_tool(const FeatureBuildContext& context, const FeatureNode& node,
+                                                           const WrapFeature& def, const TopologyDescription& topology,
                                                            const FaceInfo& face) {
     GeometryKernel& kernel = context.kernel;
     const CircleInfo* circle = nullptr;
@@ -124,15 +123,15 @@ std::expected<ShapeHandle, CadError> cylindrical_wrap_tool(const FeatureBuildCon
     if (!frame) return std::unexpected(std::move(frame.error()));
     auto profile = sketch::sketch_profile(*frame->sketch, frame->plane);
     if (!profile) return std::unexpected(std::move(profile.error()));
-    auto slices = wrap_slices(node, profile->contours.empty() ? nullptr : &profile->contours.front(), radius, inner,
-                              outer);
+    auto slices =
+        wrap_slices(node, profile->contours.empty() ? nullptr : &profile->contours.front(), radius, inner, outer);
     if (!slices) return std::unexpected(std::move(slices.error()));
 
     const Vec3 origin = centre + axis * level;
     OwnedShape tool;
     for (const WrapSlice& slice : *slices) {
-        const Plane plane{.origin = origin, .x_axis = turned_about(radial, axis, slice.x_start / radius),
-                          .y_axis = axis};
+        const Plane plane{
+            .origin = origin, .x_axis = turned_about(radial, axis, slice.x_start / radius), .y_axis = axis};
         const double angle = (slice.x_end - slice.x_start) / radius;
         for (const auto& [from, to] : slice.spans) {
             const Profile section{
@@ -158,7 +157,7 @@ std::expected<ShapeHandle, CadError> cylindrical_wrap_tool(const FeatureBuildCon
 }  // namespace
 
 std::expected<std::vector<WrapSlice>, CadError> wrap_slices(const FeatureNode& node, const Contour* contour,
-                                                           double radius, double inner, double outer) {
+                                                            double radius, double inner, double outer) {
     if (contour == nullptr) return fail(node, "wrap sketch has no closed contour");
     std::vector<std::pair<Vec2, Vec2>> chords;
     chords.reserve(contour->segments.size());
@@ -244,13 +243,10 @@ FeatureBuildResult wrap_feature(const FeatureBuildContext& context, const Featur
     if (!made) return std::unexpected(std::move(made.error()));
     OwnedShape tool(kernel, *made);
 
-    auto combined = kernel.boolean(*target, tool.get(),
-                                   def.mode == WrapMode::Deboss ? BooleanOp::Cut : BooleanOp::Union);
+    auto combined =
+        kernel.boolean(*target, tool.get(), def.mode == WrapMode::Deboss ? BooleanOp::Cut : BooleanOp::Union);
     tool.reset();
-    if (!combined) return kernel_failure(node, std::move(combined.error()));
-    FeatureBuildOutput out;
-    out.body = *combined;
-    return out;
+    return body_answer(node, std::move(combined));
 }
 
 FeatureBuildResult dome_feature(const FeatureBuildContext& context, const FeatureNode& node, const Dome& def) {
@@ -285,8 +281,8 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     if (dot(normal, normal) < 0.5) return fail(node, "dome selected face has no usable planar normal");
     if (def.reverse) normal = normal * -1.0;
 
-    const Vec3 x_axis = std::abs(normal[0]) < 0.9 ? normalized(cross(normal, Vec3{1, 0, 0}))
-                                                  : normalized(cross(normal, Vec3{0, 1, 0}));
+    const Vec3 x_axis =
+        std::abs(normal[0]) < 0.9 ? normalized(cross(normal, Vec3{1, 0, 0})) : normalized(cross(normal, Vec3{0, 1, 0}));
     const double h = def.height;
     Contour outline;
     if (def.elliptical) {
@@ -307,10 +303,7 @@ FeatureBuildResult dome_feature(const FeatureBuildContext& context, const Featur
     OwnedShape held_dome(kernel, *dome);
     auto combined = kernel.boolean(*target, held_dome.get(), def.reverse ? BooleanOp::Cut : BooleanOp::Union);
     held_dome.reset();
-    if (!combined) return kernel_failure(node, std::move(combined.error()));
-    FeatureBuildOutput out;
-    out.body = *combined;
-    return out;
+    return body_answer(node, std::move(combined));
 }
 
 }  // namespace cad

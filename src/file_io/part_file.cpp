@@ -6,7 +6,6 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
-#include "document/history.h"
 #include "file_io/file_kind.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"
@@ -62,13 +61,10 @@ std::expected<Document, CadError> document_from_checked_text(std::string_view te
     if (!file) return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Part, file.error()));
     // The probed version decides the migrations, not the envelope's own member.
     Document document = std::move(file->document);
-    migrate_part_document(document, *version);
+    ready_loaded_part(document, *version);
     // The editors walk plane references recursively; a file nesting them deeper than they
     // allow is refused here rather than crashing the first editor that opens the plane.
     if (auto nesting = document_nesting_check(document); !nesting) return std::unexpected(std::move(nesting.error()));
-    // The stored rollback applied afresh: a position at or past the end of the history means
-    // none, and every feature is to be built again.
-    set_rollback_index(document, document.rollback_index);
     return document;
 }
 

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,7 @@
 
 #include "cad_core/log.h"
 #include "document/history.h"
+#include "document/rebuild_release.h"
 #include "geometry/reference_resolve.h"
 #include "viewport/section_clip.h"
 
@@ -40,37 +40,10 @@ std::string this_thread_name() {
     return name;
 }
 
-// Releases each handle once, remembering what it released.
-class ShapeReleaser {
-public:
-    explicit ShapeReleaser(GeometryKernel& kernel) : kernel_(kernel) {}
-    void keep(ShapeHandle h) { released_.insert(h); }  // never released by this releaser
-    void release(ShapeHandle h) {
-        if (released_.insert(h).second) kernel_.release_shape(h);
-    }
-    void release(const std::optional<ShapeHandle>& h) {
-        if (h) release(*h);
-    }
-    // Every shape a rebuild state refers to.
-    void release_state(const RebuildState& state) {
-        for (const auto& [id, outcome] : state.outcomes) {
-            release(outcome.body);
-            for (ShapeHandle h : outcome.extra_shapes) release(h);
-        }
-        for (ShapeHandle h : state.body_shapes) release(h);
-        for (const BodyEntry& entry : state.bodies) release(entry.shape);
-    }
-
-private:
-    GeometryKernel& kernel_;
-    std::unordered_set<ShapeHandle> released_;
-};
-
 }  // namespace
 
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache) {
-    ShapeReleaser releaser(kernel);
-    releaser.release_state(cache.state);
+    release_rebuild_state(kernel, cache.state);
     cache = WorkerCache{};
 }
 
@@ -161,12 +134,11 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
 
     RebuildState fresh = new_rebuild_state();
     fresh.part_folder = std::move(request.part_folder);
-    ShapeReleaser releaser(*kernel);
     PreviewResult result;
     try {
         result.report = rebuild(document, *kernel, fresh);
     } catch (...) {
-        releaser.release_state(fresh);
+        release_rebuild_state(*kernel, fresh);
         throw;
     }
 
@@ -179,8 +151,7 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
         result.body = it->second.body_id;
         if (node && std::holds_alternative<feature_status::Ok>(node->status)) shape = it->second.body;
     }
-    if (shape) releaser.keep(*shape);
-    releaser.release_state(fresh);
+    release_rebuild_state(*kernel, fresh, shape);
 
     if (shape) {
         // Own the shape first so that it is released even if tessellation throws.

@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild.h"
+#include "document/rebuild_release.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
@@ -58,13 +58,7 @@ struct RebuiltPart {
     std::string first_error() const { return report.errors.empty() ? std::string() : report.errors.front().message; }
     // Every shape of the state back to the kernel, once each.
     void release(GeometryKernel& kernel) {
-        std::unordered_set<ShapeHandle> shapes(state.body_shapes.begin(), state.body_shapes.end());
-        for (const auto& [id, outcome] : state.outcomes) {
-            if (outcome.body) shapes.insert(*outcome.body);
-            shapes.insert(outcome.extra_shapes.begin(), outcome.extra_shapes.end());
-        }
-        for (const BodyEntry& entry : state.bodies) shapes.insert(entry.shape);
-        for (ShapeHandle shape : shapes) kernel.release_shape(shape);
+        release_rebuild_state(kernel, state);
         state = new_rebuild_state();
     }
 };

@@ -17,6 +17,7 @@
 #include "features/pattern_eval.h"
 #include "features/reference_eval.h"
 #include "features/revolve_eval.h"
+#include "features/sheet_metal_eval.h"
 #include "features/rib_eval.h"
 #include "features/surface_eval.h"
 #include "features/weldment_eval.h"
@@ -26,10 +27,9 @@ namespace cad {
 
 namespace {
 
-// The kinds whose evaluation the program does not carry yet: sheet metal.
+// The kinds whose evaluation the program does not carry yet: solids turned into sheet metal.
 template <class K>
-constexpr bool not_available_yet = is_one_of<K, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog,
-                                             SketchedBend, ConvertToSheetMetal, InsertBends, Rip>;
+constexpr bool not_available_yet = is_one_of<K, ConvertToSheetMetal, InsertBends, Rip>;
 
 // Whether a family header declares the evaluation of exactly K (no conversion from another kind).
 template <class K>

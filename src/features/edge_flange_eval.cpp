@@ -1,0 +1,11 @@
+#include "features/sheet_metal_eval.h"
+
+#include "features/evaluator.h"
+
+namespace cad {
+
+FeatureBuildResult evaluate_kind(const FeatureBuildContext&, const FeatureNode& node, const EdgeFlange&) {
+    return std::unexpected(unavailable_feature_error(node));
+}
+
+}  // namespace cad

@@ -4,6 +4,12 @@
 
 namespace cad::test {
 
+namespace {
+// When the current thread's call entered the wrapped kernel: calls do not nest, since the
+// wrapped kernel never calls back into its decorator.
+thread_local std::chrono::steady_clock::time_point call_started;
+}  // namespace
+
 CountingKernel::CountingKernel(std::shared_ptr<GeometryKernel> inner) : inner_(std::move(inner)) {}
 
 std::size_t CountingKernel::calls(std::string_view operation) const {
@@ -51,6 +57,7 @@ void CountingKernel::clear_failures() {
 }
 
 std::optional<KernelError> CountingKernel::enter(std::string_view operation) {
+    call_started = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
     auto counted = calls_.find(operation);
     if (counted == calls_.end()) counted = calls_.emplace(std::string(operation), 0).first;
@@ -74,6 +81,8 @@ void CountingKernel::issued(ShapeHandle handle) {
 
 template <class T>
 KernelResult<T> CountingKernel::track(KernelResult<T> result) {
+    inner_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - call_started)
+                     .count();
     if (!result) return result;
     if constexpr (std::is_same_v<T, ShapeHandle>) {
         issued(*result);

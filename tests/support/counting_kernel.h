@@ -6,7 +6,10 @@
 // Every operation, defaulted ones included, is forwarded to the wrapped kernel as one call; an
 // operation the wrapped kernel builds from its own operations counts once here.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +43,10 @@ public:
     // (0: every call from then on).
     void fail_after(std::string_view operation, std::size_t passes, KernelError error, std::size_t times = 1);
     void clear_failures();
+
+    // Wall time spent inside the wrapped kernel's operations that hand back a result, summed
+    // over every thread: what the same kernel calls cost when made directly.
+    std::chrono::nanoseconds inner_time() const { return std::chrono::nanoseconds(inner_ns_.load()); }
 
     const std::shared_ptr<GeometryKernel>& inner() const { return inner_; }
 
@@ -133,6 +140,7 @@ private:
     std::map<std::string, Injection, std::less<>> failures_;
     std::set<ShapeHandle> live_;
     std::vector<ShapeHandle> issued_;
+    std::atomic<std::int64_t> inner_ns_{0};
 };
 
 }  // namespace cad::test

@@ -102,19 +102,21 @@ ClipperLib::ClipType clip_type(PolygonOp op) {
     return ClipperLib::ctUnion;
 }
 
-std::expected<void, CadError> add_set(ClipperLib::Clipper& clipper, const PolygonSet& set, ClipperLib::PolyType type) {
+// Whether any ring was taken: the library skips rings that enclose nothing (fewer than three grid
+// points, or all on one line).
+std::expected<bool, CadError> add_set(ClipperLib::Clipper& clipper, const PolygonSet& set, ClipperLib::PolyType type) {
+    bool added = false;
     for (const Polygon& polygon : set) {
         auto exterior = to_grid(polygon.exterior, kCastLimit);
         if (!exterior) return std::unexpected(exterior.error());
-        // A ring of fewer than three grid points encloses nothing; the library skips it.
-        clipper.AddPath(*exterior, type, true);
+        added = clipper.AddPath(*exterior, type, true) || added;
         for (const PolygonRing& hole : polygon.holes) {
             auto ring = to_grid(hole, kCastLimit);
             if (!ring) return std::unexpected(ring.error());
-            clipper.AddPath(*ring, type, true);
+            added = clipper.AddPath(*ring, type, true) || added;
         }
     }
-    return {};
+    return added;
 }
 
 // ---- exact predicates on the grid -------------------------------------------------------------
@@ -423,8 +425,12 @@ std::expected<PolygonSet, CadError> polygon_boolean(PolygonOp op, const PolygonS
     try {
         ClipperLib::Clipper clipper;
         clipper.StrictlySimple(true);
-        if (auto added = add_set(clipper, a, ClipperLib::ptSubject); !added) return std::unexpected(added.error());
-        if (auto added = add_set(clipper, b, ClipperLib::ptClip); !added) return std::unexpected(added.error());
+        auto subject = add_set(clipper, a, ClipperLib::ptSubject);
+        if (!subject) return std::unexpected(subject.error());
+        auto clip = add_set(clipper, b, ClipperLib::ptClip);
+        if (!clip) return std::unexpected(clip.error());
+        // The library reports an empty input as a failure; it is an empty region.
+        if (!*subject && !*clip) return PolygonSet{};
         ClipperLib::PolyTree tree;
         if (!clipper.Execute(clip_type(op), tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) {
             return std::unexpected(CadError::other("polygon operation failed"));

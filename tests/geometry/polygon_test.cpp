@@ -59,6 +59,30 @@ TEST(PolygonBooleanTest, OverlappingSquares) {
     EXPECT_EQ(polygon_xor(a, b), polygon_boolean(PolygonOp::Xor, a, b));
 }
 
+TEST(PolygonBooleanTest, EmptyAndDegenerateOperands) {
+    const PolygonSet a = set_of(rect(0, 0, 2, 2));
+    // A ring on one line, and one that collapses onto the grid, enclose nothing.
+    const PolygonSet flat = {polygon_from_ring({{0, 0}, {1, 0}, {2, 0}}), polygon_from_ring({{0, 0}, {1e-9, 0}, {0, 1e-9}})};
+    struct Case {
+        PolygonOp op;
+        double with_empty_clip, with_empty_subject;
+    };
+    for (const Case& c : {Case{PolygonOp::Union, 4, 4}, Case{PolygonOp::Intersection, 0, 0},
+                          Case{PolygonOp::Difference, 4, 0}, Case{PolygonOp::Xor, 4, 4}}) {
+        for (const PolygonSet& nothing : {PolygonSet{}, flat}) {
+            auto both = polygon_boolean(c.op, nothing, nothing);
+            ASSERT_TRUE(both) << both.error().to_string();
+            EXPECT_TRUE(both->empty());
+            auto clip = polygon_boolean(c.op, a, nothing);
+            ASSERT_TRUE(clip);
+            EXPECT_NEAR(area_of(*clip), c.with_empty_clip, 1e-12);
+            auto subject = polygon_boolean(c.op, nothing, a);
+            ASSERT_TRUE(subject);
+            EXPECT_NEAR(area_of(*subject), c.with_empty_subject, 1e-12);
+        }
+    }
+}
+
 TEST(PolygonBooleanTest, NestedXorGivesAHole) {
     PolygonSet region;
     for (PolygonRing ring : {rect(0, 0, 10, 10), rect(2, 2, 8, 8)}) {

@@ -47,6 +47,38 @@ void BM_polygon_union(benchmark::State& state) {
 }
 BENCHMARK(BM_polygon_union)->ArgName("rings")->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The filled display of such a region: every polygon of the union triangulated with its holes.
+void BM_polygon_triangulate(benchmark::State& state) {
+    const int rings = static_cast<int>(state.range(0));
+    const int per_row = static_cast<int>(std::ceil(std::sqrt(rings)));
+    PolygonSet even, odd;
+    for (int i = 0; i < rings; ++i) {
+        const int row = i / per_row, col = i % per_row;
+        ((row + col) % 2 == 0 ? even : odd).push_back(polygon_from_ring(circle_ring({10.0 * col, 10.0 * row}, 6.0)));
+    }
+    auto region = polygon_union(even, odd);
+    if (!region) {
+        state.SkipWithError("the union failed");
+        return;
+    }
+    std::size_t holes = 0;
+    for (const Polygon& polygon : *region) holes += polygon.holes.size();
+    for (auto _ : state) {
+        std::size_t triangles = 0;
+        for (const Polygon& polygon : *region) {
+            auto t = triangulate_polygon(polygon);
+            if (!t) {
+                state.SkipWithError("a polygon did not triangulate");
+                return;
+            }
+            triangles += t->size();
+        }
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["holes"] = static_cast<double>(holes);
+}
+BENCHMARK(BM_polygon_triangulate)->ArgName("rings")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace cad
 

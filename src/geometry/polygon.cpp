@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <exception>
 #include <numeric>
 #include <string_view>
@@ -230,191 +232,314 @@ int ring_side(const GridRing& ring, const GridRing& container) {
     return -1;
 }
 
-// ---- ear clipping -----------------------------------------------------------------------------
-
-double cross3(const Vec2& a, const Vec2& b, const Vec2& c) { return cross(b - a, c - a); }
-
-double signed_area(const PolygonRing& ring) {
+// Twice the signed area of a ring, counter-clockwise positive, summed about `origin` so that far
+// coordinates do not cancel away the area of a small ring.
+double shoelace(const PolygonRing& ring, const Vec2& origin) {
     double sum = 0;
-    for (std::size_t i = 0; i < ring.size(); ++i) sum += cross(ring[i], ring[(i + 1) % ring.size()]);
-    return 0.5 * sum;
+    for (std::size_t i = 0; i < ring.size(); ++i) sum += cross(ring[i] - origin, ring[(i + 1) % ring.size()] - origin);
+    return sum;
 }
 
-PolygonRing cleaned(const PolygonRing& ring) {
-    PolygonRing out;
-    out.reserve(ring.size());
-    for (const Vec2& p : ring) {
-        if (out.empty() || out.back() != p) out.push_back(p);
-    }
-    while (out.size() > 1 && out.front() == out.back()) out.pop_back();
-    return out;
-}
+// ---- ear clipping -----------------------------------------------------------------------------
+//
+// The rings become one circular list: the exterior counter-clockwise, each hole clockwise and
+// spliced in through a bridge from its leftmost vertex to a vertex of the outline that it sees
+// along -x. Ears are clipped from the list; when no ear is left (points on one line, touching
+// rings), the list is cleaned of zero-area corners, then small crossings are cut off, and at last
+// the list is split along a valid diagonal and each half is clipped on its own.
 
 class EarClipper {
 public:
-    explicit EarClipper(const PolygonRing& exterior) {
-        std::size_t first = add_ring(exterior);
-        start_ = first;
+    struct Node {
+        std::size_t id;  // the input vertex; a bridge's copies share it
+        Vec2 p;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+
+    // The ring in the orientation asked for (counter_clockwise or not); null for an empty ring.
+    Node* ring(const PolygonRing& points, bool counter_clockwise) {
+        Node* last = nullptr;
+        const bool forward = counter_clockwise == (ring_area(points) > 0);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const std::size_t j = forward ? k : points.size() - 1 - k;
+            last = insert(next_id_ + j, points[j], last);
+        }
+        next_id_ += points.size();
+        if (last && last->p == last->next->p) {
+            Node* n = last->next;
+            remove(last);
+            last = n;
+        }
+        return last;
     }
 
-    // Links the hole into the outline through a bridge from its rightmost vertex to a vertex of the
-    // outline that it sees along +x. False when no outline edge lies to its right.
-    bool bridge(const PolygonRing& hole) {
-        std::size_t m_local = 0;
-        for (std::size_t i = 1; i < hole.size(); ++i) {
-            if (hole[i][0] > hole[m_local][0] || (hole[i][0] == hole[m_local][0] && hole[i][1] < hole[m_local][1])) m_local = i;
-        }
-        const Vec2 m = hole[m_local];
-        // The nearest outline edge hit by the ray from m towards +x.
-        std::optional<std::size_t> hit;
-        double hit_x = 0;
-        std::size_t v = start_;
-        do {
-            const Vec2& a = nodes_[v].p;
-            const Vec2& b = nodes_[nodes_[v].next].p;
-            if ((a[1] <= m[1] && m[1] <= b[1]) || (b[1] <= m[1] && m[1] <= a[1])) {
-                double x = a[1] == b[1] ? std::min(a[0], b[0]) : a[0] + (m[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
-                if (x >= m[0] && (!hit || x < hit_x)) {
-                    hit = v;
-                    hit_x = x;
-                }
+    Node* eliminate_holes(Node* outer, std::vector<Node*> holes) {
+        std::vector<Node*> leftmost;
+        for (Node* hole : holes) {
+            Node* m = hole;
+            for (Node* q = hole->next; q != hole; q = q->next) {
+                if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
             }
-            v = nodes_[v].next;
-        } while (v != start_);
-        if (!hit) return false;
-        std::size_t a = *hit, b = nodes_[*hit].next;
-        std::size_t p = nodes_[a].p[0] >= nodes_[b].p[0] ? a : b;
-        const Vec2 i_point{hit_x, m[1]};
-        if (nodes_[a].p == i_point) p = a;
-        if (nodes_[b].p == i_point) p = b;
-        // A reflex vertex inside the triangle (m, i, p) blocks the view; take the one closest in
-        // angle to the ray instead.
-        if (nodes_[p].p != i_point) {
-            const Vec2 pp = nodes_[p].p;
-            double best_cos = -2, best_dist = 0;
-            std::size_t best = p;
-            v = start_;
-            do {
-                const Vec2& q = nodes_[v].p;
-                if (v != p && q[0] >= m[0] && !is_convex(v) && in_triangle(q, m, i_point, pp)) {
-                    Vec2 d = q - m;
-                    double len = norm(d);
-                    double c = len > 0 ? d[0] / len : -2;
-                    if (c > best_cos || (c == best_cos && len < best_dist)) {
-                        best_cos = c;
-                        best_dist = len;
-                        best = v;
-                    }
-                }
-                v = nodes_[v].next;
-            } while (v != start_);
-            p = best;
+            leftmost.push_back(m);
         }
-        // p -> m -> hole... -> m' -> p' -> p.next
-        std::size_t after = nodes_[p].next;
-        std::size_t prev = p;
-        for (std::size_t k = 0; k <= hole.size(); ++k) {
-            std::size_t id = push(hole[(m_local + k) % hole.size()]);
-            link(prev, id);
-            prev = id;
+        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
+            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
+        });
+        for (Node* hole : leftmost) {
+            Node* bridge = find_hole_bridge(hole, outer);
+            if (!bridge) continue;
+            Node* reverse = split(bridge, hole);
+            filter(reverse, reverse->next);
+            outer = filter(bridge, bridge->next);
         }
-        std::size_t p_copy = push(nodes_[p].p);
-        link(prev, p_copy);
-        link(p_copy, after);
-        count_ += hole.size() + 2;
-        return true;
+        return outer;
     }
 
-    bool clip(std::vector<PolygonTriangle>& out) {
-        std::size_t v = start_;
-        std::size_t stalls = 0;
-        while (count_ > 3) {
-            if (is_ear(v)) {
-                emit(v, out);
-                v = remove(v);
-                stalls = 0;
+    void clip(Node* ear, std::vector<PolygonTriangle>& out, int pass) {
+        if (!ear) return;
+        Node* stop = ear;
+        while (ear->prev != ear->next) {
+            Node* prev = ear->prev;
+            Node* next = ear->next;
+            if (is_ear(ear)) {
+                out.push_back({prev->p, ear->p, next->p});
+                remove(ear);
+                ear = next->next;
+                stop = next->next;
                 continue;
             }
-            v = nodes_[v].next;
-            if (++stalls > count_) {
-                // No ear left: drop a vertex that adds no area (collinear or doubled) and retry.
-                if (!drop_degenerate()) return false;
-                v = start_;
-                stalls = 0;
+            ear = next;
+            if (ear == stop) {
+                if (pass == 0) {
+                    clip(filter(ear, nullptr), out, 1);
+                } else if (pass == 1) {
+                    clip(cure_local_intersections(filter(ear, nullptr), out), out, 2);
+                } else {
+                    split_and_clip(ear, out);
+                }
+                break;
             }
         }
-        std::size_t a = nodes_[v].prev, c = nodes_[v].next;
-        if (cross3(nodes_[a].p, nodes_[v].p, nodes_[c].p) > 0) out.push_back({nodes_[a].p, nodes_[v].p, nodes_[c].p});
-        return true;
     }
 
 private:
-    struct Node {
-        Vec2 p;
-        std::size_t prev = 0, next = 0;
-    };
+    // Twice the signed area with the sign that marks a convex corner of a counter-clockwise list as
+    // negative.
+    static double area(const Node* p, const Node* q, const Node* r) {
+        return (q->p[1] - p->p[1]) * (r->p[0] - q->p[0]) - (q->p[0] - p->p[0]) * (r->p[1] - q->p[1]);
+    }
+    static double ring_area(const PolygonRing& points) {
+        double sum = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) sum += cross(points[i], points[(i + 1) % points.size()]);
+        return sum;
+    }
+    static bool same(const Node* a, const Node* b) { return a->p == b->p; }
 
-    std::size_t push(const Vec2& p) {
-        nodes_.push_back({p, 0, 0});
-        return nodes_.size() - 1;
+    Node* insert(std::size_t id, const Vec2& p, Node* last) {
+        Node& n = nodes_.emplace_back(Node{id, p});
+        if (!last) {
+            n.prev = n.next = &n;
+        } else {
+            n.next = last->next;
+            n.prev = last;
+            last->next->prev = &n;
+            last->next = &n;
+        }
+        return &n;
     }
-    void link(std::size_t a, std::size_t b) {
-        nodes_[a].next = b;
-        nodes_[b].prev = a;
+    static void remove(Node* p) {
+        p->next->prev = p->prev;
+        p->prev->next = p->next;
     }
-    std::size_t add_ring(const PolygonRing& ring) {
-        std::size_t first = nodes_.size();
-        for (const Vec2& p : ring) push(p);
-        for (std::size_t i = 0; i < ring.size(); ++i) link(first + i, first + (i + 1) % ring.size());
-        count_ += ring.size();
-        return first;
+
+    // Drops repeated points and corners on one line.
+    static Node* filter(Node* start, Node* end) {
+        if (!start) return start;
+        if (!end) end = start;
+        Node* p = start;
+        bool again = false;
+        do {
+            again = false;
+            if (same(p, p->next) || area(p->prev, p, p->next) == 0) {
+                remove(p);
+                p = end = p->prev;
+                if (p == p->next) break;
+                again = true;
+            } else {
+                p = p->next;
+            }
+        } while (again || p != end);
+        return end;
     }
-    std::size_t remove(std::size_t v) {
-        std::size_t n = nodes_[v].next;
-        link(nodes_[v].prev, n);
-        if (start_ == v) start_ = n;
-        --count_;
-        return n;
+
+    static bool point_in_triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& q) {
+        return (c[0] - q[0]) * (a[1] - q[1]) >= (a[0] - q[0]) * (c[1] - q[1]) &&
+               (a[0] - q[0]) * (b[1] - q[1]) >= (b[0] - q[0]) * (a[1] - q[1]) &&
+               (b[0] - q[0]) * (c[1] - q[1]) >= (c[0] - q[0]) * (b[1] - q[1]);
     }
-    void emit(std::size_t v, std::vector<PolygonTriangle>& out) const {
-        out.push_back({nodes_[nodes_[v].prev].p, nodes_[v].p, nodes_[nodes_[v].next].p});
-    }
-    bool is_convex(std::size_t v) const {
-        return cross3(nodes_[nodes_[v].prev].p, nodes_[v].p, nodes_[nodes_[v].next].p) > 0;
-    }
-    static bool in_triangle(const Vec2& q, const Vec2& a, const Vec2& b, const Vec2& c) {
-        double s = cross3(a, b, c) >= 0 ? 1.0 : -1.0;
-        return s * cross3(a, b, q) >= 0 && s * cross3(b, c, q) >= 0 && s * cross3(c, a, q) >= 0;
-    }
-    bool is_ear(std::size_t v) const {
-        const std::size_t ia = nodes_[v].prev, ic = nodes_[v].next;
-        const Vec2 &a = nodes_[ia].p, &b = nodes_[v].p, &c = nodes_[ic].p;
-        if (cross3(a, b, c) <= 0) return false;
-        const double min_x = std::min({a[0], b[0], c[0]}), max_x = std::max({a[0], b[0], c[0]});
-        const double min_y = std::min({a[1], b[1], c[1]}), max_y = std::max({a[1], b[1], c[1]});
-        for (std::size_t u = nodes_[ic].next; u != ia; u = nodes_[u].next) {
-            const Vec2& q = nodes_[u].p;
-            if (q[0] < min_x || q[0] > max_x || q[1] < min_y || q[1] > max_y) continue;
-            if (q == a || q == b || q == c) continue;
-            if (in_triangle(q, a, b, c)) return false;
+
+    static bool is_ear(const Node* ear) {
+        const Node* a = ear->prev;
+        const Node* b = ear;
+        const Node* c = ear->next;
+        if (area(a, b, c) >= 0) return false;  // reflex
+        const double x0 = std::min({a->p[0], b->p[0], c->p[0]}), x1 = std::max({a->p[0], b->p[0], c->p[0]});
+        const double y0 = std::min({a->p[1], b->p[1], c->p[1]}), y1 = std::max({a->p[1], b->p[1], c->p[1]});
+        for (const Node* q = c->next; q != a; q = q->next) {
+            if (q->p[0] < x0 || q->p[0] > x1 || q->p[1] < y0 || q->p[1] > y1) continue;
+            if (q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0) return false;
         }
         return true;
     }
-    bool drop_degenerate() {
-        std::size_t v = start_;
-        for (std::size_t k = 0; k < count_; ++k, v = nodes_[v].next) {
-            const Vec2 &a = nodes_[nodes_[v].prev].p, &b = nodes_[v].p, &c = nodes_[nodes_[v].next].p;
-            if (b == a || b == c || cross3(a, b, c) == 0) {
-                remove(v);
-                return count_ >= 3;
+
+    static int sign(double v) { return (v > 0) - (v < 0); }
+    static bool on_segment(const Node* p, const Node* q, const Node* r) {
+        return q->p[0] <= std::max(p->p[0], r->p[0]) && q->p[0] >= std::min(p->p[0], r->p[0]) &&
+               q->p[1] <= std::max(p->p[1], r->p[1]) && q->p[1] >= std::min(p->p[1], r->p[1]);
+    }
+    static bool intersects(const Node* p1, const Node* q1, const Node* p2, const Node* q2) {
+        const int o1 = sign(area(p1, q1, p2)), o2 = sign(area(p1, q1, q2));
+        const int o3 = sign(area(p2, q2, p1)), o4 = sign(area(p2, q2, q1));
+        if (o1 != o2 && o3 != o4) return true;
+        return (o1 == 0 && on_segment(p1, p2, q1)) || (o2 == 0 && on_segment(p1, q2, q1)) ||
+               (o3 == 0 && on_segment(p2, p1, q2)) || (o4 == 0 && on_segment(p2, q1, q2));
+    }
+    static bool intersects_polygon(const Node* a, const Node* b) {
+        const Node* p = a;
+        do {
+            if (p->id != a->id && p->next->id != a->id && p->id != b->id && p->next->id != b->id &&
+                intersects(p, p->next, a, b)) {
+                return true;
             }
-        }
+            p = p->next;
+        } while (p != a);
         return false;
     }
+    // The diagonal from a towards b starts inside the polygon at a.
+    static bool locally_inside(const Node* a, const Node* b) {
+        return area(a->prev, a, a->next) < 0 ? area(a, b, a->next) >= 0 && area(a, a->prev, b) >= 0
+                                             : area(a, b, a->prev) < 0 || area(a, a->next, b) < 0;
+    }
+    static bool middle_inside(const Node* a, const Node* b) {
+        const Node* p = a;
+        bool inside = false;
+        const double px = (a->p[0] + b->p[0]) / 2, py = (a->p[1] + b->p[1]) / 2;
+        do {
+            if ((p->p[1] > py) != (p->next->p[1] > py) && p->next->p[1] != p->p[1] &&
+                px < (p->next->p[0] - p->p[0]) * (py - p->p[1]) / (p->next->p[1] - p->p[1]) + p->p[0]) {
+                inside = !inside;
+            }
+            p = p->next;
+        } while (p != a);
+        return inside;
+    }
+    static bool valid_diagonal(const Node* a, const Node* b) {
+        return a->next->id != b->id && a->prev->id != b->id && !intersects_polygon(a, b) &&
+               ((locally_inside(a, b) && locally_inside(b, a) && middle_inside(a, b) &&
+                 (area(a->prev, a, b->prev) != 0 || area(a, b->prev, b) != 0)) ||
+                (same(a, b) && area(a->prev, a, a->next) > 0 && area(b->prev, b, b->next) > 0));
+    }
+    static bool sector_contains_sector(const Node* m, const Node* p) {
+        return area(m->prev, m, p->prev) < 0 && area(p->next, m, m->next) < 0;
+    }
 
-    std::vector<Node> nodes_;
-    std::size_t start_ = 0;
-    std::size_t count_ = 0;
+    // The outline vertex that the hole's leftmost vertex is joined to.
+    static Node* find_hole_bridge(Node* hole, Node* outer) {
+        Node* p = outer;
+        const double hx = hole->p[0], hy = hole->p[1];
+        double qx = -std::numeric_limits<double>::infinity();
+        Node* m = nullptr;
+        if (same(hole, p)) return p;
+        do {
+            if (same(hole, p->next)) return p->next;
+            if (hy <= p->p[1] && hy >= p->next->p[1] && p->next->p[1] != p->p[1]) {
+                const double x = p->p[0] + (hy - p->p[1]) * (p->next->p[0] - p->p[0]) / (p->next->p[1] - p->p[1]);
+                if (x <= hx && x > qx) {
+                    qx = x;
+                    m = p->p[0] < p->next->p[0] ? p : p->next;
+                    if (x == hx) return m;  // the hole touches the outline
+                }
+            }
+            p = p->next;
+        } while (p != outer);
+        if (!m) return nullptr;
+        // A vertex inside the triangle (hole point, ray hit, m) blocks the view of m: take the one
+        // closest in angle to the ray instead.
+        Node* stop = m;
+        const double mx = m->p[0], my = m->p[1];
+        double tan_min = std::numeric_limits<double>::infinity();
+        p = m;
+        do {
+            if (hx >= p->p[0] && p->p[0] >= mx && hx != p->p[0] &&
+                point_in_triangle({hy < my ? hx : qx, hy}, {mx, my}, {hy < my ? qx : hx, hy}, p->p)) {
+                const double tan = std::fabs(hy - p->p[1]) / (hx - p->p[0]);
+                if (locally_inside(p, hole) &&
+                    (tan < tan_min ||
+                     (tan == tan_min && (p->p[0] > m->p[0] || (p->p[0] == m->p[0] && sector_contains_sector(m, p)))))) {
+                    m = p;
+                    tan_min = tan;
+                }
+            }
+            p = p->next;
+        } while (p != stop);
+        return m;
+    }
+
+    // Links a to b by a diagonal, cutting the list in two; returns the copy of b in the other list.
+    Node* split(Node* a, Node* b) {
+        Node& a2 = nodes_.emplace_back(Node{a->id, a->p});
+        Node& b2 = nodes_.emplace_back(Node{b->id, b->p});
+        Node* an = a->next;
+        Node* bp = b->prev;
+        a->next = b;
+        b->prev = a;
+        a2.next = an;
+        an->prev = &a2;
+        b2.next = &a2;
+        a2.prev = &b2;
+        bp->next = &b2;
+        b2.prev = bp;
+        return &b2;
+    }
+
+    // Cuts off the corner of two crossing neighbouring edges.
+    static Node* cure_local_intersections(Node* start, std::vector<PolygonTriangle>& out) {
+        if (!start) return start;
+        Node* p = start;
+        do {
+            Node* a = p->prev;
+            Node* b = p->next->next;
+            if (!same(a, b) && intersects(a, p, p->next, b) && locally_inside(a, b) && locally_inside(b, a)) {
+                out.push_back({a->p, p->p, b->p});
+                remove(p);
+                remove(p->next);
+                p = start = b;
+            }
+            p = p->next;
+        } while (p != start);
+        return filter(p, nullptr);
+    }
+
+    void split_and_clip(Node* start, std::vector<PolygonTriangle>& out) {
+        Node* a = start;
+        do {
+            for (Node* b = a->next->next; b != a->prev; b = b->next) {
+                if (a->id != b->id && valid_diagonal(a, b)) {
+                    Node* c = split(a, b);
+                    a = filter(a, a->next);
+                    c = filter(c, c->next);
+                    clip(a, out, 0);
+                    clip(c, out, 0);
+                    return;
+                }
+            }
+            a = a->next;
+        } while (a != start);
+    }
+
+    std::deque<Node> nodes_;  // stable addresses while the lists are relinked
+    std::size_t next_id_ = 0;
 };
 
 }  // namespace
@@ -517,41 +642,108 @@ std::optional<std::string> polygon_invalid_reason(const Polygon& polygon) {
     return std::nullopt;
 }
 
+namespace {
+
+// The ear clipping of one polygon, or nothing when its triangles would not cover it.
+std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
+    std::vector<PolygonTriangle> out;
+    EarClipper clipper;
+    EarClipper::Node* outer = clipper.ring(polygon.exterior, true);
+    if (!outer || outer->next == outer->prev) return out;
+    std::size_t points = polygon.exterior.size();
+    if (!polygon.holes.empty()) {
+        std::vector<EarClipper::Node*> holes;
+        for (const PolygonRing& ring : polygon.holes) {
+            EarClipper::Node* hole = clipper.ring(ring, false);
+            // A hole of fewer than three points removes nothing.
+            if (hole && hole->next != hole->prev) holes.push_back(hole);
+            points += ring.size();
+        }
+        outer = clipper.eliminate_holes(outer, std::move(holes));
+    }
+    out.reserve(points + 2 * polygon.holes.size());
+    clipper.clip(outer, out, 0);
+
+    // The triangles of a polygon that the clipping handled cover it exactly; a crossing boundary or
+    // a hole outside the exterior leaves a gap or an overlap, and then no triangle is trusted.
+    // The tolerance allows for the rounding of both sums: relative to the areas, and to the square
+    // of the polygon's extent for the cancellation in the ring sums.
+    const Vec2 origin = polygon.exterior.front();
+    double extent = 0;
+    for (const Vec2& p : polygon.exterior) extent = std::max({extent, std::fabs(p[0] - origin[0]), std::fabs(p[1] - origin[1])});
+    double expected = std::fabs(shoelace(polygon.exterior, origin));
+    double scale = expected;
+    for (const PolygonRing& ring : polygon.holes) {
+        const double hole = std::fabs(shoelace(ring, origin));
+        expected -= hole;
+        scale += hole;
+    }
+    double covered = 0;
+    for (const PolygonTriangle& t : out) covered += std::fabs(cross(t[1] - t[0], t[2] - t[0]));
+    if (!(std::fabs(covered - expected) <= 1e-9 * scale + 1e-12 * extent * extent)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
 std::expected<std::vector<PolygonTriangle>, CadError> triangulate_polygon(const Polygon& polygon) {
     auto all_finite = [](const PolygonRing& ring) { return std::all_of(ring.begin(), ring.end(), finite); };
     if (!all_finite(polygon.exterior) || !std::all_of(polygon.holes.begin(), polygon.holes.end(), all_finite)) {
         return std::unexpected(not_finite_error());
     }
+    const CadError failed = CadError::other("polygon could not be triangulated");
+    if (auto triangles = clip_ears(polygon)) return std::move(*triangles);
+    if (polygon.holes.empty()) return std::unexpected(failed);
+
+    // Holes that touch one another or the exterior can cut the polygon into parts joined at single
+    // points, where a bridge may run through the wrong part. Cut the polygon into vertical slabs
+    // instead, one cut through the middle of every hole: no part keeps a hole, and each is clipped
+    // on its own.
+    double y0 = std::numeric_limits<double>::infinity(), y1 = -y0, x0 = y0, x1 = -y0;
+    for (const Vec2& p : polygon.exterior) {
+        x0 = std::min(x0, p[0]);
+        x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]);
+        y1 = std::max(y1, p[1]);
+    }
+    std::vector<double> cuts{x0 - 1};
+    for (const PolygonRing& hole : polygon.holes) {
+        if (hole.empty()) continue;
+        auto [lo, hi] = std::minmax_element(hole.begin(), hole.end(), [](const Vec2& a, const Vec2& b) { return a[0] < b[0]; });
+        // On the grid, so that the cut does not move the points it makes.
+        cuts.push_back(std::nearbyint(((*lo)[0] + (*hi)[0]) / 2 * kPolygonGridScale) / kPolygonGridScale);
+    }
+    cuts.push_back(x1 + 1);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::vector<PolygonTriangle> out;
-    PolygonRing exterior = cleaned(polygon.exterior);
-    if (exterior.size() < 3) return out;
-    double area = signed_area(exterior);
-    if (area == 0) return out;
-    if (area < 0) std::reverse(exterior.begin(), exterior.end());
-
-    std::vector<PolygonRing> holes;
-    for (const PolygonRing& ring : polygon.holes) {
-        PolygonRing hole = cleaned(ring);
-        if (hole.size() < 3) continue;
-        double hole_area = signed_area(hole);
-        if (hole_area == 0) continue;
-        if (hole_area > 0) std::reverse(hole.begin(), hole.end());
-        holes.push_back(std::move(hole));
+    double covered = 0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const PolygonRing slab{{cuts[i], y0 - 1}, {cuts[i + 1], y0 - 1}, {cuts[i + 1], y1 + 1}, {cuts[i], y1 + 1}};
+        auto parts = polygon_intersection({polygon}, {polygon_from_ring(slab)});
+        if (!parts) return std::unexpected(parts.error());
+        for (const Polygon& part : *parts) {
+            auto triangles = clip_ears(part);
+            if (!triangles) return std::unexpected(failed);
+            for (const PolygonTriangle& t : *triangles) covered += 0.5 * cross(t[1] - t[0], t[2] - t[0]);
+            out.insert(out.end(), triangles->begin(), triangles->end());
+        }
     }
-    // Rightmost holes first, so that every later bridge can reach past the earlier ones.
-    auto max_x = [](const PolygonRing& r) {
-        return std::max_element(r.begin(), r.end(), [](const Vec2& a, const Vec2& b) { return a[0] < b[0]; })->at(0);
-    };
-    std::sort(holes.begin(), holes.end(), [&](const PolygonRing& l, const PolygonRing& r) { return max_x(l) > max_x(r); });
-
-    EarClipper clipper(exterior);
-    std::size_t total = exterior.size();
-    for (const PolygonRing& hole : holes) {
-        if (!clipper.bridge(hole)) return std::unexpected(CadError::other("polygon has a hole outside its outer contour"));
-        total += hole.size() + 2;
+    // The slabs are read even-odd, which would quietly take in a hole lying outside the exterior:
+    // the parts must still have the polygon's area, give or take the grid rounding of every point.
+    const Vec2 origin = polygon.exterior.front();
+    double expected = std::fabs(shoelace(polygon.exterior, origin)) / 2;
+    double scale = expected;
+    std::size_t points = polygon.exterior.size();
+    for (const PolygonRing& hole : polygon.holes) {
+        expected -= std::fabs(shoelace(hole, origin)) / 2;
+        scale += std::fabs(shoelace(hole, origin)) / 2;
+        points += hole.size();
     }
-    out.reserve(total);
-    if (!clipper.clip(out)) return std::unexpected(CadError::other("polygon could not be triangulated"));
+    const double extent = std::max(x1 - x0, y1 - y0);
+    if (!(std::fabs(covered - expected) <= 1e-9 * scale + 2e-8 * extent * static_cast<double>(points))) {
+        return std::unexpected(failed);
+    }
     return out;
 }
 

@@ -74,9 +74,10 @@ std::expected<double, CadError> polygon_set_area(const PolygonSet& set);
 std::optional<std::string> polygon_invalid_reason(const Polygon& polygon);
 
 // Ear-clipping triangulation of a polygon with its holes (holes are bridged into the exterior
-// first). Triangles are counter-clockwise; their areas add up to the polygon's area. Fails with a
-// CadError for a coordinate that is not finite and for a polygon it cannot clip (for example one
-// that crosses itself).
+// first; rings may touch at points). Triangles are counter-clockwise; their areas add up to the
+// polygon's area. A polygon with fewer than three distinct points, or of zero area, has no
+// triangles. Fails with a CadError for a coordinate that is not finite, and for a polygon whose
+// triangles would not cover it exactly (a boundary crossing itself, a hole outside the exterior).
 std::expected<std::vector<PolygonTriangle>, CadError> triangulate_polygon(const Polygon& polygon);
 
 }  // namespace cad

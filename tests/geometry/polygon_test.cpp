@@ -260,6 +260,11 @@ TEST(PolygonTriangulationTest, AreasAddUpWithHoles) {
         {"holes side by side", Polygon{rect(0, 0, 10, 4), {rect(1, 1, 3, 3), rect(4, 1, 6, 3), rect(7, 1, 9, 3)}}, 28},
         {"holes one above the other", Polygon{rect(0, 0, 4, 10), {rect(1, 1, 3, 3), rect(1, 4, 3, 6), rect(1, 7, 3, 9)}}, 28},
         {"collinear points", polygon_from_ring({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}), 4},
+        // Rings that touch at points: the parts of the polygon hang together only there.
+        {"hole touching the exterior twice", Polygon{rect(0, 0, 10, 10), {{{0, 5}, {5, 3}, {10, 5}, {5, 7}}}}, 80},
+        {"holes touching each other and the exterior",
+         Polygon{rect(0, 0, 10, 10), {{{0, 5}, {3, 4}, {5, 5}, {3, 6}}, {{5, 5}, {7, 4}, {10, 5}, {7, 6}}, {{5, 5}, {6, 8}, {4, 8}}}},
+         100 - 5 - 5 - 3},
         {"degenerate", polygon_from_ring({{0, 0}, {1, 0}}), 0},
     };
     for (const Case& c : cases) {
@@ -267,6 +272,46 @@ TEST(PolygonTriangulationTest, AreasAddUpWithHoles) {
         ASSERT_TRUE(triangles) << c.name << ": " << triangles.error().to_string();
         EXPECT_NEAR(triangles_area(*triangles), c.area, 1e-9) << c.name;
     }
+}
+
+TEST(PolygonTriangulationTest, RefusesWhatItCannotCover) {
+    for (const Polygon& polygon : {polygon_from_ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}}),
+                                   Polygon{rect(0, 0, 10, 10), {rect(20, 20, 22, 22)}},
+                                   Polygon{rect(0, 0, 10, 10), {rect(8, 8, 12, 12)}}}) {
+        auto triangles = triangulate_polygon(polygon);
+        ASSERT_FALSE(triangles) << polygon.exterior.size() << " " << polygon.holes.size();
+        EXPECT_EQ(triangles.error().to_string(), "polygon could not be triangulated");
+    }
+}
+
+TEST(PolygonTriangulationTest, RandomBooleanResultsTriangulate) {
+    // Regions folded from overlapping circles and boxes: many holes, touching rings, collinear runs.
+    std::uint32_t seed = 7;
+    auto uniform = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24);
+    };
+    std::size_t polygons = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        PolygonSet region;
+        for (int i = 0; i < 5 + trial % 20; ++i) {
+            const double x = uniform() * 20, y = uniform() * 20;
+            PolygonRing ring = i % 3 == 0 ? circle({x, y}, 1 + uniform() * 5, 8 + (i % 5) * 8)
+                                          : rect(x, y, x + uniform() * 8, y + uniform() * 6);
+            auto next = i % 4 == 3 ? polygon_difference(region, set_of(ring)) : polygon_xor(region, set_of(ring));
+            ASSERT_TRUE(next);
+            region = *next;
+        }
+        for (const Polygon& polygon : region) {
+            ++polygons;
+            ASSERT_EQ(polygon_invalid_reason(polygon), std::nullopt) << trial;
+            auto triangles = triangulate_polygon(polygon);
+            ASSERT_TRUE(triangles) << trial << ": " << triangles.error().to_string();
+            const double area = area_of({polygon});
+            EXPECT_NEAR(triangles_area(*triangles), area, 1e-9 * std::max(1.0, area)) << trial;
+        }
+    }
+    EXPECT_GT(polygons, 100u);
 }
 
 TEST(PolygonTriangulationTest, BooleanResultsTriangulate) {

@@ -255,7 +255,27 @@ public:
         Vec2 p;
         Node* prev = nullptr;
         Node* next = nullptr;
+        // The list in z-order (Morton order of the point), for finding the points near an ear.
+        std::uint32_t z = 0;
+        Node* prev_z = nullptr;
+        Node* next_z = nullptr;
     };
+
+    // Large polygons look for points inside an ear through the z-order of the points in the box
+    // (the exterior's bounds), instead of walking the whole list for every ear.
+    void use_z_order(const PolygonRing& exterior) {
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (const Vec2& p : exterior) {
+            x0 = std::min(x0, p[0]);
+            y0 = std::min(y0, p[1]);
+            x1 = std::max(x1, p[0]);
+            y1 = std::max(y1, p[1]);
+        }
+        const double size = std::max(x1 - x0, y1 - y0);
+        min_x_ = x0;
+        min_y_ = y0;
+        inv_size_ = size > 0 ? 32767 / size : 0;
+    }
 
     // The ring in the orientation asked for (counter_clockwise or not); null for an empty ring.
     Node* ring(const PolygonRing& points, bool counter_clockwise) {
@@ -298,11 +318,12 @@ public:
 
     void clip(Node* ear, std::vector<PolygonTriangle>& out, int pass) {
         if (!ear) return;
+        if (pass == 0 && inv_size_ > 0) index_curve(ear);
         Node* stop = ear;
         while (ear->prev != ear->next) {
             Node* prev = ear->prev;
             Node* next = ear->next;
-            if (is_ear(ear)) {
+            if (inv_size_ > 0 ? is_ear_hashed(ear) : is_ear(ear)) {
                 out.push_back({prev->p, ear->p, next->p});
                 remove(ear);
                 ear = next->next;
@@ -351,6 +372,64 @@ private:
     static void remove(Node* p) {
         p->next->prev = p->prev;
         p->prev->next = p->next;
+        if (p->prev_z) p->prev_z->next_z = p->next_z;
+        if (p->next_z) p->next_z->prev_z = p->prev_z;
+    }
+
+    std::uint32_t z_order(const Vec2& p) const {
+        auto spread = [](std::uint32_t v) {
+            v = (v | (v << 8)) & 0x00FF00FFu;
+            v = (v | (v << 4)) & 0x0F0F0F0Fu;
+            v = (v | (v << 2)) & 0x33333333u;
+            return (v | (v << 1)) & 0x55555555u;
+        };
+        auto cell = [&](double v, double lo) {
+            return static_cast<std::uint32_t>(std::clamp((v - lo) * inv_size_, 0.0, 32767.0));
+        };
+        return spread(cell(p[0], min_x_)) | (spread(cell(p[1], min_y_)) << 1);
+    }
+
+    void index_curve(Node* start) {
+        std::vector<Node*> order;
+        Node* p = start;
+        do {
+            p->z = z_order(p->p);
+            order.push_back(p);
+            p = p->next;
+        } while (p != start);
+        std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) { return a->z < b->z; });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i]->prev_z = i > 0 ? order[i - 1] : nullptr;
+            order[i]->next_z = i + 1 < order.size() ? order[i + 1] : nullptr;
+        }
+    }
+
+    bool is_ear_hashed(const Node* ear) const {
+        const Node* a = ear->prev;
+        const Node* b = ear;
+        const Node* c = ear->next;
+        if (area(a, b, c) >= 0) return false;  // reflex
+        const double x0 = std::min({a->p[0], b->p[0], c->p[0]}), x1 = std::max({a->p[0], b->p[0], c->p[0]});
+        const double y0 = std::min({a->p[1], b->p[1], c->p[1]}), y1 = std::max({a->p[1], b->p[1], c->p[1]});
+        const std::uint32_t min_z = z_order({x0, y0}), max_z = z_order({x1, y1});
+        auto blocks = [&](const Node* q) {
+            return q->p[0] >= x0 && q->p[0] <= x1 && q->p[1] >= y0 && q->p[1] <= y1 && q != a && q != c &&
+                   q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0;
+        };
+        const Node* p = ear->prev_z;
+        const Node* n = ear->next_z;
+        while (p && p->z >= min_z && n && n->z <= max_z) {
+            if (blocks(p) || blocks(n)) return false;
+            p = p->prev_z;
+            n = n->next_z;
+        }
+        for (; p && p->z >= min_z; p = p->prev_z) {
+            if (blocks(p)) return false;
+        }
+        for (; n && n->z <= max_z; n = n->next_z) {
+            if (blocks(n)) return false;
+        }
+        return true;
     }
 
     // Drops repeated points and corners on one line.
@@ -540,6 +619,7 @@ private:
 
     std::deque<Node> nodes_;  // stable addresses while the lists are relinked
     std::size_t next_id_ = 0;
+    double min_x_ = 0, min_y_ = 0, inv_size_ = 0;
 };
 
 }  // namespace
@@ -662,6 +742,7 @@ std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
         outer = clipper.eliminate_holes(outer, std::move(holes));
     }
     out.reserve(points + 2 * polygon.holes.size());
+    if (points > 80) clipper.use_z_order(polygon.exterior);
     clipper.clip(outer, out, 0);
 
     // The triangles of a polygon that the clipping handled cover it exactly; a crossing boundary or

@@ -6,13 +6,14 @@
 // ear-clipping triangulation are our own. Coordinates are millimetres.
 //
 // The grid: a coordinate x is stored as round(x * kPolygonGridScale), so one grid step is 1e-8 mm.
-// Rings that agree within 1e-6 mm snap to the same grid points within a hundred steps, and areas
-// are summed exactly on the grid, so a region of 1e-12 mm^2 (1e4 square steps) is still measured
-// rather than lost to rounding. A region thinner than about one grid step in every direction
-// rounds away: its area reads 0. Callers that compare an area against a tolerance (for example an
-// overlap check refusing more than 1e-12 mm^2) therefore see a sliver of 1e-13 mm^2 as at most
-// about 1e-13, which passes, and a sliver of 1e-9 mm^2 as about 1e-9, which fails; nothing in the
-// adapter adds or removes area beyond the rounding of the input points to the grid.
+// Points that come back from an operation lie within half a step of the input point they stem
+// from, far inside the 1e-6 mm within which callers match result rings to their input loops.
+// Areas are summed exactly on the grid and returned in mm^2 (the grid's square steps rescaled),
+// so callers compare them with tolerances in mm^2, and a region of 1e-12 mm^2 (1e4 square steps)
+// is still measured rather than lost to rounding. Only a region thinner than about one grid step
+// rounds away (its area reads 0). An overlap check refusing more than 1e-12 mm^2 therefore sees a
+// sliver of 1e-13 mm^2 as about 1e-13, which passes, and one of 1e-9 mm^2 as about 1e-9, which
+// fails; the adapter adds or removes no area beyond the rounding of the points to the grid.
 //
 // Every operation returns its failure as a value: a coordinate that is not finite, or that does not
 // fit the grid (about |x| > 4.6e10 mm), gives a CadError (kind Other) with a plain text; no

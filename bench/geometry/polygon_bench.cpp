@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -78,6 +79,32 @@ void BM_polygon_triangulate(benchmark::State& state) {
     state.counters["holes"] = static_cast<double>(holes);
 }
 BENCHMARK(BM_polygon_triangulate)->ArgName("rings")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The validity test of one large polygon: a many-sided disc with a ring of round holes, as a
+// thickened profile or a plate with its cut-outs presents it.
+void BM_polygon_validity(benchmark::State& state) {
+    const int holes = static_cast<int>(state.range(0));
+    Polygon plate;
+    for (int i = 0; i < 4096; ++i) {
+        const double t = 2 * std::numbers::pi * i / 4096;
+        plate.exterior.push_back({1000 * std::cos(t), 1000 * std::sin(t)});
+    }
+    for (int h = 0; h < holes; ++h) {
+        const double t = 2 * std::numbers::pi * h / holes;
+        PolygonRing hole = circle_ring({700 * std::cos(t), 700 * std::sin(t)}, 5);
+        std::reverse(hole.begin(), hole.end());
+        plate.holes.push_back(std::move(hole));
+    }
+    for (auto _ : state) {
+        auto reason = polygon_invalid_reason(plate);
+        if (reason) {
+            state.SkipWithError(reason->c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(reason);
+    }
+}
+BENCHMARK(BM_polygon_validity)->ArgName("holes")->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad

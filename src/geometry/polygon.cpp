@@ -714,9 +714,24 @@ std::optional<std::string> polygon_invalid_reason(const Polygon& polygon) {
         if (ring_side(rings[r], rings[0]) != 1) return "a hole lies outside the outer contour";
     }
     if (found.holes_crossed) return "two holes cross each other";
+    // Only holes whose boxes overlap can lie inside one another.
+    struct Box {
+        ClipperLib::cInt x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(rings.size());
+    for (const GridRing& ring : rings) {
+        Box b{ring[0].X, ring[0].Y, ring[0].X, ring[0].Y};
+        for (const GridPoint& g : ring) {
+            b = {std::min(b.x0, g.X), std::min(b.y0, g.Y), std::max(b.x1, g.X), std::max(b.y1, g.Y)};
+        }
+        boxes.push_back(b);
+    }
     for (std::size_t r = 1; r < rings.size(); ++r) {
         for (std::size_t s = 1; s < rings.size(); ++s) {
-            if (r != s && ring_side(rings[r], rings[s]) == 1) return "a hole lies inside another hole";
+            const Box &a = boxes[r], &b = boxes[s];
+            if (r == s || a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) continue;
+            if (ring_side(rings[r], rings[s]) == 1) return "a hole lies inside another hole";
         }
     }
     return std::nullopt;

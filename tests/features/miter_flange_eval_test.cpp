@@ -191,6 +191,18 @@ TEST(MiterFlangeEval, RightAngleCornerIsMiteredWithAGapAndReliefCut) {
     EXPECT_TRUE(sheet.has_material({2.2, 0.2, 0.5}, {2.8, 1.8, 1.5}));
 }
 
+TEST(MiterFlangeEval, AClosedLoopOfFourEdgesIsMiteredAtThreeCornersOnly) {
+    Sheet sheet;
+    sheet.add_miter({sheet.top_edge({0, 0}, {100, 0}), sheet.top_edge({100, 0}, {100, 50}),
+                     sheet.top_edge({100, 50}, {0, 50}), sheet.top_edge({0, 50}, {0, 0})});
+    // The front and left edges are trimmed at one end only, the two others at both; the corner
+    // where the chain closes is left as two plain wall ends that do not meet.
+    const double g = 0.05 * std::sqrt(2.0);
+    const double area = kBendArea + 2 * 10;
+    const double moment = kBendMoment + 2 * 10 * 2;
+    EXPECT_NEAR(sheet.rebuilt_volume(), 10000 + (300 - 6 * g) * area + 6 * moment, 1e-3);
+}
+
 TEST(MiterFlangeEval, CollinearEdgesContinueOneWall) {
     // The front side of the plate is drawn as three lines, so the sheet has three front edges.
     Sheet sheet({{0, 0}, {30, 0}, {70, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}});
@@ -209,6 +221,15 @@ TEST(MiterFlangeEval, CollinearEdgesContinueOneWall) {
     EXPECT_EQ(sheet.part.bends[0].edge_ref, a);
     EXPECT_EQ(sheet.part.bends[1].edge_ref, b);
     EXPECT_EQ(sheet.part.bends[2].edge_ref, c);
+
+    // Edges turning by 20 degrees still count as continuing one another: no trimming, so the
+    // two walls are the plain prisms of their edges, splayed apart at the convex corner.
+    const double cos20 = std::cos(20 * kPi / 180);
+    const Vec2 turn{100 + 50 * cos20, 50 * std::sin(20 * kPi / 180)};
+    Sheet bent({{0, 0}, {100, 0}, turn, {turn[0], 60}, {0, 60}, {0, 0}});
+    bent.add_miter({bent.top_edge({0, 0}, {100, 0}), bent.top_edge({100, 0}, turn)});
+    const double outline_area = turn[0] * 60 - 0.5 * (turn[0] - 100) * turn[1];
+    EXPECT_NEAR(bent.rebuilt_volume(), 2 * outline_area + 150 * (kBendArea + 2 * 10), 1e-3);
 }
 
 TEST(MiterFlangeEval, ChainsThatCannotBeFoldedAreRefused) {

@@ -19,6 +19,7 @@
 #include "geometry/owned_shape.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
+#include "sketch/builders.h"
 
 namespace cad {
 namespace {
@@ -155,8 +156,7 @@ TEST(EdgeFlangeEval, ReliefsCutTheirNotchAtBothCorners) {
     flange.options.relief_type = Relief::Tear;
     auto built = plate.build(flange);
     ASSERT_TRUE(built) << built.error().to_string();
-    EXPECT_LT(built->volume, kPlate + kBend + kWall - 1e-3);
-    EXPECT_GT(built->volume, kPlate + kBend + kWall - 16 - 1e-3);
+    EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * (4 - kPi) * 2, 1e-3);
 }
 
 TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
@@ -221,6 +221,107 @@ TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
     for (double k : {0.0, 1.0}) {
         plate.part.sheet_params = test::sheet_params(2, 1, k);
         EXPECT_TRUE(plate.build(flange_on(edge, EdgeFlangePosition::BendOutside))) << k;
+    }
+}
+
+// The edge of the rebuilt body that runs along x at y = 0, z = 2, as a reference of `owner`.
+GeometryRef front_edge_of(const test::Rebuilt& built, const FeatureId& owner) {
+    const TopologyDescription& t = *built.state.outcomes.at(owner).topology;
+    for (std::uint32_t e = 0; e < t.edges.size(); ++e) {
+        const Vec3 m = t.edges[e].midpoint;
+        if (std::abs(m[1]) < 1e-6 && std::abs(m[2] - 2) < 1e-6 && t.edges[e].length > 50)
+            return GeometryRef{.owning_feature = owner,
+                               .kind = TopoKind::Edge,
+                               .hint = TopoHint{.point = m, .measure = t.edges[e].length, .index_at_creation = e}};
+    }
+    ADD_FAILURE() << "no front edge";
+    return {};
+}
+
+TEST(EdgeFlangeEval, ARebuiltFlangeLeavesItsBendAndRefusesASecondOnTheSameEdge) {
+    auto kernel = new_occt_kernel();
+    Document part;
+    const FeatureId base = test::add_base_flange(part, {0, 0}, {100, 50});
+    const GeometryRef edge = front_edge_of(test::rebuild(part, *kernel), base);
+    EdgeFlange flange = flange_on(edge, EdgeFlangePosition::BendOutside);
+    flange.options.radius_mm = 1.5;
+    const FeatureId first = insert_feature_node(part, "Edge-Flange1", flange);
+    {
+        auto rebuilt = test::rebuild(part, *kernel);
+        ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
+        // Radii 1.5 and 3.5 now.
+        EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state), kPlate + kPi / 4 * (3.5 * 3.5 - 1.5 * 1.5) * 100 + kWall,
+                    1e-3);
+        ASSERT_EQ(part.bends.size(), 1u);
+        EXPECT_EQ(part.bends[0].feature, first);
+        EXPECT_EQ(part.bends[0].edge_ref, edge);
+        EXPECT_NEAR(part.bends[0].angle, kPi / 2, 1e-12);
+        EXPECT_EQ(part.bends[0].radius, 1.5);
+    }
+    insert_feature_node(part, "Edge-Flange2", flange_on(edge, EdgeFlangePosition::BendOutside));
+    {
+        auto rebuilt = test::rebuild(part, *kernel);
+        ASSERT_EQ(rebuilt.report.errors.size(), 1u);
+        EXPECT_THAT(rebuilt.report.errors.front().message,
+                    ::testing::EndsWith("edge flange: this edge already has a flange"));
+    }
+    // With the first suppressed the second one builds.
+    part.features[1].suppressed = true;
+    auto rebuilt = test::rebuild(part, *kernel);
+    EXPECT_TRUE(rebuilt.report.errors.empty());
+}
+
+TEST(EdgeFlangeEval, AConvertedSheetWithoutReliefsFolds) {
+    // A solid plate made a sheet body by hand, as a conversion would: no Base Flange outline to
+    // plan reliefs on. The rebuild keeps only the sheets it knows of, so it is marked anew
+    // before each one.
+    auto kernel = new_occt_kernel();
+    Document part;
+    part.sheet_params = test::sheet_params();
+    sketch::Sketch s = sketch::new_sketch();
+    sketch::add_corner_rectangle(s, {0, 0}, {100, 50});
+    const SketchId sketch = SketchId::new_id();
+    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
+                                             .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    const FeatureId block = insert_feature_node(part, "Block", ExtrudeBoss{.sketch = sketch, .distance = 2});
+    const BodyId sheet(block.bytes());
+    const GeometryRef edge = front_edge_of(test::rebuild(part, *kernel), block);
+    const FeatureId flange = insert_feature_node(part, "Edge-Flange1", flange_on(edge, EdgeFlangePosition::BendOutside));
+    part.sheet_bodies.insert(sheet);
+    auto rebuilt = test::rebuild(part, *kernel);
+    ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
+    EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state), kPlate + kBend + kWall, 1e-3);
+    // Asking for reliefs there is refused by the relief plan.
+    std::get<EdgeFlange>(part.features.back().def).relief = FlangeRelief::FromSheet;
+    part.sheet_bodies.insert(sheet);
+    auto relieved = test::rebuild(part, *kernel);
+    ASSERT_EQ(relieved.report.errors.size(), 1u);
+    EXPECT_EQ(relieved.report.errors.front().feature, flange);
+    EXPECT_THAT(relieved.report.errors.front().message, ::testing::EndsWith("edge flange relief requires a base flange"));
+    // Unmarked, it is no sheet, and that is refused before anything else.
+    auto solid = test::rebuild(part, *kernel);
+    ASSERT_FALSE(solid.report.errors.empty());
+    EXPECT_THAT(solid.report.errors.back().message, ::testing::EndsWith("edge flange requires a sheet body target"));
+}
+
+TEST(EdgeFlangeEval, KernelFailuresReleaseEveryShapeItMade) {
+    // Each kernel step in turn fails: revolve, the wall and strip extrudes, the union of bend and
+    // wall, the strip cut, the union onto the sheet, a relief extrude and its cut.
+    struct Case {
+        const char* operation;
+        std::size_t passes;
+    };
+    const Case cases[] = {{"revolve", 0}, {"extrude", 0}, {"boolean", 0}, {"extrude", 1}, {"boolean", 1},
+                          {"boolean", 2}, {"extrude", 2}, {"boolean", 3}, {"boolean", 4}};
+    for (const Case& c : cases) {
+        Plate plate;
+        const std::size_t live = plate.kernel->live_shapes();
+        plate.kernel->fail_after(c.operation, c.passes, KernelError::operation_failed("no room"));
+        auto built = plate.build(flange_on(plate.front_edge(), EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet));
+        ASSERT_FALSE(built) << c.operation << " " << c.passes;
+        EXPECT_EQ(built.error().kind(), CadError::Kind::Feature);
+        EXPECT_THAT(built.error().text(), ::testing::HasSubstr("no room"));
+        EXPECT_EQ(plate.kernel->live_shapes(), live) << c.operation << " " << c.passes;
     }
 }
 

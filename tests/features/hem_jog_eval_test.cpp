@@ -233,6 +233,16 @@ TEST(HemJogEval, ABodyIsRequiredAndItsTopologyFailureIsTheKernels) {
     EXPECT_EQ(h.kernel->total_calls(), calls);
 }
 
+TEST(HemJogEval, APickThatIsNoEdgeIsTheEdgeFramesRefusal) {
+    Sheet h;
+    const TopologyDescription& topology = h.topology_of(h.base);
+    const GeometryRef face = test::face_ref(h.base, topology, test::face_with_normal(topology, {0, 0, 1}));
+    const FeatureId hem = h.add("Hem1", Hem{.edge = face, .length_mm = 10});
+    const FeatureId jog = h.add("Jog1", Jog{.edge = face, .offset_mm = 10, .length_mm = 10});
+    EXPECT_EQ(h.refusal(hem), "flange edge reference must be an edge");
+    EXPECT_EQ(h.refusal(jog), "flange edge reference must be an edge");
+}
+
 TEST(HemJogEval, AnEdgeFoldedByAnEarlierFeatureIsRefusedUntilThatIsSuppressed) {
     // The later fold is evaluated on the flat sheet, so the edge is still a plain sheet edge and
     // only the history decides.

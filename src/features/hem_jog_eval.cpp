@@ -23,7 +23,7 @@ namespace cad {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-// Legs, webs and set-backs shorter than this are not built.
+// Legs and set-backs shorter than this are not built.
 constexpr double kNegligible = 1e-7;
 // A jog's web shorter than this is left out: the kernel cannot unite a sliver that thin, and
 // the bends on either side of it then meet within the modelling tolerance.

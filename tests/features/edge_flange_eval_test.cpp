@@ -240,8 +240,9 @@ TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
     // A full turn passes the angle check (whatever the kernel then makes of the bend).
     EdgeFlange turn = flange_on(edge, EdgeFlangePosition::BendOutside);
     turn.angle_deg = 360;
-    if (auto full = plate.build(turn); !full)
+    if (auto full = plate.build(turn); !full) {
         EXPECT_NE(full.error().text(), "edge flange angle must be greater than zero and at most 360 degrees");
+    }
 }
 
 // The edge of the rebuilt body that runs along x at y = 0, z = 2, as a reference of `owner`.

@@ -17,6 +17,7 @@
 #include "geometry/null_kernel.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
+#include "part_harness.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
 #include "sketch/builders.h"
@@ -93,7 +94,7 @@ constexpr double kPlate = 10000.0;
 constexpr double kWall = 2000.0;
 const double kBend = kPi / 4 * (9 - 1) * 100;
 
-TEST(EdgeFlangeEval, VolumesAndPlacementAtNinetyDegrees) {
+TEST(EdgeFlangeEval, VolumesAndPlacementByPositionAndAngle) {
     Plate plate;
     struct Case {
         const char* name;
@@ -123,6 +124,20 @@ TEST(EdgeFlangeEval, VolumesAndPlacementAtNinetyDegrees) {
         EXPECT_NEAR(built->bounds.min[2], c.z_min, 1e-3) << c.name;
         EXPECT_NEAR(built->bounds.max[2], c.z_max, 1e-3) << c.name;
     }
+    // At 45 degrees: an eighth of the annulus, the setback R tan or (R + T) tan of 22.5 degrees.
+    const double half = std::tan(kPi / 8);
+    for (auto [position, setback] : {std::pair{EdgeFlangePosition::BendOutside, 0.0},
+                                     {EdgeFlangePosition::MaterialOutside, 1 * half},
+                                     {EdgeFlangePosition::MaterialInside, 3 * half}}) {
+        EdgeFlange flange = flange_on(plate.front_edge(), position);
+        flange.angle_deg = 45;
+        auto built = plate.build(flange);
+        ASSERT_TRUE(built) << built.error().to_string();
+        EXPECT_NEAR(built->volume, kPlate - setback * 2 * 100 + kBend / 2 + kWall, 1e-3);
+        // The axis lies R above the sheet; the wall's inner top corner is the highest point:
+        // R back toward the axis and W along the turned wall direction, both at 45 degrees.
+        EXPECT_NEAR(built->bounds.max[2], 2 + 1 + (10 - 1) * std::sin(kPi / 4), 1e-3) << static_cast<int>(position);
+    }
     // Every intermediate shape went back to the kernel; the plate stays.
     EXPECT_EQ(plate.kernel->live_shapes(), 1u);
 }
@@ -149,8 +164,8 @@ TEST(EdgeFlangeEval, ReliefsCutTheirNotchAtBothCorners) {
         ASSERT_TRUE(built) << built.error().to_string();
         EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * c.notch * 2, 1e-3);
     }
-    // A tear relief cuts too (the notch with a round end); only that it cuts less than the
-    // rectangle it lies in is checked.
+    // A tear relief's profile is the rectangle with its inscribed circle as a second loop, which
+    // the extrude reads as a hole: the cut takes the rectangle less the disc.
     Plate plate;
     EdgeFlange flange = flange_on(plate.front_edge(), EdgeFlangePosition::BendOutside, FlangeRelief::FromSheet);
     flange.options.relief_type = Relief::Tear;
@@ -217,10 +232,16 @@ TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
         EXPECT_EQ(made.error().text(), c.message) << c.name;
     }
     EXPECT_EQ(plate.kernel->issued_handles().size(), made_before);
-    // Both ends of the K-factor range pass, and so does a full turn.
+    // Both ends of the K-factor range pass.
     for (double k : {0.0, 1.0}) {
         plate.part.sheet_params = test::sheet_params(2, 1, k);
         EXPECT_TRUE(plate.build(flange_on(edge, EdgeFlangePosition::BendOutside))) << k;
+    }
+    // A full turn passes the angle check (whatever the kernel then makes of the bend).
+    EdgeFlange turn = flange_on(edge, EdgeFlangePosition::BendOutside);
+    turn.angle_deg = 360;
+    if (auto full = plate.build(turn); !full) {
+        EXPECT_NE(full.error().text(), "edge flange angle must be greater than zero and at most 360 degrees");
     }
 }
 
@@ -323,6 +344,76 @@ TEST(EdgeFlangeEval, KernelFailuresReleaseEveryShapeItMade) {
         EXPECT_THAT(built.error().text(), ::testing::HasSubstr("no room"));
         EXPECT_EQ(plate.kernel->live_shapes(), live) << c.operation << " " << c.passes;
     }
+}
+
+FaceInfo plane_face(Vec3 normal, double area) {
+    return FaceInfo{.edges = {}, .centroid = {}, .area = area, .normal = normal, .surface = SurfaceKind::Plane};
+}
+
+// One straight edge from the origin to `end` between the listed faces.
+TopologyDescription edge_between(std::vector<FaceInfo> faces, Vec3 end = {10, 0, 0}) {
+    TopologyDescription t;
+    t.vertices = {{0, 0, 0}, end};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < faces.size(); ++i) ids.push_back(i);
+    t.faces = std::move(faces);
+    t.edges.push_back(EdgeInfo{.vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end),
+                               .curve = CurveKind::Line});
+    return t;
+}
+
+TEST(EdgeFlangeEval, EdgesThatCannotCarryAFlange) {
+    const Vec3 up{0, 0, 1}, side{0, -1, 0};
+    TopologyDescription circular = edge_between({plane_face(up, 10), plane_face(side, 2)});
+    circular.edges[0].curve = CurveKind::Circle;
+    TopologyDescription one_vertex = edge_between({plane_face(up, 10), plane_face(side, 2)});
+    one_vertex.edges[0].vertices = {0};
+    TopologyDescription curved = edge_between({plane_face(up, 10), plane_face(side, 2)});
+    for (FaceInfo& f : curved.faces) f.surface = SurfaceKind::Cylinder;
+    struct Case {
+        TopologyDescription topology;
+        const char* message;
+    };
+    const Case cases[] = {
+        {circular, "edge flange requires a linear edge"},
+        {one_vertex, "edge flange linear edge has no two endpoint vertices"},
+        {edge_between({plane_face(up, 10), plane_face(side, 2)}, {5e-8, 0, 0}),
+         "edge flange requires a non-degenerate linear edge"},
+        {curved, "edge flange requires an adjacent planar sheet face"},
+        {edge_between({plane_face({1, 0, 0}, 10), plane_face(side, 2)}),
+         "edge flange owning face normal is parallel to the edge"},
+        {edge_between({plane_face(up, 10), plane_face({0, 0, -1}, 2)}), "edge flange requires a planar thickness-side face"},
+        {edge_between({plane_face(up, 10), plane_face(side, 2), plane_face({0, 1, 0}, 1)}),
+         "edge flange thickness-side direction is ambiguous"},
+        {TopologyDescription{}, "edge flange edge reference no longer matches the model"},
+    };
+    Document part;
+    part.sheet_params = test::sheet_params();
+    const FeatureId owner = FeatureId::new_id();
+    part.sheet_bodies.insert(BodyId(owner.bytes()));
+    FeatureOutcomes results;
+    results[owner] = FeatureOutcome{.body = ShapeHandle(7), .body_id = BodyId(owner.bytes())};
+    const FeatureNode node{.id = FeatureId::new_id(), .name = "Edge-Flange1", .def = EdgeFlange{}};
+    const GeometryRef edge{.owning_feature = owner, .kind = TopoKind::Edge,
+                           .hint = TopoHint{.point = {2.5e-8, 0, 0}, .measure = 5e-8}};
+    for (const Case& c : cases) {
+        test::DescribedKernel kernel(c.topology);
+        const FeatureBuildContext context{.target_body = ShapeHandle(7), .kernel = kernel, .document = part,
+                                          .results = results};
+        auto made = edge_flange_feature(context, node, flange_on(edge, EdgeFlangePosition::BendOutside));
+        ASSERT_FALSE(made) << c.message;
+        EXPECT_EQ(made.error(), CadError::feature(node.id, c.message));
+    }
+    // A description the kernel cannot give is its own error, not the feature's.
+    NullKernel blind;
+    const FeatureBuildContext context{.target_body = ShapeHandle(7), .kernel = blind, .document = part, .results = results};
+    auto made = edge_flange_feature(context, node, flange_on(edge, EdgeFlangePosition::BendOutside));
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().kind(), CadError::Kind::Kernel);
+    // No current body to fold.
+    const FeatureBuildContext bodiless{.target_body = std::nullopt, .kernel = blind, .document = part, .results = results};
+    EXPECT_EQ(edge_flange_feature(bodiless, node, flange_on(edge, EdgeFlangePosition::BendOutside)).error(),
+              CadError::feature(node.id, "Edge Flange requires an existing body"));
 }
 
 }  // namespace

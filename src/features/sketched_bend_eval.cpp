@@ -9,10 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "document/flange_rules.h"
+#include "document/sketched_bend_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
+#include "features/flange_reliefs.h"
 #include "features/plane_eval.h"
+#include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
 #include "features/sketched_fold_stand_ins.h"
 #include "features/sketched_jog_eval.h"
@@ -22,11 +26,7 @@ namespace cad {
 
 namespace {
 
-using fold_stand_in::check_sketched_bend;
-using fold_stand_in::relief_profile;
-using fold_stand_in::ReliefTool;
 using fold_stand_in::resolve_bend_allowance;
-using fold_stand_in::setback_for_position;
 
 constexpr double kDegToRad = 0.017453292519943295;
 
@@ -40,14 +40,7 @@ std::expected<double, CadError> sheet_face_offset(GeometryKernel& kernel, const 
                                                   const Vec3& point, const Vec3& normal, double thickness) {
     auto topology = kernel.topology(body);
     if (!topology) return kernel_failure(node, std::move(topology.error()));
-    std::optional<double> nearest;
-    for (const FaceInfo& face : topology->faces) {
-        if (face.surface != SurfaceKind::Plane) continue;
-        if (!(dot(normalized(face.normal), normal) >= 0.9999999)) continue;
-        const double h = dot(face.centroid - point, normal);
-        if (!std::isfinite(h) || h < -1e-6 || h > thickness + 1e-6) continue;
-        if (!nearest || std::strong_order(h, *nearest) < 0) nearest = h;
-    }
+    const std::optional<double> nearest = nearest_sheet_face_offset(topology->faces, point, normal, thickness);
     if (!nearest) return fail(node, "sketched bend line must be sketched on a sheet face (or a plane through the sheet)");
     return std::clamp(*nearest, 0.0, thickness);
 }

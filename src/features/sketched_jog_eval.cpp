@@ -7,10 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "document/hem_jog_rules.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
+#include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
 #include "features/sketched_fold_stand_ins.h"
 
@@ -18,8 +20,6 @@ namespace cad {
 
 namespace {
 
-using fold_stand_in::check_jog;
-using fold_stand_in::JogSpec;
 using fold_stand_in::resolve_bend_allowance;
 
 constexpr double kDegToRad = 0.017453292519943295;
@@ -85,11 +85,6 @@ std::expected<ShapeHandle, CadError> fuse_shapes(GeometryKernel& kernel, const F
     return *fused;
 }
 
-Vec3 rotate_about_axis(const Vec3& v, const Vec3& axis, double phi) {
-    const double c = std::cos(phi);
-    return v * c + cross(axis, v) * std::sin(phi) + axis * (dot(axis, v) * (1 - c));
-}
-
 std::pair<double, double> extent_along(std::span<const Vec3> points, const Vec3& origin, const Vec3& direction) {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
@@ -113,14 +108,14 @@ std::optional<sketch::Line> single_sketch_line(const sketch::Sketch& sketch) {
     return found;
 }
 
-std::expected<std::vector<CutSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
+std::expected<std::vector<FlatSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
                                                              ShapeHandle piece, const Vec3& plane_point,
                                                              const Vec3& origin, const Vec3& line_direction,
                                                              const Vec3& offset_normal) {
     auto topology = kernel.topology(piece);
     if (!topology) return kernel_failure(node, std::move(topology.error()));
     const Vec3 n = normalized(cross(line_direction, offset_normal));
-    std::vector<CutSpan> spans;
+    std::vector<FlatSpan> spans;
     std::vector<Vec3> points;
     for (const FaceInfo& face : topology->faces) {
         if (face.surface != SurfaceKind::Plane) continue;
@@ -134,14 +129,12 @@ std::expected<std::vector<CutSpan>, CadError> cut_face_spans(GeometryKernel& ker
             for (std::uint32_t v : topology->edges[e].vertices)
                 if (v < topology->vertices.size()) points.push_back(topology->vertices[v]);
         }
-        const auto [w_min, w_max] = extent_along(points, origin, line_direction);
-        if (!std::isfinite(w_min) || !(w_max > w_min)) continue;
-        const auto [t_min, t_max] = extent_along(points, origin, offset_normal);
-        spans.push_back(CutSpan{.w_min = w_min, .w_max = w_max, .t_min = t_min, .t_max = t_max});
+        const auto [start, end] = extent_along(points, origin, line_direction);
+        if (!std::isfinite(start) || !(end > start)) continue;
+        const auto [cross_start, cross_end] = extent_along(points, origin, offset_normal);
+        spans.push_back(FlatSpan{.start = start, .end = end, .cross_start = cross_start, .cross_end = cross_end});
     }
-    std::ranges::sort(spans, [](const CutSpan& a, const CutSpan& b) {
-        return std::strong_order(a.w_min, b.w_min) < 0;
-    });
+    sort_flat_spans(spans);
     return spans;
 }
 
@@ -225,12 +218,7 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
         .allowance_override_mm = override_mm};
     auto BA = resolve_bend_allowance(document, T, bend);
     if (!BA) return jog_fail(node, BA.error().to_string());
-    auto jog = check_jog(JogSpec{.angle_deg = def.angle_deg,
-                                 .offset_mm = def.offset_mm,
-                                 .position = def.position,
-                                 .offset_measure = def.offset_measure,
-                                 .fix_projected_length = def.fix_projected_length},
-                         R, T, *BA);
+    auto jog = check_jog(jog_spec(def), R, T, *BA);
     if (!jog) return jog_fail(node, jog.error());
     const double theta = jog->angle;
     const double v = jog->position_offset;
@@ -267,17 +255,17 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
     if (!moving_spans) return std::unexpected(std::move(moving_spans.error()));
     if (fixed_spans->empty()) return jog_fail(node, kNoFixedSheet);
     if (moving_spans->empty()) return jog_fail(node, no_panel_beyond(v + span));
-    const double t0 = fixed_spans->front().t_min;
+    const double t0 = fixed_spans->front().cross_start;
     for (const auto* spans : {&*fixed_spans, &*moving_spans})
-        for (const CutSpan& cut : *spans)
-            if (std::abs(cut.t_min - t0) > 1e-6 || std::abs((cut.t_max - cut.t_min) - T) > 1e-6)
+        for (const FlatSpan& cut : *spans)
+            if (std::abs(cut.cross_start - t0) > 1e-6 || std::abs((cut.cross_end - cut.cross_start) - T) > 1e-6)
                 return jog_fail(node, fmt::format("the jog line must cross a flat stretch of sheet: where it crosses, "
                                                   "the part is {:.3f} mm thick, not the {:.3f} mm sheet",
-                                                  cut.t_max - cut.t_min, T));
+                                                  cut.cross_end - cut.cross_start, T));
     bool same_width = fixed_spans->size() == moving_spans->size();
     for (std::size_t i = 0; same_width && i < fixed_spans->size(); ++i)
-        same_width = std::abs((*fixed_spans)[i].w_min - (*moving_spans)[i].w_min) <= 1e-6 &&
-                     std::abs((*fixed_spans)[i].w_max - (*moving_spans)[i].w_max) <= 1e-6;
+        same_width = std::abs((*fixed_spans)[i].start - (*moving_spans)[i].start) <= 1e-6 &&
+                     std::abs((*fixed_spans)[i].end - (*moving_spans)[i].end) <= 1e-6;
     if (!same_width)
         return jog_fail(node, "the panel must keep its width across the jog zone; move the jog line to a straight "
                               "stretch");
@@ -295,8 +283,8 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
     zone.second_axis = zone.first_axis + zone.r2 * web + zone.r1 * (2 * R + T);
 
     std::vector<OwnedShape> pieces;
-    for (const CutSpan& cut : *fixed_spans)
-        if (auto ok = jog_zone_pieces(kernel, node, zone, cut.w_min, cut.w_max, pieces); !ok)
+    for (const FlatSpan& cut : *fixed_spans)
+        if (auto ok = jog_zone_pieces(kernel, node, zone, cut.start, cut.end, pieces); !ok)
             return std::unexpected(std::move(ok.error()));
 
     auto moved = kernel.transform_shape(moving.get(), translation_matrix(Np * f + S * (w0 - span)));

@@ -2,7 +2,7 @@
 // The Sketched Jog: the sheet is cut across at a sketched line, the panel beyond is lifted by the
 // jog offset along the sheet normal, and the gap is bridged by two opposite bends joined by a
 // straight web. Also the pieces the Sketched Bend reuses: cutting a body in two at a plane,
-// fusing two solids, Rodrigues' rotation and the extent of points along a direction.
+// fusing two solids and the extent of points along a direction.
 //
 // Called from the evaluator on the rebuild's worker threads; nothing here keeps state. Every
 // shape these functions make belongs to the caller on success and is released on failure; the
@@ -18,6 +18,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_sheet_metal.h"
 #include "document/rebuild_records.h"
+#include "features/list_orders.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "geometry/profile.h"
@@ -42,9 +43,6 @@ std::expected<SplitPieces, CadError> split_body_by_plane(GeometryKernel& kernel,
 std::expected<ShapeHandle, CadError> fuse_shapes(GeometryKernel& kernel, const FeatureNode& node, ShapeHandle first,
                                                  ShapeHandle second);
 
-// v cos(phi) + (k × v) sin(phi) + k (k·v)(1 − cos(phi)); k a unit axis, phi in radians.
-Vec3 rotate_about_axis(const Vec3& v, const Vec3& axis, double phi);
-
 // (min, max) of (p − origin)·direction over the points, NaN values skipped; (+inf, −inf) when
 // nothing is left.
 std::pair<double, double> extent_along(std::span<const Vec3> points, const Vec3& origin, const Vec3& direction);
@@ -53,19 +51,11 @@ std::pair<double, double> extent_along(std::span<const Vec3> points, const Vec3&
 // one. Points, arcs, circles and construction geometry are ignored.
 std::optional<sketch::Line> single_sketch_line(const sketch::Sketch& sketch);
 
-// One planar face of a piece lying in a cut plane, measured from the jog line's start.
-struct CutSpan {
-    double w_min = 0;  // along the line direction
-    double w_max = 0;
-    double t_min = 0;  // along the offset normal
-    double t_max = 0;
-    friend bool operator==(const CutSpan&, const CutSpan&) = default;
-};
-
 // The planar faces of the piece lying in the plane {B, D, offset_normal} (within 1e-6, normal
-// within 1e-7 of the plane's), each measured by its vertices from `origin` along D and along the
-// offset normal; faces without width are left out. Sorted by w_min.
-std::expected<std::vector<CutSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
+// within 1e-7 of the plane's), each a span measured by its vertices from `origin`: along D
+// (start, end) and along the offset normal (cross_start, cross_end). Faces without width are left
+// out; the spans come sorted by start.
+std::expected<std::vector<FlatSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
                                                              ShapeHandle piece, const Vec3& plane_point,
                                                              const Vec3& origin, const Vec3& line_direction,
                                                              const Vec3& offset_normal);

@@ -296,14 +296,7 @@ TEST(SketchedJogEval, KernelFailuresReleaseEveryShape) {
     }
 }
 
-TEST(SketchedJogEval, HelpersFollowTheirContracts) {
-    // Rodrigues: +x about +z by 90 degrees is +y; a vector along the axis stays.
-    const Vec3 turned = rotate_about_axis({1, 0, 0}, {0, 0, 1}, kPi / 2);
-    EXPECT_NEAR(turned[0], 0, 1e-12);
-    EXPECT_NEAR(turned[1], 1, 1e-12);
-    const Vec3 along = rotate_about_axis({0, 0, 2}, {0, 0, 1}, 1.0);
-    EXPECT_NEAR(along[2], 2, 1e-12);
-
+TEST(SketchedJogEval, ExtentSkipsNaNsAndIsEmptyForNoPoints) {
     const double nan = std::nan("");
     const std::vector<Vec3> points{{1, 0, 0}, {nan, 0, 0}, {-3, 5, 0}};
     const auto [lo, hi] = extent_along(points, {0, 0, 0}, {1, 0, 0});

@@ -91,6 +91,32 @@ TEST(SketchedBendEval, NinetyDegreeBendKeepsTheSheetUpToTheAllowance) {
     }
 }
 
+// An allowance override on the feature's bend record replaces the K-factor allowance: the strip
+// taken out is the override's width. An override too small to bend is refused.
+TEST(SketchedBendEval, RecordedAllowanceOverrideDecidesTheStrip) {
+    struct Case {
+        double override_mm;
+        const char* message;
+    };
+    for (const Case& c : {Case{5, nullptr}, Case{0, "sketched bend: the bend allowance 0.000 mm leaves no sheet to bend"}}) {
+        auto kernel = new_occt_kernel();
+        BentPlate plate = bent_plate(SketchedBend{.sketch = {}, .angle_deg = 90});
+        plate.part.bends.push_back(BendRecord{.feature = plate.bend,
+                                              .edge_ref = {},
+                                              .angle = kPi / 2,
+                                              .radius = 1,
+                                              .k_factor = 0.44,
+                                              .allowance_override_mm = c.override_mm});
+        auto rebuilt = test::rebuild(plate.part, *kernel);
+        if (c.message) {
+            EXPECT_THAT(only_error(rebuilt), EndsWith(c.message));
+            continue;
+        }
+        ASSERT_TRUE(rebuilt.report.errors.empty()) << only_error(rebuilt);
+        EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state), 10000 - 5 * 100 + kPi / 4 * 8 * 50, 1e-3);
+    }
+}
+
 TEST(SketchedBendEval, ReverseAndBottomSketchPlaceTheAxis) {
     struct Case {
         const char* name;

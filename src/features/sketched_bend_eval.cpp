@@ -84,22 +84,7 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
     const double theta = def.angle_deg * kDegToRad;
     const double phi = dot(Nb, cross(D, S)) > 0 ? theta : -theta;
 
-    std::optional<double> override_mm;
-    for (const BendRecord& record : document.bends)
-        if (record.feature == node.id) {
-            override_mm = record.allowance_override_mm;
-            break;
-        }
-    const BendRecord bend{
-        .feature = node.id,
-        .edge_ref = GeometryRef{.owning_feature = node.id,
-                                .kind = TopoKind::Edge,
-                                .hint = TopoHint{.point = P1, .direction = D, .measure = L, .index_at_creation = 0}},
-        .angle = theta,
-        .radius = H,
-        .k_factor = document.sheet_params->k_factor,
-        .allowance_override_mm = override_mm};
-    auto allowance = resolve_bend_allowance(document, T, bend);
+    auto allowance = resolve_bend_allowance(document, T, sketched_fold_bend(document, node, P1, D, L, theta, H));
     if (!allowance) return bend_fail(node, allowance.error().to_string());
     const double BA = *allowance;
     if (!(std::isfinite(BA) && BA > 1e-7))

@@ -108,6 +108,27 @@ std::optional<sketch::Line> single_sketch_line(const sketch::Sketch& sketch) {
     return found;
 }
 
+BendRecord sketched_fold_bend(const Document& document, const FeatureNode& node, const Vec3& start,
+                              const Vec3& direction, double length, double angle, double radius) {
+    std::optional<double> override_mm;
+    for (const BendRecord& record : document.bends)
+        if (record.feature == node.id) {
+            override_mm = record.allowance_override_mm;
+            break;
+        }
+    return BendRecord{.feature = node.id,
+                      .edge_ref = GeometryRef{.owning_feature = node.id,
+                                              .kind = TopoKind::Edge,
+                                              .hint = TopoHint{.point = start,
+                                                               .direction = direction,
+                                                               .measure = length,
+                                                               .index_at_creation = 0}},
+                      .angle = angle,
+                      .radius = radius,
+                      .k_factor = document.sheet_params ? document.sheet_params->k_factor : 0.0,
+                      .allowance_override_mm = override_mm};
+}
+
 std::expected<std::vector<FlatSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
                                                              ShapeHandle piece, const Vec3& plane_point,
                                                              const Vec3& origin, const Vec3& line_direction,
@@ -201,22 +222,8 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
     const Vec3 Np = def.reverse_direction ? -N : N;
     const Vec3 P1 = O + X * p1[0] + Y * p1[1];
 
-    std::optional<double> override_mm;
-    for (const BendRecord& record : document.bends)
-        if (record.feature == node.id) {
-            override_mm = record.allowance_override_mm;
-            break;
-        }
-    const BendRecord bend{
-        .feature = node.id,
-        .edge_ref = GeometryRef{.owning_feature = node.id,
-                                .kind = TopoKind::Edge,
-                                .hint = TopoHint{.point = P1, .direction = D, .measure = L, .index_at_creation = 0}},
-        .angle = def.angle_deg * kDegToRad,
-        .radius = R,
-        .k_factor = document.sheet_params->k_factor,
-        .allowance_override_mm = override_mm};
-    auto BA = resolve_bend_allowance(document, T, bend);
+    auto BA = resolve_bend_allowance(document, T,
+                                     sketched_fold_bend(document, node, P1, D, L, def.angle_deg * kDegToRad, R));
     if (!BA) return jog_fail(node, BA.error().to_string());
     auto jog = check_jog(jog_spec(def), R, T, *BA);
     if (!jog) return jog_fail(node, jog.error());

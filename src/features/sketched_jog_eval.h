@@ -16,6 +16,7 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
+#include "document/document.h"
 #include "document/feature_sheet_metal.h"
 #include "document/rebuild_records.h"
 #include "features/list_orders.h"
@@ -50,6 +51,12 @@ std::pair<double, double> extent_along(std::span<const Vec3> points, const Vec3&
 // The only non-construction line of the sketch, or none when it holds no such line or more than
 // one. Points, arcs, circles and construction geometry are ignored.
 std::optional<sketch::Line> single_sketch_line(const sketch::Sketch& sketch);
+
+// The record a sketched fold's allowance is resolved from: an edge along the line (start point,
+// unit direction, length), the angle (radians) and radius, the part's K-factor, and the override
+// of the first of the part's records made by this feature.
+BendRecord sketched_fold_bend(const Document& document, const FeatureNode& node, const Vec3& start,
+                              const Vec3& direction, double length, double angle, double radius);
 
 // The planar faces of the piece lying in the plane {B, D, offset_normal} (within 1e-6, normal
 // within 1e-7 of the plane's), each a span measured by its vertices from `origin`: along D

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,19 +79,24 @@ TEST(SketchedJogEval, NinetyDegreeJogBuildsTheZoneAndLiftsThePanel) {
     const double web = 6 * 2 * 50;
     struct Case {
         bool fix_projected_length;
+        std::optional<double> allowance_override;  // carried by the jog's bend record
         double removed_width;  // the strip between the two cuts
         double moved_min_x;    // where the moved panel's free end lands
     };
     const Case cases[] = {
         // The projected run is kept: only a strip of the zone's width goes, nothing slides.
-        {true, 4, 0},
+        {true, std::nullopt, 4, 0},
         // The developed length is kept: the strip is the developed zone, and the panel slides
         // towards the line by the difference.
-        {false, 6 + 2 * ba, 6 + 2 * ba - 4},
+        {false, std::nullopt, 6 + 2 * ba, 6 + 2 * ba - 4},
+        // An override on the record is each bend's allowance.
+        {false, 3, 6 + 2 * 3, 6 + 2 * 3 - 4},
     };
     for (const Case& c : cases) {
         auto kernel = new_occt_kernel();
         JoggedPlate plate = jogged_plate(jog_of(10, c.fix_projected_length));
+        if (c.allowance_override)
+            plate.part.bends.push_back(BendRecord{.feature = plate.jog, .allowance_override_mm = c.allowance_override});
         auto rebuilt = test::rebuild(plate.part, *kernel);
         ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
         ASSERT_EQ(rebuilt.state.body_shapes.size(), 1u);

@@ -63,7 +63,8 @@ void BM_sketched_bend(benchmark::State& state) {
     Plate plate;
     const SketchedBend bend{.sketch = plate.line,
                             .angle_deg = 90,
-                            .relief = state.range(0) != 0 ? FlangeRelief::FromSheet : FlangeRelief::None};
+                            .relief = state.range(0) != 0 ? FlangeRelief::FromSheet : FlangeRelief::None,
+                            .options = {}};
     const FeatureId id = insert_feature_node(plate.doc, "Bend1", bend);
     const FeatureNode node = *find_feature(plate.doc, id);
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/flange_rules.h"
+#include "document/sheet_params.h"
 #include "document/sketched_bend_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -17,15 +18,12 @@
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
-#include "features/sketched_fold_stand_ins.h"
 #include "features/sketched_jog_eval.h"
 #include "geometry/owned_shape.h"
 
 namespace cad {
 
 namespace {
-
-using fold_stand_in::resolve_bend_allowance;
 
 constexpr double kDegToRad = 0.017453292519943295;
 

@@ -8,19 +8,17 @@
 #include <fmt/format.h>
 
 #include "document/hem_jog_rules.h"
+#include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
-#include "features/sketched_fold_stand_ins.h"
 
 namespace cad {
 
 namespace {
-
-using fold_stand_in::resolve_bend_allowance;
 
 constexpr double kDegToRad = 0.017453292519943295;
 

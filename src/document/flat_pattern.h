@@ -61,6 +61,18 @@ struct FlatPattern {
     friend bool operator==(const FlatPattern&, const FlatPattern&) = default;
 };
 
+// One bend zone for stretching geometry drawn in the model's plane into the flat. With
+// o = (p - origin)·direction, a point moves along `direction` by 0 up to `start`, by
+// developed_width - model_width beyond start + model_width, and in proportion in between.
+struct OutlineStretch {
+    Vec2 origin{};
+    Vec2 direction{};  // unit, across the zone from the fixed side into the moved side
+    double start = 0;
+    double model_width = 0;
+    double developed_width = 0;
+    friend bool operator==(const OutlineStretch&, const OutlineStretch&) = default;
+};
+
 // One developed edge-flange wall, kept so that a later flange can stand on its tip.
 struct WallFrame {
     Vec2 flat_origin{};   // the point of the bend edge's line nearest the bend record's hint

@@ -144,12 +144,14 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
 
     for (const ReliefTool& tool : reliefs->tools) {
         const Vec3 N = cross(tool.plane.x_axis, tool.plane.y_axis);
-        auto cutter = held(kernel, node,
-                           kernel.extrude(tool.profile, ExtrudeParams{.distance = T, .reverse = dot(N, u) > 0}));
-        if (!cutter) return std::unexpected(std::move(cutter.error()));
-        auto cut = kernel.boolean(current.get(), cutter->get(), BooleanOp::Cut);
-        if (!cut) return kernel_failure(node, std::move(cut.error()));
-        current.advance(*cut);
+        for (const Profile& profile : relief_cut_profiles(tool)) {
+            auto cutter =
+                held(kernel, node, kernel.extrude(profile, ExtrudeParams{.distance = T, .reverse = dot(N, u) > 0}));
+            if (!cutter) return std::unexpected(std::move(cutter.error()));
+            auto cut = kernel.boolean(current.get(), cutter->get(), BooleanOp::Cut);
+            if (!cut) return kernel_failure(node, std::move(cut.error()));
+            current.advance(*cut);
+        }
     }
     return body_answer(current.take());
 }

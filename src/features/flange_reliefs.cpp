@@ -107,6 +107,14 @@ std::expected<ReliefTool, CadError> relief_profile(const Plane& plane, const Vec
     return ReliefTool{.profile = std::move(profile), .plane = frame};
 }
 
+std::vector<Profile> relief_cut_profiles(const ReliefTool& tool) {
+    std::vector<Profile> out;
+    out.reserve(tool.profile.contours.size());
+    for (const Contour& contour : tool.profile.contours)
+        out.push_back(Profile{.contours = {contour}, .plane = tool.profile.plane});
+    return out;
+}
+
 std::expected<ReliefPlan, CadError> flange_reliefs(const FeatureBuildContext& context, const FeatureNode& node,
                                                    const GeometryRef& edge, const Vec3& p0, const Vec3& p1,
                                                    double edge_length, FlangeRelief relief, Relief kind) {

@@ -26,6 +26,11 @@ struct ReliefTool {
     friend bool operator==(const ReliefTool&, const ReliefTool&) = default;
 };
 
+// The profiles a relief is cut with, one per contour. A relief's contours all stand for material
+// to remove: extruded together, a contour inside another (the tear relief's circle inside its
+// rectangle) would read as a hole in the tool and leave a disc of sheet standing in the notch.
+std::vector<Profile> relief_cut_profiles(const ReliefTool& tool);
+
 struct ReliefPlan {
     std::vector<ReliefTool> tools;  // at most two, the near corner's first
     double near_extension = 0;      // how far the wall grows beyond the edge's start

@@ -276,10 +276,12 @@ std::expected<ShapeHandle, CadError> miter_flange_feature(const FeatureBuildCont
                     continue;
                 applied.push_back(origin);
                 const Vec3 n = tool.plane.normal();
-                auto cut = cut_extruded(
-                    kernel, node, current, tool.profile,
-                    ExtrudeParams{.distance = thickness, .reverse = dot(n, into_sheet) > 0, .symmetric = false});
-                if (!cut) return std::unexpected(std::move(cut.error()));
+                for (const Profile& profile : relief_cut_profiles(tool)) {
+                    auto cut = cut_extruded(
+                        kernel, node, current, profile,
+                        ExtrudeParams{.distance = thickness, .reverse = dot(n, into_sheet) > 0, .symmetric = false});
+                    if (!cut) return std::unexpected(std::move(cut.error()));
+                }
             }
         }
 

@@ -156,13 +156,14 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
 
     const double reach = 2 * (std::abs(v) + T + H + L + BA);
     for (const ReliefTool& relief : reliefs) {
-        auto tool =
-            kernel.extrude(relief.profile, ExtrudeParams{.distance = reach, .reverse = false, .symmetric = true});
-        if (!tool) return kernel_failure(node, std::move(tool.error()));
-        const OwnedShape owned_tool(kernel, *tool);
-        auto cut = kernel.boolean(result.get(), owned_tool.get(), BooleanOp::Cut);
-        if (!cut) return kernel_failure(node, std::move(cut.error()));
-        result = OwnedShape(kernel, *cut);
+        for (const Profile& profile : relief_cut_profiles(relief)) {
+            auto tool = kernel.extrude(profile, ExtrudeParams{.distance = reach, .reverse = false, .symmetric = true});
+            if (!tool) return kernel_failure(node, std::move(tool.error()));
+            const OwnedShape owned_tool(kernel, *tool);
+            auto cut = kernel.boolean(result.get(), owned_tool.get(), BooleanOp::Cut);
+            if (!cut) return kernel_failure(node, std::move(cut.error()));
+            result = OwnedShape(kernel, *cut);
+        }
     }
     return result.take();
 }

@@ -164,14 +164,14 @@ TEST(EdgeFlangeEval, ReliefsCutTheirNotchAtBothCorners) {
         ASSERT_TRUE(built) << built.error().to_string();
         EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * c.notch * 2, 1e-3);
     }
-    // A tear relief's profile is the rectangle with its inscribed circle as a second loop, which
-    // the extrude reads as a hole: the cut takes the rectangle less the disc.
+    // A tear relief's profile is the rectangle with its inscribed circle as a second loop. Both
+    // are cut away: no disc of sheet may stay standing in the notch.
     Plate plate;
     EdgeFlange flange = flange_on(plate.front_edge(), EdgeFlangePosition::BendOutside, FlangeRelief::FromSheet);
     flange.options.relief_type = Relief::Tear;
     auto built = plate.build(flange);
     ASSERT_TRUE(built) << built.error().to_string();
-    EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * (4 - kPi) * 2, 1e-3);
+    EXPECT_NEAR(built->volume, kPlate + kBend + kWall - 2 * 4 * 2, 1e-3);
 }
 
 TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {

@@ -23,6 +23,18 @@ struct Line {
     std::string_view text;  // trimmed
 };
 
+// Unicode white space off both ends. Table texts are nearly always ASCII, so the library's
+// character tables are asked only when an end is not.
+std::string_view trim(std::string_view text) {
+    auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && ascii_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                          static_cast<unsigned char>(text.back()) >= 0x80))
+        return trim_unicode_whitespace(text);
+    return text;
+}
+
 // Every line of the text, numbered from 1; a carriage return before a line feed is dropped, a
 // final line feed makes no extra line. Blank lines stay (as empty text) so that the numbers
 // count them.
@@ -36,7 +48,7 @@ std::vector<Line> text_lines(std::string_view text) {
         if (last) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!last && line.ends_with('\r')) line.remove_suffix(1);
-        out.push_back({++number, trim_unicode_whitespace(line)});
+        out.push_back({++number, trim(line)});
         start = end + 1;
     }
     return out;
@@ -48,7 +60,7 @@ std::vector<std::string_view> split_fields(std::string_view line) {
     while (true) {
         const std::size_t comma = line.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-        out.push_back(trim_unicode_whitespace(line.substr(start, end - start)));
+        out.push_back(trim(line.substr(start, end - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -63,11 +75,26 @@ std::string ascii_lower(std::string_view text) {
     return out;
 }
 
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal ignoring ASCII letter case; `lower` is already lower case.
+bool equals_lowered(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::ranges::equal(text, lower, [](char a, char b) { return lower_ascii(a) == b; });
+}
+
+bool contains_lowered(std::string_view text, std::string_view lower) {
+    return std::ranges::search(text, lower, [](char a, char b) { return lower_ascii(a) == b; }).begin() != text.end() ||
+           lower.empty();
+}
+
 bool is_header(std::span<const std::string_view> fields, std::string_view marker) {
     if (fields.size() < 2) return false;
-    const std::string first = ascii_lower(fields[0]);
-    if (first != "gauge" && first != "gauge_number" && first != "thickness" && first != "thickness_mm") return false;
-    return ascii_lower(fields[1]).find(marker) != std::string::npos;
+    const std::string_view first = fields[0];
+    if (!equals_lowered(first, "gauge") && !equals_lowered(first, "gauge_number") &&
+        !equals_lowered(first, "thickness") && !equals_lowered(first, "thickness_mm"))
+        return false;
+    return contains_lowered(fields[1], marker);
 }
 
 // ---- numbers
@@ -82,10 +109,9 @@ std::optional<double> parse_number(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const std::string_view body = text.substr(i);
-    const std::string word = ascii_lower(body);
-    if (word == "inf" || word == "infinity")
+    if (equals_lowered(body, "inf") || equals_lowered(body, "infinity"))
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
+    if (equals_lowered(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
     std::size_t j = 0;
     std::size_t digits = 0;
@@ -111,16 +137,23 @@ std::optional<double> parse_number(std::string_view text) {
     }
     if (j != body.size()) return std::nullopt;
 
-    // from_chars takes neither a leading "+" nor, everywhere, a bare leading or trailing point.
+    // from_chars is given the digits without the sign, and a bare point gets its missing zero so
+    // that no library reading of ".5" or "5." is relied on.
+    const std::size_t point = body.find('.');
+    const bool bare_point = point != std::string_view::npos &&
+                            (point == 0 || point + 1 == body.size() || !is_digit(body[point + 1]));
     std::string canonical;
-    canonical.reserve(body.size() + 2);
-    if (body.front() == '.') canonical += '0';
-    for (std::size_t k = 0; k < body.size(); ++k) {
-        canonical += body[k];
-        if (body[k] == '.' && (k + 1 == body.size() || !is_digit(body[k + 1]))) canonical += '0';
+    std::string_view digits_text = body;
+    if (bare_point) {
+        canonical.reserve(body.size() + 2);
+        if (point == 0) canonical += '0';
+        canonical.append(body.substr(0, point + 1));
+        if (point + 1 == body.size() || !is_digit(body[point + 1])) canonical += '0';
+        canonical.append(body.substr(point + 1));
+        digits_text = canonical;
     }
     double value = 0;
-    const auto [end, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+    const auto [end, ec] = std::from_chars(digits_text.data(), digits_text.data() + digits_text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Too large or too small: the decimal order of the leading non-zero digit says which.
         long long leading = 0;  // position of the first non-zero digit among all digits
@@ -132,7 +165,7 @@ std::optional<double> parse_number(std::string_view text) {
         }
         const long long order = static_cast<long long>(integer_digits) - leading - 1 + exponent;
         value = order >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc{} || end != canonical.data() + canonical.size()) {
+    } else if (ec != std::errc{} || end != digits_text.data() + digits_text.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
@@ -186,8 +219,7 @@ struct BendTableRow {
 };
 
 bool is_per_degree_word(std::string_view field) {
-    const std::string word = ascii_lower(field);
-    return word == "per_degree" || word == "per-degree";
+    return equals_lowered(field, "per_degree") || equals_lowered(field, "per-degree");
 }
 
 // `value_column` names the last column; `positive_value`: an allowance (positive) rather than a

@@ -37,7 +37,9 @@ TEST(GaugeCsv, HeaderLineEndsAndByteOrderMark) {
     const std::vector<GaugeRow> rows{{16, 1.519}, {14, 1.897}};
     for (std::string_view text : {"gauge,thickness_mm\n16,1.519\n14,1.897\n", "gauge,thickness_mm\n16,1.519\n14,1.897",
                                   "\xEF\xBB\xBFgauge,thickness_mm\r\n16,1.519\r\n14,1.897\r\n",
-                                  "16,1.519\n Gauge , Thickness (mm)\n\n\t14 , 1.897  \n"}) {
+                                  "16,1.519\n Gauge , Thickness (mm)\n\n\t14 , 1.897  \n",
+                                  // No-break and ideographic spaces are white space too.
+                                  "\xC2\xA0" "16,\xC2\xA0" "1.519\xE3\x80\x80\n14,1.897\xC2\xA0"}) {
         auto read = read_gauge_table_csv(text);
         ASSERT_TRUE(read) << text << ": " << csv_row_errors_text(read.error());
         EXPECT_EQ(*read, rows) << text;

@@ -14,6 +14,7 @@
 
 #include "cad_core/format.h"
 #include "document/flange_rules.h"
+#include "document/sheet_params.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
@@ -265,11 +266,9 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
             if constexpr (std::is_same_v<T, BaseFlange> || std::is_same_v<T, ConvertToSheetMetal> ||
                           std::is_same_v<T, InsertBends>) {
                 const SheetParams sheet = effective_sheet_params(document, typed);
-                if (services.validate_sheet_params_ui) {
-                    const bool bends = any_active_feature_matches(document, def, std::nullopt,
-                                                                  open_profile_analysis(services));
-                    if (auto m = services.validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
-                }
+                const bool bends =
+                    any_active_feature_matches(document, def, std::nullopt, open_profile_analysis(services));
+                if (auto m = validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
                 if constexpr (std::is_same_v<T, BaseFlange>) {
                     return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm, services);
                 }
@@ -347,10 +346,8 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
     if (std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ConvertToSheetMetal>(def) ||
         std::holds_alternative<InsertBends>(def)) {
         const SheetParams sheet = effective_sheet_params(document, typed);
-        if (services.validate_sheet_params_ui) {
-            const bool bends = any_active_feature_matches(document, def, edit.feature, open_profile_analysis(services));
-            sheet_rules = services.validate_sheet_params_ui(sheet, document.gauge_table, bends);
-        }
+        const bool bends = any_active_feature_matches(document, def, edit.feature, open_profile_analysis(services));
+        sheet_rules = validate_sheet_params_ui(sheet, document.gauge_table, bends);
         if (!sheet_rules) {
             sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm, services);
         }

@@ -49,13 +49,6 @@ using OpenFlangeProfile = std::expected<std::optional<std::vector<OpenProfileSeg
 struct FeatureCheckServices {
     // The prompt of the next pick a page's definition still needs, or none.
     std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
-    // Sheet parameters against the gauge table; the flag says whether some feature makes bends.
-    std::function<CheckMessage(const SheetParams&, const std::vector<GaugeRow>&, bool makes_bends)>
-        validate_sheet_params_ui;
-    // The bend allowance of a bend of this angle (radians) and radius at this thickness.
-    std::function<std::expected<double, std::string>(const Document&, double thickness_mm, double angle_rad,
-                                                     double radius_mm)>
-        resolve_bend_allowance;
     // A Base Flange sketch as an open profile: an error, closed (none) or its segments.
     std::function<OpenFlangeProfile(const Document&, const SketchNode&)> open_flange_profile;
     // Whether the open profile makes a flange of this thickness, radius, depth and side.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "document/sheet_params.h"
 #include "ui/app_state.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_value_checks_sheet.h"
@@ -70,7 +71,7 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
     return value;
 }
 
-CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
+CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def, const FeatureCheckServices&) {
     const auto* jog = std::get_if<SketchedJog>(&def);
     if (!jog) return std::nullopt;
     if (!document.sketches.contains(jog->sketch)) return "Jog requires its jog-line sketch";
@@ -80,13 +81,10 @@ CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
     if (!document.sheet_params) return "Jog requires Sheet Metal parameters";
     const SheetParams& sheet = *document.sheet_params;
     const double angle = jog->angle_deg * kDegToRad;
-    double allowance = 0;  // STAND-IN: no allowance rule installed reads as none
-    if (services.resolve_bend_allowance) {
-        auto resolved = services.resolve_bend_allowance(document, sheet.thickness_mm, angle, sheet.bend_radius_mm);
-        if (!resolved) return resolved.error();
-        allowance = *resolved;
-    }
-    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, allowance);
+    const BendRecord bend{.angle = angle, .radius = sheet.bend_radius_mm, .k_factor = sheet.k_factor};
+    const auto allowance = resolve_bend_allowance(document, sheet.thickness_mm, bend);
+    if (!allowance) return allowance.error().text();
+    return check_jog(*jog, sheet.bend_radius_mm, sheet.thickness_mm, *allowance);
 }
 
 CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,

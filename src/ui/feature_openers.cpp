@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/sheet_params.h"
 #include "ui/app_state.h"
 #include "ui/extrude_sections.h"
 #include "ui/feature_checks.h"
@@ -72,12 +73,6 @@ std::string upper_first(std::string text) {
 // conversion preview lands, so the parameters stay as they are.
 std::optional<double> preview_convert_to_sheet_metal(const AppState&, const FeatureDef&, const SheetParams&) {
     return std::nullopt;
-}
-
-// STAND-IN: sheet_params_follow_thickness (sheet metal)
-SheetParams sheet_params_follow_thickness(SheetParams params, double thickness) {
-    params.thickness_mm = thickness;
-    return params;
 }
 
 // Opens the page and points the later picks at `box`.
@@ -219,7 +214,9 @@ void sync_insert_bends_thickness(AppState& state) {
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
     if (!thickness) return;
     if (std::abs(*thickness - params.thickness_mm) <= std::max(*thickness, 1.0) * 1e-9) return;
-    const SheetParams next = sheet_params_follow_thickness(params, *thickness);
+    SheetParams next = params;
+    next.thickness_mm = *thickness;
+    sheet_params_follow_thickness(next, params.thickness_mm);
     if (state.feature_draft) state.feature_draft->sheet_params = next;
     else state.feature_edit->sheet_working = next;
 }

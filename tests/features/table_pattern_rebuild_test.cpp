@@ -1,6 +1,6 @@
 // A table pattern whose instances come from its CSV text, rebuilt through the rebuild engine on
-// the real kernel: every row cuts one more pocket, and a text that does not read fails the
-// feature with the reader's message while the features before it still build.
+// the real kernel: one pocket per row, the first row the seed's own; a text that does not read
+// fails the feature with the reader's message while the features before it still build.
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,13 @@ struct TablePatternRebuild : ::testing::Test {
 
 TEST_F(TablePatternRebuild, CsvRowsBecomeInstances) {
     const FeatureId pattern =
-        h.add("TablePattern", TablePattern{.feature = seed, .csv = "x,y,z\r\n# along the top\n20,0\n40,0,0\n\n60,30\n"});
+        h.add("TablePattern", TablePattern{.feature = seed, .csv = "x,y,z\r\n# the seed first\n0,0\n20,0,0\n\n60,30\n"});
     Rebuilt rebuilt = rebuild(h.doc, *h.kernel);
     EXPECT_TRUE(rebuilt.report.errors.empty());
     ASSERT_TRUE(rebuilt.state.outcomes.contains(pattern));
-    // The seed and three instances, each 4 × 4 × 2 out of the 100 × 50 × 10 block.
-    EXPECT_NEAR(total_volume(*h.kernel, rebuilt.state), 50000 - 4 * 32, 1e-6);
+    // One instance per row, the first being the seed itself: three 4 × 4 × 2 pockets out of the
+    // 100 × 50 × 10 block.
+    EXPECT_NEAR(total_volume(*h.kernel, rebuilt.state), 50000 - 3 * 32, 1e-6);
 }
 
 TEST_F(TablePatternRebuild, AnUnreadableTextFailsThePatternOnly) {

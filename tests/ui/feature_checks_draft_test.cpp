@@ -369,12 +369,6 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
     Part p;
     const SketchId chain = p.add(1, "Chain", {line({0, 0}, {10, 0}), line({10, 0}, {10, 10})});
     FeatureCheckServices services;
-    std::optional<SheetParams> seen;
-    services.validate_sheet_params_ui = [&](const SheetParams& s, const std::vector<GaugeRow>&, bool) -> CheckMessage {
-        seen = s;
-        if (s.k_factor > 1) return "K-factor must be between 0 and 1";
-        return std::nullopt;
-    };
     services.open_flange_profile = [](const Document&, const SketchNode& node) -> OpenFlangeProfile {
         if (node.name == "Chain") return std::vector<OpenProfileSegmentShape>(2);
         return std::nullopt;
@@ -387,13 +381,21 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
     };
     BaseFlange flange;
     flange.sketch = fixed_id<SketchId>(9);
+    // Without typed or stored parameters the defaults (thickness 1, K 0.44) pass the sheet rules.
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), "The Base Flange sketch no longer exists");
-    EXPECT_EQ(seen, effective_sheet_params(p.doc, std::nullopt));
-    EXPECT_EQ(seen->k_factor, 0.44);
-    EXPECT_EQ(seen->thickness_mm, 1.0);
 
-    SheetParams typed{2, 3, 1.5, Relief::Rect, 1, 1};
-    EXPECT_EQ(check_feature_draft(p.doc, flange, typed, services), "K-factor must be between 0 and 1");
+    // Typed parameters go through the property pages' rule before the sketch is looked at.
+    SheetParams typed{2, 3, 1.5, Relief::Rect, 2, 2};
+    EXPECT_EQ(check_feature_draft(p.doc, flange, typed, services),
+              "K-factor must be finite, greater than 0, and less than 1");
+    typed.k_factor = 0.4;
+    typed.relief_width_mm = 1;
+    EXPECT_EQ(check_feature_draft(p.doc, flange, typed, services),
+              "Relief width 1.000 mm must be at least sheet thickness 2.000 mm");
+    p.doc.gauge_table = {GaugeRow{16, 1.519}};
+    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services),
+              "Sheet thickness 1.000 mm does not match a gauge table entry");
+    p.doc.gauge_table.clear();
 
     flange.sketch = chain;
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), "The Base Flange profile is open: set its depth");
@@ -464,11 +466,10 @@ TEST(FeatureDraftChecks, SketchedJogRules) {
     jog.offset_measure = JogOffsetMeasure::Overall;
     EXPECT_EQ(check_feature_draft(p.doc, jog, std::nullopt, {}),
               "Jog offset must be at least 4.000 mm (Overall dimension) for this angle, bend radius and thickness");
-    FeatureCheckServices services;
-    services.resolve_bend_allowance = [](const Document&, double, double, double) -> std::expected<double, std::string> {
-        return std::unexpected(std::string("no bend table row for this angle"));
-    };
-    EXPECT_EQ(check_feature_draft(p.doc, jog, std::nullopt, services), "no bend table row for this angle");
+    // The allowance comes from the part's tables: a deduction row too large for the bend refuses the jog.
+    p.doc.bend_deduction_table = {BendDeductionRow{1, 1, 0, 180, 50, false}};
+    EXPECT_EQ(check_feature_draft(p.doc, jog, std::nullopt, {}),
+              "Bend deduction produces an invalid or negative allowance; correct the deduction table");
 }
 
 TEST(FeatureDraftChecks, SideOfTheBendLine) {

@@ -50,10 +50,11 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
 
     const auto sketch = document.sketches.find(request.jog.sketch);
     if (sketch == document.sketches.end()) return refuse("flat pattern jog sketch is missing");
-    const auto placed = request.resolver(sketch->second.plane);
+    const PlaneRef& plane = sketch->second.plane;
+    const auto placed = request.resolver ? request.resolver(plane) : plane_ref_frame(plane);
     if (!placed) return std::unexpected(placed.error());
     const auto frame =
-        finite_frame(apply_plane_basis_option(*placed, sketch->second.plane, sketch->second.sketch.plane_basis));
+        finite_frame(apply_plane_basis_option(*placed, plane, sketch->second.sketch.plane_basis));
     if (!frame) return std::unexpected(frame.error());
 
     // Which way the first bend folds: the jog sketch's normal, reversed on request, against the

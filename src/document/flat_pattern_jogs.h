@@ -43,7 +43,7 @@ struct JogDevelopment {
     double band_top = 0;
     std::size_t bend_line_index = 0;
     // Places the jog's sketch: plane_ref_frame from the document alone, the rebuild's plane
-    // resolution when rebuild results exist.
+    // resolution when rebuild results exist. Empty: plane_ref_frame.
     PlaneResolver resolver;
 };
 

@@ -66,6 +66,19 @@ TEST(FlatPatternFrames, PlanesThatNeedRebuildResultsOrAreBroken) {
     }
 }
 
+TEST(FlatPatternFrames, BothResolversPlaceStandardPlanesAlike) {
+    const PlaneRef plane = offset(standard(RefPlane::YZ), 7);
+    const auto from_document = document_plane_resolver()(plane);
+    const auto from_rebuild = rebuild_plane_resolver(PlaneResolution{})(plane);
+    ASSERT_TRUE(from_document.has_value());
+    ASSERT_TRUE(from_rebuild.has_value()) << from_rebuild.error().text();
+    EXPECT_EQ(*from_document, *from_rebuild);
+    // Only the document resolver refuses a datum plane for want of rebuild results.
+    const PlaneRef datum = plane_ref::Datum{test::fixed_id<FeatureId>(3)};
+    EXPECT_EQ(document_plane_resolver()(datum).error().text(),
+              "flat pattern sketch needs rebuild results for its reference plane");
+}
+
 TEST(FlatPatternFrames, FiniteOrthonormalFrames) {
     const double a = 89.99 * std::numbers::pi / 180;
     const double nan = std::numeric_limits<double>::quiet_NaN();

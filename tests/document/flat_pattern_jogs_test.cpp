@@ -101,6 +101,11 @@ TEST(JogInTheFlat, SideAndStretchFollowTheOptions) {
     };
     EXPECT_FALSE(flipped.develop()->down);
 
+    // Without a resolver the sketch is placed from the document alone.
+    JogPart no_resolver;
+    no_resolver.resolver = nullptr;
+    EXPECT_EQ(no_resolver.develop(), JogPart().develop());
+
     JogPart flat_length;
     flat_length.jog.fix_projected_length = false;
     EXPECT_FALSE(flat_length.develop()->stretch.has_value());

@@ -394,9 +394,13 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
               "Base Flange depth must be finite and greater than zero");
     flange.open_profile = OpenProfileFlange{25, false};
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), std::nullopt);
-    // The chain is thickened with the typed sheet: a 20 mm sheet bends its L at R = 21.
-    EXPECT_EQ(check_feature_draft(p.doc, flange, SheetParams{20, 1, 0.4, Relief::Rect, 1, 1}, services),
-              "A 10.000 mm segment of the Base Flange profile is too short for its bends: they need 21.000 mm");
+    // The chain is thickened with the typed sheet: a 20 mm sheet bent at R = 10 needs 30 mm of each leg.
+    EXPECT_EQ(check_feature_draft(p.doc, flange, SheetParams{20, 10, 0.4, Relief::Rect, 0, 0}, services),
+              "A 10.000 mm segment of the Base Flange profile is too short for its bends: they need 30.000 mm");
+    // The property pages' sheet rule comes first: the chain bends, so the radius must be at least half the thickness.
+    EXPECT_EQ(check_feature_draft(p.doc, flange, SheetParams{20, 1, 0.4, Relief::Rect, 0, 0}, services),
+              "Bend radius 1.000 mm is below the minimum 10.000 mm (0.5x sheet thickness 20.000 mm); tighter inside "
+              "radii risk cracking the outer fiber");
 
     // A sketch that is neither closed nor one chain is refused with the analysis' text.
     const SketchId apart = p.add(2, "Apart", {line({0, 0}, {10, 0}), line({0, 5}, {10, 5})});

@@ -17,8 +17,8 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 
 }  // namespace
 
-JogSpec jog_spec(const SketchedJog& jog) {
-    return JogSpec{jog.angle_deg, jog.offset_mm, jog.position, jog.offset_measure, jog.fix_projected_length};
+JogParams jog_params(const SketchedJog& jog) {
+    return JogParams{jog.angle_deg, jog.offset_mm, jog.position, jog.offset_measure, jog.fix_projected_length};
 }
 
 std::optional<std::string> check_rolled_hem_angle(const HemType& hem_type) {
@@ -61,7 +61,7 @@ std::expected<double, std::string> hem_length(const HemType& hem_type, double le
         hem_type);
 }
 
-std::expected<JogGeometry, std::string> check_jog(const JogSpec& spec, double bend_radius_mm, double thickness_mm,
+std::expected<JogGeometry, std::string> check_jog(const JogParams& params, double bend_radius_mm, double thickness_mm,
                                                   double bend_allowance_mm) {
     auto refuse = [](std::string message) { return std::unexpected(std::move(message)); };
     const double t = thickness_mm;
@@ -69,29 +69,29 @@ std::expected<JogGeometry, std::string> check_jog(const JogSpec& spec, double be
     const double ba = bend_allowance_mm;
     if (!positive(t)) return refuse("Sheet thickness must be finite and greater than zero");
     if (!positive(r)) return refuse("Bend radius must be finite and greater than zero");
-    if (!(std::isfinite(spec.angle_deg) && spec.angle_deg > 0 && spec.angle_deg <= 90)) {
+    if (!(std::isfinite(params.angle_deg) && params.angle_deg > 0 && params.angle_deg <= 90)) {
         return refuse(fmt::format("Jog angle must be greater than 0 and at most {} degrees", num(90)));
     }
-    if (!positive(spec.offset_mm)) return refuse("Jog offset must be finite and greater than zero");
+    if (!positive(params.offset_mm)) return refuse("Jog offset must be finite and greater than zero");
     if (!(std::isfinite(ba) && ba >= 0)) return refuse("Jog bend allowance must be finite and non-negative");
 
-    double outside = spec.offset_mm;
+    double outside = params.offset_mm;
     double to_measure = 0;  // from an outside offset back to the user's measure
     std::string_view measure = "Outside offset";
-    switch (spec.offset_measure) {
+    switch (params.offset_measure) {
         case JogOffsetMeasure::Outside: break;
         case JogOffsetMeasure::Inside:
-            outside = spec.offset_mm + t;
+            outside = params.offset_mm + t;
             to_measure = -t;
             measure = "Inside offset";
             break;
         case JogOffsetMeasure::Overall:
-            outside = spec.offset_mm - t;
+            outside = params.offset_mm - t;
             to_measure = t;
             measure = "Overall dimension";
             break;
     }
-    const double a = spec.angle_deg * kDegToRad;
+    const double a = params.angle_deg * kDegToRad;
     const double l = 2 * r + t;
     const double rise = (1 - std::cos(a)) * l;  // taken up by the two bend arcs
     double riser = (outside - rise) / std::sin(a);
@@ -106,7 +106,7 @@ std::expected<JogGeometry, std::string> check_jog(const JogSpec& spec, double be
     g.bend_radius_mm = r;
     g.thickness_mm = t;
     g.bend_allowance = ba;
-    switch (spec.position) {
+    switch (params.position) {
         case JogPosition::BendCenterline: g.position_offset = -ba / 2; break;
         case JogPosition::MaterialInside: g.position_offset = -(r + t) * std::tan(a / 2); break;
         case JogPosition::MaterialOutside: g.position_offset = -r * std::tan(a / 2); break;
@@ -116,8 +116,8 @@ std::expected<JogGeometry, std::string> check_jog(const JogSpec& spec, double be
     g.outside_offset = outside;
     g.projected_run = riser * std::cos(a) + l * std::sin(a);
     g.flat_run = riser + 2 * ba;
-    g.span = spec.fix_projected_length ? g.projected_run : g.flat_run;
-    g.fix_projected_length = spec.fix_projected_length;
+    g.span = params.fix_projected_length ? g.projected_run : g.flat_run;
+    g.fix_projected_length = params.fix_projected_length;
     return g;
 }
 

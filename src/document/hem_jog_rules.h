@@ -14,16 +14,16 @@ namespace cad {
 // What a jog is asked to be: its bend angle (degrees) and offset, where its first bend sits
 // against the jog line, how the offset is measured, and whether the part keeps the jog's
 // length as seen in the base plane.
-struct JogSpec {
+struct JogParams {
     double angle_deg = 90;
     double offset_mm = 0;
     JogPosition position = JogPosition::BendCenterline;
     JogOffsetMeasure offset_measure = JogOffsetMeasure::Outside;
     bool fix_projected_length = true;
-    friend bool operator==(const JogSpec&, const JogSpec&) = default;
+    friend bool operator==(const JogParams&, const JogParams&) = default;
 };
 
-JogSpec jog_spec(const SketchedJog& jog);
+JogParams jog_params(const SketchedJog& jog);
 
 // The dimensions of a jog that passed its checks (millimetres, the angle in radians).
 struct JogGeometry {
@@ -52,7 +52,7 @@ std::expected<double, std::string> hem_length(const HemType& hem_type, double le
 
 // The jog's checks in order (thickness, radius, angle, offset, allowance, room for the two
 // bends) and its geometry.
-std::expected<JogGeometry, std::string> check_jog(const JogSpec& spec, double bend_radius_mm, double thickness_mm,
+std::expected<JogGeometry, std::string> check_jog(const JogParams& params, double bend_radius_mm, double thickness_mm,
                                                   double bend_allowance_mm);
 
 }  // namespace cad

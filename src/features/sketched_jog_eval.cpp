@@ -223,7 +223,7 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
     auto BA =
         resolve_bend_allowance(document, T, sketched_fold_bend(document, node, P1, D, L, def.angle_deg * kDegToRad, R));
     if (!BA) return jog_fail(node, BA.error().to_string());
-    auto jog = check_jog(jog_spec(def), R, T, *BA);
+    auto jog = check_jog(jog_params(def), R, T, *BA);
     if (!jog) return jog_fail(node, jog.error());
     const double theta = jog->angle;
     const double v = jog->position_offset;

@@ -69,9 +69,9 @@ TEST(HemRules, LegLengthByForm) {
               "tear drop hem angle leaves no leg; use an angle between 180 and 270 degrees");
 }
 
-JogSpec spec(double angle_deg, double offset, JogOffsetMeasure measure = JogOffsetMeasure::Outside,
-             JogPosition position = JogPosition::BendCenterline, bool fix_projected = true) {
-    return JogSpec{angle_deg, offset, position, measure, fix_projected};
+JogParams params(double angle_deg, double offset, JogOffsetMeasure measure = JogOffsetMeasure::Outside,
+                 JogPosition position = JogPosition::BendCenterline, bool fix_projected = true) {
+    return JogParams{angle_deg, offset, position, measure, fix_projected};
 }
 
 TEST(JogRules, GeometryOfARightAngleJog) {
@@ -87,7 +87,7 @@ TEST(JogRules, GeometryOfARightAngleJog) {
                                   {JogOffsetMeasure::Overall, 10, 8, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.measure));
-        const auto g = check_jog(spec(90, c.offset, c.measure), 1, 2, 1.5);
+        const auto g = check_jog(params(90, c.offset, c.measure), 1, 2, 1.5);
         ASSERT_TRUE(g.has_value()) << g.error();
         EXPECT_NEAR(g->angle, std::numbers::pi / 2, 1e-15);
         EXPECT_EQ(g->bend_radius_mm, 1);
@@ -101,7 +101,8 @@ TEST(JogRules, GeometryOfARightAngleJog) {
         EXPECT_TRUE(g->fix_projected_length);
     }
     // Keeping the flat length makes the developed run the span.
-    const auto flat = check_jog(spec(90, 10, JogOffsetMeasure::Outside, JogPosition::BendCenterline, false), 1, 2, 1.5);
+    const auto flat =
+        check_jog(params(90, 10, JogOffsetMeasure::Outside, JogPosition::BendCenterline, false), 1, 2, 1.5);
     EXPECT_NEAR(flat->span, 9, 1e-12);
     EXPECT_FALSE(flat->fix_projected_length);
 }
@@ -118,7 +119,7 @@ TEST(JogRules, FirstBendPositionAndSlantedJog) {
                                   {JogPosition::BendOutside, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.position));
-        const auto g = check_jog(spec(45, 10, JogOffsetMeasure::Outside, c.position), 1, 2, 1.5);
+        const auto g = check_jog(params(45, 10, JogOffsetMeasure::Outside, c.position), 1, 2, 1.5);
         ASSERT_TRUE(g.has_value()) << g.error();
         EXPECT_NEAR(g->position_offset, c.offset, 1e-12);
         const double rise = (1 - std::cos(a)) * 4;
@@ -132,55 +133,55 @@ TEST(JogRules, RefusalsInOrder) {
     const std::string angle = "Jog angle must be greater than 0 and at most 90 degrees";
     const std::string offset = "Jog offset must be finite and greater than zero";
     struct Case {
-        JogSpec spec;
+        JogParams params;
         double radius, thickness, allowance;
         std::string message;
     };
     const std::vector<Case> cases{
-        {spec(0, 10), 1, 0, -1, "Sheet thickness must be finite and greater than zero"},
-        {spec(0, 10), 1, kNaN, 1, "Sheet thickness must be finite and greater than zero"},
-        {spec(0, 10), -1, 2, -1, "Bend radius must be finite and greater than zero"},
-        {spec(0, 10), kInf, 2, 1, "Bend radius must be finite and greater than zero"},
-        {spec(0, 0), 1, 2, -1, angle},
-        {spec(90.0001, 10), 1, 2, 1, angle},
-        {spec(kNaN, 10), 1, 2, 1, angle},
-        {spec(90, 0), 1, 2, -1, offset},
-        {spec(90, kInf), 1, 2, 1, offset},
-        {spec(90, 10), 1, 2, -0.1, "Jog bend allowance must be finite and non-negative"},
-        {spec(90, 10), 1, 2, kNaN, "Jog bend allowance must be finite and non-negative"},
+        {params(0, 10), 1, 0, -1, "Sheet thickness must be finite and greater than zero"},
+        {params(0, 10), 1, kNaN, 1, "Sheet thickness must be finite and greater than zero"},
+        {params(0, 10), -1, 2, -1, "Bend radius must be finite and greater than zero"},
+        {params(0, 10), kInf, 2, 1, "Bend radius must be finite and greater than zero"},
+        {params(0, 0), 1, 2, -1, angle},
+        {params(90.0001, 10), 1, 2, 1, angle},
+        {params(kNaN, 10), 1, 2, 1, angle},
+        {params(90, 0), 1, 2, -1, offset},
+        {params(90, kInf), 1, 2, 1, offset},
+        {params(90, 10), 1, 2, -0.1, "Jog bend allowance must be finite and non-negative"},
+        {params(90, 10), 1, 2, kNaN, "Jog bend allowance must be finite and non-negative"},
         // Too small an offset for the two bends, named in the user's own measure.
-        {spec(90, 3), 1, 2, 1,
+        {params(90, 3), 1, 2, 1,
          "Jog offset must be at least 4.000 mm (Outside offset) for this angle, bend radius and thickness"},
-        {spec(90, 1, JogOffsetMeasure::Inside), 1, 2, 1,
+        {params(90, 1, JogOffsetMeasure::Inside), 1, 2, 1,
          "Jog offset must be at least 2.000 mm (Inside offset) for this angle, bend radius and thickness"},
-        {spec(90, 5, JogOffsetMeasure::Overall), 1, 2, 1,
+        {params(90, 5, JogOffsetMeasure::Overall), 1, 2, 1,
          "Jog offset must be at least 6.000 mm (Overall dimension) for this angle, bend radius and thickness"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto got = check_jog(c.spec, c.radius, c.thickness, c.allowance);
+        const auto got = check_jog(c.params, c.radius, c.thickness, c.allowance);
         ASSERT_FALSE(got.has_value());
         EXPECT_EQ(got.error(), c.message);
     }
 }
 
 TEST(JogRules, BoundaryValuesPass) {
-    EXPECT_TRUE(check_jog(spec(90, 10), 1, 2, 0).has_value());  // a zero allowance is allowed
+    EXPECT_TRUE(check_jog(params(90, 10), 1, 2, 0).has_value());  // a zero allowance is allowed
     // A riser a hair below zero is rounding: accepted and clamped.
-    const auto clamped = check_jog(spec(90, 4 - 5e-10), 1, 2, 1);
+    const auto clamped = check_jog(params(90, 4 - 5e-10), 1, 2, 1);
     ASSERT_TRUE(clamped.has_value()) << clamped.error();
     EXPECT_EQ(clamped->riser, 0);
-    EXPECT_FALSE(check_jog(spec(90, 4 - 2e-9), 1, 2, 1).has_value());
+    EXPECT_FALSE(check_jog(params(90, 4 - 2e-9), 1, 2, 1).has_value());
 }
 
-TEST(JogRules, SpecFromASketchedJog) {
+TEST(JogRules, ParamsFromASketchedJog) {
     SketchedJog jog;
     jog.angle_deg = 60;
     jog.offset_mm = 7;
     jog.position = JogPosition::MaterialOutside;
     jog.offset_measure = JogOffsetMeasure::Overall;
     jog.fix_projected_length = false;
-    EXPECT_EQ(jog_spec(jog), spec(60, 7, JogOffsetMeasure::Overall, JogPosition::MaterialOutside, false));
+    EXPECT_EQ(jog_params(jog), params(60, 7, JogOffsetMeasure::Overall, JogPosition::MaterialOutside, false));
 }
 
 }  // namespace

@@ -163,13 +163,10 @@ FeatureBuildResult knit_feature(const FeatureBuildContext& context, const Featur
     if (std::find(tools.begin(), tools.end(), knit.bodies.front()) != tools.end())
         return fail(node, "knit: the target body cannot also be a tool body");
 
+    auto tool_shapes = collect_body_handles(context, node, tools);
+    if (!tool_shapes) return std::unexpected(std::move(tool_shapes.error()));
     std::vector<ShapeHandle> handles{*context.target_body};
-    handles.reserve(tools.size() + 1);
-    for (const BodyId& tool : tools) {
-        auto shape = body_list(context, node, tool);
-        if (!shape) return std::unexpected(std::move(shape.error()));
-        handles.push_back(*shape);
-    }
+    handles.insert(handles.end(), tool_shapes->begin(), tool_shapes->end());
     auto knitted = context.kernel.knit(handles, knit.tolerance_mm);
     if (!knitted) return kernel_failure(node, std::move(knitted.error()));
     // The knitted shape replaces the tools: they are consumed only now that it exists.
@@ -178,6 +175,19 @@ FeatureBuildResult knit_feature(const FeatureBuildContext& context, const Featur
     FeatureBuildOutput out;
     out.body = *knitted;
     out.removed_bodies = tools;
+    return out;
+}
+
+std::expected<std::vector<ShapeHandle>, CadError> collect_body_handles(const FeatureBuildContext& context,
+                                                                      const FeatureNode& node,
+                                                                      std::span<const BodyId> bodies) {
+    std::vector<ShapeHandle> out;
+    out.reserve(bodies.size());
+    for (const BodyId& body : bodies) {
+        auto shape = body_list(context, node, body);
+        if (!shape) return std::unexpected(std::move(shape.error()));
+        out.push_back(*shape);
+    }
     return out;
 }
 
@@ -191,13 +201,9 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
         return fail(node, "move/copy body rotation axis must be non-zero");
     const Matrix4 placement = move_copy_placement(move);
 
-    std::vector<ShapeHandle> shapes;
-    shapes.reserve(move.bodies.size());
-    for (const BodyId& id : move.bodies) {
-        auto shape = body_list(context, node, id);
-        if (!shape) return std::unexpected(std::move(shape.error()));
-        shapes.push_back(*shape);
-    }
+    auto collected = collect_body_handles(context, node, move.bodies);
+    if (!collected) return std::unexpected(std::move(collected.error()));
+    const std::vector<ShapeHandle> shapes = std::move(*collected);
 
     GeometryKernel& kernel = context.kernel;
     OwnedShapes made(kernel);

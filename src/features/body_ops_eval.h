@@ -9,11 +9,21 @@
 // the operation has succeeded, so a failure leaves every body as it was. Every other shape an
 // evaluation makes is released before it returns, on success and on failure.
 
+#include <expected>
+#include <span>
+#include <vector>
+
 #include "document/document.h"
 #include "document/feature_body.h"
 #include "document/rebuild_records.h"
 
 namespace cad {
+
+// The current shape of every body, in order; the first body without one ends it with its error
+// (body_list's) and nothing collected so far is answered.
+std::expected<std::vector<ShapeHandle>, CadError> collect_body_handles(const FeatureBuildContext& context,
+                                                                      const FeatureNode& node,
+                                                                      std::span<const BodyId> bodies);
 
 // Applies the tools in order (repeats dropped) to the target body with one reporting Boolean
 // each; the answer's face history follows the target's faces through all of them, and

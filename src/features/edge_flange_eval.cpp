@@ -1,11 +1,161 @@
-#include "features/sheet_metal_eval.h"
+#include "features/edge_flange_eval.h"
 
-#include "features/evaluator.h"
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "document/flange_rules.h"
+#include "features/eval_utils.h"
+#include "features/extrude_eval.h"
+#include "features/flange_reliefs.h"
+#include "features/sheet_edges.h"
+#include "features/sheet_metal_eval.h"
+#include "geometry/owned_shape.h"
+#include "geometry/reference_resolve.h"
 
 namespace cad {
 
-FeatureBuildResult evaluate_kind(const FeatureBuildContext&, const FeatureNode& node, const EdgeFlange&) {
-    return std::unexpected(unavailable_feature_error(node));
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
+
+// The kernel's new shape, held, or the kernel's refusal as the node's error.
+std::expected<OwnedShape, CadError> held(GeometryKernel& kernel, const FeatureNode& node,
+                                         KernelResult<ShapeHandle> made) {
+    if (!made) return std::unexpected(kernel_error_to_feature_error(node, std::move(made.error())));
+    return OwnedShape(kernel, *made);
+}
+
+}  // namespace
+
+FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const FeatureNode& node,
+                                       const EdgeFlange& flange) {
+    const Document& document = context.document;
+    GeometryKernel& kernel = context.kernel;
+    const GeometryRef& edge_ref = flange.edge;
+
+    const auto owner = context.results.find(edge_ref.owning_feature);
+    if (owner == context.results.end() || !owner->second.body_id)
+        return fail(node, "edge flange edge reference has no rebuilt owning body");
+    if (!document.sheet_bodies.contains(*owner->second.body_id))
+        return fail(node, "edge flange requires a sheet body target");
+    if (edge_ref.kind != TopoKind::Edge) return fail(node, "edge flange reference must be an edge");
+    auto target = require_existing_body(context.target_body, node);
+    if (!target) return std::unexpected(std::move(target.error()));
+
+    if (!document.sheet_params) return fail(node, "edge flange requires sheet params; use Set Sheet Params first");
+    const SheetParams& params = *document.sheet_params;
+    const double T = params.thickness_mm;
+    const double R = flange.options.radius_mm.value_or(params.bend_radius_mm);
+    if (!positive_finite(T)) return fail(node, "edge flange sheet thickness must be greater than zero");
+    if (!positive_finite(R)) return fail(node, "edge flange bend radius must be greater than zero");
+    // Both ends pass: a K-factor of 0 or 1 is an extreme neutral fibre, not a broken one.
+    if (!(std::isfinite(params.k_factor) && params.k_factor >= 0 && params.k_factor <= 1))
+        return fail(node, "edge flange K-factor must be between 0 and 1");
+    if (!(std::isfinite(flange.angle_deg) && flange.angle_deg > 0 && flange.angle_deg <= 360))
+        return fail(node, "edge flange angle must be greater than zero and at most 360 degrees");
+    if (!positive_finite(flange.length_mm)) return fail(node, "edge flange length must be greater than zero");
+
+    auto described = kernel.shared_topology(*target);
+    if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
+    const TopologyDescription& topology = **described;
+    const auto index = resolve_geometry_ref(edge_ref, topology);
+    if (!index) return fail(node, "edge flange edge reference no longer matches the model");
+    if (*index >= topology.edges.size()) return fail(node, "edge flange resolved edge index is out of range");
+    const EdgeInfo& edge = topology.edges[*index];
+    if (edge.curve != CurveKind::Line || edge.circle) return fail(node, "edge flange requires a linear edge");
+    if (edge_has_flange(document, node, topology, *index)) return fail(node, "edge flange: this edge already has a flange");
+    if (edge.vertices.size() != 2 || edge.vertices[0] >= topology.vertices.size() ||
+        edge.vertices[1] >= topology.vertices.size())
+        return fail(node, "edge flange linear edge has no two endpoint vertices");
+    const Vec3 p0 = topology.vertices[edge.vertices[0]];
+    const Vec3 p1 = topology.vertices[edge.vertices[1]];
+    const double L = norm(p1 - p0);
+    if (!std::isfinite(L) || L <= 1e-7) return fail(node, "edge flange requires a non-degenerate linear edge");
+    const Vec3 d = (p1 - p0) * (1.0 / L);
+
+    const auto broad = largest_planar_face(topology, edge);
+    if (!broad) return fail(node, "edge flange requires an adjacent planar sheet face");
+    const Vec3 n = normalized(topology.faces[*broad].normal);
+    const Vec3 m = n - dot(n, d) * d;
+    if (!(dot(m, m) > kSheetZeroSquared)) return fail(node, "edge flange owning face normal is parallel to the edge");
+    const Vec3 u = m * (1.0 / norm(m));
+    const auto side = thickness_side_direction(topology, edge, u, d);
+    if (!side)
+        return fail(node, side.error() == ThicknessSideProblem::NoFace
+                              ? "edge flange requires a planar thickness-side face"
+                              : "edge flange thickness-side direction is ambiguous");
+    const Vec3 t = *side;
+    if (auto why = check_flange_position_angle(flange.position, flange.angle_deg))
+        return fail(node, fmt::format("edge flange: {}", *why));
+
+    // ---- geometry ----
+    const double theta0 = flange.angle_deg * kDegToRad;
+    const double A = flange_position_setback(flange.position, flange.length_reference, theta0, R, T);
+    auto wall_length = flange_wall_length(flange.length_mm, flange.length_reference, node, flange.angle_deg, R, T);
+    if (!wall_length) return std::unexpected(std::move(wall_length.error()));
+    const double W = *wall_length;
+
+    const bool reversed = flange.options.reverse_direction;
+    const Vec3 s = reversed ? -u : u;
+    const double shift = reversed ? T : 0;
+
+    const Relief kind = flange.options.relief_type.value_or(params.relief);
+    auto reliefs = flange_reliefs(context, node, edge_ref, p0, p1, L, flange.relief, kind);
+    if (!reliefs) return std::unexpected(std::move(reliefs.error()));
+
+    const Vec3 Q = p0 + (shift + R) * s - A * t;
+    const double theta = dot(cross(s, d), t) < 0 ? -theta0 : theta0;
+
+    auto bend = held(kernel, node,
+                     kernel.revolve(rectangle_profile(Plane{Q, d, -s}, 0, L, R, R + T), Q, d, theta));
+    if (!bend) return std::unexpected(std::move(bend.error()));
+    const Vec3 y1 = rotate_about_axis(-s, d, theta);
+    const Vec3 t1 = rotate_about_axis(t, d, theta);
+    auto wall = held(kernel, node,
+                     kernel.extrude(rectangle_profile(Plane{Q, d, y1}, -reliefs->near_extension,
+                                                      L + reliefs->far_extension, R, R + T),
+                                    ExtrudeParams{.distance = W, .reverse = dot(cross(d, y1), t1) < 0}));
+    if (!wall) return std::unexpected(std::move(wall.error()));
+    auto solid = held(kernel, node, kernel.boolean(bend->get(), wall->get(), BooleanOp::Union));
+    if (!solid) return std::unexpected(std::move(solid.error()));
+    bend->reset();
+    wall->reset();
+
+    RunningShape current(kernel, *target);
+    if (A > 1e-7) {
+        auto strip = held(kernel, node,
+                          kernel.extrude(rectangle_profile(Plane{p0, d, -t}, 0, L, 0, A),
+                                         ExtrudeParams{.distance = T, .reverse = dot(cross(t, d), u) > 0}));
+        if (!strip) return std::unexpected(std::move(strip.error()));
+        auto cut = kernel.boolean(current.get(), strip->get(), BooleanOp::Cut);
+        if (!cut) return kernel_failure(node, std::move(cut.error()));
+        current.advance(*cut);
+    }
+    auto joined = kernel.boolean(current.get(), solid->get(), BooleanOp::Union);
+    if (!joined) return kernel_failure(node, std::move(joined.error()));
+    current.advance(*joined);
+    solid->reset();
+
+    for (const ReliefTool& tool : reliefs->tools) {
+        const Vec3 N = cross(tool.plane.x_axis, tool.plane.y_axis);
+        auto cutter = held(kernel, node,
+                           kernel.extrude(tool.profile, ExtrudeParams{.distance = T, .reverse = dot(N, u) > 0}));
+        if (!cutter) return std::unexpected(std::move(cutter.error()));
+        auto cut = kernel.boolean(current.get(), cutter->get(), BooleanOp::Cut);
+        if (!cut) return kernel_failure(node, std::move(cut.error()));
+        current.advance(*cut);
+    }
+    return body_answer(current.take());
+}
+
+FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const EdgeFlange& def) {
+    return edge_flange_feature(context, node, def);
 }
 
 }  // namespace cad

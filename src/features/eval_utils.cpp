@@ -288,10 +288,4 @@ std::vector<Vec2> segment_start_points(const Contour& contour) {
     return out;
 }
 
-std::vector<FlangeEdgeFrame> shift_edge_starts(std::span<const FlangeEdgeFrame> frames, double e) {
-    std::vector<FlangeEdgeFrame> out(frames.begin(), frames.end());
-    for (FlangeEdgeFrame& f : out) f.origin = f.origin - e * f.outward;
-    return out;
-}
-
 }  // namespace cad

@@ -127,18 +127,4 @@ std::vector<std::pair<double, double>> scanline_spans(std::span<const double> so
 // One point per segment: a line's or arc's start, a circle's rightmost point, ...
 std::vector<Vec2> segment_start_points(const Contour& contour);
 
-// A straight sheet edge resolved for a flange.
-struct FlangeEdgeFrame {
-    Vec3 origin{};     // the start vertex
-    Vec3 direction{};  // unit, towards the end vertex
-    double length = 0;
-    Vec3 outward{};  // unit, towards the thickness side
-    Vec3 normal{};   // unit normal of the broad face, perpendicular to the edge
-    std::uint32_t edge_index = 0;
-    friend bool operator==(const FlangeEdgeFrame&, const FlangeEdgeFrame&) = default;
-};
-
-// Every frame with its start moved back by e along its thickness side.
-std::vector<FlangeEdgeFrame> shift_edge_starts(std::span<const FlangeEdgeFrame> frames, double e);
-
 }  // namespace cad

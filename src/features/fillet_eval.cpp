@@ -14,6 +14,7 @@
 
 #include "cad_core/format.h"
 #include "features/eval_utils.h"
+#include "features/list_orders.h"
 #include "features/reference_eval.h"
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
@@ -47,11 +48,7 @@ FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle
     return out;
 }
 
-// An edge or face selection as (edge, radius) entries appended to `pairs`.
-struct EdgeEntry {
-    std::uint32_t edge = 0;
-    double radius = 0;
-};
+using EdgeEntry = FilletEdgeEntry;
 
 // Resolves the references in order on the target body's topology and hands every edge each one
 // names to `add` together with the reference's position.
@@ -130,9 +127,8 @@ std::expected<ResolvedFilletEdges, CadError> fillet_edges(const FeatureBuildCont
                                 [&](std::size_t i, std::uint32_t e) { entries.push_back({e, radii[i]}); });
     if (!counts) return std::unexpected(std::move(counts.error()));
     if (!refs.empty() && entries.empty()) return fail(node, "fillet: the selected items have no edges to fillet");
-    // Stable, so among the entries of one edge the first selection comes first and wins.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const EdgeEntry& a, const EdgeEntry& b) { return a.edge < b.edge; });
+    // Among the entries of one edge the first selection comes first and wins.
+    sort_fillet_edges(entries);
     ResolvedFilletEdges out;
     std::tie(out.direct, out.matched) = *counts;
     for (const EdgeEntry& entry : entries) {

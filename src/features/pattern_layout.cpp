@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -15,11 +16,10 @@ namespace {
 // The counts fill layouts take from floor and ceiling are clamped to this (the u32 range).
 constexpr double kCountClamp = 4294967295.0;
 
-// The stable order of sort_points_xy on a comparison that need not be a strict order (NaN).
+// x, then y, each in IEEE total order: a strict weak order even with NaNs, which `<` is not.
 bool xy_less(const Vec2& a, const Vec2& b) {
-    if (a[0] < b[0]) return true;
-    if (b[0] < a[0]) return false;
-    return a[1] < b[1];
+    if (const auto by_x = std::strong_order(a[0], b[0]); by_x != 0) return by_x < 0;
+    return std::strong_order(a[1], b[1]) < 0;
 }
 
 std::uint32_t clamped_count(double value) {
@@ -144,24 +144,7 @@ std::expected<std::vector<Vec3>, std::string> fill_pattern_layout(const Vec3& or
     return out;
 }
 
-void sort_points_xy(std::vector<Vec2>& points) {
-    const bool ordered =
-        std::none_of(points.begin(), points.end(), [](const Vec2& p) { return std::isnan(p[0]) || std::isnan(p[1]); });
-    if (ordered) {
-        std::stable_sort(points.begin(), points.end(), xy_less);
-        return;
-    }
-    // NaN makes the comparison no strict order, which the library sorts may not be given.
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const Vec2 moving = points[i];
-        std::size_t j = i;
-        while (j > 0 && xy_less(moving, points[j - 1])) {
-            points[j] = points[j - 1];
-            --j;
-        }
-        points[j] = moving;
-    }
-}
+void sort_points_xy(std::vector<Vec2>& points) { std::stable_sort(points.begin(), points.end(), xy_less); }
 
 bool matrix_mirrors(const Matrix4& m) {
     const double det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -

@@ -58,7 +58,7 @@ std::expected<std::vector<Vec3>, std::string> fill_pattern_layout(const Vec3& or
                                                                   double spacing, double margin,
                                                                   FillPatternLayout layout, double stagger_angle);
 
-// Ascending by x, ties (and unordered x) by y; stable.
+// Ascending by x, ties by y, both in IEEE total order (NaNs at the ends); stable.
 void sort_points_xy(std::vector<Vec2>& points);
 
 // True when the placement mirrors (negative determinant of its rotation part).

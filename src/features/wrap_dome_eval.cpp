@@ -11,6 +11,7 @@
 
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
+#include "features/list_orders.h"
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/owned_shape.h"
@@ -212,7 +213,7 @@ std::expected<std::vector<WrapSlice>, CadError> wrap_slices(const FeatureNode& n
                 // A crossing that is not a number cannot be ordered; it bounds nothing.
                 if (!std::isnan(y)) crossings.push_back(y);
             }
-            std::sort(crossings.begin(), crossings.end());
+            sort_crossings(crossings);
             auto spans = scanline_spans(crossings);
             if (!spans.empty()) slices.push_back(WrapSlice{.x_start = start, .x_end = end, .spans = std::move(spans)});
         }

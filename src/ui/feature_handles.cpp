@@ -213,12 +213,6 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::
     return def;
 }
 
-Vec3 rotate_about_axis(const Vec3& v, const Vec3& k, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return v * c + cross(k, v) * s + k * (dot(k, v) * (1.0 - c));
-}
-
 std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* edge) {
     const TopologyDescription* topology = anchor_topology(outcomes, feature, edge);

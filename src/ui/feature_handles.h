@@ -19,6 +19,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_records.h"
+#include "features/sheet_edges.h"  // rotate_about_axis
 #include "ui/feature_handles_state.h"
 #include "ui/geometry.h"
 
@@ -38,9 +39,6 @@ inline constexpr double kHandleMax = 1'000'000.0;
 // distance, 7 a shell thickness. Values are clamped to kHandleMin..kHandleMax, a value that is
 // not finite becomes kHandleMin. None when the dimension does not belong to the kind.
 std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value);
-
-// The vector turned about the unit axis by the angle (radians), right-handed.
-Vec3 rotate_about_axis(const Vec3& vector, const Vec3& axis, double angle);
 
 // A point of the model with a unit direction there.
 struct HandleAnchor {

@@ -529,5 +529,27 @@ TEST_F(BodyOps, DeleteNamesItsBodiesAndKeepNamesEveryOtherBodyThatExists) {
     }
 }
 
+TEST(CollectBodyHandles, AllInOrderOrTheFirstMissingBody) {
+    NullKernel kernel;
+    Document doc;
+    FeatureOutcomes results;
+    std::vector<BodyId> ids;
+    for (std::uint64_t i = 1; i <= 3; ++i) {
+        const FeatureId id = insert_feature_node(doc, "Block", ExtrudeBoss{});
+        results[id] = FeatureOutcome{.body = ShapeHandle(10 * i), .body_id = BodyId(id.bytes())};
+        ids.push_back(BodyId(id.bytes()));
+    }
+    const FeatureNode node{.id = FeatureId::new_id(), .name = "Move", .def = MoveCopyBody{}};
+    const FeatureBuildContext context{.target_body = std::nullopt, .kernel = kernel, .document = doc, .results = results};
+    EXPECT_TRUE(collect_body_handles(context, node, {})->empty());
+    EXPECT_EQ(*collect_body_handles(context, node, std::vector<BodyId>{ids[2], ids[0]}),
+              (std::vector<ShapeHandle>{ShapeHandle(30), ShapeHandle(10)}));
+    const BodyId gone(FeatureId::new_id().bytes());
+    const std::vector<BodyId> broken{ids[0], gone, ids[1]};
+    EXPECT_EQ(collect_body_handles(context, node, broken).error(),
+              CadError::feature(node.id, fmt::format("body {} has no rebuilt body (it was consumed or never built)",
+                                                     feature_id_of(gone).debug())));
+}
+
 }  // namespace
 }  // namespace cad

@@ -202,12 +202,5 @@ TEST(EvalLists, TopologySelections) {
               (std::vector<std::uint32_t>{2, 0}));
 }
 
-TEST(EvalLists, ShiftEdgeStartsAlongTheThicknessSide) {
-    const std::vector<FlangeEdgeFrame> frames{{.origin = {1, 1, 1}, .direction = {1, 0, 0}, .length = 4, .outward = {0, 1, 0}}};
-    const auto shifted = shift_edge_starts(frames, 0.5);
-    EXPECT_EQ(shifted[0].origin, (Vec3{1, 0.5, 1}));
-    EXPECT_EQ(shifted[0].length, 4);
-}
-
 }  // namespace
 }  // namespace cad

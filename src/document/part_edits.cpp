@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "document/parameters.h"
+#include "document/sheet_tables.h"
 #include "sketch/edit.h"
 
 namespace cad {
@@ -33,39 +34,9 @@ Sketch3dNode* find_sketch_3d(Document& document, const SketchId& id) {
     return it == document.sketches_3d.end() ? nullptr : &it->second;
 }
 
-// A bend radius and relief sizes that matched the old thickness follow the new one; a radius
-// below half the new thickness is raised to half, positive reliefs below it are raised to it.
-void follow_thickness(SheetParams& params, double old_thickness) {
-    const double t = params.thickness_mm;
-    if (std::abs(params.bend_radius_mm - old_thickness) <= 1e-9) params.bend_radius_mm = t;
-    if (params.bend_radius_mm < t / 2) params.bend_radius_mm = t / 2;
-    for (double* relief : {&params.relief_width_mm, &params.relief_depth_mm}) {
-        if (std::abs(*relief - old_thickness) <= 1e-9 || (*relief > 0 && *relief < t)) *relief = t;
-    }
-}
-
 }  // namespace
 
 // ---- document operations
-
-std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gauge) {
-    auto row = std::ranges::find(document.gauge_table, gauge, &GaugeRow::gauge);
-    if (row == document.gauge_table.end()) {
-        return std::unexpected(CadError::other(fmt::format("gauge {} is not in the gauge table", gauge)));
-    }
-    if (!document.sheet_params) {
-        document.sheet_params = SheetParams{.thickness_mm = 1.0,
-                                            .bend_radius_mm = 1.0,
-                                            .k_factor = 0.44,
-                                            .relief = Relief::Rect,
-                                            .relief_width_mm = 1.0,
-                                            .relief_depth_mm = 1.0};
-    }
-    const double old_thickness = document.sheet_params->thickness_mm;
-    document.sheet_params->thickness_mm = row->thickness_mm;
-    follow_thickness(*document.sheet_params, old_thickness);
-    return {};
-}
 
 void set_feature_suppressed(Document& document, const FeatureId& feature, bool currently_suppressed) {
     if (document.active_config) {

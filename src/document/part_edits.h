@@ -29,11 +29,6 @@ namespace cad {
 
 // ---- document operations the edits below are made of -----------------------------------------
 
-// Sets the sheet thickness from the gauge table's first row of that number (default sheet
-// parameters first when the part has none) and lets the bend radius and reliefs follow the new
-// thickness. "gauge {} is not in the gauge table", changing nothing, for an unknown number.
-std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gauge);
-
 // Inverts `currently_suppressed`: on the node itself (marking it and every later feature) in the
 // base configuration, in the active configuration's suppressed set otherwise.
 void set_feature_suppressed(Document& document, const FeatureId& feature, bool currently_suppressed);

@@ -1,7 +1,6 @@
 #include "document/rebuild.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -17,31 +16,6 @@ namespace cad {
 
 namespace {
 
-std::mutex& check_mutex() {
-    static std::mutex m;
-    return m;
-}
-
-SheetTableCheck& check_slot() {
-    static SheetTableCheck check;
-    return check;
-}
-
-bool takes_table_check(const FeatureNode& node) {
-    return std::holds_alternative<BaseFlange>(node.def) || std::holds_alternative<ConvertToSheetMetal>(node.def) ||
-           std::holds_alternative<InsertBends>(node.def);
-}
-
-std::vector<TableMessage> sheet_metal_warnings(const Document& document) {
-    const SheetTableCheck check = sheet_table_check();
-    if (!check || !document.sheet_params) return {};
-    return sheet_table_messages(document, [&](const FeatureNode& node, const std::optional<SheetParams>& params,
-                                              std::span<const GaugeRow> gauges, bool minimum_radius) {
-        if (!takes_table_check(node) || !params) return std::vector<std::string>{};
-        return check(node, params, gauges, minimum_radius);
-    });
-}
-
 void merge_errors(std::vector<FeatureError>& accumulated, std::vector<FeatureError> pass) {
     for (auto& error : pass) {
         auto same = std::find_if(accumulated.begin(), accumulated.end(),
@@ -54,16 +28,6 @@ void merge_errors(std::vector<FeatureError>& accumulated, std::vector<FeatureErr
 }
 
 }  // namespace
-
-void set_sheet_table_check(SheetTableCheck check) {
-    std::lock_guard lock(check_mutex());
-    check_slot() = std::move(check);
-}
-
-SheetTableCheck sheet_table_check() {
-    std::lock_guard lock(check_mutex());
-    return check_slot();
-}
 
 RebuildReport rebuild_part(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
                            RebuildState& state) {
@@ -91,7 +55,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
     std::vector<FeatureError> errors = std::move(report.errors);
     report.errors.clear();
-    report.sheet_metal_warnings = sheet_metal_warnings(document);
+    report.sheet_metal_warnings = sheet_table_messages(document);
 
     const std::size_t limit = std::max<std::size_t>(document.features.size(), 1);
     for (std::size_t k = 0;; ++k) {

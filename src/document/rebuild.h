@@ -23,11 +23,4 @@ RebuildReport rebuild_part_sequential(Document& document, GeometryKernel& kernel
 RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const FeatureBuilder& builder,
                                RebuildState& state, bool parallel_allowed);
 
-// The bend-table check of the sheet-metal layer: given a Base Flange, Convert to Sheet Metal or
-// Insert Bends feature of a part with sheet parameters, the messages about its gauge and bend
-// tables (nothing when the parameters themselves are invalid). Set once at start-up; until then
-// a rebuild reports no sheet-metal warnings.
-void set_sheet_table_check(SheetTableCheck check);
-SheetTableCheck sheet_table_check();
-
 }  // namespace cad

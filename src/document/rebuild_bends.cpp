@@ -5,6 +5,7 @@
 #include <numbers>
 #include <variant>
 
+#include "document/bend_records.h"
 #include "document/edge_refs.h"
 #include "document/rebuild_planes.h"
 
@@ -157,21 +158,12 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                 if (!position) return;
                 auto conversion = analyses.convert(document, outcomes, *position, node.def);
                 if (!conversion) return;
-                for (std::size_t i = 0; i < conversion->bends.size(); ++i) {
-                    const ConvertedBend& bend = conversion->bends[i];
-                    const Vec3 d = bend.end - bend.start;
-                    const double len = norm(d);
-                    const TopoHint hint{.point = (bend.start + bend.end) * 0.5,
-                                        .direction = d * (1.0 / len),
-                                        .measure = len,
-                                        .index_at_creation = static_cast<std::uint32_t>(i)};
-                    added.push_back(BendRecord{.feature = id,
-                                               .edge_ref = generated_edge(id, hint, static_cast<std::uint32_t>(i)),
-                                               .angle = bend.angle,
-                                               .radius = conversion->bend_radius,
-                                               .k_factor = K,
-                                               .allowance_override_mm = std::nullopt});
-                }
+                std::vector<BendEdge> edges;
+                edges.reserve(conversion->bends.size());
+                for (const ConvertedBend& bend : conversion->bends) edges.push_back({bend.start, bend.end, bend.angle});
+                auto records = bend_records_from_edges(edges, id, 0, conversion->bend_radius, K, std::nullopt);
+                added.insert(added.end(), std::make_move_iterator(records.begin()),
+                             std::make_move_iterator(records.end()));
             } else {
                 static_assert(makes_no_bends<Def>, "decide what this walk does for the new feature kind");
             }

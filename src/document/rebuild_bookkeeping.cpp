@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/feature_deps.h"
+#include "document/sheet_params.h"
 
 namespace cad {
 
@@ -226,14 +227,20 @@ bool active_feature_has_bends(const Document& document) {
                        [&](const BendRecord& bend) { return active.contains(bend.feature); });
 }
 
-std::vector<TableMessage> sheet_table_messages(const Document& document, const SheetTableCheck& check) {
+std::vector<TableMessage> sheet_table_messages(const Document& document) {
     std::vector<TableMessage> out;
+    if (!document.sheet_params || validate_sheet_params(*document.sheet_params)) return out;
     const bool minimum_radius = active_feature_has_bends(document);
+    const std::vector<std::string> warnings =
+        sheet_param_warnings(*document.sheet_params, document.gauge_table, minimum_radius);
+    if (warnings.empty()) return out;
     for (const auto& node : document.features) {
         if (node.suppressed) continue;
-        for (auto& text : check(node, document.sheet_params, document.gauge_table, minimum_radius)) {
-            out.push_back({node.id, std::move(text)});
-        }
+        const bool sheet_kind = std::holds_alternative<BaseFlange>(node.def) ||
+                                std::holds_alternative<ConvertToSheetMetal>(node.def) ||
+                                std::holds_alternative<InsertBends>(node.def);
+        if (!sheet_kind) continue;
+        for (const auto& text : warnings) out.push_back({node.id, text});
     }
     return out;
 }

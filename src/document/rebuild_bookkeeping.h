@@ -165,18 +165,14 @@ void refresh_sheet_bodies(Document& document, const std::set<BodyId>& converted)
 
 // ---- feature-list operations of the rebuild ----------------------------------------------
 
-// The per-feature table check of the rebuild: the messages for one feature given the sheet
-// parameters, the gauge table and whether an active feature holds bend records.
-using SheetTableCheck = std::function<std::vector<std::string>(
-    const FeatureNode& node, const std::optional<SheetParams>& params, std::span<const GaugeRow> gauges,
-    bool minimum_radius_flag)>;
-
 // Whether `bends` holds a record of a feature that is neither suppressed nor rolled back.
 bool active_feature_has_bends(const Document& document);
 
-// The check's messages for every feature that is not suppressed (rolled-back ones included),
-// paired with the feature's id, in history order.
-std::vector<TableMessage> sheet_table_messages(const Document& document, const SheetTableCheck& check);
+// The sheet-parameter warnings of every Base Flange, Convert to Sheet Metal and Insert Bends
+// that is not suppressed (rolled-back ones included), each paired with the feature's id, in
+// history order: none while the part has no sheet parameters or they break the hard rule. The
+// minimum-radius warning applies once an active feature holds bend records.
+std::vector<TableMessage> sheet_table_messages(const Document& document);
 
 // Each id with its position; a repeated id keeps its last position.
 std::unordered_map<FeatureId, std::size_t> feature_positions(std::span<const FeatureNode> history);

@@ -126,17 +126,12 @@ RebuildState new_rebuild_state();
 
 class FeatureBuilder;
 
-// Reads a table pattern's CSV text into its rows of offsets, or answers why it cannot.
-using TablePatternCsvReader = std::function<std::expected<std::vector<Vec3>, std::string>(std::string_view csv)>;
-
 // What the rebuild lends the builder for one call.
 struct FeatureBuildContext {
     std::optional<ShapeHandle> target_body;  // the current shape of the feature's target body
     GeometryKernel& kernel;
     const Document& document;
     const FeatureOutcomes& results;  // the outcomes of the features built so far
-    // Empty where the caller has no table reader: a table pattern that needs its CSV text fails.
-    TablePatternCsvReader table_csv_reader = {};
     // The rebuild state's part_folder (absent or empty: relative source paths resolve against
     // the current folder). Pointed to, not copied, since a context is made for every feature.
     const std::filesystem::path* part_folder = nullptr;

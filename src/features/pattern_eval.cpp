@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/sheet_tables.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
@@ -251,10 +252,7 @@ FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, con
         rows.reserve(pattern.offsets.size());
         for (const TablePatternRow& row : pattern.offsets) rows.push_back(row.offset);
     } else {
-        if (!context.table_csv_reader) {
-            return fail(node, "table pattern CSV offsets are not available in this version");
-        }
-        auto parsed = context.table_csv_reader(*pattern.csv);
+        auto parsed = parse_table_pattern_csv(*pattern.csv);
         if (!parsed) return fail(node, std::move(parsed.error()));
         rows = std::move(*parsed);
     }

@@ -56,10 +56,8 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
                                          const CurvePattern& pattern);
 FeatureBuildResult fill_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                         const FillPattern& pattern);
-// Reading a table pattern's CSV text belongs to the part document's table readers: whoever
-// builds the context lends one (FeatureBuildContext::table_csv_reader). Without one, a table
-// pattern that needs its CSV text fails with "table pattern CSV offsets are not available in
-// this version"; rows given as offsets need no reader.
+// The rows are the feature's offsets, or, when it has none, the offsets its CSV text reads as
+// (parse_table_pattern_csv); a text that does not read fails with the reader's message.
 FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                          const TablePattern& pattern);
 // Each mirrored feature is checked against the body before it (check_mirror_result).

@@ -14,6 +14,7 @@
 
 #include "document/configurations.h"
 #include "document/history.h"
+#include "document/sheet_tables.h"
 #include "history_fixtures.h"
 
 namespace cad {

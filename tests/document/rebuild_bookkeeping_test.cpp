@@ -236,44 +236,51 @@ TEST(ConvertedSheetBodies, RefreshDropsStaleConversionsAndKeepsBaseFlanges) {
     EXPECT_EQ(bodies, (std::set<BodyId>{unrelated, body_of(flange)}));
 }
 
-// A stand-in for the rebuild's table check that reports what it was given.
-SheetTableCheck recording_check() {
-    return [](const FeatureNode& node, const std::optional<SheetParams>& params, std::span<const GaugeRow> gauges,
-              bool minimum_radius) {
-        std::vector<std::string> out;
-        if (!std::holds_alternative<BaseFlange>(node.def)) return out;
-        out.push_back(node.name + (params ? " with params" : " without params"));
-        out.push_back(std::to_string(gauges.size()) + (minimum_radius ? " gauges, radius flag" : " gauges"));
-        return out;
-    };
+SheetParams warned_params(double bend_radius = 1) {
+    // K above the typical maximum, and a thickness no gauge row has.
+    return SheetParams{.thickness_mm = 3, .bend_radius_mm = bend_radius, .k_factor = 0.6};
 }
 
-TEST(SheetTableMessages, EveryUnsuppressedFeatureIsCheckedInHistoryOrder) {
+TEST(SheetTableMessages, EveryUnsuppressedSheetFeatureGetsTheWarningsInHistoryOrder) {
     Document doc = new_part_document("Part1");
     const FeatureId f1 = insert_feature_node(doc, "F1", BaseFlange{});
     insert_feature_node(doc, "F2", BaseFlange{});
     insert_feature_node(doc, "E", independent());
+    insert_feature_node(doc, "Hem1", Hem{});
     const FeatureId f3 = insert_feature_node(doc, "F3", BaseFlange{});
     doc.features[1].suppressed = true;
-    doc.rollback_index = 3;  // F3 rolled back: still checked
-    doc.sheet_params = SheetParams{};
+    doc.rollback_index = 4;  // F3 rolled back: still warned
     doc.gauge_table = {GaugeRow{10, 3.4}};
+    EXPECT_TRUE(sheet_table_messages(doc).empty());  // no sheet parameters
 
-    const auto messages = sheet_table_messages(doc, recording_check());
-    EXPECT_EQ(messages, (std::vector<TableMessage>{
-                            {f1, "F1 with params"}, {f1, "1 gauges"}, {f3, "F3 with params"}, {f3, "1 gauges"}}));
+    doc.sheet_params = warned_params();
+    const std::string k = "K-factor 0.600 is above the typical maximum 0.5";
+    const std::string gauge =
+        "Sheet thickness 3.000 mm does not match a gauge table entry; nearest gauges are gauge 10 (3.400 mm)";
+    EXPECT_EQ(sheet_table_messages(doc), (std::vector<TableMessage>{{f1, k}, {f1, gauge}, {f3, k}, {f3, gauge}}));
+
+    // Parameters that break the hard rule give none: the feature's build reports them.
+    doc.sheet_params->k_factor = 1;
+    EXPECT_TRUE(sheet_table_messages(doc).empty());
 }
 
-TEST(SheetTableMessages, TheRadiusFlagNeedsABendOfAnActiveFeature) {
+TEST(SheetTableMessages, TheRadiusWarningNeedsABendOfAnActiveFeature) {
     Document doc = new_part_document("Part1");
     const FeatureId f1 = insert_feature_node(doc, "F1", BaseFlange{});
     const FeatureId hem = insert_feature_node(doc, "Hem1", Hem{});
+    doc.sheet_params = warned_params(1.2);
+    const std::string radius =
+        "Bend radius 1.200 mm is below the minimum 1.500 mm (0.5x sheet thickness 3.000 mm); tighter inside radii "
+        "risk cracking the outer fiber";
     EXPECT_FALSE(active_feature_has_bends(doc));
     doc.bends = {BendRecord{FeatureId::new_id(), {}, 1, 1, 0.4, std::nullopt}};
     EXPECT_FALSE(active_feature_has_bends(doc));  // a feature no longer in the history
+    EXPECT_EQ(sheet_table_messages(doc).size(), 1u);  // the K-factor only
     doc.bends.push_back(BendRecord{hem, {}, 1, 1, 0.4, std::nullopt});
     EXPECT_TRUE(active_feature_has_bends(doc));
-    EXPECT_EQ(sheet_table_messages(doc, recording_check()).at(1), (TableMessage{f1, "0 gauges, radius flag"}));
+    const auto messages = sheet_table_messages(doc);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], (TableMessage{f1, radius}));
     doc.rollback_index = 1;
     EXPECT_FALSE(active_feature_has_bends(doc));
     doc.rollback_index.reset();

@@ -141,30 +141,19 @@ TEST_F(RebuildPasses, ErrorsOverPassesKeepTheLastMessageOfFeaturesStillFailing) 
 }
 
 TEST_F(RebuildPasses, SheetTableWarningsComeFromSheetFeaturesOnly) {
-    struct Reset {
-        ~Reset() { set_sheet_table_check({}); }
-    } reset;
-    set_sheet_table_check([](const FeatureNode& node, const std::optional<SheetParams>& params,
-                             std::span<const GaugeRow>, bool) -> std::vector<std::string> {
-        EXPECT_TRUE(params.has_value());
-        return {"check of " + node.name, "second of " + node.name};
-    });
     const FeatureId flange = add("Flange1", BaseFlange{});
     const FeatureId x = boss("Boss1");
     const FeatureId off = add("Flange2", BaseFlange{});
     find_feature(doc, off)->suppressed = true;
-    const FeatureId convert =
-        add("Convert1", convert_on(x));
+    const FeatureId convert = add("Convert1", convert_on(x));
 
     EXPECT_TRUE(parallel().sheet_metal_warnings.empty());  // no sheet parameters
 
-    doc.sheet_params = SheetParams{};
-    const RebuildReport report = parallel();
-    EXPECT_EQ(report.sheet_metal_warnings,
-              (std::vector<TableMessage>{{flange, "check of Flange1"},
-                                         {flange, "second of Flange1"},
-                                         {convert, "check of Convert1"},
-                                         {convert, "second of Convert1"}}));
+    doc.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1, .k_factor = 0.44};
+    EXPECT_TRUE(parallel().sheet_metal_warnings.empty());  // nothing to warn about
+    doc.sheet_params->k_factor = 0.7;
+    const std::string k = "K-factor 0.700 is above the typical maximum 0.5";
+    EXPECT_EQ(parallel().sheet_metal_warnings, (std::vector<TableMessage>{{flange, k}, {convert, k}}));
 }
 
 TEST_F(RebuildPasses, SheetBodiesEndAsFlangesAndConvertedBodies) {

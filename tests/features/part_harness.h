@@ -87,10 +87,8 @@ public:
     // The single body the features build on, as the rebuild would hand it over.
     std::optional<ShapeHandle> body;
     std::optional<BodyId> body_id;
-    // Lent to the evaluations as the rebuild would lend a table pattern's CSV reader.
-    TablePatternCsvReader table_csv_reader;
 
-    FeatureBuildContext context() const { return FeatureBuildContext{body, *kernel, doc, outcomes, table_csv_reader}; }
+    FeatureBuildContext context() const { return FeatureBuildContext{body, *kernel, doc, outcomes}; }
 
     SketchId sketch_on(PlaneRef plane, sketch::Sketch sketch) {
         const SketchId id = SketchId::new_id();

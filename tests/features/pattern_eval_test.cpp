@@ -777,15 +777,9 @@ TEST_F(PatternEval, TablePatternRowsAndCsvText) {
     EXPECT_EQ(fail_leaving_store(none), feature_error(none, "table pattern needs at least one row"));
 
     const FeatureId text = h.add("TablePattern", TablePattern{.feature = seed, .csv = "x,y\n0,0\n60,0\n"});
-    EXPECT_EQ(fail_leaving_store(text),
-              feature_error(text, "table pattern CSV offsets are not available in this version"));
-    h.table_csv_reader = [](std::string_view csv) -> std::expected<std::vector<Vec3>, std::string> {
-        if (csv.starts_with("bad")) return std::unexpected("table pattern CSV row 1 has a non-number");
-        return std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}};
-    };
     EXPECT_EQ(floors_at(build_adding_one_shape(text), 8), (std::set{at(10, 10), at(40, 10), at(10, 50), at(70, 10)}));
-    const FeatureId bad = h.add("TablePattern", TablePattern{.feature = seed, .csv = "bad"});
-    EXPECT_EQ(fail_leaving_store(bad), feature_error(bad, "table pattern CSV row 1 has a non-number"));
+    const FeatureId bad = h.add("TablePattern", TablePattern{.feature = seed, .csv = "x,y\n0,0\n60,inf\n"});
+    EXPECT_EQ(fail_leaving_store(bad), feature_error(bad, "table pattern CSV row 3 has a non-number"));
 }
 
 }  // namespace

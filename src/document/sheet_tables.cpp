@@ -1,0 +1,379 @@
+#include "document/sheet_tables.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "cad_core/unicode.h"
+#include "document/sheet_params.h"
+
+namespace cad {
+
+namespace {
+
+// ---- lines and fields
+
+struct Line {
+    std::uint32_t number = 0;
+    std::string_view text;  // trimmed
+};
+
+// Every line of the text, numbered from 1; a carriage return before a line feed is dropped, a
+// final line feed makes no extra line. Blank lines stay (as empty text) so that the numbers
+// count them.
+std::vector<Line> text_lines(std::string_view text) {
+    std::vector<Line> out;
+    std::uint32_t number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!last && line.ends_with('\r')) line.remove_suffix(1);
+        out.push_back({++number, trim_unicode_whitespace(line)});
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string_view> split_fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+        out.push_back(trim_unicode_whitespace(line.substr(start, end - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool is_header(std::span<const std::string_view> fields, std::string_view marker) {
+    if (fields.size() < 2) return false;
+    const std::string first = ascii_lower(fields[0]);
+    if (first != "gauge" && first != "gauge_number" && first != "thickness" && first != "thickness_mm") return false;
+    return ascii_lower(fields[1]).find(marker) != std::string::npos;
+}
+
+// ---- numbers
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number written as the whole text: sign, digits with an optional point (digits on at
+// least one side of it), optional exponent; or inf, infinity, nan in any case. A value too large
+// for a double reads as infinite, one too small as zero.
+std::optional<double> parse_number(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::string_view body = text.substr(i);
+    const std::string word = ascii_lower(body);
+    if (word == "inf" || word == "infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
+
+    std::size_t j = 0;
+    std::size_t digits = 0;
+    std::size_t integer_digits = 0;
+    while (j < body.size() && is_digit(body[j])) ++j, ++digits, ++integer_digits;
+    if (j < body.size() && body[j] == '.') {
+        ++j;
+        while (j < body.size() && is_digit(body[j])) ++j, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    long long exponent = 0;  // saturated: only its size relative to the digits matters
+    if (j < body.size() && (body[j] == 'e' || body[j] == 'E')) {
+        ++j;
+        bool exponent_negative = false;
+        if (j < body.size() && (body[j] == '+' || body[j] == '-')) exponent_negative = body[j++] == '-';
+        std::size_t exponent_digits = 0;
+        while (j < body.size() && is_digit(body[j])) {
+            exponent = std::min(exponent * 10 + (body[j] - '0'), 1'000'000'000LL);
+            ++j, ++exponent_digits;
+        }
+        if (exponent_digits == 0) return std::nullopt;
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (j != body.size()) return std::nullopt;
+
+    // from_chars takes neither a leading "+" nor, everywhere, a bare leading or trailing point.
+    std::string canonical;
+    canonical.reserve(body.size() + 2);
+    if (body.front() == '.') canonical += '0';
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        canonical += body[k];
+        if (body[k] == '.' && (k + 1 == body.size() || !is_digit(body[k + 1]))) canonical += '0';
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small: the decimal order of the leading non-zero digit says which.
+        long long leading = 0;  // position of the first non-zero digit among all digits
+        for (char c : body) {
+            if (c == 'e' || c == 'E') break;
+            if (c == '.') continue;
+            if (c != '0') break;
+            ++leading;
+        }
+        const long long order = static_cast<long long>(integer_digits) - leading - 1 + exponent;
+        value = order >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc{} || end != canonical.data() + canonical.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// A failed field check: the row's one error.
+using FieldCheck = std::expected<double, std::string>;
+
+FieldCheck finite_number(std::string_view field, std::string_view column) {
+    const auto value = parse_number(field);
+    if (!value) return std::unexpected(fmt::format("{} '{}' is not a number", column, field));
+    if (!std::isfinite(*value)) return std::unexpected(fmt::format("{} must be finite", column));
+    return *value;
+}
+
+FieldCheck positive_number(std::string_view field, std::string_view column) {
+    auto value = finite_number(field, column);
+    if (value && !(*value > 0)) return std::unexpected(fmt::format("{} must be positive", column));
+    return value;
+}
+
+// Digits only, optionally after a "+", within 32 bits.
+std::optional<std::uint32_t> parse_gauge_number(std::string_view field) {
+    if (field.starts_with('+')) field.remove_prefix(1);
+    if (field.empty() || !std::ranges::all_of(field, is_digit)) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
+    return value;
+}
+
+// ---- rows
+
+std::expected<GaugeRow, std::string> gauge_row(std::span<const std::string_view> fields) {
+    if (fields.size() != 2) return std::unexpected(std::string("expected gauge,thickness_mm"));
+    const auto gauge = parse_gauge_number(fields[0]);
+    if (!gauge) return std::unexpected(fmt::format("gauge '{}' is not an unsigned integer", fields[0]));
+    const auto thickness = positive_number(fields[1], "thickness_mm");
+    if (!thickness) return std::unexpected(thickness.error());
+    return GaugeRow{*gauge, *thickness};
+}
+
+// The common form of an allowance and a deduction row.
+struct BendTableRow {
+    double thickness_mm = 0;
+    double radius_mm = 0;
+    double angle_min_deg = 0;
+    double angle_max_deg = 0;
+    double value = 0;
+    bool per_degree = false;
+};
+
+bool is_per_degree_word(std::string_view field) {
+    const std::string word = ascii_lower(field);
+    return word == "per_degree" || word == "per-degree";
+}
+
+// `value_column` names the last column; `positive_value`: an allowance (positive) rather than a
+// deduction (any finite value).
+std::expected<BendTableRow, std::string> bend_table_row(std::span<const std::string_view> fields,
+                                                        std::string_view value_column, bool positive_value) {
+    const std::size_t count = fields.size();
+    if (count < 4 || count > 6) {
+        return std::unexpected(
+            fmt::format("expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,{}", value_column));
+    }
+    BendTableRow row;
+    const auto thickness = positive_number(fields[0], "thickness_mm");
+    if (!thickness) return std::unexpected(thickness.error());
+    row.thickness_mm = *thickness;
+    const auto radius = positive_number(fields[1], "radius_mm");
+    if (!radius) return std::unexpected(radius.error());
+    row.radius_mm = *radius;
+
+    std::size_t value_field = 4;
+    bool check_range = true;
+    if (count == 6) {
+        const std::string mode = ascii_lower(fields[5]);
+        if (mode == "range" || mode == "total")
+            row.per_degree = false;
+        else if (mode == "per_degree" || mode == "per-degree")
+            row.per_degree = true;
+        else
+            return std::unexpected(fmt::format("unknown angle mode '{}'", mode));
+    }
+    if (count == 4 && is_per_degree_word(fields[2])) {
+        row.per_degree = true;
+        check_range = false;
+        value_field = 3;
+    } else if (count == 4) {
+        const auto angle = finite_number(fields[2], "angle_deg");
+        if (!angle) return std::unexpected(angle.error());
+        row.angle_min_deg = row.angle_max_deg = *angle;
+        value_field = 3;
+    } else if (count == 5 && is_per_degree_word(fields[4])) {
+        // The angle column must still read as a number, though a per-degree row covers every angle.
+        const auto angle = finite_number(fields[2], "angle_deg");
+        if (!angle) return std::unexpected(angle.error());
+        row.per_degree = true;
+        check_range = false;
+        value_field = 3;
+    } else {
+        const auto low = finite_number(fields[2], "angle_min_deg");
+        if (!low) return std::unexpected(low.error());
+        const auto high = finite_number(fields[3], "angle_max_deg");
+        if (!high) return std::unexpected(high.error());
+        row.angle_min_deg = *low;
+        row.angle_max_deg = *high;
+    }
+    if (!check_range) {
+        row.angle_min_deg = 0;
+        row.angle_max_deg = 360;
+    } else if (row.angle_min_deg < 0 || row.angle_max_deg > 360 || row.angle_min_deg > row.angle_max_deg) {
+        return std::unexpected(std::string("angle range must be within 0..=360 degrees"));
+    }
+    const auto value = positive_value ? positive_number(fields[value_field], value_column)
+                                      : finite_number(fields[value_field], value_column);
+    if (!value) return std::unexpected(value.error());
+    row.value = *value;
+    return row;
+}
+
+// Reads every data line of a table text with `parse_row`, skipping blank and header lines.
+template <class Row, class ParseRow>
+CsvTableRead<Row> read_table(std::string_view text, std::string_view marker, ParseRow parse_row) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<Row> rows;
+    std::vector<CsvRowError> errors;
+    for (const Line& line : text_lines(text)) {
+        if (line.text.empty()) continue;
+        const std::vector<std::string_view> fields = split_fields(line.text);
+        if (is_header(fields, marker)) continue;
+        auto row = parse_row(fields);
+        if (row)
+            rows.push_back(std::move(*row));
+        else
+            errors.push_back({std::move(row.error()), line.number});
+    }
+    if (!errors.empty()) return std::unexpected(std::move(errors));
+    return rows;
+}
+
+template <class Row>
+CsvTableImport replace_table(std::vector<Row>& table, CsvTableRead<Row> read) {
+    if (!read) return std::unexpected(std::move(read.error()));
+    table = std::move(*read);
+    return {};
+}
+
+}  // namespace
+
+std::string CsvRowError::to_string() const { return fmt::format("CSV row {}: {}", line, message); }
+
+std::string csv_row_errors_text(std::span<const CsvRowError> errors) {
+    std::string out;
+    for (const CsvRowError& error : errors) {
+        if (!out.empty()) out += "; ";
+        out += error.to_string();
+    }
+    return out;
+}
+
+CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text) {
+    return read_table<GaugeRow>(text, "thickness", gauge_row);
+}
+
+CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text) {
+    return read_table<BendAllowanceRow>(
+        text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendAllowanceRow, std::string> {
+            auto row = bend_table_row(fields, "allowance_mm", true);
+            if (!row) return std::unexpected(std::move(row.error()));
+            return BendAllowanceRow{row->thickness_mm, row->radius_mm,  row->angle_min_deg,
+                                    row->angle_max_deg, row->value, row->per_degree};
+        });
+}
+
+CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text) {
+    return read_table<BendDeductionRow>(
+        text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendDeductionRow, std::string> {
+            auto row = bend_table_row(fields, "deduction_mm", false);
+            if (!row) return std::unexpected(std::move(row.error()));
+            return BendDeductionRow{row->thickness_mm, row->radius_mm,  row->angle_min_deg,
+                                    row->angle_max_deg, row->value, row->per_degree};
+        });
+}
+
+CsvTableImport import_gauge_table_csv(Document& document, std::string_view text) {
+    return replace_table(document.gauge_table, read_gauge_table_csv(text));
+}
+
+CsvTableImport import_bend_allowance_csv(Document& document, std::string_view text) {
+    return replace_table(document.bend_allowance_table, read_bend_allowance_csv(text));
+}
+
+CsvTableImport import_bend_deduction_csv(Document& document, std::string_view text) {
+    return replace_table(document.bend_deduction_table, read_bend_deduction_csv(text));
+}
+
+std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gauge) {
+    auto row = std::ranges::find(document.gauge_table, gauge, &GaugeRow::gauge);
+    if (row == document.gauge_table.end()) {
+        return std::unexpected(CadError::other(fmt::format("gauge {} is not in the gauge table", gauge)));
+    }
+    if (!document.sheet_params) {
+        document.sheet_params = SheetParams{.thickness_mm = 1.0,
+                                            .bend_radius_mm = 1.0,
+                                            .k_factor = 0.44,
+                                            .relief = Relief::Rect,
+                                            .relief_width_mm = 1.0,
+                                            .relief_depth_mm = 1.0};
+    }
+    const double previous = document.sheet_params->thickness_mm;
+    document.sheet_params->thickness_mm = row->thickness_mm;
+    sheet_params_follow_thickness(*document.sheet_params, previous);
+    return {};
+}
+
+std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::string_view text) {
+    std::vector<Vec3> offsets;
+    for (const Line& line : text_lines(text)) {
+        if (line.text.empty() || line.text.starts_with('#')) continue;
+        const std::vector<std::string_view> fields = split_fields(line.text);
+        const bool any_number = std::ranges::any_of(fields, [](std::string_view f) { return parse_number(f).has_value(); });
+        if (!any_number) {
+            if (line.number == 1) continue;  // the header
+            return std::unexpected(fmt::format("table pattern CSV row {} is not numeric", line.number));
+        }
+        if (fields.size() != 2 && fields.size() != 3)
+            return std::unexpected(fmt::format("table pattern CSV row {} needs x,y[,z]", line.number));
+        Vec3 offset{0, 0, 0};
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const auto value = parse_number(fields[i]);
+            // An infinite or undefined offset would place an instance nowhere.
+            if (!value || !std::isfinite(*value))
+                return std::unexpected(fmt::format("table pattern CSV row {} has a non-number", line.number));
+            offset[i] = *value;
+        }
+        offsets.push_back(offset);
+    }
+    if (offsets.empty()) return std::unexpected(std::string("table pattern CSV has no rows"));
+    return offsets;
+}
+
+}  // namespace cad

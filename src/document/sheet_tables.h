@@ -1,0 +1,64 @@
+#pragma once
+// The sheet-metal tables of a part (gauges, bend allowances, bend deductions) read from
+// comma-separated text, and the instance offsets of a table-driven pattern.
+//
+// The three table readers never stop at a bad row: they give every row, or every rejected row
+// with its line number (lines counted from 1, blank and header lines included). A header line
+// (first field gauge, gauge_number, thickness or thickness_mm, second field naming the marker
+// column) is skipped wherever it stands. There is no quoting and there are no comment lines.
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/members.h"
+
+namespace cad {
+
+// One rejected line of a table text.
+struct CsvRowError {
+    std::string message;
+    std::uint32_t line = 0;  // 1-based
+
+    // "CSV row {line}: {message}"
+    std::string to_string() const;
+    friend bool operator==(const CsvRowError&, const CsvRowError&) = default;
+};
+
+// The errors' texts joined with "; " (empty for none).
+std::string csv_row_errors_text(std::span<const CsvRowError> errors);
+
+template <class Row>
+using CsvTableRead = std::expected<std::vector<Row>, std::vector<CsvRowError>>;
+using CsvTableImport = std::expected<void, std::vector<CsvRowError>>;
+
+// Rows gauge,thickness_mm.
+CsvTableRead<GaugeRow> read_gauge_table_csv(std::string_view text);
+// Rows of 4 to 6 fields: thickness_mm,radius_mm then a single angle, an angle range or the word
+// per_degree, the value, and optionally the mode (range, total, per_degree).
+CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text);
+CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text);
+
+// Each replaces the document's table with the rows read, or leaves it as it was and answers the
+// errors.
+CsvTableImport import_gauge_table_csv(Document& document, std::string_view text);
+CsvTableImport import_bend_allowance_csv(Document& document, std::string_view text);
+CsvTableImport import_bend_deduction_csv(Document& document, std::string_view text);
+
+// Sets the sheet thickness from the gauge table's first row of that number (default sheet
+// parameters first when the part has none) and lets the bend radius and reliefs follow the new
+// thickness. "gauge {} is not in the gauge table", changing nothing, for an unknown number.
+std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gauge);
+
+// A table pattern's CSV text: one x,y[,z] offset per line (z 0 when absent); blank lines and
+// lines starting with "#" are skipped, and a first line without a number is a header. Stops at
+// the first bad line with its message.
+std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::string_view text);
+
+}  // namespace cad

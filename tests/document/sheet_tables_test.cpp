@@ -1,0 +1,258 @@
+// The sheet-metal table readers: line numbering, headers, the strict number syntax, each row
+// rule's messages, every bad row reported at once, imports that replace a table only when the
+// whole text reads, select_gauge, and the table-pattern reader that stops at its first bad line.
+
+#include "document/sheet_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace cad {
+namespace {
+
+using Errors = std::vector<CsvRowError>;
+
+template <class Read>
+Errors errors_of(const Read& read) {
+    EXPECT_FALSE(read.has_value());
+    return read ? Errors{} : read.error();
+}
+
+// The single error of a one-row text.
+std::string gauge_error(std::string_view text) {
+    const Errors errors = errors_of(read_gauge_table_csv(text));
+    EXPECT_EQ(errors.size(), 1u) << text;
+    return errors.empty() ? std::string() : errors[0].message;
+}
+std::string allowance_error(std::string_view text) {
+    const Errors errors = errors_of(read_bend_allowance_csv(text));
+    EXPECT_EQ(errors.size(), 1u) << text;
+    return errors.empty() ? std::string() : errors[0].message;
+}
+
+TEST(GaugeCsv, HeaderLineEndsAndByteOrderMark) {
+    const std::vector<GaugeRow> rows{{16, 1.519}, {14, 1.897}};
+    for (std::string_view text : {"gauge,thickness_mm\n16,1.519\n14,1.897\n", "gauge,thickness_mm\n16,1.519\n14,1.897",
+                                  "\xEF\xBB\xBFgauge,thickness_mm\r\n16,1.519\r\n14,1.897\r\n",
+                                  "16,1.519\n Gauge , Thickness (mm)\n\n\t14 , 1.897  \n"}) {
+        auto read = read_gauge_table_csv(text);
+        ASSERT_TRUE(read) << text << ": " << csv_row_errors_text(read.error());
+        EXPECT_EQ(*read, rows) << text;
+    }
+    for (std::string_view empty : {"", "\n\n", "gauge_number,THICKNESS\n"}) {
+        auto read = read_gauge_table_csv(empty);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->empty());
+    }
+}
+
+TEST(GaugeCsv, LineNumbersCountBlankAndHeaderLinesAndEveryErrorIsKept) {
+    const Errors errors = errors_of(read_gauge_table_csv("gauge,thickness_mm\n\n16,abc\n14,1.9\r\n#12,2.6\n"));
+    ASSERT_EQ(errors, (Errors{{"thickness_mm 'abc' is not a number", 3}, {"gauge '#12' is not an unsigned integer", 5}}));
+    EXPECT_EQ(errors[0].to_string(), "CSV row 3: thickness_mm 'abc' is not a number");
+    EXPECT_EQ(csv_row_errors_text(errors),
+              "CSV row 3: thickness_mm 'abc' is not a number; CSV row 5: gauge '#12' is not an unsigned integer");
+    EXPECT_EQ(csv_row_errors_text(Errors{}), "");
+}
+
+TEST(GaugeCsv, RowRule) {
+    const struct {
+        std::string_view row;
+        std::string message;
+    } cases[] = {
+        {"16", "expected gauge,thickness_mm"},
+        {"16,1.5,x", "expected gauge,thickness_mm"},
+        {"-16,1.5", "gauge '-16' is not an unsigned integer"},
+        {"+,1.5", "gauge '+' is not an unsigned integer"},
+        {"1.5,1.5", "gauge '1.5' is not an unsigned integer"},
+        {"4294967296,1.5", "gauge '4294967296' is not an unsigned integer"},
+        {",1.5", "gauge '' is not an unsigned integer"},
+        {"16,0", "thickness_mm must be positive"},
+        {"16,-1", "thickness_mm must be positive"},
+        {"16,inf", "thickness_mm must be finite"},
+        {"16,-Infinity", "thickness_mm must be finite"},
+        {"16,NaN", "thickness_mm must be finite"},
+        {"16,1e999", "thickness_mm must be finite"},
+        {"16,1e-999", "thickness_mm must be positive"},
+        {"16,abc", "thickness_mm 'abc' is not a number"},
+        {"16,1,5", "expected gauge,thickness_mm"},
+        {"16,1.5mm", "thickness_mm '1.5mm' is not a number"},
+        {"16,1 000", "thickness_mm '1 000' is not a number"},
+        {"16,.", "thickness_mm '.' is not a number"},
+        {"16,1e", "thickness_mm '1e' is not a number"},
+        {"16,0x10", "thickness_mm '0x10' is not a number"},
+        {"16,nan(1)", "thickness_mm 'nan(1)' is not a number"},
+        {"16,\"1.5\"", "thickness_mm '\"1.5\"' is not a number"},
+        {"16,++1", "thickness_mm '++1' is not a number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gauge_error(c.row), c.message) << c.row;
+
+    const struct {
+        std::string_view row;
+        GaugeRow read;
+    } good[] = {
+        {"+16,1.5", {16, 1.5}},          {"016,.5", {16, 0.5}},     {"4294967295,5.", {4294967295u, 5}},
+        {"7,+1.5e-3", {7, 0.0015}},      {"7,2E+1", {7, 20}},       {"0,1e-310", {0, 1e-310}},
+    };
+    for (const auto& g : good) {
+        auto read = read_gauge_table_csv(g.row);
+        ASSERT_TRUE(read) << g.row << ": " << csv_row_errors_text(read.error());
+        EXPECT_EQ(*read, std::vector<GaugeRow>{g.read}) << g.row;
+    }
+}
+
+TEST(BendTableCsv, LayoutsByFieldCount) {
+    const struct {
+        std::string_view row;
+        BendAllowanceRow read;
+    } cases[] = {
+        {"2,1,90,3.5", {2, 1, 90, 90, 3.5, false}},
+        {"2,1,per_degree,0.03", {2, 1, 0, 360, 0.03, true}},
+        {"2,1,PER-DEGREE,0.03", {2, 1, 0, 360, 0.03, true}},
+        {"2,1,400,0.03,per_degree", {2, 1, 0, 360, 0.03, true}},  // the angle only has to be a number
+        {"2,1,0,180,0.03", {2, 1, 0, 180, 0.03, false}},
+        {"2,1,0,180,0.03,Per-Degree", {2, 1, 0, 180, 0.03, true}},
+        {"2,1,45,45,3,TOTAL", {2, 1, 45, 45, 3, false}},
+        {"2,1,0,360,3,range", {2, 1, 0, 360, 3, false}},
+    };
+    for (const auto& c : cases) {
+        auto read = read_bend_allowance_csv(c.row);
+        ASSERT_TRUE(read) << c.row << ": " << csv_row_errors_text(read.error());
+        EXPECT_EQ(*read, std::vector<BendAllowanceRow>{c.read}) << c.row;
+    }
+    auto header = read_bend_allowance_csv("thickness_mm,radius_mm,angle_deg,allowance_mm\n2,1,90,3.5\n");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->size(), 1u);
+}
+
+TEST(BendTableCsv, RowRuleMessages) {
+    const struct {
+        std::string_view row;
+        std::string message;
+    } cases[] = {
+        {"2,1,90", "expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,allowance_mm"},
+        {"2,1,0,90,3,range,x", "expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,allowance_mm"},
+        {"0,1,90,3", "thickness_mm must be positive"},
+        {"2,x,90,3", "radius_mm 'x' is not a number"},
+        {"2,1,0,180,3,linear", "unknown angle mode 'linear'"},
+        {"2,1,0,180,3,", "unknown angle mode ''"},
+        // The mode comes before the angle fields.
+        {"2,1,x,180,3,LINEAR", "unknown angle mode 'linear'"},
+        {"2,1,x,3", "angle_deg 'x' is not a number"},
+        {"2,1,inf,3,per_degree", "angle_deg must be finite"},
+        {"2,1,x,180,3", "angle_min_deg 'x' is not a number"},
+        {"2,1,0,nan,3", "angle_max_deg must be finite"},
+        {"2,1,120,90,3", "angle range must be within 0..=360 degrees"},
+        {"2,1,-5,3", "angle range must be within 0..=360 degrees"},
+        {"2,1,0,361,3,per_degree", "angle range must be within 0..=360 degrees"},
+        // The range check comes before the value.
+        {"2,1,120,90,x", "angle range must be within 0..=360 degrees"},
+        {"2,1,90,-0.4", "allowance_mm must be positive"},
+        {"2,1,90,0", "allowance_mm must be positive"},
+        {"2,1,per_degree,x", "allowance_mm 'x' is not a number"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(allowance_error(c.row), c.message) << c.row;
+}
+
+TEST(BendTableCsv, DeductionsTakeAnyFiniteValue) {
+    auto read = read_bend_deduction_csv("thickness,radius\n2,1,90,-0.4\n2,1,0,180,0,per_degree\n");
+    ASSERT_TRUE(read) << csv_row_errors_text(read.error());
+    EXPECT_EQ(*read, (std::vector<BendDeductionRow>{{2, 1, 90, 90, -0.4, false}, {2, 1, 0, 180, 0, true}}));
+    const Errors errors = errors_of(read_bend_deduction_csv("2,1,90\n2,1,90,inf\n"));
+    EXPECT_EQ(errors, (Errors{{"expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,deduction_mm", 1},
+                              {"deduction_mm must be finite", 2}}));
+}
+
+TEST(SheetTableImport, ReplacesOnlyWhenTheWholeTextReads) {
+    Document doc;
+    doc.gauge_table = {{10, 3.4}};
+    doc.bend_allowance_table = {{2, 1, 0, 90, 1, false}};
+    doc.bend_deduction_table = {{2, 1, 0, 90, 1, false}};
+    const Document before = doc;
+
+    auto failed = import_gauge_table_csv(doc, "16,1.519\n14,x\n");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), (Errors{{"thickness_mm 'x' is not a number", 2}}));
+    EXPECT_FALSE(import_bend_allowance_csv(doc, "2,1,90,3\n2,1,90,-3\n"));
+    EXPECT_FALSE(import_bend_deduction_csv(doc, "2,1,90\n"));
+    EXPECT_EQ(doc.gauge_table, before.gauge_table);
+    EXPECT_EQ(doc.bend_allowance_table, before.bend_allowance_table);
+    EXPECT_EQ(doc.bend_deduction_table, before.bend_deduction_table);
+
+    ASSERT_TRUE(import_gauge_table_csv(doc, "16,1.519\n16,1.519\n"));  // kept in order, duplicates too
+    EXPECT_EQ(doc.gauge_table, (std::vector<GaugeRow>{{16, 1.519}, {16, 1.519}}));
+    ASSERT_TRUE(import_bend_allowance_csv(doc, "2,1,90,3\n"));
+    EXPECT_EQ(doc.bend_allowance_table, (std::vector<BendAllowanceRow>{{2, 1, 90, 90, 3, false}}));
+    ASSERT_TRUE(import_bend_deduction_csv(doc, "thickness_mm,radius_mm\n"));  // headers only: empty
+    EXPECT_TRUE(doc.bend_deduction_table.empty());
+}
+
+TEST(SelectGauge, DefaultsThenThicknessFollow) {
+    Document doc;
+    doc.gauge_table = {{16, 1.5}, {16, 9}, {14, 0.5}};
+    const auto unknown = select_gauge(doc, 12);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), CadError::other("gauge 12 is not in the gauge table"));
+    EXPECT_FALSE(doc.sheet_params);
+
+    // Defaults of 1 mm everywhere first: radius and reliefs equal the old thickness and follow.
+    ASSERT_TRUE(select_gauge(doc, 16));
+    EXPECT_EQ(doc.sheet_params, (SheetParams{.thickness_mm = 1.5,
+                                             .bend_radius_mm = 1.5,
+                                             .k_factor = 0.44,
+                                             .relief = Relief::Rect,
+                                             .relief_width_mm = 1.5,
+                                             .relief_depth_mm = 1.5}));
+    doc.sheet_params->bend_radius_mm = 0.3;
+    doc.sheet_params->relief_depth_mm = 0;
+    ASSERT_TRUE(select_gauge(doc, 14));
+    EXPECT_DOUBLE_EQ(doc.sheet_params->thickness_mm, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sheet_params->bend_radius_mm, 0.3);  // above half of 0.5
+    EXPECT_DOUBLE_EQ(doc.sheet_params->relief_width_mm, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sheet_params->relief_depth_mm, 0);
+}
+
+TEST(TablePatternCsv, OffsetsAndTheFirstBadLine) {
+    auto read = parse_table_pattern_csv("x,y,z\n10,0\r\n\n# a comment\n 20 , 0 , 5 \n-1.5e1,.5,inf5\n");
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error(), "table pattern CSV row 6 has a non-number");
+
+    auto good = parse_table_pattern_csv("x,y,z\n10,0\r\n\n# a comment\n 20 , 0 , 5 \n-1.5e1,.5\n");
+    ASSERT_TRUE(good) << good.error();
+    EXPECT_EQ(*good, (std::vector<Vec3>{{10, 0, 0}, {20, 0, 5}, {-15, 0.5, 0}}));
+
+    const struct {
+        std::string_view text;
+        std::string message;
+    } cases[] = {
+        {"# offsets\nx,y\n1,2\n", "table pattern CSV row 2 is not numeric"},
+        {"# offsets\n", "table pattern CSV has no rows"},
+        {"", "table pattern CSV has no rows"},
+        {"x,y\n", "table pattern CSV has no rows"},
+        {"1,2,3,4\n", "table pattern CSV row 1 needs x,y[,z]"},
+        {"1\n", "table pattern CSV row 1 needs x,y[,z]"},
+        {"1,a\n", "table pattern CSV row 1 has a non-number"},
+        {"1,2\n1,\n", "table pattern CSV row 2 has a non-number"},
+        // Numbers in the syntax but not usable as offsets.
+        {"1,inf\n", "table pattern CSV row 1 has a non-number"},
+        {"nan,0\n", "table pattern CSV row 1 has a non-number"},
+        {"1,2\n1e999,0\n", "table pattern CSV row 2 has a non-number"},
+        // The reader stops at the first bad line.
+        {"1,2\nx,y\n1,2,3,4\n", "table pattern CSV row 2 is not numeric"},
+    };
+    for (const auto& c : cases) {
+        auto out = parse_table_pattern_csv(c.text);
+        ASSERT_FALSE(out) << c.text;
+        EXPECT_EQ(out.error(), c.message) << c.text;
+    }
+    // No byte-order mark removal here: a marked first line without numbers is the header.
+    auto marked = parse_table_pattern_csv("\xEF\xBB\xBFx,y\n3,4\n");
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(*marked, (std::vector<Vec3>{{3, 4, 0}}));
+}
+
+}  // namespace
+}  // namespace cad

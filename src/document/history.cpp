@@ -9,6 +9,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_deps.h"
 #include "document/rebuild_bends.h"
+#include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
 
 namespace cad {
@@ -81,23 +82,6 @@ std::vector<std::string_view> node_names(const Map& map) {
     out.reserve(map.size());
     for (const auto& [id, node] : map) out.push_back(node.name);
     return out;
-}
-
-double angle_between(const Vec2& a, const Vec2& b) {
-    const double cross = a[0] * b[1] - a[1] * b[0];
-    const double dot = a[0] * b[0] + a[1] * b[1];
-    return std::atan2(std::abs(cross), dot);
-}
-
-bool profile_bends(const std::vector<OpenProfileSegmentShape>& segments) {
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (segments[i].kind == ProfileSegmentKind::Arc) return true;
-        if (i + 1 < segments.size() && segments[i + 1].kind == ProfileSegmentKind::Line &&
-            angle_between(segments[i].end_direction, segments[i + 1].start_direction) > 1e-6) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -271,8 +255,7 @@ std::string next_feature_name(const Document& document, std::string_view prefix)
     return next_numbered_name(prefix, names);
 }
 
-bool feature_creates_bends(const Document& document, const FeatureDef& def,
-                           const OpenFlangeProfileAnalysis& open_profile) {
+bool feature_creates_bends(const Document& document, const FeatureDef& def) {
     return std::visit(
         [&](const auto& k) -> bool {
             using K = std::decay_t<decltype(k)>;
@@ -282,11 +265,11 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def,
                 return !k.bend_edges.empty();
             } else if constexpr (std::is_same_v<K, BaseFlange>) {
                 // A closed profile or a single straight line makes a flat plate.
-                if (!k.open_profile || !open_profile) return false;
+                if (!k.open_profile) return false;
                 auto sketch = document.sketches.find(k.sketch);
                 if (sketch == document.sketches.end()) return false;
-                const auto segments = open_profile(document, sketch->second);
-                return segments && profile_bends(*segments);
+                const auto chain = open_flange_profile(sketch->second.sketch);
+                return chain && *chain && open_chain_has_bends(**chain);
             } else {
                 static_assert(makes_no_bends<K>, "decide what this walk does for the new feature kind");
                 return false;
@@ -295,13 +278,12 @@ bool feature_creates_bends(const Document& document, const FeatureDef& def,
         def);
 }
 
-bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip,
-                                const OpenFlangeProfileAnalysis& open_profile) {
-    if (feature_creates_bends(document, edited, open_profile)) return true;
+bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip) {
+    if (feature_creates_bends(document, edited)) return true;
     for (std::size_t i = 0; i < document.features.size(); ++i) {
         const auto& node = document.features[i];
         if (feature_excluded(node, i, document.rollback_index) || (skip && node.id == *skip)) continue;
-        if (feature_creates_bends(document, node.def, open_profile)) return true;
+        if (feature_creates_bends(document, node.def)) return true;
     }
     return false;
 }

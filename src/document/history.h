@@ -33,22 +33,6 @@ using FeatureDependencyLister = std::function<std::vector<FeatureId>(const Featu
 // planes and faces included, so that a move never puts a feature above what it builds on.
 std::vector<FeatureId> planned_feature_dependencies(const FeatureNode& node, const Document& document);
 
-enum class ProfileSegmentKind : std::uint8_t { Line, Arc };
-
-// What the bend test needs of one segment of a base flange's open profile: its kind and the
-// unit directions at its two ends, in sketch coordinates.
-struct OpenProfileSegmentShape {
-    ProfileSegmentKind kind = ProfileSegmentKind::Line;
-    Vec2 start_direction{};
-    Vec2 end_direction{};
-    friend bool operator==(const OpenProfileSegmentShape&, const OpenProfileSegmentShape&) = default;
-};
-
-// The open-profile analysis of a base flange's sketch (sheet metal): the ordered segments, or
-// the reason the sketch is no open profile.
-using OpenFlangeProfileAnalysis =
-    std::function<std::expected<std::vector<OpenProfileSegmentShape>, std::string>(const Document&, const SketchNode&)>;
-
 // ---- feature history ---------------------------------------------------------------------
 
 // A new node (fresh id, not suppressed, Dirty) at the end, or at the rollback bar when one is
@@ -102,15 +86,13 @@ void invalidate_all_features(Document& document);
 // the prefix and ASCII digits uses (1 when none does).
 std::string next_feature_name(const Document& document, std::string_view prefix);
 
-// Whether building the definition makes sheet-metal bends. A base flange only does on an open
-// profile of the part's sketches that the analysis accepts and that holds an arc or a corner.
-bool feature_creates_bends(const Document& document, const FeatureDef& def,
-                           const OpenFlangeProfileAnalysis& open_profile);
+// Whether building the definition makes sheet-metal bends. A base flange only does with its
+// open-profile settings on a sketch of the part that is one open chain holding an arc or a corner.
+bool feature_creates_bends(const Document& document, const FeatureDef& def);
 
 // True when the edited definition makes bends, or any active (neither suppressed nor rolled
 // back) feature other than `skip` does.
-bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip,
-                                const OpenFlangeProfileAnalysis& open_profile);
+bool any_active_feature_matches(const Document& document, const FeatureDef& edited, const std::optional<FeatureId>& skip);
 
 // ---- sketches and reference meshes -------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "document/bend_records.h"
 #include "document/edge_refs.h"
+#include "document/open_flange.h"
 #include "document/rebuild_planes.h"
 
 namespace cad {
@@ -50,15 +51,16 @@ void set_sheet_bend_analyses(SheetBendAnalyses analyses) {
 
 std::vector<BendHint> open_profile_bend_hints(const Document& document, const FeatureOutcomes& outcomes,
                                               const SketchId& sketch, FlangeDirection direction,
-                                              const OpenProfileFlange& open_profile,
-                                              const SheetBendAnalyses& analyses) {
-    if (!document.sheet_params || !analyses.open_profile_arcs) return {};
+                                              const OpenProfileFlange& open_profile) {
+    if (!document.sheet_params) return {};
     auto node = document.sketches.find(sketch);
     if (node == document.sketches.end()) return {};
     const SheetParams& params = *document.sheet_params;
-    auto arcs = analyses.open_profile_arcs(document, node->second, params.bend_radius_mm, params.thickness_mm,
-                                           open_profile.reverse_thickness);
-    if (!arcs) return {};
+    auto chain = open_flange_profile(node->second.sketch);
+    if (!chain || !*chain) return {};
+    auto section = build_open_profile_flange(**chain, params.bend_radius_mm, params.thickness_mm,
+                                             open_profile.reverse_thickness);
+    if (!section) return {};
     const PlaneResolution context{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
     auto plane = resolve_plane_ref_depth(context, node->second.plane, 0);
     if (!plane) return {};
@@ -73,13 +75,13 @@ std::vector<BendHint> open_profile_bend_hints(const Document& document, const Fe
                           : direction == FlangeDirection::Down ? -open_profile.depth_mm / 2
                                                                : 0.0;
     std::vector<BendHint> out;
-    out.reserve(arcs->size());
-    for (const OpenFlangeBendArc& arc : *arcs) {
-        const Vec3 point = p.origin + arc.centre[0] * p.x_axis + arc.centre[1] * p.y_axis + offset * n;
+    out.reserve(section->bends.size());
+    for (const SectionBend& bend : section->bends) {
+        const Vec3 point = p.origin + bend.center[0] * p.x_axis + bend.center[1] * p.y_axis + offset * n;
         out.push_back(BendHint{
             .hint = TopoHint{.point = point, .direction = n, .measure = open_profile.depth_mm, .index_at_creation = 0},
-            .angle = arc.angle,
-            .radius = arc.radius});
+            .angle = bend.angle,
+            .radius = bend.inner_radius});
     }
     return out;
 }
@@ -119,7 +121,7 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
             if constexpr (std::is_same_v<Def, BaseFlange>) {
                 if (!def.open_profile) return;
                 auto hints =
-                    open_profile_bend_hints(document, outcomes, def.sketch, def.direction, *def.open_profile, analyses);
+                    open_profile_bend_hints(document, outcomes, def.sketch, def.direction, *def.open_profile);
                 for (std::size_t i = 0; i < hints.size(); ++i)
                     add(generated_edge(id, hints[i].hint, static_cast<std::uint32_t>(i)), hints[i].angle,
                         hints[i].radius);

@@ -27,13 +27,6 @@ inline constexpr bool makes_no_bends =
               Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
               MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
 
-// One bend arc of an open-profile base flange: centre in sketch coordinates, radius, angle.
-struct OpenFlangeBendArc {
-    Vec2 centre{};
-    double radius = 0;
-    double angle = 0;  // radians
-};
-
 // One bend found by converting a solid to sheet metal.
 struct ConvertedBend {
     Vec3 start{};
@@ -49,11 +42,6 @@ struct SheetConversionBends {
 // The sheet-metal analyses the records are derived from. An empty function finds nothing: a
 // feature whose analysis is not available gets no records (its own build reports problems).
 struct SheetBendAnalyses {
-    // The bend arcs of the sketch's open chain thickened by (R, T, reverse thickness); none when
-    // the sketch is closed or holds no usable open chain.
-    std::function<std::optional<std::vector<OpenFlangeBendArc>>(const Document&, const SketchNode&, double radius,
-                                                                 double thickness, bool reverse_thickness)>
-        open_profile_arcs;
     // The conversion of the solid before the feature at `position`; none when it fails.
     std::function<std::optional<SheetConversionBends>(const Document&, const FeatureOutcomes&, std::size_t position,
                                                       const FeatureDef&)>
@@ -76,11 +64,11 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                               const SheetBendAnalyses& analyses);
 void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes);
 
-// The bend lines of an open-profile base flange: along the extrusion, through each arc's centre,
-// centred on the middle of the extruded depth.
+// The bend lines of an open-profile base flange: along the extrusion, through each bend's centre,
+// centred on the middle of the extruded depth; the radius is the bend's inner radius. None when
+// the sketch is closed or its chain does not thicken (the feature's build reports why).
 std::vector<BendHint> open_profile_bend_hints(const Document& document, const FeatureOutcomes& outcomes,
                                               const SketchId& sketch, FlangeDirection direction,
-                                              const OpenProfileFlange& open_profile,
-                                              const SheetBendAnalyses& analyses);
+                                              const OpenProfileFlange& open_profile);
 
 }  // namespace cad

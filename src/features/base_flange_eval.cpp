@@ -4,10 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "document/open_flange.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
-#include "features/extrude_eval.h"
+#include "features/plane_eval.h"
 #include "features/sheet_metal_eval.h"
+#include "geometry/contour.h"
+#include "sketch/profile_extract.h"
 
 namespace cad {
 
@@ -28,14 +31,24 @@ std::expected<BaseFlangeProfile, CadError> base_flange_feature(const FeatureBuil
                                                                const FeatureNode& node, const SketchId& sketch,
                                                                const std::optional<OpenProfileFlange>& open_profile,
                                                                double thickness_mm, double bend_radius_mm) {
-    (void)node;
-    (void)open_profile;
-    (void)bend_radius_mm;
-    // STAND-IN: open chains are not told apart from closed profiles yet; every sketch is read
-    // as a closed profile.
-    auto profile = extrude_profile(context, sketch, std::nullopt);
-    if (!profile) return std::unexpected(std::move(profile.error()));
-    return BaseFlangeProfile{.profile = std::move(*profile), .distance = thickness_mm};
+    auto frame = sketch_frame(context, sketch);
+    if (!frame) return std::unexpected(std::move(frame.error()));
+    auto chain = open_flange_profile(*frame->sketch);
+    if (!chain) return fail(node, fmt::format("base flange: {}", chain.error()));
+    if (!*chain) {
+        auto profile = sketch::sketch_profile(*frame->sketch, frame->plane);
+        if (!profile) return std::unexpected(std::move(profile.error()));
+        auto every = resolve_selected_contours(std::move(*profile), std::nullopt);
+        if (!every) return std::unexpected(std::move(every.error()));
+        return BaseFlangeProfile{.profile = std::move(*every), .distance = thickness_mm};
+    }
+    if (!open_profile) return fail(node, "base flange: the profile is open; edit the Base Flange to set its depth");
+    if (!(std::isfinite(open_profile->depth_mm) && open_profile->depth_mm > 0))
+        return fail(node, "base flange: depth must be finite and greater than zero");
+    auto section = build_open_profile_flange(**chain, bend_radius_mm, thickness_mm, open_profile->reverse_thickness);
+    if (!section) return fail(node, fmt::format("base flange: {}", section.error()));
+    Profile profile{.contours = {Contour{.segments = std::move(section->outline)}}, .plane = frame->plane};
+    return BaseFlangeProfile{.profile = std::move(profile), .distance = open_profile->depth_mm};
 }
 
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const BaseFlange& def) {

@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "ui/app_state.h"
 #include "ui/feature_options.h"
+#include "ui/properties_sections.h"
 #include "ui/extrude_sections.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
@@ -104,9 +105,8 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
-                // STAND-IN: sketch_is_open_flange_profile (sheet metal): every base flange sketch
-                // reads as a closed blank until the open-profile analysis lands.
-                direction_thickness_section(ctx, false, d.direction, d.open_profile, units);
+                direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
+                                            d.open_profile, units);
                 SheetParams params = out.pending.value_or(effective_sheet_params(part, state.feature_draft->sheet_params));
                 sheet_metal_setup_section(ctx, params, state.feature_draft->auto_relief, units);
                 out.pending = params;

@@ -260,12 +260,11 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                           std::is_same_v<T, InsertBends>) {
                 const SheetParams sheet = effective_sheet_params(document, typed);
                 if (services.validate_sheet_params_ui) {
-                    const bool bends = any_active_feature_matches(document, def, std::nullopt,
-                                                                  open_profile_analysis(services));
+                    const bool bends = any_active_feature_matches(document, def, std::nullopt);
                     if (auto m = services.validate_sheet_params_ui(sheet, document.gauge_table, bends)) return m;
                 }
                 if constexpr (std::is_same_v<T, BaseFlange>) {
-                    return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm, services);
+                    return check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
                 }
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, Jog>) {
@@ -342,11 +341,11 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
         std::holds_alternative<InsertBends>(def)) {
         const SheetParams sheet = effective_sheet_params(document, typed);
         if (services.validate_sheet_params_ui) {
-            const bool bends = any_active_feature_matches(document, def, edit.feature, open_profile_analysis(services));
+            const bool bends = any_active_feature_matches(document, def, edit.feature);
             sheet_rules = services.validate_sheet_params_ui(sheet, document.gauge_table, bends);
         }
         if (!sheet_rules) {
-            sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm, services);
+            sheet_rules = check_base_flange_sketch(document, def, sheet.thickness_mm, sheet.bend_radius_mm);
         }
     }
     if (auto m = check_feature_edit(document, def, services)) return m;

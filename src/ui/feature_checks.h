@@ -41,9 +41,6 @@ struct SheetEdgeCounts {
     friend bool operator==(const SheetEdgeCounts&, const SheetEdgeCounts&) = default;
 };
 
-// An open Base Flange sketch as its segments; none when the sketch is a closed profile.
-using OpenFlangeProfile = std::expected<std::optional<std::vector<OpenProfileSegmentShape>>, std::string>;
-
 // STAND-IN: the sheet-metal subsystem and the pages' pick prompts install these at start-up;
 // until then each is empty and its rule passes.
 struct FeatureCheckServices {
@@ -60,12 +57,6 @@ struct FeatureCheckServices {
     std::function<std::expected<double, std::string>(const Document&, double thickness_mm, double angle_rad,
                                                      double radius_mm)>
         resolve_bend_allowance;
-    // A Base Flange sketch as an open profile: an error, closed (none) or its segments.
-    std::function<OpenFlangeProfile(const Document&, const SketchNode&)> open_flange_profile;
-    // Whether the open profile makes a flange of this thickness, radius, depth and side.
-    std::function<CheckMessage(const std::vector<OpenProfileSegmentShape>&, double thickness_mm, double radius_mm,
-                               double depth_mm, bool reverse_thickness)>
-        build_open_profile_flange;
     // A Convert to Sheet Metal or Insert Bends evaluated at the history position.
     std::function<std::expected<SheetEdgeCounts, std::string>(const Document&, std::size_t position,
                                                               const FeatureDef&, const SheetParams&)>
@@ -79,10 +70,6 @@ struct FeatureCheckServices {
 // The process-wide services; empty until a subsystem installs its rules (once, at start-up).
 const FeatureCheckServices& feature_check_services();
 void install_feature_check_services(FeatureCheckServices services);
-
-// The services' open-profile rule in the form the history's bend test takes (a closed profile
-// or an unset rule reads as no open profile).
-OpenFlangeProfileAnalysis open_profile_analysis(const FeatureCheckServices& services);
 
 // The typed parameters, else the document's, else thickness 1, bend radius 1, K-factor 0.44,
 // relief 1 by 1, rectangular.
@@ -130,8 +117,7 @@ CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
 
 // A BaseFlange's sketch: present, and when open, a usable depth and flange.
 CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
-                                      double bend_radius_mm,
-                                      const FeatureCheckServices& services = feature_check_services());
+                                      double bend_radius_mm);
 
 // A Sweep's profile (other kinds pass).
 CheckMessage check_sweep_feature(const Document& document, const FeatureDef& def);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "document/open_flange.h"
 #include "ui/app_state.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_value_checks_sheet.h"
@@ -33,17 +34,6 @@ bool is_conversion(const FeatureDef& def) {
 
 const FeatureCheckServices& feature_check_services() { return services_slot(); }
 void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
-
-OpenFlangeProfileAnalysis open_profile_analysis(const FeatureCheckServices& services) {
-    return [&services](const Document& document,
-                       const SketchNode& node) -> std::expected<std::vector<OpenProfileSegmentShape>, std::string> {
-        if (!services.open_flange_profile) return std::unexpected(std::string("no open profile"));
-        auto answer = services.open_flange_profile(document, node);
-        if (!answer) return std::unexpected(answer.error());
-        if (!*answer) return std::unexpected(std::string("closed profile"));
-        return std::move(**answer);
-    };
-}
 
 SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed) {
     if (typed) return *typed;
@@ -90,13 +80,12 @@ CheckMessage check_sketched_jog(const Document& document, const FeatureDef& def,
 }
 
 CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef& def, double thickness_mm,
-                                      double bend_radius_mm, const FeatureCheckServices& services) {
+                                      double bend_radius_mm) {
     const auto* flange = std::get_if<BaseFlange>(&def);
     if (!flange) return std::nullopt;
     const auto it = document.sketches.find(flange->sketch);
     if (it == document.sketches.end()) return "The Base Flange sketch no longer exists";
-    if (!services.open_flange_profile) return std::nullopt;
-    auto profile = services.open_flange_profile(document, it->second);
+    auto profile = open_flange_profile(it->second.sketch);
     if (!profile) return profile.error();
     if (!*profile) return std::nullopt;  // closed: an ordinary plate
     if (!flange->open_profile) return "The Base Flange profile is open: set its depth";
@@ -104,9 +93,9 @@ CheckMessage check_base_flange_sketch(const Document& document, const FeatureDef
     if (!(std::isfinite(open.depth_mm) && open.depth_mm > 0)) {
         return "Base Flange depth must be finite and greater than zero";
     }
-    if (!services.build_open_profile_flange) return std::nullopt;
-    return services.build_open_profile_flange(**profile, thickness_mm, bend_radius_mm, open.depth_mm,
-                                              open.reverse_thickness);
+    auto section = build_open_profile_flange(**profile, bend_radius_mm, thickness_mm, open.reverse_thickness);
+    if (!section) return std::move(section.error());
+    return std::nullopt;
 }
 
 SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,

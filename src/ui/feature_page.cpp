@@ -11,6 +11,7 @@
 #include "document/part_edits.h"
 #include "ui/app_state.h"
 #include "ui/extrude_sections.h"
+#include "ui/properties_sections.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
@@ -140,8 +141,8 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             bool c = false;
             if constexpr (std::is_same_v<T, BaseFlange>) {
                 label(ctx, "Base Flange", kHeadingStyle);
-                // STAND-IN: sketch_is_open_flange_profile (sheet metal)
-                c |= direction_thickness_section(ctx, false, d.direction, d.open_profile, units);
+                c |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state, d.sketch), d.direction,
+                                                 d.open_profile, units);
                 c |= sheet_metal_setup_section(ctx, *w.sheet, w.relief_follows_thickness, units);
             } else if constexpr (std::is_same_v<T, EdgeFlange>) {
                 label(ctx, "Edge Flange", kHeadingStyle);

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "document/history.h"
+#include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
 #include "ui/app_state.h"
 #include "ui/extrude_sections.h"
@@ -26,9 +27,10 @@ namespace cad::ui {
 
 namespace {
 
-// STAND-IN: open_flange_profile (sheet metal): no sketch is refused by the open-flange analysis
-// until it lands.
-bool open_flange_analysis_fails(const Document&, const SketchId&) { return false; }
+// A sketch the Base Flange analysis refuses (neither closed nor one open chain) is no profile.
+bool open_flange_analysis_fails(const Document& part, const SketchId& sketch) {
+    return !open_flange_profile(part.sketches.at(sketch).sketch).has_value();
+}
 
 // The standard planes by their selection codes (0 XY Top, 1 YZ Right, 2 XZ Front).
 struct StandardPlaneButton {

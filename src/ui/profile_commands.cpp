@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/history.h"
+#include "document/open_flange.h"
 #include "document/feature_value.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
@@ -71,28 +72,9 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
 // sheet-metal interface.
 void base_flange_prompt(AppState& state) { state.status_text = "Base Flange is not available in this version"; }
 
-std::optional<Plane> sketch_plane_of(const AppState& state, const SketchNode& node) {
-    auto plane = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, node.plane);
-    if (!plane) return std::nullopt;
-    return *plane;
-}
-
-// The sketch holds at least one closed loop on a plane that resolves.
-bool sketch_gives_profile(const AppState& state, const SketchId& sketch) {
-    const SketchNode& node = state.part.sketches.at(sketch);
-    const auto plane = sketch_plane_of(state, node);
-    if (!plane) return false;
-    const auto profile = sketch_profile(node.sketch, *plane);
-    return profile && !profile->contours.empty();
-}
-
-// STAND-IN: sketch_has_profile (sheet-metal profiles): a closed profile, or one open chain of
-// lines and arcs.
-bool sketch_gives_base_flange_profile(const AppState& state, const SketchId& sketch) {
-    if (sketch_gives_profile(state, sketch)) return true;
-    const SketchNode& node = state.part.sketches.at(sketch);
-    const auto plane = sketch_plane_of(state, node);
-    return plane && sweep_path_from_sketch(node.sketch, *plane).has_value();
+// A closed profile, or one open chain of lines and arcs.
+bool sketch_has_profile(const AppState& state, const SketchId& sketch) {
+    return open_flange_profile(state.part.sketches.at(sketch).sketch).has_value();
 }
 
 // Leaves sketch mode without the bookkeeping of Exit Sketch: nothing is re-solved, rebuilt or
@@ -409,7 +391,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 
     switch (kind) {
         case Kind::BaseFlange:
-            if (!sketch_gives_base_flange_profile(state, sketch)) {
+            if (!sketch_has_profile(state, sketch)) {
                 keep_drawing(state, kind, sketch, origin,
                              "Base Flange: sketch a closed profile, or one open chain of lines and arcs, then Exit "
                              "Sketch");

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/open_flange.h"
 #include "document/part_edits.h"
 #include "document/properties.h"
 #include "ui/app_state.h"
@@ -136,13 +137,12 @@ std::optional<AxisPoint> axis_point_of(const AppState& state, const SelectionIte
     return std::nullopt;
 }
 
-std::optional<OpenFlangeProfile> open_flange_analysis(const AppState& state, const SketchId& sketch) {
+// None when the sketch is missing; else the analysis: an error, closed (none) or the open chain.
+std::optional<std::expected<std::optional<std::vector<FlangeSegment>>, std::string>> open_flange_analysis(
+    const AppState& state, const SketchId& sketch) {
     const auto found = state.part.sketches.find(sketch);
     if (found == state.part.sketches.end()) return std::nullopt;
-    const auto& analyse = feature_check_services().open_flange_profile;
-    // STAND-IN: without the sheet-metal subsystem's analysis every sketch reads as a closed profile.
-    if (!analyse) return OpenFlangeProfile(std::nullopt);
-    return analyse(state.part, found->second);
+    return open_flange_profile(found->second.sketch);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "fixtures.h"
 #include "history_fixtures.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/seeded_ids.h"
 
 namespace cad {
@@ -301,30 +303,24 @@ TEST(FeatureHistory, NextFeatureName) {
     EXPECT_EQ(next_feature_name(doc, "Hem"), "Hem5");
 }
 
-// An L-shaped or straight open profile, as the sheet-metal analysis would report it.
-OpenFlangeProfileAnalysis analysis_by_name() {
-    return [](const Document&, const SketchNode& node) -> std::expected<std::vector<OpenProfileSegmentShape>, std::string> {
-        using K = ProfileSegmentKind;
-        const Vec2 x{1, 0};
-        const Vec2 y{0, 1};
-        if (node.name == "line") return std::vector<OpenProfileSegmentShape>{{K::Line, x, x}};
-        if (node.name == "L") return std::vector<OpenProfileSegmentShape>{{K::Line, x, x}, {K::Line, y, y}};
-        if (node.name == "collinear") return std::vector<OpenProfileSegmentShape>{{K::Line, x, x}, {K::Line, x, x}};
-        if (node.name == "arc") return std::vector<OpenProfileSegmentShape>{{K::Arc, x, y}};
-        return std::unexpected(std::string("the profile is not open"));
-    };
+// A sketch of lines through the points; each inner vector is one run of lines.
+sketch::Sketch runs(const std::vector<std::vector<Vec2>>& lines) {
+    sketch::Sketch s = sketch::new_sketch();
+    for (const auto& run : lines) sketch::entities_from_segments(s, run);
+    return s;
 }
 
 TEST(FeatureHistory, WhichDefinitionsCreateBends) {
     Document doc = new_part_document("Part1");
-    auto sketch_named = [&](const char* name) { return add_sketch(doc, SketchNode{name, {}, {}, true}); };
+    auto sketch_of = [&](sketch::Sketch s) { return add_sketch(doc, SketchNode{"Sketch", std::move(s), {}, true}); };
+    sketch::Sketch arc = sketch::new_sketch();
+    sketch::add_entity(arc, sketch::Entity{.geo = sketch::Arc{{0, 0}, {10, 0}, {0, 10}}});
     auto flange = [&](std::optional<SketchId> sketch, bool open) {
         BaseFlange f;
         f.sketch = sketch.value_or(SketchId::new_id());
         if (open) f.open_profile = OpenProfileFlange{};
         return FeatureDef(f);
     };
-    const auto analysis = analysis_by_name();
     struct Case {
         const char* what;
         FeatureDef def;
@@ -343,33 +339,32 @@ TEST(FeatureHistory, WhichDefinitionsCreateBends) {
          test::with<ConvertToSheetMetal>([](ConvertToSheetMetal& c) { c.bend_edges.push_back(GeometryRef{}); }), true},
         {"rip", Rip{}, false},
         {"extrude", ExtrudeBoss{}, false},
-        {"flange on a straight line", flange(sketch_named("line"), true), false},
-        {"flange on an L", flange(sketch_named("L"), true), true},
-        {"flange on collinear lines", flange(sketch_named("collinear"), true), false},
-        {"flange on an arc", flange(sketch_named("arc"), true), true},
-        {"flange on a closed profile", flange(sketch_named("L"), false), false},
-        {"flange whose analysis fails", flange(sketch_named("closed"), true), false},
+        {"flange on a straight line", flange(sketch_of(runs({{{0, 0}, {10, 0}}})), true), false},
+        {"flange on an L", flange(sketch_of(runs({{{0, 0}, {10, 0}, {10, 10}}})), true), true},
+        {"flange on collinear lines", flange(sketch_of(runs({{{0, 0}, {10, 0}, {25, 0}}})), true), false},
+        {"flange on an arc", flange(sketch_of(std::move(arc)), true), true},
+        {"flange without open-profile settings", flange(sketch_of(runs({{{0, 0}, {10, 0}, {10, 10}}})), false), false},
+        {"flange on a closed profile", flange(sketch_of(runs({{{0, 0}, {10, 0}, {10, 10}, {0, 0}}})), true), false},
+        {"flange on no open chain", flange(sketch_of(runs({{{0, 0}, {10, 0}}, {{0, 5}, {10, 5}}})), true), false},
         {"flange on a missing sketch", flange(std::nullopt, true), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(feature_creates_bends(doc, c.def, analysis), c.bends) << c.what;
-    EXPECT_FALSE(feature_creates_bends(doc, flange(sketch_named("L"), true), {})) << "no analysis available";
+    for (const auto& c : cases) EXPECT_EQ(feature_creates_bends(doc, c.def), c.bends) << c.what;
 }
 
 TEST(FeatureHistory, AnyActiveFeatureMatchesSkipsInactiveAndEditedFeatures) {
-    const auto analysis = analysis_by_name();
     Document doc = part_of("AB");
-    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt, analysis));
-    EXPECT_TRUE(any_active_feature_matches(doc, Hem{}, std::nullopt, analysis));
+    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt));
+    EXPECT_TRUE(any_active_feature_matches(doc, Hem{}, std::nullopt));
 
     const FeatureId hem = insert_feature_node(doc, "Hem1", Hem{});
-    EXPECT_TRUE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt, analysis));
-    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, hem, analysis));
+    EXPECT_TRUE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt));
+    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, hem));
 
     find_feature(doc, hem)->suppressed = true;
-    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt, analysis));
+    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt));
     find_feature(doc, hem)->suppressed = false;
     doc.rollback_index = 2;
-    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt, analysis));
+    EXPECT_FALSE(any_active_feature_matches(doc, ExtrudeBoss{}, std::nullopt));
 }
 
 }  // namespace

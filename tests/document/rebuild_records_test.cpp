@@ -10,6 +10,7 @@
 #include "support/counting_kernel.h"
 #include "document/history.h"
 #include "document/rebuild_bends.h"
+#include "sketch/builders.h"
 #include "document/rebuild_records.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/seeded_ids.h"
@@ -338,14 +339,14 @@ TEST_F(BendRecords, AllowanceOverrideIsCarriedAndRecordsMoveToTheEnd) {
     EXPECT_EQ(doc.bends, before);
 }
 
-TEST_F(BendRecords, ConversionsAndOpenProfilesComeFromTheSheetAnalyses) {
+TEST_F(BendRecords, OpenProfileBendsAndConversionsGiveTheirRecords) {
+    // An open L on the top plane: (0, 0) to (40, 0), then up to (40, 30). It turns left onto the
+    // thickness, so the sketch line is the bend's outer face: R = 1.5 + 2 from the corner.
     const SketchId sketch(test::SeededIds::nth(5, 0));
-    doc.sketches[sketch] = SketchNode{.name = "Sketch1"};
+    SketchNode node{.name = "Sketch1"};
+    sketch::entities_from_segments(node.sketch, {{0, 0}, {40, 0}, {40, 30}});
+    doc.sketches[sketch] = std::move(node);
     SheetBendAnalyses analyses;
-    analyses.open_profile_arcs = [](const Document&, const SketchNode&, double, double,
-                                    bool) -> std::optional<std::vector<OpenFlangeBendArc>> {
-        return std::vector<OpenFlangeBendArc>{{{10, 0}, 1.5, std::numbers::pi / 2}, {{10, 20}, 1.5, std::numbers::pi / 2}};
-    };
     analyses.convert = [](const Document&, const FeatureOutcomes&, std::size_t,
                           const FeatureDef&) -> std::optional<SheetConversionBends> {
         return SheetConversionBends{.bends = {{{0, 0, 0}, {0, 0, 8}, 1.0}}, .bend_radius = 0.75};
@@ -358,13 +359,24 @@ TEST_F(BendRecords, ConversionsAndOpenProfilesComeFromTheSheetAnalyses) {
     record_sheet_metal_bends(doc, doc.features[1], state.outcomes, analyses);
 
     const auto flange = of(base);
-    ASSERT_EQ(flange.size(), 2u);
+    ASSERT_EQ(flange.size(), 1u);
+    EXPECT_EQ(flange[0].edge_ref.owning_feature, base);
+    EXPECT_EQ(flange[0].edge_ref.kind, TopoKind::Edge);
     EXPECT_EQ(flange[0].edge_ref.hint.index_at_creation, 0u);
-    EXPECT_EQ(flange[1].edge_ref.hint.index_at_creation, 1u);
-    // Along the extrusion (the XY plane's normal), centred on half the depth.
-    EXPECT_EQ(flange[1].edge_ref.hint.point, (Vec3{10, 20, 15}));
-    EXPECT_EQ(flange[1].edge_ref.hint.direction, (Vec3{0, 0, 1}));
-    EXPECT_DOUBLE_EQ(flange[1].edge_ref.hint.measure, 30);
+    // Along the extrusion (the XY plane's normal), through the bend's centre, on half the depth.
+    EXPECT_NEAR(flange[0].edge_ref.hint.point[0], 40 - 3.5, 1e-12);
+    EXPECT_NEAR(flange[0].edge_ref.hint.point[1], 3.5, 1e-12);
+    EXPECT_DOUBLE_EQ(flange[0].edge_ref.hint.point[2], 15);
+    EXPECT_EQ(flange[0].edge_ref.hint.direction, (Vec3{0, 0, 1}));
+    EXPECT_DOUBLE_EQ(flange[0].edge_ref.hint.measure, 30);
+    EXPECT_DOUBLE_EQ(flange[0].angle, std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(flange[0].radius, 1.5);
+
+    // A chain that does not thicken (too short for its bend) leaves no records.
+    doc.sketches[sketch].sketch = sketch::new_sketch();
+    sketch::entities_from_segments(doc.sketches[sketch].sketch, {{0, 0}, {40, 0}, {40, 1}});
+    record_sheet_metal_bends(doc, doc.features[0], state.outcomes, analyses);
+    EXPECT_TRUE(of(base).empty());
 
     const auto converted = of(convert);
     ASSERT_EQ(converted.size(), 1u);

@@ -375,16 +375,6 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
         if (s.k_factor > 1) return "K-factor must be between 0 and 1";
         return std::nullopt;
     };
-    services.open_flange_profile = [](const Document&, const SketchNode& node) -> OpenFlangeProfile {
-        if (node.name == "Chain") return std::vector<OpenProfileSegmentShape>(2);
-        return std::nullopt;
-    };
-    double built_depth = 0;
-    services.build_open_profile_flange = [&](const std::vector<OpenProfileSegmentShape>&, double, double, double depth,
-                                             bool) -> CheckMessage {
-        built_depth = depth;
-        return std::nullopt;
-    };
     BaseFlange flange;
     flange.sketch = fixed_id<SketchId>(9);
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), "The Base Flange sketch no longer exists");
@@ -402,16 +392,21 @@ TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {
               "Base Flange depth must be finite and greater than zero");
     flange.open_profile = OpenProfileFlange{25, false};
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), std::nullopt);
-    EXPECT_EQ(built_depth, 25);
+    // The chain is thickened with the typed sheet: a 20 mm sheet bends its L at R = 21.
+    EXPECT_EQ(check_feature_draft(p.doc, flange, SheetParams{20, 1, 0.4, Relief::Rect, 1, 1}, services),
+              "A 10.000 mm segment of the Base Flange profile is too short for its bends: they need 21.000 mm");
+
+    // A sketch that is neither closed nor one chain is refused with the analysis' text.
+    const SketchId apart = p.add(2, "Apart", {line({0, 0}, {10, 0}), line({0, 5}, {10, 5})});
+    flange.sketch = apart;
+    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services),
+              "A Base Flange needs a closed profile, or one open chain of lines and arcs");
 }
 
 TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
     Part p;
     const SketchId chain = p.add(1, "Chain", {line({0, 0}, {10, 0}), line({10, 0}, {10, 10})});
     FeatureCheckServices services;
-    services.open_flange_profile = [](const Document&, const SketchNode&) -> OpenFlangeProfile {
-        return std::vector<OpenProfileSegmentShape>(2);
-    };
     FeatureEdit edit;
     edit.feature = p.feature(1, flange_on(chain));
     edit.definition = flange_on(chain);

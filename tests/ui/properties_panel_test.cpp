@@ -30,6 +30,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "features/part_harness.h"
+#include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "ui/accessibility.h"
 #include "ui/app_state.h"
@@ -188,8 +189,20 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
 TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
     const SketchId sketch = line_sketch();
     EXPECT_TRUE(sketch_suits_base_flange(state, sketch));
+    EXPECT_TRUE(sketch_is_open_flange_profile(state, sketch));
     EXPECT_FALSE(sketch_suits_base_flange(state, SketchId::new_id()));
     EXPECT_FALSE(sketch_is_open_flange_profile(state, SketchId::new_id()));
+
+    // A closed rectangle suits a plate but is no open profile; a second, separate line breaks
+    // the chain and suits neither.
+    SketchNode rectangle{"Sketch8", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true};
+    sketch::add_corner_rectangle(rectangle.sketch, {0, 0}, {10, 5});
+    const SketchId closed = add_sketch(state.part, std::move(rectangle));
+    EXPECT_TRUE(sketch_suits_base_flange(state, closed));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state, closed));
+    state.part.sketches.at(sketch).sketch.entities.emplace(SketchEntityId::new_id(),
+                                                             sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
+    EXPECT_FALSE(sketch_suits_base_flange(state, sketch));
 }
 
 TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {

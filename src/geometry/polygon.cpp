@@ -1,0 +1,750 @@
+#include "geometry/polygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <exception>
+#include <numeric>
+#include <string_view>
+
+#include <polyclipping/clipper.hpp>
+
+namespace cad {
+
+namespace {
+
+using GridPoint = ClipperLib::IntPoint;
+using GridRing = ClipperLib::Path;
+using Wide = __int128;
+
+// The clipping library refuses coordinates beyond hiRange itself (and we turn its exception into
+// an error); below that, every grid coordinate fits a 64-bit integer with room for the exact
+// cross products of our own tests.
+constexpr double kClipperLimit = static_cast<double>(ClipperLib::hiRange);
+// The largest magnitude that converts to a 64-bit integer without overflow.
+constexpr double kCastLimit = 9.2e18;
+
+CadError not_finite_error() { return CadError::other("polygon coordinate is not a finite number"); }
+CadError out_of_range_error() { return CadError::other("polygon coordinate is out of range"); }
+
+bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+// The ring on the grid, with the repeated closing point and consecutive repeats dropped.
+std::expected<GridRing, CadError> to_grid(const PolygonRing& ring, double limit) {
+    GridRing out;
+    out.reserve(ring.size());
+    for (const Vec2& p : ring) {
+        if (!finite(p)) return std::unexpected(not_finite_error());
+        double x = std::nearbyint(p[0] * kPolygonGridScale);
+        double y = std::nearbyint(p[1] * kPolygonGridScale);
+        if (!(std::fabs(x) <= limit && std::fabs(y) <= limit)) return std::unexpected(out_of_range_error());
+        GridPoint g(static_cast<ClipperLib::cInt>(x), static_cast<ClipperLib::cInt>(y));
+        if (out.empty() || !(out.back() == g)) out.push_back(g);
+    }
+    while (out.size() > 1 && out.front() == out.back()) out.pop_back();
+    return out;
+}
+
+PolygonRing from_grid(const GridRing& ring) {
+    PolygonRing out;
+    out.reserve(ring.size());
+    for (const GridPoint& g : ring) {
+        out.push_back({static_cast<double>(g.X) / kPolygonGridScale, static_cast<double>(g.Y) / kPolygonGridScale});
+    }
+    return out;
+}
+
+// Twice the signed area in square grid steps. Exact on 128-bit integers while the coordinates stay
+// below 2^50 (about 11 km); long double beyond that.
+long double twice_area(const GridRing& r) {
+    const std::size_t n = r.size();
+    if (n < 3) return 0;
+    ClipperLib::cInt largest = 0;
+    for (const GridPoint& g : r) largest = std::max({largest, g.X < 0 ? -g.X : g.X, g.Y < 0 ? -g.Y : g.Y});
+    if (largest < (ClipperLib::cInt{1} << 50)) {
+        Wide sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const GridPoint& a = r[i];
+            const GridPoint& b = r[(i + 1) % n];
+            sum += Wide(a.X) * b.Y - Wide(b.X) * a.Y;
+        }
+        return static_cast<long double>(sum);
+    }
+    long double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint& a = r[i];
+        const GridPoint& b = r[(i + 1) % n];
+        sum += static_cast<long double>(a.X) * b.Y - static_cast<long double>(b.X) * a.Y;
+    }
+    return sum;
+}
+
+constexpr long double kTwiceAreaToMm2 = 1.0L / (2.0L * kPolygonGridScale * kPolygonGridScale);
+
+void polygons_from_node(const ClipperLib::PolyNode& outer, PolygonSet& out) {
+    Polygon polygon;
+    polygon.exterior = from_grid(outer.Contour);
+    polygon.holes.reserve(outer.Childs.size());
+    for (const ClipperLib::PolyNode* hole : outer.Childs) polygon.holes.push_back(from_grid(hole->Contour));
+    out.push_back(std::move(polygon));
+    for (const ClipperLib::PolyNode* hole : outer.Childs) {
+        for (const ClipperLib::PolyNode* island : hole->Childs) polygons_from_node(*island, out);
+    }
+}
+
+ClipperLib::ClipType clip_type(PolygonOp op) {
+    switch (op) {
+        case PolygonOp::Union: return ClipperLib::ctUnion;
+        case PolygonOp::Difference: return ClipperLib::ctDifference;
+        case PolygonOp::Intersection: return ClipperLib::ctIntersection;
+        case PolygonOp::Xor: return ClipperLib::ctXor;
+    }
+    return ClipperLib::ctUnion;
+}
+
+// Whether any ring was taken: the library skips rings that enclose nothing (fewer than three grid
+// points, or all on one line).
+std::expected<bool, CadError> add_set(ClipperLib::Clipper& clipper, const PolygonSet& set, ClipperLib::PolyType type) {
+    bool added = false;
+    for (const Polygon& polygon : set) {
+        auto exterior = to_grid(polygon.exterior, kCastLimit);
+        if (!exterior) return std::unexpected(exterior.error());
+        added = clipper.AddPath(*exterior, type, true) || added;
+        for (const PolygonRing& hole : polygon.holes) {
+            auto ring = to_grid(hole, kCastLimit);
+            if (!ring) return std::unexpected(ring.error());
+            added = clipper.AddPath(*ring, type, true) || added;
+        }
+    }
+    return added;
+}
+
+// ---- exact predicates on the grid -------------------------------------------------------------
+
+int sign(Wide v) { return (v > 0) - (v < 0); }
+
+int orientation(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return sign((Wide(b.X) - a.X) * (Wide(c.Y) - a.Y) - (Wide(b.Y) - a.Y) * (Wide(c.X) - a.X));
+}
+
+// c lies on segment ab, given that the three are collinear.
+bool within_box(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y &&
+           c.Y <= std::max(a.Y, b.Y);
+}
+
+bool segments_touch(const GridPoint& p1, const GridPoint& p2, const GridPoint& q1, const GridPoint& q2) {
+    int o1 = orientation(p1, p2, q1), o2 = orientation(p1, p2, q2);
+    int o3 = orientation(q1, q2, p1), o4 = orientation(q1, q2, p2);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    return (o1 == 0 && within_box(p1, p2, q1)) || (o2 == 0 && within_box(p1, p2, q2)) ||
+           (o3 == 0 && within_box(q1, q2, p1)) || (o4 == 0 && within_box(q1, q2, p2));
+}
+
+bool segments_cross(const GridPoint& p1, const GridPoint& p2, const GridPoint& q1, const GridPoint& q2) {
+    return orientation(p1, p2, q1) * orientation(p1, p2, q2) < 0 && orientation(q1, q2, p1) * orientation(q1, q2, p2) < 0;
+}
+
+struct Edge {
+    std::size_t ring;
+    std::size_t index;
+    GridPoint a, b;
+    ClipperLib::cInt min_x, max_x, min_y, max_y;
+};
+
+struct EdgeFindings {
+    std::optional<std::size_t> self_crossing_ring;
+    bool exterior_crossed = false;  // a hole crosses the exterior
+    bool holes_crossed = false;     // two holes cross
+};
+
+// One sweep over the edges of all rings, sorted by their smallest x: within a ring, edges that are
+// not neighbours must not meet at all; edges of different rings must not cross (touching is fine).
+EdgeFindings sweep_edges(const std::vector<GridRing>& rings) {
+    std::vector<Edge> edges;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const GridRing& ring = rings[r];
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const GridPoint& a = ring[i];
+            const GridPoint& b = ring[(i + 1) % ring.size()];
+            edges.push_back({r, i, a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.min_x < r.min_x; });
+    EdgeFindings found;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].min_x <= e.max_x; ++j) {
+            const Edge& f = edges[j];
+            if (f.max_y < e.min_y || f.min_y > e.max_y) continue;
+            if (e.ring == f.ring) {
+                std::size_t n = rings[e.ring].size();
+                std::size_t lo = std::min(e.index, f.index), hi = std::max(e.index, f.index);
+                if (hi - lo == 1 || (lo == 0 && hi == n - 1)) continue;  // neighbours, checked apart
+                if (segments_touch(e.a, e.b, f.a, f.b) && !found.self_crossing_ring) found.self_crossing_ring = e.ring;
+            } else if (segments_cross(e.a, e.b, f.a, f.b)) {
+                if (e.ring == 0 || f.ring == 0) {
+                    found.exterior_crossed = true;
+                } else {
+                    found.holes_crossed = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// A ring doubling back on itself at a corner (a spike): the two edges there overlap.
+bool has_spike(const GridRing& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint& a = ring[(i + n - 1) % n];
+        const GridPoint& b = ring[i];
+        const GridPoint& c = ring[(i + 1) % n];
+        if (orientation(a, b, c) != 0) continue;
+        Wide d = (Wide(a.X) - b.X) * (Wide(c.X) - b.X) + (Wide(a.Y) - b.Y) * (Wide(c.Y) - b.Y);
+        if (d > 0) return true;
+    }
+    return false;
+}
+
+std::size_t distinct_points(GridRing ring) {
+    std::sort(ring.begin(), ring.end(), [](const GridPoint& l, const GridPoint& r) {
+        return l.X != r.X ? l.X < r.X : l.Y < r.Y;
+    });
+    return static_cast<std::size_t>(std::unique(ring.begin(), ring.end()) - ring.begin());
+}
+
+// Where a ring lies against another ring that it does not cross: 1 inside, 0 outside, -1 when every
+// tested point is on the boundary. Vertices and edge midpoints are tested.
+int ring_side(const GridRing& ring, const GridRing& container) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const GridPoint& a = ring[i];
+        const GridPoint& b = ring[(i + 1) % ring.size()];
+        GridPoint mid(a.X / 2 + b.X / 2 + (a.X % 2 + b.X % 2) / 2, a.Y / 2 + b.Y / 2 + (a.Y % 2 + b.Y % 2) / 2);
+        for (const GridPoint& p : {a, mid}) {
+            int side = ClipperLib::PointInPolygon(p, container);
+            if (side != -1) return side;
+        }
+    }
+    return -1;
+}
+
+// Twice the signed area of a ring, counter-clockwise positive, summed about `origin` so that far
+// coordinates do not cancel away the area of a small ring.
+double shoelace(const PolygonRing& ring, const Vec2& origin) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) sum += cross(ring[i] - origin, ring[(i + 1) % ring.size()] - origin);
+    return sum;
+}
+
+// ---- ear clipping -----------------------------------------------------------------------------
+//
+// The rings become one circular list: the exterior counter-clockwise, each hole clockwise and
+// spliced in through a bridge from its leftmost vertex to a vertex of the outline that it sees
+// along -x. Ears are clipped from the list; when no ear is left (points on one line, touching
+// rings), the list is cleaned of zero-area corners, then small crossings are cut off, and at last
+// the list is split along a valid diagonal and each half is clipped on its own.
+
+class EarClipper {
+public:
+    struct Node {
+        std::size_t id;  // the input vertex; a bridge's copies share it
+        Vec2 p;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+
+    // The ring in the orientation asked for (counter_clockwise or not); null for an empty ring.
+    Node* ring(const PolygonRing& points, bool counter_clockwise) {
+        Node* last = nullptr;
+        const bool forward = counter_clockwise == (ring_area(points) > 0);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const std::size_t j = forward ? k : points.size() - 1 - k;
+            last = insert(next_id_ + j, points[j], last);
+        }
+        next_id_ += points.size();
+        if (last && last->p == last->next->p) {
+            Node* n = last->next;
+            remove(last);
+            last = n;
+        }
+        return last;
+    }
+
+    Node* eliminate_holes(Node* outer, std::vector<Node*> holes) {
+        std::vector<Node*> leftmost;
+        for (Node* hole : holes) {
+            Node* m = hole;
+            for (Node* q = hole->next; q != hole; q = q->next) {
+                if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
+            }
+            leftmost.push_back(m);
+        }
+        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
+            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
+        });
+        for (Node* hole : leftmost) {
+            Node* bridge = find_hole_bridge(hole, outer);
+            if (!bridge) continue;
+            Node* reverse = split(bridge, hole);
+            filter(reverse, reverse->next);
+            outer = filter(bridge, bridge->next);
+        }
+        return outer;
+    }
+
+    void clip(Node* ear, std::vector<PolygonTriangle>& out, int pass) {
+        if (!ear) return;
+        Node* stop = ear;
+        while (ear->prev != ear->next) {
+            Node* prev = ear->prev;
+            Node* next = ear->next;
+            if (is_ear(ear)) {
+                out.push_back({prev->p, ear->p, next->p});
+                remove(ear);
+                ear = next->next;
+                stop = next->next;
+                continue;
+            }
+            ear = next;
+            if (ear == stop) {
+                if (pass == 0) {
+                    clip(filter(ear, nullptr), out, 1);
+                } else if (pass == 1) {
+                    clip(cure_local_intersections(filter(ear, nullptr), out), out, 2);
+                } else {
+                    split_and_clip(ear, out);
+                }
+                break;
+            }
+        }
+    }
+
+private:
+    // Twice the signed area with the sign that marks a convex corner of a counter-clockwise list as
+    // negative.
+    static double area(const Node* p, const Node* q, const Node* r) {
+        return (q->p[1] - p->p[1]) * (r->p[0] - q->p[0]) - (q->p[0] - p->p[0]) * (r->p[1] - q->p[1]);
+    }
+    static double ring_area(const PolygonRing& points) {
+        double sum = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) sum += cross(points[i], points[(i + 1) % points.size()]);
+        return sum;
+    }
+    static bool same(const Node* a, const Node* b) { return a->p == b->p; }
+
+    Node* insert(std::size_t id, const Vec2& p, Node* last) {
+        Node& n = nodes_.emplace_back(Node{id, p});
+        if (!last) {
+            n.prev = n.next = &n;
+        } else {
+            n.next = last->next;
+            n.prev = last;
+            last->next->prev = &n;
+            last->next = &n;
+        }
+        return &n;
+    }
+    static void remove(Node* p) {
+        p->next->prev = p->prev;
+        p->prev->next = p->next;
+    }
+
+    // Drops repeated points and corners on one line.
+    static Node* filter(Node* start, Node* end) {
+        if (!start) return start;
+        if (!end) end = start;
+        Node* p = start;
+        bool again = false;
+        do {
+            again = false;
+            if (same(p, p->next) || area(p->prev, p, p->next) == 0) {
+                remove(p);
+                p = end = p->prev;
+                if (p == p->next) break;
+                again = true;
+            } else {
+                p = p->next;
+            }
+        } while (again || p != end);
+        return end;
+    }
+
+    static bool point_in_triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& q) {
+        return (c[0] - q[0]) * (a[1] - q[1]) >= (a[0] - q[0]) * (c[1] - q[1]) &&
+               (a[0] - q[0]) * (b[1] - q[1]) >= (b[0] - q[0]) * (a[1] - q[1]) &&
+               (b[0] - q[0]) * (c[1] - q[1]) >= (c[0] - q[0]) * (b[1] - q[1]);
+    }
+
+    static bool is_ear(const Node* ear) {
+        const Node* a = ear->prev;
+        const Node* b = ear;
+        const Node* c = ear->next;
+        if (area(a, b, c) >= 0) return false;  // reflex
+        const double x0 = std::min({a->p[0], b->p[0], c->p[0]}), x1 = std::max({a->p[0], b->p[0], c->p[0]});
+        const double y0 = std::min({a->p[1], b->p[1], c->p[1]}), y1 = std::max({a->p[1], b->p[1], c->p[1]});
+        for (const Node* q = c->next; q != a; q = q->next) {
+            if (q->p[0] < x0 || q->p[0] > x1 || q->p[1] < y0 || q->p[1] > y1) continue;
+            if (q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0) return false;
+        }
+        return true;
+    }
+
+    static int sign(double v) { return (v > 0) - (v < 0); }
+    static bool on_segment(const Node* p, const Node* q, const Node* r) {
+        return q->p[0] <= std::max(p->p[0], r->p[0]) && q->p[0] >= std::min(p->p[0], r->p[0]) &&
+               q->p[1] <= std::max(p->p[1], r->p[1]) && q->p[1] >= std::min(p->p[1], r->p[1]);
+    }
+    static bool intersects(const Node* p1, const Node* q1, const Node* p2, const Node* q2) {
+        const int o1 = sign(area(p1, q1, p2)), o2 = sign(area(p1, q1, q2));
+        const int o3 = sign(area(p2, q2, p1)), o4 = sign(area(p2, q2, q1));
+        if (o1 != o2 && o3 != o4) return true;
+        return (o1 == 0 && on_segment(p1, p2, q1)) || (o2 == 0 && on_segment(p1, q2, q1)) ||
+               (o3 == 0 && on_segment(p2, p1, q2)) || (o4 == 0 && on_segment(p2, q1, q2));
+    }
+    static bool intersects_polygon(const Node* a, const Node* b) {
+        const Node* p = a;
+        do {
+            if (p->id != a->id && p->next->id != a->id && p->id != b->id && p->next->id != b->id &&
+                intersects(p, p->next, a, b)) {
+                return true;
+            }
+            p = p->next;
+        } while (p != a);
+        return false;
+    }
+    // The diagonal from a towards b starts inside the polygon at a.
+    static bool locally_inside(const Node* a, const Node* b) {
+        return area(a->prev, a, a->next) < 0 ? area(a, b, a->next) >= 0 && area(a, a->prev, b) >= 0
+                                             : area(a, b, a->prev) < 0 || area(a, a->next, b) < 0;
+    }
+    static bool middle_inside(const Node* a, const Node* b) {
+        const Node* p = a;
+        bool inside = false;
+        const double px = (a->p[0] + b->p[0]) / 2, py = (a->p[1] + b->p[1]) / 2;
+        do {
+            if ((p->p[1] > py) != (p->next->p[1] > py) && p->next->p[1] != p->p[1] &&
+                px < (p->next->p[0] - p->p[0]) * (py - p->p[1]) / (p->next->p[1] - p->p[1]) + p->p[0]) {
+                inside = !inside;
+            }
+            p = p->next;
+        } while (p != a);
+        return inside;
+    }
+    static bool valid_diagonal(const Node* a, const Node* b) {
+        return a->next->id != b->id && a->prev->id != b->id && !intersects_polygon(a, b) &&
+               ((locally_inside(a, b) && locally_inside(b, a) && middle_inside(a, b) &&
+                 (area(a->prev, a, b->prev) != 0 || area(a, b->prev, b) != 0)) ||
+                (same(a, b) && area(a->prev, a, a->next) > 0 && area(b->prev, b, b->next) > 0));
+    }
+    static bool sector_contains_sector(const Node* m, const Node* p) {
+        return area(m->prev, m, p->prev) < 0 && area(p->next, m, m->next) < 0;
+    }
+
+    // The outline vertex that the hole's leftmost vertex is joined to.
+    static Node* find_hole_bridge(Node* hole, Node* outer) {
+        Node* p = outer;
+        const double hx = hole->p[0], hy = hole->p[1];
+        double qx = -std::numeric_limits<double>::infinity();
+        Node* m = nullptr;
+        if (same(hole, p)) return p;
+        do {
+            if (same(hole, p->next)) return p->next;
+            if (hy <= p->p[1] && hy >= p->next->p[1] && p->next->p[1] != p->p[1]) {
+                const double x = p->p[0] + (hy - p->p[1]) * (p->next->p[0] - p->p[0]) / (p->next->p[1] - p->p[1]);
+                if (x <= hx && x > qx) {
+                    qx = x;
+                    m = p->p[0] < p->next->p[0] ? p : p->next;
+                    if (x == hx) return m;  // the hole touches the outline
+                }
+            }
+            p = p->next;
+        } while (p != outer);
+        if (!m) return nullptr;
+        // A vertex inside the triangle (hole point, ray hit, m) blocks the view of m: take the one
+        // closest in angle to the ray instead.
+        Node* stop = m;
+        const double mx = m->p[0], my = m->p[1];
+        double tan_min = std::numeric_limits<double>::infinity();
+        p = m;
+        do {
+            if (hx >= p->p[0] && p->p[0] >= mx && hx != p->p[0] &&
+                point_in_triangle({hy < my ? hx : qx, hy}, {mx, my}, {hy < my ? qx : hx, hy}, p->p)) {
+                const double tan = std::fabs(hy - p->p[1]) / (hx - p->p[0]);
+                if (locally_inside(p, hole) &&
+                    (tan < tan_min ||
+                     (tan == tan_min && (p->p[0] > m->p[0] || (p->p[0] == m->p[0] && sector_contains_sector(m, p)))))) {
+                    m = p;
+                    tan_min = tan;
+                }
+            }
+            p = p->next;
+        } while (p != stop);
+        return m;
+    }
+
+    // Links a to b by a diagonal, cutting the list in two; returns the copy of b in the other list.
+    Node* split(Node* a, Node* b) {
+        Node& a2 = nodes_.emplace_back(Node{a->id, a->p});
+        Node& b2 = nodes_.emplace_back(Node{b->id, b->p});
+        Node* an = a->next;
+        Node* bp = b->prev;
+        a->next = b;
+        b->prev = a;
+        a2.next = an;
+        an->prev = &a2;
+        b2.next = &a2;
+        a2.prev = &b2;
+        bp->next = &b2;
+        b2.prev = bp;
+        return &b2;
+    }
+
+    // Cuts off the corner of two crossing neighbouring edges.
+    static Node* cure_local_intersections(Node* start, std::vector<PolygonTriangle>& out) {
+        if (!start) return start;
+        Node* p = start;
+        do {
+            Node* a = p->prev;
+            Node* b = p->next->next;
+            if (!same(a, b) && intersects(a, p, p->next, b) && locally_inside(a, b) && locally_inside(b, a)) {
+                out.push_back({a->p, p->p, b->p});
+                remove(p);
+                remove(p->next);
+                p = start = b;
+            }
+            p = p->next;
+        } while (p != start);
+        return filter(p, nullptr);
+    }
+
+    void split_and_clip(Node* start, std::vector<PolygonTriangle>& out) {
+        Node* a = start;
+        do {
+            for (Node* b = a->next->next; b != a->prev; b = b->next) {
+                if (a->id != b->id && valid_diagonal(a, b)) {
+                    Node* c = split(a, b);
+                    a = filter(a, a->next);
+                    c = filter(c, c->next);
+                    clip(a, out, 0);
+                    clip(c, out, 0);
+                    return;
+                }
+            }
+            a = a->next;
+        } while (a != start);
+    }
+
+    std::deque<Node> nodes_;  // stable addresses while the lists are relinked
+    std::size_t next_id_ = 0;
+};
+
+}  // namespace
+
+Polygon polygon_from_ring(PolygonRing ring) { return Polygon{std::move(ring), {}}; }
+
+std::expected<PolygonSet, CadError> polygon_boolean(PolygonOp op, const PolygonSet& a, const PolygonSet& b) {
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.StrictlySimple(true);
+        auto subject = add_set(clipper, a, ClipperLib::ptSubject);
+        if (!subject) return std::unexpected(subject.error());
+        auto clip = add_set(clipper, b, ClipperLib::ptClip);
+        if (!clip) return std::unexpected(clip.error());
+        // The library reports an empty input as a failure; it is an empty region.
+        if (!*subject && !*clip) return PolygonSet{};
+        ClipperLib::PolyTree tree;
+        if (!clipper.Execute(clip_type(op), tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) {
+            return std::unexpected(CadError::other("polygon operation failed"));
+        }
+        PolygonSet out;
+        for (const ClipperLib::PolyNode* outer : tree.Childs) polygons_from_node(*outer, out);
+        return out;
+    } catch (const ClipperLib::clipperException& e) {
+        if (std::string_view(e.what()).find("range") != std::string_view::npos) return std::unexpected(out_of_range_error());
+        return std::unexpected(CadError::other(std::string("polygon operation failed: ") + e.what()));
+    } catch (const std::exception& e) {
+        return std::unexpected(CadError::other(std::string("polygon operation failed: ") + e.what()));
+    }
+}
+
+std::expected<PolygonSet, CadError> polygon_union(const PolygonSet& a, const PolygonSet& b) {
+    return polygon_boolean(PolygonOp::Union, a, b);
+}
+std::expected<PolygonSet, CadError> polygon_difference(const PolygonSet& a, const PolygonSet& b) {
+    return polygon_boolean(PolygonOp::Difference, a, b);
+}
+std::expected<PolygonSet, CadError> polygon_intersection(const PolygonSet& a, const PolygonSet& b) {
+    return polygon_boolean(PolygonOp::Intersection, a, b);
+}
+std::expected<PolygonSet, CadError> polygon_xor(const PolygonSet& a, const PolygonSet& b) {
+    return polygon_boolean(PolygonOp::Xor, a, b);
+}
+
+std::expected<double, CadError> ring_signed_area(const PolygonRing& ring) {
+    auto grid = to_grid(ring, kClipperLimit);
+    if (!grid) return std::unexpected(grid.error());
+    return static_cast<double>(twice_area(*grid) * kTwiceAreaToMm2);
+}
+
+std::expected<double, CadError> polygon_set_area(const PolygonSet& set) {
+    long double total = 0;
+    for (const Polygon& polygon : set) {
+        auto exterior = to_grid(polygon.exterior, kClipperLimit);
+        if (!exterior) return std::unexpected(exterior.error());
+        long double area = std::fabs(twice_area(*exterior));
+        for (const PolygonRing& hole : polygon.holes) {
+            auto ring = to_grid(hole, kClipperLimit);
+            if (!ring) return std::unexpected(ring.error());
+            area -= std::fabs(twice_area(*ring));
+        }
+        total += std::fabs(area);
+    }
+    return static_cast<double>(total * kTwiceAreaToMm2);
+}
+
+std::optional<std::string> polygon_invalid_reason(const Polygon& polygon) {
+    auto all_finite = [](const PolygonRing& ring) { return std::all_of(ring.begin(), ring.end(), finite); };
+    if (!all_finite(polygon.exterior) || !std::all_of(polygon.holes.begin(), polygon.holes.end(), all_finite)) {
+        return "a coordinate is not a finite number";
+    }
+    std::vector<GridRing> rings;
+    rings.reserve(1 + polygon.holes.size());
+    for (std::size_t r = 0; r <= polygon.holes.size(); ++r) {
+        auto grid = to_grid(r == 0 ? polygon.exterior : polygon.holes[r - 1], kClipperLimit);
+        if (!grid) return "a coordinate is out of range";
+        rings.push_back(std::move(*grid));
+    }
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        if (distinct_points(rings[r]) < 3) {
+            return r == 0 ? "the contour has fewer than 3 distinct points" : "a hole has fewer than 3 distinct points";
+        }
+    }
+    EdgeFindings found = sweep_edges(rings);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        if (has_spike(rings[r]) || found.self_crossing_ring == r) {
+            return r == 0 ? "the contour crosses itself" : "a hole crosses itself";
+        }
+    }
+    if (found.exterior_crossed) return "a hole crosses the outer contour";
+    for (std::size_t r = 1; r < rings.size(); ++r) {
+        if (ring_side(rings[r], rings[0]) != 1) return "a hole lies outside the outer contour";
+    }
+    if (found.holes_crossed) return "two holes cross each other";
+    for (std::size_t r = 1; r < rings.size(); ++r) {
+        for (std::size_t s = 1; s < rings.size(); ++s) {
+            if (r != s && ring_side(rings[r], rings[s]) == 1) return "a hole lies inside another hole";
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The ear clipping of one polygon, or nothing when its triangles would not cover it.
+std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
+    std::vector<PolygonTriangle> out;
+    EarClipper clipper;
+    EarClipper::Node* outer = clipper.ring(polygon.exterior, true);
+    if (!outer || outer->next == outer->prev) return out;
+    std::size_t points = polygon.exterior.size();
+    if (!polygon.holes.empty()) {
+        std::vector<EarClipper::Node*> holes;
+        for (const PolygonRing& ring : polygon.holes) {
+            EarClipper::Node* hole = clipper.ring(ring, false);
+            // A hole of fewer than three points removes nothing.
+            if (hole && hole->next != hole->prev) holes.push_back(hole);
+            points += ring.size();
+        }
+        outer = clipper.eliminate_holes(outer, std::move(holes));
+    }
+    out.reserve(points + 2 * polygon.holes.size());
+    clipper.clip(outer, out, 0);
+
+    // The triangles of a polygon that the clipping handled cover it exactly; a crossing boundary or
+    // a hole outside the exterior leaves a gap or an overlap, and then no triangle is trusted.
+    // The tolerance allows for the rounding of both sums: relative to the areas, and to the square
+    // of the polygon's extent for the cancellation in the ring sums.
+    const Vec2 origin = polygon.exterior.front();
+    double extent = 0;
+    for (const Vec2& p : polygon.exterior) extent = std::max({extent, std::fabs(p[0] - origin[0]), std::fabs(p[1] - origin[1])});
+    double expected = std::fabs(shoelace(polygon.exterior, origin));
+    double scale = expected;
+    for (const PolygonRing& ring : polygon.holes) {
+        const double hole = std::fabs(shoelace(ring, origin));
+        expected -= hole;
+        scale += hole;
+    }
+    double covered = 0;
+    for (const PolygonTriangle& t : out) covered += std::fabs(cross(t[1] - t[0], t[2] - t[0]));
+    if (!(std::fabs(covered - expected) <= 1e-9 * scale + 1e-12 * extent * extent)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<PolygonTriangle>, CadError> triangulate_polygon(const Polygon& polygon) {
+    auto all_finite = [](const PolygonRing& ring) { return std::all_of(ring.begin(), ring.end(), finite); };
+    if (!all_finite(polygon.exterior) || !std::all_of(polygon.holes.begin(), polygon.holes.end(), all_finite)) {
+        return std::unexpected(not_finite_error());
+    }
+    const CadError failed = CadError::other("polygon could not be triangulated");
+    if (auto triangles = clip_ears(polygon)) return std::move(*triangles);
+    if (polygon.holes.empty()) return std::unexpected(failed);
+
+    // Holes that touch one another or the exterior can cut the polygon into parts joined at single
+    // points, where a bridge may run through the wrong part. Cut the polygon into vertical slabs
+    // instead, one cut through the middle of every hole: no part keeps a hole, and each is clipped
+    // on its own.
+    double y0 = std::numeric_limits<double>::infinity(), y1 = -y0, x0 = y0, x1 = -y0;
+    for (const Vec2& p : polygon.exterior) {
+        x0 = std::min(x0, p[0]);
+        x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]);
+        y1 = std::max(y1, p[1]);
+    }
+    std::vector<double> cuts{x0 - 1};
+    for (const PolygonRing& hole : polygon.holes) {
+        if (hole.empty()) continue;
+        auto [lo, hi] = std::minmax_element(hole.begin(), hole.end(), [](const Vec2& a, const Vec2& b) { return a[0] < b[0]; });
+        // On the grid, so that the cut does not move the points it makes.
+        cuts.push_back(std::nearbyint(((*lo)[0] + (*hi)[0]) / 2 * kPolygonGridScale) / kPolygonGridScale);
+    }
+    cuts.push_back(x1 + 1);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<PolygonTriangle> out;
+    double covered = 0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const PolygonRing slab{{cuts[i], y0 - 1}, {cuts[i + 1], y0 - 1}, {cuts[i + 1], y1 + 1}, {cuts[i], y1 + 1}};
+        auto parts = polygon_intersection({polygon}, {polygon_from_ring(slab)});
+        if (!parts) return std::unexpected(parts.error());
+        for (const Polygon& part : *parts) {
+            auto triangles = clip_ears(part);
+            if (!triangles) return std::unexpected(failed);
+            for (const PolygonTriangle& t : *triangles) covered += 0.5 * cross(t[1] - t[0], t[2] - t[0]);
+            out.insert(out.end(), triangles->begin(), triangles->end());
+        }
+    }
+    // The slabs are read even-odd, which would quietly take in a hole lying outside the exterior:
+    // the parts must still have the polygon's area, give or take the grid rounding of every point.
+    const Vec2 origin = polygon.exterior.front();
+    double expected = std::fabs(shoelace(polygon.exterior, origin)) / 2;
+    double scale = expected;
+    std::size_t points = polygon.exterior.size();
+    for (const PolygonRing& hole : polygon.holes) {
+        expected -= std::fabs(shoelace(hole, origin)) / 2;
+        scale += std::fabs(shoelace(hole, origin)) / 2;
+        points += hole.size();
+    }
+    const double extent = std::max(x1 - x0, y1 - y0);
+    if (!(std::fabs(covered - expected) <= 1e-9 * scale + 2e-8 * extent * static_cast<double>(points))) {
+        return std::unexpected(failed);
+    }
+    return out;
+}
+
+}  // namespace cad

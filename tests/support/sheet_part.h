@@ -2,10 +2,11 @@
 // A sheet-metal part to fold: sheet parameters and a Base Flange on a rectangle of the top
 // plane, its body marked as the part's sheet. Needs only the document model.
 
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
@@ -51,6 +52,109 @@ inline FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
             .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     const FeatureId id =
         insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = sketch, .direction = direction, .open_profile = {}});
+    part.sheet_bodies.insert(BodyId(id.bytes()));
+    return id;
+}
+
+// An edge reference by geometry: the edge of the owner's body whose midpoint and length are
+// nearest these, as a pick in the window records it.
+inline GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length) {
+    return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .measure = length}};
+}
+
+// A sketch of the entities on the plane z = `height`.
+inline SketchId add_sketch_at(Document& part, std::string name, double height, std::vector<sketch::EntityGeo> geos) {
+    sketch::Sketch s = sketch::new_sketch();
+    for (sketch::EntityGeo& geo : geos) s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = std::move(geo)});
+    const SketchId id = SketchId::new_id();
+    PlaneRef plane = plane_ref::Reference{RefPlane::XY};
+    if (height != 0) plane = plane_ref::Offset{.base = Box<PlaneRef>(std::move(plane)), .distance = height};
+    part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane),
+                                         .visible = false});
+    return id;
+}
+
+// `count` circles of radius 2 on a grid of pitch 6 whose first centre is `first`, `columns` to
+// a row, cut through everything in one Extruded Cut.
+inline FeatureId add_hole_grid(Document& part, std::size_t count, Vec2 first, std::size_t columns,
+                               std::string name = "Holes") {
+    std::vector<sketch::EntityGeo> circles;
+    for (std::size_t i = 0; i < count; ++i)
+        circles.emplace_back(sketch::Circle{
+            .center = {first[0] + 6.0 * static_cast<double>(i % columns), first[1] + 6.0 * static_cast<double>(i / columns)},
+            .radius = 2});
+    const SketchId sketch = add_sketch_at(part, name + "-sketch", 0, std::move(circles));
+    return insert_feature_node(part, std::move(name), ExtrudeCut{.sketch = sketch, .through_all = true});
+}
+
+// One sheet-metal part folded by every kind, on a 200 x 100 plate of thickness 2 (bend radius 1,
+// K-factor 0.44, rectangular reliefs 2 x 2):
+// - a Sketched Jog across x = 170 lifts the end x > 170 by 10 (the projected length kept);
+// - a Sketched Bend across x = 30 stands the end x < 30 up at 90 degrees;
+// - an Edge Flange (with the sheet's reliefs) and a single-edge Miter Flange, 10 long, fold the
+//   front and back of the middle panel up, bends outside the edges;
+// - an open Hem, 10 long with a gap of 1, folds the lifted end's far edge back over it;
+// - a Jog (offset 10, leg 20) continues the standing end's top edge;
+// - an Extruded Cut through all takes `holes` circles of radius 2 out of the middle panel.
+// The sketched folds come first: they split the whole body, and each later fold picks an edge
+// none of the others changes.
+struct FoldedPart {
+    FeatureId base, sketched_jog, sketched_bend, edge_flange, miter_flange, hem, jog, holes;
+};
+
+// Where the sketched folds leave the edges the later folds pick: the bend's standing panel (its
+// inner face at x = 29, its top end at z = 3 + 30 - pi/2 (1 + 0.44 * 2)), the jog's lifted
+// panel (top face z = 12) and the middle panel between the bend (x = 30) and the jog's first
+// bend (x = 168).
+inline constexpr double kFoldedStandingTop = 3 + 30 - 1.5707963267948966 * 1.88;
+
+inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
+    FoldedPart out;
+    out.base = add_base_flange(part, {0, 0}, {200, 100});
+    const SketchId jog_line = add_sketch_at(part, "JogLine", 2, {sketch::Line{{170, 100}, {170, 0}}});
+    out.sketched_jog = insert_feature_node(part, "Sketched-Jog1",
+                                           SketchedJog{.sketch = jog_line,
+                                                       .fixed_side = JogFixedSide::Right,
+                                                       .offset_mm = 10,
+                                                       .offset_measure = JogOffsetMeasure::Outside,
+                                                       .position = JogPosition::BendCenterline,
+                                                       .angle_deg = 90,
+                                                       .reverse_direction = false,
+                                                       .fix_projected_length = true});
+    const SketchId bend_line = add_sketch_at(part, "BendLine", 2, {sketch::Line{{30, 0}, {30, 100}}});
+    out.sketched_bend = insert_feature_node(
+        part, "Sketched-Bend1", SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None});
+    out.edge_flange = insert_feature_node(part, "Edge-Flange1",
+                                          EdgeFlange{.edge = edge_hint(out.base, {99, 0, 2}, 138),
+                                                     .angle_deg = 90,
+                                                     .length_mm = 10,
+                                                     .position = EdgeFlangePosition::BendOutside,
+                                                     .relief = FlangeRelief::FromSheet});
+    out.miter_flange = insert_feature_node(part, "Miter-Flange1",
+                                           MiterFlange{.edges = {edge_hint(out.base, {99, 100, 2}, 138)},
+                                                       .length_mm = 10,
+                                                       .relief = FlangeRelief::None});
+    out.hem = insert_feature_node(part, "Hem1",
+                                  Hem{.edge = edge_hint(out.base, {200, 50, 12}, 100),
+                                      .length_mm = 10,
+                                      .gap_mm = 1,
+                                      .hem_type = hem_type::Open{},
+                                      .position = HemPosition::BendOutside});
+    out.jog = insert_feature_node(part, "Jog1",
+                                  Jog{.edge = edge_hint(out.base, {29, 50, kFoldedStandingTop}, 100),
+                                      .offset_mm = 10,
+                                      .length_mm = 20});
+    out.holes = add_hole_grid(part, holes, {70, 26}, 10);
+    return out;
+}
+
+// A Base Flange on an open chain: a U of legs 30 and a 60 web, turning left twice, so the
+// sheet's thickness lies inside both turns and the chain is its outer face; 40 deep.
+inline FeatureId add_open_channel(Document& part) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    const SketchId sketch = add_top_sketch(part, {{0, 30}, {0, 0}, {60, 0}, {60, 30}}, "Channel");
+    const FeatureId id = insert_feature_node(
+        part, "Base-Flange1", BaseFlange{.sketch = sketch, .open_profile = OpenProfileFlange{.depth_mm = 40}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }

@@ -3,6 +3,7 @@
 // plane, its body marked as the part's sheet. Needs only the document model.
 
 #include <cstddef>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -102,11 +103,15 @@ struct FoldedPart {
     FeatureId base, sketched_jog, sketched_bend, edge_flange, miter_flange, hem, jog, holes;
 };
 
-// Where the sketched folds leave the edges the later folds pick: the bend's standing panel (its
-// inner face at x = 29, its top end at z = 3 + 30 - pi/2 (1 + 0.44 * 2)), the jog's lifted
-// panel (top face z = 12) and the middle panel between the bend (x = 30) and the jog's first
-// bend (x = 168).
-inline constexpr double kFoldedStandingTop = 3 + 30 - 1.5707963267948966 * 1.88;
+// Where the sketched folds leave the edges the later folds pick. Each bend of radius 1 at 90
+// degrees develops BA = pi/2 (1 + 0.44 * 2) of the flat. The bend's standing panel has its inner
+// face at x = 29 and its top end at z = 3 + 30 - BA; the jog's first bend starts BA / 2 before
+// its line and its lifted panel's top face is at z = 12; the middle panel's long edges run
+// from the bend (x = 30) to the jog's first bend.
+inline constexpr double kFoldedAllowance = std::numbers::pi / 2 * 1.88;
+inline constexpr double kFoldedStandingTop = 3 + 30 - kFoldedAllowance;
+inline constexpr double kFoldedMiddleLength = 140 - kFoldedAllowance / 2;
+inline constexpr double kFoldedMiddleX = 30 + kFoldedMiddleLength / 2;
 
 inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
     FoldedPart out;
@@ -125,13 +130,13 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
     out.sketched_bend = insert_feature_node(
         part, "Sketched-Bend1", SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None});
     out.edge_flange = insert_feature_node(part, "Edge-Flange1",
-                                          EdgeFlange{.edge = edge_hint(out.base, {99, 0, 2}, 138),
+                                          EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
                                                      .angle_deg = 90,
                                                      .length_mm = 10,
                                                      .position = EdgeFlangePosition::BendOutside,
                                                      .relief = FlangeRelief::FromSheet});
     out.miter_flange = insert_feature_node(part, "Miter-Flange1",
-                                           MiterFlange{.edges = {edge_hint(out.base, {99, 100, 2}, 138)},
+                                           MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
                                                        .length_mm = 10,
                                                        .relief = FlangeRelief::None});
     out.hem = insert_feature_node(part, "Hem1",

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/document.h"
@@ -50,7 +51,9 @@ Document punched_folded_sheet(std::size_t holes) {
     Document part = new_part_document("Sheet");
     part.sheet_params = test::sheet_params();
     const FeatureId base =
-        insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = test::add_top_sketch(part, tabbed_outline())});
+        insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = test::add_top_sketch(part, tabbed_outline()),
+                                                           .direction = FlangeDirection::Up,
+                                                           .open_profile = std::nullopt});
     part.sheet_bodies.insert(BodyId(base.bytes()));
     // 20 to a row, 6 mm apart, in the middle of the plate.
     test::add_hole_grid(part, holes, {93, 73}, 20);
@@ -60,15 +63,27 @@ Document punched_folded_sheet(std::size_t holes) {
                           .angle_deg = 90,
                           .length_mm = 10,
                           .position = EdgeFlangePosition::BendOutside,
-                          .relief = FlangeRelief::FromSheet};
+                          .relief = FlangeRelief::FromSheet,
+                          .length_reference = FlangeLengthReference::StraightWall,
+                          .options = {}};
     };
     auto hem = [](const GeometryRef& edge) {
-        return Hem{.edge = edge, .length_mm = 10, .gap_mm = 1, .hem_type = hem_type::Open{}};
+        return Hem{.edge = edge,
+                   .length_mm = 10,
+                   .gap_mm = 1,
+                   .hem_type = hem_type::Open{},
+                   .position = HemPosition::BendOutside};
     };
     insert_feature_node(part, "Edge-Flange1", flange(tab(50, true)));
-    insert_feature_node(part, "Miter-Flange1", MiterFlange{.edges = {tab(150, true)}, .length_mm = 10});
+    insert_feature_node(part, "Miter-Flange1", MiterFlange{.edges = {tab(150, true)},
+                                                             .angle_deg = 90,
+                                                             .length_mm = 10,
+                                                             .relief = FlangeRelief::FromSheet,
+                                                             .length_reference = FlangeLengthReference::StraightWall,
+                                                             .position = EdgeFlangePosition::BendOutside,
+                                                             .radius_mm = std::nullopt});
     insert_feature_node(part, "Hem1", hem(tab(250, true)));
-    insert_feature_node(part, "Jog1", Jog{.edge = tab(50, false), .offset_mm = 10, .length_mm = 20});
+    insert_feature_node(part, "Jog1", Jog{.edge = tab(50, false), .angle_deg = 90, .offset_mm = 10, .length_mm = 20});
     insert_feature_node(part, "Edge-Flange2", flange(tab(150, false)));
     insert_feature_node(part, "Hem2", hem(tab(250, false)));
     return part;

@@ -60,7 +60,7 @@ inline FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
 // An edge reference by geometry: the edge of the owner's body whose midpoint and length are
 // nearest these, as a pick in the window records it.
 inline GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length) {
-    return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .measure = length}};
+    return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .direction = std::nullopt, .measure = length, .index_at_creation = 0}};
 }
 
 // A sketch of the entities on the plane z = `height`.
@@ -85,7 +85,10 @@ inline FeatureId add_hole_grid(Document& part, std::size_t count, Vec2 first, st
             .center = {first[0] + 6.0 * static_cast<double>(i % columns), first[1] + 6.0 * static_cast<double>(i / columns)},
             .radius = 2});
     const SketchId sketch = add_sketch_at(part, name + "-sketch", 0, std::move(circles));
-    return insert_feature_node(part, std::move(name), ExtrudeCut{.sketch = sketch, .through_all = true});
+    ExtrudeCut cut;
+    cut.sketch = sketch;
+    cut.through_all = true;
+    return insert_feature_node(part, std::move(name), std::move(cut));
 }
 
 // One sheet-metal part folded by every kind, on a 200 x 100 plate of thickness 2 (bend radius 1,
@@ -128,17 +131,23 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
                                                        .fix_projected_length = true});
     const SketchId bend_line = add_sketch_at(part, "BendLine", 2, {sketch::Line{{30, 0}, {30, 100}}});
     out.sketched_bend = insert_feature_node(
-        part, "Sketched-Bend1", SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None});
+        part, "Sketched-Bend1", SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None, .options = {}});
     out.edge_flange = insert_feature_node(part, "Edge-Flange1",
                                           EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
                                                      .angle_deg = 90,
                                                      .length_mm = 10,
                                                      .position = EdgeFlangePosition::BendOutside,
-                                                     .relief = FlangeRelief::FromSheet});
+                                                     .relief = FlangeRelief::FromSheet,
+                                                     .length_reference = FlangeLengthReference::StraightWall,
+                                                     .options = {}});
     out.miter_flange = insert_feature_node(part, "Miter-Flange1",
                                            MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
+                                                       .angle_deg = 90,
                                                        .length_mm = 10,
-                                                       .relief = FlangeRelief::None});
+                                                       .relief = FlangeRelief::None,
+                                                       .length_reference = FlangeLengthReference::StraightWall,
+                                                       .position = EdgeFlangePosition::BendOutside,
+                                                       .radius_mm = std::nullopt});
     out.hem = insert_feature_node(part, "Hem1",
                                   Hem{.edge = edge_hint(out.base, {200, 50, 12}, 100),
                                       .length_mm = 10,
@@ -147,6 +156,7 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
                                       .position = HemPosition::BendOutside});
     out.jog = insert_feature_node(part, "Jog1",
                                   Jog{.edge = edge_hint(out.base, {29, 50, kFoldedStandingTop}, 100),
+                                      .angle_deg = 90,
                                       .offset_mm = 10,
                                       .length_mm = 20});
     out.holes = add_hole_grid(part, holes, {70, 26}, 10);
@@ -159,7 +169,9 @@ inline FeatureId add_open_channel(Document& part) {
     if (!part.sheet_params) part.sheet_params = sheet_params();
     const SketchId sketch = add_top_sketch(part, {{0, 30}, {0, 0}, {60, 0}, {60, 30}}, "Channel");
     const FeatureId id = insert_feature_node(
-        part, "Base-Flange1", BaseFlange{.sketch = sketch, .open_profile = OpenProfileFlange{.depth_mm = 40}});
+        part, "Base-Flange1", BaseFlange{.sketch = sketch,
+                                      .direction = FlangeDirection::Up,
+                                      .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }

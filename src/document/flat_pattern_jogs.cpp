@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "document/flat_pattern_corners.h"
 #include "document/hem_jog_rules.h"
 #include "document/rebuild_planes.h"
 
@@ -16,26 +17,6 @@ namespace {
 constexpr double kRadToDeg = 57.29577951308232;
 
 std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-// STAND-IN: bend_line_endpoints (poly) — the two ends and left normal of a bend line given as
-// its midpoint, direction and length.
-struct BendLineEnds {
-    Vec2 start{};
-    Vec2 end{};
-    Vec2 normal{};
-};
-std::expected<BendLineEnds, CadError> bend_line_endpoints(const TopoHint& hint) {
-    if (!hint.direction) return refuse("flat pattern sketched bend line has no direction");
-    const Vec2 d{(*hint.direction)[0], (*hint.direction)[1]};
-    const double dd = dot(d, d);
-    if (!(dd >= 1e-12) || !(std::isfinite(hint.measure) && hint.measure > 0)) {
-        return refuse("flat pattern sketched bend line is degenerate");
-    }
-    const Vec2 u = d * (1 / std::sqrt(dd));
-    const double h = hint.measure / 2;
-    const Vec2 p{hint.point[0], hint.point[1]};
-    return BendLineEnds{p - u * h, p + u * h, Vec2{-u[1], u[0]}};
-}
 
 // STAND-IN: resolve_bend_allowance (tables) — the bend's override, else the K-factor formula;
 // the allowance and deduction tables are not consulted.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/flange_rules.h"
 #include "features/extrude_eval.h"
 #include "features/reference_eval.h"
 
@@ -127,40 +128,9 @@ std::expected<std::pair<Vec3, Vec3>, CadError> flange_edge_segment(const Vec3& s
 std::expected<double, CadError> flange_wall_length(double length, FlangeLengthReference reference,
                                                    const FeatureNode& node, double angle_deg, double radius,
                                                    double thickness) {
-    const double a = angle_deg * kDegToRad;
-    auto refuse = [&](std::string why) {
-        return std::unexpected(labelled_feature_error(node, std::move(why)));
-    };
-    double deduction = 0;
-    std::string_view name;
-    switch (reference) {
-        case FlangeLengthReference::OuterVirtualSharp:
-        case FlangeLengthReference::InnerVirtualSharp:
-            if (!(a > 0 && a < 3.141591653589793))
-                return refuse("A virtual-sharp flange length needs a bend angle below 180 degrees; use Tangent Bend");
-            if (reference == FlangeLengthReference::OuterVirtualSharp) {
-                deduction = (radius + thickness) * std::tan(a / 2);
-                name = "Outer Virtual Sharp";
-            } else {
-                deduction = radius * std::tan(a / 2);
-                name = "Inner Virtual Sharp";
-            }
-            break;
-        case FlangeLengthReference::TangentBend:
-            if (!(a >= 1.5707963257948965))
-                return refuse("Tangent Bend flange length needs a bend angle of at least 90 degrees; use a virtual sharp");
-            deduction = radius + thickness;
-            name = "Tangent Bend";
-            break;
-        case FlangeLengthReference::StraightWall:
-            break;
-    }
-    const double wall = length - deduction;
-    if (std::isfinite(wall) && wall > 1e-6) return wall;
-    if (reference == FlangeLengthReference::StraightWall) return refuse("Flange length must be greater than zero");
-    return refuse(fmt::format(
-        "Flange length must be greater than {:.3} mm: measured from the {}, the bend alone takes that much",
-        cad::num(deduction), name));
+    auto wall = check_flange_length(reference, length, angle_deg * kDegToRad, radius, thickness);
+    if (!wall) return std::unexpected(labelled_feature_error(node, std::move(wall.error())));
+    return *wall;
 }
 
 std::unexpected<CadError> fail(const FeatureNode& node, std::string message) {

@@ -1,11 +1,12 @@
 #include "features/list_orders.h"
 
 #include <algorithm>
-#include <compare>
+
+#include "sketch/sort_orders.h"
 
 namespace cad {
 
-bool total_order_less(double a, double b) { return std::strong_order(a, b) < 0; }
+using sketch::total_order_less;
 
 void sort_flat_spans(std::vector<FlatSpan>& spans) {
     std::stable_sort(spans.begin(), spans.end(),

@@ -2,15 +2,13 @@
 // The orderings the feature handlers put their small lists in, each with its key and tie-break
 // fixed once: so that a flat stretch, a fillet edge or a scan-line crossing comes out in the
 // same order whichever handler asks. Doubles compare in IEEE total order (NaNs at the ends,
-// -0 before +0), which, unlike `<`, is a strict weak order for every input.
+// -0 before +0; sketch/sort_orders.h), which, unlike `<`, is a strict weak order for every
+// input.
 
 #include <cstdint>
 #include <vector>
 
 namespace cad {
-
-// a before b in IEEE total order.
-bool total_order_less(double a, double b);
 
 // A flat stretch of sheet along a line: [start, end] along it, [cross_start, cross_end] across.
 struct FlatSpan {

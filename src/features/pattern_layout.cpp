@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <numbers>
 
 #include <fmt/format.h>
 
 #include "features/eval_utils.h"
+#include "sketch/sort_orders.h"
 
 namespace cad {
 
@@ -18,8 +18,10 @@ constexpr double kCountClamp = 4294967295.0;
 
 // x, then y, each in IEEE total order: a strict weak order even with NaNs, which `<` is not.
 bool xy_less(const Vec2& a, const Vec2& b) {
-    if (const auto by_x = std::strong_order(a[0], b[0]); by_x != 0) return by_x < 0;
-    return std::strong_order(a[1], b[1]) < 0;
+    using sketch::total_order_less;
+    if (total_order_less(a[0], b[0])) return true;
+    if (total_order_less(b[0], a[0])) return false;
+    return total_order_less(a[1], b[1]);
 }
 
 std::uint32_t clamped_count(double value) {

@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "features/eval_utils.h"
-#include "features/list_orders.h"
 #include "geometry/reference_resolve.h"
+#include "sketch/sort_orders.h"
 
 namespace cad {
 
 namespace {
+
+using sketch::total_order_less;
 
 bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/flange_rules.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
@@ -113,16 +114,21 @@ CheckMessage duplicate_in(const std::vector<GeometryRef>& refs, std::string_view
 }
 
 // The flange-length rule, only while the part has sheet parameters.
-CheckMessage flange_length_rule(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
-    if (!document.sheet_params || !services.check_flange_length) return std::nullopt;
+CheckMessage flange_length_rule(const Document& document, const FeatureDef& def) {
+    if (!document.sheet_params) return std::nullopt;
     const SheetParams& sheet = *document.sheet_params;
+    auto wall_message = [](std::expected<double, std::string> wall) -> CheckMessage {
+        if (!wall) return std::move(wall.error());
+        return std::nullopt;
+    };
     if (const auto* f = std::get_if<EdgeFlange>(&def)) {
-        return services.check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                            f->options.radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
+        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
+                                                f->options.radius_mm.value_or(sheet.bend_radius_mm),
+                                                sheet.thickness_mm));
     }
     if (const auto* f = std::get_if<MiterFlange>(&def)) {
-        return services.check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
-                                            f->radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
+        return wall_message(check_flange_length(f->length_reference, f->length_mm, f->angle_deg * kDegToRad,
+                                                f->radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm));
     }
     return std::nullopt;
 }
@@ -250,7 +256,7 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     if (auto m = validate_feature_def(def)) return m;
     if (auto m = check_duplicate_references(def)) return m;
-    if (auto m = flange_length_rule(document, def, services)) return m;
+    if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     return std::visit(
@@ -322,7 +328,7 @@ CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
     if (auto m = validate_feature_def(def)) return m;
     if (auto m = check_duplicate_references(def)) return m;
     if (auto m = pick_prompt_rule(def, services)) return m;
-    if (auto m = flange_length_rule(document, def, services)) return m;
+    if (auto m = flange_length_rule(document, def)) return m;
     if (auto m = check_sketched_jog(document, def, services)) return m;
     if (const auto* loft = std::get_if<Loft>(&def)) return check_loft_profiles(document, loft->sketches);
     if (std::holds_alternative<Sweep>(def)) return check_sweep_feature(document, def);

@@ -46,10 +46,6 @@ struct SheetEdgeCounts {
 struct FeatureCheckServices {
     // The prompt of the next pick a page's definition still needs, or none.
     std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
-    // A flange long enough for its length reference, bend angle (radians), radius and thickness.
-    std::function<CheckMessage(FlangeLengthReference, double length_mm, double angle_rad, double radius_mm,
-                               double thickness_mm)>
-        check_flange_length;
     // Sheet parameters against the gauge table; the flag says whether some feature makes bends.
     std::function<CheckMessage(const SheetParams&, const std::vector<GaugeRow>&, bool makes_bends)>
         validate_sheet_params_ui;

@@ -59,7 +59,7 @@ CheckMessage flange_rules(double length_mm, double angle_deg, const std::optiona
         return "Flange angle must be greater than zero and at most 360 degrees";
     }
     if (auto m = check_bend_radius_override(radius_override)) return m;
-    return flange_position_refusal(position, angle_deg);
+    return check_flange_position_angle(position, angle_deg);
 }
 
 // The start offset, first distance and second distance of an extrusion or cut. `blind_needs`

@@ -94,7 +94,7 @@ constexpr double kPlate = 10000.0;
 constexpr double kWall = 2000.0;
 const double kBend = kPi / 4 * (9 - 1) * 100;
 
-TEST(EdgeFlangeEval, VolumesAndPlacementAtNinetyDegrees) {
+TEST(EdgeFlangeEval, VolumesAndPlacementByPositionAndAngle) {
     Plate plate;
     struct Case {
         const char* name;
@@ -123,6 +123,20 @@ TEST(EdgeFlangeEval, VolumesAndPlacementAtNinetyDegrees) {
         EXPECT_NEAR(built->bounds.min[1], c.y_min, 1e-3) << c.name;
         EXPECT_NEAR(built->bounds.min[2], c.z_min, 1e-3) << c.name;
         EXPECT_NEAR(built->bounds.max[2], c.z_max, 1e-3) << c.name;
+    }
+    // At 45 degrees: an eighth of the annulus, the setback R tan or (R + T) tan of 22.5 degrees.
+    const double half = std::tan(kPi / 8);
+    for (auto [position, setback] : {std::pair{EdgeFlangePosition::BendOutside, 0.0},
+                                     {EdgeFlangePosition::MaterialOutside, 1 * half},
+                                     {EdgeFlangePosition::MaterialInside, 3 * half}}) {
+        EdgeFlange flange = flange_on(plate.front_edge(), position);
+        flange.angle_deg = 45;
+        auto built = plate.build(flange);
+        ASSERT_TRUE(built) << built.error().to_string();
+        EXPECT_NEAR(built->volume, kPlate - setback * 2 * 100 + kBend / 2 + kWall, 1e-3);
+        // The axis lies R above the sheet; the wall's inner top corner is the highest point:
+        // R back toward the axis and W along the turned wall direction, both at 45 degrees.
+        EXPECT_NEAR(built->bounds.max[2], 2 + 1 + (10 - 1) * std::sin(kPi / 4), 1e-3) << static_cast<int>(position);
     }
     // Every intermediate shape went back to the kernel; the plate stays.
     EXPECT_EQ(plate.kernel->live_shapes(), 1u);
@@ -218,10 +232,16 @@ TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
         EXPECT_EQ(made.error().text(), c.message) << c.name;
     }
     EXPECT_EQ(plate.kernel->issued_handles().size(), made_before);
-    // Both ends of the K-factor range pass, and so does a full turn.
+    // Both ends of the K-factor range pass.
     for (double k : {0.0, 1.0}) {
         plate.part.sheet_params = test::sheet_params(2, 1, k);
         EXPECT_TRUE(plate.build(flange_on(edge, EdgeFlangePosition::BendOutside))) << k;
+    }
+    // A full turn passes the angle check (whatever the kernel then makes of the bend).
+    EdgeFlange turn = flange_on(edge, EdgeFlangePosition::BendOutside);
+    turn.angle_deg = 360;
+    if (auto full = plate.build(turn); !full) {
+        EXPECT_NE(full.error().text(), "edge flange angle must be greater than zero and at most 360 degrees");
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(EvalNodes, FlangeWallLength) {
                   "sharp"},
              Case{0, R::StraightWall, 90, "Edge Flange: Flange length must be greater than zero"},
              Case{3, R::OuterVirtualSharp, 90,
-                  "Edge Flange: Flange length must be greater than 3.000 mm: measured from the Outer Virtual Sharp, "
+                  "Edge Flange: Flange length must be greater than 3.000 mm: measured from the outer virtual sharp, "
                   "the bend alone takes that much"},
          }) {
         auto r = flange_wall_length(c.length, c.reference, flange, c.angle, 1, 2);

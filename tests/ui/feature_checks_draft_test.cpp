@@ -327,42 +327,42 @@ TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
     EXPECT_EQ(check_feature_edit(p.doc, boss_on(fixed_id<SketchId>(9), 5), {}), std::nullopt);
 }
 
-TEST(FeatureDraftChecks, ServicesTakeTheirPlaceInTheOrder) {
+TEST(FeatureDraftChecks, FlangeLengthAndPickPromptTakeTheirPlaceInTheOrder) {
     Part p;
     p.doc.sheet_params = SheetParams{1.5, 2, 0.44, Relief::Rect, 1, 1};
     FeatureCheckServices services;
-    std::vector<std::string> calls;
-    services.end_condition_prompt = [&](const FeatureDef&) -> std::optional<std::string> {
-        calls.push_back("prompt");
-        return "Select at least one straight edge to flange";
-    };
-    services.check_flange_length = [&](FlangeLengthReference, double length, double angle, double radius,
-                                       double thickness) -> CheckMessage {
-        calls.push_back(fmt::format("length {} {:.4f} {} {}", length, angle, radius, thickness));
-        return std::nullopt;
-    };
+    const std::string prompt = "Select at least one straight edge to flange";
+    services.end_condition_prompt = [&](const FeatureDef&) -> std::optional<std::string> { return prompt; };
+    // Measured from the outer virtual sharp, the 90 degree bend takes (R + T) tan 45 = 3.5 mm.
     EdgeFlange flange;
-    flange.length_mm = 10;
+    flange.length_mm = 3;
     flange.angle_deg = 90;
     flange.position = EdgeFlangePosition::BendOutside;
-    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), "Select at least one straight edge to flange");
-    EXPECT_EQ(calls, (std::vector<std::string>{"length 10 1.5708 2 1.5", "prompt"}));
+    flange.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    const std::string too_short =
+        "Flange length must be greater than 3.500 mm: measured from the outer virtual sharp, the bend alone takes "
+        "that much";
 
-    // The edit asks for the pick before the flange length; its own radius overrides the sheet's.
-    calls.clear();
-    flange.options.radius_mm = 3.0;
-    EXPECT_EQ(check_feature_edit(p.doc, flange, services), "Select at least one straight edge to flange");
-    EXPECT_EQ(calls, (std::vector<std::string>{"prompt"}));
+    // The draft checks the length before it asks for the pick; the edit asks for the pick first.
+    EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), too_short);
+    EXPECT_EQ(check_feature_edit(p.doc, flange, services), prompt);
     services.end_condition_prompt = nullptr;
-    calls.clear();
+    EXPECT_EQ(check_feature_edit(p.doc, flange, services), too_short);
+
+    // The flange's own radius overrides the sheet's: R = 0.5 leaves 2 mm for the bend.
+    flange.options.radius_mm = 0.5;
     EXPECT_EQ(check_feature_edit(p.doc, flange, services), std::nullopt);
-    EXPECT_EQ(calls, (std::vector<std::string>{"length 10 1.5708 3 1.5"}));
+    MiterFlange miter;
+    miter.length_mm = 3;
+    miter.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    EXPECT_EQ(check_feature_draft(p.doc, miter, std::nullopt, services), too_short);
+    miter.radius_mm = 0.5;
+    EXPECT_EQ(check_feature_draft(p.doc, miter, std::nullopt, services), std::nullopt);
 
     // Without sheet parameters the flange-length rule does not run.
     p.doc.sheet_params.reset();
-    calls.clear();
+    flange.options.radius_mm.reset();
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), std::nullopt);
-    EXPECT_TRUE(calls.empty());
 }
 
 TEST(FeatureDraftChecks, BaseFlangeSheetParametersAndSketch) {

@@ -27,17 +27,17 @@ struct Plate {
                                        .relief = Relief::Rect,
                                        .relief_width_mm = 2,
                                        .relief_depth_mm = 2};
-        body = kernel->extrude(Profile{{rectangle({0, 0}, {100, 50})}, Plane::xy()}, ExtrudeParams{.distance = 2})
-                   .value();
+        body =
+            kernel->extrude(Profile{{rectangle({0, 0}, {100, 50})}, Plane::xy()}, ExtrudeParams{.distance = 2}).value();
         sketch::Sketch s = sketch::new_sketch();
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{{50, 0}, {50, 50}}});
         line = SketchId::new_id();
-        doc.sketches.emplace(line, SketchNode{.name = "Line",
-                                              .sketch = std::move(s),
-                                              .plane = plane_ref::Offset{.base = Box<PlaneRef>(
-                                                                             plane_ref::Reference{RefPlane::XY}),
-                                                                         .distance = 2},
-                                              .visible = false});
+        doc.sketches.emplace(
+            line, SketchNode{.name = "Line",
+                             .sketch = std::move(s),
+                             .plane = plane_ref::Offset{.base = Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}),
+                                                        .distance = 2},
+                             .visible = false});
     }
     static Contour rectangle(Vec2 lo, Vec2 hi) {
         return Contour{{CurveSeg::Line{lo, {hi[0], lo[1]}}, CurveSeg::Line{{hi[0], lo[1]}, hi},
@@ -63,7 +63,8 @@ void BM_sketched_bend(benchmark::State& state) {
     Plate plate;
     const SketchedBend bend{.sketch = plate.line,
                             .angle_deg = 90,
-                            .relief = state.range(0) != 0 ? FlangeRelief::FromSheet : FlangeRelief::None};
+                            .relief = state.range(0) != 0 ? FlangeRelief::FromSheet : FlangeRelief::None,
+                            .options = {}};
     const FeatureId id = insert_feature_node(plate.doc, "Bend1", bend);
     const FeatureNode node = *find_feature(plate.doc, id);
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "document/flat_pattern_corners.h"
 #include "document/hem_jog_rules.h"
 #include "document/rebuild_planes.h"
+#include "document/sheet_params.h"
 
 namespace cad {
 namespace {
@@ -17,19 +18,6 @@ namespace {
 constexpr double kRadToDeg = 57.29577951308232;
 
 std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
-
-// STAND-IN: resolve_bend_allowance (tables) — the bend's override, else the K-factor formula;
-// the allowance and deduction tables are not consulted.
-std::expected<double, CadError> jog_bend_allowance(const Document&, double thickness_mm, const BendRecord& bend) {
-    if (bend.allowance_override_mm) {
-        const double value = *bend.allowance_override_mm;
-        if (!std::isfinite(value) || value < 0) {
-            return refuse("Bend allowance override must be a finite value of at least zero");
-        }
-        return value;
-    }
-    return bend.angle * (bend.radius + bend.k_factor * thickness_mm);
-}
 
 bool on_base_panel(const JogDevelopment& request) {
     const TopoHint& hint = request.stored.edge_ref.hint;
@@ -53,7 +41,7 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
         return refuse(
             fmt::format("flat pattern not supported yet: jog '{}' is not sketched on the base panel", request.node.name));
     }
-    const auto allowance = jog_bend_allowance(document, T, request.driven);
+    const auto allowance = resolve_bend_allowance(document, T, request.driven);
     if (!allowance) return std::unexpected(allowance.error());
     const auto geometry = check_jog(jog_spec(request.jog), request.driven.radius, T, *allowance);
     if (!geometry) return refuse(fmt::format("flat pattern jog '{}': {}", request.node.name, geometry.error()));

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/flange_rules.h"
+#include "document/sheet_params.h"
 #include "document/sketched_bend_checks.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -17,15 +18,12 @@
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
-#include "features/sketched_fold_stand_ins.h"
 #include "features/sketched_jog_eval.h"
 #include "geometry/owned_shape.h"
 
 namespace cad {
 
 namespace {
-
-using fold_stand_in::resolve_bend_allowance;
 
 constexpr double kDegToRad = 0.017453292519943295;
 
@@ -40,7 +38,8 @@ std::expected<double, CadError> sheet_face_offset(GeometryKernel& kernel, const 
     auto topology = kernel.topology(body);
     if (!topology) return kernel_failure(node, std::move(topology.error()));
     const std::optional<double> nearest = nearest_sheet_face_offset(topology->faces, point, normal, thickness);
-    if (!nearest) return fail(node, "sketched bend line must be sketched on a sheet face (or a plane through the sheet)");
+    if (!nearest)
+        return fail(node, "sketched bend line must be sketched on a sheet face (or a plane through the sheet)");
     return std::clamp(*nearest, 0.0, thickness);
 }
 
@@ -131,16 +130,16 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
                           .z = D[2] * std::sin(phi / 2),
                           .w = std::cos(phi / 2)};
     const Vec3 start_image = A + rotate_by_quaternion(turn, Bs - A);
-    const Matrix4 motion = multiply_transforms(translation_matrix(start_image),
-                                               multiply_transforms(quaternion_matrix(turn),
-                                                                   translation_matrix(-(Bs + S * BA))));
+    const Matrix4 motion =
+        multiply_transforms(translation_matrix(start_image),
+                            multiply_transforms(quaternion_matrix(turn), translation_matrix(-(Bs + S * BA))));
     auto turned = kernel.transform_shape(folding.get(), motion);
     if (!turned) return kernel_failure(node, std::move(turned.error()));
     OwnedShape folded(kernel, *turned);
     folding.reset();
 
-    auto made_bend = kernel.revolve(rectangle_profile(Plane{.origin = A, .x_axis = D, .y_axis = -Nb}, 0, L, H, H + T),
-                                    A, D, phi);
+    auto made_bend =
+        kernel.revolve(rectangle_profile(Plane{.origin = A, .x_axis = D, .y_axis = -Nb}, 0, L, H, H + T), A, D, phi);
     if (!made_bend) return kernel_failure(node, std::move(made_bend.error()));
     OwnedShape bend_solid(kernel, *made_bend);
 
@@ -157,7 +156,8 @@ std::expected<ShapeHandle, CadError> sketched_bend_feature(const FeatureBuildCon
 
     const double reach = 2 * (std::abs(v) + T + H + L + BA);
     for (const ReliefTool& relief : reliefs) {
-        auto tool = kernel.extrude(relief.profile, ExtrudeParams{.distance = reach, .reverse = false, .symmetric = true});
+        auto tool =
+            kernel.extrude(relief.profile, ExtrudeParams{.distance = reach, .reverse = false, .symmetric = true});
         if (!tool) return kernel_failure(node, std::move(tool.error()));
         const OwnedShape owned_tool(kernel, *tool);
         auto cut = kernel.boolean(result.get(), owned_tool.get(), BooleanOp::Cut);

@@ -8,19 +8,17 @@
 #include <fmt/format.h>
 
 #include "document/hem_jog_rules.h"
+#include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
-#include "features/sketched_fold_stand_ins.h"
 
 namespace cad {
 
 namespace {
-
-using fold_stand_in::resolve_bend_allowance;
 
 constexpr double kDegToRad = 0.017453292519943295;
 
@@ -36,8 +34,8 @@ constexpr std::string_view kNoFixedSheet = "the jog line must cross the sheet, w
 
 // The slab on one side of the plane: the square of half-size `half` extruded by `depth`.
 std::expected<OwnedShape, CadError> intersect_with_slab(GeometryKernel& kernel, const FeatureNode& node,
-                                                        ShapeHandle body, const Plane& plane, double half,
-                                                        double depth, bool reverse) {
+                                                        ShapeHandle body, const Plane& plane, double half, double depth,
+                                                        bool reverse) {
     auto tool = kernel.extrude(rectangle_profile(plane, -half, half, -half, half),
                                ExtrudeParams{.distance = depth, .reverse = reverse, .symmetric = false});
     if (!tool) return kernel_failure(node, std::move(tool.error()));
@@ -60,10 +58,8 @@ std::expected<SplitPieces, CadError> split_body_by_plane(GeometryKernel& kernel,
     for (const Vec3& q : topology->vertices) {
         const Vec3 rel = q - plane.origin;
         const double s = dot(rel, n);
-        if (s < 0)
-            behind = std::max(behind, -s);
-        else if (s >= 0)
-            ahead = std::max(ahead, s);
+        if (s < 0) behind = std::max(behind, -s);
+        else if (s >= 0) ahead = std::max(ahead, s);
         half = std::max(half, norm(rel - n * s));
     }
     behind += 1;
@@ -116,23 +112,23 @@ BendRecord sketched_fold_bend(const Document& document, const FeatureNode& node,
             override_mm = record.allowance_override_mm;
             break;
         }
-    return BendRecord{.feature = node.id,
-                      .edge_ref = GeometryRef{.owning_feature = node.id,
-                                              .kind = TopoKind::Edge,
-                                              .hint = TopoHint{.point = start,
-                                                               .direction = direction,
-                                                               .measure = length,
-                                                               .index_at_creation = 0}},
-                      .angle = angle,
-                      .radius = radius,
-                      .k_factor = document.sheet_params ? document.sheet_params->k_factor : 0.0,
-                      .allowance_override_mm = override_mm};
+    return BendRecord{
+        .feature = node.id,
+        .edge_ref =
+            GeometryRef{
+                .owning_feature = node.id,
+                .kind = TopoKind::Edge,
+                .hint = TopoHint{.point = start, .direction = direction, .measure = length, .index_at_creation = 0}},
+        .angle = angle,
+        .radius = radius,
+        .k_factor = document.sheet_params ? document.sheet_params->k_factor : 0.0,
+        .allowance_override_mm = override_mm};
 }
 
 std::expected<std::vector<FlatSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
-                                                             ShapeHandle piece, const Vec3& plane_point,
-                                                             const Vec3& origin, const Vec3& line_direction,
-                                                             const Vec3& offset_normal) {
+                                                              ShapeHandle piece, const Vec3& plane_point,
+                                                              const Vec3& origin, const Vec3& line_direction,
+                                                              const Vec3& offset_normal) {
     auto topology = kernel.topology(piece);
     if (!topology) return kernel_failure(node, std::move(topology.error()));
     const Vec3 n = normalized(cross(line_direction, offset_normal));
@@ -171,20 +167,22 @@ std::expected<void, CadError> jog_zone_pieces(GeometryKernel& kernel, const Feat
         return {};
     };
     const Plane first{.origin = frame.first_axis, .x_axis = D, .y_axis = -frame.offset_normal};
-    if (auto ok = keep(kernel.revolve(rectangle_profile(first, w_min, w_max, R, R + T), frame.first_axis, D, frame.phi));
+    if (auto ok =
+            keep(kernel.revolve(rectangle_profile(first, w_min, w_max, R, R + T), frame.first_axis, D, frame.phi));
         !ok)
         return ok;
     if (frame.web > 1e-7) {
         const Plane web{.origin = frame.first_axis, .x_axis = D, .y_axis = frame.r1};
         const bool reverse = dot(cross(D, frame.r1), frame.r2) < 0;
-        if (auto ok = keep(kernel.extrude(rectangle_profile(web, w_min, w_max, R, R + T),
-                                          ExtrudeParams{.distance = frame.web, .reverse = reverse, .symmetric = false}));
+        if (auto ok =
+                keep(kernel.extrude(rectangle_profile(web, w_min, w_max, R, R + T),
+                                    ExtrudeParams{.distance = frame.web, .reverse = reverse, .symmetric = false}));
             !ok)
             return ok;
     }
     const Plane second{.origin = frame.second_axis, .x_axis = D, .y_axis = -frame.r1};
-    if (auto ok = keep(
-            kernel.revolve(rectangle_profile(second, w_min, w_max, R, R + T), frame.second_axis, D, -frame.phi));
+    if (auto ok =
+            keep(kernel.revolve(rectangle_profile(second, w_min, w_max, R, R + T), frame.second_axis, D, -frame.phi));
         !ok)
         return ok;
     for (OwnedShape& shape : made) pieces.push_back(std::move(shape));
@@ -222,8 +220,8 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
     const Vec3 Np = def.reverse_direction ? -N : N;
     const Vec3 P1 = O + X * p1[0] + Y * p1[1];
 
-    auto BA = resolve_bend_allowance(document, T,
-                                     sketched_fold_bend(document, node, P1, D, L, def.angle_deg * kDegToRad, R));
+    auto BA =
+        resolve_bend_allowance(document, T, sketched_fold_bend(document, node, P1, D, L, def.angle_deg * kDegToRad, R));
     if (!BA) return jog_fail(node, BA.error().to_string());
     auto jog = check_jog(jog_spec(def), R, T, *BA);
     if (!jog) return jog_fail(node, jog.error());
@@ -274,8 +272,9 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
         same_width = std::abs((*fixed_spans)[i].start - (*moving_spans)[i].start) <= 1e-6 &&
                      std::abs((*fixed_spans)[i].end - (*moving_spans)[i].end) <= 1e-6;
     if (!same_width)
-        return jog_fail(node, "the panel must keep its width across the jog zone; move the jog line to a straight "
-                              "stretch");
+        return jog_fail(node,
+                        "the panel must keep its width across the jog zone; move the jog line to a straight "
+                        "stretch");
 
     JogFrame zone;
     zone.direction = D;
@@ -308,8 +307,9 @@ std::expected<ShapeHandle, CadError> sketched_jog_feature(const FeatureBuildCont
         result = OwnedShape(kernel, *fused);
     }
     if (auto count = kernel.solid_count(result.get()); count && *count >= 2)
-        return jog_fail(node, "the jogged panel does not join the fixed sheet; check the jog line crosses one flat "
-                              "panel");
+        return jog_fail(node,
+                        "the jogged panel does not join the fixed sheet; check the jog line crosses one flat "
+                        "panel");
     return result.take();
 }
 

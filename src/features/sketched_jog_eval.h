@@ -63,20 +63,20 @@ BendRecord sketched_fold_bend(const Document& document, const FeatureNode& node,
 // (start, end) and along the offset normal (cross_start, cross_end). Faces without width are left
 // out; the spans come sorted by start.
 std::expected<std::vector<FlatSpan>, CadError> cut_face_spans(GeometryKernel& kernel, const FeatureNode& node,
-                                                             ShapeHandle piece, const Vec3& plane_point,
-                                                             const Vec3& origin, const Vec3& line_direction,
-                                                             const Vec3& offset_normal);
+                                                              ShapeHandle piece, const Vec3& plane_point,
+                                                              const Vec3& origin, const Vec3& line_direction,
+                                                              const Vec3& offset_normal);
 
 // Where the jog zone is built: the two bend axes (both along D) and the turned directions.
 struct JogFrame {
-    Vec3 first_axis{};   // A1
-    Vec3 second_axis{};  // A2
-    Vec3 direction{};    // D
+    Vec3 first_axis{};     // A1
+    Vec3 second_axis{};    // A2
+    Vec3 direction{};      // D
     Vec3 offset_normal{};  // N'
-    Vec3 r1{};           // −N' turned by phi about D
-    Vec3 r2{};           // S turned by phi about D: the web's direction
-    double phi = 0;      // signed bend angle, turning S towards N'
-    double radius = 0;   // R
+    Vec3 r1{};             // −N' turned by phi about D
+    Vec3 r2{};             // S turned by phi about D: the web's direction
+    double phi = 0;        // signed bend angle, turning S towards N'
+    double radius = 0;     // R
     double thickness = 0;  // T
     double web = 0;        // t, the straight length between the bends
 };

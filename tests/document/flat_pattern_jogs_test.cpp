@@ -172,7 +172,7 @@ TEST(JogInTheFlat, Refusals) {
     negative.jog.offset_mm = 3;
     const auto refused = negative.develop();
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().text().find("flat pattern jog"), std::string::npos) << refused.error().text();
+    EXPECT_EQ(refused.error().text(), "Bend allowance override must be a finite value of at least zero");
 }
 
 TEST(JogInTheFlat, AResolverWithRebuildResultsPlacesAFaceSketch) {

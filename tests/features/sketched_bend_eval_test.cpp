@@ -32,8 +32,8 @@ SketchId line_sketch(Document& part, PlaneRef plane, Vec2 a, Vec2 b, std::vector
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Line{a, b}});
     for (sketch::Entity& entity : extra) s.entities.emplace(SketchEntityId::new_id(), std::move(entity));
     const SketchId id = SketchId::new_id();
-    part.sketches.emplace(id, SketchNode{.name = "BendLine", .sketch = std::move(s), .plane = std::move(plane),
-                                         .visible = false});
+    part.sketches.emplace(
+        id, SketchNode{.name = "BendLine", .sketch = std::move(s), .plane = std::move(plane), .visible = false});
     return id;
 }
 
@@ -55,7 +55,8 @@ BentPlate bent_plate(SketchedBend def, PlaneRef plane = top_face_plane()) {
 }
 
 std::string only_error(const test::Rebuilt& rebuilt) {
-    if (rebuilt.report.errors.size() != 1) return "expected one error, got " + std::to_string(rebuilt.report.errors.size());
+    if (rebuilt.report.errors.size() != 1)
+        return "expected one error, got " + std::to_string(rebuilt.report.errors.size());
     return rebuilt.report.errors.front().message;
 }
 
@@ -98,7 +99,8 @@ TEST(SketchedBendEval, RecordedAllowanceOverrideDecidesTheStrip) {
         double override_mm;
         const char* message;
     };
-    for (const Case& c : {Case{5, nullptr}, Case{0, "sketched bend: the bend allowance 0.000 mm leaves no sheet to bend"}}) {
+    for (const Case& c :
+         {Case{5, nullptr}, Case{0, "sketched bend: the bend allowance 0.000 mm leaves no sheet to bend"}}) {
         auto kernel = new_occt_kernel();
         BentPlate plate = bent_plate(SketchedBend{.sketch = {}, .angle_deg = 90});
         plate.part.bends.push_back(BendRecord{.feature = plate.bend,
@@ -189,16 +191,32 @@ TEST(SketchedBendEval, RefusalsReadAsTheUserSeesThem) {
     const sketch::Entity second_line{.geo = sketch::Line{{0, 0}, {10, 10}}};
     const char* angle_message = "Sketched Bend angle must be greater than zero and at most 360 degrees";
     const Case cases[] = {
-        {"radius 0", 90, {.radius_mm = 0.0}, {50, 0}, {50, 50}, {},
+        {"radius 0",
+         90,
+         {.radius_mm = 0.0},
+         {50, 0},
+         {50, 50},
+         {},
          "sketched bend: Bend radius must be finite and greater than zero"},
-        {"material outside at 180", 179.999999, {.position = JogPosition::MaterialOutside}, {50, 0}, {50, 50}, {},
+        {"material outside at 180",
+         179.999999,
+         {.position = JogPosition::MaterialOutside},
+         {50, 0},
+         {50, 50},
+         {},
          "sketched bend: Sketched Bend Material Inside / Material Outside needs an angle below 180 degrees; use Bend "
          "Centerline or Bend Outside"},
         {"angle 0", 0, {}, {50, 0}, {50, 50}, {}, angle_message},
         {"angle -5", -5, {}, {50, 0}, {50, 50}, {}, angle_message},
         {"angle NaN", nan, {}, {50, 0}, {50, 50}, {}, angle_message},
         {"angle above 360", 360.0001, {}, {50, 0}, {50, 50}, {}, angle_message},
-        {"two lines", 90, {}, {50, 0}, {50, 50}, {second_line}, "sketched bend requires exactly one line in the sketch"},
+        {"two lines",
+         90,
+         {},
+         {50, 0},
+         {50, 50},
+         {second_line},
+         "sketched bend requires exactly one line in the sketch"},
         {"degenerate", 90, {}, {50, 0}, {50, 1e-8}, {}, "sketched bend requires a non-degenerate bend line"},
     };
     for (const Case& c : cases) {
@@ -216,8 +234,8 @@ TEST(SketchedBendEval, RefusalsReadAsTheUserSeesThem) {
     // A plane well above the sheet finds no sheet face.
     {
         auto kernel = new_occt_kernel();
-        BentPlate plate = bent_plate(SketchedBend{.sketch = {}, .angle_deg = 90},
-                                     test::offset_plane(test::xy_plane(), 10));
+        BentPlate plate =
+            bent_plate(SketchedBend{.sketch = {}, .angle_deg = 90}, test::offset_plane(test::xy_plane(), 10));
         auto rebuilt = test::rebuild(plate.part, *kernel);
         EXPECT_THAT(only_error(rebuilt),
                     EndsWith("sketched bend line must be sketched on a sheet face (or a plane through the sheet)"));

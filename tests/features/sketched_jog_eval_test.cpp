@@ -67,7 +67,8 @@ SketchedJog jog_of(double offset, bool fix_projected_length) {
 }
 
 std::string only_error(const test::Rebuilt& rebuilt) {
-    if (rebuilt.report.errors.size() != 1) return "expected one error, got " + std::to_string(rebuilt.report.errors.size());
+    if (rebuilt.report.errors.size() != 1)
+        return "expected one error, got " + std::to_string(rebuilt.report.errors.size());
     return rebuilt.report.errors.front().message;
 }
 
@@ -80,8 +81,8 @@ TEST(SketchedJogEval, NinetyDegreeJogBuildsTheZoneAndLiftsThePanel) {
     struct Case {
         bool fix_projected_length;
         std::optional<double> allowance_override;  // carried by the jog's bend record
-        double removed_width;  // the strip between the two cuts
-        double moved_min_x;    // where the moved panel's free end lands
+        double removed_width;                      // the strip between the two cuts
+        double moved_min_x;                        // where the moved panel's free end lands
     };
     const Case cases[] = {
         // The projected run is kept: only a strip of the zone's width goes, nothing slides.
@@ -190,12 +191,25 @@ TEST(SketchedJogEval, RefusalsReadAsTheUserSeesThem) {
     const Case cases[] = {
         {"two lines", {50, 0}, {50, 50}, {second_line}, 90, "jog: the sketch must hold exactly one line"},
         {"degenerate", {50, 0}, {50, 1e-8}, {}, 90, "jog: the jog line is degenerate"},
-        {"angle above 90", {50, 0}, {50, 50}, {}, 90.0001, "jog: Jog angle must be greater than 0 and at most 90 degrees"},
+        {"angle above 90",
+         {50, 0},
+         {50, 50},
+         {},
+         90.0001,
+         "jog: Jog angle must be greater than 0 and at most 90 degrees"},
         {"angle 0", {50, 0}, {50, 50}, {}, 0, "jog: Jog angle must be greater than 0 and at most 90 degrees"},
-        {"line on the fixed edge", {100, 0}, {100, 50}, {},
-         90, "jog: the jog line must cross the sheet, with sheet left on the fixed side"},
+        {"line on the fixed edge",
+         {100, 0},
+         {100, 50},
+         {},
+         90,
+         "jog: the jog line must cross the sheet, with sheet left on the fixed side"},
         // BendCenterline: v = -BA/2, the zone needs v + 4 past the line.
-        {"line near the far edge", {2.5, 0}, {2.5, 50}, {}, 90,
+        {"line near the far edge",
+         {2.5, 0},
+         {2.5, 50},
+         {},
+         90,
          "jog: no panel is left beyond the jog: it needs 2.523 mm past the line"},
     };
     for (const Case& c : cases) {
@@ -249,7 +263,8 @@ TEST(SketchedJogEval, SteppedOrNarrowingSheetIsRefused) {
         {plate, true,
          "jog: the jog line must cross a flat stretch of sheet: where it crosses, the part is 4.000 mm thick, not the "
          "2.000 mm sheet"},
-        {{{0, 0}, {100, 0}, {100, 50}, {49, 50}, {49, 30}, {0, 30}, {0, 0}}, false,
+        {{{0, 0}, {100, 0}, {100, 50}, {49, 50}, {49, 30}, {0, 30}, {0, 0}},
+         false,
          "jog: the panel must keep its width across the jog zone; move the jog line to a straight stretch"},
     };
     for (const Case& c : cases) {

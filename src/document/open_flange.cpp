@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "geometry/polygon.h"
 #include "sketch/profile_extract.h"
 
 namespace cad {
@@ -67,47 +68,6 @@ Vec2 face_end(const FaceSegment& s) {
     return std::visit([](const auto& p) { return p.end; }, s);
 }
 
-// STAND-IN: polygon_is_valid (poly): a closed ring is valid when no two of its edges cross or
-// touch, other than neighbours meeting at their shared point.
-int orientation(const Vec2& a, const Vec2& b, const Vec2& c) {
-    const double v = cross(b - a, c - a);
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
-bool on_segment(const Vec2& a, const Vec2& b, const Vec2& p) {
-    return std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= p[1] &&
-           p[1] <= std::max(a[1], b[1]);
-}
-bool segments_meet(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
-    const int o1 = orientation(a, b, c), o2 = orientation(a, b, d), o3 = orientation(c, d, a),
-              o4 = orientation(c, d, b);
-    if (o1 != o2 && o3 != o4) return true;
-    return (o1 == 0 && on_segment(a, b, c)) || (o2 == 0 && on_segment(a, b, d)) ||
-           (o3 == 0 && on_segment(c, d, a)) || (o4 == 0 && on_segment(c, d, b));
-}
-bool simple_ring(const std::vector<Vec2>& ring) {
-    const std::size_t n = ring.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& a = ring[i];
-        const Vec2& b = ring[(i + 1) % n];
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const Vec2& c = ring[j];
-            const Vec2& d = ring[(j + 1) % n];
-            const bool next = j == i + 1;
-            const bool previous = i == 0 && j == n - 1;
-            if (next || previous) {
-                // Neighbours share one point; they must not fold back along each other.
-                const Vec2& shared = next ? b : a;
-                const Vec2& p = next ? a : b;
-                const Vec2& q = next ? d : c;
-                if (orientation(p, shared, q) == 0 && dot(p - shared, q - shared) > 0) return false;
-                continue;
-            }
-            if (segments_meet(a, b, c, d)) return false;
-        }
-    }
-    return true;
-}
-
 // Points along a face piece after its first one, walked forwards or backwards.
 void sample_piece(const FaceSegment& piece, bool backwards, std::vector<Vec2>& out) {
     std::visit(overloaded{[&](const face_segment::Line& line) { out.push_back(backwards ? line.start : line.end); },
@@ -137,7 +97,7 @@ bool section_overlaps(const std::vector<FaceSegment>& face, const std::vector<Fa
     }
     while (ring.size() > 1 && distance(ring.back(), ring.front()) <= kDegenerate) ring.pop_back();
     if (ring.size() < 3) return true;
-    return !simple_ring(ring);
+    return polygon_invalid_reason(polygon_from_ring(std::move(ring))).has_value();
 }
 
 struct Joint {

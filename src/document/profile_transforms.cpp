@@ -107,8 +107,8 @@ std::vector<Vec2> close_ring(std::vector<Vec2> ring) {
     return ring;
 }
 
-std::vector<RingPolygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2>>& contours) {
-    std::vector<RingPolygon> out;
+std::vector<Polygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2>>& contours) {
+    std::vector<Polygon> out;
     out.reserve(contours.size());
     for (const std::vector<Vec2>& contour : contours) {
         const std::size_t n = contour.size();
@@ -120,7 +120,7 @@ std::vector<RingPolygon> contours_to_ccw_polygons(const std::vector<std::vector<
             ring.assign(contour.rbegin(), contour.rend());
         else
             ring.assign(contour.begin(), contour.end());
-        out.push_back(RingPolygon{.exterior = close_ring(std::move(ring)), .interiors = {}});
+        out.push_back(Polygon{.exterior = close_ring(std::move(ring)), .holes = {}});
     }
     return out;
 }
@@ -136,16 +136,16 @@ std::vector<ClosedPointLoop> drop_closing_points(const std::vector<std::vector<V
     return out;
 }
 
-std::vector<ClosedPointLoop> polygon_to_closed_loops(const RingPolygon& polygon) {
+std::vector<ClosedPointLoop> polygon_to_closed_loops(const Polygon& polygon) {
     std::vector<ClosedPointLoop> out;
-    out.reserve(1 + polygon.interiors.size());
+    out.reserve(1 + polygon.holes.size());
     auto add = [&](const std::vector<Vec2>& ring) {
         ClosedPointLoop loop;
         if (!ring.empty()) loop.points.assign(ring.begin(), ring.end() - 1);
         out.push_back(std::move(loop));
     };
     add(polygon.exterior);
-    for (const std::vector<Vec2>& hole : polygon.interiors) add(hole);
+    for (const PolygonRing& hole : polygon.holes) add(hole);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad_core/vec.h"
+#include "geometry/polygon.h"
 #include "geometry/profile.h"
 
 namespace cad {
@@ -58,13 +59,6 @@ struct EdgeLoop {
     friend bool operator==(const EdgeLoop&, const EdgeLoop&) = default;
 };
 
-// Rings whose last point repeats the first: the exterior, then the holes.
-struct RingPolygon {
-    std::vector<Vec2> exterior;
-    std::vector<std::vector<Vec2>> interiors;
-    friend bool operator==(const RingPolygon&, const RingPolygon&) = default;
-};
-
 // A loop of points whose last point is not a repetition of the first.
 struct ClosedPointLoop {
     std::vector<Vec2> points;
@@ -97,14 +91,14 @@ std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& seg
 EdgeLoop reverse_edge_loop(const EdgeLoop& loop);
 
 // Each contour as a polygon without holes, its points counter-clockwise (a negative shoelace sum
-// reverses them) and its ring closed.
-std::vector<RingPolygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2>>& contours);
+// reverses them) and its ring closed: the first point repeated at the end.
+std::vector<Polygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2>>& contours);
 
 // Closes a ring: its first point appended when the last one differs (NaN counts as different).
 std::vector<Vec2> close_ring(std::vector<Vec2> ring);
 
-// The exterior, then every hole, each without its repeated closing point.
-std::vector<ClosedPointLoop> polygon_to_closed_loops(const RingPolygon& polygon);
+// The exterior, then every hole, each without its last point (the repeated closing point).
+std::vector<ClosedPointLoop> polygon_to_closed_loops(const Polygon& polygon);
 std::vector<ClosedPointLoop> drop_closing_points(const std::vector<std::vector<Vec2>>& rings);
 
 // Each point as the plane coordinates of its orthogonal projection onto the frame's plane.

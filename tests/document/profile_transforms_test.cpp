@@ -104,7 +104,7 @@ TEST(ProfileTransforms, ContoursBecomeClosedCounterClockwiseRings) {
     ASSERT_EQ(polygons.size(), 3u);
     EXPECT_EQ(polygons[0].exterior, (std::vector<Vec2>{{1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}));
     EXPECT_EQ(polygons[1].exterior, (std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
-    EXPECT_TRUE(polygons[0].interiors.empty());
+    EXPECT_TRUE(polygons[0].holes.empty());
     EXPECT_TRUE(polygons[2].exterior.empty());
     // A NaN point never equals the first, so such a ring is closed again.
     EXPECT_EQ(close_ring({{kNaN, 0}}).size(), 2u);
@@ -112,7 +112,7 @@ TEST(ProfileTransforms, ContoursBecomeClosedCounterClockwiseRings) {
 }
 
 TEST(ProfileTransforms, PolygonRingsLoseTheirClosingPoint) {
-    const RingPolygon square{{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, {{{1, 1}, {2, 1}, {2, 2}, {1, 1}}, {}}};
+    const Polygon square{{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, {{{1, 1}, {2, 1}, {2, 2}, {1, 1}}, {}}};
     const auto loops = polygon_to_closed_loops(square);
     ASSERT_EQ(loops.size(), 3u);
     EXPECT_EQ(loops[0].points, (std::vector<Vec2>{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));

@@ -50,10 +50,10 @@ std::vector<Vec2> tabbed_outline() {
 Document punched_folded_sheet(std::size_t holes) {
     Document part = new_part_document("Sheet");
     part.sheet_params = test::sheet_params();
-    const FeatureId base =
-        insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = test::add_top_sketch(part, tabbed_outline()),
-                                                           .direction = FlangeDirection::Up,
-                                                           .open_profile = std::nullopt});
+    const FeatureId base = insert_feature_node(part, "Base-Flange1",
+                                               BaseFlange{.sketch = test::add_top_sketch(part, tabbed_outline()),
+                                                          .direction = FlangeDirection::Up,
+                                                          .open_profile = std::nullopt});
     part.sheet_bodies.insert(BodyId(base.bytes()));
     // 20 to a row, 6 mm apart, in the middle of the plate.
     test::add_hole_grid(part, holes, {93, 73}, 20);
@@ -75,13 +75,14 @@ Document punched_folded_sheet(std::size_t holes) {
                    .position = HemPosition::BendOutside};
     };
     insert_feature_node(part, "Edge-Flange1", flange(tab(50, true)));
-    insert_feature_node(part, "Miter-Flange1", MiterFlange{.edges = {tab(150, true)},
-                                                             .angle_deg = 90,
-                                                             .length_mm = 10,
-                                                             .relief = FlangeRelief::FromSheet,
-                                                             .length_reference = FlangeLengthReference::StraightWall,
-                                                             .position = EdgeFlangePosition::BendOutside,
-                                                             .radius_mm = std::nullopt});
+    insert_feature_node(part, "Miter-Flange1",
+                        MiterFlange{.edges = {tab(150, true)},
+                                    .angle_deg = 90,
+                                    .length_mm = 10,
+                                    .relief = FlangeRelief::FromSheet,
+                                    .length_reference = FlangeLengthReference::StraightWall,
+                                    .position = EdgeFlangePosition::BendOutside,
+                                    .radius_mm = std::nullopt});
     insert_feature_node(part, "Hem1", hem(tab(250, true)));
     insert_feature_node(part, "Jog1", Jog{.edge = tab(50, false), .angle_deg = 90, .offset_mm = 10, .length_mm = 20});
     insert_feature_node(part, "Edge-Flange2", flange(tab(150, false)));
@@ -117,13 +118,9 @@ void BM_sheet_rebuild(benchmark::State& state) {
     if (rebuilds == 0 || kernel_time.count() == 0) return;
     state.counters["kernel_ms"] =
         std::chrono::duration<double, std::milli>(kernel_time).count() / static_cast<double>(rebuilds);
-    state.counters["overhead"] =
-        static_cast<double>(rebuild_time.count()) / static_cast<double>(kernel_time.count());
+    state.counters["overhead"] = static_cast<double>(rebuild_time.count()) / static_cast<double>(kernel_time.count());
 }
-BENCHMARK(BM_sheet_rebuild)
-    ->ArgNames({"flanges", "holes"})
-    ->Args({6, 200})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sheet_rebuild)->ArgNames({"flanges", "holes"})->Args({6, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad

@@ -73,8 +73,8 @@ TEST(SheetMetalFile, EveryFoldAddsTheVolumeOfItsPieces) {
     const double quarter = sector(kPi / 2, 1, 3);  // a 90-degree bend of inside radius 1
     struct Step {
         FeatureId feature;
-        double added;      // volume the feature adds
-        std::size_t bends; // bend records it leaves
+        double added;       // volume the feature adds
+        std::size_t bends;  // bend records it leaves
     };
     const Step steps[] = {
         {ids.base, 200 * 100 * 2, 0},

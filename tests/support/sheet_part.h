@@ -51,8 +51,8 @@ inline FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
         sketch,
         SketchNode{
             .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
-    const FeatureId id =
-        insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = sketch, .direction = direction, .open_profile = {}});
+    const FeatureId id = insert_feature_node(part, "Base-Flange1",
+                                             BaseFlange{.sketch = sketch, .direction = direction, .open_profile = {}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }
@@ -60,18 +60,22 @@ inline FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
 // An edge reference by geometry: the edge of the owner's body whose midpoint and length are
 // nearest these, as a pick in the window records it.
 inline GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length) {
-    return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .direction = std::nullopt, .measure = length, .index_at_creation = 0}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{.point = midpoint, .direction = std::nullopt, .measure = length, .index_at_creation = 0}};
 }
 
 // A sketch of the entities on the plane z = `height`.
 inline SketchId add_sketch_at(Document& part, std::string name, double height, std::vector<sketch::EntityGeo> geos) {
     sketch::Sketch s = sketch::new_sketch();
-    for (sketch::EntityGeo& geo : geos) s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = std::move(geo)});
+    for (sketch::EntityGeo& geo : geos)
+        s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = std::move(geo)});
     const SketchId id = SketchId::new_id();
     PlaneRef plane = plane_ref::Reference{RefPlane::XY};
     if (height != 0) plane = plane_ref::Offset{.base = Box<PlaneRef>(std::move(plane)), .distance = height};
-    part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane),
-                                         .visible = false});
+    part.sketches.emplace(
+        id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane), .visible = false});
     return id;
 }
 
@@ -81,9 +85,9 @@ inline FeatureId add_hole_grid(Document& part, std::size_t count, Vec2 first, st
                                std::string name = "Holes") {
     std::vector<sketch::EntityGeo> circles;
     for (std::size_t i = 0; i < count; ++i)
-        circles.emplace_back(sketch::Circle{
-            .center = {first[0] + 6.0 * static_cast<double>(i % columns), first[1] + 6.0 * static_cast<double>(i / columns)},
-            .radius = 2});
+        circles.emplace_back(sketch::Circle{.center = {first[0] + 6.0 * static_cast<double>(i % columns),
+                                                       first[1] + 6.0 * static_cast<double>(i / columns)},
+                                            .radius = 2});
     const SketchId sketch = add_sketch_at(part, name + "-sketch", 0, std::move(circles));
     ExtrudeCut cut;
     cut.sketch = sketch;
@@ -131,23 +135,26 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
                                                        .fix_projected_length = true});
     const SketchId bend_line = add_sketch_at(part, "BendLine", 2, {sketch::Line{{30, 0}, {30, 100}}});
     out.sketched_bend = insert_feature_node(
-        part, "Sketched-Bend1", SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None, .options = {}});
-    out.edge_flange = insert_feature_node(part, "Edge-Flange1",
-                                          EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
-                                                     .angle_deg = 90,
-                                                     .length_mm = 10,
-                                                     .position = EdgeFlangePosition::BendOutside,
-                                                     .relief = FlangeRelief::FromSheet,
-                                                     .length_reference = FlangeLengthReference::StraightWall,
-                                                     .options = {}});
-    out.miter_flange = insert_feature_node(part, "Miter-Flange1",
-                                           MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
-                                                       .angle_deg = 90,
-                                                       .length_mm = 10,
-                                                       .relief = FlangeRelief::None,
-                                                       .length_reference = FlangeLengthReference::StraightWall,
-                                                       .position = EdgeFlangePosition::BendOutside,
-                                                       .radius_mm = std::nullopt});
+        part, "Sketched-Bend1",
+        SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None, .options = {}});
+    out.edge_flange =
+        insert_feature_node(part, "Edge-Flange1",
+                            EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
+                                       .angle_deg = 90,
+                                       .length_mm = 10,
+                                       .position = EdgeFlangePosition::BendOutside,
+                                       .relief = FlangeRelief::FromSheet,
+                                       .length_reference = FlangeLengthReference::StraightWall,
+                                       .options = {}});
+    out.miter_flange =
+        insert_feature_node(part, "Miter-Flange1",
+                            MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
+                                        .angle_deg = 90,
+                                        .length_mm = 10,
+                                        .relief = FlangeRelief::None,
+                                        .length_reference = FlangeLengthReference::StraightWall,
+                                        .position = EdgeFlangePosition::BendOutside,
+                                        .radius_mm = std::nullopt});
     out.hem = insert_feature_node(part, "Hem1",
                                   Hem{.edge = edge_hint(out.base, {200, 50, 12}, 100),
                                       .length_mm = 10,
@@ -168,10 +175,11 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
 inline FeatureId add_open_channel(Document& part) {
     if (!part.sheet_params) part.sheet_params = sheet_params();
     const SketchId sketch = add_top_sketch(part, {{0, 30}, {0, 0}, {60, 0}, {60, 30}}, "Channel");
-    const FeatureId id = insert_feature_node(
-        part, "Base-Flange1", BaseFlange{.sketch = sketch,
-                                      .direction = FlangeDirection::Up,
-                                      .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
+    const FeatureId id =
+        insert_feature_node(part, "Base-Flange1",
+                            BaseFlange{.sketch = sketch,
+                                       .direction = FlangeDirection::Up,
+                                       .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }

@@ -13,8 +13,8 @@ namespace cad {
 
 namespace {
 
-constexpr double kPointTol = 1e-6;      // point coincidence, smallest sketch piece, tangency
-constexpr double kDegenerate = 1e-9;    // degenerate pieces, left-over length, orientation
+constexpr double kPointTol = 1e-6;           // point coincidence, smallest sketch piece, tangency
+constexpr double kDegenerate = 1e-9;         // degenerate pieces, left-over length, orientation
 constexpr double kFold = 3.141591653589793;  // pi - 1e-6
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
@@ -148,10 +148,8 @@ std::expected<std::optional<std::vector<FlangeSegment>>, std::string> open_flang
     for (const FlangeSegment& piece : pieces) {
         for (const Vec2& p : {piece_start(piece), piece_end(piece)}) {
             const std::size_t count = touching(p);
-            if (count == 1)
-                chain_ends.push_back(p);
-            else if (count != 2)
-                return no_profile();
+            if (count == 1) chain_ends.push_back(p);
+            else if (count != 2) return no_profile();
         }
     }
     if (chain_ends.size() != 2) return no_profile();
@@ -194,20 +192,24 @@ std::expected<std::optional<std::vector<FlangeSegment>>, std::string> open_flang
 std::expected<OpenFlangeSection, std::string> build_open_profile_flange(const std::vector<FlangeSegment>& chain,
                                                                         double bend_radius, double thickness,
                                                                         bool reverse_thickness) {
-    if (!(std::isfinite(thickness) && thickness > 0)) return refuse("Sheet thickness must be finite and greater than zero");
-    if (!(std::isfinite(bend_radius) && bend_radius > 0)) return refuse("Bend radius must be finite and greater than zero");
+    if (!(std::isfinite(thickness) && thickness > 0))
+        return refuse("Sheet thickness must be finite and greater than zero");
+    if (!(std::isfinite(bend_radius) && bend_radius > 0))
+        return refuse("Bend radius must be finite and greater than zero");
     if (chain.empty()) return no_profile();
     for (const FlangeSegment& piece : chain) {
-        const bool sound = std::visit(
-            overloaded{[](const flange_segment::Straight& line) {
-                           return finite(line.start) && finite(line.end) && distance(line.start, line.end) > kDegenerate;
-                       },
-                       [](const flange_segment::Arc& arc) {
-                           return finite(arc.center) && finite(arc.start) && finite(arc.end) &&
-                                  std::isfinite(arc.sweep) && std::abs(arc.sweep) > kPointTol &&
-                                  std::abs(arc.sweep) < kTwoPi && distance(arc.start, arc.center) > kDegenerate;
-                       }},
-            piece);
+        const bool sound = std::visit(overloaded{[](const flange_segment::Straight& line) {
+                                                     return finite(line.start) && finite(line.end) &&
+                                                            distance(line.start, line.end) > kDegenerate;
+                                                 },
+                                                 [](const flange_segment::Arc& arc) {
+                                                     return finite(arc.center) && finite(arc.start) &&
+                                                            finite(arc.end) && std::isfinite(arc.sweep) &&
+                                                            std::abs(arc.sweep) > kPointTol &&
+                                                            std::abs(arc.sweep) < kTwoPi &&
+                                                            distance(arc.start, arc.center) > kDegenerate;
+                                                 }},
+                                      piece);
         if (!sound) return refuse("The Base Flange profile has a degenerate segment");
     }
 
@@ -276,9 +278,10 @@ std::expected<OpenFlangeSection, std::string> build_open_profile_flange(const st
             const double s = arc.sweep < 0 ? -1.0 : 1.0;
             const double inner = s != side ? R : R - thickness;
             if (!(inner > kDegenerate)) {
-                return refuse(fmt::format("A {:.3f} mm arc of the Base Flange profile cannot wrap the {:.3f} mm "
-                                          "sheet on its inside; enlarge the arc or reverse the thickness",
-                                          R, thickness));
+                return refuse(
+                    fmt::format("A {:.3f} mm arc of the Base Flange profile cannot wrap the {:.3f} mm "
+                                "sheet on its inside; enlarge the arc or reverse the thickness",
+                                R, thickness));
             }
             face.emplace_back(face_segment::Arc{R, arc.sweep, arc.center, arc.start, arc.end});
             section.bends.push_back(SectionBend{arc.center, inner, std::abs(arc.sweep), s, s != side});

@@ -18,10 +18,10 @@ namespace cad {
 
 // One bend of the thickened section.
 struct SectionBend {
-    Vec2 center{};              // centre of the bend arc on the sketch face
-    double inner_radius = 0;    // mm
-    double angle = 0;           // radians, the magnitude of the turn
-    double turn = 1;            // +1 left (counter-clockwise) turn, -1 right turn
+    Vec2 center{};                // centre of the bend arc on the sketch face
+    double inner_radius = 0;      // mm
+    double angle = 0;             // radians, the magnitude of the turn
+    double turn = 1;              // +1 left (counter-clockwise) turn, -1 right turn
     bool profile_inside = false;  // the sketch face is the bend's inner face
     friend bool operator==(const SectionBend&, const SectionBend&) = default;
 };
@@ -41,8 +41,7 @@ inline constexpr const char* kOpenFlangeNoProfile =
 
 // None when the sketch holds a closed profile (the ordinary plate applies); else its one open
 // chain, ordered, running left to right (upwards when vertical); else why it is neither.
-std::expected<std::optional<std::vector<FlangeSegment>>, std::string> open_flange_profile(
-    const sketch::Sketch& sketch);
+std::expected<std::optional<std::vector<FlangeSegment>>, std::string> open_flange_profile(const sketch::Sketch& sketch);
 
 // The chain thickened by the thickness to one side (the side it turns to overall, the other one
 // with reverse_thickness) with every corner bent at the bend radius.

@@ -22,10 +22,8 @@ std::vector<CurveSeg> directed_segments(const std::vector<FaceSegment>& segments
                                   out.emplace_back(CurveSeg::Line{line.start, line.end});
                               },
                               [&](const face_segment::Arc& arc) {
-                                  if (arc.sweep > 0)
-                                      out.emplace_back(CurveSeg::Arc{arc.center, arc.start, arc.end});
-                                  else
-                                      out.emplace_back(CurveSeg::Arc{arc.center, arc.end, arc.start});
+                                  if (arc.sweep > 0) out.emplace_back(CurveSeg::Arc{arc.center, arc.start, arc.end});
+                                  else out.emplace_back(CurveSeg::Arc{arc.center, arc.end, arc.start});
                               }},
                    segment);
     }
@@ -40,10 +38,8 @@ std::vector<CurveSeg> directed_segments_reversed(const std::vector<FaceSegment>&
                                   out.emplace_back(CurveSeg::Line{line.end, line.start});
                               },
                               [&](const face_segment::Arc& arc) {
-                                  if (arc.sweep < 0)
-                                      out.emplace_back(CurveSeg::Arc{arc.center, arc.end, arc.start});
-                                  else
-                                      out.emplace_back(CurveSeg::Arc{arc.center, arc.start, arc.end});
+                                  if (arc.sweep < 0) out.emplace_back(CurveSeg::Arc{arc.center, arc.end, arc.start});
+                                  else out.emplace_back(CurveSeg::Arc{arc.center, arc.start, arc.end});
                               }},
                    *it);
     }
@@ -65,8 +61,7 @@ std::vector<FlangeSegment> reverse_chain(const std::vector<FlangeSegment>& chain
     return out;
 }
 
-std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& segments, double distance,
-                                             double sign) {
+std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& segments, double distance, double sign) {
     const double d = distance * sign;
     std::vector<FaceSegment> out;
     out.reserve(segments.size());
@@ -78,7 +73,7 @@ std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& seg
                               },
                               [&](const face_segment::Arc& arc) {
                                   // Left of a counter-clockwise arc is towards its centre.
-                                  const double r = std::isnan(arc.sweep)      ? std::numeric_limits<double>::quiet_NaN()
+                                  const double r = std::isnan(arc.sweep)     ? std::numeric_limits<double>::quiet_NaN()
                                                    : std::signbit(arc.sweep) ? arc.radius + d
                                                                              : arc.radius - d;
                                   const double scale = r / arc.radius;
@@ -116,10 +111,8 @@ std::vector<Polygon> contours_to_ccw_polygons(const std::vector<std::vector<Vec2
         for (std::size_t i = 0; i < n; ++i) twice_area += cross(contour[i], contour[(i + 1) % n]);
         std::vector<Vec2> ring;
         ring.reserve(n + 1);
-        if (twice_area < 0)
-            ring.assign(contour.rbegin(), contour.rend());
-        else
-            ring.assign(contour.begin(), contour.end());
+        if (twice_area < 0) ring.assign(contour.rbegin(), contour.rend());
+        else ring.assign(contour.begin(), contour.end());
         out.push_back(Polygon{.exterior = close_ring(std::move(ring)), .holes = {}});
     }
     return out;

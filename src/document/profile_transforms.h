@@ -82,8 +82,7 @@ std::vector<FlangeSegment> reverse_chain(const std::vector<FlangeSegment>& chain
 // Every piece moved by d = distance * sign to its left: a line along its unit left normal, an arc
 // about its centre to radius r - d (counter-clockwise, +0 included) or r + d (clockwise, -0
 // included). A radius that comes out zero or negative is returned as computed.
-std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& segments, double distance,
-                                             double sign);
+std::vector<FaceSegment> offset_open_profile(const std::vector<FaceSegment>& segments, double distance, double sign);
 
 // The points in reverse order with each tag kept on its edge: tags t[n-2], ..., t[0], t[n-1].
 // A loop whose tag list does not hold exactly one tag per edge cannot keep its tags on the

@@ -56,11 +56,11 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
     if (!document.sheet_params) return fail(node, "base flange requires sheet params; use Set Sheet Params first");
     if (auto refusal = validate_sheet_params(*document.sheet_params)) return fail(node, std::move(*refusal));
     const SheetParams& params = *document.sheet_params;
-    auto made = base_flange_feature(context, node, def.sketch, def.open_profile, params.thickness_mm,
-                                    params.bend_radius_mm);
+    auto made =
+        base_flange_feature(context, node, def.sketch, def.open_profile, params.thickness_mm, params.bend_radius_mm);
     if (!made) return std::unexpected(std::move(made.error()));
-    return body_answer(node, context.kernel.extrude(made->profile,
-                                                    ExtrudeParams{.distance = made->distance,
+    return body_answer(
+        node, context.kernel.extrude(made->profile, ExtrudeParams{.distance = made->distance,
                                                                   .reverse = def.direction == FlangeDirection::Down,
                                                                   .symmetric = def.direction == FlangeDirection::Mid}));
 }

@@ -12,7 +12,6 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
-#include "sketch/profile_extract.h"
 #include "ui/app_state.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"

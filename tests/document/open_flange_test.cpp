@@ -105,7 +105,8 @@ TEST(OpenFlangeProfile, ChainsComeBackOrderedLeftToRightOrUpwards) {
         ASSERT_EQ(chain.size(), c.drawn.size() - 1) << c.name;
         EXPECT_EQ(start_of(chain.front()), c.first) << c.name;
         EXPECT_EQ(end_of(chain.back()), c.last) << c.name;
-        for (std::size_t i = 0; i + 1 < chain.size(); ++i) EXPECT_EQ(end_of(chain[i]), start_of(chain[i + 1])) << c.name;
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+            EXPECT_EQ(end_of(chain[i]), start_of(chain[i + 1])) << c.name;
     }
 }
 
@@ -221,8 +222,8 @@ TEST(BuildOpenProfileFlange, AnLCornerBendsOnTheThicknessSide) {
         // Straights of thickness times their length plus a quarter annulus between R and R +- T.
         // Either way the bend's faces are the bend radius 1 and 1 + T.
         const double inner = 1, outer = 3;
-        const double expected = 2 * (section->straights[0] + section->straights[1]) +
-                                kPi / 4 * (outer * outer - inner * inner);
+        const double expected =
+            2 * (section->straights[0] + section->straights[1]) + kPi / 4 * (outer * outer - inner * inner);
         EXPECT_NEAR(std::abs(outline_area(section->outline)), expected, 1e-9);
     }
 }
@@ -298,7 +299,11 @@ TEST(BuildOpenProfileFlange, RefusalsNameTheFirstFault) {
         {"empty", {}, 1, 2, false, kNeither},
         {"degenerate straight", straights({{0, 0}, {0, 0}}), 1, 2, false,
          "The Base Flange profile has a degenerate segment"},
-        {"full-turn arc", {flange_segment::Arc{2 * kPi, {0, 5}, {0, 0}, {0, 0}}}, 1, 2, false,
+        {"full-turn arc",
+         {flange_segment::Arc{2 * kPi, {0, 5}, {0, 0}, {0, 0}}},
+         1,
+         2,
+         false,
          "The Base Flange profile has a degenerate segment"},
         {"kinked arc", kinked, 1, 2, false,
          "The Base Flange profile's arc meets its neighbour at 90.0 degrees; arcs must join tangentially"},

@@ -20,7 +20,7 @@ TEST(ProfileTransforms, DirectedArcsRunCounterClockwiseBothWays) {
     const Vec2 c{0, 0}, S{5, 0}, E{0, 5};
     struct Case {
         double sweep;
-        Vec2 forward_from;  // directed_segments
+        Vec2 forward_from;   // directed_segments
         Vec2 backward_from;  // directed_segments_reversed
     };
     // Sweep 0 and NaN are where the two forms differ: forwards exchanges the ends, backwards keeps them.

@@ -23,8 +23,8 @@ FeatureId add_open_flange(Document& part, const std::vector<Vec2>& points, std::
                           FlangeDirection direction = FlangeDirection::Up) {
     if (!part.sheet_params) part.sheet_params = test::sheet_params();
     const SketchId sketch = test::add_top_sketch(part, points);
-    const FeatureId id = insert_feature_node(part, "Base-Flange1",
-                                             BaseFlange{.sketch = sketch, .direction = direction, .open_profile = open});
+    const FeatureId id = insert_feature_node(
+        part, "Base-Flange1", BaseFlange{.sketch = sketch, .direction = direction, .open_profile = open});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }
@@ -77,7 +77,8 @@ TEST(BaseFlangeEval, OpenChainIsThickenedBentAndExtrudedByItsDepth) {
     for (const Case& c : {Case{false, 37 + 27, 40, 0}, Case{true, 39 + 29, 42, -2}}) {
         auto kernel = new_occt_kernel();
         Document part;
-        add_open_flange(part, {{0, 0}, {40, 0}, {40, 30}}, OpenProfileFlange{.depth_mm = 30, .reverse_thickness = c.reverse});
+        add_open_flange(part, {{0, 0}, {40, 0}, {40, 30}},
+                        OpenProfileFlange{.depth_mm = 30, .reverse_thickness = c.reverse});
         auto rebuilt = test::rebuild(part, *kernel);
         ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
         const double area = 2 * c.straights + kPi / 4 * (3 * 3 - 1 * 1);
@@ -108,7 +109,8 @@ TEST(BaseFlangeEval, OpenChainIsThickenedBentAndExtrudedByItsDepth) {
 TEST(BaseFlangeEval, AUHasTwoBendsAndMidDepthIsSymmetric) {
     auto kernel = new_occt_kernel();
     Document part;
-    add_open_flange(part, {{0, 20}, {0, 0}, {30, 0}, {30, 20}}, OpenProfileFlange{.depth_mm = 10}, FlangeDirection::Mid);
+    add_open_flange(part, {{0, 20}, {0, 0}, {30, 0}, {30, 20}}, OpenProfileFlange{.depth_mm = 10},
+                    FlangeDirection::Mid);
     auto rebuilt = test::rebuild(part, *kernel);
     ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
     // Thickness inside the U: straights 17, 24, 17 and two quarter annuli of radii 1 and 3.
@@ -138,7 +140,9 @@ TEST(BaseFlangeEval, OpenChainRefusals) {
          "base flange: depth must be finite and greater than zero"},
         {"NaN depth", L, OpenProfileFlange{.depth_mm = std::nan("")},
          "base flange: depth must be finite and greater than zero"},
-        {"too short", {{0, 0}, {40, 0}, {40, 1}}, OpenProfileFlange{.depth_mm = 10},
+        {"too short",
+         {{0, 0}, {40, 0}, {40, 1}},
+         OpenProfileFlange{.depth_mm = 10},
          "base flange: A 1.000 mm segment of the Base Flange profile is too short for its bends: they need 3.000 mm"},
     };
     for (const Case& c : cases) {

@@ -25,6 +25,7 @@ protected:
         install_fonts(ui.ctx());
         free_sketch = add_sketch("Sketch1");
         used_sketch = add_sketch("Sketch2");
+        add_sketch("Sketch3", false);
         ExtrudeBoss boss;
         boss.sketch = used_sketch;
         boss.distance = 5;
@@ -33,10 +34,13 @@ protected:
         const FeatureId hidden = insert_feature_node(state.part, "Plane2", ReferencePlane{});
         find_feature(state.part, hidden)->suppressed = true;
     }
-    SketchId add_sketch(std::string name) {
+    // A sketch of one line (a usable profile sketch), or an empty one.
+    SketchId add_sketch(std::string name, bool with_line = true) {
         const SketchId id = SketchId::new_id();
         SketchNode node;
         node.name = std::move(name);
+        if (with_line)
+            node.sketch.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
         state.part.sketches.emplace(id, std::move(node));
         return id;
     }
@@ -91,6 +95,7 @@ TEST_F(PlanePages, WhatEachPageOffers) {
         EXPECT_EQ(shown("Or use an existing sketch"), c.sketches) << c.what;
         EXPECT_EQ(shown("Use Sketch1"), c.sketches) << c.what;
         EXPECT_FALSE(shown("Use Sketch2")) << c.what << ": a sketch a feature uses is not offered";
+        EXPECT_FALSE(shown("Use Sketch3")) << c.what << ": an empty sketch gives no profile";
     }
     draw(boss_page);
     EXPECT_TRUE(shown("The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the depth."));

@@ -118,6 +118,8 @@ void BM_sheet_rebuild(benchmark::State& state) {
     if (rebuilds == 0 || kernel_time.count() == 0) return;
     state.counters["kernel_ms"] =
         std::chrono::duration<double, std::milli>(kernel_time).count() / static_cast<double>(rebuilds);
+    // Shapes still held after every rebuild's state went back: zero unless a feature leaks.
+    state.counters["live_shapes"] = static_cast<double>(kernel->live_shapes());
     state.counters["overhead"] = static_cast<double>(rebuild_time.count()) / static_cast<double>(kernel_time.count());
 }
 BENCHMARK(BM_sheet_rebuild)->ArgNames({"flanges", "holes"})->Args({6, 200})->Unit(benchmark::kMillisecond);

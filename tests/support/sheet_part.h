@@ -2,10 +2,12 @@
 // A sheet-metal part to fold: sheet parameters and a Base Flange on a rectangle of the top
 // plane, its body marked as the part's sheet. Needs only the document model.
 
+#include <cstddef>
+#include <numbers>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
@@ -49,8 +51,135 @@ inline FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
         sketch,
         SketchNode{
             .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    const FeatureId id = insert_feature_node(part, "Base-Flange1",
+                                             BaseFlange{.sketch = sketch, .direction = direction, .open_profile = {}});
+    part.sheet_bodies.insert(BodyId(id.bytes()));
+    return id;
+}
+
+// An edge reference by geometry: the edge of the owner's body whose midpoint and length are
+// nearest these, as a pick in the window records it.
+inline GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length) {
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{.point = midpoint, .direction = std::nullopt, .measure = length, .index_at_creation = 0}};
+}
+
+// A sketch of the entities on the plane z = `height`.
+inline SketchId add_sketch_at(Document& part, std::string name, double height, std::vector<sketch::EntityGeo> geos) {
+    sketch::Sketch s = sketch::new_sketch();
+    for (sketch::EntityGeo& geo : geos)
+        s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = std::move(geo)});
+    const SketchId id = SketchId::new_id();
+    PlaneRef plane = plane_ref::Reference{RefPlane::XY};
+    if (height != 0) plane = plane_ref::Offset{.base = Box<PlaneRef>(std::move(plane)), .distance = height};
+    part.sketches.emplace(
+        id, SketchNode{.name = std::move(name), .sketch = std::move(s), .plane = std::move(plane), .visible = false});
+    return id;
+}
+
+// `count` circles of radius 2 on a grid of pitch 6 whose first centre is `first`, `columns` to
+// a row, cut through everything in one Extruded Cut.
+inline FeatureId add_hole_grid(Document& part, std::size_t count, Vec2 first, std::size_t columns,
+                               std::string name = "Holes") {
+    std::vector<sketch::EntityGeo> circles;
+    for (std::size_t i = 0; i < count; ++i)
+        circles.emplace_back(sketch::Circle{.center = {first[0] + 6.0 * static_cast<double>(i % columns),
+                                                       first[1] + 6.0 * static_cast<double>(i / columns)},
+                                            .radius = 2});
+    const SketchId sketch = add_sketch_at(part, name + "-sketch", 0, std::move(circles));
+    ExtrudeCut cut;
+    cut.sketch = sketch;
+    cut.through_all = true;
+    return insert_feature_node(part, std::move(name), std::move(cut));
+}
+
+// One sheet-metal part folded by every kind, on a 200 x 100 plate of thickness 2 (bend radius 1,
+// K-factor 0.44, rectangular reliefs 2 x 2):
+// - a Sketched Jog across x = 170 lifts the end x > 170 by 10 (the projected length kept);
+// - a Sketched Bend across x = 30 stands the end x < 30 up at 90 degrees;
+// - an Edge Flange (with the sheet's reliefs) and a single-edge Miter Flange, 10 long, fold the
+//   front and back of the middle panel up, bends outside the edges;
+// - an open Hem, 10 long with a gap of 1, folds the lifted end's far edge back over it;
+// - a Jog (offset 10, leg 20) continues the standing end's top edge;
+// - an Extruded Cut through all takes `holes` circles of radius 2 out of the middle panel.
+// The sketched folds come first: they split the whole body, and each later fold picks an edge
+// none of the others changes.
+struct FoldedPart {
+    FeatureId base, sketched_jog, sketched_bend, edge_flange, miter_flange, hem, jog, holes;
+};
+
+// Where the sketched folds leave the edges the later folds pick. Each bend of radius 1 at 90
+// degrees develops BA = pi/2 (1 + 0.44 * 2) of the flat. The bend's standing panel has its inner
+// face at x = 29 and its top end at z = 3 + 30 - BA; the jog's first bend starts BA / 2 before
+// its line and its lifted panel's top face is at z = 12; the middle panel's long edges run
+// from the bend (x = 30) to the jog's first bend.
+inline constexpr double kFoldedAllowance = std::numbers::pi / 2 * 1.88;
+inline constexpr double kFoldedStandingTop = 3 + 30 - kFoldedAllowance;
+inline constexpr double kFoldedMiddleLength = 140 - kFoldedAllowance / 2;
+inline constexpr double kFoldedMiddleX = 30 + kFoldedMiddleLength / 2;
+
+inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
+    FoldedPart out;
+    out.base = add_base_flange(part, {0, 0}, {200, 100});
+    const SketchId jog_line = add_sketch_at(part, "JogLine", 2, {sketch::Line{{170, 100}, {170, 0}}});
+    out.sketched_jog = insert_feature_node(part, "Sketched-Jog1",
+                                           SketchedJog{.sketch = jog_line,
+                                                       .fixed_side = JogFixedSide::Right,
+                                                       .offset_mm = 10,
+                                                       .offset_measure = JogOffsetMeasure::Outside,
+                                                       .position = JogPosition::BendCenterline,
+                                                       .angle_deg = 90,
+                                                       .reverse_direction = false,
+                                                       .fix_projected_length = true});
+    const SketchId bend_line = add_sketch_at(part, "BendLine", 2, {sketch::Line{{30, 0}, {30, 100}}});
+    out.sketched_bend = insert_feature_node(
+        part, "Sketched-Bend1",
+        SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None, .options = {}});
+    out.edge_flange =
+        insert_feature_node(part, "Edge-Flange1",
+                            EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
+                                       .angle_deg = 90,
+                                       .length_mm = 10,
+                                       .position = EdgeFlangePosition::BendOutside,
+                                       .relief = FlangeRelief::FromSheet,
+                                       .length_reference = FlangeLengthReference::StraightWall,
+                                       .options = {}});
+    out.miter_flange =
+        insert_feature_node(part, "Miter-Flange1",
+                            MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
+                                        .angle_deg = 90,
+                                        .length_mm = 10,
+                                        .relief = FlangeRelief::None,
+                                        .length_reference = FlangeLengthReference::StraightWall,
+                                        .position = EdgeFlangePosition::BendOutside,
+                                        .radius_mm = std::nullopt});
+    out.hem = insert_feature_node(part, "Hem1",
+                                  Hem{.edge = edge_hint(out.base, {200, 50, 12}, 100),
+                                      .length_mm = 10,
+                                      .gap_mm = 1,
+                                      .hem_type = hem_type::Open{},
+                                      .position = HemPosition::BendOutside});
+    out.jog = insert_feature_node(part, "Jog1",
+                                  Jog{.edge = edge_hint(out.base, {29, 50, kFoldedStandingTop}, 100),
+                                      .angle_deg = 90,
+                                      .offset_mm = 10,
+                                      .length_mm = 20});
+    out.holes = add_hole_grid(part, holes, {70, 26}, 10);
+    return out;
+}
+
+// A Base Flange on an open chain: a U of legs 30 and a 60 web, turning left twice, so the
+// sheet's thickness lies inside both turns and the chain is its outer face; 40 deep.
+inline FeatureId add_open_channel(Document& part) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    const SketchId sketch = add_top_sketch(part, {{0, 30}, {0, 0}, {60, 0}, {60, 30}}, "Channel");
     const FeatureId id =
-        insert_feature_node(part, "Base-Flange1", BaseFlange{.sketch = sketch, .direction = direction, .open_profile = {}});
+        insert_feature_node(part, "Base-Flange1",
+                            BaseFlange{.sketch = sketch,
+                                       .direction = FlangeDirection::Up,
+                                       .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
 }

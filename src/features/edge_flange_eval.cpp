@@ -33,6 +33,54 @@ std::expected<OwnedShape, CadError> held(GeometryKernel& kernel, const FeatureNo
 
 }  // namespace
 
+std::expected<EdgeFlangeFrame, std::string> edge_flange_frame(const TopologyDescription& topology,
+                                                              const EdgeInfo& edge) {
+    if (edge.vertices.size() != 2 || edge.vertices[0] >= topology.vertices.size() ||
+        edge.vertices[1] >= topology.vertices.size())
+        return std::unexpected("edge flange linear edge has no two endpoint vertices");
+    const Vec3 p0 = topology.vertices[edge.vertices[0]];
+    const Vec3 p1 = topology.vertices[edge.vertices[1]];
+    const double L = norm(p1 - p0);
+    if (!std::isfinite(L) || L <= 1e-7) return std::unexpected("edge flange requires a non-degenerate linear edge");
+    const Vec3 d = (p1 - p0) * (1.0 / L);
+
+    const auto broad = largest_planar_face(topology, edge);
+    if (!broad) return std::unexpected("edge flange requires an adjacent planar sheet face");
+    const Vec3 n = normalized(topology.faces[*broad].normal);
+    const Vec3 m = n - dot(n, d) * d;
+    if (!(dot(m, m) > kSheetZeroSquared))
+        return std::unexpected("edge flange owning face normal is parallel to the edge");
+    const Vec3 u = m * (1.0 / norm(m));
+    const auto side = thickness_side_direction(topology, edge, u, d);
+    if (!side)
+        return std::unexpected(side.error() == ThicknessSideProblem::NoFace
+                                   ? "edge flange requires a planar thickness-side face"
+                                   : "edge flange thickness-side direction is ambiguous");
+    return EdgeFlangeFrame{.p0 = p0, .p1 = p1, .length = L, .along = d, .sheet_normal = u, .outward = *side};
+}
+
+std::optional<EdgeFlangeTip> edge_flange_tip(const TopologyDescription& topology, const EdgeInfo& edge,
+                                             const EdgeFlange& flange, double radius, double thickness) {
+    auto frame = edge_flange_frame(topology, edge);
+    if (!frame) return std::nullopt;
+    const auto& [p0, p1, L, d, u, t] = *frame;
+    const double theta0 = flange.angle_deg * kDegToRad;
+    const auto wall = check_flange_length(flange.length_reference, flange.length_mm, theta0, radius, thickness);
+    if (!wall) return std::nullopt;
+    const double A = flange_position_setback(flange.position, flange.length_reference, theta0, radius, thickness);
+    const bool reversed = flange.options.reverse_direction;
+    const Vec3 s = reversed ? -u : u;
+    const double shift = reversed ? thickness : 0;
+    const double theta = dot(cross(s, d), t) < 0 ? -theta0 : theta0;
+    // The bend axis and the wall exactly as the build lays them out, at the middle of the edge.
+    const Vec3 axis = (p0 + p1) * 0.5 + (shift + radius) * s - A * t;
+    const Vec3 across = rotate_about_axis(-s, d, theta);
+    const Vec3 grows = rotate_about_axis(t, d, theta);
+    const Vec3 tip = axis + (radius + thickness / 2) * across + *wall * grows;
+    if (!std::isfinite(tip[0]) || !std::isfinite(tip[1]) || !std::isfinite(tip[2])) return std::nullopt;
+    return EdgeFlangeTip{.point = tip, .direction = grows};
+}
+
 FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                        const EdgeFlange& flange) {
     const Document& document = context.document;
@@ -70,27 +118,9 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     const EdgeInfo& edge = topology.edges[*index];
     if (edge.curve != CurveKind::Line || edge.circle) return fail(node, "edge flange requires a linear edge");
     if (edge_has_flange(document, node, topology, *index)) return fail(node, "edge flange: this edge already has a flange");
-    if (edge.vertices.size() != 2 || edge.vertices[0] >= topology.vertices.size() ||
-        edge.vertices[1] >= topology.vertices.size())
-        return fail(node, "edge flange linear edge has no two endpoint vertices");
-    const Vec3 p0 = topology.vertices[edge.vertices[0]];
-    const Vec3 p1 = topology.vertices[edge.vertices[1]];
-    const double L = norm(p1 - p0);
-    if (!std::isfinite(L) || L <= 1e-7) return fail(node, "edge flange requires a non-degenerate linear edge");
-    const Vec3 d = (p1 - p0) * (1.0 / L);
-
-    const auto broad = largest_planar_face(topology, edge);
-    if (!broad) return fail(node, "edge flange requires an adjacent planar sheet face");
-    const Vec3 n = normalized(topology.faces[*broad].normal);
-    const Vec3 m = n - dot(n, d) * d;
-    if (!(dot(m, m) > kSheetZeroSquared)) return fail(node, "edge flange owning face normal is parallel to the edge");
-    const Vec3 u = m * (1.0 / norm(m));
-    const auto side = thickness_side_direction(topology, edge, u, d);
-    if (!side)
-        return fail(node, side.error() == ThicknessSideProblem::NoFace
-                              ? "edge flange requires a planar thickness-side face"
-                              : "edge flange thickness-side direction is ambiguous");
-    const Vec3 t = *side;
+    auto frame = edge_flange_frame(topology, edge);
+    if (!frame) return fail(node, frame.error());
+    const auto& [p0, p1, L, d, u, t] = *frame;
     if (auto why = check_flange_position_angle(flange.position, flange.angle_deg))
         return fail(node, fmt::format("edge flange: {}", *why));
 

@@ -8,6 +8,7 @@
 
 #include "document/history.h"
 #include "document/rebuild_planes.h"
+#include "features/edge_flange_eval.h"
 #include "geometry/contour.h"
 #include "geometry/reference_resolve.h"
 #include "sketch/profile_extract.h"
@@ -268,6 +269,26 @@ std::optional<Vec3> hole_placement(const AppState& state, const FeatureId& hole,
     return std::nullopt;
 }
 
+namespace {
+
+// The length handle sits at the middle of the flange's free end, where the build puts it, on the
+// edge as the body had it before the flange.
+void edge_flange_handle(const AppState& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
+    const TopologyDescription* topology =
+        topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
+    if (!topology) return;
+    const auto index = resolve_geometry_ref(flange.edge, *topology);
+    if (!index || *index >= topology->edges.size()) return;
+    const std::optional<SheetParams>& sheet = state.part.sheet_params;
+    const double thickness = sheet ? sheet->thickness_mm : 0.0;
+    const double radius = flange.options.radius_mm.value_or(sheet ? sheet->bend_radius_mm : 1.0);
+    const auto tip = edge_flange_tip(*topology, topology->edges[*index], flange, radius, thickness);
+    if (!tip) return;
+    anchored(out, HandleAnchor{.point = tip->point, .direction = tip->direction}, 2, flange.length_mm);
+}
+
+}  // namespace
+
 std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
     std::vector<FeatureHandle> out;
@@ -282,6 +303,8 @@ std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std
                  5, face_fillet->radius);
     else if (const auto* chamfer = std::get_if<Chamfer>(&definition))
         anchored(out, edge_anchor(outcomes, feature, first_edge_ref(chamfer->edges)), 6, chamfer->distance);
+    else if (const auto* flange = std::get_if<EdgeFlange>(&definition))
+        edge_flange_handle(state, *flange, out);
     else if (const auto* shell = std::get_if<Shell>(&definition))
         anchored(out, face_anchor(outcomes, feature, shell->faces.empty() ? nullptr : &shell->faces.front()), 7,
                  shell->thickness);
@@ -308,8 +331,6 @@ std::vector<FeatureHandle> feature_drag_handles(const AppState& state, const std
             out.push_back(d);
         }
     }
-    // STAND-IN: the edge flange's handle (sheet metal) comes with the flange builder's position
-    // offsets; until then an edge flange shows none.
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/null_kernel.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
+#include "geometry/reference_resolve.h"
 #include "part_harness.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
@@ -414,6 +415,45 @@ TEST(EdgeFlangeEval, EdgesThatCannotCarryAFlange) {
     const FeatureBuildContext bodiless{.target_body = std::nullopt, .kernel = blind, .document = part, .results = results};
     EXPECT_EQ(edge_flange_feature(bodiless, node, flange_on(edge, EdgeFlangePosition::BendOutside)).error(),
               CadError::feature(node.id, "Edge Flange requires an existing body"));
+}
+
+}  // namespace
+}  // namespace cad
+
+namespace cad {
+namespace {
+
+// The length handle's anchor is the middle of the free end of the flange the build makes: on the
+// plate's front edge at 90 degrees the wall grows straight up (or down, reversed), its end is the
+// body's top (bottom), and the anchor sits mid-thickness of the wall, at the middle of the edge.
+TEST(EdgeFlangeEval, TipIsTheMiddleOfTheBuiltWallsFreeEnd) {
+    Plate plate;
+    const GeometryRef edge = plate.front_edge();
+    const TopologyDescription& topology = plate.topology();
+    const auto index = resolve_geometry_ref(edge, topology);
+    ASSERT_TRUE(index.has_value());
+    for (EdgeFlangePosition position : {EdgeFlangePosition::BendOutside, EdgeFlangePosition::MaterialInside,
+                                        EdgeFlangePosition::MaterialOutside, EdgeFlangePosition::TangentToBend}) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "position " << static_cast<int>(position) << " reversed " << reversed);
+            EdgeFlange flange = flange_on(edge, position);
+            flange.options.reverse_direction = reversed;
+            auto built = plate.build(flange);
+            ASSERT_TRUE(built) << built.error().to_string();
+            const auto tip = edge_flange_tip(topology, topology.edges[*index], flange, 1, 2);
+            ASSERT_TRUE(tip.has_value());
+            EXPECT_NEAR(tip->direction[2], reversed ? -1 : 1, 1e-9);
+            const double end = reversed ? built->bounds.min[2] : built->bounds.max[2];
+            EXPECT_NEAR(tip->point[2], end, 1e-3);
+            EXPECT_NEAR(tip->point[1], built->bounds.min[1] + 1, 1e-3);
+            EXPECT_NEAR(tip->point[0], 50, 1e-9);
+        }
+    }
+    // A length the bend alone takes has no tip.
+    EdgeFlange short_flange = flange_on(edge, EdgeFlangePosition::BendOutside);
+    short_flange.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    short_flange.length_mm = 2;
+    EXPECT_FALSE(edge_flange_tip(topology, topology.edges[*index], short_flange, 1, 2).has_value());
 }
 
 }  // namespace

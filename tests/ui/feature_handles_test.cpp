@@ -13,6 +13,7 @@
 #include "document/history.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
@@ -194,6 +195,37 @@ TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
         << "no face to stand on";
     EXPECT_TRUE(feature_drag_handles(state(), FeatureId::new_id(), fillet, std::nullopt).empty())
         << "a feature without a result";
+}
+
+// An edge flange's length handle stands at the middle of the free end of the wall the build
+// makes: on the front edge of a 100 x 50 plate of thickness 2 bent at radius 1 (Bend outside,
+// 90 degrees, 10 mm wall) the wall rises from z 3 to 13 at y -3 .. -1.
+TEST(SheetHandles, TheEdgeFlangeLengthHandleSitsAtTheWallsTip) {
+    cad::test::TempDir dir;
+    Document part = new_part_document("Part1");
+    const FeatureId base = cad::test::add_base_flange(part, {0, 0}, {100, 50});
+    auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
+    ASSERT_TRUE(rebuilt);
+    EdgeFlange flange{.edge = GeometryRef{.owning_feature = base,
+                                          .kind = TopoKind::Edge,
+                                          .hint = TopoHint{.point = {50, 0, 2}, .measure = 100}},
+                      .angle_deg = 90,
+                      .length_mm = 10,
+                      .position = EdgeFlangePosition::BendOutside};
+    auto handles = feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt);
+    ASSERT_EQ(handles.size(), 1u);
+    EXPECT_EQ(handles[0].parameter, 2);
+    EXPECT_DOUBLE_EQ(handles[0].value, 10);
+    expect_near(handles[0].origin, {50, -2, 13});
+    expect_near(handles[0].direction, {0, 0, 1});
+
+    flange.options.reverse_direction = true;
+    handles = feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt);
+    ASSERT_EQ(handles.size(), 1u);
+    EXPECT_NEAR(handles[0].direction[2], -1, 1e-9) << "a reversed flange bends to the other face";
+
+    flange.edge.hint.point = {50, 25, 7};
+    EXPECT_TRUE(feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt).empty()) << "no such edge";
 }
 
 TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {

@@ -69,8 +69,8 @@ void BM_flange_on_flange(benchmark::State& state) {
     record.angle = std::numbers::pi / 2;
     record.radius = 1;
     for (auto _ : state) {
-        auto frame = develop_edge_flange(EdgeFlangeDevelopment{doc, doc.features[2], doc.features[2].def, record,
-                                                               frames, 2, 2.0, 3.0});
+        auto frame = develop_edge_flange(
+            EdgeFlangeDevelopment{doc, doc.features[2], doc.features[2].def, record, frames, 2, 2.0, 3.0});
         benchmark::DoNotOptimize(frame);
     }
 }

@@ -27,7 +27,7 @@ void BM_edge_flange(benchmark::State& state) {
     const FeatureId base = test::add_base_flange(doc, {0, 0}, {100, 50});
     Profile plate_profile;
     plate_profile.contours.push_back(Contour{{CurveSeg::Line{{0, 0}, {100, 0}}, CurveSeg::Line{{100, 0}, {100, 50}},
-                                             CurveSeg::Line{{100, 50}, {0, 50}}, CurveSeg::Line{{0, 50}, {0, 0}}}});
+                                              CurveSeg::Line{{100, 50}, {0, 50}}, CurveSeg::Line{{0, 50}, {0, 0}}}});
     const ShapeHandle plate = kernel->extrude(plate_profile, ExtrudeParams{2, false, false}).value();
     const TopologyDescription topology = kernel->topology(plate).value();
     FeatureOutcomes results;
@@ -41,8 +41,8 @@ void BM_edge_flange(benchmark::State& state) {
     for (std::uint32_t e = 0; e < topology.edges.size(); ++e) {
         const EdgeInfo& info = topology.edges[e];
         if (std::abs(info.midpoint[1]) < 1e-9 && std::abs(info.midpoint[2] - 2) < 1e-9)
-            edge.hint = TopoHint{.point = info.midpoint, .direction = std::nullopt, .measure = info.length,
-                                 .index_at_creation = e};
+            edge.hint = TopoHint{
+                .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = e};
     }
     const EdgeFlange flange{.edge = edge,
                             .angle_deg = 90,
@@ -78,7 +78,9 @@ void BM_flange_reliefs(benchmark::State& state) {
         points.push_back({500 * std::cos(a), 500 * std::sin(a)});
     }
     const SketchId sketch = test::add_top_sketch(doc, points);
-    const FeatureId base = insert_feature_node(doc, "Base-Flange1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = std::nullopt});
+    const FeatureId base = insert_feature_node(
+        doc, "Base-Flange1",
+        BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = std::nullopt});
     auto side_ref = [&](int k) {
         const Vec2 m = (points[k] + points[k + 1]) * 0.5;
         GeometryRef ref;
@@ -102,7 +104,8 @@ void BM_flange_reliefs(benchmark::State& state) {
     const FeatureId id = insert_feature_node(doc, "Edge-Flange1", flange);
     const FeatureNode node = *find_feature(doc, id);
     const FeatureOutcomes results;
-    const FeatureBuildContext context{.target_body = std::nullopt, .kernel = kernel, .document = doc, .results = results};
+    const FeatureBuildContext context{
+        .target_body = std::nullopt, .kernel = kernel, .document = doc, .results = results};
     for (auto _ : state) {
         auto plan = flange_reliefs(context, node, edge, p0, p1, norm(p1 - p0), FlangeRelief::FromSheet, Relief::Rect);
         if (!plan || plan->tools.size() != 2) {

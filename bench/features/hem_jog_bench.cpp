@@ -31,10 +31,11 @@ struct FoldBench {
         for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
             const EdgeInfo& e = topology.edges[i];
             if (norm(e.midpoint - Vec3{100, 25, 2}) < 1e-6)
-                edge = GeometryRef{.owning_feature = base,
-                                   .kind = TopoKind::Edge,
-                                   .hint = TopoHint{.point = e.midpoint, .direction = std::nullopt,
-                                                    .measure = e.length, .index_at_creation = i}};
+                edge = GeometryRef{
+                    .owning_feature = base,
+                    .kind = TopoKind::Edge,
+                    .hint = TopoHint{
+                        .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = i}};
         }
     }
     FeatureBuildContext context() const { return FeatureBuildContext{sheet, *kernel, doc, results}; }

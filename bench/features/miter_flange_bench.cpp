@@ -24,12 +24,11 @@ GeometryRef top_edge(const FeatureId& owner, const TopologyDescription& topology
     for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
         const EdgeInfo& e = topology.edges[i];
         if (norm(e.midpoint - mid) < 1e-6)
-            return GeometryRef{.owning_feature = owner,
-                               .kind = TopoKind::Edge,
-                               .hint = TopoHint{.point = e.midpoint,
-                                                .direction = std::nullopt,
-                                                .measure = e.length,
-                                                .index_at_creation = i}};
+            return GeometryRef{
+                .owning_feature = owner,
+                .kind = TopoKind::Edge,
+                .hint = TopoHint{
+                    .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = i}};
     }
     return {};
 }
@@ -54,10 +53,8 @@ void BM_miter_flange(benchmark::State& state) {
     for (std::size_t i = 0; i < edge_count; ++i)
         def.edges.push_back(top_edge(base, topology, outline[i].first, outline[i].second));
     const FeatureNode node = *find_feature(part, insert_feature_node(part, "Miter-Flange1", def));
-    const FeatureBuildContext context{.target_body = built.outcomes.at(base).body,
-                                      .kernel = *kernel,
-                                      .document = part,
-                                      .results = built.outcomes};
+    const FeatureBuildContext context{
+        .target_body = built.outcomes.at(base).body, .kernel = *kernel, .document = part, .results = built.outcomes};
     for (auto _ : state) {
         auto body = miter_flange_feature(context, node, def.edges, def.angle_deg, def.length_mm, def.length_reference,
                                          def.relief, def.position, def.radius_mm);

@@ -17,12 +17,13 @@ std::vector<BendRecord> bend_records_from_edges(std::span<const BendEdge> edges,
                             .direction = direction,
                             .measure = length,
                             .index_at_creation = first_index + static_cast<std::uint32_t>(i)};
-        out.push_back(BendRecord{.feature = feature,
-                                 .edge_ref = GeometryRef{.owning_feature = feature, .kind = TopoKind::Edge, .hint = hint},
-                                 .angle = edge.angle,
-                                 .radius = radius,
-                                 .k_factor = k_factor,
-                                 .allowance_override_mm = allowance_override_mm});
+        out.push_back(
+            BendRecord{.feature = feature,
+                       .edge_ref = GeometryRef{.owning_feature = feature, .kind = TopoKind::Edge, .hint = hint},
+                       .angle = edge.angle,
+                       .radius = radius,
+                       .k_factor = k_factor,
+                       .allowance_override_mm = allowance_override_mm});
     }
     return out;
 }
@@ -31,15 +32,17 @@ std::vector<BendRecord> bend_records_into_frame(std::span<const BendRecord> reco
     std::vector<BendRecord> out(records.begin(), records.end());
     for (BendRecord& record : out) {
         TopoHint& hint = record.edge_ref.hint;
-        if (hint.direction) hint.direction = Vec3{dot(*hint.direction, frame.x_axis), dot(*hint.direction, frame.y_axis), 0};
+        if (hint.direction)
+            hint.direction = Vec3{dot(*hint.direction, frame.x_axis), dot(*hint.direction, frame.y_axis), 0};
         const Vec3 p = hint.point - frame.origin;
         hint.point = Vec3{dot(p, frame.x_axis), dot(p, frame.y_axis), 0};
     }
     return out;
 }
 
-std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(
-    std::span<const FaceSample> samples, const HintFrame& frame, const Vec3& normal, double offset, double measure) {
+std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(std::span<const FaceSample> samples,
+                                                                   const HintFrame& frame, const Vec3& normal,
+                                                                   double offset, double measure) {
     std::vector<std::pair<TopoHint, UuidBytes>> out;
     out.reserve(samples.size());
     for (const FaceSample& sample : samples) {

@@ -48,7 +48,8 @@ struct FaceSample {
 
 // One hint per sample: the sample's point on the frame, moved `offset` along the normal, the
 // normal as direction, `measure` as measure and index 0; each with the sample's face.
-std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(
-    std::span<const FaceSample> samples, const HintFrame& frame, const Vec3& normal, double offset, double measure);
+std::vector<std::pair<TopoHint, UuidBytes>> base_flange_face_hints(std::span<const FaceSample> samples,
+                                                                   const HintFrame& frame, const Vec3& normal,
+                                                                   double offset, double measure);
 
 }  // namespace cad

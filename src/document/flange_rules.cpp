@@ -72,8 +72,8 @@ std::expected<double, std::string> flange_length_offset(FlangeLengthReference re
         case FlangeLengthReference::OuterVirtualSharp:
         case FlangeLengthReference::InnerVirtualSharp:
             if (!(angle_rad > 0 && angle_rad < kVirtualSharpLimit)) {
-                return std::unexpected(
-                    std::string("A virtual-sharp flange length needs a bend angle below 180 degrees; use Tangent Bend"));
+                return std::unexpected(std::string(
+                    "A virtual-sharp flange length needs a bend angle below 180 degrees; use Tangent Bend"));
             }
             return (reference == FlangeLengthReference::OuterVirtualSharp ? radius_mm + thickness_mm : radius_mm) *
                    std::tan(angle_rad / 2);
@@ -102,8 +102,8 @@ std::expected<double, std::string> check_flange_length(FlangeLengthReference ref
                     num(*offset), reference_name(reference)));
 }
 
-double setback_for_position(const SketchedBendOptions& options, double angle_rad, double radius_mm,
-                            double thickness_mm, double bend_allowance_mm) {
+double setback_for_position(const SketchedBendOptions& options, double angle_rad, double radius_mm, double thickness_mm,
+                            double bend_allowance_mm) {
     const double t = std::tan(angle_rad / 2);
     switch (options.position) {
         case JogPosition::BendCenterline: return -bend_allowance_mm / 2;

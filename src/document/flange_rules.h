@@ -34,8 +34,8 @@ std::expected<double, std::string> check_flange_length(FlangeLengthReference ref
 
 // The setback of a sketched bend for its position (negative: the bend zone starts before the
 // bend line). `bend_allowance_mm` is the allowance of the bend, used by the centreline position.
-double setback_for_position(const SketchedBendOptions& options, double angle_rad, double radius_mm,
-                            double thickness_mm, double bend_allowance_mm);
+double setback_for_position(const SketchedBendOptions& options, double angle_rad, double radius_mm, double thickness_mm,
+                            double bend_allowance_mm);
 
 // The setback of a flange's or hem's bend from its selected edge by the feature's position;
 // 0 for every other kind.

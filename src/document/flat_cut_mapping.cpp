@@ -86,20 +86,17 @@ std::expected<std::vector<CrossingVertex>, CadError> map_flange_wall_cut_b(std::
             out.push_back({v.along, v.across, 0});
         } else {
             if (!reason)
-                reason = "has a vertex inside the sheet band; the slot must cut the full base thickness and the whole bend";
+                reason =
+                    "has a vertex inside the sheet band; the slot must cut the full base thickness and the whole bend";
             return std::unexpected(failure(fmt::format("flat pattern distance-limited bend-crossing cut {}", reason)));
         }
     }
     return out;
 }
 
-std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_c(std::span<const CarriedVertex> vertices,
-                                                                          const PanelFrame& panel,
-                                                                          const SketchPlacement& sketch,
-                                                                          const HemJogWall& wall,
-                                                                          const WallCutLimits& limits,
-                                                                          std::string_view cut_name,
-                                                                          std::string_view wall_name) {
+std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_c(
+    std::span<const CarriedVertex> vertices, const PanelFrame& panel, const SketchPlacement& sketch,
+    const HemJogWall& wall, const WallCutLimits& limits, std::string_view cut_name, std::string_view wall_name) {
     auto fail = [&](std::string_view reason) {
         return std::unexpected(failure(fmt::format("flat pattern cut '{}' on '{}' {}", cut_name, wall_name, reason)));
     };
@@ -119,12 +116,9 @@ std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_c(std::s
     return out;
 }
 
-std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_d(std::span<const CarriedVertex> vertices,
-                                                                          const WallFrames& frames,
-                                                                          const WallCutLimits& limits,
-                                                                          const LeaningWall& leaning,
-                                                                          Vec2 flat_direction, double first_shift,
-                                                                          double second_shift) {
+std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_d(
+    std::span<const CarriedVertex> vertices, const WallFrames& frames, const WallCutLimits& limits,
+    const LeaningWall& leaning, Vec2 flat_direction, double first_shift, double second_shift) {
     std::vector<CarriedVertex> out;
     out.reserve(vertices.size());
     for (const CarriedVertex& vertex : vertices) {

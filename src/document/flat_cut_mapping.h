@@ -97,13 +97,9 @@ struct HemJogWall {
 };
 
 // A cut on a hem or jog wall; messages name the cut and the feature that made the wall.
-std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_c(std::span<const CarriedVertex> vertices,
-                                                                          const PanelFrame& panel,
-                                                                          const SketchPlacement& sketch,
-                                                                          const HemJogWall& wall,
-                                                                          const WallCutLimits& limits,
-                                                                          std::string_view cut_name,
-                                                                          std::string_view wall_name);
+std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_c(
+    std::span<const CarriedVertex> vertices, const PanelFrame& panel, const SketchPlacement& sketch,
+    const HemJogWall& wall, const WallCutLimits& limits, std::string_view cut_name, std::string_view wall_name);
 
 // An edge-flange wall that leans (lean above 1e-9 in size) is checked for cuts that would also
 // reach through into the base panel.
@@ -118,11 +114,8 @@ struct LeaningWall {
 
 // A cut on an edge-flange wall, laid out along the bend line and across along the wall's flat
 // direction, shifted by first_shift - second_shift.
-std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_d(std::span<const CarriedVertex> vertices,
-                                                                          const WallFrames& frames,
-                                                                          const WallCutLimits& limits,
-                                                                          const LeaningWall& leaning,
-                                                                          Vec2 flat_direction, double first_shift,
-                                                                          double second_shift);
+std::expected<std::vector<CarriedVertex>, CadError> map_flange_wall_cut_d(
+    std::span<const CarriedVertex> vertices, const WallFrames& frames, const WallCutLimits& limits,
+    const LeaningWall& leaning, Vec2 flat_direction, double first_shift, double second_shift);
 
 }  // namespace cad

@@ -75,17 +75,17 @@ struct OutlineStretch {
 
 // One developed edge-flange wall, kept so that a later flange can stand on its tip.
 struct WallFrame {
-    Vec2 flat_origin{};   // the point of the bend edge's line nearest the bend record's hint
-    Vec2 flat_along{};    // unit, along the bend edge
-    Vec2 flat_out{};      // unit, across the bend edge into the developed wall
+    Vec2 flat_origin{};     // the point of the bend edge's line nearest the bend record's hint
+    Vec2 flat_along{};      // unit, along the bend edge
+    Vec2 flat_out{};        // unit, across the bend edge into the developed wall
     double span_start = 0;  // the bend edge's ends, from flat_origin along flat_along
     double span_end = 0;
     std::size_t owner_index = 0;  // the flange's position in the feature list
-    Vec3 origin{};    // the bend edge's point on the sheet face the wall rises from
-    Vec3 edge_dir{};  // flat_along in the part
-    Vec3 out_dir{};   // flat_out in the part
-    Vec3 normal{};    // unit normal of that face, toward the side the wall bends to
-    Vec3 up{};        // the flat's top side, carried along a chain of flanges
+    Vec3 origin{};                // the bend edge's point on the sheet face the wall rises from
+    Vec3 edge_dir{};              // flat_along in the part
+    Vec3 out_dir{};               // flat_out in the part
+    Vec3 normal{};                // unit normal of that face, toward the side the wall bends to
+    Vec3 up{};                    // the flat's top side, carried along a chain of flanges
     double bend_allowance = 0;
     double sin_angle = 0;
     double cos_angle = 0;

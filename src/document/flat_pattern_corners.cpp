@@ -43,7 +43,8 @@ std::optional<Segment> find_outline_edge(const std::vector<Vec2>& outline, Vec2 
     std::optional<Vec2> filter;
     if (direction) {
         const Vec3& d = *direction;
-        if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2]) || !(dot(d, d) > 1e-12)) return std::nullopt;
+        if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(d[2]) || !(dot(d, d) > 1e-12))
+            return std::nullopt;
         const Vec2 xy = flat(d);
         if (dot(xy, xy) > 1e-12) filter = unit(xy);
     }
@@ -103,7 +104,8 @@ struct ChainCorners {
 
 // Which ends of segment `index` are corners: a perpendicular neighbour meets them.
 std::expected<ChainCorners, CadError> miter_chain_corners(const std::vector<Segment>& segments, std::size_t index) {
-    if (index >= segments.size()) return std::unexpected(CadError::other("flat pattern miter chain segment is missing"));
+    if (index >= segments.size())
+        return std::unexpected(CadError::other("flat pattern miter chain segment is missing"));
     for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
         if (!shares_end(segments[k], segments[k + 1])) {
             return std::unexpected(CadError::other("flat pattern miter chain is not connected"));
@@ -172,7 +174,8 @@ PolygonSet region_of(const FlatLoop& loop) { return {polygon_from_ring(loop.poin
 
 CadError tabs_overlap_error() {
     return CadError::other(
-        "flat pattern developed tabs overlap the base panel; shorten or reposition the chained flanges before exporting");
+        "flat pattern developed tabs overlap the base panel; shorten or reposition the chained flanges before "
+        "exporting");
 }
 
 }  // namespace

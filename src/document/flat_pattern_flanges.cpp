@@ -14,9 +14,9 @@ namespace cad {
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kOnTip = 1e-6;         // hint point to a parent's tip line, and span ends
+constexpr double kOnTip = 1e-6;          // hint point to a parent's tip line, and span ends
 constexpr double kParallel = 0.9999999;  // |cos| of the hint's direction to a parent's edge
-constexpr double kSameFrame = 1e-7;     // unit vectors of two candidate frames
+constexpr double kSameFrame = 1e-7;      // unit vectors of two candidate frames
 
 bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -47,8 +47,8 @@ bool same_placement(const WallFrame& a, const WallFrame& b) {
 
 std::expected<WallFrame, CadError> develop_edge_flange(const EdgeFlangeDevelopment& request) {
     auto refuse = [&](std::string_view why) {
-        return std::unexpected(
-            CadError::other(fmt::format("flat pattern not supported: flange-on-flange '{}' {}", request.node.name, why)));
+        return std::unexpected(CadError::other(
+            fmt::format("flat pattern not supported: flange-on-flange '{}' {}", request.node.name, why)));
     };
     const auto* flange = std::get_if<EdgeFlange>(&request.def);
     if (!flange) return refuse("is not an edge flange");
@@ -71,8 +71,7 @@ std::expected<WallFrame, CadError> develop_edge_flange(const EdgeFlangeDevelopme
     const auto owner = history_index_of(request.document, edge.owning_feature);
     if (!owner) return refuse("references a missing topology owner");
     const TopoHint& hint = edge.hint;
-    if (edge.kind != TopoKind::Edge || !finite(hint.point) ||
-        !(std::isfinite(hint.measure) && hint.measure > 0)) {
+    if (edge.kind != TopoKind::Edge || !finite(hint.point) || !(std::isfinite(hint.measure) && hint.measure > 0)) {
         return refuse("has an invalid edge reference");
     }
     const double h = hint.measure / 2;
@@ -109,7 +108,8 @@ std::expected<WallFrame, CadError> develop_edge_flange(const EdgeFlangeDevelopme
         if (!(t - h >= F.span_start - kOnTip && t + h <= F.span_end + kOnTip)) continue;
 
         WallFrame frame;
-        frame.flat_origin = F.flat_origin + F.flat_along * t + F.flat_out * (F.wall_length + F.bend_allowance - F.setback);
+        frame.flat_origin =
+            F.flat_origin + F.flat_along * t + F.flat_out * (F.wall_length + F.bend_allowance - F.setback);
         frame.flat_along = F.flat_along;
         frame.flat_out = F.flat_out;
         frame.span_start = -h;
@@ -135,14 +135,16 @@ std::expected<WallFrame, CadError> develop_edge_flange(const EdgeFlangeDevelopme
         frame.radius_mm = R;
         frame.wall_length = K;
         frame.setback = setback;
-        frame.can_carry = flange->angle_deg > 1e-6 && flange->angle_deg < 179.999999 && std::isfinite(K) && K > T + 1e-6;
+        frame.can_carry =
+            flange->angle_deg > 1e-6 && flange->angle_deg < 179.999999 && std::isfinite(K) && K > T + 1e-6;
         const double folds = side_sign(dot(frame.up, frame.normal)) * s_new;
         frame.down = !(folds > 0);
         candidates.push_back(frame);
     }
     if (candidates.empty()) return refuse("does not lie on the free tip edge of an earlier developed edge flange");
     for (std::size_t i = 1; i < candidates.size(); ++i) {
-        if (!same_placement(candidates.front(), candidates[i])) return refuse("matches more than one parent wall frame");
+        if (!same_placement(candidates.front(), candidates[i]))
+            return refuse("matches more than one parent wall frame");
     }
     return candidates.front();
 }

@@ -57,7 +57,9 @@ std::expected<PlaneFrame, CadError> finite_frame(const PlaneFrame& frame) {
     return frame;
 }
 
-PlaneResolver document_plane_resolver() { return [](const PlaneRef& plane) { return plane_ref_frame(plane); }; }
+PlaneResolver document_plane_resolver() {
+    return [](const PlaneRef& plane) { return plane_ref_frame(plane); };
+}
 
 PlaneResolver rebuild_plane_resolver(PlaneResolution resolution) {
     return [resolution = std::move(resolution)](const PlaneRef& plane) { return resolve_plane_ref(resolution, plane); };

@@ -38,8 +38,8 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
     if (!document.sheet_params) return refuse("flat pattern requires sheet params");
     const double T = document.sheet_params->thickness_mm;
     if (!on_base_panel(request)) {
-        return refuse(
-            fmt::format("flat pattern not supported yet: jog '{}' is not sketched on the base panel", request.node.name));
+        return refuse(fmt::format("flat pattern not supported yet: jog '{}' is not sketched on the base panel",
+                                  request.node.name));
     }
     const auto allowance = resolve_bend_allowance(document, T, request.driven);
     if (!allowance) return std::unexpected(allowance.error());
@@ -53,8 +53,7 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
     const PlaneRef& plane = sketch->second.plane;
     const auto placed = request.resolver ? request.resolver(plane) : plane_ref_frame(plane);
     if (!placed) return std::unexpected(placed.error());
-    const auto frame =
-        finite_frame(apply_plane_basis_option(*placed, plane, sketch->second.sketch.plane_basis));
+    const auto frame = finite_frame(apply_plane_basis_option(*placed, plane, sketch->second.sketch.plane_basis));
     if (!frame) return std::unexpected(frame.error());
 
     // Which way the first bend folds: the jog sketch's normal, reversed on request, against the
@@ -83,7 +82,7 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
 }
 
 std::expected<std::vector<BendLine>, CadError> jog_bend_lines(const SketchedJogFlat& jog,
-                                                             std::span<const Vec2> outline) {
+                                                              std::span<const Vec2> outline) {
     std::vector<BendLine> lines;
     for (const double offset : {jog.first_offset, jog.second_offset}) {
         const Vec2 q = jog.line_start + jog.line_normal * offset;
@@ -102,7 +101,8 @@ std::expected<std::vector<BendLine>, CadError> jog_bend_lines(const SketchedJogF
             hi = std::max(hi, along);
             crossed = true;
         }
-        if (!crossed || !(hi - lo > 1e-7)) return refuse("flat pattern: the jog's bend line does not cross the base outline");
+        if (!crossed || !(hi - lo > 1e-7))
+            return refuse("flat pattern: the jog's bend line does not cross the base outline");
         lines.push_back(BendLine{q + jog.line_dir * lo, q + jog.line_dir * hi, jog.angle_deg, jog.radius_mm,
                                  lines.empty() ? jog.down : jog.up});
     }

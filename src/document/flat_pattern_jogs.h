@@ -20,15 +20,15 @@ namespace cad {
 struct SketchedJogFlat {
     std::optional<OutlineStretch> stretch;  // only when the jog keeps its projected length
     Vec2 line_start{};
-    Vec2 line_dir{};     // unit, along the jog line
-    Vec2 line_normal{};  // unit, left of line_dir
+    Vec2 line_dir{};           // unit, along the jog line
+    Vec2 line_normal{};        // unit, left of line_dir
     double first_offset = 0;   // of the first bend line from the jog line, along line_normal
     double second_offset = 0;  // of the second bend line
     double angle_deg = 0;
     double radius_mm = 0;
     std::size_t bend_line_index = 0;  // the driver's, returned unchanged
-    bool down = false;  // the first bend folds toward the base's bottom side
-    bool up = true;     // the second bend's side: not down
+    bool down = false;                // the first bend folds toward the base's bottom side
+    bool up = true;                   // the second bend's side: not down
     friend bool operator==(const SketchedJogFlat&, const SketchedJogFlat&) = default;
 };
 
@@ -52,6 +52,6 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
 // The jog's two bend lines clipped to the base panel's outer loop (flat coordinates), the first
 // with the jog's `down`, the second with its `up`.
 std::expected<std::vector<BendLine>, CadError> jog_bend_lines(const SketchedJogFlat& jog,
-                                                             std::span<const Vec2> outline);
+                                                              std::span<const Vec2> outline);
 
 }  // namespace cad

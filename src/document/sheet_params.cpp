@@ -99,8 +99,8 @@ std::vector<std::string> sheet_param_warnings(const SheetParams& params, std::sp
     const double t = params.thickness_mm;
     if (radius_below_minimum(params, minimum_radius)) out.push_back(minimum_radius_message(params));
     if (params.k_factor > kTypicalMaximumK)
-        out.push_back(fmt::format("K-factor {:.3} is above the typical maximum {}", num(params.k_factor),
-                                  num(kTypicalMaximumK)));
+        out.push_back(
+            fmt::format("K-factor {:.3} is above the typical maximum {}", num(params.k_factor), num(kTypicalMaximumK)));
     if (!gauges.empty() && !gauge_matches(gauges, t)) {
         const GaugeRow* below = nullptr;
         const GaugeRow* above = nullptr;
@@ -118,8 +118,8 @@ std::vector<std::string> sheet_param_warnings(const SheetParams& params, std::sp
         if (nearest.empty())
             out.push_back(fmt::format("Sheet thickness {:.3} mm does not match any entry in the gauge table", num(t)));
         else
-            out.push_back(fmt::format("Sheet thickness {:.3} mm does not match a gauge table entry; nearest gauges are {}",
-                                      num(t), nearest));
+            out.push_back(fmt::format(
+                "Sheet thickness {:.3} mm does not match a gauge table entry; nearest gauges are {}", num(t), nearest));
     }
     return out;
 }
@@ -128,10 +128,8 @@ void sheet_params_follow_thickness(SheetParams& params, double previous_thicknes
     const double t = params.thickness_mm;
     const double t0 = previous_thickness;
     if (!std::isfinite(t) || !std::isfinite(t0) || std::abs(t - t0) < 1e-12) return;
-    if (std::abs(params.bend_radius_mm - t0) <= 1e-9)
-        params.bend_radius_mm = t;
-    else if (params.bend_radius_mm < t / 2)
-        params.bend_radius_mm = t / 2;
+    if (std::abs(params.bend_radius_mm - t0) <= 1e-9) params.bend_radius_mm = t;
+    else if (params.bend_radius_mm < t / 2) params.bend_radius_mm = t / 2;
     for (double* relief : {&params.relief_width_mm, &params.relief_depth_mm}) {
         if (std::abs(*relief - t0) <= 1e-9 || (*relief > 0 && *relief < t)) *relief = t;
     }
@@ -143,8 +141,7 @@ std::expected<double, CadError> resolve_bend_allowance(const Document& document,
         // A flat length cannot shrink by a bend or be measured in infinities; 0 is a valid choice.
         const double value = *bend.allowance_override_mm;
         if (!std::isfinite(value) || value < 0)
-            return std::unexpected(
-                CadError::other("Bend allowance override must be a finite value of at least zero"));
+            return std::unexpected(CadError::other("Bend allowance override must be a finite value of at least zero"));
         return value;
     }
     const double a = bend.angle;

@@ -21,7 +21,9 @@ std::size_t inclusive_count(std::uint64_t first, std::uint64_t last) {
     return last < first ? 0 : static_cast<std::size_t>(last - first + 1);
 }
 
-Vec2 on_circle(Vec2 centre, double radius, double t) { return {centre[0] + radius * std::cos(t), centre[1] + radius * std::sin(t)}; }
+Vec2 on_circle(Vec2 centre, double radius, double t) {
+    return {centre[0] + radius * std::cos(t), centre[1] + radius * std::sin(t)};
+}
 
 }  // namespace
 

@@ -29,8 +29,8 @@ std::string_view trim(std::string_view text) {
     auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty() && ascii_space(text.front())) text.remove_prefix(1);
     while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
-    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
-                          static_cast<unsigned char>(text.back()) >= 0x80))
+    if (!text.empty() &&
+        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
         return trim_unicode_whitespace(text);
     return text;
 }
@@ -140,8 +140,8 @@ std::optional<double> parse_number(std::string_view text) {
     // from_chars is given the digits without the sign, and a bare point gets its missing zero so
     // that no library reading of ".5" or "5." is relied on.
     const std::size_t point = body.find('.');
-    const bool bare_point = point != std::string_view::npos &&
-                            (point == 0 || point + 1 == body.size() || !is_digit(body[point + 1]));
+    const bool bare_point =
+        point != std::string_view::npos && (point == 0 || point + 1 == body.size() || !is_digit(body[point + 1]));
     std::string canonical;
     std::string_view digits_text = body;
     if (bare_point) {
@@ -243,12 +243,9 @@ std::expected<BendTableRow, std::string> bend_table_row(std::span<const std::str
     bool check_range = true;
     if (count == 6) {
         const std::string mode = ascii_lower(fields[5]);
-        if (mode == "range" || mode == "total")
-            row.per_degree = false;
-        else if (mode == "per_degree" || mode == "per-degree")
-            row.per_degree = true;
-        else
-            return std::unexpected(fmt::format("unknown angle mode '{}'", mode));
+        if (mode == "range" || mode == "total") row.per_degree = false;
+        else if (mode == "per_degree" || mode == "per-degree") row.per_degree = true;
+        else return std::unexpected(fmt::format("unknown angle mode '{}'", mode));
     }
     if (count == 4 && is_per_degree_word(fields[2])) {
         row.per_degree = true;
@@ -298,10 +295,8 @@ CsvTableRead<Row> read_table(std::string_view text, std::string_view marker, Par
         const std::vector<std::string_view> fields = split_fields(line.text);
         if (is_header(fields, marker)) continue;
         auto row = parse_row(fields);
-        if (row)
-            rows.push_back(std::move(*row));
-        else
-            errors.push_back({std::move(row.error()), line.number});
+        if (row) rows.push_back(std::move(*row));
+        else errors.push_back({std::move(row.error()), line.number});
     }
     if (!errors.empty()) return std::unexpected(std::move(errors));
     return rows;
@@ -336,8 +331,8 @@ CsvTableRead<BendAllowanceRow> read_bend_allowance_csv(std::string_view text) {
         text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendAllowanceRow, std::string> {
             auto row = bend_table_row(fields, "allowance_mm", true);
             if (!row) return std::unexpected(std::move(row.error()));
-            return BendAllowanceRow{row->thickness_mm, row->radius_mm,  row->angle_min_deg,
-                                    row->angle_max_deg, row->value, row->per_degree};
+            return BendAllowanceRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
+                                    row->angle_max_deg, row->value,     row->per_degree};
         });
 }
 
@@ -346,8 +341,8 @@ CsvTableRead<BendDeductionRow> read_bend_deduction_csv(std::string_view text) {
         text, "radius", [](std::span<const std::string_view> fields) -> std::expected<BendDeductionRow, std::string> {
             auto row = bend_table_row(fields, "deduction_mm", false);
             if (!row) return std::unexpected(std::move(row.error()));
-            return BendDeductionRow{row->thickness_mm, row->radius_mm,  row->angle_min_deg,
-                                    row->angle_max_deg, row->value, row->per_degree};
+            return BendDeductionRow{row->thickness_mm,  row->radius_mm, row->angle_min_deg,
+                                    row->angle_max_deg, row->value,     row->per_degree};
         });
 }
 
@@ -387,7 +382,8 @@ std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::strin
     for (const Line& line : text_lines(text)) {
         if (line.text.empty() || line.text.starts_with('#')) continue;
         const std::vector<std::string_view> fields = split_fields(line.text);
-        const bool any_number = std::ranges::any_of(fields, [](std::string_view f) { return parse_number(f).has_value(); });
+        const bool any_number =
+            std::ranges::any_of(fields, [](std::string_view f) { return parse_number(f).has_value(); });
         if (!any_number) {
             if (line.number == 1) continue;  // the header
             return std::unexpected(fmt::format("table pattern CSV row {} is not numeric", line.number));

@@ -117,7 +117,8 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     if (*index >= topology.edges.size()) return fail(node, "edge flange resolved edge index is out of range");
     const EdgeInfo& edge = topology.edges[*index];
     if (edge.curve != CurveKind::Line || edge.circle) return fail(node, "edge flange requires a linear edge");
-    if (edge_has_flange(document, node, topology, *index)) return fail(node, "edge flange: this edge already has a flange");
+    if (edge_has_flange(document, node, topology, *index))
+        return fail(node, "edge flange: this edge already has a flange");
     auto frame = edge_flange_frame(topology, edge);
     if (!frame) return fail(node, frame.error());
     const auto& [p0, p1, L, d, u, t] = *frame;
@@ -142,8 +143,7 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     const Vec3 Q = p0 + (shift + R) * s - A * t;
     const double theta = dot(cross(s, d), t) < 0 ? -theta0 : theta0;
 
-    auto bend = held(kernel, node,
-                     kernel.revolve(rectangle_profile(Plane{Q, d, -s}, 0, L, R, R + T), Q, d, theta));
+    auto bend = held(kernel, node, kernel.revolve(rectangle_profile(Plane{Q, d, -s}, 0, L, R, R + T), Q, d, theta));
     if (!bend) return std::unexpected(std::move(bend.error()));
     const Vec3 y1 = rotate_about_axis(-s, d, theta);
     const Vec3 t1 = rotate_about_axis(t, d, theta);

@@ -26,7 +26,7 @@ std::vector<Vec2> outline_points(const Contour& contour) {
 }
 
 std::expected<std::pair<Plane, std::vector<Vec2>>, CadError> base_outline(const FeatureBuildContext& context,
-                                                                         const FeatureNode& node) {
+                                                                          const FeatureNode& node) {
     const Document& document = context.document;
     // The first Base Flange, suppressed or not: its sketch is the flat sheet's outline.
     const auto base = std::find_if(document.features.begin(), document.features.end(),
@@ -86,9 +86,7 @@ std::expected<ReliefTool, CadError> relief_profile(const Plane& plane, const Vec
     const Contour rect = rectangle_contour({0, 0}, {w, 0}, {w, e}, {0, e});
     Profile profile{.contours = {}, .plane = frame};
     switch (kind) {
-        case Relief::Rect:
-            profile.contours.push_back(rect);
-            break;
+        case Relief::Rect: profile.contours.push_back(rect); break;
         case Relief::Obround: {
             Contour c;
             c.segments.push_back(CurveSeg::Line{{0, 0}, {w, 0}});
@@ -148,12 +146,9 @@ std::expected<ReliefPlan, CadError> flange_reliefs(const FeatureBuildContext& co
                                         [&](const FeatureNode& f) { return f.id == bend.feature; });
         if (other == document.features.end()) continue;
         FlangeRelief other_relief = FlangeRelief::None;
-        if (const auto* flange = std::get_if<EdgeFlange>(&other->def))
-            other_relief = flange->relief;
-        else if (const auto* miter = std::get_if<MiterFlange>(&other->def))
-            other_relief = miter->relief;
-        else
-            continue;
+        if (const auto* flange = std::get_if<EdgeFlange>(&other->def)) other_relief = flange->relief;
+        else if (const auto* miter = std::get_if<MiterFlange>(&other->def)) other_relief = miter->relief;
+        else continue;
         if (other_relief != FlangeRelief::FromSheet) continue;
         if (const auto j = nearest_outline_segment(points, in_plane(plane, bend.edge_ref.hint.point))) {
             occupied.push_back(points[*j]);

@@ -52,10 +52,9 @@ std::expected<OwnedShape, CadError> owned(GeometryKernel& kernel, const FeatureN
 }
 
 // A straight piece laid on the band {origin, along, y} and pushed by `distance` towards `towards`.
-std::expected<OwnedShape, CadError> straight_piece(GeometryKernel& kernel, const FeatureNode& node,
-                                                   const Vec3& origin, const Vec3& along, const Vec3& y,
-                                                   double length, double inner, double thickness, double distance,
-                                                   const Vec3& towards) {
+std::expected<OwnedShape, CadError> straight_piece(GeometryKernel& kernel, const FeatureNode& node, const Vec3& origin,
+                                                   const Vec3& along, const Vec3& y, double length, double inner,
+                                                   double thickness, double distance, const Vec3& towards) {
     const bool reverse = dot(cross(along, y), towards) < 0;
     return owned(kernel, node,
                  kernel.extrude(band(origin, along, y, length, inner, thickness),
@@ -63,17 +62,17 @@ std::expected<OwnedShape, CadError> straight_piece(GeometryKernel& kernel, const
 }
 
 // The union of two pieces. Both are released whatever the outcome; a failure is the node's error.
-std::expected<OwnedShape, CadError> union_and_release(GeometryKernel& kernel, const FeatureNode& node,
-                                                      OwnedShape first, OwnedShape second) {
+std::expected<OwnedShape, CadError> union_and_release(GeometryKernel& kernel, const FeatureNode& node, OwnedShape first,
+                                                      OwnedShape second) {
     return owned(kernel, node, kernel.boolean(first.get(), second.get(), BooleanOp::Union));
 }
 
 // The checks both folds share once their own values passed: the current body, its topology,
 // the edge's sheet frame, and no earlier fold on the same edge.
 std::expected<std::pair<ShapeHandle, FlangeEdgeFrame>, CadError> fold_edge(const FeatureBuildContext& context,
-                                                                         const FeatureNode& node,
-                                                                         const GeometryRef& edge,
-                                                                         std::string_view word) {
+                                                                           const FeatureNode& node,
+                                                                           const GeometryRef& edge,
+                                                                           std::string_view word) {
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
     auto topology = context.kernel.topology(*body);
@@ -93,12 +92,10 @@ struct HemBend {
 HemBend hem_bend(const HemType& hem_type, double gap_mm) {
     return std::visit(
         [&]<class Form>(const Form& form) -> HemBend {
-            if constexpr (std::is_same_v<Form, hem_type::Closed>)
-                return {.radius = 0, .angle = std::numbers::pi};
+            if constexpr (std::is_same_v<Form, hem_type::Closed>) return {.radius = 0, .angle = std::numbers::pi};
             else if constexpr (std::is_same_v<Form, hem_type::Open>)
                 return {.radius = gap_mm / 2, .angle = std::numbers::pi};
-            else
-                return {.radius = form.radius_mm, .angle = form.angle_deg * kDegToRad};
+            else return {.radius = form.radius_mm, .angle = form.angle_deg * kDegToRad};
         },
         hem_type);
 }
@@ -131,8 +128,8 @@ std::expected<ShapeHandle, CadError> hem_feature(const FeatureBuildContext& cont
     // Material inside keeps the bend's outermost point on the edge's old line: the sheet is set
     // back by how far the bend reaches outwards (all of the outer radius from 90 degrees on).
     const double rho = T + r;
-    const double setback = position == HemPosition::MaterialInside ? rho * std::sin(std::min(theta, std::numbers::pi / 2))
-                                                                   : 0.0;
+    const double setback =
+        position == HemPosition::MaterialInside ? rho * std::sin(std::min(theta, std::numbers::pi / 2)) : 0.0;
 
     const Vec3 axis = p0 + r * n - setback * w;
     const double sweep = signed_angle(n, t, w, theta);
@@ -177,9 +174,9 @@ std::expected<ShapeHandle, CadError> jog_feature(const FeatureBuildContext& cont
     // The two bends alone rise by 2R + T; the web takes the rest of the offset.
     const double rise = 2 * R + T;
     if (!(offset_mm > rise + kNegligible))
-        return fail(node, fmt::format(
-                              "jog offset must be greater than {:.3f} mm for the current bend radius and thickness",
-                              rise));
+        return fail(
+            node,
+            fmt::format("jog offset must be greater than {:.3f} mm for the current bend radius and thickness", rise));
     if (!(std::isfinite(length_mm) && length_mm > 0))
         return fail(node, fmt::format("{} length must be greater than zero", feature_def_label(node.def)));
     auto start = fold_edge(context, node, edge, "jog");

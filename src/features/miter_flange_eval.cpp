@@ -86,19 +86,16 @@ struct SegmentCorners {
     std::vector<MiterCornerCut> cuts;
 };
 
-SegmentCorners segment_corners(std::span<const FlangeEdgeFrame> frames, std::span<const Joint> joints,
-                               std::size_t k, double setback, double extension) {
+SegmentCorners segment_corners(std::span<const FlangeEdgeFrame> frames, std::span<const Joint> joints, std::size_t k,
+                               double setback, double extension) {
     SegmentCorners out;
     const FlangeEdgeFrame& own = frames[k];
     auto examine = [&](const FlangeEdgeFrame& other) {
         auto cut_at = [&](const Vec3& corner, double along_sign) -> bool {
             double sigma = 0;
-            if (near(other.start, corner, kPointTolerance))
-                sigma = 1;
-            else if (near(segment_end(other), corner, kPointTolerance))
-                sigma = -1;
-            else
-                return false;
+            if (near(other.start, corner, kPointTolerance)) sigma = 1;
+            else if (near(segment_end(other), corner, kPointTolerance)) sigma = -1;
+            else return false;
             Vec3 w = other.direction * sigma + own.direction * along_sign;
             w = w - own.sheet_normal * dot(w, own.sheet_normal);
             if (!(dot(w, w) > kSheetZeroSquared)) return false;
@@ -129,8 +126,8 @@ std::expected<ShapeHandle, CadError> miter_segment_solid(GeometryKernel& kernel,
     const double x0 = -start_extension;
     const double x1 = frame.length + end_extension;
 
-    const Profile bend_section = rectangle_profile(Plane{.origin = axis_point, .x_axis = d, .y_axis = -u}, x0, x1,
-                                                   radius, radius + thickness);
+    const Profile bend_section =
+        rectangle_profile(Plane{.origin = axis_point, .x_axis = d, .y_axis = -u}, x0, x1, radius, radius + thickness);
     auto bend = made(node, kernel.revolve(bend_section, axis_point, d, theta));
     if (!bend) return std::unexpected(std::move(bend.error()));
     OwnedShape owned_bend(kernel, *bend);
@@ -140,8 +137,8 @@ std::expected<ShapeHandle, CadError> miter_segment_solid(GeometryKernel& kernel,
     const Profile wall_section =
         rectangle_profile(Plane{.origin = axis_point + y1 * radius, .x_axis = d, .y_axis = t1}, x0, x1, 0, wall);
     auto wall_solid = made(node, kernel.extrude(wall_section, ExtrudeParams{.distance = thickness,
-                                                                           .reverse = dot(cross(d, t1), y1) < 0,
-                                                                           .symmetric = false}));
+                                                                            .reverse = dot(cross(d, t1), y1) < 0,
+                                                                            .symmetric = false}));
     if (!wall_solid) return std::unexpected(std::move(wall_solid.error()));
     OwnedShape owned_wall(kernel, *wall_solid);
 
@@ -153,11 +150,11 @@ std::expected<ShapeHandle, CadError> miter_segment_solid(GeometryKernel& kernel,
 
     const double span = wall + thickness + radius + start_extension + end_extension + frame.length + 10;
     for (const MiterCornerCut& cut : cuts) {
-        const Profile face = rectangle_profile(
-            Plane{.origin = cut.point, .x_axis = cut.normal, .y_axis = cross(u, cut.normal)}, -kMiterGap, 2 * span,
-            -2 * span, 2 * span);
-        auto box = made(node,
-                        kernel.extrude(face, ExtrudeParams{.distance = 2 * span, .reverse = false, .symmetric = true}));
+        const Profile face =
+            rectangle_profile(Plane{.origin = cut.point, .x_axis = cut.normal, .y_axis = cross(u, cut.normal)},
+                              -kMiterGap, 2 * span, -2 * span, 2 * span);
+        auto box =
+            made(node, kernel.extrude(face, ExtrudeParams{.distance = 2 * span, .reverse = false, .symmetric = true}));
         if (!box) return std::unexpected(std::move(box.error()));
         const OwnedShape owned_box(kernel, *box);
         auto trimmed = made(node, kernel.boolean(solid.get(), owned_box.get(), BooleanOp::Cut));
@@ -210,12 +207,9 @@ std::expected<ShapeHandle, CadError> miter_flange_feature(const FeatureBuildCont
             return (*reversed)[k] ? -along : along;
         };
         const double cosine = std::abs(dot(chain_direction(i), chain_direction(i + 1)));
-        if (cosine <= 1e-6)
-            joints.push_back(Joint::RightAngle);
-        else if (cosine > 0.9)
-            joints.push_back(Joint::Collinear);
-        else
-            return fail(node, "miter flange supports only collinear or right-angle joints");
+        if (cosine <= 1e-6) joints.push_back(Joint::RightAngle);
+        else if (cosine > 0.9) joints.push_back(Joint::Collinear);
+        else return fail(node, "miter flange supports only collinear or right-angle joints");
     }
 
     std::vector<FlangeEdgeFrame> frames;
@@ -234,7 +228,8 @@ std::expected<ShapeHandle, CadError> miter_flange_feature(const FeatureBuildCont
     if (with_reliefs) {
         for (std::size_t i = 0; i < refs.size(); ++i) {
             const FlangeEdgeFrame& f = frames[i];
-            auto plan = flange_reliefs(context, node, refs[i], f.start, segment_end(f), f.length, relief, params.relief);
+            auto plan =
+                flange_reliefs(context, node, refs[i], f.start, segment_end(f), f.length, relief, params.relief);
             if (!plan) return std::unexpected(std::move(plan.error()));
             plans.push_back(std::move(*plan));
         }
@@ -294,9 +289,7 @@ std::expected<ShapeHandle, CadError> miter_flange_feature(const FeatureBuildCont
             const Vec3 joint = (*reversed)[j] ? s.start : s.end;
             const Vec3 centre = joint - (frames[j].thickness_side + frames[j + 1].thickness_side) * setback;
             const Vec3& d = frames[j].direction;
-            const Plane plane{.origin = centre,
-                              .x_axis = d,
-                              .y_axis = normalized(cross(frames[j].sheet_normal, d))};
+            const Plane plane{.origin = centre, .x_axis = d, .y_axis = normalized(cross(frames[j].sheet_normal, d))};
             auto cut = cut_extruded(kernel, node, current, circle_profile(plane, {0, 0}, corner_radius),
                                     ExtrudeParams{.distance = height, .reverse = false, .symmetric = true});
             if (!cut) return std::unexpected(std::move(cut.error()));

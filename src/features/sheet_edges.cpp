@@ -50,8 +50,7 @@ std::expected<FlangeEdge, CadError> match_geometry_ref(const FeatureNode& node, 
     return FlangeEdge{.start = p0, .edge_index = *index, .end = p1};
 }
 
-std::expected<FlangeEdgeFrame, CadError> flange_edge_frame(const FeatureNode& node,
-                                                           const TopologyDescription& topology,
+std::expected<FlangeEdgeFrame, CadError> flange_edge_frame(const FeatureNode& node, const TopologyDescription& topology,
                                                            const GeometryRef& edge, bool use_hint_segment) {
     auto matched = match_geometry_ref(node, topology, edge, use_hint_segment);
     if (!matched) return std::unexpected(std::move(matched.error()));
@@ -68,8 +67,9 @@ std::expected<FlangeEdgeFrame, CadError> flange_edge_frame(const FeatureNode& no
 
     auto side = thickness_side_direction(topology, info, u, d);
     if (!side)
-        return refuse(node, side.error() == ThicknessSideProblem::NoFace ? "flange requires a planar thickness-side face"
-                                                                        : "flange thickness-side direction is ambiguous");
+        return refuse(node, side.error() == ThicknessSideProblem::NoFace
+                                ? "flange requires a planar thickness-side face"
+                                : "flange thickness-side direction is ambiguous");
     return FlangeEdgeFrame{.start = matched->start,
                            .direction = d,
                            .length = length,
@@ -120,8 +120,8 @@ std::optional<Vec3> thickness_side_of_face(const TopologyDescription& topology, 
     return r * (1.0 / std::sqrt(r2));
 }
 
-bool thickness_side_conflict(std::span<const std::uint32_t> faces, std::span<const FaceInfo> face_table,
-                             const Vec3& u, const Vec3& d, const Vec3& q) {
+bool thickness_side_conflict(std::span<const std::uint32_t> faces, std::span<const FaceInfo> face_table, const Vec3& u,
+                             const Vec3& d, const Vec3& q) {
     for (std::uint32_t f : faces) {
         if (f >= face_table.size()) continue;
         const FaceInfo& info = face_table[f];
@@ -136,13 +136,13 @@ bool thickness_side_conflict(std::span<const std::uint32_t> faces, std::span<con
 }
 
 std::expected<Vec3, ThicknessSideProblem> thickness_side_direction(const TopologyDescription& topology,
-                                                                   const EdgeInfo& edge, const Vec3& u,
-                                                                   const Vec3& d) {
+                                                                   const EdgeInfo& edge, const Vec3& u, const Vec3& d) {
     for (std::size_t i = 0; i < edge.faces.size(); ++i) {
         const auto t = thickness_side_of_face(topology, edge.faces[i], u, d);
         if (!t) continue;
         const std::span<const std::uint32_t> rest = std::span(edge.faces).subspan(i + 1);
-        if (thickness_side_conflict(rest, topology.faces, u, d, *t)) return std::unexpected(ThicknessSideProblem::Ambiguous);
+        if (thickness_side_conflict(rest, topology.faces, u, d, *t))
+            return std::unexpected(ThicknessSideProblem::Ambiguous);
         return *t;
     }
     return std::unexpected(ThicknessSideProblem::NoFace);
@@ -172,8 +172,7 @@ bool edge_has_flange(const Document& document, const FeatureNode& node, const To
                     for (const GeometryRef& ref : def.edges)
                         if (resolves_here(ref)) return true;
                     return false;
-                } else
-                    return false;
+                } else return false;
             },
             other.def);
         if (taken) return true;

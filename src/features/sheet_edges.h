@@ -59,8 +59,7 @@ std::expected<FlangeEdge, CadError> match_geometry_ref(const FeatureNode& node, 
 // The edge with its sheet frame; besides match_geometry_ref's refusals: "flange requires an
 // adjacent planar sheet face", "flange owning face normal is parallel to the edge", "flange
 // requires a planar thickness-side face", "flange thickness-side direction is ambiguous".
-std::expected<FlangeEdgeFrame, CadError> flange_edge_frame(const FeatureNode& node,
-                                                           const TopologyDescription& topology,
+std::expected<FlangeEdgeFrame, CadError> flange_edge_frame(const FeatureNode& node, const TopologyDescription& topology,
                                                            const GeometryRef& edge, bool use_hint_segment);
 
 // Every reference matched (with the hint segment), in input order; the first refusal ends it.
@@ -85,16 +84,15 @@ std::optional<Vec3> thickness_side_of_face(const TopologyDescription& topology, 
 
 // True when one of the listed faces gives a thickness side that disagrees with q (unit dot
 // below 0.999999).
-bool thickness_side_conflict(std::span<const std::uint32_t> faces, std::span<const FaceInfo> face_table,
-                             const Vec3& u, const Vec3& d, const Vec3& q);
+bool thickness_side_conflict(std::span<const std::uint32_t> faces, std::span<const FaceInfo> face_table, const Vec3& u,
+                             const Vec3& d, const Vec3& q);
 
 enum class ThicknessSideProblem : std::uint8_t { NoFace, Ambiguous };
 
 // The thickness side of the edge: given by the first adjacent face that has one; Ambiguous
 // when a later face disagrees with it.
 std::expected<Vec3, ThicknessSideProblem> thickness_side_direction(const TopologyDescription& topology,
-                                                                   const EdgeInfo& edge, const Vec3& u,
-                                                                   const Vec3& d);
+                                                                   const EdgeInfo& edge, const Vec3& u, const Vec3& d);
 
 // True when an unsuppressed Edge Flange, Miter Flange, Hem or Jog before the node in the
 // history (all of them when the node is not in it) has an edge reference that resolves to

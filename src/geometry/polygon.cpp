@@ -144,7 +144,8 @@ bool segments_touch(const GridPoint& p1, const GridPoint& p2, const GridPoint& q
 }
 
 bool segments_cross(const GridPoint& p1, const GridPoint& p2, const GridPoint& q1, const GridPoint& q2) {
-    return orientation(p1, p2, q1) * orientation(p1, p2, q2) < 0 && orientation(q1, q2, p1) * orientation(q1, q2, p2) < 0;
+    return orientation(p1, p2, q1) * orientation(p1, p2, q2) < 0 &&
+           orientation(q1, q2, p1) * orientation(q1, q2, p2) < 0;
 }
 
 struct Edge {
@@ -169,7 +170,8 @@ EdgeFindings sweep_edges(const std::vector<GridRing>& rings) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const GridPoint& a = ring[i];
             const GridPoint& b = ring[(i + 1) % ring.size()];
-            edges.push_back({r, i, a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
+            edges.push_back(
+                {r, i, a, b, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)});
         }
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.min_x < r.min_x; });
@@ -211,9 +213,8 @@ bool has_spike(const GridRing& ring) {
 }
 
 std::size_t distinct_points(GridRing ring) {
-    std::sort(ring.begin(), ring.end(), [](const GridPoint& l, const GridPoint& r) {
-        return l.X != r.X ? l.X < r.X : l.Y < r.Y;
-    });
+    std::sort(ring.begin(), ring.end(),
+              [](const GridPoint& l, const GridPoint& r) { return l.X != r.X ? l.X < r.X : l.Y < r.Y; });
     return static_cast<std::size_t>(std::unique(ring.begin(), ring.end()) - ring.begin());
 }
 
@@ -467,7 +468,8 @@ private:
         const double y0 = std::min({a->p[1], b->p[1], c->p[1]}), y1 = std::max({a->p[1], b->p[1], c->p[1]});
         for (const Node* q = c->next; q != a; q = q->next) {
             if (q->p[0] < x0 || q->p[0] > x1 || q->p[1] < y0 || q->p[1] > y1) continue;
-            if (q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0) return false;
+            if (q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0)
+                return false;
         }
         return true;
     }
@@ -644,7 +646,8 @@ std::expected<PolygonSet, CadError> polygon_boolean(PolygonOp op, const PolygonS
         for (const ClipperLib::PolyNode* outer : tree.Childs) polygons_from_node(*outer, out);
         return out;
     } catch (const ClipperLib::clipperException& e) {
-        if (std::string_view(e.what()).find("range") != std::string_view::npos) return std::unexpected(out_of_range_error());
+        if (std::string_view(e.what()).find("range") != std::string_view::npos)
+            return std::unexpected(out_of_range_error());
         return std::unexpected(CadError::other(std::string("polygon operation failed: ") + e.what()));
     } catch (const std::exception& e) {
         return std::unexpected(CadError::other(std::string("polygon operation failed: ") + e.what()));
@@ -766,7 +769,8 @@ std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
     // of the polygon's extent for the cancellation in the ring sums.
     const Vec2 origin = polygon.exterior.front();
     double extent = 0;
-    for (const Vec2& p : polygon.exterior) extent = std::max({extent, std::fabs(p[0] - origin[0]), std::fabs(p[1] - origin[1])});
+    for (const Vec2& p : polygon.exterior)
+        extent = std::max({extent, std::fabs(p[0] - origin[0]), std::fabs(p[1] - origin[1])});
     double expected = std::fabs(shoelace(polygon.exterior, origin));
     double scale = expected;
     for (const PolygonRing& ring : polygon.holes) {
@@ -805,7 +809,8 @@ std::expected<std::vector<PolygonTriangle>, CadError> triangulate_polygon(const 
     std::vector<double> cuts{x0 - 1};
     for (const PolygonRing& hole : polygon.holes) {
         if (hole.empty()) continue;
-        auto [lo, hi] = std::minmax_element(hole.begin(), hole.end(), [](const Vec2& a, const Vec2& b) { return a[0] < b[0]; });
+        auto [lo, hi] =
+            std::minmax_element(hole.begin(), hole.end(), [](const Vec2& a, const Vec2& b) { return a[0] < b[0]; });
         // On the grid, so that the cut does not move the points it makes.
         cuts.push_back(std::nearbyint(((*lo)[0] + (*hi)[0]) / 2 * kPolygonGridScale) / kPolygonGridScale);
     }

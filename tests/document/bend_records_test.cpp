@@ -13,7 +13,8 @@ namespace {
 
 TEST(BendEdgeRecords, OneRecordPerEdgeNumberedFromTheFirstIndex) {
     const FeatureId feature = FeatureId::new_id();
-    const std::vector<BendEdge> edges{{{0, 0, 0}, {10, 0, 0}, 1.5}, {{0, 0, 0}, {0, 3, 4}, 0.5}, {{1, 1, 1}, {1, 1, 1}, 2}};
+    const std::vector<BendEdge> edges{
+        {{0, 0, 0}, {10, 0, 0}, 1.5}, {{0, 0, 0}, {0, 3, 4}, 0.5}, {{1, 1, 1}, {1, 1, 1}, 2}};
     const auto records = bend_records_from_edges(edges, feature, 4, 1.25, 0.4, 0.75);
     ASSERT_EQ(records.size(), 3u);
     const BendRecord& first = records[0];
@@ -44,15 +45,17 @@ TEST(BendEdgeRecords, OneRecordPerEdgeNumberedFromTheFirstIndex) {
 
 TEST(BendEdgeRecords, IntoAFrameChangesOnlyTheHint) {
     const FeatureId feature = FeatureId::new_id();
-    const BendRecord with_direction{
-        .feature = feature,
-        .edge_ref = {.owning_feature = feature,
-                     .kind = TopoKind::Edge,
-                     .hint = {.point = {5, 6, 7}, .direction = Vec3{0.6, 0, 0.8}, .measure = 10, .index_at_creation = 3}},
-        .angle = 1,
-        .radius = 2,
-        .k_factor = 0.3,
-        .allowance_override_mm = 1.5};
+    const BendRecord with_direction{.feature = feature,
+                                    .edge_ref = {.owning_feature = feature,
+                                                 .kind = TopoKind::Edge,
+                                                 .hint = {.point = {5, 6, 7},
+                                                          .direction = Vec3{0.6, 0, 0.8},
+                                                          .measure = 10,
+                                                          .index_at_creation = 3}},
+                                    .angle = 1,
+                                    .radius = 2,
+                                    .k_factor = 0.3,
+                                    .allowance_override_mm = 1.5};
     BendRecord without_direction = with_direction;
     without_direction.edge_ref.hint.direction.reset();
     const std::vector<BendRecord> records{with_direction, without_direction};
@@ -67,7 +70,8 @@ TEST(BendEdgeRecords, IntoAFrameChangesOnlyTheHint) {
     EXPECT_EQ(flat[1], expected);
 
     // A frame at (1, 2, 3) with x along the model's y and y along its z.
-    const auto turned = bend_records_into_frame(records, HintFrame{.origin = {1, 2, 3}, .x_axis = {0, 1, 0}, .y_axis = {0, 0, 1}});
+    const auto turned =
+        bend_records_into_frame(records, HintFrame{.origin = {1, 2, 3}, .x_axis = {0, 1, 0}, .y_axis = {0, 0, 1}});
     EXPECT_EQ(turned[0].edge_ref.hint.point, (Vec3{4, 4, 0}));
     EXPECT_EQ(turned[0].edge_ref.hint.direction, (Vec3{0, 0.8, 0}));
     EXPECT_EQ(turned[0].edge_ref.hint.measure, 10);

@@ -18,12 +18,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Sketch, panel and across reference all the model's xy: along = x, across = y.
 const WallFrames kPlain{};
-const WallCutLimits kLimits{.clearance = 0.5,
-                            .bend_extent = 40,
-                            .tip_distance = 20,
-                            .band_top = 2,
-                            .band_bottom = -1,
-                            .wall_floor = 0};
+const WallCutLimits kLimits{
+    .clearance = 0.5, .bend_extent = 40, .tip_distance = 20, .band_top = 2, .band_bottom = -1, .wall_floor = 0};
 
 template <class T>
 std::string error_of(const std::expected<T, CadError>& out) {
@@ -86,8 +82,9 @@ TEST(DistanceLimitedCut, AcrossValuesKeptAndTheSheetBand) {
 
     const std::string prefix = "flat pattern distance-limited bend-crossing cut ";
     EXPECT_EQ(error_of(map_flange_wall_cut_b(std::vector<Vec2>{{5, 10}, {5, 0}}, kPlain, kLimits)),
-              prefix + "has a vertex inside the sheet band; the slot must cut the full base thickness and the whole "
-                       "bend");
+              prefix +
+                  "has a vertex inside the sheet band; the slot must cut the full base thickness and the whole "
+                  "bend");
     EXPECT_EQ(error_of(map_flange_wall_cut_b(std::vector<Vec2>{{0.4, 10}}, kPlain, kLimits)),
               prefix + "crosses a bend end or relief clearance");
     EXPECT_EQ(error_of(map_flange_wall_cut_b(std::vector<Vec2>{{5, 19.5}}, kPlain, kLimits)),
@@ -106,8 +103,9 @@ TEST(HemJogWallCut, FlatPointsCarriedValuesAndReasons) {
     EXPECT_NEAR((*out)[1].point[0], 2, 1e-12);
     EXPECT_NEAR((*out)[1].point[1], 4.1, 1e-12);
 
-    const std::string clearance = "flat pattern cut 'Cut1' on 'Hem1' crosses a bend tangent, panel end, tip, or relief "
-                                  "clearance";
+    const std::string clearance =
+        "flat pattern cut 'Cut1' on 'Hem1' crosses a bend tangent, panel end, tip, or relief "
+        "clearance";
     for (const Vec2 bad : {Vec2{1.5, 8}, Vec2{40.5, 8}, Vec2{11, 3}, Vec2{11, 22.5}, Vec2{kNaN, 8}}) {
         EXPECT_EQ(error_of(map_flange_wall_cut_c(std::vector<CarriedVertex>{{bad, 0}}, {}, {}, wall, kLimits, "Cut1",
                                                  "Hem1")),

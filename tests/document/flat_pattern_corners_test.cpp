@@ -12,7 +12,9 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-FlatLoop rect(double x0, double y0, double x1, double y1) { return FlatLoop{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true}; }
+FlatLoop rect(double x0, double y0, double x1, double y1) {
+    return FlatLoop{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true};
+}
 
 // The flat hint of an edge from a to b: its midpoint, direction and length.
 TopoHint edge_hint(Vec2 a, Vec2 b) {
@@ -41,14 +43,24 @@ TEST(TabOverlapTest, Cases) {
         {"sliver of 1e-9 mm^2", {base, rect(10 - 1e-5, 3, 20, 3 + 1e-4)}, 1, {}, {1}, true},
         {"0.01 mm^2", {base, rect(9.9, 3, 20, 3.1)}, 1, {}, {1}, true},
         {"over a hole of the base", {base, rect(2, 2, 8, 8), rect(3, 3, 7, 7)}, 2, {}, {2}, false},
-        {"the same tab when the inner outline is not base", {base, rect(2, 2, 8, 8), rect(3, 3, 7, 7)}, 1, {}, {2}, true},
+        {"the same tab when the inner outline is not base",
+         {base, rect(2, 2, 8, 8), rect(3, 3, 7, 7)},
+         1,
+         {},
+         {2},
+         true},
         {"only inside an excluded outline", {base, rect(4, 4, 8, 8), rect(5, 5, 7, 7)}, 1, {1}, {2}, false},
         {"partly outside the excluded outline", {base, rect(4, 4, 8, 8), rect(5, 5, 9, 7)}, 1, {1}, {2}, true},
         {"excluded cut across the tab", {base, rect(8, 0, 12, 10), rect(9, 2, 20, 4)}, 1, {1}, {2}, false},
         {"second tab overlaps", {base, rect(10, 0, 20, 10), rect(5, 5, 15, 6)}, 1, {}, {1, 2}, true},
         {"base count past the outlines", {base}, 3, {}, {0}, true},
         {"no base", {base, rect(2, 2, 3, 3)}, 0, {}, {1}, false},
-        {"tab with a coordinate that is not a number", {base, FlatLoop{{{20, 0}, {30, kNan}, {30, 10}}, true}}, 1, {}, {1}, true},
+        {"tab with a coordinate that is not a number",
+         {base, FlatLoop{{{20, 0}, {30, kNan}, {30, 10}}, true}},
+         1,
+         {},
+         {1},
+         true},
     };
     for (const Case& c : cases) {
         auto result = check_tab_overlap(c.outlines, c.base_count, c.excluded, c.tabs);
@@ -86,7 +98,10 @@ TEST(PanelCornerTest, ChainErrors) {
     };
     const Case cases[] = {
         {"edge off the outline", {bottom, edge_hint({10, 1}, {10, 11})}, 0, "flat pattern miter edge is unresolved"},
-        {"index past the chain", {bottom, edge_hint({10, 0}, {10, 10})}, 2, "flat pattern miter chain segment is missing"},
+        {"index past the chain",
+         {bottom, edge_hint({10, 0}, {10, 10})},
+         2,
+         "flat pattern miter chain segment is missing"},
         {"opposite edges", {bottom, edge_hint({10, 10}, {0, 10})}, 0, "flat pattern miter chain is not connected"},
     };
     for (const Case& c : cases) {
@@ -164,10 +179,10 @@ TEST(BendLineEndpointsTest, EndsAndRefusals) {
     auto none = bend_line_endpoints(TopoHint{{0, 0, 0}, std::nullopt, 10, 0});
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().to_string(), "flat pattern sketched bend line has no direction");
-    for (const auto& [direction, measure] : {std::pair{Vec3{1, 0, 0}, 0.0}, std::pair{Vec3{1, 0, 0}, -1.0},
-                                             std::pair{Vec3{1, 0, 0}, kInf}, std::pair{Vec3{1, 0, 0}, kNan},
-                                             std::pair{Vec3{1e-7, 0, 0}, 10.0}, std::pair{Vec3{0, 0, 1}, 10.0},
-                                             std::pair{Vec3{kNan, 0, 0}, 10.0}}) {
+    for (const auto& [direction, measure] :
+         {std::pair{Vec3{1, 0, 0}, 0.0}, std::pair{Vec3{1, 0, 0}, -1.0}, std::pair{Vec3{1, 0, 0}, kInf},
+          std::pair{Vec3{1, 0, 0}, kNan}, std::pair{Vec3{1e-7, 0, 0}, 10.0}, std::pair{Vec3{0, 0, 1}, 10.0},
+          std::pair{Vec3{kNan, 0, 0}, 10.0}}) {
         auto refused = bend_line_endpoints(TopoHint{{0, 0, 0}, direction, measure, 0});
         ASSERT_FALSE(refused) << direction[0] << " " << measure;
         EXPECT_EQ(refused.error().to_string(), "flat pattern sketched bend line is degenerate");

@@ -73,8 +73,7 @@ struct Chain {
     }
 
     std::expected<WallFrame, CadError> develop(const FeatureDef& def, std::size_t index = 2) const {
-        return develop_edge_flange(
-            EdgeFlangeDevelopment{doc, doc.features[2], def, record, frames, index, 2.0, 3.0});
+        return develop_edge_flange(EdgeFlangeDevelopment{doc, doc.features[2], def, record, frames, index, 2.0, 3.0});
     }
     std::expected<WallFrame, CadError> develop() const { return develop(child); }
 };
@@ -144,12 +143,32 @@ TEST(FlangeOnFlange, WhichParentsCarryTheEdge) {
     const std::vector<Case> cases{
         {"span inside by 1e-6", [](Chain& c) { c.record.edge_ref.hint.measure = 40 + 1e-6; }, true},
         {"span pokes out 0.01", [](Chain& c) { c.record.edge_ref.hint.measure = 40.02; }, false},
-        {"point off the tip", [](Chain& c) { c.record.edge_ref.hint.point = {2, 5, 21}; }, false},
-        {"point a hair off the tip", [](Chain& c) { c.record.edge_ref.hint.point = {1, 5, 21 + 5e-7}; }, true},
+        {"point off the tip",
+         [](Chain& c) {
+             c.record.edge_ref.hint.point = {2, 5, 21};
+         },
+         false},
+        {"point a hair off the tip",
+         [](Chain& c) {
+             c.record.edge_ref.hint.point = {1, 5, 21 + 5e-7};
+         },
+         true},
         {"no hint direction", [](Chain& c) { c.record.edge_ref.hint.direction.reset(); }, true},
-        {"direction reversed", [](Chain& c) { c.record.edge_ref.hint.direction = Vec3{0, -3, 0}; }, true},
-        {"direction across the edge", [](Chain& c) { c.record.edge_ref.hint.direction = Vec3{0, 1, 0.01}; }, false},
-        {"degenerate direction", [](Chain& c) { c.record.edge_ref.hint.direction = Vec3{0, 1e-7, 0}; }, false},
+        {"direction reversed",
+         [](Chain& c) {
+             c.record.edge_ref.hint.direction = Vec3{0, -3, 0};
+         },
+         true},
+        {"direction across the edge",
+         [](Chain& c) {
+             c.record.edge_ref.hint.direction = Vec3{0, 1, 0.01};
+         },
+         false},
+        {"degenerate direction",
+         [](Chain& c) {
+             c.record.edge_ref.hint.direction = Vec3{0, 1e-7, 0};
+         },
+         false},
         {"parent cannot carry", [](Chain& c) { c.frames[0].can_carry = false; }, false},
         {"parent not earlier", [](Chain& c) { c.frames[0].owner_index = 2; }, false},
         // The edge's owner (the base, index 0) comes before the parent.
@@ -199,7 +218,8 @@ TEST(FlangeOnFlange, WhatTheNewFrameCanCarry) {
         bool can_carry;
     };
     // T = 2: the wall must be longer than T + 1e-6 and the angle strictly between 0 and 180.
-    const std::vector<Case> cases{{90, 10, true}, {90, 2.0000005, false}, {90, 2.00001, true}, {179.9999995, 10, false}};
+    const std::vector<Case> cases{
+        {90, 10, true}, {90, 2.0000005, false}, {90, 2.00001, true}, {179.9999995, 10, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angle_deg << " " << c.length_mm);
         Chain chain;

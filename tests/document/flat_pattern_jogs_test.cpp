@@ -17,7 +17,9 @@ using test::fixed_id;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-PlaneRef offset_xy(double distance) { return plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), distance}; }
+PlaneRef offset_xy(double distance) {
+    return plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), distance};
+}
 
 // A 2 mm sheet on XY (heights 0 to 2) with a 90 degree jog drawn on its top face along y = 20:
 // R = 1, an allowance of 3 per bend and an outside offset of 10 leave a 6 mm riser between the
@@ -60,7 +62,8 @@ struct JogPart {
     }
 
     std::expected<SketchedJogFlat, CadError> develop() const {
-        return develop_jog(JogDevelopment{doc, doc.features[1], jog, driven, stored, PlaneFrame{}, 0, top, 4, resolver});
+        return develop_jog(
+            JogDevelopment{doc, doc.features[1], jog, driven, stored, PlaneFrame{}, 0, top, 4, resolver});
     }
 };
 
@@ -124,8 +127,16 @@ TEST(JogInTheFlat, TheJogMustBeSketchedOnTheBasePanel) {
         {"1e-5 above the top", [](JogPart& p) { p.stored.edge_ref.hint.point[2] = 2 + 1e-5; }, false},
         {"not a number", [](JogPart& p) { p.stored.edge_ref.hint.point[0] = kNaN; }, false},
         {"no direction", [](JogPart& p) { p.stored.edge_ref.hint.direction.reset(); }, false},
-        {"direction out of the plane", [](JogPart& p) { p.stored.edge_ref.hint.direction = Vec3{1, 0, 1e-6}; }, false},
-        {"direction nearly in the plane", [](JogPart& p) { p.stored.edge_ref.hint.direction = Vec3{1, 0, 5e-8}; }, true},
+        {"direction out of the plane",
+         [](JogPart& p) {
+             p.stored.edge_ref.hint.direction = Vec3{1, 0, 1e-6};
+         },
+         false},
+        {"direction nearly in the plane",
+         [](JogPart& p) {
+             p.stored.edge_ref.hint.direction = Vec3{1, 0, 5e-8};
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,7 +80,9 @@ TEST(SheetParamRules, PropertyPageRuleInOrder) {
     } cases[] = {
         {params(2, 1, 0.4, 2, 0), {}, true, std::nullopt},  // a radius of exactly half passes
         {params(2, 0.9, 0.4), {}, false, std::nullopt},     // no bends: no minimum radius
-        {params(2, 0.9, 0.6), {}, true,
+        {params(2, 0.9, 0.6),
+         {},
+         true,
          "Bend radius 0.900 mm is below the minimum 1.000 mm (0.5x sheet thickness 2.000 mm); tighter inside radii "
          "risk cracking the outer fiber"},
         {params(2, 1, 0.6), {}, true, "K-factor must be greater than 0 and at most 0.5 for typical bends"},

@@ -115,7 +115,8 @@ TEST(SheetSamplingTest, FlangeSidePoints) {
 }
 
 TEST(SheetSamplingTest, CutoutCentres) {
-    const std::vector<std::vector<Vec2>> cutouts{circle_points({1, 2}, 3, 0, 64), circle_points({-7, 0.5}, 0.25, 0, 64)};
+    const std::vector<std::vector<Vec2>> cutouts{circle_points({1, 2}, 3, 0, 64),
+                                                 circle_points({-7, 0.5}, 0.25, 0, 64)};
     auto centres = cutout_centres(cutouts, 1.5);
     ASSERT_TRUE(centres);
     ASSERT_EQ(centres->size(), 2u);

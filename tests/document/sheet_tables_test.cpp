@@ -39,7 +39,9 @@ TEST(GaugeCsv, HeaderLineEndsAndByteOrderMark) {
                                   "\xEF\xBB\xBFgauge,thickness_mm\r\n16,1.519\r\n14,1.897\r\n",
                                   "16,1.519\n Gauge , Thickness (mm)\n\n\t14 , 1.897  \n",
                                   // No-break and ideographic spaces are white space too.
-                                  "\xC2\xA0" "16,\xC2\xA0" "1.519\xE3\x80\x80\n14,1.897\xC2\xA0"}) {
+                                  "\xC2\xA0"
+                                  "16,\xC2\xA0"
+                                  "1.519\xE3\x80\x80\n14,1.897\xC2\xA0"}) {
         auto read = read_gauge_table_csv(text);
         ASSERT_TRUE(read) << text << ": " << csv_row_errors_text(read.error());
         EXPECT_EQ(*read, rows) << text;
@@ -53,7 +55,8 @@ TEST(GaugeCsv, HeaderLineEndsAndByteOrderMark) {
 
 TEST(GaugeCsv, LineNumbersCountBlankAndHeaderLinesAndEveryErrorIsKept) {
     const Errors errors = errors_of(read_gauge_table_csv("gauge,thickness_mm\n\n16,abc\n14,1.9\r\n#12,2.6\n"));
-    ASSERT_EQ(errors, (Errors{{"thickness_mm 'abc' is not a number", 3}, {"gauge '#12' is not an unsigned integer", 5}}));
+    ASSERT_EQ(errors,
+              (Errors{{"thickness_mm 'abc' is not a number", 3}, {"gauge '#12' is not an unsigned integer", 5}}));
     EXPECT_EQ(errors[0].to_string(), "CSV row 3: thickness_mm 'abc' is not a number");
     EXPECT_EQ(csv_row_errors_text(errors),
               "CSV row 3: thickness_mm 'abc' is not a number; CSV row 5: gauge '#12' is not an unsigned integer");
@@ -96,8 +99,8 @@ TEST(GaugeCsv, RowRule) {
         std::string_view row;
         GaugeRow read;
     } good[] = {
-        {"+16,1.5", {16, 1.5}},          {"016,.5", {16, 0.5}},     {"4294967295,5.", {4294967295u, 5}},
-        {"7,+1.5e-3", {7, 0.0015}},      {"7,2E+1", {7, 20}},       {"0,1e-310", {0, 1e-310}},
+        {"+16,1.5", {16, 1.5}},     {"016,.5", {16, 0.5}}, {"4294967295,5.", {4294967295u, 5}},
+        {"7,+1.5e-3", {7, 0.0015}}, {"7,2E+1", {7, 20}},   {"0,1e-310", {0, 1e-310}},
     };
     for (const auto& g : good) {
         auto read = read_gauge_table_csv(g.row);

@@ -47,10 +47,11 @@ struct Plate {
         const TopologyDescription& t = topology();
         for (std::uint32_t e = 0; e < t.edges.size(); ++e) {
             if (norm(t.edges[e].midpoint - midpoint) < 1e-6)
-                return GeometryRef{.owning_feature = base,
-                                   .kind = TopoKind::Edge,
-                                   .hint = TopoHint{.point = t.edges[e].midpoint, .measure = t.edges[e].length,
-                                                    .index_at_creation = e}};
+                return GeometryRef{
+                    .owning_feature = base,
+                    .kind = TopoKind::Edge,
+                    .hint =
+                        TopoHint{.point = t.edges[e].midpoint, .measure = t.edges[e].length, .index_at_creation = e}};
         }
         ADD_FAILURE() << "no edge there";
         return {};
@@ -199,14 +200,18 @@ TEST(EdgeFlangeEval, ChecksBeforeAnyShape) {
     const Case cases[] = {
         {"unknown owner", with([&](EdgeFlange& f) { f.edge = stranger; }), test::sheet_params(),
          "edge flange edge reference has no rebuilt owning body"},
-        {"face", with([&](EdgeFlange& f) { f.edge = face; }), test::sheet_params(), "edge flange reference must be an edge"},
+        {"face", with([&](EdgeFlange& f) { f.edge = face; }), test::sheet_params(),
+         "edge flange reference must be an edge"},
         {"no params", with([](EdgeFlange&) {}), std::nullopt,
          "edge flange requires sheet params; use Set Sheet Params first"},
-        {"thickness", with([](EdgeFlange&) {}), test::sheet_params(0), "edge flange sheet thickness must be greater than zero"},
-        {"radius", with([](EdgeFlange&) {}), test::sheet_params(2, std::numeric_limits<double>::quiet_NaN()), "edge flange bend radius must be greater than zero"},
+        {"thickness", with([](EdgeFlange&) {}), test::sheet_params(0),
+         "edge flange sheet thickness must be greater than zero"},
+        {"radius", with([](EdgeFlange&) {}), test::sheet_params(2, std::numeric_limits<double>::quiet_NaN()),
+         "edge flange bend radius must be greater than zero"},
         {"radius override", with([](EdgeFlange& f) { f.options.radius_mm = -1; }), test::sheet_params(),
          "edge flange bend radius must be greater than zero"},
-        {"k factor", with([](EdgeFlange&) {}), test::sheet_params(2, 1, 1.01), "edge flange K-factor must be between 0 and 1"},
+        {"k factor", with([](EdgeFlange&) {}), test::sheet_params(2, 1, 1.01),
+         "edge flange K-factor must be between 0 and 1"},
         {"zero angle", with([](EdgeFlange& f) { f.angle_deg = 0; }), test::sheet_params(),
          "edge flange angle must be greater than zero and at most 360 degrees"},
         {"past a turn", with([](EdgeFlange& f) { f.angle_deg = 360.0000001; }), test::sheet_params(),
@@ -272,8 +277,8 @@ TEST(EdgeFlangeEval, ARebuiltFlangeLeavesItsBendAndRefusesASecondOnTheSameEdge) 
         auto rebuilt = test::rebuild(part, *kernel);
         ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
         // Radii 1.5 and 3.5 now.
-        EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state), kPlate + kPi / 4 * (3.5 * 3.5 - 1.5 * 1.5) * 100 + kWall,
-                    1e-3);
+        EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state),
+                    kPlate + kPi / 4 * (3.5 * 3.5 - 1.5 * 1.5) * 100 + kWall, 1e-3);
         ASSERT_EQ(part.bends.size(), 1u);
         EXPECT_EQ(part.bends[0].feature, first);
         EXPECT_EQ(part.bends[0].edge_ref, edge);
@@ -303,12 +308,15 @@ TEST(EdgeFlangeEval, AConvertedSheetWithoutReliefsFolds) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {0, 0}, {100, 50});
     const SketchId sketch = SketchId::new_id();
-    part.sketches.emplace(sketch, SketchNode{.name = "Sketch1", .sketch = std::move(s),
-                                             .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
+    part.sketches.emplace(
+        sketch,
+        SketchNode{
+            .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     const FeatureId block = insert_feature_node(part, "Block", ExtrudeBoss{.sketch = sketch, .distance = 2});
     const BodyId sheet(block.bytes());
     const GeometryRef edge = front_edge_of(test::rebuild(part, *kernel), block);
-    const FeatureId flange = insert_feature_node(part, "Edge-Flange1", flange_on(edge, EdgeFlangePosition::BendOutside));
+    const FeatureId flange =
+        insert_feature_node(part, "Edge-Flange1", flange_on(edge, EdgeFlangePosition::BendOutside));
     part.sheet_bodies.insert(sheet);
     auto rebuilt = test::rebuild(part, *kernel);
     ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
@@ -319,7 +327,8 @@ TEST(EdgeFlangeEval, AConvertedSheetWithoutReliefsFolds) {
     auto relieved = test::rebuild(part, *kernel);
     ASSERT_EQ(relieved.report.errors.size(), 1u);
     EXPECT_EQ(relieved.report.errors.front().feature, flange);
-    EXPECT_THAT(relieved.report.errors.front().message, ::testing::EndsWith("edge flange relief requires a base flange"));
+    EXPECT_THAT(relieved.report.errors.front().message,
+                ::testing::EndsWith("edge flange relief requires a base flange"));
     // Unmarked, it is no sheet, and that is refused before anything else.
     auto solid = test::rebuild(part, *kernel);
     ASSERT_FALSE(solid.report.errors.empty());
@@ -339,7 +348,8 @@ TEST(EdgeFlangeEval, KernelFailuresReleaseEveryShapeItMade) {
         Plate plate;
         const std::size_t live = plate.kernel->live_shapes();
         plate.kernel->fail_after(c.operation, c.passes, KernelError::operation_failed("no room"));
-        auto built = plate.build(flange_on(plate.front_edge(), EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet));
+        auto built =
+            plate.build(flange_on(plate.front_edge(), EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet));
         ASSERT_FALSE(built) << c.operation << " " << c.passes;
         EXPECT_EQ(built.error().kind(), CadError::Kind::Feature);
         EXPECT_THAT(built.error().text(), ::testing::HasSubstr("no room"));
@@ -358,8 +368,8 @@ TopologyDescription edge_between(std::vector<FaceInfo> faces, Vec3 end = {10, 0,
     std::vector<std::uint32_t> ids;
     for (std::uint32_t i = 0; i < faces.size(); ++i) ids.push_back(i);
     t.faces = std::move(faces);
-    t.edges.push_back(EdgeInfo{.vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end),
-                               .curve = CurveKind::Line});
+    t.edges.push_back(EdgeInfo{
+        .vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end), .curve = CurveKind::Line});
     return t;
 }
 
@@ -383,7 +393,8 @@ TEST(EdgeFlangeEval, EdgesThatCannotCarryAFlange) {
         {curved, "edge flange requires an adjacent planar sheet face"},
         {edge_between({plane_face({1, 0, 0}, 10), plane_face(side, 2)}),
          "edge flange owning face normal is parallel to the edge"},
-        {edge_between({plane_face(up, 10), plane_face({0, 0, -1}, 2)}), "edge flange requires a planar thickness-side face"},
+        {edge_between({plane_face(up, 10), plane_face({0, 0, -1}, 2)}),
+         "edge flange requires a planar thickness-side face"},
         {edge_between({plane_face(up, 10), plane_face(side, 2), plane_face({0, 1, 0}, 1)}),
          "edge flange thickness-side direction is ambiguous"},
         {TopologyDescription{}, "edge flange edge reference no longer matches the model"},
@@ -395,24 +406,26 @@ TEST(EdgeFlangeEval, EdgesThatCannotCarryAFlange) {
     FeatureOutcomes results;
     results[owner] = FeatureOutcome{.body = ShapeHandle(7), .body_id = BodyId(owner.bytes())};
     const FeatureNode node{.id = FeatureId::new_id(), .name = "Edge-Flange1", .def = EdgeFlange{}};
-    const GeometryRef edge{.owning_feature = owner, .kind = TopoKind::Edge,
-                           .hint = TopoHint{.point = {2.5e-8, 0, 0}, .measure = 5e-8}};
+    const GeometryRef edge{
+        .owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = {2.5e-8, 0, 0}, .measure = 5e-8}};
     for (const Case& c : cases) {
         test::DescribedKernel kernel(c.topology);
-        const FeatureBuildContext context{.target_body = ShapeHandle(7), .kernel = kernel, .document = part,
-                                          .results = results};
+        const FeatureBuildContext context{
+            .target_body = ShapeHandle(7), .kernel = kernel, .document = part, .results = results};
         auto made = edge_flange_feature(context, node, flange_on(edge, EdgeFlangePosition::BendOutside));
         ASSERT_FALSE(made) << c.message;
         EXPECT_EQ(made.error(), CadError::feature(node.id, c.message));
     }
     // A description the kernel cannot give is its own error, not the feature's.
     NullKernel blind;
-    const FeatureBuildContext context{.target_body = ShapeHandle(7), .kernel = blind, .document = part, .results = results};
+    const FeatureBuildContext context{
+        .target_body = ShapeHandle(7), .kernel = blind, .document = part, .results = results};
     auto made = edge_flange_feature(context, node, flange_on(edge, EdgeFlangePosition::BendOutside));
     ASSERT_FALSE(made);
     EXPECT_EQ(made.error().kind(), CadError::Kind::Kernel);
     // No current body to fold.
-    const FeatureBuildContext bodiless{.target_body = std::nullopt, .kernel = blind, .document = part, .results = results};
+    const FeatureBuildContext bodiless{
+        .target_body = std::nullopt, .kernel = blind, .document = part, .results = results};
     EXPECT_EQ(edge_flange_feature(bodiless, node, flange_on(edge, EdgeFlangePosition::BendOutside)).error(),
               CadError::feature(node.id, "Edge Flange requires an existing body"));
 }

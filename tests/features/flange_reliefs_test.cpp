@@ -17,7 +17,8 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 GeometryRef edge_through(const FeatureId& owner, Vec3 midpoint, double length) {
-    return GeometryRef{.owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .measure = length}};
+    return GeometryRef{
+        .owning_feature = owner, .kind = TopoKind::Edge, .hint = TopoHint{.point = midpoint, .measure = length}};
 }
 
 // A plate part planned on: the sketch outline is all the plan reads, so no kernel is needed.
@@ -34,8 +35,10 @@ struct Outline {
                                              FlangeRelief relief = FlangeRelief::FromSheet, Relief kind = Relief::Rect,
                                              std::optional<Vec3> hint = std::nullopt) const {
         const Vec3 mid = hint.value_or((p0 + p1) * 0.5);
-        const FeatureBuildContext context{.target_body = std::nullopt, .kernel = const_cast<NullKernel&>(kernel),
-                                          .document = part, .results = results};
+        const FeatureBuildContext context{.target_body = std::nullopt,
+                                          .kernel = const_cast<NullKernel&>(kernel),
+                                          .document = part,
+                                          .results = results};
         return flange_reliefs(context, flange, edge_through(base, mid, norm(p1 - p0)), p0, p1, norm(p1 - p0), relief,
                               kind);
     }
@@ -94,8 +97,10 @@ TEST(FlangeReliefs, ACornerAnotherRelievedFlangeBendsIsExtendedInstead) {
     // that is gone.
     Outline quiet;
     quiet.bend_on({0, 25, 2}, FlangeRelief::None);
-    quiet.part.bends.push_back(BendRecord{.feature = quiet.flange.id, .edge_ref = edge_through(quiet.base, {0, 25, 2}, 1)});
-    quiet.part.bends.push_back(BendRecord{.feature = FeatureId::new_id(), .edge_ref = edge_through(quiet.base, {0, 25, 2}, 1)});
+    quiet.part.bends.push_back(
+        BendRecord{.feature = quiet.flange.id, .edge_ref = edge_through(quiet.base, {0, 25, 2}, 1)});
+    quiet.part.bends.push_back(
+        BendRecord{.feature = FeatureId::new_id(), .edge_ref = edge_through(quiet.base, {0, 25, 2}, 1)});
     EXPECT_EQ(quiet.plan({0, 0, 2}, {100, 0, 2})->tools.size(), 2u);
 }
 
@@ -127,11 +132,13 @@ TEST(FlangeReliefs, EmptyPlansAndRefusals) {
         EXPECT_EQ(o.plan(p0, p1).error(), CadError::feature(o.flange.id, "edge flange relief requires a base flange"));
         expect_empty(o.plan(p0, p1, FlangeRelief::None), "converted sheet without reliefs");
         o.part.sketches.clear();
-        o.part.features.push_back(FeatureNode{.id = FeatureId::new_id(), .name = "B", .def = BaseFlange{.sketch = SketchId::new_id()}});
+        o.part.features.push_back(
+            FeatureNode{.id = FeatureId::new_id(), .name = "B", .def = BaseFlange{.sketch = SketchId::new_id()}});
         EXPECT_EQ(o.plan(p0, p1).error(), CadError::feature(o.flange.id, "edge flange relief base sketch is missing"));
         o.part.sheet_params.reset();
-        EXPECT_EQ(o.plan(p0, p1).error(),
-                  CadError::feature(o.flange.id, "edge flange relief requires sheet params; use Set Sheet Params first"));
+        EXPECT_EQ(
+            o.plan(p0, p1).error(),
+            CadError::feature(o.flange.id, "edge flange relief requires sheet params; use Set Sheet Params first"));
     }
     {
         Outline o({0, 0}, {10, 10});

@@ -46,8 +46,8 @@ struct Sheet : test::PartHarness {
     }
 
     FeatureId hem(HemType type, HemPosition position, double length = 10, double gap = 0.5) {
-        return add("Hem1", Hem{.edge = end_edge(), .length_mm = length, .gap_mm = gap, .hem_type = type,
-                               .position = position});
+        return add("Hem1",
+                   Hem{.edge = end_edge(), .length_mm = length, .gap_mm = gap, .hem_type = type, .position = position});
     }
     FeatureId jog(double offset, double length, double angle = 90) {
         return add("Jog1", Jog{.edge = end_edge(), .angle_deg = angle, .offset_mm = offset, .length_mm = length});
@@ -157,15 +157,26 @@ TEST(HemJogEval, RefusesBadValuesWithTheirTexts) {
         return Jog{.angle_deg = angle, .offset_mm = offset, .length_mm = length};
     };
     const Case cases[] = {
-        {"tear drop at 180", sheet, hem(hem_type::TearDrop{.angle_deg = 180, .radius_mm = 1}), {},
+        {"tear drop at 180",
+         sheet,
+         hem(hem_type::TearDrop{.angle_deg = 180, .radius_mm = 1}),
+         {},
          "hem: Tear Drop angle must be greater than 180 and at most 270 degrees"},
-        {"rolled without radius", sheet, hem(hem_type::Rolled{.angle_deg = 90, .radius_mm = 0}), {},
+        {"rolled without radius",
+         sheet,
+         hem(hem_type::Rolled{.angle_deg = 90, .radius_mm = 0}),
+         {},
          "hem: Rolled hem radius must be finite and greater than zero"},
         {"closed without leg", sheet, hem(hem_type::Closed{}, 0), {}, "hem: hem length must be greater than zero"},
-        {"negative gap, rolled", sheet, hem(hem_type::Rolled{.angle_deg = 90, .radius_mm = 1}, 10, -0.1), {},
+        {"negative gap, rolled",
+         sheet,
+         hem(hem_type::Rolled{.angle_deg = 90, .radius_mm = 1}, 10, -0.1),
+         {},
          "hem gap must be finite and non-negative"},
-        {"NaN gap, tear drop", sheet,
-         hem(hem_type::TearDrop{.angle_deg = 200, .radius_mm = 1}, 10, std::numeric_limits<double>::quiet_NaN()), {},
+        {"NaN gap, tear drop",
+         sheet,
+         hem(hem_type::TearDrop{.angle_deg = 200, .radius_mm = 1}, 10, std::numeric_limits<double>::quiet_NaN()),
+         {},
          "hem gap must be finite and non-negative"},
         {"jog at 45", sheet, std::nullopt, jog(45, 10, 10), "jog v1 supports only 90-degree jogs"},
         {"jog at 90.00001", sheet, std::nullopt, jog(90.00001, 10, 10), "jog v1 supports only 90-degree jogs"},
@@ -251,8 +262,8 @@ TEST(HemJogEval, AnEdgeFoldedByAnEarlierFeatureIsRefusedUntilThatIsSuppressed) {
         Sheet h;
         const FeatureId first = hem_first ? h.hem(hem_type::Closed{}, HemPosition::BendOutside) : h.jog(10, 10);
         const FeatureId second = hem_first ? h.jog(10, 10) : h.hem(hem_type::Open{}, HemPosition::BendOutside);
-        EXPECT_EQ(h.refusal(second), hem_first ? "jog: this edge already has a flange"
-                                               : "hem: this edge already has a flange");
+        EXPECT_EQ(h.refusal(second),
+                  hem_first ? "jog: this edge already has a flange" : "hem: this edge already has a flange");
         // The first fold only looks at the features before it.
         auto built = h.evaluate(first);
         EXPECT_TRUE(built.has_value()) << built.error().to_string();
@@ -304,8 +315,8 @@ TEST(HemJogEval, TheRebuildBuildsTheFoldsAndRecordsTheirBends) {
         auto kernel = new_occt_kernel();
         auto rebuilt = test::rebuild(part, *kernel);
         ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors.front().message;
-        const double expected = hem ? kSheet + sector(kPi, 0.5, 2.5) + slab(10)
-                                    : kSheet + 2 * sector(kPi / 2, 1, 3) + slab(6) + slab(20);
+        const double expected =
+            hem ? kSheet + sector(kPi, 0.5, 2.5) + slab(10) : kSheet + 2 * sector(kPi / 2, 1, 3) + slab(6) + slab(20);
         EXPECT_NEAR(test::total_volume(*kernel, rebuilt.state), expected, 1e-3);
 
         std::vector<BendRecord> bends;

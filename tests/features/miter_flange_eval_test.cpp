@@ -84,10 +84,8 @@ struct Sheet {
     std::expected<ShapeHandle, CadError> evaluate(const FeatureId& id) const {
         const FeatureNode& node = *find_feature(part, id);
         const auto& def = std::get<MiterFlange>(node.def);
-        const FeatureBuildContext context{.target_body = body(),
-                                          .kernel = *kernel,
-                                          .document = part,
-                                          .results = built.state.outcomes};
+        const FeatureBuildContext context{
+            .target_body = body(), .kernel = *kernel, .document = part, .results = built.state.outcomes};
         return miter_flange_feature(context, node, def.edges, def.angle_deg, def.length_mm, def.length_reference,
                                     def.relief, def.position, def.radius_mm);
     }
@@ -246,7 +244,8 @@ TEST(MiterFlangeEval, ChainsThatCannotBeFoldedAreRefused) {
               "miter flange chain is not connected: segments do not share an endpoint");
     EXPECT_EQ(lines.refusal(lines.add_miter({b, a, c})),
               "miter flange chain is not connected: segments do not share an endpoint");
-    EXPECT_EQ(lines.refusal(lines.add_miter({c, slanted})), "miter flange supports only collinear or right-angle joints");
+    EXPECT_EQ(lines.refusal(lines.add_miter({c, slanted})),
+              "miter flange supports only collinear or right-angle joints");
 
     // A round plate has no straight edge to fold.
     Document round;
@@ -309,7 +308,8 @@ TEST(MiterFlangeEval, ParametersAreCheckedInOrder) {
          "Miter Flange length must be greater than zero"},
         {"infinite length", [](MiterFlange& m, Document&) { m.length_mm = std::numeric_limits<double>::infinity(); },
          "Miter Flange length must be greater than zero"},
-        {"position", [](MiterFlange& m, Document&) { m.position = EdgeFlangePosition::MaterialInside, m.angle_deg = 180; },
+        {"position",
+         [](MiterFlange& m, Document&) { m.position = EdgeFlangePosition::MaterialInside, m.angle_deg = 180; },
          "miter flange: Material inside needs a flange angle below 180 degrees; use Bend outside, Tangent to bend or a "
          "Hem"},
         {"no edges", [](MiterFlange& m, Document&) { m.edges.clear(); }, "miter flange requires at least one edge"},
@@ -334,16 +334,15 @@ TEST(MiterFlangeEval, ParametersAreCheckedInOrder) {
     // The straight wall's refusal is passed on as it is.
     Document part = sheet.part;
     const FeatureNode& short_wall = *find_feature(
-        part, insert_feature_node(part, "Miter-Flange1",
-                                  MiterFlange{.edges = {front}, .length_mm = 2,
-                                              .length_reference = FlangeLengthReference::TangentBend}));
-    const FeatureBuildContext context{.target_body = sheet.body(),
-                                      .kernel = *sheet.kernel,
-                                      .document = part,
-                                      .results = sheet.built.state.outcomes};
-    auto refused = miter_flange_feature(context, short_wall, std::span(&front, 1), 90, 2,
-                                        FlangeLengthReference::TangentBend, FlangeRelief::None,
-                                        EdgeFlangePosition::BendOutside, std::nullopt);
+        part,
+        insert_feature_node(
+            part, "Miter-Flange1",
+            MiterFlange{.edges = {front}, .length_mm = 2, .length_reference = FlangeLengthReference::TangentBend}));
+    const FeatureBuildContext context{
+        .target_body = sheet.body(), .kernel = *sheet.kernel, .document = part, .results = sheet.built.state.outcomes};
+    auto refused =
+        miter_flange_feature(context, short_wall, std::span(&front, 1), 90, 2, FlangeLengthReference::TangentBend,
+                             FlangeRelief::None, EdgeFlangePosition::BendOutside, std::nullopt);
     ASSERT_FALSE(refused.has_value());
     EXPECT_TRUE(refused.error().text().starts_with("Miter Flange: Flange length must be greater than 3"))
         << refused.error().text();

@@ -31,19 +31,16 @@ TopologyDescription edge_between(std::vector<FaceInfo> faces, Vec3 end = {10, 0,
     std::vector<std::uint32_t> ids;
     for (std::uint32_t i = 0; i < faces.size(); ++i) ids.push_back(i);
     t.faces = std::move(faces);
-    t.edges.push_back(EdgeInfo{.vertices = {0, 1},
-                               .faces = ids,
-                               .midpoint = end * 0.5,
-                               .length = norm(end),
-                               .curve = CurveKind::Line});
+    t.edges.push_back(EdgeInfo{
+        .vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end), .curve = CurveKind::Line});
     return t;
 }
 
 GeometryRef edge_hint(const FeatureId& owner, const TopologyDescription& t, std::uint32_t edge = 0) {
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = t.edges[edge].midpoint, .measure = t.edges[edge].length,
-                                        .index_at_creation = edge}};
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Edge,
+        .hint = TopoHint{.point = t.edges[edge].midpoint, .measure = t.edges[edge].length, .index_at_creation = edge}};
 }
 
 // The edge of the 100 x 50 x 2 plate where the top face meets the face at y = 0.
@@ -243,8 +240,11 @@ TEST(SheetEdges, NearestSheetFaceOffset) {
 }
 
 TEST(ListOrders, KeysTieBreaksAndTotalOrder) {
-    std::vector<FlatSpan> spans{{.start = 2, .end = 3}, {.start = 0.0, .end = 1}, {.start = -0.0, .end = 5},
-                                {.start = 2, .end = 4}, {.start = kNan, .end = 9}};
+    std::vector<FlatSpan> spans{{.start = 2, .end = 3},
+                                {.start = 0.0, .end = 1},
+                                {.start = -0.0, .end = 5},
+                                {.start = 2, .end = 4},
+                                {.start = kNan, .end = 9}};
     sort_flat_spans(spans);
     EXPECT_TRUE(std::signbit(spans[0].start));
     EXPECT_EQ(spans[0].end, 5);

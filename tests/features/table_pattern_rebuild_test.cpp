@@ -26,8 +26,8 @@ struct TablePatternRebuild : ::testing::Test {
 };
 
 TEST_F(TablePatternRebuild, CsvRowsBecomeInstances) {
-    const FeatureId pattern =
-        h.add("TablePattern", TablePattern{.feature = seed, .csv = "x,y,z\r\n# the seed first\n0,0\n20,0,0\n\n60,30\n"});
+    const FeatureId pattern = h.add(
+        "TablePattern", TablePattern{.feature = seed, .csv = "x,y,z\r\n# the seed first\n0,0\n20,0,0\n\n60,30\n"});
     Rebuilt rebuilt = rebuild(h.doc, *h.kernel);
     EXPECT_TRUE(rebuilt.report.errors.empty());
     ASSERT_TRUE(rebuilt.state.outcomes.contains(pattern));

@@ -62,7 +62,8 @@ TEST(PolygonBooleanTest, OverlappingSquares) {
 TEST(PolygonBooleanTest, EmptyAndDegenerateOperands) {
     const PolygonSet a = set_of(rect(0, 0, 2, 2));
     // A ring on one line, and one that collapses onto the grid, enclose nothing.
-    const PolygonSet flat = {polygon_from_ring({{0, 0}, {1, 0}, {2, 0}}), polygon_from_ring({{0, 0}, {1e-9, 0}, {0, 1e-9}})};
+    const PolygonSet flat = {polygon_from_ring({{0, 0}, {1, 0}, {2, 0}}),
+                             polygon_from_ring({{0, 0}, {1e-9, 0}, {0, 1e-9}})};
     struct Case {
         PolygonOp op;
         double with_empty_clip, with_empty_subject;
@@ -226,7 +227,8 @@ TEST(PolygonValidityTest, Reasons) {
         {"nan", polygon_from_ring({{0, 0}, {1, nan}, {1, 1}}), "a coordinate is not a finite number"},
         {"far", polygon_from_ring({{0, 0}, {1e11, 0}, {1, 1}}), "a coordinate is out of range"},
         {"two points", polygon_from_ring({{0, 0}, {1, 0}}), "the contour has fewer than 3 distinct points"},
-        {"doubled point", polygon_from_ring({{0, 0}, {1, 0}, {1, 0}, {0, 0}}), "the contour has fewer than 3 distinct points"},
+        {"doubled point", polygon_from_ring({{0, 0}, {1, 0}, {1, 0}, {0, 0}}),
+         "the contour has fewer than 3 distinct points"},
         {"points closer than the grid", polygon_from_ring({{0, 0}, {1, 0}, {1 + 1e-9, 1e-9}}),
          "the contour has fewer than 3 distinct points"},
         {"bow tie", polygon_from_ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), "the contour crosses itself"},
@@ -255,15 +257,20 @@ TEST(PolygonTriangulationTest, AreasAddUpWithHoles) {
     const Case cases[] = {
         {"square", polygon_from_ring(rect(0, 0, 2, 3)), 6},
         {"clockwise L", polygon_from_ring(clockwise_l), 6},
-        {"comb", polygon_from_ring({{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}), 11},
+        {"comb",
+         polygon_from_ring(
+             {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}),
+         11},
         {"square hole", Polygon{rect(0, 0, 10, 10), {rect(2, 2, 8, 8)}}, 64},
         {"holes side by side", Polygon{rect(0, 0, 10, 4), {rect(1, 1, 3, 3), rect(4, 1, 6, 3), rect(7, 1, 9, 3)}}, 28},
-        {"holes one above the other", Polygon{rect(0, 0, 4, 10), {rect(1, 1, 3, 3), rect(1, 4, 3, 6), rect(1, 7, 3, 9)}}, 28},
+        {"holes one above the other",
+         Polygon{rect(0, 0, 4, 10), {rect(1, 1, 3, 3), rect(1, 4, 3, 6), rect(1, 7, 3, 9)}}, 28},
         {"collinear points", polygon_from_ring({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}), 4},
         // Rings that touch at points: the parts of the polygon hang together only there.
         {"hole touching the exterior twice", Polygon{rect(0, 0, 10, 10), {{{0, 5}, {5, 3}, {10, 5}, {5, 7}}}}, 80},
         {"holes touching each other and the exterior",
-         Polygon{rect(0, 0, 10, 10), {{{0, 5}, {3, 4}, {5, 5}, {3, 6}}, {{5, 5}, {7, 4}, {10, 5}, {7, 6}}, {{5, 5}, {6, 8}, {4, 8}}}},
+         Polygon{rect(0, 0, 10, 10),
+                 {{{0, 5}, {3, 4}, {5, 5}, {3, 6}}, {{5, 5}, {7, 4}, {10, 5}, {7, 6}}, {{5, 5}, {6, 8}, {4, 8}}}},
          100 - 5 - 5 - 3},
         {"degenerate", polygon_from_ring({{0, 0}, {1, 0}}), 0},
     };
@@ -275,9 +282,9 @@ TEST(PolygonTriangulationTest, AreasAddUpWithHoles) {
 }
 
 TEST(PolygonTriangulationTest, RefusesWhatItCannotCover) {
-    for (const Polygon& polygon : {polygon_from_ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}}),
-                                   Polygon{rect(0, 0, 10, 10), {rect(20, 20, 22, 22)}},
-                                   Polygon{rect(0, 0, 10, 10), {rect(8, 8, 12, 12)}}}) {
+    for (const Polygon& polygon :
+         {polygon_from_ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), Polygon{rect(0, 0, 10, 10), {rect(20, 20, 22, 22)}},
+          Polygon{rect(0, 0, 10, 10), {rect(8, 8, 12, 12)}}}) {
         auto triangles = triangulate_polygon(polygon);
         ASSERT_FALSE(triangles) << polygon.exterior.size() << " " << polygon.holes.size();
         EXPECT_EQ(triangles.error().to_string(), "polygon could not be triangulated");

@@ -27,8 +27,7 @@ bool same_loop(const std::vector<Vec2>& flat, const std::vector<Vec2>& reference
     for (std::size_t k = 0; k < n; ++k) {
         if (!(distance(flat[k], reference[0]) <= tolerance)) continue;
         bool forward = true;
-        for (std::size_t i = 0; i < n && forward; ++i)
-            forward = distance(reference[i], flat[(k + i) % n]) <= tolerance;
+        for (std::size_t i = 0; i < n && forward; ++i) forward = distance(reference[i], flat[(k + i) % n]) <= tolerance;
         if (forward) return true;
         bool backward = true;
         for (std::size_t i = 0; i < n && backward; ++i)
@@ -68,7 +67,8 @@ bool is_circle_contour(const FlatContour& contour) {
     return contour.closed && contour.points.size() == kCirclePointCount;
 }
 
-std::optional<ClassifiedContour> known_cutout(const FlatContour& contour, const std::vector<ReferenceContour>& references,
+std::optional<ClassifiedContour> known_cutout(const FlatContour& contour,
+                                              const std::vector<ReferenceContour>& references,
                                               const std::vector<ViewCutoutRecord>& cutouts,
                                               const std::vector<std::size_t>& matchable) {
     if (!contour.closed) return std::nullopt;
@@ -155,7 +155,8 @@ std::expected<std::vector<ClosedPointLoop>, CadError> chain_outline_points(
             points.insert(points.end(), first, sampled->end());
         }
         if (points.size() > 1 && distance(points.front(), points.back()) <= kChainTolerance) points.pop_back();
-        if (points.size() < 3) return std::unexpected(CadError::other("flat pattern outline needs at least three points"));
+        if (points.size() < 3)
+            return std::unexpected(CadError::other("flat pattern outline needs at least three points"));
         loops.push_back(ClosedPointLoop{std::move(points), true});
     }
     return loops;

@@ -108,7 +108,9 @@ TEST(FlatPatternOutlineTest, ContourValidationRefusesTheFirstBadContour) {
         {"open", {good, {good.points, 0, false}}, not_closed},
         {"two points", {{{{0, 0}, {1, 0}}, 0, true}}, not_closed},
         {"NaN coordinate", {{{{0, 0}, {1, kNaN}, {0, 1}}, 0, true}}, not_closed},
-        {"infinite coordinate", {{{{0, 0}, {1, 0}, {0, std::numeric_limits<double>::infinity()}}, 0, true}}, not_closed},
+        {"infinite coordinate",
+         {{{{0, 0}, {1, 0}, {0, std::numeric_limits<double>::infinity()}}, 0, true}},
+         not_closed},
         {"self-crossing", {good, bowtie}, "invalid flat-pattern contour: " + *bowtie_reason},
         {"earlier fault wins", {bowtie, {good.points, 0, false}}, "invalid flat-pattern contour: " + *bowtie_reason},
     };
@@ -136,7 +138,8 @@ TEST(FlatPatternOutlineTest, JogBendLinesSpanTheBaseOutline) {
     request.kinds = {1, 0};  // the shorter list sets the count
     auto lines = clip_jog_bend_line(request);
     ASSERT_TRUE(lines.has_value()) << lines.error().text();
-    EXPECT_EQ(*lines, (std::vector<JogBendLine>{{{0, 20}, {100, 20}, {90, 2}, 1}, {{0, 30.5}, {100, 30.5}, {90, 2}, 0}}));
+    EXPECT_EQ(*lines,
+              (std::vector<JogBendLine>{{{0, 20}, {100, 20}, {90, 2}, 1}, {{0, 30.5}, {100, 30.5}, {90, 2}, 0}}));
 
     // A slanted line through an L-shaped outline runs from its first to its last crossing.
     request.base_outline = {{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}};
@@ -197,7 +200,10 @@ TEST(FlatPatternOutlineTest, MiterCutsArePiecesOfTheirMappedEdges) {
         {"negative width", ten_mm, {7, 0}, -3, {{7, 0}, {7, 0}}},
         {"point beyond the edge", ten_mm, {14, 0}, 2, {{10, 0}, {10, 0}}},
         {"degenerate edge", FlatSegment{{3, 3}, {3, 3 + 1e-10}}, {3, 3}, 1, {{3, 3}, {3, 3 + 1e-10}}},
-        {"infinite edge", FlatSegment{{0, 0}, {std::numeric_limits<double>::infinity(), 0}}, {3, 3}, 1,
+        {"infinite edge",
+         FlatSegment{{0, 0}, {std::numeric_limits<double>::infinity(), 0}},
+         {3, 3},
+         1,
          {{0, 0}, {std::numeric_limits<double>::infinity(), 0}}},
     };
     for (const Case& c : cases) {
@@ -339,7 +345,8 @@ TEST(FlatPatternOutlineTest, RoundHolesAreDrawnAsCirclesOnlyWhenAlone) {
         EXPECT_EQ(classified[0].kind, ViewContourKind::Polyline);
         EXPECT_EQ(classified[0].style, 2);
         if (c.circle) {
-            EXPECT_EQ(classified[1], (ClassifiedContour{.kind = ViewContourKind::Circle, .center = centre, .radius = radius}));
+            EXPECT_EQ(classified[1],
+                      (ClassifiedContour{.kind = ViewContourKind::Circle, .center = centre, .radius = radius}));
         } else {
             for (std::size_t i = 1; i < c.contours.size(); ++i) {
                 EXPECT_EQ(classified[i].kind, ViewContourKind::Polyline) << i;
@@ -352,7 +359,8 @@ TEST(FlatPatternOutlineTest, RoundHolesAreDrawnAsCirclesOnlyWhenAlone) {
 TEST(FlatPatternOutlineTest, KnownCutoutIsTriedBeforeCircle) {
     const std::vector<Vec2> hole = sheet::circle_points({0, 0}, 3, 0, 64);
     const std::vector<ReferenceContour> references{{hole, true}};
-    auto classified = classify_view_contours({{hole, 0, true}}, references, {{{1, 2}, 0, 6, {}}}, {{{0, 0}, 0, 3}}, {0}, {});
+    auto classified =
+        classify_view_contours({{hole, 0, true}}, references, {{{1, 2}, 0, 6, {}}}, {{{0, 0}, 0, 3}}, {0}, {});
     ASSERT_EQ(classified.size(), 1u);
     EXPECT_EQ(classified[0].kind, ViewContourKind::Cutout);
 }

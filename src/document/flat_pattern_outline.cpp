@@ -59,6 +59,34 @@ bool stays_away(const std::vector<Vec2>& points, Vec2 center, double limit) {
     return true;
 }
 
+// The bounds of a contour, so that contours far from a hole are passed over without walking
+// their segments. A contour with a coordinate that is not finite has no usable bounds.
+struct ContourBounds {
+    Vec2 low{};
+    Vec2 high{};
+    bool usable = false;
+};
+
+ContourBounds contour_bounds(const std::vector<Vec2>& points) {
+    ContourBounds bounds;
+    if (points.empty() || !std::all_of(points.begin(), points.end(), finite)) return bounds;
+    bounds.low = bounds.high = points[0];
+    for (const Vec2& p : points)
+        for (int axis = 0; axis < 2; ++axis) {
+            bounds.low[axis] = std::min(bounds.low[axis], p[axis]);
+            bounds.high[axis] = std::max(bounds.high[axis], p[axis]);
+        }
+    bounds.usable = true;
+    return bounds;
+}
+
+bool bounds_farther_than(const ContourBounds& bounds, Vec2 center, double limit) {
+    if (!bounds.usable) return false;
+    const double dx = std::max({bounds.low[0] - center[0], 0.0, center[0] - bounds.high[0]});
+    const double dy = std::max({bounds.low[1] - center[1], 0.0, center[1] - bounds.high[1]});
+    return std::hypot(dx, dy) > limit;
+}
+
 double circle_tolerance(const ViewCircleRecord& circle) {
     return std::max(std::abs(circle.center[0]), std::abs(circle.center[1])) * 1e-12 + 1e-6;
 }
@@ -88,6 +116,7 @@ std::optional<ClassifiedContour> known_cutout(const FlatContour& contour,
 }
 
 std::optional<ClassifiedContour> round_hole(std::size_t index, const std::vector<FlatContour>& contours,
+                                            const std::vector<ContourBounds>& bounds,
                                             const std::vector<ReferenceContour>& references,
                                             const std::vector<ViewCircleRecord>& circles,
                                             const std::vector<std::size_t>& matchable,
@@ -102,6 +131,9 @@ std::optional<ClassifiedContour> round_hole(std::size_t index, const std::vector
         if (std::any_of(excluded.begin(), excluded.end(),
                         [&](const std::vector<std::size_t>& list) { return contains(list, record.reference_index); }))
             continue;
+        // A contour that matches has its first point within t of a reference point, which lies
+        // within t of the circle: this rejects the other holes of a plate before any loop walk.
+        if (std::abs(distance(contour.points[0], record.center) - record.radius) > 2 * t) continue;
         if (record.reference_index >= references.size()) continue;
         const ReferenceContour& reference = references[record.reference_index];
         if (!reference.closed || reference.points.size() != kCirclePointCount) continue;
@@ -114,13 +146,17 @@ std::optional<ClassifiedContour> round_hole(std::size_t index, const std::vector
         // A duplicate of the hole, or anything reaching into its rim, would be hidden behind a
         // drawn circle: only a circle that stands alone is drawn as one.
         const auto matching = std::count_if(contours.begin(), contours.end(), [&](const FlatContour& other) {
-            return is_circle_contour(other) && same_loop(other.points, reference.points, t);
+            return is_circle_contour(other) &&
+                   std::abs(distance(other.points[0], record.center) - record.radius) <= 2 * t &&
+                   same_loop(other.points, reference.points, t);
         });
         if (matching != 1) continue;
         const double clearance = record.radius + 10 * t;
         bool apart = true;
         for (std::size_t j = 0; j < contours.size() && apart; ++j)
-            if (j != index) apart = stays_away(contours[j].points, record.center, clearance);
+            if (j != index)
+                apart = bounds_farther_than(bounds[j], record.center, clearance) ||
+                        stays_away(contours[j].points, record.center, clearance);
         if (!apart) continue;
         const bool circles_agree = std::all_of(circles.begin(), circles.end(), [&](const ViewCircleRecord& other) {
             const double gap = distance(other.center, record.center);
@@ -244,10 +280,13 @@ std::vector<ClassifiedContour> classify_view_contours(const std::vector<FlatCont
                                                       const std::vector<std::vector<std::size_t>>& excluded) {
     std::vector<ClassifiedContour> result;
     result.reserve(contours.size());
+    std::vector<ContourBounds> bounds;
+    bounds.reserve(contours.size());
+    for (const FlatContour& contour : contours) bounds.push_back(contour_bounds(contour.points));
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (auto cutout = known_cutout(contours[i], references, cutouts, matchable)) {
             result.push_back(std::move(*cutout));
-        } else if (auto circle = round_hole(i, contours, references, circles, matchable, excluded)) {
+        } else if (auto circle = round_hole(i, contours, bounds, references, circles, matchable, excluded)) {
             result.push_back(std::move(*circle));
         } else {
             ClassifiedContour polyline;

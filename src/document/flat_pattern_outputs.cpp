@@ -1,0 +1,277 @@
+#include "document/flat_pattern_outputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <format>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace cad {
+namespace {
+
+constexpr double kMatchTol = 1e-6;
+constexpr double kOverlapArea = 1e-12;
+constexpr std::size_t kHolePoints = 64;
+
+CadError message(std::string text) { return CadError::other(std::move(text)); }
+
+bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+double distance(const Vec2& a, const Vec2& b) { return norm(Vec2{a[0] - b[0], a[1] - b[1]}); }
+
+double segment_distance(const Vec2& p, const Vec2& a, const Vec2& b) {
+    const Vec2 ab{b[0] - a[0], b[1] - a[1]};
+    const double len2 = dot(ab, ab);
+    double t = len2 > 0 ? ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return distance(p, Vec2{a[0] + t * ab[0], a[1] + t * ab[1]});
+}
+
+// Whether `ring` holds the points of `loop` in order (either direction) from some start.
+bool ring_matches(const std::vector<Vec2>& loop, const std::vector<Vec2>& ring, double tol) {
+    const std::size_t n = ring.size();
+    if (n == 0 || loop.size() != n) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (distance(loop[0], ring[k]) > tol) continue;
+        bool forward = true;
+        bool backward = true;
+        for (std::size_t j = 1; j < n && (forward || backward); ++j) {
+            if (forward && distance(loop[j], ring[(k + j) % n]) > tol) forward = false;
+            if (backward && distance(loop[j], ring[(k + n - j) % n]) > tol) backward = false;
+        }
+        if (forward || backward) return true;
+    }
+    return false;
+}
+
+struct Roles {
+    std::vector<bool> cutout;    // by loop index
+    std::vector<bool> grouped;   // by loop index
+};
+
+std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
+    const std::size_t count = pattern.loops.size();
+    const std::size_t outline = pattern.outline_loop_count;
+    Roles roles{std::vector<bool>(count, false), std::vector<bool>(count, false)};
+    if (outline < 1 || outline > count) return std::unexpected(message("flat pattern contour roles are invalid"));
+    for (std::size_t index : pattern.cutout_loops) {
+        if (index < outline || index >= count || roles.cutout[index])
+            return std::unexpected(message("flat pattern contour roles are invalid"));
+        roles.cutout[index] = true;
+    }
+    for (const auto& group : pattern.cut_groups) {
+        if (group.empty()) return std::unexpected(message("flat pattern cut groups are invalid"));
+        for (std::size_t index : group) {
+            if (index >= count || !roles.cutout[index] || roles.grouped[index])
+                return std::unexpected(message("flat pattern cut groups are invalid"));
+            roles.grouped[index] = true;
+        }
+    }
+    return roles;
+}
+
+std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& polygons,
+                                             const std::vector<std::size_t>& indices) {
+    PolygonSet result;
+    for (std::size_t index : indices) {
+        auto next = polygon_xor(result, polygons[index]);
+        if (!next) return std::unexpected(next.error());
+        result = std::move(*next);
+    }
+    return result;
+}
+
+// The region's rings in output order, each marked interior or not.
+struct MarkedRing {
+    std::vector<Vec2> points;
+    bool interior = false;
+};
+
+std::vector<Vec2> open_ring(const PolygonRing& ring) {
+    std::vector<Vec2> points = ring;
+    if (points.size() > 1 && points.front() == points.back()) points.pop_back();
+    return points;
+}
+
+std::vector<MarkedRing> marked_rings(const PolygonSet& region) {
+    std::vector<MarkedRing> rings;
+    for (const Polygon& polygon : region) {
+        rings.push_back({open_ring(polygon.exterior), false});
+        for (const PolygonRing& hole : polygon.holes) rings.push_back({open_ring(hole), true});
+    }
+    return rings;
+}
+
+bool in_list(const std::vector<std::size_t>& list, std::size_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool matches_slot(const FlatPattern& pattern, const FlatSlot& slot, const std::vector<Vec2>& ring) {
+    const std::size_t v = slot.loop_index;
+    if (!in_list(pattern.cutout_loops, v) || v >= pattern.loops.size()) return false;
+    return ring_matches(pattern.loops[v].points, ring, kMatchTol);
+}
+
+bool matches_hole(const FlatPattern& pattern, const FlatHole& hole, const std::vector<MarkedRing>& rings,
+                  std::size_t ring_index) {
+    const Vec2 c = hole.center;
+    const double r = hole.radius_mm;
+    const double tol = kMatchTol + 1e-12 * std::max(std::abs(c[0]), std::abs(c[1]));
+    if (!finite(c) || !std::isfinite(r) || !(r > tol)) return false;
+    const std::size_t v = hole.loop_index;
+    if (!in_list(pattern.cutout_loops, v)) return false;
+    for (const auto& group : pattern.cut_groups)
+        if (in_list(group, v)) return false;
+    if (v >= pattern.loops.size()) return false;
+    const FlatLoop& loop = pattern.loops[v];
+    const std::vector<Vec2>& ring = rings[ring_index].points;
+    if (!loop.closed || loop.points.size() != kHolePoints || ring.size() != kHolePoints) return false;
+    if (!ring_matches(loop.points, ring, tol)) return false;
+    for (const Vec2& p : loop.points)
+        if (!(std::abs(distance(p, c) - r) <= tol)) return false;
+
+    // A ring matching two loops, or standing close to other geometry, could be drawn as a circle
+    // that is not the cut the user made: only an unambiguous, free-standing ring is a hole.
+    std::size_t matching = 0;
+    for (const MarkedRing& other : rings)
+        if (other.interior && other.points.size() == kHolePoints && ring_matches(loop.points, other.points, tol))
+            ++matching;
+    if (matching != 1) return false;
+    const double clearance = r + 10 * tol;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (i == ring_index) continue;
+        const auto& pts = rings[i].points;
+        for (std::size_t j = 0; j < pts.size(); ++j)
+            if (!(segment_distance(c, pts[j], pts[(j + 1) % pts.size()]) > clearance)) return false;
+    }
+    for (const FlatHole& other : pattern.holes) {
+        const double gap = distance(other.center, c);
+        const bool same = gap <= tol && std::abs(other.radius_mm - r) <= tol;
+        if (!same && !(gap > other.radius_mm + r + 10 * tol)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pattern) {
+    std::vector<PolygonSet> polygons;
+    polygons.reserve(pattern.loops.size());
+    for (const FlatLoop& loop : pattern.loops) {
+        if (!loop.closed || loop.points.size() < 3 || !std::all_of(loop.points.begin(), loop.points.end(), finite))
+            return std::unexpected(message("flat pattern requires finite closed contours"));
+        Polygon polygon = polygon_from_ring(loop.points);
+        if (auto reason = polygon_invalid_reason(polygon))
+            return std::unexpected(message(std::format("invalid flat-pattern contour: {}", *reason)));
+        polygons.push_back(PolygonSet{std::move(polygon)});
+    }
+    auto roles = check_roles(pattern);
+    if (!roles) return std::unexpected(roles.error());
+
+    const std::size_t count = pattern.loops.size();
+    const std::size_t outline = pattern.outline_loop_count;
+    std::vector<std::size_t> outline_indices(outline);
+    for (std::size_t i = 0; i < outline; ++i) outline_indices[i] = i;
+    auto sheet = xor_fold(polygons, outline_indices);
+    if (!sheet) return std::unexpected(sheet.error());
+
+    // Ungrouped cut-outs are unioned one by one; a group is one cut, its loops even-odd.
+    PolygonSet cuts;
+    for (std::size_t index : pattern.cutout_loops) {
+        if (roles->grouped[index]) continue;
+        auto next = polygon_union(cuts, polygons[index]);
+        if (!next) return std::unexpected(next.error());
+        cuts = std::move(*next);
+    }
+    for (const auto& group : pattern.cut_groups) {
+        auto cut = xor_fold(polygons, group);
+        if (!cut) return std::unexpected(cut.error());
+        auto next = polygon_union(cuts, *cut);
+        if (!next) return std::unexpected(next.error());
+        cuts = std::move(*next);
+    }
+
+    PolygonSet tabs;
+    for (std::size_t index = outline; index < count; ++index) {
+        if (roles->cutout[index]) continue;
+        auto tab = polygon_difference(polygons[index], cuts);
+        if (!tab) return std::unexpected(tab.error());
+        auto overlap = polygon_intersection(tabs, *tab);
+        if (!overlap) return std::unexpected(overlap.error());
+        auto area = polygon_set_area(*overlap);
+        if (!area || !std::isfinite(*area) || *area > kOverlapArea)
+            return std::unexpected(
+                message("flat pattern developed tabs overlap; shorten or reposition the flanges before exporting"));
+        auto next = polygon_union(tabs, *tab);
+        if (!next) return std::unexpected(next.error());
+        tabs = std::move(*next);
+    }
+
+    auto remaining = polygon_difference(*sheet, cuts);
+    if (!remaining) return std::unexpected(remaining.error());
+    auto material = polygon_union(*remaining, tabs);
+    if (!material) return std::unexpected(material.error());
+    if (material->empty()) return std::unexpected(message("flat pattern has no remaining material"));
+    return material;
+}
+
+std::expected<std::vector<FlatTriangle>, CadError> flat_region_triangles(const PolygonSet& region) {
+    std::vector<FlatTriangle> triangles;
+    for (const Polygon& polygon : region) {
+        auto part = triangulate_polygon(polygon);
+        if (!part)
+            return std::unexpected(
+                message(std::format("flat pattern material could not be triangulated: {}", part.error().text())));
+        for (const FlatTriangle& t : *part) {
+            const double cross =
+                (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
+            triangles.push_back(cross < 0 ? FlatTriangle{t[2], t[1], t[0]} : t);
+        }
+    }
+    return triangles;
+}
+
+std::expected<std::vector<FlatTriangle>, CadError> flat_pattern_triangles(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    return flat_region_triangles(*region);
+}
+
+std::expected<std::vector<FlatLoop>, CadError> flat_pattern_rings(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    std::vector<FlatLoop> loops;
+    for (MarkedRing& ring : marked_rings(*region)) loops.push_back(FlatLoop{std::move(ring.points), true});
+    return loops;
+}
+
+std::expected<std::vector<FlatViewItem>, CadError> flat_pattern_view_geometry(const FlatPattern& pattern) {
+    auto region = flat_pattern_material(pattern);
+    if (!region) return std::unexpected(region.error());
+    const std::vector<MarkedRing> rings = marked_rings(*region);
+    std::vector<FlatViewItem> items;
+    items.reserve(rings.size());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const MarkedRing& ring = rings[i];
+        if (ring.interior) {
+            const auto slot = std::find_if(pattern.slots.begin(), pattern.slots.end(),
+                                           [&](const FlatSlot& s) { return matches_slot(pattern, s, ring.points); });
+            if (slot != pattern.slots.end()) {
+                items.push_back({FlatViewItem::SlotCutout{slot->length_mm, slot->width_mm, slot->angle, slot->center}});
+                continue;
+            }
+            const auto hole = std::find_if(pattern.holes.begin(), pattern.holes.end(),
+                                           [&](const FlatHole& h) { return matches_hole(pattern, h, rings, i); });
+            if (hole != pattern.holes.end()) {
+                items.push_back({FlatViewItem::RoundHole{hole->radius_mm, hole->center}});
+                continue;
+            }
+        }
+        items.push_back({FlatViewItem::Ring{FlatLoop{ring.points, true}}});
+    }
+    return items;
+}
+
+}  // namespace cad

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <format>
-#include <set>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace cad {
 namespace {
@@ -164,7 +164,7 @@ std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pat
             return std::unexpected(message("flat pattern requires finite closed contours"));
         Polygon polygon = polygon_from_ring(loop.points);
         if (auto reason = polygon_invalid_reason(polygon))
-            return std::unexpected(message(std::format("invalid flat-pattern contour: {}", *reason)));
+            return std::unexpected(message(fmt::format("invalid flat-pattern contour: {}", *reason)));
         polygons.push_back(PolygonSet{std::move(polygon)});
     }
     auto roles = check_roles(pattern);
@@ -223,7 +223,7 @@ std::expected<std::vector<FlatTriangle>, CadError> flat_region_triangles(const P
         auto part = triangulate_polygon(polygon);
         if (!part)
             return std::unexpected(
-                message(std::format("flat pattern material could not be triangulated: {}", part.error().text())));
+                message(fmt::format("flat pattern material could not be triangulated: {}", part.error().text())));
         for (const FlatTriangle& t : *part) {
             const double cross =
                 (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);

@@ -53,3 +53,5 @@ BENCHMARK(BM_flat_pattern_outputs)->ArgName("holes")->Arg(200)->Unit(benchmark::
 
 }  // namespace
 }  // namespace cad
+
+BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -72,14 +73,57 @@ std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
     return roles;
 }
 
+// Folds the operands with a union or an exclusive-or, both associative and commutative, pairwise
+// in a balanced tree: folding one by one would run each step on the ever growing result, which is
+// quadratic for a plate with hundreds of holes.
+std::expected<PolygonSet, CadError> tree_fold(PolygonOp op, std::vector<PolygonSet> operands) {
+    if (operands.empty()) return PolygonSet{};
+    while (operands.size() > 1) {
+        std::vector<PolygonSet> next;
+        next.reserve((operands.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
+            auto joined = polygon_boolean(op, operands[i], operands[i + 1]);
+            if (!joined) return std::unexpected(joined.error());
+            next.push_back(std::move(*joined));
+        }
+        if (operands.size() % 2 == 1) next.push_back(std::move(operands.back()));
+        operands = std::move(next);
+    }
+    return std::move(operands.front());
+}
+
 std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& polygons,
                                              const std::vector<std::size_t>& indices) {
-    PolygonSet result;
-    for (std::size_t index : indices) {
-        auto next = polygon_xor(result, polygons[index]);
-        if (!next) return std::unexpected(next.error());
-        result = std::move(*next);
+    std::vector<PolygonSet> operands;
+    operands.reserve(indices.size());
+    for (std::size_t index : indices) operands.push_back(polygons[index]);
+    return tree_fold(PolygonOp::Xor, std::move(operands));
+}
+
+struct Box {
+    Vec2 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    Vec2 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    void add(const Vec2& p) {
+        min = {std::min(min[0], p[0]), std::min(min[1], p[1])};
+        max = {std::max(max[0], p[0]), std::max(max[1], p[1])};
     }
+    bool overlaps(const Box& o) const {
+        return min[0] <= o.max[0] && o.min[0] <= max[0] && min[1] <= o.max[1] && o.min[1] <= max[1];
+    }
+};
+
+Box box_of(const Polygon& polygon) {
+    Box box;
+    for (const Vec2& p : polygon.exterior) box.add(p);
+    return box;
+}
+
+// The polygons of `set` whose boxes meet `box`: the only ones a Boolean with a polygon inside
+// `box` can be changed by.
+PolygonSet near(const PolygonSet& set, const Box& box) {
+    PolygonSet result;
+    for (const Polygon& polygon : set)
+        if (box_of(polygon).overlaps(box)) result.push_back(polygon);
     return result;
 }
 
@@ -178,27 +222,25 @@ std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pat
     if (!sheet) return std::unexpected(sheet.error());
 
     // Ungrouped cut-outs are unioned one by one; a group is one cut, its loops even-odd.
-    PolygonSet cuts;
-    for (std::size_t index : pattern.cutout_loops) {
-        if (roles->grouped[index]) continue;
-        auto next = polygon_union(cuts, polygons[index]);
-        if (!next) return std::unexpected(next.error());
-        cuts = std::move(*next);
-    }
+    std::vector<PolygonSet> cut_operands;
+    for (std::size_t index : pattern.cutout_loops)
+        if (!roles->grouped[index]) cut_operands.push_back(polygons[index]);
     for (const auto& group : pattern.cut_groups) {
         auto cut = xor_fold(polygons, group);
         if (!cut) return std::unexpected(cut.error());
-        auto next = polygon_union(cuts, *cut);
-        if (!next) return std::unexpected(next.error());
-        cuts = std::move(*next);
+        cut_operands.push_back(std::move(*cut));
     }
+    auto all_cuts = tree_fold(PolygonOp::Union, std::move(cut_operands));
+    if (!all_cuts) return std::unexpected(all_cuts.error());
+    const PolygonSet& cuts = *all_cuts;
 
     PolygonSet tabs;
     for (std::size_t index = outline; index < count; ++index) {
         if (roles->cutout[index]) continue;
-        auto tab = polygon_difference(polygons[index], cuts);
+        const Box tab_box = box_of(polygons[index].front());
+        auto tab = polygon_difference(polygons[index], near(cuts, tab_box));
         if (!tab) return std::unexpected(tab.error());
-        auto overlap = polygon_intersection(tabs, *tab);
+        auto overlap = polygon_intersection(near(tabs, tab_box), *tab);
         if (!overlap) return std::unexpected(overlap.error());
         auto area = polygon_set_area(*overlap);
         if (!area || !std::isfinite(*area) || *area > kOverlapArea)

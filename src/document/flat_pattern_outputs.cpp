@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -73,33 +74,6 @@ std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
     return roles;
 }
 
-// Folds the operands with a union or an exclusive-or, both associative and commutative, pairwise
-// in a balanced tree: folding one by one would run each step on the ever growing result, which is
-// quadratic for a plate with hundreds of holes.
-std::expected<PolygonSet, CadError> tree_fold(PolygonOp op, std::vector<PolygonSet> operands) {
-    if (operands.empty()) return PolygonSet{};
-    while (operands.size() > 1) {
-        std::vector<PolygonSet> next;
-        next.reserve((operands.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
-            auto joined = polygon_boolean(op, operands[i], operands[i + 1]);
-            if (!joined) return std::unexpected(joined.error());
-            next.push_back(std::move(*joined));
-        }
-        if (operands.size() % 2 == 1) next.push_back(std::move(operands.back()));
-        operands = std::move(next);
-    }
-    return std::move(operands.front());
-}
-
-std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& polygons,
-                                             const std::vector<std::size_t>& indices) {
-    std::vector<PolygonSet> operands;
-    operands.reserve(indices.size());
-    for (std::size_t index : indices) operands.push_back(polygons[index]);
-    return tree_fold(PolygonOp::Xor, std::move(operands));
-}
-
 struct Box {
     Vec2 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     Vec2 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
@@ -116,6 +90,55 @@ Box box_of(const Polygon& polygon) {
     Box box;
     for (const Vec2& p : polygon.exterior) box.add(p);
     return box;
+}
+
+// a ∪ b where only the polygons whose boxes meet a polygon of the other side go through the
+// Boolean; the rest are apart from everything and are kept as they are. The polygons of each side
+// are already disjoint, so the even-odd reading of the result is the union.
+std::expected<PolygonSet, CadError> union_near(const PolygonSet& a, const PolygonSet& b) {
+    std::vector<Box> a_boxes, b_boxes;
+    for (const Polygon& polygon : a) a_boxes.push_back(box_of(polygon));
+    for (const Polygon& polygon : b) b_boxes.push_back(box_of(polygon));
+    std::vector<bool> a_near(a.size(), false), b_near(b.size(), false);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            if (a_boxes[i].overlaps(b_boxes[j])) a_near[i] = b_near[j] = true;
+    PolygonSet result, a_meet, b_meet;
+    for (std::size_t i = 0; i < a.size(); ++i) (a_near[i] ? a_meet : result).push_back(a[i]);
+    for (std::size_t j = 0; j < b.size(); ++j) (b_near[j] ? b_meet : result).push_back(b[j]);
+    if (a_meet.empty() && b_meet.empty()) return result;
+    auto joined = polygon_union(a_meet, b_meet);
+    if (!joined) return std::unexpected(joined.error());
+    result.insert(result.end(), std::make_move_iterator(joined->begin()), std::make_move_iterator(joined->end()));
+    return result;
+}
+
+// Folds the operands with a union or an exclusive-or, both associative and commutative, pairwise
+// in a balanced tree: folding one by one would run each step on the ever growing result, which is
+// quadratic for a plate with hundreds of holes.
+std::expected<PolygonSet, CadError> tree_fold(PolygonOp op, std::vector<PolygonSet> operands) {
+    if (operands.empty()) return PolygonSet{};
+    while (operands.size() > 1) {
+        std::vector<PolygonSet> next;
+        next.reserve((operands.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
+            auto joined = op == PolygonOp::Union ? union_near(operands[i], operands[i + 1])
+                                                 : polygon_boolean(op, operands[i], operands[i + 1]);
+            if (!joined) return std::unexpected(joined.error());
+            next.push_back(std::move(*joined));
+        }
+        if (operands.size() % 2 == 1) next.push_back(std::move(operands.back()));
+        operands = std::move(next);
+    }
+    return std::move(operands.front());
+}
+
+std::expected<PolygonSet, CadError> xor_fold(const std::vector<PolygonSet>& polygons,
+                                             const std::vector<std::size_t>& indices) {
+    std::vector<PolygonSet> operands;
+    operands.reserve(indices.size());
+    for (std::size_t index : indices) operands.push_back(polygons[index]);
+    return tree_fold(PolygonOp::Xor, std::move(operands));
 }
 
 // The polygons of `set` whose boxes meet `box`: the only ones a Boolean with a polygon inside

@@ -154,6 +154,15 @@ TEST(FlatPatternMaterialTest, OutlinesCombineEvenOddAndGroupsLeaveIslands) {
     ASSERT_TRUE(region);
     EXPECT_NEAR(region_area(*region), 400 - 144, 1e-9);
 
+    // Overlapping cut-outs remove their union once, next to one that stands apart.
+    FlatPattern overlapping;
+    overlapping.loops = {rect(0, 0, 30, 10), rect(2, 2, 6, 6), rect(4, 4, 8, 8), rect(20, 2, 22, 4)};
+    overlapping.outline_loop_count = 1;
+    overlapping.cutout_loops = {1, 2, 3};
+    region = flat_pattern_material(overlapping);
+    ASSERT_TRUE(region);
+    EXPECT_NEAR(region_area(*region), 300 - (16 + 16 - 4) - 4, 1e-9);
+
     // A cut-out removes what it covers of a tab before the tabs are checked for overlap.
     FlatPattern tabs;
     tabs.loops = {rect(0, 0, 10, 10), rect(10, 0, 20, 10), rect(15, 0, 25, 10), rect(14, -1, 21, 11)};

@@ -49,8 +49,8 @@ bool ring_matches(const std::vector<Vec2>& loop, const std::vector<Vec2>& ring, 
 }
 
 struct Roles {
-    std::vector<bool> cutout;    // by loop index
-    std::vector<bool> grouped;   // by loop index
+    std::vector<bool> cutout;   // by loop index
+    std::vector<bool> grouped;  // by loop index
 };
 
 std::expected<Roles, CadError> check_roles(const FlatPattern& pattern) {
@@ -226,9 +226,12 @@ bool matches_hole(const FlatPattern& pattern, const FlatHole& hole, const std::v
 std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pattern) {
     std::vector<PolygonSet> polygons;
     polygons.reserve(pattern.loops.size());
-    for (const FlatLoop& loop : pattern.loops) {
+    // Every loop must be a closed finite contour before any is checked as a polygon, so an open
+    // loop is reported even when an earlier loop also crosses itself.
+    for (const FlatLoop& loop : pattern.loops)
         if (!loop.closed || loop.points.size() < 3 || !std::all_of(loop.points.begin(), loop.points.end(), finite))
             return std::unexpected(message("flat pattern requires finite closed contours"));
+    for (const FlatLoop& loop : pattern.loops) {
         Polygon polygon = polygon_from_ring(loop.points);
         if (auto reason = polygon_invalid_reason(polygon))
             return std::unexpected(message(fmt::format("invalid flat-pattern contour: {}", *reason)));
@@ -290,8 +293,7 @@ std::expected<std::vector<FlatTriangle>, CadError> flat_region_triangles(const P
             return std::unexpected(
                 message(fmt::format("flat pattern material could not be triangulated: {}", part.error().text())));
         for (const FlatTriangle& t : *part) {
-            const double cross =
-                (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
+            const double cross = (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
             triangles.push_back(cross < 0 ? FlatTriangle{t[2], t[1], t[0]} : t);
         }
     }

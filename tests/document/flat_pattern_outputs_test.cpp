@@ -35,8 +35,7 @@ double region_area(const PolygonSet& region) { return polygon_set_area(region).v
 double triangles_area(const std::vector<FlatTriangle>& triangles) {
     double sum = 0;
     for (const auto& t : triangles) {
-        const double cross =
-            (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
+        const double cross = (t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[1][1] - t[0][1]) * (t[2][0] - t[0][0]);
         EXPECT_GE(cross, 0);
         sum += cross / 2;
     }
@@ -74,6 +73,8 @@ TEST(FlatPatternMaterialTest, RefusedPatterns) {
     const Case cases[] = {
         {"open loop", {open}, 1, {}, {}, finite},
         {"two points", {FlatLoop{{{0, 0}, {1, 0}}, true}}, 1, {}, {}, finite},
+        {"open loop after a crossing one", {bowtie, open}, 1, {}, {}, finite},
+        {"crossing loop with bad roles", {bowtie}, 0, {}, {}, nullptr},
         {"not finite", {FlatLoop{{{0, 0}, {1, nan}, {0, 1}}, true}}, 1, {}, {}, finite},
         {"no outline", {plate, cut}, 0, {1}, {}, roles},
         {"outline count beyond the loops", {plate}, 2, {}, {}, roles},
@@ -83,7 +84,12 @@ TEST(FlatPatternMaterialTest, RefusedPatterns) {
         {"group names a tab", {plate, cut, rect(10, 0, 12, 10)}, 1, {1}, {{2}}, groups},
         {"empty group", {plate, cut}, 1, {1}, {{}}, groups},
         {"loop in two groups", {plate, cut}, 1, {1}, {{1}, {1}}, groups},
-        {"cut-outs cover the plate", {plate, rect(-1, -1, 11, 11)}, 1, {1}, {}, "flat pattern has no remaining material"},
+        {"cut-outs cover the plate",
+         {plate, rect(-1, -1, 11, 11)},
+         1,
+         {1},
+         {},
+         "flat pattern has no remaining material"},
     };
     for (const Case& c : cases) {
         FlatPattern p;
@@ -91,6 +97,11 @@ TEST(FlatPatternMaterialTest, RefusedPatterns) {
         p.outline_loop_count = c.outline;
         p.cutout_loops = c.cutouts;
         p.cut_groups = c.groups;
+        if (c.message == nullptr) {
+            // A contour fault is reported before the roles are looked at.
+            EXPECT_TRUE(error_of(flat_pattern_material(p)).starts_with("invalid flat-pattern contour: ")) << c.name;
+            continue;
+        }
         EXPECT_EQ(error_of(flat_pattern_material(p)), c.message) << c.name;
         // The three outputs give the region's error unchanged.
         EXPECT_EQ(error_of(flat_pattern_triangles(p)), c.message) << c.name;
@@ -215,9 +226,9 @@ std::vector<std::string> interior_kinds(const std::vector<FlatViewItem>& items) 
     std::vector<std::string> kinds;
     for (std::size_t i = 1; i < items.size(); ++i) {
         const auto& item = items[i].item;
-        kinds.push_back(std::holds_alternative<FlatViewItem::RoundHole>(item) ? "hole"
+        kinds.push_back(std::holds_alternative<FlatViewItem::RoundHole>(item)    ? "hole"
                         : std::holds_alternative<FlatViewItem::SlotCutout>(item) ? "slot"
-                                                                                  : "ring");
+                                                                                 : "ring");
     }
     std::sort(kinds.begin(), kinds.end());
     return kinds;

@@ -8,6 +8,10 @@
 
 #include "document/flat_pattern_geometry.h"
 #include "fixtures.h"
+#include "geometry/contour.h"
+#include "sketch/builders.h"
+#include "sketch/profile_extract.h"
+#include "support/sheet_part.h"
 #include "sketch/edit.h"
 
 namespace cad {
@@ -368,6 +372,94 @@ TEST(FlatGeometryFlangeTest, CutDepthInterval) {
     EXPECT_EQ(cut_depth_interval(through), Interval{});
     EXPECT_EQ(cut_depth_interval(all), Interval{});
     EXPECT_EQ(cut_depth_interval(EdgeFlange{}), Interval{});
+}
+
+sketch::Sketch circles_sketch(const std::vector<std::pair<Vec2, double>>& circles) {
+    sketch::Sketch s = sketch::new_sketch();
+    std::uint8_t n = 0;
+    for (const auto& [c, r] : circles) {
+        s.entities.emplace(test::id_n<SketchEntityId>(++n), sketch::Entity{.geo = sketch::Circle{c, r}});
+    }
+    return s;
+}
+
+TEST(FlatGeometryCutProfileTest, ClassifiesContours) {
+    // Apart by more than the radii: separate circles; touching ones are not.
+    auto apart = read_cut_profile(circles_sketch({{{0, 0}, 1}, {{5, 0}, 2}}), Plane{}, std::nullopt, false, 0);
+    ASSERT_TRUE(apart) << apart.error().to_string();
+    EXPECT_EQ(apart->loops.size(), 2u);
+    ASSERT_EQ(apart->circles.size(), 2u);
+    EXPECT_TRUE(apart->separate_circles);
+    EXPECT_TRUE(apart->arcs.empty());
+    auto touching = read_cut_profile(circles_sketch({{{0, 0}, 1}, {{3, 0}, 2}}), Plane{}, std::nullopt, false, 0);
+    ASSERT_TRUE(touching);
+    EXPECT_EQ(touching->circles.size(), 2u);
+    EXPECT_FALSE(touching->separate_circles);
+
+    // A rectangle beside a circle: two loops, one circle, so not a set of separate circles.
+    sketch::Sketch mixed = circles_sketch({{{20, 0}, 1}});
+    sketch::entities_from_segments(mixed, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}});
+    auto both = read_cut_profile(mixed, Plane{}, std::nullopt, false, 0);
+    ASSERT_TRUE(both) << both.error().to_string();
+    EXPECT_EQ(both->loops.size(), 2u);
+    EXPECT_EQ(both->circles.size(), 1u);
+    EXPECT_FALSE(both->separate_circles);
+
+    sketch::Sketch ellipse = sketch::new_sketch();
+    sketch::add_entity(ellipse, sketch::Entity{.geo = sketch::Ellipse{{0, 0}, {3, 0}, 1}});
+    EXPECT_EQ(error_text(read_cut_profile(ellipse, Plane{}, std::nullopt, false, 0)),
+              "flat pattern flange-wall cut supports only line, arc, and circle contours");
+    sketch::Sketch open = sketch::new_sketch();
+    sketch::entities_from_segments(open, {{0, 0}, {4, 0}, {4, 3}});
+    // The profile's own refusal is passed on unchanged.
+    EXPECT_EQ(error_text(read_cut_profile(open, Plane{}, std::nullopt, false, 0)),
+              "sketch contains an open profile chain; profiles must be closed");
+    EXPECT_EQ(error_text(read_cut_profile(sketch::new_sketch(), Plane{}, std::nullopt, false, 0)),
+              "sketch has no closed profile");
+
+    // Only the selected contours count: the rectangle alone has no circles.
+    auto profile = sketch::sketch_profile(mixed, Plane{});
+    ASSERT_TRUE(profile);
+    std::optional<std::vector<ContourFingerprint>> rectangle;
+    for (const Contour& c : profile->contours) {
+        if (c.segments.front().is<CurveSeg::Line>()) rectangle = std::vector{contour_fingerprint(c)};
+    }
+    ASSERT_TRUE(rectangle);
+    auto selected = read_cut_profile(mixed, Plane{}, rectangle, false, 0);
+    ASSERT_TRUE(selected) << selected.error().to_string();
+    EXPECT_EQ(selected->loops.size(), 1u);
+    EXPECT_TRUE(selected->circles.empty());
+    EXPECT_NEAR(std::fabs(polygon_signed_area(selected->loops[0].points)), 12, 1e-9);
+
+    // Holes: the hole size, not the circles' radii, and always separate.
+    auto holes = read_cut_profile(circles_sketch({{{0, 0}, 1}, {{1, 0}, 1}}), Plane{}, std::nullopt, true, 2.5);
+    ASSERT_TRUE(holes);
+    EXPECT_EQ(holes->loops.size(), 2u);
+    ASSERT_EQ(holes->circles.size(), 2u);
+    EXPECT_NEAR(holes->circles[1].center[0], 1, 1e-12);
+    EXPECT_NEAR(holes->circles[1].center[1], 0, 1e-12);
+    EXPECT_EQ(holes->circles[1].radius, 2.5);
+    EXPECT_TRUE(holes->separate_circles);
+    EXPECT_EQ(error_text(read_cut_profile(open, Plane{}, std::nullopt, true, 1)),
+              "flat pattern hole sketch has no hole centers");
+
+    auto flat = flat_profile_from_sketch(mixed, Plane{});
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->size(), 2u);
+}
+
+TEST(FlatGeometryOpenFlangeTest, SectionOnlyForASheetPartsOpenSketch) {
+    Document part = new_part_document("Part");
+    const SketchId open = test::add_top_sketch(part, {{0, 20}, {0, 0}, {30, 0}}, "Open");
+    const SketchId closed = test::add_top_sketch(part, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, "Closed");
+    EXPECT_FALSE(open_flange_for_flat(part, open, false));  // no sheet parameters yet
+    part.sheet_params = test::sheet_params();
+    auto section = open_flange_for_flat(part, open, false);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->straights.size(), 2u);
+    EXPECT_EQ(section->bends.size(), 1u);
+    EXPECT_FALSE(open_flange_for_flat(part, closed, false));
+    EXPECT_FALSE(open_flange_for_flat(part, SketchId::new_id(), false));
 }
 
 }  // namespace

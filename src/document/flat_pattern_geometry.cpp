@@ -49,11 +49,12 @@ std::expected<std::vector<Vec2>, CadError> segment_points(const CurveSeg& seg) {
         if (sweep <= 0) sweep += kTwoPi;
         return sheet::arc_points(arc->center, r, a0, sweep, sheet::ArcSegments::ThirtyTwo, 0, 32);
     }
-    if (const auto* circle = seg.as<CurveSeg::Circle>()) return sheet::circle_points(circle->center, circle->radius, 0, 64);
+    if (const auto* circle = seg.as<CurveSeg::Circle>())
+        return sheet::circle_points(circle->center, circle->radius, 0, 64);
     if (const auto* ellipse = seg.as<CurveSeg::Ellipse>())
         return ellipse_polyline(ellipse->center, ellipse->major_axis, ellipse->minor_radius, 64);
     if (const auto* conic = seg.as<CurveSeg::Conic>())
-        return conic_polyline(conic->start, conic->control, conic->end, conic->weight, 32);
+        return conic_polyline(conic->start, conic->control, conic->end, conic->weight, 33);
     return seg.as<CurveSeg::Spline>()->points;
 }
 
@@ -118,7 +119,8 @@ std::expected<CutProfile, CadError> read_cut_profile(const sketch::Sketch& sketc
             } else if (const auto* circle = seg.as<CurveSeg::Circle>()) {
                 out.circles.push_back({circle->center, circle->radius});
             } else {
-                return std::unexpected(error("flat pattern flange-wall cut supports only line, arc, and circle contours"));
+                return std::unexpected(
+                    error("flat pattern flange-wall cut supports only line, arc, and circle contours"));
             }
         }
     }
@@ -185,8 +187,7 @@ std::expected<std::vector<FlatLoop>, CadError> relief_outline(Vec2 u, Vec2 a, Ve
     const FlatLoop rect{{u, u + a * w, u + a * w + v * d, u + v * d}, true};
     const double c = std::min(w, d);
     switch (shape) {
-        case Relief::Rect:
-            return std::vector<FlatLoop>{rect};
+        case Relief::Rect: return std::vector<FlatLoop>{rect};
         case Relief::Obround: {
             const Vec2 f = u + a * (w - c) + v * (d - c);
             const double b0 = angle_of(a);
@@ -419,7 +420,8 @@ double feature_bend_radius(const FeatureDef& def, double default_radius) {
 
 std::expected<double, CadError> check_flat_length(const FeatureNode& node, double value) {
     if (std::isfinite(value) && value > 0) return value;
-    return std::unexpected(error(fmt::format("flat pattern {} length must be finite and positive", feature_def_label(node.def))));
+    return std::unexpected(
+        error(fmt::format("flat pattern {} length must be finite and positive", feature_def_label(node.def))));
 }
 
 std::expected<double, CadError> flange_flat_length(const FeatureNode& node, const FeatureDef& def,

@@ -28,7 +28,9 @@ std::string error_text(const std::expected<T, CadError>& r) {
 Contour contour(std::vector<CurveSeg> segments) { return Contour{std::move(segments)}; }
 CurveSeg line(Vec2 a, Vec2 b) { return CurveSeg::Line{a, b}; }
 
-std::vector<Vec2> square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<Vec2> square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 TopoHint edge_hint(Vec2 a, Vec2 b) {
     const Vec2 d = b - a;
@@ -56,7 +58,17 @@ TEST(FlatGeometrySegmentTest, ArcSamplesAndFullTurn) {
     expect_near(full->back(), {1, 0});
 
     EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{1, 1}, {1, 1}, {2, 1}})), "flat pattern arc radius is invalid");
-    EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{0, 0}, {kNan, 0}, {1, 0}})), "flat pattern arc radius is invalid");
+    EXPECT_EQ(error_text(segment_points(CurveSeg::Arc{{0, 0}, {kNan, 0}, {1, 0}})),
+              "flat pattern arc radius is invalid");
+
+    // 32 conic segments, both ends included; 64 around an ellipse, the start not repeated.
+    auto conic = segment_points(CurveSeg::Conic{{0, 0}, {1, 1}, {2, 0}, 1});
+    ASSERT_TRUE(conic);
+    ASSERT_EQ(conic->size(), 33u);
+    expect_near(conic->back(), {2, 0});
+    auto ellipse = segment_points(CurveSeg::Ellipse{{0, 0}, {3, 0}, 1});
+    ASSERT_TRUE(ellipse);
+    EXPECT_EQ(ellipse->size(), 64u);
 
     auto circle = segment_points(CurveSeg::Circle{{1, 0}, 2});
     ASSERT_TRUE(circle);
@@ -180,7 +192,8 @@ TEST(FlatGeometryPolygonTest, HolesSlotsAndCircles) {
     // Added out of id order: the holes follow the ids.
     sketch::Sketch s = sketch::new_sketch();
     s.entities.emplace(test::id_n<SketchEntityId>(3), sketch::Entity{.geo = sketch::Circle{{-5, 2}, 1}});
-    s.entities.emplace(test::id_n<SketchEntityId>(2), sketch::Entity{.geo = sketch::Circle{{0, 0}, 9}, .construction = true});
+    s.entities.emplace(test::id_n<SketchEntityId>(2),
+                       sketch::Entity{.geo = sketch::Circle{{0, 0}, 9}, .construction = true});
     s.entities.emplace(test::id_n<SketchEntityId>(1), sketch::Entity{.geo = sketch::Circle{{5, 5}, 1}});
     sketch::add_entity(s, sketch::Entity{.geo = sketch::Line{{0, 0}, {1, 1}}});
 
@@ -325,8 +338,8 @@ TEST(FlatGeometryFlangeTest, RadiiAndFlatLengths) {
     Hem rolled;
     rolled.hem_type = hem_type::Rolled{200, 1.5};
     const std::pair<FeatureDef, double> radii[] = {
-        {with_radius, 3}, {EdgeFlange{}, 7}, {miter, 7}, {bend, 4}, {open, 0.4}, {closed, 0}, {rolled, 1.5},
-        {ExtrudeCut{}, 7},
+        {with_radius, 3}, {EdgeFlange{}, 7}, {miter, 7},    {bend, 4},
+        {open, 0.4},      {closed, 0},       {rolled, 1.5}, {ExtrudeCut{}, 7},
     };
     for (const auto& [def, radius] : radii) EXPECT_DOUBLE_EQ(feature_bend_radius(def, 7), radius) << def.index();
 
@@ -343,7 +356,8 @@ TEST(FlatGeometryFlangeTest, RadiiAndFlatLengths) {
 
     flange.length_mm = 2;
     const FeatureNode short_wall = node("Short", flange);
-    EXPECT_EQ(error_text(flange_flat_length(short_wall, short_wall.def, sheet)).rfind("flat pattern 'Short': Flange length", 0),
+    EXPECT_EQ(error_text(flange_flat_length(short_wall, short_wall.def, sheet))
+                  .rfind("flat pattern 'Short': Flange length", 0),
               0u);
     flange.length_mm = kNan;
     const FeatureNode bad = node("Bad", flange);

@@ -52,12 +52,6 @@ std::expected<std::pair<Plane, std::vector<Vec2>>, CadError> base_outline(const 
 
 }  // namespace
 
-double polygon_signed_area(std::span<const Vec2> points) {
-    double twice = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) twice += cross(points[i], points[(i + 1) % points.size()]);
-    return twice / 2;
-}
-
 std::optional<std::size_t> nearest_outline_segment(std::span<const Vec2> points, const Vec2& point) {
     std::optional<std::size_t> best;
     double best_distance = std::numeric_limits<double>::infinity();

@@ -13,6 +13,7 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/flat_pattern_geometry.h"  // polygon_signed_area
 #include "document/rebuild_records.h"
 #include "geometry/profile.h"
 
@@ -42,9 +43,6 @@ struct ReliefPlan {
 // plane's X/Y), or "relief width and depth must be finite and positive".
 std::expected<ReliefTool, CadError> relief_profile(const Plane& plane, const Vec3& corner, const Vec2& along,
                                                    const Vec2& inward, double width, double depth, Relief kind);
-
-// Shoelace area, positive counter-clockwise, closing from the last point to the first.
-double polygon_signed_area(std::span<const Vec2> points);
 
 // The side i (from point i to point i + 1, wrapping) within 1e-6 of the point and nearest to
 // it, the lower index on equal distances; none when no side is that near.

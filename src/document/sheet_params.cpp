@@ -146,26 +146,20 @@ std::expected<double, CadError> resolve_bend_allowance(const Document& document,
     }
     const double a = bend.angle;
     const double r = bend.radius;
-    const double degrees = a * kRadToDeg;
-    if (table_inputs_finite(thickness_mm, r, degrees)) {
-        if (const BendAllowanceRow* row = allowance_row(document, thickness_mm, r, degrees))
-            return row->per_degree ? row->allowance_mm * degrees : row->allowance_mm;
-        if (const BendDeductionRow* row = deduction_row(document, thickness_mm, r, degrees)) {
-            if (!std::isfinite(a) || !(a > 0) || !(a < std::numbers::pi)) {
-                return std::unexpected(
-                    CadError::other("Bend deduction conversion requires an angle between 0 and 180 degrees; use an "
-                                    "explicit bend allowance for closed bends"));
-            }
-            const double deduction = row->per_degree ? row->deduction_mm * degrees : row->deduction_mm;
-            // The outside setback per side is capped at T + R for bends sharper than 90 degrees.
-            const double allowance =
-                2 * std::tan(std::min(a, std::numbers::pi / 2) / 2) * (thickness_mm + r) - deduction;
-            if (!std::isfinite(allowance) || allowance < 0) {
-                return std::unexpected(CadError::other(
-                    "Bend deduction produces an invalid or negative allowance; correct the deduction table"));
-            }
-            return allowance;
+    if (const auto allowance = lookup_bend_allowance(document, thickness_mm, r, a)) return *allowance;
+    if (const auto deduction = lookup_bend_deduction(document, thickness_mm, r, a)) {
+        if (!std::isfinite(a) || !(a > 0) || !(a < std::numbers::pi)) {
+            return std::unexpected(
+                CadError::other("Bend deduction conversion requires an angle between 0 and 180 degrees; use an "
+                                "explicit bend allowance for closed bends"));
         }
+        // The outside setback per side is capped at T + R for bends sharper than 90 degrees.
+        const double allowance = 2 * std::tan(std::min(a, std::numbers::pi / 2) / 2) * (thickness_mm + r) - *deduction;
+        if (!std::isfinite(allowance) || allowance < 0) {
+            return std::unexpected(
+                CadError::other("Bend deduction produces an invalid or negative allowance; correct the deduction table"));
+        }
+        return allowance;
     }
     return a * (r + bend.k_factor * thickness_mm);
 }

@@ -19,6 +19,7 @@
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "part_harness.h"
+#include "sheet_topology.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
 #include "sketch/builders.h"
@@ -357,21 +358,8 @@ TEST(EdgeFlangeEval, KernelFailuresReleaseEveryShapeItMade) {
     }
 }
 
-FaceInfo plane_face(Vec3 normal, double area) {
-    return FaceInfo{.edges = {}, .centroid = {}, .area = area, .normal = normal, .surface = SurfaceKind::Plane};
-}
-
-// One straight edge from the origin to `end` between the listed faces.
-TopologyDescription edge_between(std::vector<FaceInfo> faces, Vec3 end = {10, 0, 0}) {
-    TopologyDescription t;
-    t.vertices = {{0, 0, 0}, end};
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t i = 0; i < faces.size(); ++i) ids.push_back(i);
-    t.faces = std::move(faces);
-    t.edges.push_back(EdgeInfo{
-        .vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end), .curve = CurveKind::Line});
-    return t;
-}
+using test::edge_between;
+using test::plane_face;
 
 TEST(EdgeFlangeEval, EdgesThatCannotCarryAFlange) {
     const Vec3 up{0, 0, 1}, side{0, -1, 0};

@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "features/list_orders.h"
 #include "features/sheet_edges.h"
+#include "sheet_topology.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/sheet_part.h"
@@ -20,21 +21,8 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 FeatureNode flange_node() { return FeatureNode{.id = FeatureId::new_id(), .name = "Flange", .def = EdgeFlange{}}; }
 
-FaceInfo plane_face(Vec3 normal, double area, Vec3 centroid = {0, 0, 0}) {
-    return FaceInfo{.edges = {}, .centroid = centroid, .area = area, .normal = normal, .surface = SurfaceKind::Plane};
-}
-
-// One straight edge from (0, 0, 0) to (10, 0, 0) between the listed faces.
-TopologyDescription edge_between(std::vector<FaceInfo> faces, Vec3 end = {10, 0, 0}) {
-    TopologyDescription t;
-    t.vertices = {{0, 0, 0}, end};
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t i = 0; i < faces.size(); ++i) ids.push_back(i);
-    t.faces = std::move(faces);
-    t.edges.push_back(EdgeInfo{
-        .vertices = {0, 1}, .faces = ids, .midpoint = end * 0.5, .length = norm(end), .curve = CurveKind::Line});
-    return t;
-}
+using test::edge_between;
+using test::plane_face;
 
 GeometryRef edge_hint(const FeatureId& owner, const TopologyDescription& t, std::uint32_t edge = 0) {
     return GeometryRef{

@@ -162,7 +162,7 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                 if (!conversion) return;
                 std::vector<BendEdge> edges;
                 edges.reserve(conversion->bends.size());
-                for (const ConvertedBend& bend : conversion->bends) edges.push_back({bend.start, bend.end, bend.angle});
+                for (const SheetConversionBend& bend : conversion->bends) edges.push_back({bend.start, bend.end, bend.angle});
                 auto records = bend_records_from_edges(edges, id, 0, conversion->bend_radius, K, std::nullopt);
                 added.insert(added.end(), std::make_move_iterator(records.begin()),
                              std::make_move_iterator(records.end()));

@@ -28,14 +28,14 @@ inline constexpr bool makes_no_bends =
               MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
 
 // One bend found by converting a solid to sheet metal.
-struct ConvertedBend {
+struct SheetConversionBend {
     Vec3 start{};
     Vec3 end{};
     double angle = 0;  // radians
 };
 
 struct SheetConversionBends {
-    std::vector<ConvertedBend> bends;
+    std::vector<SheetConversionBend> bends;
     double bend_radius = 0;
 };
 

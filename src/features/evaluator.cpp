@@ -27,9 +27,9 @@ namespace cad {
 
 namespace {
 
-// The kinds whose evaluation the program does not carry yet: solids turned into sheet metal.
+// The kinds whose evaluation the program does not carry yet (none at the moment).
 template <class K>
-constexpr bool not_available_yet = is_one_of<K, ConvertToSheetMetal, InsertBends, Rip>;
+constexpr bool not_available_yet = is_one_of<K>;
 
 // Whether a family header declares the evaluation of exactly K (no conversion from another kind).
 template <class K>

@@ -26,5 +26,10 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Jog& def);
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const SketchedJog& def);
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const SketchedBend& def);
+// Solids turned into sheet metal (convert_sheet_eval.cpp) and opened at their corners (rip_eval.cpp).
+FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node,
+                                 const ConvertToSheetMetal& def);
+FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const InsertBends& def);
+FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Rip& def);
 
 }  // namespace cad

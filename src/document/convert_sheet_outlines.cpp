@@ -39,15 +39,16 @@ PlaneFrame panel_frame(const Classification& work, std::size_t panel, const Vec3
 
 // The reliefs at the ripped corners between two flanges that grow from this panel.
 std::expected<std::vector<CornerRelief>, CadError> corner_reliefs(const Classification& work, std::size_t panel,
+                                                                  const std::vector<std::size_t>& rips,
                                                                   const PlaneFrame& frame,
                                                                   const std::vector<Vec2>& outline,
                                                                   const std::vector<Vec2>& moved) {
     std::vector<CornerRelief> reliefs;
     const ConvertSheetSpec& spec = work.spec;
     const std::size_t n = outline.size();
-    for (const ConvertedRip& rip : work.rips) {
+    for (std::size_t index : rips) {
+        const ConvertedRip& rip = work.rips[index];
         const ConvertedBend& bend = work.bends[rip.first_bend];
-        if (bend.parent != panel) continue;
         const Vec2 corner = frame_coordinates(frame, rip.corner);
         auto at = std::ranges::find_if(outline, [&](const Vec2& p) { return norm(p - corner) <= 1e-6; });
         if (at == outline.end()) continue;
@@ -77,9 +78,15 @@ std::expected<std::vector<CornerRelief>, CadError> corner_reliefs(const Classifi
     return reliefs;
 }
 
-std::expected<ConvertedPanel, CadError> converted_panel(
-    const Classification& work, std::size_t panel,
-    const std::unordered_map<std::uint32_t, std::vector<std::size_t>>& bends_by_edge) {
+// Bends by edge id, and the rips whose flanges grow from each panel (in rip order), so each
+// panel looks only at its own.
+struct PanelLinks {
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> bends_by_edge;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> rips_from;
+};
+
+std::expected<ConvertedPanel, CadError> converted_panel(const Classification& work, std::size_t panel,
+                                                        const PanelLinks& links) {
     const PanelFace& face = work.faces[panel];
     const std::uint32_t face_id = work.panel_faces[panel];
     const Vec3 material = work.spec.reverse_thickness ? face.normal : -face.normal;
@@ -106,8 +113,8 @@ std::expected<ConvertedPanel, CadError> converted_panel(
             offsets[k] = -rip->second;
             continue;
         }
-        auto bends = bends_by_edge.find(edges[k]);
-        if (bends == bends_by_edge.end()) continue;
+        auto bends = links.bends_by_edge.find(edges[k]);
+        if (bends == links.bends_by_edge.end()) continue;
         for (std::size_t b : bends->second) {
             const ConvertedBend& bend = work.bends[b];
             if (bend.parent == panel || bend.child == panel) {
@@ -121,8 +128,9 @@ std::expected<ConvertedPanel, CadError> converted_panel(
     if (!moved) return std::unexpected(refusal(text::kTooSmallForBends, face_number(face_id), moved.error()));
 
     std::vector<Vec2> flat = std::move(*moved);
-    if (work.spec.relief) {
-        auto reliefs = corner_reliefs(work, panel, frame, outline, flat);
+    auto rips = links.rips_from.find(panel);
+    if (work.spec.relief && rips != links.rips_from.end()) {
+        auto reliefs = corner_reliefs(work, panel, rips->second, frame, outline, flat);
         if (!reliefs) return std::unexpected(reliefs.error());
         // Highest vertex first, so the indices of the corners still to notch stay valid.
         std::ranges::stable_sort(*reliefs, std::greater{}, &CornerRelief::vertex);
@@ -149,13 +157,15 @@ std::expected<ConvertedPanel, CadError> converted_panel(
 }  // namespace
 
 std::expected<std::vector<ConvertedPanel>, CadError> converted_panels(const Classification& work) {
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>> bends_by_edge;
-    for (std::size_t b = 0; b < work.bends.size(); ++b) bends_by_edge[work.bends[b].edge].push_back(b);
+    PanelLinks links;
+    for (std::size_t b = 0; b < work.bends.size(); ++b) links.bends_by_edge[work.bends[b].edge].push_back(b);
+    for (std::size_t r = 0; r < work.rips.size(); ++r)
+        links.rips_from[work.bends[work.rips[r].first_bend].parent].push_back(r);
 
     std::vector<ConvertedPanel> panels;
     panels.reserve(work.faces.size());
     for (std::size_t panel = 0; panel < work.faces.size(); ++panel) {
-        auto converted = converted_panel(work, panel, bends_by_edge);
+        auto converted = converted_panel(work, panel, links);
         if (!converted) return std::unexpected(converted.error());
         panels.push_back(std::move(*converted));
     }

@@ -1,7 +1,7 @@
 // The classification of real kernel bodies: a shelled open box 100 x 60 x 40 with 1 mm walls and
 // its top removed, fixed face the outer bottom.
-// - Insert Bends refuses the closed loop of the four corner edges, and with those edges ripped
-//   (picked outside or inside the box) gives four bends and four rips;
+// - Insert Bends refuses the closed loop of the four corner edges and a rip along the rim, and
+//   with the corner edges ripped (picked outside or inside the box) gives four bends and four rips;
 // - Convert to Sheet Metal with the four bottom edges rips the corners itself, refuses a fifth
 //   edge that closes a loop and an edge between inner faces the search never reaches;
 // - a solid block is refused: its walls are not of one thickness;
@@ -64,6 +64,14 @@ TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
     auto refused = find_bend_and_rip_edges(box.topology, spec);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().to_string(), kLoopOfFour);
+
+    // The rim is no wall: a rip along it is refused once the walls are found.
+    ConvertSheetSpec rim = spec;
+    rim.rip_edges = corner_rips(box.topology, 0, 0.5);
+    rim.rip_edges.push_back({edge_at(box.topology, {50, 0, 40}), 0.5});
+    auto rim_refused = find_bend_and_rip_edges(box.topology, rim);
+    ASSERT_FALSE(rim_refused.has_value());
+    EXPECT_EQ(rim_refused.error().to_string(), "rip edge 5 is not between two walls of the converted sheet");
 
     for (double inset : {0.0, 1.0}) {
         SCOPED_TRACE(inset);

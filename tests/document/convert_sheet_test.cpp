@@ -412,6 +412,15 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         cases.push_back({"relief wider than the bottom", box.hand.topo, spec,
                          "the corner relief (40.000 x 3.000 mm) does not fit in face 1; make the relief smaller"});
     }
+    {
+        // Each relief fits its edge, but on the 10 mm back edge one runs 8 mm along it and the
+        // next 3 mm, so their notches cross.
+        OpenBox box = open_box(16, 60, 40);
+        ConvertSheetSpec spec = convert_spec(box.bottom_edges());
+        spec.relief = Relief::Rect;
+        spec.relief_width_mm = 8;
+        cases.push_back({"reliefs overlapping", box.hand.topo, spec, "face 1 is too small for its bends and reliefs"});
+    }
     return cases;
 }
 

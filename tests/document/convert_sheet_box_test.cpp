@@ -10,7 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/thin_walled.h"
@@ -95,10 +97,19 @@ TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
             EXPECT_NEAR(box.topology.edges[rip.edge].midpoint[2], 20, 1e-9);
             EXPECT_NEAR(rip.corner[2], 0, 1e-9);
         }
+        // The rips come out sorted by their faces whatever the order they were listed in.
+        ConvertSheetSpec reordered = spec;
+        std::ranges::reverse(reordered.rip_edges);
+        std::swap(reordered.rip_edges[0], reordered.rip_edges[2]);
+        auto again = find_bend_and_rip_edges(box.topology, reordered);
+        ASSERT_TRUE(again.has_value()) << again.error().to_string();
+        EXPECT_EQ(*again, *sheet);
         for (std::size_t k = 1; k < sheet->rips.size(); ++k) {
-            const auto& a = sheet->panels[sheet->bends[sheet->rips[k - 1].first_bend].child].face;
-            const auto& b = sheet->panels[sheet->bends[sheet->rips[k].first_bend].child].face;
-            EXPECT_LE(a, b);
+            auto faces = [&](const ConvertedRip& rip) {
+                return std::pair{sheet->panels[sheet->bends[rip.first_bend].child].face,
+                                 sheet->panels[sheet->bends[rip.second_bend].child].face};
+            };
+            EXPECT_LT(faces(sheet->rips[k - 1]), faces(sheet->rips[k]));
         }
     }
 }

@@ -572,6 +572,39 @@ TEST(ConvertSheetRips, InsertBendsMapsInnerRipEdgesOntoTheWallsInFront) {
     expect_near(sheet->bends[0].child_inward, {0, 0, 1});
 }
 
+TEST(ConvertSheetWalls, InsertBendsMeasuresWallsWithinATolerance) {
+    // Bottom, front and right walls, the front-right corner ripped; beside the bottom lies a
+    // coplanar pad of another thickness, which is no wall of the sheet and is left out.
+    HandTopology t;
+    t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
+    t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}});
+    t.face({{100, 0, 0}, {100, 60, 0}, {100, 60, 40}, {100, 0, 40}});
+    t.face({{0, 60, 0}, {0, 80, 0}, {100, 80, 0}, {100, 60, 0}});
+    t.back(0, 2);
+    t.back(1, 2);
+    t.back(2, 2.00001);  // within max(t, 1) x 1e-5 of the bottom's wall
+    t.back(3, 3);
+    const std::uint32_t corner = t.edge({100, 0, 0}, {100, 0, 40});
+
+    auto sheet = find_bend_and_rip_edges(t.topo, insert_spec({{corner, 0.5}}));
+    ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
+    ASSERT_EQ(sheet->panels.size(), 3u);
+    EXPECT_EQ(sheet->bends.size(), 2u);
+    EXPECT_EQ(sheet->rips.size(), 1u);
+    for (const ConvertedPanel& panel : sheet->panels) EXPECT_NE(panel.face, 3u);
+    for (const ConvertedBend& bend : sheet->bends)
+        EXPECT_EQ(bend.start_clearance + bend.end_clearance, 2 * 2 + 1 + 0.5 + 1);
+
+    // A little more and the right wall is of another thickness.
+    HandTopology thicker = t;
+    for (std::uint32_t e : thicker.topo.faces[6].edges)
+        for (std::uint32_t v : thicker.topo.edges[e].vertices) thicker.topo.vertices[v][0] = 100 - 2.00003;
+    auto refused = find_bend_and_rip_edges(thicker.topo, insert_spec({{corner, 0.5}}));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().to_string(),
+              "the walls are not of one thickness: face 3 is 2.000 mm thick, the fixed face's wall 2.000 mm");
+}
+
 // ---- panel outlines -----------------------------------------------------------------------
 
 TEST(ConvertSheetOutlines, SingleBendMovesTheBendEdgeInBySetback) {

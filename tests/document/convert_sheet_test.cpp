@@ -362,6 +362,18 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
                          "corners where two flanges of one face meet"});
     }
     {
+        // A tent: the front and back walls lean in and meet at a ridge, far from where their bends
+        // lie.
+        HandTopology t;
+        t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
+        t.face({{0, 0, 0}, {100, 0, 0}, {100, 30, 40}, {0, 30, 40}});
+        t.face({{100, 60, 0}, {0, 60, 0}, {0, 30, 40}, {100, 30, 40}});
+        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({0, 60, 0}, {100, 60, 0})});
+        cases.push_back({"rip along a ridge", t.topo, spec,
+                         "the rip between faces 2 and 3 is not at a corner where its two bends meet; version 1 rips "
+                         "only such corners"});
+    }
+    {
         // An L-shaped front wall: its reflex corner sits away from the bend.
         HandTopology t;
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});

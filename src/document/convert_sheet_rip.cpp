@@ -21,6 +21,8 @@ constexpr double kMinCornerAngle = 1e-4;
 constexpr double kMaxCornerAngle = 3.141591653589793;
 // Relative tolerance between the two wall thicknesses of a corner.
 constexpr double kThicknessTolerance = 1e-5;
+// Edges no longer than this (mm) have their two ends in one place.
+constexpr double kDegenerateEdge = 1e-9;
 // The least the box runs past the edge's ends and across the corner.
 constexpr double kMinOverrun = 0.01;
 
@@ -40,6 +42,10 @@ std::expected<RipCut, CadError> rip_cut(PanelFaceCache& cache, const TopologyDes
     if (edge.curve != CurveKind::Line) return refuse("is curved; rips need straight edges");
     if (edge.vertices.size() != 2 || edge.vertices[0] >= topology.vertices.size() ||
         edge.vertices[1] >= topology.vertices.size()) {
+        return refuse("has no two end points");
+    }
+    // Ends in one place give the box no direction along the edge.
+    if (!(norm(topology.vertices[edge.vertices[1]] - topology.vertices[edge.vertices[0]]) > kDegenerateEdge)) {
         return refuse("has no two end points");
     }
     if (edge.faces.size() != 2) return refuse("is not between two faces");

@@ -240,6 +240,8 @@ TEST_F(RipCuts, EdgesThatAreNoCornerOfTwoWallsAreRefused) {
     QuadBuilder one_face = flat_pair();
     QuadBuilder one_end = flat_pair();
     one_end.t.edges[one_end.edge(1, 4)].vertices = {1};
+    QuadBuilder no_length = flat_pair();
+    no_length.t.vertices[4] = no_length.t.vertices[1];
     QuadBuilder stray_end = flat_pair();
     stray_end.t.edges[stray_end.edge(1, 4)].vertices = {1, 77};
 
@@ -262,6 +264,7 @@ TEST_F(RipCuts, EdgesThatAreNoCornerOfTwoWallsAreRefused) {
          fmt::format("edge 2: face {} has a hole; version 1 converts faces without holes", ring + 1)},
         {"one end point", one_end.t, {shared}, "edge 1 has no two end points"},
         {"an end point past the vertex list", stray_end.t, {shared}, "edge 1 has no two end points"},
+        {"both ends in one place", no_length.t, {shared}, "edge 1 has no two end points"},
         {"one face", one_face.t, {one_face.edge(0, 1)}, "edge 1 is not between two faces"},
         {"missing from a face's loop",
          lonely.t,

@@ -230,6 +230,16 @@ TEST(RipEval, ABodyAlreadySheetMetalIsRefusedUnlessItsFlangeIsSuppressed) {
               "Rip: the body is already sheet metal ('Base-Flange1'); rip its corners in Convert to Sheet Metal or "
               "Insert Bends instead");
 
+    // Only the first pick's owner decides: a first pick of a feature without a result lets
+    // the later sheet-metal pick through to the corner checks.
+    GeometryRef unowned = test::edge_ref(flange, plate, edge);
+    unowned.owning_feature = FeatureId::new_id();
+    find_feature(part.doc, rip)->def = Rip{.edges = {unowned, test::edge_ref(flange, plate, edge)}, .gap_mm = 0.5};
+    auto first_pick = part.evaluate(rip);
+    ASSERT_FALSE(first_pick.has_value());
+    EXPECT_THAT(first_pick.error().text(), Not(HasSubstr("already sheet metal")));
+
+    find_feature(part.doc, rip)->def = Rip{.edges = {test::edge_ref(flange, plate, edge)}, .gap_mm = 0.5};
     find_feature(part.doc, flange)->suppressed = true;
     auto plain = part.evaluate(rip);
     ASSERT_FALSE(plain.has_value());

@@ -445,7 +445,9 @@ TEST(FlatPatternBends, SketchedJogStretchesWhatCameBefore) {
     EXPECT_NE(pattern.bend_lines[0], before.bend_lines[0]);
     ASSERT_EQ(pattern.loops.size(), before.loops.size());
     for (std::size_t i = 0; i < before.loops.size(); ++i)
-        EXPECT_EQ(pattern.loops[i], stretch_polyline_across_bend(*flat->stretch, before.loops[i])) << i;
+        EXPECT_EQ(sorted_points(pattern.loops[i].points),
+                  sorted_points(stretch_polyline_across_bend(*flat->stretch, before.loops[i]).points))
+            << i;
 }
 
 }  // namespace

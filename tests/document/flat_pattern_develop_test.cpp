@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include "document/flat_pattern_geometry.h"
+#include "document/flat_pattern_wall_cuts.h"
 #include "document/sheet_params.h"
 #include "sketch/profile_extract.h"
 #include "support/develop_plate.h"
@@ -26,6 +28,12 @@ namespace {
 
 using test::DevelopPlate;
 using test::sorted_points;
+
+FlatPattern developed(const DevelopPlate& plate) {
+    auto pattern = plate.develop();
+    EXPECT_TRUE(pattern) << pattern.error().to_string();
+    return pattern ? *pattern : FlatPattern{};
+}
 
 std::string refusal_of(const DevelopPlate& plate) {
     const auto pattern = plate.develop();
@@ -474,6 +482,151 @@ TEST(FlatPatternDevelop, TheFirstFaultWins) {
         DevelopPlate plate;
         c.faults(plate);
         EXPECT_EQ(refusal_of(plate), c.want) << c.what;
+    }
+}
+
+// ---- hem and jog sides, and cuts sketched on folded panels ---------------------------------------
+
+// Places the standard planes as the document does, and a face only where one of `faces` lies
+// within 0.01 of the reference's hint point; it answers with that face's frame.
+PlaneResolver faces_at(std::vector<Plane> faces) {
+    return [faces = std::move(faces)](const PlaneRef& ref) -> std::expected<PlaneFrame, CadError> {
+        if (const auto* face = std::get_if<plane_ref::Face>(&ref)) {
+            for (const Plane& f : faces) {
+                if (norm(f.origin - face->value.hint.point) < 0.01) return f;
+            }
+            return std::unexpected(CadError::other("no face there"));
+        }
+        return plane_ref_frame(ref);
+    };
+}
+
+Plane flat_face(Vec3 origin) { return Plane{.origin = origin, .x_axis = {1, 0, 0}, .y_axis = {0, 1, 0}}; }
+
+TEST(FlatPatternDevelop, HemAndJogSidesFromTheFacesFound) {
+    // The back edge's midpoint on the top face is (50, 50, 2), its outward normal +y. A closed hem
+    // of 10 probes 5 out and 5 in, one thickness up; a jog of offset 10 and leg 20 probes
+    // 10 + T + 2R = 14 out and in, its offset up.
+    const HemJogSideProbe probe{.edge_start = {100, 50},
+                                .edge_end = {0, 50},
+                                .base = Plane{},
+                                .outer_area = 5000,
+                                .face_side = 1,
+                                .edge_height = 2};
+    const Hem closed{.length_mm = 10, .hem_type = hem_type::Closed{}, .position = HemPosition::BendOutside};
+    Hem open = closed;
+    open.hem_type = hem_type::Open{};
+    open.gap_mm = 1;
+    Hem inside = closed;
+    inside.position = HemPosition::MaterialInside;
+    Hem tear = closed;
+    tear.hem_type = hem_type::TearDrop{.angle_deg = 200, .radius_mm = 1};
+    const Jog jog{.angle_deg = 90, .offset_mm = 10, .length_mm = 20};
+    const Plane tilted{.origin = {50, 55, 4}, .x_axis = {1, 0, 0}, .y_axis = {0, 0, 1}};
+    struct Case {
+        std::string what;
+        FeatureDef def;
+        std::vector<Plane> faces;
+        std::optional<int> want;
+    };
+    const std::vector<Case> cases{
+        {"closed hem, face beyond the edge", closed, {flat_face({50, 55, 4})}, 1},
+        {"closed hem, face over the panel", closed, {flat_face({50, 45, 4})}, -1},
+        {"closed hem, both faces", closed, {flat_face({50, 55, 4}), flat_face({50, 45, 4})}, std::nullopt},
+        {"closed hem, no face", closed, {}, std::nullopt},
+        {"closed hem, face off by 0.001", closed, {flat_face({50, 55.001, 4})}, std::nullopt},
+        {"closed hem, face not parallel", closed, {tilted}, std::nullopt},
+        {"open hem lifts by its gap", open, {flat_face({50, 55, 5})}, 1},
+        {"hem inside the material", inside, {flat_face({50, 55, 4})}, std::nullopt},
+        {"tear drop", tear, {flat_face({50, 55, 4})}, std::nullopt},
+        {"jog, face beyond the edge", jog, {flat_face({50, 64, 12})}, 1},
+        {"jog, face over the panel", jog, {flat_face({50, 36, 12})}, -1},
+        {"edge flange", EdgeFlange{.length_mm = 10}, {flat_face({50, 55, 4})}, std::nullopt},
+    };
+    DevelopPlate plate;
+    for (const Case& c : cases) {
+        const FeatureNode node{.id = FeatureId::new_id(), .name = "Fold", .def = c.def};
+        EXPECT_EQ(hem_jog_side(plate.part, node, probe, faces_at(c.faces)), c.want) << c.what;
+    }
+    // The bottom face probes downwards.
+    HemJogSideProbe below = probe;
+    below.face_side = -1;
+    below.edge_height = 0;
+    const FeatureNode hem{.id = FeatureId::new_id(), .name = "Hem1", .def = closed};
+    EXPECT_EQ(hem_jog_side(plate.part, hem, below, faces_at({flat_face({50, 55, -2})})), 1);
+    // A degenerate edge tells nothing.
+    HemJogSideProbe point = probe;
+    point.edge_end = point.edge_start;
+    EXPECT_EQ(hem_jog_side(plate.part, hem, point, faces_at({flat_face({50, 55, 4})})), std::nullopt);
+}
+
+TEST(FlatPatternDevelop, CutsSketchedOnAHemPanel) {
+    const std::string simple = "flat pattern not supported: 'Cut1' requires a simple through cut or through hole";
+    const auto hem_part = [](DevelopPlate& plate) {
+        const FeatureId hem = plate.add("Hem1", Hem{.edge = test::edge_hint(plate.base, {50, 50, 2}, 100),
+                                                    .length_mm = 10,
+                                                    .hem_type = hem_type::Closed{},
+                                                    .position = HemPosition::BendOutside});
+        plate.record(hem, {50, 50, 2}, 100, std::nullopt, std::numbers::pi, 0);
+        const SketchId s = plate.circles("On hem", {{50, 45}}, 1);
+        plate.part.sketches[s].plane = plane_ref::Face{
+            GeometryRef{.owning_feature = hem, .kind = TopoKind::Face, .hint = TopoHint{.point = {50, 45, 4}}}};
+        return s;
+    };
+    const PlaneResolver resolver = faces_at({flat_face({50, 45, 4})});
+    {
+        DevelopPlate plate;
+        const SketchId s = hem_part(plate);
+        plate.add("Cut1", Hole{.sketch = s, .kind = hole_kind::Slot{.width = 1, .length = 3}, .wizard = std::nullopt});
+        const auto pattern = develop_sheet_metal(plate.part, resolver);
+        ASSERT_FALSE(pattern);
+        EXPECT_EQ(pattern.error().to_string(), simple);
+    }
+    {
+        DevelopPlate plate;
+        const SketchId s = hem_part(plate);
+        ExtrudeCut cut = through_cut(s, extrude_end::Blind{});
+        cut.distance = 1;
+        plate.add("Cut1", cut);
+        const auto pattern = develop_sheet_metal(plate.part, resolver);
+        ASSERT_FALSE(pattern);
+        EXPECT_EQ(pattern.error().to_string(), simple);
+    }
+}
+
+TEST(FlatPatternDevelop, BlindCutOnAWallGoesToTheWallDeveloper) {
+    DevelopPlate plate;
+    plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100, 20);
+    const SketchId s = plate.circles("On wall", {{50, 10}}, 2);
+    plate.part.sketches[s].plane = plane_ref::Reference{RefPlane::XZ};
+    ExtrudeCut cut = through_cut(s, extrude_end::Blind{});
+    cut.distance = 1;
+    plate.add("Cut1", cut);
+    const auto pattern = plate.develop();
+
+    // The same request made by hand.
+    const auto frame = plane_ref_frame(plane_ref::Reference{RefPlane::XZ});
+    ASSERT_TRUE(frame);
+    BendRecord projected = plate.part.bends[0];
+    projected.edge_ref.hint.point = {50, 0, 0};
+    const std::vector<BendRecord> bends{projected};
+    const auto base_loop = developed(DevelopPlate()).loops[0].points;
+    const auto direct = develop_flange_wall_cut(FlangeWallCutRequest{.document = plate.part,
+                                                                     .cut = plate.part.features.back(),
+                                                                     .sketch = plate.part.sketches[s],
+                                                                     .outline = base_loop,
+                                                                     .bends = bends,
+                                                                     .cut_frame = *frame,
+                                                                     .base_frame = Plane{},
+                                                                     .outline_area = polygon_signed_area(base_loop),
+                                                                     .selected_contours = std::nullopt,
+                                                                     .base_direction = FlangeDirection::Up});
+    ASSERT_EQ(pattern.has_value(), direct.has_value()) << (pattern ? "" : pattern.error().to_string());
+    if (!direct) {
+        EXPECT_EQ(pattern.error().to_string(), direct.error().to_string());
+    } else {
+        ASSERT_EQ(pattern->cutout_loops.size(), direct->loops.size());
+        EXPECT_EQ(pattern->loops[pattern->cutout_loops[0]], direct->loops[0]);
     }
 }
 

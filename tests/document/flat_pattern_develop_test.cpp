@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/flat_pattern_geometry.h"
+#include "document/flat_pattern_open.h"
 #include "document/flat_pattern_wall_cuts.h"
 #include "document/sheet_params.h"
 #include "sketch/profile_extract.h"
@@ -630,5 +631,33 @@ TEST(FlatPatternDevelop, BlindCutOnAWallGoesToTheWallDeveloper) {
     }
 }
 
+TEST(FlatPatternDevelop, OpenProfileBaseFlanges) {
+    {
+        // Marked open but drawn closed: developed as a plate.
+        DevelopPlate plate;
+        std::get<BaseFlange>(plate.part.features[0].def).open_profile = OpenProfileFlange{.depth_mm = 40};
+        const FlatPattern pattern = developed(plate);
+        EXPECT_EQ(pattern.outline_loop_count, 1u);
+        EXPECT_EQ(sorted_points(pattern.loops.at(0).points), sorted_points({{0, 0}, {100, 0}, {100, 50}, {0, 50}}));
+    }
+    {
+        // An open chain goes to the open-profile development, whose answer is returned unchanged.
+        Document part = new_part_document("Channel");
+        const FeatureId base = test::add_open_channel(part);
+        for (const std::uint32_t k : {0u, 1u}) {
+            GeometryRef edge = test::edge_hint(base, {60.0 * k, 0, 20}, 40);
+            edge.hint.index_at_creation = k;
+            part.bends.push_back(BendRecord{
+                .feature = base, .edge_ref = edge, .angle = std::numbers::pi / 2, .radius = 1, .k_factor = 0.44});
+        }
+        const auto pattern = develop_sheet_metal(part, document_plane_resolver());
+        const auto direct = develop_base_flange(part, part.features[0], FlangeDirection::Up,
+                                                *std::get<BaseFlange>(part.features[0].def).open_profile);
+        ASSERT_TRUE(direct) << direct.error().to_string();
+        ASSERT_TRUE(pattern) << pattern.error().to_string();
+        EXPECT_EQ(*pattern, *direct);
+        EXPECT_EQ(pattern->bend_lines.size(), 2u);
+    }
+}
 }  // namespace
 }  // namespace cad

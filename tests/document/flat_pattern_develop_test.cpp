@@ -287,6 +287,14 @@ TEST(FlatPatternDevelop, AdmissionRefusals) {
          },
          "flat pattern not supported yet: 'Hem1' bends the sheet after jog 'Jog1'; only bends made before the jog "
          "unfold with it"},
+        {"hole after a sketched jog",
+         [](DevelopPlate& p) {
+             const FeatureId jog = p.add("Jog1", SketchedJog{});
+             p.record(jog, {50, 20, 2}, 100, Vec3{1, 0, 0}, std::numbers::pi / 2, 1, jog, 0);
+             p.record(jog, {50, 30, 2}, 100, Vec3{1, 0, 0}, std::numbers::pi / 2, 1, jog, 1);
+             p.add("Hole1", through_cut(p.circles("s", {{80, 40}})));
+         },
+         "flat pattern cut 'Hole1' with 'Jog1' requires bend-aware cut mapping"},
         {"two base flanges",
          [](DevelopPlate& p) {
              test::add_base_flange(p.part, {200, 0}, {300, 50});

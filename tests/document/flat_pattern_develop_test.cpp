@@ -667,5 +667,43 @@ TEST(FlatPatternDevelop, OpenProfileBaseFlanges) {
         EXPECT_EQ(pattern->bend_lines.size(), 2u);
     }
 }
+TEST(FlatPatternDevelop, HemSideDecidesHowCloseACutMayCome) {
+    // A closed hem of 10 on the back edge, and a hole 5 to 7 inside that edge. Folded back over
+    // the panel (or on an unknown side) the hem's leg covers the hole; folded outward it does not.
+    DevelopPlate plate;
+    const FeatureId hem = plate.add("Hem1", Hem{.edge = test::edge_hint(plate.base, {50, 50, 2}, 100),
+                                                .length_mm = 10,
+                                                .hem_type = hem_type::Closed{},
+                                                .position = HemPosition::BendOutside});
+    plate.record(hem, {50, 50, 2}, 100, std::nullopt, std::numbers::pi, 0);
+    plate.add("Hole1", through_cut(plate.circles("s", {{50, 44}}, 1)));
+    const std::string covered =
+        "flat pattern cut 'Hole1' may intersect bend or wall 'Hem1'; bend-aware cut mapping is not supported";
+    struct Case {
+        std::string what;
+        PlaneResolver resolver;
+        std::string want;
+    };
+    const std::vector<Case> cases{
+        {"side unknown from the document alone", document_plane_resolver(), covered},
+        {"leg found beyond the edge", faces_at({flat_face({50, 55, 4})}), "(developed)"},
+        {"leg found over the panel", faces_at({flat_face({50, 45, 4})}), covered},
+    };
+    for (const Case& c : cases) {
+        const auto pattern = develop_sheet_metal(plate.part, c.resolver);
+        EXPECT_EQ(pattern ? "(developed)" : pattern.error().to_string(), c.want) << c.what;
+    }
+    // A mid-plane base never asks.
+    DevelopPlate mid(FlangeDirection::Mid);
+    const FeatureId mid_hem = mid.add("Hem1", Hem{.edge = test::edge_hint(mid.base, {50, 50, 1}, 100),
+                                                  .length_mm = 10,
+                                                  .hem_type = hem_type::Closed{},
+                                                  .position = HemPosition::BendOutside});
+    mid.record(mid_hem, {50, 50, 1}, 100, std::nullopt, std::numbers::pi, 0);
+    mid.add("Hole1", through_cut(mid.circles("s", {{50, 44}}, 1)));
+    const auto pattern = develop_sheet_metal(mid.part, faces_at({flat_face({50, 55, 3})}));
+    EXPECT_EQ(pattern ? "(developed)" : pattern.error().to_string(), covered);
+}
+
 }  // namespace
 }  // namespace cad

@@ -478,5 +478,28 @@ TEST(FlatPatternBends, MiterCornersMetTwiceAreReliefOnce) {
     EXPECT_EQ(sorted_points(centres), sorted_points({{100, 0}, {100, 50}}));
 }
 
+TEST(FlatPatternBends, ChainedTabsMustNotCoverTheBasePanel) {
+    // A U-shaped base, its arms 20 wide; a 20 mm flange on the left arm's inner side and a flange
+    // on that flange's tip. A long enough second flange reaches over the right arm in the flat.
+    for (const auto& [length, want] :
+         {std::pair{10.0, std::string("(developed)")},
+          std::pair{50.0, std::string("flat pattern developed tabs overlap the base panel; shorten or reposition "
+                                      "the chained flanges before exporting")}}) {
+        DevelopPlate plate;
+        sketch::Sketch u = sketch::new_sketch();
+        sketch::entities_from_segments(
+            u, {{0, 0}, {100, 0}, {100, 100}, {80, 100}, {80, 20}, {20, 20}, {20, 100}, {0, 100}, {0, 0}});
+        plate.part.sketches.begin()->second.sketch = std::move(u);
+        const FeatureId parent = plate.edge_flange("Edge-Flange1", {20, 60, 2}, 80, 20);
+        const FeatureId child = plate.add("Edge-Flange2", EdgeFlange{.edge = test::edge_hint(parent, {21, 60, 23}, 80),
+                                                                     .angle_deg = 90,
+                                                                     .length_mm = length,
+                                                                     .position = EdgeFlangePosition::BendOutside,
+                                                                     .relief = FlangeRelief::None});
+        plate.record(child, {21, 60, 23}, 80, Vec3{0, 1, 0}, kPi / 2, 1, parent);
+        EXPECT_EQ(refusal_of(plate), want) << length;
+    }
+}
+
 }  // namespace
 }  // namespace cad

@@ -236,6 +236,26 @@ TEST(FlatPatternBends, FlangeOnFlangeContinuesBeyondItsParent) {
     expect_line(pattern.bend_lines[1], {0, tip - kBA / 2}, {100, tip - kBA / 2}, "child line");
 }
 
+TEST(FlatPatternBends, ReversedFlangeRisesFromTheBottomFace) {
+    // Reversed on the top face, the front flange folds down from the bottom face (z = 0): the
+    // inner tip line of its 20 mm wall lies 21 below that face, not below the top face.
+    for (const auto& [tip_height, develops] : {std::pair{-21.0, true}, std::pair{-19.0, false}}) {
+        DevelopPlate plate;
+        const FeatureId parent = plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100, 20);
+        std::get<EdgeFlange>(plate.part.features.back().def).options.reverse_direction = true;
+        const FeatureId child =
+            plate.add("Edge-Flange2", EdgeFlange{.edge = test::edge_hint(parent, {50, -1, tip_height}, 100),
+                                                 .angle_deg = 90,
+                                                 .length_mm = 10,
+                                                 .position = EdgeFlangePosition::BendOutside,
+                                                 .relief = FlangeRelief::None});
+        plate.record(child, {50, -1, tip_height}, 100, Vec3{1, 0, 0}, kPi / 2, 1, parent);
+        const auto pattern = plate.develop();
+        EXPECT_EQ(pattern.has_value(), develops) << tip_height << (pattern ? "" : pattern.error().to_string());
+        if (pattern) EXPECT_TRUE(pattern->bend_lines.at(0).down);
+    }
+}
+
 TEST(FlatPatternBends, NoFlangeStandsOnASideFaceFlange) {
     // A flange on a side face of the sheet has no wall frame, so nothing can be chained to it.
     ChainPlate plate;

@@ -252,7 +252,9 @@ TEST(FlatPatternBends, ReversedFlangeRisesFromTheBottomFace) {
         plate.record(child, {50, -1, tip_height}, 100, Vec3{1, 0, 0}, kPi / 2, 1, parent);
         const auto pattern = plate.develop();
         EXPECT_EQ(pattern.has_value(), develops) << tip_height << (pattern ? "" : pattern.error().to_string());
-        if (pattern) EXPECT_TRUE(pattern->bend_lines.at(0).down);
+        if (pattern) {
+            EXPECT_TRUE(pattern->bend_lines.at(0).down);
+        }
     }
 }
 
@@ -362,7 +364,9 @@ TEST(FlatPatternBends, BendEndReliefSizes) {
             if (edge == "right") plate.edge_flange(edge, {100, 25, 2}, 50, 10, FlangeRelief::FromSheet);
         }
         EXPECT_EQ(refusal_of(plate), c.want) << c.what;
-        if (c.want == "(developed)" && (c.w == 0 || c.d == 0)) EXPECT_TRUE(plate.develop()->cutout_loops.empty());
+        if (c.want == "(developed)" && (c.w == 0 || c.d == 0)) {
+            EXPECT_TRUE(plate.develop()->cutout_loops.empty());
+        }
     }
 }
 

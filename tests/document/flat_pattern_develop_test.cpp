@@ -1,8 +1,10 @@
 // The flat-pattern development of a Base Flange part up to its cut pass: the base plate's outline,
 // cuts on the base panel (extruded cuts as cut groups, round holes, slots), the cut refusals and
 // the sheet band they are checked against, the refusals of the bend-record count and of the
-// admission in their fixed order, the flange-on-flange chain refusals, and parts with two faults
-// reporting the one the development meets first.
+// admission in their fixed order, the flange-on-flange chain refusals, parts with two faults
+// reporting the one the development meets first, the side probe of hems and jogs and what it
+// changes for a nearby cut, cuts sketched on a hem's leg or a flange wall going to their own
+// developers, and open-profile Base Flanges.
 
 #include "document/flat_pattern_develop.h"
 

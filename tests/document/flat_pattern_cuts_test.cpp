@@ -140,6 +140,25 @@ TEST(CutClearOfBends, ReliefFromSheetWidensTheEnds) {
     EXPECT_TRUE(part.clear(point_loop({105.1, -1})));
 }
 
+TEST(CutClearOfBends, SetBackFlangesReachFurtherAndMiterReliefsCount) {
+    // From a virtual sharp the bend sits back by (R + T) tan 45 = 3: l = t = 3 + 3 = 6. Material
+    // Inside keeps its edge (no setback counted). A miter flange's relief from the sheet widens
+    // its ends like an edge flange's.
+    EdgeFlange sharp = flange(90);
+    sharp.position = EdgeFlangePosition::BendFromVirtualSharp;
+    const Part set_back(sharp);
+    EXPECT_FALSE(set_back.clear(point_loop({50, 5.9})));
+    EXPECT_TRUE(set_back.clear(point_loop({50, 6.1})));
+    EdgeFlange inside = flange(90);
+    inside.position = EdgeFlangePosition::MaterialInside;
+    EXPECT_TRUE(Part(inside).clear(point_loop({50, 3.1})));
+
+    const Part miter(MiterFlange{.edges = {}, .angle_deg = 90, .length_mm = 20, .relief = FlangeRelief::FromSheet});
+    EXPECT_FALSE(miter.clear(point_loop({104.9, -1})));
+    EXPECT_TRUE(miter.clear(point_loop({105.1, -1})));
+    EXPECT_TRUE(miter.clear(point_loop({50, 3.1})));
+}
+
 TEST(CutClearOfBends, BendCoveringPartOfItsEdgeKeepsOnlyThatPart) {
     // A 40 mm bend centred on the edge: S = (30, 0), E = (70, 0).
     Part part(flange(90));

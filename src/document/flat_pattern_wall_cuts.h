@@ -22,6 +22,9 @@
 
 namespace cad {
 
+// A Through hole, or an extruded cut whose end is Through All one way or both ways.
+bool is_explicit_through_cut(const FeatureDef& def);
+
 // A one-way Through All cut passes only when its sketch plane lies at or beyond the sheet face it
 // enters (`lower` and `upper` are the sheet's faces along `material_direction`, `plane_position`
 // the sketch plane's position along it) and it travels into the sheet; every other cut passes.

@@ -53,6 +53,19 @@ std::vector<double> bend_stations(const FlangeWallFrame& f) {
             dot(to_start - f.out * f.end_margin - f.material * f.thickness, f.up)};
 }
 
+// The span of the stations widened by 1e-7 each way. A station that is not a number makes the
+// span not a number too (a plain minimum would pass over it), so the caller refuses the frame.
+std::pair<double, double> bend_zone(const std::vector<double>& stations) {
+    double lo = stations.front();
+    double hi = stations.front();
+    for (const double s : stations) {
+        if (std::isnan(s)) return {s, s};
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+    return {lo - 1e-7, hi + 1e-7};
+}
+
 bool crossing_sides(const CrossingVertex& a, const CrossingVertex& b) { return a.side != b.side; }
 
 const char* const kObliqueReason =
@@ -150,8 +163,7 @@ std::expected<DevelopedCut, CadError> map_cut_across_bend(const FlangeWallFrame&
         return refuse("flat pattern flange-wall cut crosses a tangent, end, tip, or relief clearance");
     if (f.curved_profile) return fail("supports only straight line contours");
     const std::vector<double> stations = bend_stations(f);
-    const double lo = *std::min_element(stations.begin(), stations.end()) - 1e-7;
-    const double hi = *std::max_element(stations.begin(), stations.end()) + 1e-7;
+    const auto [lo, hi] = bend_zone(stations);
     const double neutral = dot(f.bend_start - f.material * (f.k_factor * f.thickness) - f.bend_axis, f.up);
     if (!finite(lo) || !finite(hi) || !finite(neutral)) return fail("bend frame is invalid");
 
@@ -228,8 +240,7 @@ std::expected<DevelopedCut, CadError> develop_bend_crossing_cut(const FlangeWall
     const Vec3 to_end = f.bend_start - f.out * far - f.bend_axis;
     stations.push_back(dot(to_end, f.up));
     stations.push_back(dot(to_end - f.material * f.thickness, f.up));
-    const double lo = *std::min_element(stations.begin(), stations.end()) - 1e-7;
-    const double hi = *std::max_element(stations.begin(), stations.end()) + 1e-7;
+    const auto [lo, hi] = bend_zone(stations);
     if (!finite(lo) || !finite(hi)) return fail("bend frame is invalid");
 
     const WallCutLimits limits{.clearance = f.end_margin,

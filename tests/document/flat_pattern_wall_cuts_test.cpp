@@ -434,6 +434,25 @@ TEST(FlangeWallCut, AllowanceOfZeroLeavesOneQuarterLinePerCrossing) {
     expect_points(cut->loops.at(0).points, {{40, b}, {60, b}, {60, 0}, {60, -10}, {40, -10}, {40, 0}});
 }
 
+TEST(FlangeWallCut, CrossingWaysRefuseABendFrameTheyCannotMeasure) {
+    // With no bend radius the inner station (R + T)/R x 0 is not a number.
+    FlangeWallFrame f = square_frame();
+    f.up = {0, -kC, kC};
+    f.wall_across = f.wall_normal = {0, -kC, -kC};
+    f.radius = 0;
+    f.bend_axis = f.hint_point;
+    const FlatLoop loop{.points = {{40, -5}, {60, -5}, {60, 10}, {40, 10}}, .closed = true};
+    auto across = map_cut_across_bend(f, std::span(&loop, 1));
+    ASSERT_FALSE(across);
+    EXPECT_EQ(across.error().to_string(), "flat pattern bend-crossing cut bend frame is invalid");
+    FlangeWallFrame g = square_frame();
+    g.radius = 0;
+    g.bend_axis = g.hint_point;
+    auto band = develop_bend_crossing_cut(g, std::span(&loop, 1), {-20, 0});
+    ASSERT_FALSE(band);
+    EXPECT_EQ(band.error().to_string(), "flat pattern distance-limited bend-crossing cut bend frame is invalid");
+}
+
 TEST(FlangeWallCut, BlindCutDevelopsAsOneBandThroughTheBend) {
     // Reversed blind cut of 20 from the outer face y = -3 into the part (sketch y = -4 lies below
     // the base, y = 10 on the wall): the tool's depths meet

@@ -133,7 +133,8 @@ std::string_view panel_face_defect_text(PanelFaceDefect defect) {
     switch (defect) {
         case PanelFaceDefect::Missing: return "no longer exists";
         case PanelFaceDefect::Curved: return "is curved; sheet-metal panels must be planar faces";
-        case PanelFaceDefect::CurvedEdge: return "has a curved edge; version 1 converts faces bounded by straight edges";
+        case PanelFaceDefect::CurvedEdge:
+            return "has a curved edge; version 1 converts faces bounded by straight edges";
         case PanelFaceDefect::Hole: return "has a hole; version 1 converts faces without holes";
         case PanelFaceDefect::NotSimpleLoop: return "has a boundary that is not one simple loop";
     }
@@ -141,7 +142,7 @@ std::string_view panel_face_defect_text(PanelFaceDefect defect) {
 }
 
 std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                  std::uint32_t face) {
+                                                                                   std::uint32_t face) {
     auto it = cache.faces_.find(face);
     if (it == cache.faces_.end()) it = cache.faces_.emplace(face, analyse_face(*cache.topology_, face)).first;
     if (const auto* defect = std::get_if<PanelFaceDefect>(&it->second)) return std::unexpected(*defect);
@@ -269,7 +270,8 @@ std::expected<std::vector<Vec2>, std::string> check_bend_setback(const std::vect
         const double d_in = setbacks[prev];
         const double d_out = setbacks[k];
         if (std::abs(c) < 1e-9) {
-            if (std::abs(d_in - d_out) > 1e-6) return std::unexpected(std::string("a bend ends where its edge continues straight on"));
+            if (std::abs(d_in - d_out) > 1e-6)
+                return std::unexpected(std::string("a bend ends where its edge continues straight on"));
             q[k] = loop[k] + left * d_out;
         } else {
             q[k] = loop[k] + left * d_out + h * ((d_in - dot(f, h) * d_out) / c);

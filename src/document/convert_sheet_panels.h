@@ -60,7 +60,7 @@ public:
 
 private:
     friend std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                             std::uint32_t face);
+                                                                                              std::uint32_t face);
     friend std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face);
 
     const TopologyDescription* topology_;
@@ -71,7 +71,7 @@ private:
 
 // The cached panel of `face`, or its defect.
 std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                  std::uint32_t face);
+                                                                                   std::uint32_t face);
 
 // A copy of the panel, or "face {face + 1} {defect text}".
 std::expected<PanelFace, std::string> owned_panel_face(PanelFaceCache& cache, std::uint32_t face);

@@ -323,6 +323,14 @@ TEST(ConvertSheetPanels, WallBehindChoosesTheNearestOverlappingOpposedFace) {
         {"ties keep the lower id", {{0, 10, 2.0, -1}, {0, 10, 2.0000005, -1}}, WallBehind{1, 2.0}},
         {"ties keep the lower id, nearer second", {{0, 10, 2.0000005, -1}, {0, 10, 2.0, -1}}, WallBehind{1, 2.0000005}},
         {"nearer by more than the tie", {{0, 10, 2.0, -1}, {0, 10, 1.5, -1}}, WallBehind{2, 1.5}},
+        // The nearest face is within the tie of the face held first, so the first stays; in the
+        // next case the face held first is farther out, and the nearest replaces it.
+        {"ties are judged against the face held",
+         {{0, 10, 2.0000009, -1}, {0, 10, 2.0000018, -1}, {0, 10, 2.0, -1}},
+         WallBehind{1, 2.0000009}},
+        {"a tie chain ends at the nearest",
+         {{0, 10, 2.0000018, -1}, {0, 10, 2.0000009, -1}, {0, 10, 2.0, -1}},
+         WallBehind{3, 2.0}},
         {"partial overlap counts", {{5, 15, 1.0, -1}}, WallBehind{1, 1.0}},
         {"beside it, touching only along an edge", {{10, 20, 1.0, -1}}, std::nullopt},
         {"far beside it", {{30, 40, 1.0, -1}}, std::nullopt},

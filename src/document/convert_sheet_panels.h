@@ -55,6 +55,8 @@ struct WallBehind {
 class PanelFaceCache {
 public:
     explicit PanelFaceCache(const TopologyDescription& topology) : topology_(&topology) {}
+    // A temporary description would be gone before the first question.
+    explicit PanelFaceCache(const TopologyDescription&& topology) = delete;
 
     const TopologyDescription& topology() const { return *topology_; }
 

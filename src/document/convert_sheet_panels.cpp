@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "cad_core/fatal.h"
 #include "geometry/polygon.h"
 
 namespace cad {
@@ -279,12 +280,26 @@ Vec2 frame_coordinates(const PlaneFrame& frame, const Vec3& p) {
     return {dot(frame.x_axis, d), dot(frame.y_axis, d)};
 }
 
+namespace {
+
+// An outline index past the end is a fault of the caller, not of the face.
+void check_outline_index(const PanelFace& panel, std::size_t k, std::string_view operation) {
+    if (k >= panel.outline.size()) {
+        fatal(std::string(operation) + " given outline index " + std::to_string(k) + " of " +
+              std::to_string(panel.outline.size()));
+    }
+}
+
+}  // namespace
+
 Vec3 edge_inward_direction(const PanelFace& panel, std::size_t k) {
+    check_outline_index(panel, k, "edge_inward_direction");
     const std::size_t n = panel.outline.size();
     return unit(cross(panel.normal, unit(panel.outline[(k + 1) % n] - panel.outline[k])));
 }
 
 double outline_corner_angle(const PanelFace& panel, std::size_t k) {
+    check_outline_index(panel, k, "outline_corner_angle");
     const std::size_t n = panel.outline.size();
     const Vec3 a = unit(panel.outline[(k + 1) % n] - panel.outline[k]);
     const Vec3 b = unit(panel.outline[(k + n - 1) % n] - panel.outline[k]);
@@ -296,6 +311,10 @@ double outline_corner_angle(const PanelFace& panel, std::size_t k) {
 std::expected<std::vector<Vec2>, std::string> check_bend_setback(const std::vector<Vec2>& loop,
                                                                  const std::vector<double>& setbacks) {
     const std::size_t n = loop.size();
+    if (setbacks.size() != n) {
+        fatal("check_bend_setback given " + std::to_string(setbacks.size()) + " setbacks for " + std::to_string(n) +
+              " edges");
+    }
     if (n == 0) return std::vector<Vec2>{};
     std::vector<Vec2> q(n);
     for (std::size_t k = 0; k < n; ++k) {

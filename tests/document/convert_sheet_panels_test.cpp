@@ -486,5 +486,14 @@ TEST(ConvertSheetPanels, CornerReliefOutlines) {
     EXPECT_LT(norm(rounded[5] - u), 2);
 }
 
+TEST(ConvertSheetPanelsDeathTest, CallerErrorsStop) {
+    PanelFace triangle;
+    triangle.outline = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.outline_edges = {0, 1, 2};
+    EXPECT_DEATH(edge_inward_direction(triangle, 3), "outline index 3 of 3");
+    EXPECT_DEATH(outline_corner_angle(triangle, 7), "outline index 7 of 3");
+    EXPECT_DEATH((void)check_bend_setback({{0, 0}, {1, 0}, {0, 1}}, {1, 1}), "2 setbacks for 3 edges");
+}
+
 }  // namespace
 }  // namespace cad

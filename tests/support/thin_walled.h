@@ -113,7 +113,7 @@ inline ThinWalledBody shelled_open_box(const Vec3& size = {100, 60, 40}, double 
 
 // A comb of `teeth` teeth 3 mm wide with 3 mm gaps, on a 10 mm spine, 30 mm tall in y and 20 mm
 // deep in z, shelled to walls of `wall` mm with its top (z = 20) removed: 8 x teeth + 3 planar
-// faces (the rim one face with holes) and a rounded inner face at each of the 2 x (teeth - 1)
+// faces (the rim is one face with a hole) and a rounded inner face at each of the 2 x (teeth - 1)
 // inside corners; 371 faces for 37 teeth. The planar walls are nearly all opposed to many others:
 // the heavy case of a wall search over a whole body.
 inline ThinWalledBody shelled_comb(std::size_t teeth, double wall = 1.0) {

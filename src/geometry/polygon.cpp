@@ -384,7 +384,10 @@ private:
             y0 = lo[1];
             nx = std::clamp(static_cast<int>(w / cell) + 1, 1, 1024);
             ny = std::clamp(static_cast<int>(h / cell) + 1, 1, 1024);
-            cells.assign(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), {});
+            // Cells keep their storage from the last use: the clipping after the bridging, and
+            // the halves of a split list, index nearly the same nodes again.
+            cells.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+            for (std::vector<Node*>& c : cells) c.clear();
         }
         int col(double x) const { return static_cast<int>(std::clamp((x - x0) / cell, 0.0, nx - 1.0)); }
         int row(double y) const { return static_cast<int>(std::clamp((y - y0) / cell, 0.0, ny - 1.0)); }

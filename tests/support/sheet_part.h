@@ -2,7 +2,9 @@
 // A sheet-metal part to fold: sheet parameters and a Base Flange on a rectangle of the top
 // plane, its body marked as the part's sheet. Needs only the document model.
 
+#include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -182,6 +184,63 @@ inline FeatureId add_open_channel(Document& part) {
                                        .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
+}
+
+// A Base Flange on an open U whose runs develop to straights of 20, 30 and 40 at thickness 2 and
+// bend radius 1: legs 23 and 43 and a web of 36, each run losing the outer radius 3 at each of
+// its bends. `depth` deep, growing the given way.
+inline FeatureId add_open_strip(Document& part, FlangeDirection direction = FlangeDirection::Up, double depth = 10) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    const SketchId sketch = add_top_sketch(part, {{0, 23}, {0, 0}, {36, 0}, {36, 43}}, "Strip");
+    const FeatureId id = insert_feature_node(
+        part, "Base-Flange1",
+        BaseFlange{.sketch = sketch,
+                   .direction = direction,
+                   .open_profile = OpenProfileFlange{.depth_mm = depth, .reverse_thickness = false}});
+    part.sheet_bodies.insert(BodyId(id.bytes()));
+    return id;
+}
+
+// A plus-shaped plate of thickness 2 (bend radius 1, K-factor 0.44): a 100 x 100 centre square
+// from (50, 50) to (150, 150) with a 50 mm arm on each side. Every other edge of its outline
+// carries a 90-degree Edge Flange 10 long, bend outside the edge, without reliefs: the outer
+// edges of the bottom and top arms and the four short edges where the side arms meet the centre,
+// so no two flanges share a corner. `flanges` (at most 6) of them are added, then one Extruded
+// Cut through all with `holes` (at most 225) circles of radius 2 at pitch 6 in the centre square.
+struct FlangedPlate {
+    FeatureId base;
+    std::vector<FeatureId> flanges;
+    std::optional<FeatureId> holes;
+};
+
+inline constexpr Vec2 kPlusOutline[] = {{50, 0},    {150, 0},  {150, 50}, {200, 50}, {200, 150}, {150, 150},
+                                        {150, 200}, {50, 200}, {50, 150}, {0, 150},  {0, 50},    {50, 50}};
+
+inline FlangedPlate add_flanged_plate(Document& part, std::size_t flanges = 6, std::size_t holes = 200) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    std::vector<Vec2> outline(std::begin(kPlusOutline), std::end(kPlusOutline));
+    outline.push_back(outline.front());
+    FlangedPlate out;
+    const SketchId sketch = add_top_sketch(part, outline, "Plate");
+    out.base = insert_feature_node(part, "Base-Flange1",
+                                   BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = {}});
+    part.sheet_bodies.insert(BodyId(out.base.bytes()));
+    for (std::size_t k = 0; k < flanges && k < 6; ++k) {
+        const Vec2 a = kPlusOutline[2 * k];
+        const Vec2 b = kPlusOutline[2 * k + 1];
+        const Vec3 midpoint{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 2};
+        const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        out.flanges.push_back(insert_feature_node(part, "Edge-Flange" + std::to_string(k + 1),
+                                                  EdgeFlange{.edge = edge_hint(out.base, midpoint, length),
+                                                             .angle_deg = 90,
+                                                             .length_mm = 10,
+                                                             .position = EdgeFlangePosition::BendOutside,
+                                                             .relief = FlangeRelief::None,
+                                                             .length_reference = FlangeLengthReference::StraightWall,
+                                                             .options = {}}));
+    }
+    if (holes > 0) out.holes = add_hole_grid(part, holes, {56, 56}, 15);
+    return out;
 }
 
 }  // namespace cad::test

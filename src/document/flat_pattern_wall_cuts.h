@@ -113,8 +113,13 @@ std::expected<std::vector<FlatLoop>, CadError> map_cut_onto_folded_wall(std::spa
                                                                         const FoldedWallMapping& mapping);
 
 // The points of a profile's circles and arcs that lie furthest along u, -u, v and -v (unit
-// directions in sketch coordinates): four per circle, and per arc those its sweep reaches, in
-// profile order. None when a circle's radius is not finite and above zero.
-std::optional<std::vector<Vec2>> circular_extreme_points(const CutProfile& profile, Vec2 u, Vec2 v);
+// directions in sketch coordinates): four per circle, then per arc those its sweep reaches, in
+// profile order. A circle whose radius is not finite and above zero stops the list there, with
+// `invalid_radius` set, so that callers test the points before it first.
+struct CircularExtremes {
+    std::vector<Vec2> points;
+    bool invalid_radius = false;
+};
+CircularExtremes circular_extreme_points(const CutProfile& profile, Vec2 u, Vec2 v);
 
 }  // namespace cad

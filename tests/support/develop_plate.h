@@ -1,0 +1,90 @@
+#pragma once
+// A Base Flange plate to develop into its flat pattern, with bend records written by hand the way
+// the rebuild leaves them: a 100 x 50 rectangle on the top plane, 2 mm thick (bend radius 1,
+// K-factor 0.44), growing up so its top face is at z = 2. A 90-degree bend of radius 1 then
+// develops BA = pi/2 * (1 + 0.44 * 2). Needs only the document model.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/document.h"
+#include "document/flat_pattern_develop.h"
+#include "document/history.h"
+#include "support/sheet_part.h"
+
+namespace cad::test {
+
+inline constexpr double kPlateAllowance = std::numbers::pi / 2 * 1.88;
+
+struct DevelopPlate {
+    Document part = new_part_document("Plate");
+    FeatureId base;
+
+    explicit DevelopPlate(FlangeDirection direction = FlangeDirection::Up, double relief = 0) {
+        part.sheet_params = sheet_params(2, 1, 0.44, Relief::Rect, relief, relief);
+        base = add_base_flange(part, {0, 0}, {100, 50}, direction);
+    }
+
+    FeatureId add(std::string name, FeatureDef def) { return insert_feature_node(part, name, std::move(def)); }
+
+    // A bend record of `feature` on the edge of `owner` (the base when not given) whose midpoint,
+    // length and direction are these.
+    BendRecord& record(const FeatureId& feature, Vec3 point, double measure, std::optional<Vec3> direction = {},
+                       double angle = std::numbers::pi / 2, double radius = 1,
+                       std::optional<FeatureId> owner = std::nullopt, std::uint32_t index_at_creation = 0) {
+        part.bends.push_back(
+            BendRecord{.feature = feature,
+                       .edge_ref = GeometryRef{.owning_feature = owner.value_or(base),
+                                               .kind = TopoKind::Edge,
+                                               .hint = TopoHint{.point = point,
+                                                                .direction = direction,
+                                                                .measure = measure,
+                                                                .index_at_creation = index_at_creation}},
+                       .angle = angle,
+                       .radius = radius,
+                       .k_factor = 0.44,
+                       .allowance_override_mm = std::nullopt});
+        return part.bends.back();
+    }
+
+    // An edge flange on a base edge with its record; `length` of straight wall, bend outside the edge.
+    FeatureId edge_flange(std::string name, Vec3 midpoint, double length, double wall = 10,
+                          FlangeRelief relief = FlangeRelief::None) {
+        const FeatureId id = add(std::move(name), EdgeFlange{.edge = edge_hint(base, midpoint, length),
+                                                             .angle_deg = 90,
+                                                             .length_mm = wall,
+                                                             .position = EdgeFlangePosition::BendOutside,
+                                                             .relief = relief,
+                                                             .length_reference = FlangeLengthReference::StraightWall,
+                                                             .options = {}});
+        record(id, midpoint, length);
+        return id;
+    }
+
+    SketchId circles(std::string name, std::vector<Vec2> centres, double radius = 2, double height = 0) {
+        std::vector<sketch::EntityGeo> geos;
+        for (const Vec2& c : centres) geos.emplace_back(sketch::Circle{.center = c, .radius = radius});
+        return add_sketch_at(part, std::move(name), height, std::move(geos));
+    }
+
+    std::expected<FlatPattern, CadError> develop() const {
+        return develop_sheet_metal(part, document_plane_resolver());
+    }
+};
+
+// Points of `loop` as a sorted list, so loops can be compared whatever their start and direction.
+inline std::vector<Vec2> sorted_points(std::vector<Vec2> points, double grid = 1e-9) {
+    for (Vec2& p : points) {
+        p[0] = std::round(p[0] / grid) * grid;
+        p[1] = std::round(p[1] / grid) * grid;
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+}  // namespace cad::test

@@ -22,6 +22,7 @@
 #include "document/flat_pattern_corners.h"
 #include "document/flat_pattern_develop_internal.h"
 #include "document/flat_pattern_flanges.h"
+#include "document/flat_pattern_frames.h"
 #include "document/flat_pattern_geometry.h"
 #include "document/flat_pattern_jogs.h"
 #include "document/hem_jog_rules.h"
@@ -121,8 +122,7 @@ std::expected<Leg, CadError> leg_length(DevelopState& state, BendWork& work, std
     }
     if (const auto* hem = std::get_if<Hem>(&def)) {
         auto length = hem_length(hem->hem_type, hem->length_mm);
-        if (!length)
-            return std::unexpected(refusal(fmt::format("flat pattern hem '{}': {}", node.name, length.error())));
+        if (!length) return std::unexpected(flat_pattern_hem_error(node.name, length.error()));
         return Leg{.length = *length};
     }
     if (const auto* jog = std::get_if<Jog>(&def)) {
@@ -210,7 +210,7 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
     const BendRecord& stored = document.bends[i];
 
     const FeatureNode* node = state.find_feature(b.feature);
-    if (node == nullptr) return std::unexpected(refusal("flat pattern bend feature is missing"));
+    if (node == nullptr) return std::unexpected(refusal(std::string(kFlatBendFeatureMissing)));
     FeatureDef def = node->def;
     apply_config_param_overrides(document, node->id, def);
     if (!bend_kind(def)) return std::unexpected(refusal("flat pattern bend graph contains a non-flange feature"));
@@ -272,7 +272,7 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
         if (!ends) return std::unexpected(ends.error());
         const double q = sketched_bend_shift(bend->options, b.angle, b.radius, t, ba);
         const Vec2 line = ends->normal * (ba / 2 + q);
-        const auto flips = sketched_bend_against_base(def, document.sketches, state.frame, state.resolver);
+        const auto flips = sketched_bend_flips(def, document.sketches, state.frame, state.resolver);
         work.bend_lines.push_back(BendLine{.start = ends->start + line,
                                            .end = ends->end + line,
                                            .angle_deg = angle_deg,
@@ -283,8 +283,7 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
         if (bend->relief == FlangeRelief::FromSheet && w > 0 && d > 0) {
             const Vec2 e0 = ends->start + ends->normal * q;
             const Vec2 e1 = ends->end + ends->normal * q;
-            if (norm(e1 - e0) <= 2 * w)
-                return std::unexpected(refusal("total relief width must be less than bend edge length"));
+            if (norm(e1 - e0) <= 2 * w) return std::unexpected(refusal(std::string(kFlatReliefTooWide)));
             const Vec2 u = unit(e1 - e0);
             auto first = relief_outline(e0, u, ends->normal, w, d, state.sheet.relief);
             if (!first) return std::unexpected(first.error());
@@ -298,7 +297,7 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
 
     // A flange, hem or jog on an edge of the base panel.
     const auto edge = base_edge(state, b);
-    if (!edge) return std::unexpected(refusal("flat pattern bend edge no longer matches the base outline"));
+    if (!edge) return std::unexpected(refusal(std::string(kFlatBendEdgeMismatch)));
     const auto [p0, p1] = edge_span(edge->first, edge->second, b.edge_ref.hint);
     const Vec2 u = unit(p1 - p0);
     const Vec2 n = state.outward_normal(u);
@@ -427,14 +426,14 @@ std::expected<void, CadError> cut_bend_end_reliefs(DevelopState& state) {
         if (state.chained_bends.contains(i)) continue;
         const BendRecord& b = state.projected_bends[i];
         const FeatureNode* node = state.find_feature(b.feature);
-        if (node == nullptr) return std::unexpected(refusal("flat pattern bend feature is missing"));
+        if (node == nullptr) return std::unexpected(refusal(std::string(kFlatBendFeatureMissing)));
         const auto* flange = std::get_if<EdgeFlange>(&node->def);
         const auto* miter = std::get_if<MiterFlange>(&node->def);
         const bool relieved_kind = (flange != nullptr && flange->relief == FlangeRelief::FromSheet) ||
                                    (miter != nullptr && miter->relief == FlangeRelief::FromSheet);
         if (!relieved_kind) continue;
         auto edge = base_edge(state, b);
-        if (!edge) return std::unexpected(refusal("flat pattern bend edge no longer matches the base outline"));
+        if (!edge) return std::unexpected(refusal(std::string(kFlatBendEdgeMismatch)));
         if (miter != nullptr) *edge = edge_span(edge->first, edge->second, b.edge_ref.hint);
         const Vec2 p0 = edge->first;
         const Vec2 p1 = edge->second;
@@ -445,8 +444,7 @@ std::expected<void, CadError> cut_bend_end_reliefs(DevelopState& state) {
         const std::size_t count = count_unmatched_vertices(ends, relieved);
         double extent = 0;
         for (const Vec2& q : state.outer_loop.points) extent = std::max(extent, dot(q - p0, v));
-        if (static_cast<double>(count) * w >= m)
-            return std::unexpected(refusal("total relief width must be less than bend edge length"));
+        if (static_cast<double>(count) * w >= m) return std::unexpected(refusal(std::string(kFlatReliefTooWide)));
         if (count > 0 && d >= extent)
             return std::unexpected(refusal("relief depth must be less than inward panel extent"));
         const Relief shape =

@@ -181,7 +181,7 @@ bool on_base_panel(const DevelopState& state, const BendRecord& stored, const Be
     if (!finite(hint.point)) return false;
     const double h = state.height(hint.point);
     if (!(h >= state.bottom - 1e-6 && h <= state.top + 1e-6)) return false;
-    if (hint.direction && !direction_in_plane(state.frame, *hint.direction)) return false;
+    if (hint.direction && !vector_in_plane(state.frame, *hint.direction)) return false;
     const TopoHint& flat = projected.edge_ref.hint;
     return find_outline_edge(state.outer_loop.points, {flat.point[0], flat.point[1]}, flat.measure, flat.direction)
         .has_value();
@@ -372,8 +372,7 @@ std::expected<void, CadError> develop_cut(DevelopState& state, const FeatureNode
     const auto kind = cut_kind(node);
     if (!kind) return std::unexpected(kind.error());
     const auto sketch_it = state.document.sketches.find(cut_sketch_id(node));
-    if (sketch_it == state.document.sketches.end())
-        return std::unexpected(refusal("flat pattern cut sketch is missing"));
+    if (sketch_it == state.document.sketches.end()) return std::unexpected(refusal(std::string(kFlatCutSketchMissing)));
     const SketchNode& sketch = sketch_it->second;
     const auto cut_frame = sketch_frame(state.resolver, sketch);
     if (!cut_frame) return std::unexpected(cut_frame.error());
@@ -428,25 +427,6 @@ std::expected<void, CadError> develop_cut(DevelopState& state, const FeatureNode
 
 }  // namespace
 
-bool direction_in_plane(const PlaneFrame& frame, const Vec3& v) {
-    if (!finite(v) || dot(v, v) == 0) return false;
-    return std::abs(dot(frame.normal(), v)) <= 1e-7 * norm(v);
-}
-
-std::optional<bool> sketched_bend_against_base(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
-                                               const PlaneFrame& base_frame, const PlaneResolver& resolver) {
-    const auto* bend = std::get_if<SketchedBend>(&def);
-    if (bend == nullptr) return std::nullopt;
-    const auto it = sketches.find(bend->sketch);
-    if (it == sketches.end()) return std::nullopt;
-    auto plane = resolver(it->second.plane);
-    if (!plane) return std::nullopt;
-    const auto frame = finite_frame(apply_plane_basis_option(*plane, it->second.plane, it->second.sketch.plane_basis));
-    if (!frame) return std::nullopt;
-    const double s = bend->options.reverse_direction ? -1 : 1;
-    return s * dot(frame->normal(), base_frame.normal()) < 0;
-}
-
 BendRecord project_bend(const DevelopState& state, const BendRecord& record) {
     BendRecord out = record;
     TopoHint& hint = out.edge_ref.hint;
@@ -473,7 +453,7 @@ std::expected<FlatPattern, CadError> develop_sheet_metal(const Document& documen
     const BaseFlange& base = std::get<BaseFlange>(base_node.def);
 
     const auto sketch_it = document.sketches.find(base.sketch);
-    if (sketch_it == document.sketches.end()) return std::unexpected(refusal("flat pattern base sketch is missing"));
+    if (sketch_it == document.sketches.end()) return std::unexpected(refusal(std::string(kFlatBaseSketchMissing)));
     const SketchNode& sketch = sketch_it->second;
     if (base.open_profile) {
         const auto chain = open_flange_profile(sketch.sketch);

@@ -57,14 +57,6 @@ struct DevelopState {
     Vec2 outward_normal(const Vec2& u) const { return outer_area >= 0 ? Vec2{u[1], -u[0]} : Vec2{-u[1], u[0]}; }
 };
 
-// Whether v is a usable direction lying in the frame's plane (|n·v| <= 1e-7·|v|).
-bool direction_in_plane(const PlaneFrame& frame, const Vec3& v);
-
-// Whether a Sketched Bend's sketch normal, reversed with its reverse_direction, points against
-// the base normal; none when the definition is no Sketched Bend or its sketch cannot be placed.
-std::optional<bool> sketched_bend_against_base(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
-                                               const PlaneFrame& base_frame, const PlaneResolver& resolver);
-
 // A bend record with its hint point (height dropped) and hint direction in flat coordinates.
 BendRecord project_bend(const DevelopState& state, const BendRecord& record);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace cad {
@@ -55,6 +56,44 @@ std::expected<PlaneFrame, CadError> finite_frame(const PlaneFrame& frame) {
                     std::abs(dot(frame.x_axis, frame.y_axis)) <= 1e-7;
     if (!ok) return std::unexpected(CadError::other("flat pattern requires a finite orthonormal support frame"));
     return frame;
+}
+
+std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
+                                        const PlaneFrame& base_frame, const PlaneResolver& resolve) {
+    const auto* bend = std::get_if<SketchedBend>(&def);
+    if (!bend) return std::nullopt;
+    const auto sketch = sketches.find(bend->sketch);
+    if (sketch == sketches.end()) return std::nullopt;
+    const auto resolved = resolve(sketch->second.plane);
+    if (!resolved) return std::nullopt;
+    const auto frame = finite_frame(
+        apply_plane_basis_option(*resolved, sketch->second.plane, sketch->second.sketch.plane_basis));
+    if (!frame) return std::nullopt;
+    const Vec3 sketch_normal = normalized(cross(frame->x_axis, frame->y_axis));
+    const Vec3 base_normal = normalized(cross(base_frame.x_axis, base_frame.y_axis));
+    const double side = bend->options.reverse_direction ? -1.0 : 1.0;
+    return side * dot(sketch_normal, base_normal) < 0;
+}
+
+std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<SketchId, SketchNode>& sketches,
+                                        const PlaneFrame& base_frame) {
+    return sketched_bend_flips(def, sketches, base_frame, document_plane_resolver());
+}
+
+bool vector_in_plane(const PlaneFrame& frame, const Vec3& v) {
+    if (!finite(v)) return false;
+    const double length_sq = dot(v, v);
+    if (length_sq == 0) return false;
+    const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
+    return std::abs(dot(n, v)) <= 1e-7 * std::sqrt(length_sq);
+}
+
+CadError flat_pattern_jog_error(std::string_view jog, std::string_view reason) {
+    return CadError::other("flat pattern jog '" + std::string(jog) + "': " + std::string(reason));
+}
+
+CadError flat_pattern_hem_error(std::string_view hem, std::string_view reason) {
+    return CadError::other("flat pattern hem '" + std::string(hem) + "': " + std::string(reason));
 }
 
 PlaneResolver document_plane_resolver() {

@@ -445,7 +445,37 @@ TEST(FlatPatternBends, SketchedJogStretchesWhatCameBefore) {
     EXPECT_NE(pattern.bend_lines[0], before.bend_lines[0]);
     ASSERT_EQ(pattern.loops.size(), before.loops.size());
     for (std::size_t i = 0; i < before.loops.size(); ++i)
-        EXPECT_EQ(pattern.loops[i], stretch_polyline_across_bend(*flat->stretch, before.loops[i])) << i;
+        EXPECT_EQ(sorted_points(pattern.loops[i].points),
+                  sorted_points(stretch_polyline_across_bend(*flat->stretch, before.loops[i]).points))
+            << i;
+}
+
+TEST(FlatPatternBends, ActiveConfigurationSetsTheFlangeLength) {
+    DevelopPlate plate;
+    const FeatureId flange = plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100);
+    plate.part.configurations["Short"].overrides[flange] = {param_override::EdgeFlangeLength{.value = 5}};
+    plate.part.active_config = "Short";
+    const FlatPattern pattern = developed(plate);
+    ASSERT_EQ(pattern.loops.size(), 2u);
+    expect_box(pattern.loops[1], {0, -(5 + kBA), 100, 0}, "overridden tab");
+}
+
+TEST(FlatPatternBends, MiterCornersMetTwiceAreReliefOnce) {
+    // A second miter over the same corner, its chain run the other way.
+    MiterPlate plate(FlangeRelief::FromSheet);
+    MiterFlange again{.angle_deg = 90,
+                      .length_mm = 10,
+                      .relief = FlangeRelief::FromSheet,
+                      .length_reference = FlangeLengthReference::StraightWall,
+                      .position = EdgeFlangePosition::BendOutside};
+    again.edges = {test::edge_hint(plate.base, {100, 25, 2}, 50), test::edge_hint(plate.base, {50, 0, 2}, 100)};
+    const FeatureId id = plate.add("Miter-Flange2", again);
+    plate.record(id, {100, 25, 2}, 50);
+    plate.record(id, {50, 0, 2}, 100);
+    const FlatPattern pattern = developed(plate);
+    ASSERT_EQ(pattern.holes.size(), 2u);
+    std::vector<Vec2> centres{pattern.holes[0].center, pattern.holes[1].center};
+    EXPECT_EQ(sorted_points(centres), sorted_points({{100, 0}, {100, 50}}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -98,6 +100,82 @@ TEST(FlatPatternFrames, FiniteOrthonormalFrames) {
         if (!c.passes) {
             EXPECT_EQ(frame.error().text(), "flat pattern requires a finite orthonormal support frame");
         }
+    }
+}
+
+// A SketchedBend on a sketch in `plane` flips when its (possibly reversed) sketch normal points
+// against the base frame's normal; anything that keeps the sketch's frame from being known gives
+// no answer rather than a guess.
+TEST(FlatPatternFrames, SketchedBendSides) {
+    const SketchId id = test::fixed_id<SketchId>(1);
+    auto bend = [&](bool reverse) {
+        SketchedBend b;
+        b.sketch = id;
+        b.options.reverse_direction = reverse;
+        return FeatureDef(b);
+    };
+    auto sketches_on = [&](PlaneRef plane) {
+        std::map<SketchId, SketchNode> sketches;
+        sketches[id] = SketchNode{"Sketch1", {}, std::move(plane)};
+        return sketches;
+    };
+    const PlaneFrame up = PlaneFrame{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const PlaneFrame down = PlaneFrame{{0, 0, 9}, {1, 0, 0}, {0, -1, 0}};
+    struct Case {
+        std::string name;
+        bool reverse;
+        PlaneRef plane;
+        PlaneFrame base;
+        std::optional<bool> flips;
+    };
+    const std::vector<Case> cases{
+        {"same side", false, standard(RefPlane::XY), up, false},
+        {"reversed", true, standard(RefPlane::XY), up, true},
+        {"base faces down", false, offset(standard(RefPlane::XY), 4), down, true},
+        {"reversed against a base facing down", true, standard(RefPlane::XY), down, false},
+        // A perpendicular sketch is not against the base.
+        {"perpendicular", false, standard(RefPlane::XZ), up, false},
+        {"datum plane without rebuild results", false, plane_ref::Datum{test::fixed_id<FeatureId>(3)}, up,
+         std::nullopt},
+        {"plane offset too far", false, offset(standard(RefPlane::XY), std::numeric_limits<double>::infinity()), up,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sketched_bend_flips(bend(c.reverse), sketches_on(c.plane), c.base), c.flips) << c.name;
+    }
+    EXPECT_EQ(sketched_bend_flips(bend(false), {}, up), std::nullopt) << "sketch missing";
+    EXPECT_EQ(sketched_bend_flips(FeatureDef{}, sketches_on(standard(RefPlane::XY)), up), std::nullopt)
+        << "not a sketched bend";
+
+    // With rebuild results the resolver places the datum; its frame must still be orthonormal.
+    const auto datum = sketches_on(plane_ref::Datum{test::fixed_id<FeatureId>(3)});
+    const PlaneResolver facing_down = [&](const PlaneRef&) -> std::expected<PlaneFrame, CadError> { return down; };
+    const PlaneResolver skewed = [&](const PlaneRef&) -> std::expected<PlaneFrame, CadError> {
+        return PlaneFrame{{0, 0, 0}, {1, 0, 0}, {0.1, 1, 0}};
+    };
+    EXPECT_EQ(sketched_bend_flips(bend(false), datum, up, facing_down), true);
+    EXPECT_EQ(sketched_bend_flips(bend(false), datum, up, skewed), std::nullopt);
+}
+
+TEST(FlatPatternFrames, VectorsInPlane) {
+    const PlaneFrame frame{{5, 5, 5}, {0, 1, 0}, {0, 0, 1}};  // normal +x
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Vec3 v;
+        bool in_plane;
+    };
+    const std::vector<Case> cases{
+        {{0, 3, -4}, true},
+        {{5e-8, 0, 1}, true},     // tilted by 5e-8 of its length
+        {{2e-7, 0, 1}, false},    // and by 2e-7
+        {{5e-5, 0, 1e3}, true},   // the test scales with the vector
+        {{1, 0, 0}, false},
+        {{0, 0, 0}, false},
+        {{0, nan, 1}, false},
+        {{0, std::numeric_limits<double>::infinity(), 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vector_in_plane(frame, c.v), c.in_plane) << c.v[0] << ", " << c.v[1] << ", " << c.v[2];
     }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/configurations.h"
+#include "document/convert_sheet_flat.h"
 #include "document/flat_pattern_develop.h"
 #include "document/flat_pattern_frames.h"
 
@@ -58,7 +59,11 @@ std::expected<FlatPattern, CadError> flat_pattern(const Document& document) {
 std::expected<FlatPattern, CadError> flatten_single_body(const Document& document, const FeatureOutcomes& outcomes,
                                                          const PlaneResolution& planes) {
     const Document source = flat_pattern_source_document(document);
-    (void)outcomes;
+    // A converted part never reaches the development, and a part without a conversion always
+    // does, even one with no sheet-metal feature (the development then says what is missing).
+    auto converted = flatten_converted_part(source, outcomes);
+    if (!converted) return std::unexpected(std::move(converted.error()));
+    if (*converted) return std::move(**converted);
     return develop_sheet_metal(source, rebuild_plane_resolver(planes));
 }
 

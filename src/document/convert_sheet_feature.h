@@ -53,15 +53,15 @@ struct ConvertSheetInput {
 // "not a Convert to Sheet Metal or Insert Bends feature", the messages of fixed_face_solid, "the
 // fixed face no longer matches the model", "bend edge {} no longer matches the model", "edge {}
 // of {} no longer matches the model" or "rip edge {} no longer matches the model".
-std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& document,
-                                                               const FeatureOutcomes& results, std::size_t position,
-                                                               const FeatureDef& def, const SheetParams& params);
+std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& document, const FeatureOutcomes& results,
+                                                               std::size_t position, const FeatureDef& def,
+                                                               const SheetParams& params);
 
 // The classified sheet of a ConvertToSheetMetal or InsertBends at `position`: the messages of
 // convert_sheet_input, then those of the classification unchanged.
-std::expected<ConvertedSheet, CadError> convert_to_sheet_metal(const Document& document,
-                                                               const FeatureOutcomes& results, std::size_t position,
-                                                               const FeatureDef& def, const SheetParams& params);
+std::expected<ConvertedSheet, CadError> convert_to_sheet_metal(const Document& document, const FeatureOutcomes& results,
+                                                               std::size_t position, const FeatureDef& def,
+                                                               const SheetParams& params);
 
 // convert_to_sheet_metal with the part's own sheet parameters, or "it needs the sheet-metal
 // parameters (thickness and bend radius)" for a part without them.

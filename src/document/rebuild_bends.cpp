@@ -1,11 +1,11 @@
 #include "document/rebuild_bends.h"
 
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <variant>
 
 #include "document/bend_records.h"
+#include "document/convert_sheet_feature.h"
 #include "document/edge_refs.h"
 #include "document/open_flange.h"
 #include "document/rebuild_planes.h"
@@ -15,16 +15,6 @@ namespace cad {
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-
-std::mutex& analyses_mutex() {
-    static std::mutex m;
-    return m;
-}
-
-SheetBendAnalyses& analyses_slot() {
-    static SheetBendAnalyses analyses;
-    return analyses;
-}
 
 GeometryRef generated_edge(const FeatureId& id, TopoHint hint, std::uint32_t index) {
     hint.index_at_creation = index;
@@ -38,16 +28,6 @@ std::optional<std::size_t> position_of(const Document& document, const FeatureId
 }
 
 }  // namespace
-
-SheetBendAnalyses sheet_bend_analyses() {
-    std::lock_guard lock(analyses_mutex());
-    return analyses_slot();
-}
-
-void set_sheet_bend_analyses(SheetBendAnalyses analyses) {
-    std::lock_guard lock(analyses_mutex());
-    analyses_slot() = std::move(analyses);
-}
 
 std::vector<BendHint> open_profile_bend_hints(const Document& document, const FeatureOutcomes& outcomes,
                                               const SketchId& sketch, FlangeDirection direction,
@@ -87,11 +67,6 @@ std::vector<BendHint> open_profile_bend_hints(const Document& document, const Fe
 }
 
 void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes) {
-    record_sheet_metal_bends(document, node, outcomes, sheet_bend_analyses());
-}
-
-void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes,
-                              const SheetBendAnalyses& analyses) {
     if (!document.sheet_params) return;
     const FeatureId id = node.id;
     std::optional<double> carried;
@@ -155,15 +130,11 @@ void record_sheet_metal_bends(Document& document, const FeatureNode& node, const
                                                  def.options.fixed_side == JogFixedSide::Right))
                     add(generated_edge(id, *hint, 0), def.angle_deg * kDegToRad, def.options.radius_mm.value_or(R));
             } else if constexpr (std::is_same_v<Def, ConvertToSheetMetal> || std::is_same_v<Def, InsertBends>) {
-                if (!analyses.convert) return;
                 auto position = position_of(document, id);
                 if (!position) return;
-                auto conversion = analyses.convert(document, outcomes, *position, node.def);
-                if (!conversion) return;
-                std::vector<BendEdge> edges;
-                edges.reserve(conversion->bends.size());
-                for (const SheetConversionBend& bend : conversion->bends) edges.push_back({bend.start, bend.end, bend.angle});
-                auto records = bend_records_from_edges(edges, id, 0, conversion->bend_radius, K, std::nullopt);
+                auto sheet = convert_to_sheet_metal(document, outcomes, *position, node.def, *document.sheet_params);
+                if (!sheet) return;
+                auto records = bend_records_for(*sheet, id, K, carried);
                 added.insert(added.end(), std::make_move_iterator(records.begin()),
                              std::make_move_iterator(records.end()));
             } else {

@@ -3,7 +3,6 @@
 // records are what the flat pattern and the bend tables work from.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,41 +26,15 @@ inline constexpr bool makes_no_bends =
               Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Knit, Thicken,
               MoveCopyBody, DeleteKeepBody, Rib, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
 
-// One bend found by converting a solid to sheet metal.
-struct SheetConversionBend {
-    Vec3 start{};
-    Vec3 end{};
-    double angle = 0;  // radians
-};
-
-struct SheetConversionBends {
-    std::vector<SheetConversionBend> bends;
-    double bend_radius = 0;
-};
-
-// The sheet-metal analyses the records are derived from. An empty function finds nothing: a
-// feature whose analysis is not available gets no records (its own build reports problems).
-struct SheetBendAnalyses {
-    // The conversion of the solid before the feature at `position`; none when it fails.
-    std::function<std::optional<SheetConversionBends>(const Document&, const FeatureOutcomes&, std::size_t position,
-                                                      const FeatureDef&)>
-        convert;
-};
-
-// The analyses the rebuild uses; set once at start-up by the sheet-metal layer.
-SheetBendAnalyses sheet_bend_analyses();
-void set_sheet_bend_analyses(SheetBendAnalyses analyses);
-
 struct BendHint {
     TopoHint hint;
     double angle = 0;   // radians
     double radius = 0;  // mm
 };
 
-// Drops the records the feature left last time and appends new ones from its definition. A
-// part without sheet parameters is left as it is.
-void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes,
-                              const SheetBendAnalyses& analyses);
+// Drops the records the feature left last time and appends new ones from its definition; a
+// converted solid's records come from classifying the solid the feature works on, and keep the
+// allowance override its first record had. A part without sheet parameters is left as it is.
 void record_sheet_metal_bends(Document& document, const FeatureNode& node, const FeatureOutcomes& outcomes);
 
 // The bend lines of an open-profile base flange: along the extrusion, through each bend's centre,

@@ -18,6 +18,7 @@
 #include "ui/normal_to.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
+#include "ui/sheet_check_services.h"
 #include "ui/shortcut_bars.h"
 #include "ui/feature_page_hooks.h"
 #include "ui/properties_panel.h"
@@ -136,6 +137,9 @@ std::expected<void, std::string> run_window_with(const WindowOptions& options,
         CreationContext context{shell->ui(), &shell->gpu(), shell->native(), nullptr};
         std::optional<CadApp> app = build(context);
         if (!app) return {};
+        // The sheet-metal checks read the active part's rebuild results; the state keeps its
+        // address from here until the window closes.
+        const SheetCheckServicesScope sheet_checks(app->state);
         attach(*shell, *app);
         ShellWindowControl control(*shell);
         shell->run([&](UiContext& ui) { cad_app_update(*app, ui, control); });

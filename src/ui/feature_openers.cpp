@@ -1,11 +1,13 @@
 #include "ui/feature_openers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "document/convert_sheet_feature.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "ui/app_state.h"
@@ -69,10 +71,24 @@ std::string upper_first(std::string text) {
     return text;
 }
 
-// STAND-IN: preview_convert_to_sheet_metal (sheet metal): no thickness is found until the
-// conversion preview lands, so the parameters stay as they are.
-std::optional<double> preview_convert_to_sheet_metal(const AppState&, const FeatureDef&, const SheetParams&) {
-    return std::nullopt;
+// The wall thickness behind the page's fixed face on the solid the feature would work on: at
+// the edited feature's place in the history, or where a new feature would go. None while the
+// face or its solid is not there to measure, so the parameters stay as they are.
+std::optional<double> preview_convert_to_sheet_metal(const AppState& state, const FeatureDef& def, const SheetParams&) {
+    const GeometryRef* fixed_face = nullptr;
+    if (const auto* insert = std::get_if<InsertBends>(&def)) fixed_face = &insert->fixed_face;
+    if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
+    if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
+    std::size_t position = insertion_index(state.part);
+    if (state.feature_edit && !state.feature_draft) {
+        const auto& features = state.part.features;
+        const auto edited = std::ranges::find(features, state.feature_edit->feature, &FeatureNode::id);
+        if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
+    }
+    auto thickness =
+        insert_bends_thickness(state.part, state.rebuild_result.feature_results, position, *fixed_face);
+    if (!thickness) return std::nullopt;
+    return *thickness;
 }
 
 // Opens the page and points the later picks at `box`.

@@ -339,24 +339,19 @@ TEST_F(BendRecords, AllowanceOverrideIsCarriedAndRecordsMoveToTheEnd) {
     EXPECT_EQ(doc.bends, before);
 }
 
-TEST_F(BendRecords, OpenProfileBendsAndConversionsGiveTheirRecords) {
+TEST_F(BendRecords, OpenProfileBendsGiveTheirRecordsAndAFailedConversionNone) {
     // An open L on the top plane: (0, 0) to (40, 0), then up to (40, 30). It turns left onto the
     // thickness, so the sketch line is the bend's outer face: R = 1.5 + 2 from the corner.
     const SketchId sketch(test::SeededIds::nth(5, 0));
     SketchNode node{.name = "Sketch1"};
     sketch::entities_from_segments(node.sketch, {{0, 0}, {40, 0}, {40, 30}});
     doc.sketches[sketch] = std::move(node);
-    SheetBendAnalyses analyses;
-    analyses.convert = [](const Document&, const FeatureOutcomes&, std::size_t,
-                          const FeatureDef&) -> std::optional<SheetConversionBends> {
-        return SheetConversionBends{.bends = {{{0, 0, 0}, {0, 0, 8}, 1.0}}, .bend_radius = 0.75};
-    };
     const FeatureId base = insert_feature_node(
         doc, "Base1", BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = OpenProfileFlange{.depth_mm = 30}});
     const FeatureId convert = insert_feature_node(doc, "Convert1", ConvertToSheetMetal{});
     doc.bends.push_back(BendRecord{.feature = convert, .allowance_override_mm = 1.0});
-    record_sheet_metal_bends(doc, doc.features[0], state.outcomes, analyses);
-    record_sheet_metal_bends(doc, doc.features[1], state.outcomes, analyses);
+    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
+    record_sheet_metal_bends(doc, doc.features[1], state.outcomes);
 
     const auto flange = of(base);
     ASSERT_EQ(flange.size(), 1u);
@@ -375,15 +370,11 @@ TEST_F(BendRecords, OpenProfileBendsAndConversionsGiveTheirRecords) {
     // A chain that does not thicken (too short for its bend) leaves no records.
     doc.sketches[sketch].sketch = sketch::new_sketch();
     sketch::entities_from_segments(doc.sketches[sketch].sketch, {{0, 0}, {40, 0}, {40, 1}});
-    record_sheet_metal_bends(doc, doc.features[0], state.outcomes, analyses);
+    record_sheet_metal_bends(doc, doc.features[0], state.outcomes);
     EXPECT_TRUE(of(base).empty());
 
-    const auto converted = of(convert);
-    ASSERT_EQ(converted.size(), 1u);
-    EXPECT_EQ(converted[0].edge_ref.hint.point, (Vec3{0, 0, 4}));
-    EXPECT_DOUBLE_EQ(converted[0].edge_ref.hint.measure, 8);
-    EXPECT_DOUBLE_EQ(converted[0].radius, 0.75);
-    EXPECT_EQ(converted[0].allowance_override_mm, std::nullopt);  // conversions do not carry it
+    // The conversion has no rebuilt solid to classify: its stale record goes and none comes back.
+    EXPECT_TRUE(of(convert).empty());
 }
 
 }  // namespace

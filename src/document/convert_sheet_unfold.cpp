@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -261,7 +262,8 @@ struct Box {
 };
 
 Box box_of(const std::vector<Vec2>& points) {
-    Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Box b{inf, inf, -inf, -inf};
     for (const Vec2& p : points) {
         b.x0 = std::min(b.x0, p[0]);
         b.y0 = std::min(b.y0, p[1]);

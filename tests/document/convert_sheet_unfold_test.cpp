@@ -8,7 +8,8 @@
 // - a box with four ripped corners: one outline, the walls cut back from the rip planes at the
 //   neutral layer, the corners open, every bend line ending on the outline;
 // - the refusals: allowance list and values, bends out of order, a panel turned over, rip gaps
-//   through a bend or a whole flange, overlapping pieces, pieces that do not touch.
+//   through a bend or a whole flange, overlapping pieces, pieces that do not touch;
+// - a real shelled box classified with four ripped corners: one outline with four notches.
 
 #include "document/convert_sheet_unfold.h"
 
@@ -23,6 +24,7 @@
 
 #include "document/convert_sheet.h"
 #include "geometry/polygon.h"
+#include "support/thin_walled.h"
 
 namespace cad {
 namespace {
@@ -439,6 +441,58 @@ TEST(UnfoldConvertedSheet, RefusesRipGapsThatCutAwayABendOrAFlange) {
         for (Vec2& p : sheet.panels[1].flat_outline) p[0] = std::min(p[0], 0.5);
         EXPECT_EQ(unfold_error(sheet, {3, 3, 3, 3}),
                   "flat pattern: a rip gap cuts away a whole flange of the converted sheet");
+    }
+}
+
+// ---- the real thing -----------------------------------------------------------------------------
+
+TEST(UnfoldConvertedSheet, AShelledBoxWithFourRipsUnfoldsIntoOneOutlineWithFourNotches) {
+    // Insert Bends on the outer bottom of a shelled open box (100 x 60 x 40, 1 mm walls), the four
+    // vertical outer corner edges ripped; without corner reliefs and with either kind notched into
+    // the bottom's corners, which the strips then cross.
+    const test::ThinWalledBody box = test::shelled_open_box();
+    for (std::optional<Relief> relief :
+         {std::optional<Relief>{}, std::optional<Relief>{Relief::Rect}, std::optional<Relief>{Relief::Obround}}) {
+        SCOPED_TRACE(relief ? static_cast<int>(*relief) : -1);
+        ConvertSheetSpec spec;
+        spec.relief = relief;
+        spec.relief_width_mm = 2;
+        spec.relief_depth_mm = 3;
+        spec.bend_radius_mm = 1;
+        spec.rip_gap_mm = 0.5;
+        spec.fixed_face = test::outer_face(box.topology, {0, 0, -1});
+        for (Vec2 corner : {Vec2{0, 0}, Vec2{100, 0}, Vec2{100, 60}, Vec2{0, 60}}) {
+            spec.rip_edges.push_back({test::edge_at(box.topology, {corner[0], corner[1], 20}), 0.5});
+        }
+        auto sheet = find_bend_and_rip_edges(box.topology, spec);
+        ASSERT_TRUE(sheet.has_value()) << sheet.error().text();
+        ASSERT_EQ(sheet->bends.size(), 4u);
+        ASSERT_EQ(sheet->rips.size(), 4u);
+        ASSERT_EQ(sheet->panels[0].flat_outline.size() > 4, relief.has_value());  // the notches are there
+        const double allowance = kPi / 2 * (1 + 0.44 * 1);
+        auto pattern = unfold_converted_sheet(*sheet, std::vector<double>(4, allowance));
+        ASSERT_TRUE(pattern.has_value()) << pattern.error().text();
+        ASSERT_EQ(pattern->loops.size(), 1u);
+        ASSERT_EQ(pattern->bend_lines.size(), 4u);
+
+        // The flat spans the bottom's flat region, two strips and two walls' flat regions each way.
+        const double setback = 2;  // outside bends: tan(45) x (r + t)
+        const Bounds b = bounds(pattern->loops[0]);
+        EXPECT_NEAR(b.x1 - b.x0, 100 + 2 * (allowance + 40 - 2 * setback), 1e-6);
+        EXPECT_NEAR(b.y1 - b.y0, 60 + 2 * (allowance + 40 - 2 * setback), 1e-6);
+        // Four notches: the corners of the bounds are open, and so is the square where the corner
+        // strips of two bends would meet; the bottom and the middle of every strip are material.
+        const FlatLoop& outline = pattern->loops[0];
+        const Vec2 middle{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
+        EXPECT_TRUE(inside(outline, middle));
+        for (const BendLine& line : pattern->bend_lines) {
+            EXPECT_TRUE(inside(outline, (line.start + line.end) * 0.5));
+            EXPECT_NEAR(distance_to_ring(outline, line.start), 0, 1e-6);
+            EXPECT_NEAR(distance_to_ring(outline, line.end), 0, 1e-6);
+        }
+        for (Vec2 corner : {Vec2{b.x0, b.y0}, Vec2{b.x1, b.y0}, Vec2{b.x1, b.y1}, Vec2{b.x0, b.y1}}) {
+            EXPECT_FALSE(inside(outline, middle + (corner - middle) * 0.99));
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // rebuild results. An open-profile strip develops to its straights plus its allowances with bend
 // lines mid-zone; a plus-shaped plate with six edge flanges and a grid of holes unfolds to one
 // outline with a tab per flange, one bend line per flange and every circle of its cut in place, and its
-// material and triangles add up to the plate plus the tabs less the holes.
+// material and triangles add up to the plate plus the tabs less the holes. A shelled open box
+// made sheet metal by Insert Bends is refused without rips at its corners and, with them, unfolds
+// only with its rebuild results: four bend lines and one outline open at the four corners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +71,18 @@ double triangles_area(const FlatPattern& flat) {
         sum += ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
     }
     return sum;
+}
+
+// Even-odd point-in-loop test.
+bool inside(const FlatLoop& loop, Vec2 p) {
+    bool in = false;
+    const auto& v = loop.points;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        if ((v[i][1] > p[1]) != (v[j][1] > p[1]) &&
+            p[0] < (v[j][0] - v[i][0]) * (p[1] - v[i][1]) / (v[j][1] - v[i][1]) + v[i][0])
+            in = !in;
+    }
+    return in;
 }
 
 TEST(FlatPatternFile, OpenStripReopensToItsStraightsAndAllowances) {
@@ -155,6 +169,63 @@ TEST(FlatPatternFile, FlangedPlateWithHolesUnfoldsToOneOutline) {
     const double expected = 30000 + 400 * (kAllowance + 10) - kHoles * hole;
     EXPECT_NEAR(material_area(*flat), expected, 1e-3);
     EXPECT_NEAR(triangles_area(*flat), expected, 1e-3);
+}
+
+TEST(FlatPatternFile, ShelledBoxConvertsWithRipsAndRefusesWithout) {
+    test::TempDir dir;
+    auto kernel = new_occt_kernel();
+    {
+        // Without rips the four walls close a loop of bends around the box.
+        Document part = new_part_document("Box");
+        test::add_shelled_box(part, test::BoxRips::None);
+        const test::Rebuilt built = test::rebuild(part, *kernel);
+        ASSERT_EQ(built.report.errors.size(), 1u) << error_list(built);
+        EXPECT_NE(built.report.errors[0].message.find(
+                      "4 edges between walls would have to bend in a closed loop, which cannot unfold; select them "
+                      "under Edges to Rip (or add a Rip first)"),
+                  std::string::npos)
+            << built.report.errors[0].message;
+    }
+    // Ripped by the Insert Bends itself, or by a Rip before it.
+    for (const test::BoxRips rips : {test::BoxRips::EdgesToRip, test::BoxRips::RipFeature}) {
+        SCOPED_TRACE(static_cast<int>(rips));
+        Document part = new_part_document("Box");
+        test::add_shelled_box(part, rips);
+        const test::Rebuilt built = test::rebuild(part, *kernel);
+        ASSERT_TRUE(built.report.errors.empty()) << error_list(built);
+        ASSERT_EQ(part.bends.size(), 4u);
+
+        Document reopened = reopen(part, dir / (std::to_string(static_cast<int>(rips)) + ".cadpart"));
+        const test::Rebuilt again = test::rebuild(reopened, *kernel);
+        ASSERT_TRUE(again.report.errors.empty()) << error_list(again);
+        EXPECT_EQ(reopened.bends, part.bends);
+
+        const auto document_only = flat_pattern(reopened);
+        ASSERT_FALSE(document_only);
+        EXPECT_EQ(document_only.error().text(), "flat pattern of 'Insert-Bends1' needs the part's rebuild results");
+
+        const auto flat = flatten(reopened, again);
+        ASSERT_TRUE(flat) << flat.error().to_string();
+        ASSERT_EQ(flat->outline_loop_count, 1u);
+        ASSERT_EQ(flat->bend_lines.size(), 4u);
+        // One outline, open at the four ripped corners: the corners of its bounding box lie
+        // outside it and its middle, the bottom of the box, inside.
+        auto region = flat_pattern_material(*flat);
+        ASSERT_TRUE(region) << region.error().to_string();
+        ASSERT_EQ(region->size(), 1u);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const Vec2& p : flat->loops[0].points) {
+            x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+        }
+        for (const Vec2 corner :
+             {Vec2{x0 + 1, y0 + 1}, Vec2{x1 - 1, y0 + 1}, Vec2{x1 - 1, y1 - 1}, Vec2{x0 + 1, y1 - 1}})
+            EXPECT_FALSE(inside(flat->loops[0], corner)) << corner[0] << ", " << corner[1];
+        EXPECT_TRUE(inside(flat->loops[0], {(x0 + x1) / 2, (y0 + y1) / 2}));
+        const double area = material_area(*flat);
+        EXPECT_NEAR(triangles_area(*flat), area, 1e-6 * area);
+        EXPECT_GT(area, 100 * 60);
+        EXPECT_LT(area, 100 * 60 + 2 * (100 + 60) * 40);
+    }
 }
 
 }  // namespace

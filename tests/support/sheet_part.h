@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -245,10 +246,14 @@ inline FlangedPlate add_flanged_plate(Document& part, std::size_t flanges = 6, s
 
 // A 100 x 60 x 40 block on the top plane shelled to 1 mm walls with its top face removed, then
 // made sheet metal by Insert Bends on its outer bottom face (sheet 1 mm, bend radius 1): the four
-// bottom edges bend. With `rip_corners` the four vertical outer corners are ripped; without,
-// the walls would have to bend in a closed loop. References are by geometry, as picks record them.
+// bottom edges bend. The four vertical outer corners are ripped by the Insert Bends' own Edges to
+// Rip, or by a Rip before it, or not at all, when the walls would have to bend in a closed loop.
+// References are by geometry, as picks record them.
+enum class BoxRips : std::uint8_t { None, EdgesToRip, RipFeature };
+
 struct ShelledBoxPart {
     FeatureId block, shell, insert_bends;
+    std::optional<FeatureId> rip;
 };
 
 inline GeometryRef face_hint(const FeatureId& owner, const Vec3& centroid, const Vec3& normal, double area) {
@@ -258,7 +263,7 @@ inline GeometryRef face_hint(const FeatureId& owner, const Vec3& centroid, const
         .hint = TopoHint{.point = centroid, .direction = normal, .measure = area, .index_at_creation = 0}};
 }
 
-inline ShelledBoxPart add_shelled_box(Document& part, bool rip_corners) {
+inline ShelledBoxPart add_shelled_box(Document& part, BoxRips rips) {
     if (!part.sheet_params) part.sheet_params = sheet_params(1, 1, 0.44);
     ShelledBoxPart out;
     const SketchId sketch = add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Box");
@@ -270,12 +275,13 @@ inline ShelledBoxPart add_shelled_box(Document& part, bool rip_corners) {
     shell.faces = {face_hint(out.block, {50, 30, 40}, {0, 0, 1}, 6000)};
     shell.thickness = 1;
     out.shell = insert_feature_node(part, "Shell1", std::move(shell));
+    std::vector<GeometryRef> corners;
+    for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 60, 20}, Vec3{0, 60, 20}})
+        corners.push_back(edge_hint(out.shell, corner, 40));
+    if (rips == BoxRips::RipFeature) out.rip = insert_feature_node(part, "Rip1", Rip{.edges = corners, .gap_mm = 0.1});
     InsertBends bends;
     bends.fixed_face = face_hint(out.shell, {50, 30, 0}, {0, 0, -1}, 6000);
-    if (rip_corners) {
-        for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 60, 20}, Vec3{0, 60, 20}})
-            bends.rip_edges.push_back(edge_hint(out.shell, corner, 40));
-    }
+    if (rips == BoxRips::EdgesToRip) bends.rip_edges = std::move(corners);
     out.insert_bends = insert_feature_node(part, "Insert-Bends1", std::move(bends));
     return out;
 }

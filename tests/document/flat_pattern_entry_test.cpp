@@ -2,7 +2,7 @@
 // the rollback bar, the active configuration's values) and their bend records and leaves every
 // other field alone; the document-only entry refuses a part with an active conversion, naming
 // it, and otherwise hands the copy to the development; the results-aware entry hands the copy to
-// the development when the part has no conversion.
+// the development when the part has no conversion and to the converted unfold when it has one.
 #include "document/flat_pattern_entry.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +115,32 @@ TEST(FlatPatternEntry, WithoutConversionBothEntriesDevelopThePreparedCopy) {
     const FeatureOutcomes outcomes;
     const PlaneResolution planes{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
     EXPECT_EQ(flatten_single_body(part, outcomes, planes), expected);
+}
+
+TEST(FlatPatternEntry, WithRebuildResultsAConversionNeverReachesTheDevelopment) {
+    const FeatureOutcomes outcomes;
+    const PlaneResolution planes{.outcome = plane_outcome_lookup(outcomes), .constructed = {}};
+    struct Case {
+        const char* name;
+        bool suppress_base;
+        std::string text;
+    };
+    const Case cases[] = {
+        // Beside an active Base Flange the development would have unfolded the strip.
+        {"conversion beside a Base Flange", false,
+         "flat pattern supports one sheet-metal body per part: 'Base-Flange1' and 'Insert-Bends1' both start one"},
+        {"conversion alone, never rebuilt", true, "flat pattern of 'Insert-Bends1' needs a rebuilt sheet body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document part = new_part_document("Part");
+        test::add_open_strip(part);
+        insert_feature_node(part, "Insert-Bends1", InsertBends{});
+        part.features[0].suppressed = c.suppress_base;
+        const auto flat = flatten_single_body(part, outcomes, planes);
+        ASSERT_FALSE(flat);
+        EXPECT_EQ(flat.error(), CadError::other(c.text));
+    }
 }
 
 }  // namespace

@@ -64,22 +64,12 @@ bool bend_kind(const FeatureDef& def) {
            std::holds_alternative<SketchedJog>(def) || std::holds_alternative<SketchedBend>(def);
 }
 
-bool zero_radius_hem(const FeatureDef& def) {
-    const auto* hem = std::get_if<Hem>(&def);
-    if (hem == nullptr) return false;
-    if (std::holds_alternative<hem_type::Closed>(hem->hem_type)) return true;
-    if (std::holds_alternative<hem_type::Open>(hem->hem_type)) return hem->gap_mm / 2 == 0;
-    if (const auto* tear = std::get_if<hem_type::TearDrop>(&hem->hem_type)) return tear->radius_mm == 0;
-    if (const auto* rolled = std::get_if<hem_type::Rolled>(&hem->hem_type)) return rolled->radius_mm == 0;
-    return false;
-}
-
 // The admission checked these already; this guard keeps its own texts so a record that slips
 // past it still cannot produce a pattern.
 std::expected<void, CadError> check_record(const BendRecord& b, const FeatureDef& def) {
     if (!std::isfinite(b.angle) || !(b.angle > 0) || b.angle > 2 * std::numbers::pi)
         return std::unexpected(refusal("flat pattern bend angle is invalid"));
-    const bool radius_ok = b.radius == 0 ? zero_radius_hem(def) : std::isfinite(b.radius) && b.radius > 0;
+    const bool radius_ok = b.radius == 0 ? zero_radius_allowed(def) : std::isfinite(b.radius) && b.radius > 0;
     if (!radius_ok) return std::unexpected(refusal("flat pattern bend radius must be finite and positive"));
     if (!std::isfinite(b.k_factor) || b.k_factor < 0 || b.k_factor > 1)
         return std::unexpected(refusal("flat pattern bend K-factor is invalid"));

@@ -90,21 +90,10 @@ std::expected<void, CadError> check_bend_counts(const Document& document) {
     return {};
 }
 
-// A zero radius is the folded-flat bend of a hem that closes on itself.
-bool zero_radius_hem(const FeatureNode* node) {
-    if (node == nullptr) return false;
-    const auto* hem = std::get_if<Hem>(&node->def);
-    if (hem == nullptr) return false;
-    if (std::holds_alternative<hem_type::Closed>(hem->hem_type)) return true;
-    if (std::holds_alternative<hem_type::Open>(hem->hem_type)) return hem->gap_mm / 2 == 0;
-    if (const auto* tear = std::get_if<hem_type::TearDrop>(&hem->hem_type)) return tear->radius_mm == 0;
-    if (const auto* rolled = std::get_if<hem_type::Rolled>(&hem->hem_type)) return rolled->radius_mm == 0;
-    return false;
-}
-
 bool bend_record_valid(const BendRecord& bend, const FeatureNode* feature, double allowance) {
     constexpr double kFullTurn = 2 * std::numbers::pi;
-    const bool radius_ok = bend.radius == 0 ? zero_radius_hem(feature) : std::isfinite(bend.radius) && bend.radius > 0;
+    const bool radius_ok = bend.radius == 0 ? feature != nullptr && zero_radius_allowed(feature->def)
+                                            : std::isfinite(bend.radius) && bend.radius > 0;
     const bool angle_ok = std::isfinite(bend.angle) && bend.angle > 0 && bend.angle <= kFullTurn;
     const bool k_ok = std::isfinite(bend.k_factor) && bend.k_factor >= 0 && bend.k_factor <= 1;
     const bool override_ok =
@@ -426,6 +415,16 @@ std::expected<void, CadError> develop_cut(DevelopState& state, const FeatureNode
 }
 
 }  // namespace
+
+bool zero_radius_allowed(const FeatureDef& def) {
+    const auto* hem = std::get_if<Hem>(&def);
+    if (hem == nullptr) return false;
+    if (std::holds_alternative<hem_type::Closed>(hem->hem_type)) return true;
+    if (std::holds_alternative<hem_type::Open>(hem->hem_type)) return hem->gap_mm / 2 == 0;
+    if (const auto* tear = std::get_if<hem_type::TearDrop>(&hem->hem_type)) return tear->radius_mm == 0;
+    if (const auto* rolled = std::get_if<hem_type::Rolled>(&hem->hem_type)) return rolled->radius_mm == 0;
+    return false;
+}
 
 BendRecord project_bend(const DevelopState& state, const BendRecord& record) {
     BendRecord out = record;

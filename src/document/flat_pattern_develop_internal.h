@@ -57,6 +57,10 @@ struct DevelopState {
     Vec2 outward_normal(const Vec2& u) const { return outer_area >= 0 ? Vec2{u[1], -u[0]} : Vec2{-u[1], u[0]}; }
 };
 
+// Whether a bend of radius 0 is allowed for the feature: only the folded-flat bend of a hem that
+// closes on itself (closed, open without a gap, or a tear drop or roll of radius 0).
+bool zero_radius_allowed(const FeatureDef& def);
+
 // A bend record with its hint point (height dropped) and hint direction in flat coordinates.
 BendRecord project_bend(const DevelopState& state, const BendRecord& record);
 

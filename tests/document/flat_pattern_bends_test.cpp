@@ -236,6 +236,28 @@ TEST(FlatPatternBends, FlangeOnFlangeContinuesBeyondItsParent) {
     expect_line(pattern.bend_lines[1], {0, tip - kBA / 2}, {100, tip - kBA / 2}, "child line");
 }
 
+TEST(FlatPatternBends, ReversedFlangeRisesFromTheBottomFace) {
+    // Reversed on the top face, the front flange folds down from the bottom face (z = 0): the
+    // inner tip line of its 20 mm wall lies 21 below that face, not below the top face.
+    for (const auto& [tip_height, develops] : {std::pair{-21.0, true}, std::pair{-19.0, false}}) {
+        DevelopPlate plate;
+        const FeatureId parent = plate.edge_flange("Edge-Flange1", {50, 0, 2}, 100, 20);
+        std::get<EdgeFlange>(plate.part.features.back().def).options.reverse_direction = true;
+        const FeatureId child =
+            plate.add("Edge-Flange2", EdgeFlange{.edge = test::edge_hint(parent, {50, -1, tip_height}, 100),
+                                                 .angle_deg = 90,
+                                                 .length_mm = 10,
+                                                 .position = EdgeFlangePosition::BendOutside,
+                                                 .relief = FlangeRelief::None});
+        plate.record(child, {50, -1, tip_height}, 100, Vec3{1, 0, 0}, kPi / 2, 1, parent);
+        const auto pattern = plate.develop();
+        EXPECT_EQ(pattern.has_value(), develops) << tip_height << (pattern ? "" : pattern.error().to_string());
+        if (pattern) {
+            EXPECT_TRUE(pattern->bend_lines.at(0).down);
+        }
+    }
+}
+
 TEST(FlatPatternBends, NoFlangeStandsOnASideFaceFlange) {
     // A flange on a side face of the sheet has no wall frame, so nothing can be chained to it.
     ChainPlate plate;
@@ -342,7 +364,9 @@ TEST(FlatPatternBends, BendEndReliefSizes) {
             if (edge == "right") plate.edge_flange(edge, {100, 25, 2}, 50, 10, FlangeRelief::FromSheet);
         }
         EXPECT_EQ(refusal_of(plate), c.want) << c.what;
-        if (c.want == "(developed)" && (c.w == 0 || c.d == 0)) EXPECT_TRUE(plate.develop()->cutout_loops.empty());
+        if (c.want == "(developed)" && (c.w == 0 || c.d == 0)) {
+            EXPECT_TRUE(plate.develop()->cutout_loops.empty());
+        }
     }
 }
 
@@ -476,6 +500,29 @@ TEST(FlatPatternBends, MiterCornersMetTwiceAreReliefOnce) {
     ASSERT_EQ(pattern.holes.size(), 2u);
     std::vector<Vec2> centres{pattern.holes[0].center, pattern.holes[1].center};
     EXPECT_EQ(sorted_points(centres), sorted_points({{100, 0}, {100, 50}}));
+}
+
+TEST(FlatPatternBends, ChainedTabsMustNotCoverTheBasePanel) {
+    // A U-shaped base, its arms 20 wide; a 20 mm flange on the left arm's inner side and a flange
+    // on that flange's tip. A long enough second flange reaches over the right arm in the flat.
+    for (const auto& [length, want] :
+         {std::pair{10.0, std::string("(developed)")},
+          std::pair{50.0, std::string("flat pattern developed tabs overlap the base panel; shorten or reposition "
+                                      "the chained flanges before exporting")}}) {
+        DevelopPlate plate;
+        sketch::Sketch u = sketch::new_sketch();
+        sketch::entities_from_segments(
+            u, {{0, 0}, {100, 0}, {100, 100}, {80, 100}, {80, 20}, {20, 20}, {20, 100}, {0, 100}, {0, 0}});
+        plate.part.sketches.begin()->second.sketch = std::move(u);
+        const FeatureId parent = plate.edge_flange("Edge-Flange1", {20, 60, 2}, 80, 20);
+        const FeatureId child = plate.add("Edge-Flange2", EdgeFlange{.edge = test::edge_hint(parent, {21, 60, 23}, 80),
+                                                                     .angle_deg = 90,
+                                                                     .length_mm = length,
+                                                                     .position = EdgeFlangePosition::BendOutside,
+                                                                     .relief = FlangeRelief::None});
+        plate.record(child, {21, 60, 23}, 80, Vec3{0, 1, 0}, kPi / 2, 1, parent);
+        EXPECT_EQ(refusal_of(plate), want) << length;
+    }
 }
 
 }  // namespace

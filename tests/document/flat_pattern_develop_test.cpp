@@ -1,8 +1,10 @@
 // The flat-pattern development of a Base Flange part up to its cut pass: the base plate's outline,
 // cuts on the base panel (extruded cuts as cut groups, round holes, slots), the cut refusals and
 // the sheet band they are checked against, the refusals of the bend-record count and of the
-// admission in their fixed order, the flange-on-flange chain refusals, and parts with two faults
-// reporting the one the development meets first.
+// admission in their fixed order, the flange-on-flange chain refusals, parts with two faults
+// reporting the one the development meets first, the side probe of hems and jogs and what it
+// changes for a nearby cut, cuts sketched on a hem's leg or a flange wall going to their own
+// developers, and open-profile Base Flanges.
 
 #include "document/flat_pattern_develop.h"
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "document/flat_pattern_geometry.h"
+#include "document/flat_pattern_hem_jog_cuts.h"
 #include "document/flat_pattern_open.h"
 #include "document/flat_pattern_wall_cuts.h"
 #include "document/sheet_params.h"
@@ -600,6 +603,39 @@ TEST(FlatPatternDevelop, CutsSketchedOnAHemPanel) {
         const auto pattern = develop_sheet_metal(plate.part, resolver);
         ASSERT_FALSE(pattern);
         EXPECT_EQ(pattern.error().to_string(), simple);
+    }
+    {
+        // A through cut goes to the folded-panel developer with the side found for the hem.
+        DevelopPlate plate;
+        const SketchId s = hem_part(plate);
+        plate.add("Cut1", through_cut(s));
+        const auto pattern = develop_sheet_metal(plate.part, resolver);
+
+        BendRecord projected = plate.part.bends[0];
+        projected.edge_ref.hint.point = {50, 50, 0};
+        const std::vector<BendRecord> bends{projected};
+        const auto base_loop = developed(DevelopPlate()).loops[0].points;
+        const auto direct = develop_hem_jog_cut(HemJogCutRequest{.document = plate.part,
+                                                                 .cut = plate.part.features.back(),
+                                                                 .sketch = plate.part.sketches[s],
+                                                                 .outline = base_loop,
+                                                                 .bends = bends,
+                                                                 .cut_frame = flat_face({50, 45, 4}),
+                                                                 .base_frame = Plane{},
+                                                                 .outline_area = polygon_signed_area(base_loop),
+                                                                 .selected_contours = std::nullopt,
+                                                                 .base_direction = FlangeDirection::Up,
+                                                                 .side = -1.0,
+                                                                 .hem_or_jog = plate.part.features[1],
+                                                                 .band_top = 2,
+                                                                 .band_bottom = 0});
+        ASSERT_EQ(pattern.has_value(), direct.has_value()) << (pattern ? "" : pattern.error().to_string());
+        if (!direct) {
+            EXPECT_EQ(pattern.error().to_string(), direct.error().to_string());
+        } else {
+            ASSERT_EQ(pattern->cutout_loops.size(), direct->loops.size());
+            EXPECT_EQ(pattern->loops[pattern->cutout_loops[0]], direct->loops[0]);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "cad_core/fatal.h"
 #include "geometry/polygon.h"
 
 namespace cad {
@@ -133,7 +134,8 @@ std::string_view panel_face_defect_text(PanelFaceDefect defect) {
     switch (defect) {
         case PanelFaceDefect::Missing: return "no longer exists";
         case PanelFaceDefect::Curved: return "is curved; sheet-metal panels must be planar faces";
-        case PanelFaceDefect::CurvedEdge: return "has a curved edge; version 1 converts faces bounded by straight edges";
+        case PanelFaceDefect::CurvedEdge:
+            return "has a curved edge; version 1 converts faces bounded by straight edges";
         case PanelFaceDefect::Hole: return "has a hole; version 1 converts faces without holes";
         case PanelFaceDefect::NotSimpleLoop: return "has a boundary that is not one simple loop";
     }
@@ -141,7 +143,7 @@ std::string_view panel_face_defect_text(PanelFaceDefect defect) {
 }
 
 std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                  std::uint32_t face) {
+                                                                                   std::uint32_t face) {
     auto it = cache.faces_.find(face);
     if (it == cache.faces_.end()) it = cache.faces_.emplace(face, analyse_face(*cache.topology_, face)).first;
     if (const auto* defect = std::get_if<PanelFaceDefect>(&it->second)) return std::unexpected(*defect);
@@ -175,12 +177,19 @@ std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face)
     const Bounds own_box = bounds_of(own_ring);
     const PolygonSet own_set{polygon_from_ring(own_ring)};
 
-    std::optional<WallBehind> held;
+    // The opposed panels behind the face, found by the cheap tests alone: the kernel's own normal
+    // first, then the panel's normal and the distance of its plane. Only these are ever
+    // projected and intersected.
+    struct Candidate {
+        std::uint32_t face;
+        double distance;
+        const PanelFace* panel;
+        std::optional<bool> overlaps;
+    };
+    std::vector<Candidate> candidates;
     const auto count = static_cast<std::uint32_t>(cache.topology_->faces.size());
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i == face) continue;
-        // The cheap tests first, on the kernel's own normal and the face's first vertex: a face
-        // that fails them never has its outline projected or intersected.
         const FaceInfo& info = cache.topology_->faces[i];
         if (info.surface != SurfaceKind::Plane) continue;
         if (finite3(info.normal) && dot(info.normal, info.normal) >= 1e-18 &&
@@ -193,23 +202,53 @@ std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face)
         if (dot(candidate.normal, panel.normal) > kOpposedCos) continue;
         const double d = -dot(candidate.outline[0] - p0, panel.normal);
         if (!(d > kBehindMin)) continue;
-        if (held && !(d < held->distance_mm - kNearerBy)) continue;
+        candidates.push_back(Candidate{i, d, &candidate, std::nullopt});
+    }
 
+    auto overlaps = [&](Candidate& c) {
+        if (c.overlaps) return *c.overlaps;
+        c.overlaps = false;
         PolygonRing ring;
-        ring.reserve(candidate.outline.size());
-        for (const Vec3& p : candidate.outline) ring.push_back(frame_coordinates(frame, p));
+        ring.reserve(c.panel->outline.size());
+        for (const Vec3& p : c.panel->outline) ring.push_back(frame_coordinates(frame, p));
         const double area = std::abs(shoelace(ring));
         const double threshold = std::max(std::min(own_area, area), 1e-12) * 1e-6;
         // The overlap is at most the overlap of the two bounding boxes.
         const Bounds box = bounds_of(ring);
         const double box_w = std::min(box.hi[0], own_box.hi[0]) - std::max(box.lo[0], own_box.lo[0]);
         const double box_h = std::min(box.hi[1], own_box.hi[1]) - std::max(box.lo[1], own_box.lo[1]);
-        if (box_w <= 0 || box_h <= 0 || box_w * box_h <= threshold) continue;
+        if (box_w <= 0 || box_h <= 0 || box_w * box_h <= threshold) return false;
         auto overlap = polygon_intersection(own_set, PolygonSet{polygon_from_ring(ring)});
-        if (!overlap) continue;
+        if (!overlap) return false;
         auto overlap_area = polygon_set_area(*overlap);
-        if (!overlap_area || *overlap_area <= threshold) continue;
-        held = WallBehind{i, d};
+        c.overlaps = overlap_area && *overlap_area > threshold;
+        return *c.overlaps;
+    };
+
+    // The rule: in id order, an overlapping face replaces the one held when it is nearer by more
+    // than 1e-6. Its answer is the nearest overlapping face whenever no other overlapping face
+    // lies within 1e-6 behind that one, which needs only the nearest few intersected: look
+    // nearest first, and walk the rule itself only when such a near tie exists.
+    std::vector<std::size_t> by_distance(candidates.size());
+    for (std::size_t k = 0; k < by_distance.size(); ++k) by_distance[k] = k;
+    std::stable_sort(by_distance.begin(), by_distance.end(),
+                     [&](std::size_t a, std::size_t b) { return candidates[a].distance < candidates[b].distance; });
+    std::size_t nearest = 0;
+    while (nearest < by_distance.size() && !overlaps(candidates[by_distance[nearest]])) ++nearest;
+    if (nearest == by_distance.size()) return remember(std::nullopt);
+    const Candidate& best = candidates[by_distance[nearest]];
+    bool tie = false;
+    for (std::size_t k = nearest + 1; k < by_distance.size(); ++k) {
+        Candidate& c = candidates[by_distance[k]];
+        if (!(c.distance <= best.distance + kNearerBy)) break;
+        if (overlaps(c)) tie = true;
+    }
+    if (!tie) return remember(WallBehind{best.face, best.distance});
+
+    std::optional<WallBehind> held;
+    for (Candidate& c : candidates) {
+        if (held && !(c.distance < held->distance_mm - kNearerBy)) continue;
+        if (overlaps(c)) held = WallBehind{c.face, c.distance};
     }
     return remember(held);
 }
@@ -241,12 +280,26 @@ Vec2 frame_coordinates(const PlaneFrame& frame, const Vec3& p) {
     return {dot(frame.x_axis, d), dot(frame.y_axis, d)};
 }
 
+namespace {
+
+// An outline index past the end is a fault of the caller, not of the face.
+void check_outline_index(const PanelFace& panel, std::size_t k, std::string_view operation) {
+    if (k >= panel.outline.size()) {
+        fatal(std::string(operation) + " given outline index " + std::to_string(k) + " of " +
+              std::to_string(panel.outline.size()));
+    }
+}
+
+}  // namespace
+
 Vec3 edge_inward_direction(const PanelFace& panel, std::size_t k) {
+    check_outline_index(panel, k, "edge_inward_direction");
     const std::size_t n = panel.outline.size();
     return unit(cross(panel.normal, unit(panel.outline[(k + 1) % n] - panel.outline[k])));
 }
 
 double outline_corner_angle(const PanelFace& panel, std::size_t k) {
+    check_outline_index(panel, k, "outline_corner_angle");
     const std::size_t n = panel.outline.size();
     const Vec3 a = unit(panel.outline[(k + 1) % n] - panel.outline[k]);
     const Vec3 b = unit(panel.outline[(k + n - 1) % n] - panel.outline[k]);
@@ -258,6 +311,10 @@ double outline_corner_angle(const PanelFace& panel, std::size_t k) {
 std::expected<std::vector<Vec2>, std::string> check_bend_setback(const std::vector<Vec2>& loop,
                                                                  const std::vector<double>& setbacks) {
     const std::size_t n = loop.size();
+    if (setbacks.size() != n) {
+        fatal("check_bend_setback given " + std::to_string(setbacks.size()) + " setbacks for " + std::to_string(n) +
+              " edges");
+    }
     if (n == 0) return std::vector<Vec2>{};
     std::vector<Vec2> q(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -269,7 +326,8 @@ std::expected<std::vector<Vec2>, std::string> check_bend_setback(const std::vect
         const double d_in = setbacks[prev];
         const double d_out = setbacks[k];
         if (std::abs(c) < 1e-9) {
-            if (std::abs(d_in - d_out) > 1e-6) return std::unexpected(std::string("a bend ends where its edge continues straight on"));
+            if (std::abs(d_in - d_out) > 1e-6)
+                return std::unexpected(std::string("a bend ends where its edge continues straight on"));
             q[k] = loop[k] + left * d_out;
         } else {
             q[k] = loop[k] + left * d_out + h * ((d_in - dot(f, h) * d_out) / c);

@@ -55,12 +55,14 @@ struct WallBehind {
 class PanelFaceCache {
 public:
     explicit PanelFaceCache(const TopologyDescription& topology) : topology_(&topology) {}
+    // A temporary description would be gone before the first question.
+    explicit PanelFaceCache(const TopologyDescription&& topology) = delete;
 
     const TopologyDescription& topology() const { return *topology_; }
 
 private:
     friend std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                             std::uint32_t face);
+                                                                                              std::uint32_t face);
     friend std::optional<WallBehind> wall_behind(PanelFaceCache& cache, std::uint32_t face);
 
     const TopologyDescription* topology_;
@@ -71,7 +73,7 @@ private:
 
 // The cached panel of `face`, or its defect.
 std::expected<std::reference_wrapper<const PanelFace>, PanelFaceDefect> panel_face(PanelFaceCache& cache,
-                                                                                  std::uint32_t face);
+                                                                                   std::uint32_t face);
 
 // A copy of the panel, or "face {face + 1} {defect text}".
 std::expected<PanelFace, std::string> owned_panel_face(PanelFaceCache& cache, std::uint32_t face);
@@ -95,15 +97,16 @@ PlaneFrame fixed_face_frame(const Vec3& normal, const Vec3& point);
 // The 2D coordinates of `p` in `frame` (axes assumed unit and perpendicular).
 Vec2 frame_coordinates(const PlaneFrame& frame, const Vec3& p);
 
-// Unit direction in the panel plane, perpendicular to outline edge k, pointing into the panel.
+// Unit direction in the panel plane, perpendicular to outline edge k, pointing into the panel. An
+// index past the outline's end (here and below) is a fault of the caller and stops the process.
 Vec3 edge_inward_direction(const PanelFace& panel, std::size_t k);
 
 // Interior angle of the outline at point k in degrees, in [0, 360): below 180 when convex.
 double outline_corner_angle(const PanelFace& panel, std::size_t k);
 
-// Each edge k (point k to k + 1) of a counter-clockwise loop moved to its left by setbacks[k];
-// fails with "a bend ends where its edge continues straight on" or "a bend's setback leaves no
-// flat material".
+// Each edge k (point k to k + 1) of a counter-clockwise loop moved to its left by setbacks[k]
+// (one per edge, else the process stops); fails with "a bend ends where its edge continues
+// straight on" or "a bend's setback leaves no flat material".
 std::expected<std::vector<Vec2>, std::string> check_bend_setback(const std::vector<Vec2>& loop,
                                                                  const std::vector<double>& setbacks);
 

@@ -66,8 +66,8 @@ std::optional<bool> sketched_bend_flips(const FeatureDef& def, const std::map<Sk
     if (sketch == sketches.end()) return std::nullopt;
     const auto resolved = resolve(sketch->second.plane);
     if (!resolved) return std::nullopt;
-    const auto frame = finite_frame(
-        apply_plane_basis_option(*resolved, sketch->second.plane, sketch->second.sketch.plane_basis));
+    const auto frame =
+        finite_frame(apply_plane_basis_option(*resolved, sketch->second.plane, sketch->second.sketch.plane_basis));
     if (!frame) return std::nullopt;
     const Vec3 sketch_normal = normalized(cross(frame->x_axis, frame->y_axis));
     const Vec3 base_normal = normalized(cross(base_frame.x_axis, base_frame.y_axis));

@@ -20,7 +20,7 @@ std::vector<FeatureNode> effective_flat_features(const Document& document) {
 }
 
 std::vector<std::reference_wrapper<const BendRecord>> bends_of_feature(const std::vector<BendRecord>& bends,
-                                                                      const FeatureNode& feature) {
+                                                                       const FeatureNode& feature) {
     std::vector<std::reference_wrapper<const BendRecord>> result;
     for (const BendRecord& bend : bends) {
         if (bend.feature == feature.id) result.push_back(std::cref(bend));

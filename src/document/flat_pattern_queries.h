@@ -70,7 +70,7 @@ std::vector<FeatureNode> effective_flat_features(const Document& document);
 
 // The bend records made by `feature`, in bend-list order.
 std::vector<std::reference_wrapper<const BendRecord>> bends_of_feature(const std::vector<BendRecord>& bends,
-                                                                      const FeatureNode& feature);
+                                                                       const FeatureNode& feature);
 
 // The allowance of each bend in order, or the error of the first that cannot be resolved.
 std::expected<std::vector<double>, CadError> bend_allowances(

@@ -248,6 +248,10 @@ double shoelace(const PolygonRing& ring, const Vec2& origin) {
 // along -x. Ears are clipped from the list; when no ear is left (points on one line, touching
 // rings), the list is cleaned of zero-area corners, then small crossings are cut off, and at last
 // the list is split along a valid diagonal and each half is clipped on its own.
+//
+// Large polygons keep their nodes in a uniform grid of cells, so that neither the search for a
+// hole's bridge nor the test of an ear visits more than the few cells around it: without it a
+// plate with hundreds of holes spends most of its time walking the whole list again and again.
 
 class EarClipper {
 public:
@@ -256,27 +260,12 @@ public:
         Vec2 p;
         Node* prev = nullptr;
         Node* next = nullptr;
-        // The list in z-order (Morton order of the point), for finding the points near an ear.
-        std::uint32_t z = 0;
-        Node* prev_z = nullptr;
-        Node* next_z = nullptr;
+        bool removed = false;     // unlinked from its list; grid cells may still name it
+        std::uint32_t stamp = 0;  // the last grid query that met it, so that it is looked at once
     };
 
-    // Large polygons look for points inside an ear through the z-order of the points in the box
-    // (the exterior's bounds), instead of walking the whole list for every ear.
-    void use_z_order(const PolygonRing& exterior) {
-        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-        for (const Vec2& p : exterior) {
-            x0 = std::min(x0, p[0]);
-            y0 = std::min(y0, p[1]);
-            x1 = std::max(x1, p[0]);
-            y1 = std::max(y1, p[1]);
-        }
-        const double size = std::max(x1 - x0, y1 - y0);
-        min_x_ = x0;
-        min_y_ = y0;
-        inv_size_ = size > 0 ? 32767 / size : 0;
-    }
+    // Large polygons find nodes through the grid instead of walking the whole list.
+    void use_grid() { use_grid_ = true; }
 
     // The ring in the orientation asked for (counter_clockwise or not); null for an empty ring.
     Node* ring(const PolygonRing& points, bool counter_clockwise) {
@@ -296,6 +285,7 @@ public:
     }
 
     Node* eliminate_holes(Node* outer, std::vector<Node*> holes) {
+        if (use_grid_) return eliminate_holes_indexed(outer, std::move(holes));
         std::vector<Node*> leftmost;
         for (Node* hole : holes) {
             Node* m = hole;
@@ -319,12 +309,12 @@ public:
 
     void clip(Node* ear, std::vector<PolygonTriangle>& out, int pass) {
         if (!ear) return;
-        if (pass == 0 && inv_size_ > 0) index_curve(ear);
+        if (pass == 0 && use_grid_) index_points(ear);
         Node* stop = ear;
         while (ear->prev != ear->next) {
             Node* prev = ear->prev;
             Node* next = ear->next;
-            if (inv_size_ > 0 ? is_ear_hashed(ear) : is_ear(ear)) {
+            if (use_grid_ ? is_ear_indexed(ear) : is_ear(ear)) {
                 out.push_back({prev->p, ear->p, next->p});
                 remove(ear);
                 ear = next->next;
@@ -370,71 +360,106 @@ private:
         }
         return &n;
     }
-    static void remove(Node* p) {
+    void remove(Node* p) {
         p->next->prev = p->prev;
         p->prev->next = p->next;
-        if (p->prev_z) p->prev_z->next_z = p->next_z;
-        if (p->next_z) p->next_z->prev_z = p->prev_z;
+        p->removed = true;
+        if (touched_) touched_->push_back(p->prev);
     }
 
-    std::uint32_t z_order(const Vec2& p) const {
-        auto spread = [](std::uint32_t v) {
-            v = (v | (v << 8)) & 0x00FF00FFu;
-            v = (v | (v << 4)) & 0x0F0F0F0Fu;
-            v = (v | (v << 2)) & 0x33333333u;
-            return (v | (v << 1)) & 0x55555555u;
-        };
-        auto cell = [&](double v, double lo) {
-            return static_cast<std::uint32_t>(std::clamp((v - lo) * inv_size_, 0.0, 32767.0));
-        };
-        return spread(cell(p[0], min_x_)) | (spread(cell(p[1], min_y_)) << 1);
+    // A uniform grid over a box; each cell lists the nodes registered in it. A node is registered
+    // under the box of its point and, while bridging holes, under the box of the edge it starts.
+    struct NodeGrid {
+        double x0 = 0, y0 = 0, cell = 1;
+        int nx = 1, ny = 1;
+        std::vector<std::vector<Node*>> cells;
+
+        void reset(const Vec2& lo, const Vec2& hi, std::size_t nodes) {
+            const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+            const double n = static_cast<double>(std::max<std::size_t>(nodes, 1));
+            // About one node per cell, at most 1024 cells a side.
+            cell = std::max({std::sqrt(w * h / n), w / 1024, h / 1024});
+            if (!(cell > 0)) cell = std::max({w, h, 1.0});
+            x0 = lo[0];
+            y0 = lo[1];
+            nx = std::clamp(static_cast<int>(w / cell) + 1, 1, 1024);
+            ny = std::clamp(static_cast<int>(h / cell) + 1, 1, 1024);
+            // Cells keep their storage from the last use: the clipping after the bridging, and
+            // the halves of a split list, index nearly the same nodes again.
+            cells.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+            for (std::vector<Node*>& c : cells) c.clear();
+        }
+        int col(double x) const { return static_cast<int>(std::clamp((x - x0) / cell, 0.0, nx - 1.0)); }
+        int row(double y) const { return static_cast<int>(std::clamp((y - y0) / cell, 0.0, ny - 1.0)); }
+        std::vector<Node*>& at(int c, int r) { return cells[static_cast<std::size_t>(r) * nx + c]; }
+        void add(Node* n, const Vec2& a, const Vec2& b) {
+            const int c0 = col(std::min(a[0], b[0])), c1 = col(std::max(a[0], b[0]));
+            const int r0 = row(std::min(a[1], b[1])), r1 = row(std::max(a[1], b[1]));
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c) at(c, r).push_back(n);
+            }
+        }
+    };
+
+    // The live nodes registered in the cells of the box, each once, until `visit` returns true.
+    template <class Visit>
+    bool visit_box(const Vec2& lo, const Vec2& hi, Visit visit) {
+        ++stamp_;
+        const int c0 = grid_.col(lo[0]), c1 = grid_.col(hi[0]);
+        const int r0 = grid_.row(lo[1]), r1 = grid_.row(hi[1]);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                std::vector<Node*>& cell = grid_.at(c, r);
+                for (std::size_t i = 0; i < cell.size();) {
+                    Node* q = cell[i];
+                    if (q->removed) {  // dropped from the cell the first time it is met
+                        cell[i] = cell.back();
+                        cell.pop_back();
+                        continue;
+                    }
+                    ++i;
+                    if (q->stamp == stamp_) continue;
+                    q->stamp = stamp_;
+                    if (visit(q)) return true;
+                }
+            }
+        }
+        return false;
     }
 
-    void index_curve(Node* start) {
-        std::vector<Node*> order;
+    void index_points(Node* start) {
+        Vec2 lo = start->p, hi = start->p;
+        std::size_t count = 0;
         Node* p = start;
         do {
-            p->z = z_order(p->p);
-            order.push_back(p);
+            lo = {std::min(lo[0], p->p[0]), std::min(lo[1], p->p[1])};
+            hi = {std::max(hi[0], p->p[0]), std::max(hi[1], p->p[1])};
+            ++count;
             p = p->next;
         } while (p != start);
-        std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) { return a->z < b->z; });
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i]->prev_z = i > 0 ? order[i - 1] : nullptr;
-            order[i]->next_z = i + 1 < order.size() ? order[i + 1] : nullptr;
-        }
+        grid_.reset(lo, hi, count);
+        p = start;
+        do {
+            grid_.add(p, p->p, p->p);
+            p = p->next;
+        } while (p != start);
     }
 
-    bool is_ear_hashed(const Node* ear) const {
+    bool is_ear_indexed(const Node* ear) {
         const Node* a = ear->prev;
         const Node* b = ear;
         const Node* c = ear->next;
         if (area(a, b, c) >= 0) return false;  // reflex
-        const double x0 = std::min({a->p[0], b->p[0], c->p[0]}), x1 = std::max({a->p[0], b->p[0], c->p[0]});
-        const double y0 = std::min({a->p[1], b->p[1], c->p[1]}), y1 = std::max({a->p[1], b->p[1], c->p[1]});
-        const std::uint32_t min_z = z_order({x0, y0}), max_z = z_order({x1, y1});
-        auto blocks = [&](const Node* q) {
-            return q->p[0] >= x0 && q->p[0] <= x1 && q->p[1] >= y0 && q->p[1] <= y1 && q != a && q != c &&
+        const Vec2 lo{std::min({a->p[0], b->p[0], c->p[0]}), std::min({a->p[1], b->p[1], c->p[1]})};
+        const Vec2 hi{std::max({a->p[0], b->p[0], c->p[0]}), std::max({a->p[1], b->p[1], c->p[1]})};
+        return !visit_box(lo, hi, [&](const Node* q) {
+            return q->p[0] >= lo[0] && q->p[0] <= hi[0] && q->p[1] >= lo[1] && q->p[1] <= hi[1] && q != a && q != c &&
                    q->p != a->p && point_in_triangle(a->p, b->p, c->p, q->p) && area(q->prev, q, q->next) >= 0;
-        };
-        const Node* p = ear->prev_z;
-        const Node* n = ear->next_z;
-        while (p && p->z >= min_z && n && n->z <= max_z) {
-            if (blocks(p) || blocks(n)) return false;
-            p = p->prev_z;
-            n = n->next_z;
-        }
-        for (; p && p->z >= min_z; p = p->prev_z) {
-            if (blocks(p)) return false;
-        }
-        for (; n && n->z <= max_z; n = n->next_z) {
-            if (blocks(n)) return false;
-        }
-        return true;
+        });
     }
 
     // Drops repeated points and corners on one line.
-    static Node* filter(Node* start, Node* end) {
+    Node* filter(Node* start, Node* end) {
         if (!start) return start;
         if (!end) end = start;
         Node* p = start;
@@ -567,6 +592,125 @@ private:
         return m;
     }
 
+    // The bridging of find_hole_bridge with the list's edges in the grid: the ray from the hole's
+    // leftmost point runs left through one row of cells and stops once no unvisited cell can hold
+    // a nearer hit; the points that may block the view are looked up in the triangle's box.
+    Node* find_hole_bridge_indexed(Node* hole) {
+        const double hx = hole->p[0], hy = hole->p[1];
+        const int r = grid_.row(hy);
+        const int c_start = grid_.col(hx);
+        Node* same_point = nullptr;
+        visit_box(hole->p, hole->p, [&](Node* p) {
+            if (same(hole, p)) same_point = p;
+            return same_point != nullptr;
+        });
+        if (same_point) return same_point;
+
+        double qx = -std::numeric_limits<double>::infinity();
+        Node* m = nullptr;
+        ++stamp_;
+        bool last_column = false;
+        for (int c = c_start; c >= 0; --c) {
+            for (Node* p : grid_.at(c, r)) {
+                if (p->removed || p->stamp == stamp_) continue;
+                p->stamp = stamp_;
+                if (hy <= p->p[1] && hy >= p->next->p[1] && p->next->p[1] != p->p[1]) {
+                    const double x = p->p[0] + (hy - p->p[1]) * (p->next->p[0] - p->p[0]) / (p->next->p[1] - p->p[1]);
+                    if (x <= hx && x > qx) {
+                        qx = x;
+                        m = p->p[0] < p->next->p[0] ? p : p->next;
+                        if (x == hx) return m;  // the hole touches the outline
+                    }
+                }
+            }
+            // Edges met only further left hit the ray left of this column; one more column allows
+            // for the rounding of the hit.
+            if (last_column) break;
+            if (m && qx >= grid_.x0 + c * grid_.cell) last_column = true;
+        }
+        if (!m) return nullptr;
+        const double mx = m->p[0], my = m->p[1];
+        double tan_min = std::numeric_limits<double>::infinity();
+        Node* best = m;
+        visit_box({mx, std::min(hy, my)}, {hx, std::max(hy, my)}, [&](Node* p) {
+            if (hx >= p->p[0] && p->p[0] >= mx && hx != p->p[0] &&
+                point_in_triangle({hy < my ? hx : qx, hy}, {mx, my}, {hy < my ? qx : hx, hy}, p->p)) {
+                const double tan = std::fabs(hy - p->p[1]) / (hx - p->p[0]);
+                if (locally_inside(p, hole) &&
+                    (tan < tan_min ||
+                     (tan == tan_min &&
+                      (p->p[0] > best->p[0] || (p->p[0] == best->p[0] && sector_contains_sector(best, p)))))) {
+                    best = p;
+                    tan_min = tan;
+                }
+            }
+            return false;
+        });
+        return best;
+    }
+
+    void register_edge(Node* p) { grid_.add(p, p->p, p->next->p); }
+
+    Node* eliminate_holes_indexed(Node* outer, std::vector<Node*> holes) {
+        std::vector<Node*> leftmost;
+        Vec2 lo = outer->p, hi = outer->p;
+        std::size_t count = 0;
+        auto bound = [&](Node* start) {
+            Node* p = start;
+            do {
+                lo = {std::min(lo[0], p->p[0]), std::min(lo[1], p->p[1])};
+                hi = {std::max(hi[0], p->p[0]), std::max(hi[1], p->p[1])};
+                ++count;
+                p = p->next;
+            } while (p != start);
+        };
+        bound(outer);
+        for (Node* hole : holes) {
+            bound(hole);
+            Node* m = hole;
+            for (Node* q = hole->next; q != hole; q = q->next) {
+                if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
+            }
+            leftmost.push_back(m);
+        }
+        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
+            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
+        });
+        grid_.reset(lo, hi, count);
+        Node* p = outer;
+        do {
+            register_edge(p);
+            p = p->next;
+        } while (p != outer);
+
+        std::vector<Node*> touched;
+        for (Node* hole : leftmost) {
+            Node* bridge = find_hole_bridge_indexed(hole);
+            if (!bridge) continue;
+            // The hole's edges join the list; so do the bridge's two copies, and every node whose
+            // next changed (the bridge's ends and the neighbours of what the filters remove).
+            p = hole;
+            do {
+                register_edge(p);
+                p = p->next;
+            } while (p != hole);
+            touched.clear();
+            touched_ = &touched;
+            Node* reverse = split(bridge, hole);
+            touched.push_back(bridge);
+            touched.push_back(reverse);
+            touched.push_back(reverse->next);
+            touched.push_back(reverse->prev);
+            filter(reverse, reverse->next);
+            outer = filter(bridge, bridge->next);
+            touched_ = nullptr;
+            for (Node* t : touched) {
+                if (!t->removed) register_edge(t);
+            }
+        }
+        return outer;
+    }
+
     // Links a to b by a diagonal, cutting the list in two; returns the copy of b in the other list.
     Node* split(Node* a, Node* b) {
         Node& a2 = nodes_.emplace_back(Node{a->id, a->p});
@@ -585,7 +729,7 @@ private:
     }
 
     // Cuts off the corner of two crossing neighbouring edges.
-    static Node* cure_local_intersections(Node* start, std::vector<PolygonTriangle>& out) {
+    Node* cure_local_intersections(Node* start, std::vector<PolygonTriangle>& out) {
         if (!start) return start;
         Node* p = start;
         do {
@@ -621,7 +765,10 @@ private:
 
     std::deque<Node> nodes_;  // stable addresses while the lists are relinked
     std::size_t next_id_ = 0;
-    double min_x_ = 0, min_y_ = 0, inv_size_ = 0;
+    bool use_grid_ = false;
+    NodeGrid grid_;
+    std::uint32_t stamp_ = 0;
+    std::vector<Node*>* touched_ = nullptr;  // collects the nodes whose next a removal changes
 };
 
 }  // namespace
@@ -746,6 +893,9 @@ namespace {
 std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
     std::vector<PolygonTriangle> out;
     EarClipper clipper;
+    std::size_t total = polygon.exterior.size();
+    for (const PolygonRing& ring : polygon.holes) total += ring.size();
+    if (total > 80) clipper.use_grid();
     EarClipper::Node* outer = clipper.ring(polygon.exterior, true);
     if (!outer || outer->next == outer->prev) return out;
     std::size_t points = polygon.exterior.size();
@@ -760,7 +910,6 @@ std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
         outer = clipper.eliminate_holes(outer, std::move(holes));
     }
     out.reserve(points + 2 * polygon.holes.size());
-    if (points > 80) clipper.use_z_order(polygon.exterior);
     clipper.clip(outer, out, 0);
 
     // The triangles of a polygon that the clipping handled cover it exactly; a crossing boundary or

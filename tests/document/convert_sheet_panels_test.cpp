@@ -25,8 +25,8 @@ namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 void expect_near3(const Vec3& a, const Vec3& b, double tolerance = 1e-9) {
-    EXPECT_LT(norm(a - b), tolerance) << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") vs (" << b[0] << ", "
-                                      << b[1] << ", " << b[2] << ")";
+    EXPECT_LT(norm(a - b), tolerance) << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") vs (" << b[0] << ", " << b[1]
+                                      << ", " << b[2] << ")";
 }
 
 // Edge k of a panel joins outline points k and k + 1, and the loop turns counter-clockwise about
@@ -160,7 +160,8 @@ struct HandTopology {
     }
     // A rectangle in the plane z, listed counter-clockwise about `normal_z` (+1 or -1).
     std::uint32_t rectangle(double x0, double y0, double x1, double y1, double z, double normal_z) {
-        std::vector<std::uint32_t> ids{vertex({x0, y0, z}), vertex({x1, y0, z}), vertex({x1, y1, z}), vertex({x0, y1, z})};
+        std::vector<std::uint32_t> ids{vertex({x0, y0, z}), vertex({x1, y0, z}), vertex({x1, y1, z}),
+                                       vertex({x0, y1, z})};
         if (normal_z < 0) std::reverse(ids.begin(), ids.end());
         return face({ids}, {0, 0, normal_z});
     }
@@ -170,16 +171,23 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
     struct Case {
         std::string name;
         std::function<void(HandTopology&)> build;  // the face under test is face 0
-        std::optional<PanelFaceDefect> defect;      // none: a panel
+        std::optional<PanelFaceDefect> defect;     // none: a panel
     };
     auto square = [](HandTopology& t, double z = 0) {
         return std::vector<std::uint32_t>{t.vertex({0, 0, z}), t.vertex({1, 0, z}), t.vertex({1, 1, z}),
                                           t.vertex({0, 1, z})};
     };
     const std::vector<Case> cases{
-        {"triangle", [](HandTopology& t) { t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({0, 1, 0})}}, {0, 0, 1}); },
+        {"triangle",
+         [](HandTopology& t) {
+             t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({0, 1, 0})}}, {0, 0, 1});
+         },
          std::nullopt},
-        {"unnormalised normal", [&](HandTopology& t) { t.face({square(t)}, {0, 0, 7}); }, std::nullopt},
+        {"unnormalised normal",
+         [&](HandTopology& t) {
+             t.face({square(t)}, {0, 0, 7});
+         },
+         std::nullopt},
         {"missing", [](HandTopology&) {}, PanelFaceDefect::Missing},
         {"cylinder",
          [&](HandTopology& t) {
@@ -200,7 +208,11 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
              t.topology.faces[0].edges.insert(t.topology.faces[0].edges.begin(), 99);
          },
          PanelFaceDefect::NotSimpleLoop},
-        {"two loops", [&](HandTopology& t) { t.face({square(t), square(t)}, {0, 0, 1}); }, PanelFaceDefect::Hole},
+        {"two loops",
+         [&](HandTopology& t) {
+             t.face({square(t), square(t)}, {0, 0, 1});
+         },
+         PanelFaceDefect::Hole},
         {"loop touching itself",
          [](HandTopology& t) {
              const auto c = t.vertex({0, 0, 0});
@@ -215,7 +227,11 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
              t.topology.faces[0].edges.push_back(t.edge(ids[0], t.vertex({-1, -1, 0})));
          },
          PanelFaceDefect::NotSimpleLoop},
-        {"no edges", [](HandTopology& t) { t.face({}, {0, 0, 1}); }, PanelFaceDefect::NotSimpleLoop},
+        {"no edges",
+         [](HandTopology& t) {
+             t.face({}, {0, 0, 1});
+         },
+         PanelFaceDefect::NotSimpleLoop},
         {"edge twice",
          [&](HandTopology& t) {
              t.face({square(t)}, {0, 0, 1});
@@ -234,8 +250,16 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
              t.topology.vertices.resize(2);
          },
          PanelFaceDefect::NotSimpleLoop},
-        {"zero normal", [&](HandTopology& t) { t.face({square(t)}, {0, 0, 0}); }, PanelFaceDefect::NotSimpleLoop},
-        {"NaN normal", [&](HandTopology& t) { t.face({square(t)}, {0, kNan, 1}); }, PanelFaceDefect::NotSimpleLoop},
+        {"zero normal",
+         [&](HandTopology& t) {
+             t.face({square(t)}, {0, 0, 0});
+         },
+         PanelFaceDefect::NotSimpleLoop},
+        {"NaN normal",
+         [&](HandTopology& t) {
+             t.face({square(t)}, {0, kNan, 1});
+         },
+         PanelFaceDefect::NotSimpleLoop},
         {"NaN point",
          [&](HandTopology& t) {
              t.face({square(t)}, {0, 0, 1});
@@ -249,7 +273,9 @@ TEST(ConvertSheetPanels, DefectsOfHandMadeFaces) {
          },
          PanelFaceDefect::NotSimpleLoop},
         {"points on one line",
-         [](HandTopology& t) { t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({2, 0, 0})}}, {0, 0, 1}); },
+         [](HandTopology& t) {
+             t.face({{t.vertex({0, 0, 0}), t.vertex({1, 0, 0}), t.vertex({2, 0, 0})}}, {0, 0, 1});
+         },
          PanelFaceDefect::NotSimpleLoop},
     };
     for (const Case& c : cases) {
@@ -297,13 +323,23 @@ TEST(ConvertSheetPanels, WallBehindChoosesTheNearestOverlappingOpposedFace) {
         {"ties keep the lower id", {{0, 10, 2.0, -1}, {0, 10, 2.0000005, -1}}, WallBehind{1, 2.0}},
         {"ties keep the lower id, nearer second", {{0, 10, 2.0000005, -1}, {0, 10, 2.0, -1}}, WallBehind{1, 2.0000005}},
         {"nearer by more than the tie", {{0, 10, 2.0, -1}, {0, 10, 1.5, -1}}, WallBehind{2, 1.5}},
+        // The nearest face is within the tie of the face held first, so the first stays; in the
+        // next case the face held first is farther out, and the nearest replaces it.
+        {"ties are judged against the face held",
+         {{0, 10, 2.0000009, -1}, {0, 10, 2.0000018, -1}, {0, 10, 2.0, -1}},
+         WallBehind{1, 2.0000009}},
+        {"a tie chain ends at the nearest",
+         {{0, 10, 2.0000018, -1}, {0, 10, 2.0000009, -1}, {0, 10, 2.0, -1}},
+         WallBehind{3, 2.0}},
         {"partial overlap counts", {{5, 15, 1.0, -1}}, WallBehind{1, 1.0}},
         {"beside it, touching only along an edge", {{10, 20, 1.0, -1}}, std::nullopt},
         {"far beside it", {{30, 40, 1.0, -1}}, std::nullopt},
         {"facing the same way", {{0, 10, 1.0, 1}}, std::nullopt},
         {"in front of it", {{0, 10, -1.0, -1}}, std::nullopt},
         {"in its own plane", {{0, 10, 0.0, -1}}, std::nullopt},
-        {"non-overlapping nearer face does not hide the wall", {{30, 40, 0.5, -1}, {0, 10, 1.0, -1}}, WallBehind{2, 1.0}},
+        {"non-overlapping nearer face does not hide the wall",
+         {{30, 40, 0.5, -1}, {0, 10, 1.0, -1}},
+         WallBehind{2, 1.0}},
     };
     for (const Case& c : cases) {
         HandTopology t;
@@ -326,7 +362,7 @@ TEST(ConvertSheetPanels, FramesOnPlanes) {
     };
     const std::vector<Case> cases{
         {{0, 0, 2}, {1, 2, 3}, {3, 0, 5}, {1, 0, 0}},
-        {{0, 0, 1}, {0, 0, 0}, {0, 0, 4}, {1, 0, 0}},  // hint along the normal: world x
+        {{0, 0, 1}, {0, 0, 0}, {0, 0, 4}, {1, 0, 0}},   // hint along the normal: world x
         {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}},  // and world y when the normal is near x
         {{0, 1, 0}, {0, 0, 0}, {1, 1, 1}, {std::sqrt(0.5), 0, std::sqrt(0.5)}},
     };
@@ -381,8 +417,11 @@ TEST(ConvertSheetPanels, BendSetbackInset) {
         {"no setbacks", square, {0, 0, 0, 0}, square, ""},
         {"bottom edge moved up", square, {1, 0, 0, 0}, {{0, 1}, {10, 1}, {10, 10}, {0, 10}}, ""},
         {"every edge moved in", square, {1, 2, 3, 4}, {{4, 1}, {8, 1}, {8, 7}, {4, 7}}, ""},
-        {"collinear edges within tolerance", collinear, {1.0, 1.0000005, 0, 0, 0},
-         {{0, 1}, {5, 1.0000005}, {10, 1.0000005}, {10, 10}, {0, 10}}, ""},
+        {"collinear edges within tolerance",
+         collinear,
+         {1.0, 1.0000005, 0, 0, 0},
+         {{0, 1}, {5, 1.0000005}, {10, 1.0000005}, {10, 10}, {0, 10}},
+         ""},
         {"collinear edges set back apart", collinear, {1.0, 1.1, 0, 0, 0}, {}, straight},
         {"setback past half a strip", {{0, 0}, {10, 0}, {10, 2}, {0, 2}}, {1.5, 0, 1.5, 0}, {}, no_flat},
         {"setback exactly closing a strip", {{0, 0}, {10, 0}, {10, 2}, {0, 2}}, {1, 0, 1, 0}, {}, no_flat},
@@ -445,6 +484,15 @@ TEST(ConvertSheetPanels, CornerReliefOutlines) {
     for (std::size_t j = 1; j <= 9; ++j) EXPECT_NEAR(norm(rounded[j] - m), 2, 1e-12) << j;
     // The arc bulges towards the far corner u.
     EXPECT_LT(norm(rounded[5] - u), 2);
+}
+
+TEST(ConvertSheetPanelsDeathTest, CallerErrorsStop) {
+    PanelFace triangle;
+    triangle.outline = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.outline_edges = {0, 1, 2};
+    EXPECT_DEATH(edge_inward_direction(triangle, 3), "outline index 3 of 3");
+    EXPECT_DEATH(outline_corner_angle(triangle, 7), "outline index 7 of 3");
+    EXPECT_DEATH((void)check_bend_setback({{0, 0}, {1, 0}, {0, 1}}, {1, 1}), "2 setbacks for 3 edges");
 }
 
 }  // namespace

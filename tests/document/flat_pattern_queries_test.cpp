@@ -93,13 +93,13 @@ TEST(FlatPatternQueries, ZoneCrossings) {
     };
     // The zone runs from 2 to 5.
     const std::vector<Case> cases{
-        {2, 5, {}},                 // exactly across the zone: its ends are no crossings
-        {1, 6, {0.2, 0.8}},         // c first, then c + w
-        {6, 1, {0.8, 0.2}},         // reversed: the same values, as fractions of the reversed segment
-        {3, 4, {}},                 // inside
-        {0, 1, {}},                 // outside
-        {0, 4, {0.5}},              // enters only
-        {3, 3, {}},                 // a point
+        {2, 5, {}},          // exactly across the zone: its ends are no crossings
+        {1, 6, {0.2, 0.8}},  // c first, then c + w
+        {6, 1, {0.8, 0.2}},  // reversed: the same values, as fractions of the reversed segment
+        {3, 4, {}},          // inside
+        {0, 1, {}},          // outside
+        {0, 4, {0.5}},       // enters only
+        {3, 3, {}},          // a point
     };
     for (const Case& c : cases) EXPECT_EQ(zone_crossings(2, 3, c.a, c.b), c.fractions) << c.a << " -> " << c.b;
 }
@@ -110,10 +110,8 @@ TEST(FlatPatternQueries, BendQuarterPositions) {
         std::vector<double> kept;
     };
     const std::vector<Case> cases{
-        {0, 4, 1e-6, {1, 2, 3}},
-        {-1, 5, 1e-6, {0, 1, 2, 3, 4}},
-        {4, 0, 1e-6, {1, 2, 3}},
-        {1.5, 3, 0.5, {0, 4}},  // exactly the tolerance away is not far enough
+        {0, 4, 1e-6, {1, 2, 3}}, {-1, 5, 1e-6, {0, 1, 2, 3, 4}},
+        {4, 0, 1e-6, {1, 2, 3}}, {1.5, 3, 0.5, {0, 4}},  // exactly the tolerance away is not far enough
         {0.5, 2.5, 1, {4}},
     };
     for (const Case& c : cases) EXPECT_EQ(bend_quarter_positions(4, c.y0, c.y1, c.tolerance), c.kept) << c.y0;

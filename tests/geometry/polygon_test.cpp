@@ -337,5 +337,72 @@ TEST(PolygonTriangulationTest, BooleanResultsTriangulate) {
     EXPECT_NEAR(triangles_area(*triangles), area_of(region), 1e-9);
 }
 
+TEST(PolygonTriangulationTest, ManyHolesCoverTheRegionExactly) {
+    // Large polygons take the indexed path (hole bridges and ear tests through a grid of cells).
+    // The triangles must still cover the region exactly: their areas add up to it, and their union
+    // differs from it by nothing, so that no two overlap and none leaves it.
+    auto plate = [](PolygonRing exterior, int columns, int rows, auto hole_at) {
+        Polygon polygon{std::move(exterior), {}};
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) polygon.holes.push_back(hole_at(c, r));
+        }
+        return polygon;
+    };
+    struct Case {
+        const char* name;
+        Polygon polygon;
+        bool check_union;
+    };
+    const Case cases[] = {
+        {"round holes in rows",
+         plate(rect(0, 0, 210, 110), 20, 10,
+               [](int c, int r) { return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 64); }),
+         false},
+        {"round holes, union checked",
+         plate(rect(0, 0, 60, 40), 5, 3, [](int c, int r) { return circle({10.0 + 10 * c, 10.0 + 10 * r}, 3, 16); }),
+         true},
+        // Every bridge ray runs along hole corners and horizontal edges of the holes to its left.
+        {"square holes on one line per row",
+         plate(rect(0, 0, 60, 34), 7, 4,
+               [](int c, int r) { return rect(2.0 + 8 * c, 2.0 + 8 * r, 6.0 + 8 * c, 6.0 + 8 * r); }),
+         true},
+        // Staggered holes of different sizes and point counts, in a comb whose teeth the rays meet.
+        {"staggered holes in a comb",
+         plate({{0, 0}, {120, 0}, {120, 70}, {100, 70}, {100, 50}, {80, 50}, {80, 70}, {0, 70}}, 7, 3,
+               [](int c, int r) {
+                   return circle({6.0 + 10 * c + (r % 2) * 4.5, 6.0 + 11 * r}, 1.5 + 0.25 * ((c + r) % 4),
+                                 7 + (c * 5 + r * 3) % 13);
+               }),
+         true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(polygon_invalid_reason(c.polygon), std::nullopt) << c.name;
+        auto triangles = triangulate_polygon(c.polygon);
+        ASSERT_TRUE(triangles) << c.name << ": " << triangles.error().to_string();
+        const double area = area_of({c.polygon});
+        EXPECT_NEAR(triangles_area(*triangles), area, 1e-9 * area) << c.name;
+        if (!c.check_union) continue;
+        // Read even-odd, overlapping triangles would cancel: union them pairwise instead, so that
+        // no operand holds two of them.
+        std::vector<PolygonSet> level;
+        for (const PolygonTriangle& t : *triangles) level.push_back({polygon_from_ring({t[0], t[1], t[2]})});
+        while (level.size() > 1) {
+            std::vector<PolygonSet> next;
+            for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+                auto merged = polygon_union(level[i], level[i + 1]);
+                ASSERT_TRUE(merged);
+                next.push_back(std::move(*merged));
+            }
+            if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+            level = std::move(next);
+        }
+        const PolygonSet& covered = level.front();
+        auto difference = polygon_xor(covered, {c.polygon});
+        ASSERT_TRUE(difference);
+        EXPECT_LT(area_of(*difference), 1e-6) << c.name;
+        EXPECT_NEAR(area_of(covered), area, 1e-6) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace cad

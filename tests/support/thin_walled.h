@@ -111,4 +111,39 @@ inline ThinWalledBody shelled_open_box(const Vec3& size = {100, 60, 40}, double 
     return describe(std::move(block.kernel), *shelled);
 }
 
+// A comb of `teeth` teeth 3 mm wide with 3 mm gaps, on a 10 mm spine, 30 mm tall in y and 20 mm
+// deep in z, shelled to walls of `wall` mm with its top (z = 20) removed: 8 x teeth + 3 planar
+// faces (the rim is one face with a hole) and a rounded inner face at each of the 2 x (teeth - 1)
+// inside corners; 371 faces for 37 teeth. The planar walls are nearly all opposed to many others:
+// the heavy case of a wall search over a whole body.
+inline ThinWalledBody shelled_comb(std::size_t teeth, double wall = 1.0) {
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    const double spine = 10, height = 30;
+    const double length = 6.0 * static_cast<double>(teeth - 1) + 3;
+    std::vector<Vec2> outline{{0, 0}, {length, 0}};
+    for (std::size_t i = teeth; i-- > 0;) {
+        const double x = 6.0 * static_cast<double>(i);
+        outline.push_back({x + 3, height});
+        outline.push_back({x, height});
+        if (i > 0) {
+            outline.push_back({x, spine});
+            outline.push_back({x - 3, spine});
+        }
+    }
+    auto shape = extrude_polygon(*kernel, outline, 20);
+    if (!shape) {
+        ADD_FAILURE() << "comb: " << shape.error().to_string();
+        return {kernel, {}, {}};
+    }
+    ThinWalledBody block = describe(std::move(kernel), *shape);
+    const std::uint32_t top = face_with_normal(block.topology, {0, 0, 1}, {0, 0, 20});
+    auto shelled = block.kernel->shell_inward(block.shape, {top}, wall);
+    if (!shelled) {
+        ADD_FAILURE() << "shell: " << shelled.error().to_string();
+        return block;
+    }
+    block.kernel->release_shape(block.shape);
+    return describe(std::move(block.kernel), *shelled);
+}
+
 }  // namespace cad::test

@@ -11,6 +11,7 @@
 
 #include "cad_core/fatal.h"
 #include "document/flange_rules.h"
+#include "document/history.h"
 #include "document/hem_jog_rules.h"
 
 namespace cad {
@@ -19,13 +20,6 @@ namespace {
 std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
 
 bool finite(const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
-
-const FeatureNode* find_feature(const Document& document, const FeatureId& id) {
-    for (const FeatureNode& node : document.features) {
-        if (node.id == id) return &node;
-    }
-    return nullptr;
-}
 
 // How far a bend and what it raises reach from its edge, outward (l) and over the base panel
 // (t), with the feature size that must be positive (o) and the relief clearance at its ends (h).

@@ -10,17 +10,11 @@
 
 #include "document/flat_pattern_geometry.h"
 #include "document/flat_pattern_wall_cuts.h"
+#include "document/history.h"
 #include "document/sheet_params.h"
 
 namespace cad {
 namespace {
-
-std::optional<std::size_t> history_index(const Document& document, const FeatureId& id) {
-    for (std::size_t i = 0; i < document.features.size(); ++i) {
-        if (document.features[i].id == id) return i;
-    }
-    return std::nullopt;
-}
 
 // What may stand before a hem or jog cut besides the hem or jog itself: the base, other cuts and
 // reference geometry, none of which moves the panel.
@@ -28,15 +22,6 @@ bool leaves_panel_alone(const FeatureDef& def) {
     return std::holds_alternative<BaseFlange>(def) || std::holds_alternative<ExtrudeCut>(def) ||
            std::holds_alternative<Hole>(def) || std::holds_alternative<ReferenceAxis>(def) ||
            std::holds_alternative<ReferencePlane>(def);
-}
-
-bool is_explicit_through(const FeatureDef& def) {
-    if (const auto* hole = std::get_if<Hole>(&def)) return std::holds_alternative<hole_kind::Through>(hole->kind);
-    if (const auto* cut = std::get_if<ExtrudeCut>(&def)) {
-        return std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end) ||
-               std::holds_alternative<extrude_end::ThroughAll>(cut->end);
-    }
-    return false;
 }
 
 }  // namespace
@@ -62,15 +47,16 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
     for (const BendRecord& bend : request.bends) {
         if (bend.feature != panel_node.id) return refuse("requires the hem or jog to be the only bend feature");
     }
-    const auto cut_at = history_index(document, request.cut.id);
+    const auto cut_at = feature_position(document, request.cut.id);
     if (!cut_at) return refuse("references a missing feature");
-    const auto panel_at = history_index(document, panel_node.id);
+    const auto panel_at = feature_position(document, panel_node.id);
     bool alone = (hem || jog) && panel_at && *panel_at < *cut_at;
     for (std::size_t i = 0; alone && i < *cut_at; ++i) {
         if (i != *panel_at) alone = leaves_panel_alone(document.features[i].def);
     }
     if (!alone) return refuse("requires an unmodified base and a single hem or jog before the cut");
-    if (!is_explicit_through(request.cut.def)) return refuse("requires an explicit Through All cut or Through Hole");
+    if (!is_explicit_through_cut(request.cut.def))
+        return refuse("requires an explicit Through All cut or Through Hole");
     if (request.base_direction == FlangeDirection::Mid) return refuse("is not supported on a mid-plane base flange");
 
     const Vec3 N = request.base_frame.normal();

@@ -10,6 +10,7 @@
 
 #include "document/flange_rules.h"
 #include "document/flat_cut_mapping.h"
+#include "document/history.h"
 #include "document/sheet_params.h"
 
 namespace cad {
@@ -27,25 +28,8 @@ bool finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) &
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 Vec3 in_plane(const PlaneFrame& frame, const Vec2& d) { return frame.x_axis * d[0] + frame.y_axis * d[1]; }
 
-std::optional<std::size_t> history_index(const Document& document, const FeatureId& id) {
-    for (std::size_t i = 0; i < document.features.size(); ++i) {
-        if (document.features[i].id == id) return i;
-    }
-    return std::nullopt;
-}
-
 bool is_reference(const FeatureDef& def) {
     return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def);
-}
-
-// An explicit through cut: a Through hole or a Through All extruded cut, one way or both.
-bool is_explicit_through(const FeatureDef& def) {
-    if (const auto* hole = std::get_if<Hole>(&def)) return std::holds_alternative<hole_kind::Through>(hole->kind);
-    if (const auto* cut = std::get_if<ExtrudeCut>(&def)) {
-        return std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end) ||
-               std::holds_alternative<extrude_end::ThroughAll>(cut->end);
-    }
-    return false;
 }
 
 WallFrames wall_frames(const FlangeWallFrame& f) {
@@ -69,12 +53,34 @@ std::vector<double> bend_stations(const FlangeWallFrame& f) {
             dot(to_start - f.out * f.end_margin - f.material * f.thickness, f.up)};
 }
 
+// The span of the stations widened by 1e-7 each way. A station that is not a number makes the
+// span not a number too (a plain minimum would pass over it), so the caller refuses the frame.
+std::pair<double, double> bend_zone(const std::vector<double>& stations) {
+    double lo = stations.front();
+    double hi = stations.front();
+    for (const double s : stations) {
+        if (std::isnan(s)) return {s, s};
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+    return {lo - 1e-7, hi + 1e-7};
+}
+
 bool crossing_sides(const CrossingVertex& a, const CrossingVertex& b) { return a.side != b.side; }
 
 const char* const kObliqueReason =
     "has an oblique edge across the bend; only edges perpendicular to the bend line may cross it";
 
 }  // namespace
+
+bool is_explicit_through_cut(const FeatureDef& def) {
+    if (const auto* hole = std::get_if<Hole>(&def)) return std::holds_alternative<hole_kind::Through>(hole->kind);
+    if (const auto* cut = std::get_if<ExtrudeCut>(&def)) {
+        return std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end) ||
+               std::holds_alternative<extrude_end::ThroughAll>(cut->end);
+    }
+    return false;
+}
 
 std::expected<void, CadError> check_through_all_direction(const FeatureNode& cut, const PlaneFrame& sketch_plane,
                                                           const Vec3& material_direction, double plane_position,
@@ -157,8 +163,7 @@ std::expected<DevelopedCut, CadError> map_cut_across_bend(const FlangeWallFrame&
         return refuse("flat pattern flange-wall cut crosses a tangent, end, tip, or relief clearance");
     if (f.curved_profile) return fail("supports only straight line contours");
     const std::vector<double> stations = bend_stations(f);
-    const double lo = *std::min_element(stations.begin(), stations.end()) - 1e-7;
-    const double hi = *std::max_element(stations.begin(), stations.end()) + 1e-7;
+    const auto [lo, hi] = bend_zone(stations);
     const double neutral = dot(f.bend_start - f.material * (f.k_factor * f.thickness) - f.bend_axis, f.up);
     if (!finite(lo) || !finite(hi) || !finite(neutral)) return fail("bend frame is invalid");
 
@@ -235,8 +240,7 @@ std::expected<DevelopedCut, CadError> develop_bend_crossing_cut(const FlangeWall
     const Vec3 to_end = f.bend_start - f.out * far - f.bend_axis;
     stations.push_back(dot(to_end, f.up));
     stations.push_back(dot(to_end - f.material * f.thickness, f.up));
-    const double lo = *std::min_element(stations.begin(), stations.end()) - 1e-7;
-    const double hi = *std::max_element(stations.begin(), stations.end()) + 1e-7;
+    const auto [lo, hi] = bend_zone(stations);
     if (!finite(lo) || !finite(hi)) return fail("bend frame is invalid");
 
     const WallCutLimits limits{.clearance = f.end_margin,
@@ -311,9 +315,9 @@ std::expected<DirectFlange, CadError> direct_flange(const FlangeWallCutRequest& 
     if (request.bends.size() != 1)
         return refuse("flat pattern flange-wall cut requires exactly one active direct bend");
     const BendRecord& bend = request.bends.front();
-    const auto flange_at = history_index(document, bend.feature);
+    const auto flange_at = feature_position(document, bend.feature);
     if (!flange_at) return refuse("flat pattern bend feature is missing");
-    const auto cut_at = history_index(document, request.cut.id);
+    const auto cut_at = feature_position(document, request.cut.id);
     if (!cut_at) return refuse("flat pattern cut feature is missing");
     bool direct = *cut_at > *flange_at;
     for (std::size_t i = 0; direct && i < *cut_at; ++i) {
@@ -341,14 +345,14 @@ std::expected<DirectFlange, CadError> direct_flange(const FlangeWallCutRequest& 
     out.wall_length = *wall;
 
     out.depth = cut_depth_interval(request.cut.def);
-    if (!out.depth && !is_explicit_through(request.cut.def))
+    if (!out.depth && !is_explicit_through_cut(request.cut.def))
         return refuse("flat pattern flange-wall cut requires an explicit Through All cut or Through Hole");
     const auto* face = std::get_if<plane_ref::Face>(&request.sketch.plane);
     if (!face) return refuse("flat pattern flange-wall cut requires a direct face-supported sketch");
     if (face->value.kind != TopoKind::Face || face->value.owning_feature != out.flange->id)
         return refuse("flat pattern flange-wall cut support must belong to its direct flange");
     const FeatureId& owner = flange.edge.owning_feature;
-    const auto owner_at = history_index(document, owner);
+    const auto owner_at = feature_position(document, owner);
     if (owner != bend.edge_ref.owning_feature || owner == face->value.owning_feature || !owner_at ||
         !std::holds_alternative<BaseFlange>(document.features[*owner_at].def)) {
         return refuse("flat pattern flange-wall cut bend ownership is not direct");

@@ -22,6 +22,9 @@
 
 namespace cad {
 
+// A Through hole, or an extruded cut whose end is Through All one way or both ways.
+bool is_explicit_through_cut(const FeatureDef& def);
+
 // A one-way Through All cut passes only when its sketch plane lies at or beyond the sheet face it
 // enters (`lower` and `upper` are the sheet's faces along `material_direction`, `plane_position`
 // the sketch plane's position along it) and it travels into the sheet; every other cut passes.
@@ -46,7 +49,11 @@ struct FlangeWallCutRequest {
     FlangeDirection base_direction = FlangeDirection::Up;
 };
 
-// A cut sketched on the wall of the part's one edge flange, developed into flat coordinates.
+// A cut sketched on the wall of the part's one edge flange, developed into flat coordinates: on
+// the wall, across the bend (a Through All cut reaching the bend zone), or as one band (a cut with
+// a depth). Refusals read "flat pattern flange-wall cut ...", "flat pattern bend-crossing cut ..."
+// or "flat pattern distance-limited bend-crossing cut ..."; errors of the flange length, the
+// profile reader and the bend allowance pass through unchanged.
 std::expected<DevelopedCut, CadError> develop_flange_wall_cut(const FlangeWallCutRequest& request);
 
 // The bend and wall of a flange-wall cut, in the part (3D) and in the flat (2D).

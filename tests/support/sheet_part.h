@@ -2,7 +2,10 @@
 // A sheet-metal part to fold: sheet parameters and a Base Flange on a rectangle of the top
 // plane, its body marked as the part's sheet. Needs only the document model.
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -182,6 +185,105 @@ inline FeatureId add_open_channel(Document& part) {
                                        .open_profile = OpenProfileFlange{.depth_mm = 40, .reverse_thickness = false}});
     part.sheet_bodies.insert(BodyId(id.bytes()));
     return id;
+}
+
+// A Base Flange on an open U whose runs develop to straights of 20, 30 and 40 at thickness 2 and
+// bend radius 1: legs 23 and 43 and a web of 36, each run losing the outer radius 3 at each of
+// its bends. `depth` deep, growing the given way.
+inline FeatureId add_open_strip(Document& part, FlangeDirection direction = FlangeDirection::Up, double depth = 10) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    const SketchId sketch = add_top_sketch(part, {{0, 23}, {0, 0}, {36, 0}, {36, 43}}, "Strip");
+    const FeatureId id = insert_feature_node(
+        part, "Base-Flange1",
+        BaseFlange{.sketch = sketch,
+                   .direction = direction,
+                   .open_profile = OpenProfileFlange{.depth_mm = depth, .reverse_thickness = false}});
+    part.sheet_bodies.insert(BodyId(id.bytes()));
+    return id;
+}
+
+// A plus-shaped plate of thickness 2 (bend radius 1, K-factor 0.44): a 100 x 100 centre square
+// from (50, 50) to (150, 150) with a 50 mm arm on each side. Every other edge of its outline
+// carries a 90-degree Edge Flange 10 long, bend outside the edge, without reliefs: the outer
+// edges of the bottom and top arms and the four short edges where the side arms meet the centre,
+// so no two flanges share a corner. `flanges` (at most 6) of them are added, then one Extruded
+// Cut through all with `holes` (at most 225) circles of radius 2 at pitch 6 in the centre square.
+struct FlangedPlate {
+    FeatureId base;
+    std::vector<FeatureId> flanges;
+    std::optional<FeatureId> holes;
+};
+
+inline constexpr Vec2 kPlusOutline[] = {{50, 0},    {150, 0},  {150, 50}, {200, 50}, {200, 150}, {150, 150},
+                                        {150, 200}, {50, 200}, {50, 150}, {0, 150},  {0, 50},    {50, 50}};
+
+inline FlangedPlate add_flanged_plate(Document& part, std::size_t flanges = 6, std::size_t holes = 200) {
+    if (!part.sheet_params) part.sheet_params = sheet_params();
+    std::vector<Vec2> outline(std::begin(kPlusOutline), std::end(kPlusOutline));
+    outline.push_back(outline.front());
+    FlangedPlate out;
+    const SketchId sketch = add_top_sketch(part, outline, "Plate");
+    out.base = insert_feature_node(part, "Base-Flange1",
+                                   BaseFlange{.sketch = sketch, .direction = FlangeDirection::Up, .open_profile = {}});
+    part.sheet_bodies.insert(BodyId(out.base.bytes()));
+    for (std::size_t k = 0; k < flanges && k < 6; ++k) {
+        const Vec2 a = kPlusOutline[2 * k];
+        const Vec2 b = kPlusOutline[2 * k + 1];
+        const Vec3 midpoint{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 2};
+        const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        out.flanges.push_back(insert_feature_node(part, "Edge-Flange" + std::to_string(k + 1),
+                                                  EdgeFlange{.edge = edge_hint(out.base, midpoint, length),
+                                                             .angle_deg = 90,
+                                                             .length_mm = 10,
+                                                             .position = EdgeFlangePosition::BendOutside,
+                                                             .relief = FlangeRelief::None,
+                                                             .length_reference = FlangeLengthReference::StraightWall,
+                                                             .options = {}}));
+    }
+    if (holes > 0) out.holes = add_hole_grid(part, holes, {56, 56}, 15);
+    return out;
+}
+
+// A 100 x 60 x 40 block on the top plane shelled to 1 mm walls with its top face removed, then
+// made sheet metal by Insert Bends on its outer bottom face (sheet 1 mm, bend radius 1): the four
+// bottom edges bend. The four vertical outer corners are ripped by the Insert Bends' own Edges to
+// Rip, or by a Rip before it, or not at all, when the walls would have to bend in a closed loop.
+// References are by geometry, as picks record them.
+enum class BoxRips : std::uint8_t { None, EdgesToRip, RipFeature };
+
+struct ShelledBoxPart {
+    FeatureId block, shell, insert_bends;
+    std::optional<FeatureId> rip;
+};
+
+inline GeometryRef face_hint(const FeatureId& owner, const Vec3& centroid, const Vec3& normal, double area) {
+    return GeometryRef{
+        .owning_feature = owner,
+        .kind = TopoKind::Face,
+        .hint = TopoHint{.point = centroid, .direction = normal, .measure = area, .index_at_creation = 0}};
+}
+
+inline ShelledBoxPart add_shelled_box(Document& part, BoxRips rips) {
+    if (!part.sheet_params) part.sheet_params = sheet_params(1, 1, 0.44);
+    ShelledBoxPart out;
+    const SketchId sketch = add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Box");
+    ExtrudeBoss boss;
+    boss.sketch = sketch;
+    boss.distance = 40;
+    out.block = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
+    Shell shell;
+    shell.faces = {face_hint(out.block, {50, 30, 40}, {0, 0, 1}, 6000)};
+    shell.thickness = 1;
+    out.shell = insert_feature_node(part, "Shell1", std::move(shell));
+    std::vector<GeometryRef> corners;
+    for (const Vec3 corner : {Vec3{0, 0, 20}, Vec3{100, 0, 20}, Vec3{100, 60, 20}, Vec3{0, 60, 20}})
+        corners.push_back(edge_hint(out.shell, corner, 40));
+    if (rips == BoxRips::RipFeature) out.rip = insert_feature_node(part, "Rip1", Rip{.edges = corners, .gap_mm = 0.1});
+    InsertBends bends;
+    bends.fixed_face = face_hint(out.shell, {50, 30, 0}, {0, 0, -1}, 6000);
+    if (rips == BoxRips::EdgesToRip) bends.rip_edges = std::move(corners);
+    out.insert_bends = insert_feature_node(part, "Insert-Bends1", std::move(bends));
+    return out;
 }
 
 }  // namespace cad::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -259,6 +260,34 @@ TEST_F(ConvertSheetEval, InsertBendsOnAShelledBoxWithRippedCorners) {
     const double shelled = 40 * 30 * 20 - 36 * 26 * 18;
     EXPECT_LT(h.volume(*result->body), shelled);
     EXPECT_GT(h.volume(*result->body), 0.8 * shelled);
+    h.kernel->release_shape(*result->body);
+}
+
+TEST_F(ConvertSheetEval, InsertBendsAfterRipsRipsTheirEdgesOnTheShelledSolid) {
+    const FeatureId shell = shell_block();
+    const std::vector<GeometryRef> corners = outer_corners(shell);
+    const FeatureId first = h.add("Rip1", Rip{.edges = {corners[0], corners[1]}, .gap_mm = 0.2});
+    h.build(first);
+    const FeatureId second = h.add("Rip2", Rip{.edges = {corners[2], corners[3]}, .gap_mm = 0.3});
+    h.build(second);
+    const TopologyDescription& topology = h.topology_of(shell);
+    const GeometryRef bottom = face_ref(shell, topology, face_with_normal(topology, {0, 0, -1}));
+    const FeatureId insert = h.add("Insert-Bends1", InsertBends{.fixed_face = bottom});
+
+    // The Rips' edges are found on the shelled solid the Rips were made on, with their own gaps.
+    auto sheet = require_sheet_params_for_convert(h.doc, h.outcomes, 4, h.node(insert).def);
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    EXPECT_EQ(sheet->bends.size(), 4u);
+    ASSERT_EQ(sheet->rips.size(), 4u);
+    std::vector<double> gaps;
+    for (const ConvertedRip& rip : sheet->rips) gaps.push_back(rip.gap_mm);
+    std::ranges::sort(gaps);
+    EXPECT_EQ(gaps, (std::vector<double>{0.2, 0.2, 0.3, 0.3}));
+
+    auto result = h.evaluate(insert);
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(h.kernel->solid_count(*result->body), 1u);
+    expect_inside_block(*result->body);
     h.kernel->release_shape(*result->body);
 }
 

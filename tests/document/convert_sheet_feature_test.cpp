@@ -286,6 +286,30 @@ TEST_F(ConvertSheetFeature, InsertBendsThicknessIsTheWallBehindTheFixedFace) {
     EXPECT_EQ(thickness.error(), CadError::other("the fixed face no longer matches the model"));
 }
 
+TEST_F(ConvertSheetFeature, ClassificationIsReachedThroughBothEntries) {
+    // The four outer corner edges ripped: the bottom and four walls, one bend each.
+    const InsertBends ripped{.fixed_face = bottom(),
+                             .rip_edges = {corner(0, 0), corner(40, 0), corner(40, 30), corner(0, 30)}};
+    auto sheet = require_sheet_params_for_convert(doc, results, 2, ripped);  // right after the shell
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    EXPECT_EQ(sheet->panels.size(), 5u);
+    EXPECT_EQ(sheet->bends.size(), 4u);
+    EXPECT_NEAR(sheet->thickness_mm, 2, 1e-9);
+
+    // Unripped, the walls would bend in a closed loop: the classification's message comes back
+    // as it is.
+    auto looped = convert_to_sheet_metal(doc, results, 2, InsertBends{.fixed_face = bottom()}, *doc.sheet_params);
+    ASSERT_FALSE(looped);
+    EXPECT_EQ(looped.error().text(),
+              "4 edges between walls would have to bend in a closed loop, which cannot unfold; select them under "
+              "Edges to Rip (or add a Rip first)");
+
+    doc.sheet_params.reset();
+    sheet = require_sheet_params_for_convert(doc, results, 2, ripped);
+    ASSERT_FALSE(sheet);
+    EXPECT_EQ(sheet.error(), CadError::other("it needs the sheet-metal parameters (thickness and bend radius)"));
+}
+
 TEST(ConvertedBendRecords, OnePerBendNumberedInOrderWithTheSheetRadius) {
     ConvertedSheet sheet{};
     sheet.bend_radius_mm = 1.5;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -210,6 +211,86 @@ TEST_F(ConvertSheetEval, RipSlabsOpenTheGapOnBothSides) {
     h.kernel->release_shape(*body);
 }
 
+TEST_F(ConvertSheetEval, ABlockWithOneBendEdgeConvertsToThatSheet) {
+    const FeatureId convert = h.add("Convert1", ConvertToSheetMetal{.fixed_face = block_bottom(),
+                                                                    .bend_edges = {edge_hint(block, {20, 0, 0}, 40)}});
+    const std::size_t live = h.kernel->live_shapes();
+    auto result = h.evaluate(convert);
+    ASSERT_TRUE(result) << result.error().to_string();
+    ASSERT_TRUE(result->body);
+    EXPECT_EQ(h.kernel->live_shapes(), live + 1);  // the body alone: every piece went back
+    EXPECT_NEAR(h.volume(*result->body), kOneBendVolume, 1e-6 * kOneBendVolume);
+    EXPECT_EQ(h.kernel->solid_count(*result->body), 1u);
+    expect_inside_block(*result->body);
+    h.kernel->release_shape(*result->body);
+}
+
+TEST_F(ConvertSheetEval, FourBottomBendsRipTheCornersIntoOneSolid) {
+    const FeatureId convert =
+        h.add("Convert1",
+              ConvertToSheetMetal{.fixed_face = block_bottom(),
+                                  .bend_edges = {edge_hint(block, {20, 0, 0}, 40), edge_hint(block, {40, 15, 0}, 30),
+                                                 edge_hint(block, {20, 30, 0}, 40), edge_hint(block, {0, 15, 0}, 30)}});
+    auto sheet = require_sheet_params_for_convert(h.doc, h.outcomes, 1, h.node(convert).def);
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    ASSERT_EQ(sheet->rips.size(), 4u);
+
+    const FeatureOutcome& built = h.build(convert);
+    ASSERT_TRUE(built.body);
+    EXPECT_EQ(h.kernel->solid_count(*built.body), 1u);
+    expect_inside_block(*built.body);
+    // The sheet fits inside a 2 mm box of the block's size; the rounded bends and the opened
+    // corners take a little of that away.
+    const double box = 40 * 30 * 20 - 36 * 26 * 18;
+    EXPECT_LT(h.volume(*built.body), box);
+    EXPECT_GT(h.volume(*built.body), 0.8 * box);
+}
+
+TEST_F(ConvertSheetEval, InsertBendsOnAShelledBoxWithRippedCorners) {
+    const FeatureId shell = shell_block();
+    const TopologyDescription& topology = h.topology_of(shell);
+    const GeometryRef bottom = face_ref(shell, topology, face_with_normal(topology, {0, 0, -1}));
+    const FeatureId insert =
+        h.add("Insert-Bends1", InsertBends{.fixed_face = bottom, .rip_edges = outer_corners(shell), .rip_gap_mm = 0.2});
+    auto result = h.evaluate(insert);
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(h.kernel->solid_count(*result->body), 1u);
+    expect_inside_block(*result->body);
+    // The walls keep their thickness: less material than the shelled box, never more.
+    const double shelled = 40 * 30 * 20 - 36 * 26 * 18;
+    EXPECT_LT(h.volume(*result->body), shelled);
+    EXPECT_GT(h.volume(*result->body), 0.8 * shelled);
+    h.kernel->release_shape(*result->body);
+}
+
+TEST_F(ConvertSheetEval, InsertBendsAfterRipsRipsTheirEdgesOnTheShelledSolid) {
+    const FeatureId shell = shell_block();
+    const std::vector<GeometryRef> corners = outer_corners(shell);
+    const FeatureId first = h.add("Rip1", Rip{.edges = {corners[0], corners[1]}, .gap_mm = 0.2});
+    h.build(first);
+    const FeatureId second = h.add("Rip2", Rip{.edges = {corners[2], corners[3]}, .gap_mm = 0.3});
+    h.build(second);
+    const TopologyDescription& topology = h.topology_of(shell);
+    const GeometryRef bottom = face_ref(shell, topology, face_with_normal(topology, {0, 0, -1}));
+    const FeatureId insert = h.add("Insert-Bends1", InsertBends{.fixed_face = bottom});
+
+    // The Rips' edges are found on the shelled solid the Rips were made on, with their own gaps.
+    auto sheet = require_sheet_params_for_convert(h.doc, h.outcomes, 4, h.node(insert).def);
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    EXPECT_EQ(sheet->bends.size(), 4u);
+    ASSERT_EQ(sheet->rips.size(), 4u);
+    std::vector<double> gaps;
+    for (const ConvertedRip& rip : sheet->rips) gaps.push_back(rip.gap_mm);
+    std::ranges::sort(gaps);
+    EXPECT_EQ(gaps, (std::vector<double>{0.2, 0.2, 0.3, 0.3}));
+
+    auto result = h.evaluate(insert);
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(h.kernel->solid_count(*result->body), 1u);
+    expect_inside_block(*result->body);
+    h.kernel->release_shape(*result->body);
+}
+
 TEST_F(ConvertSheetEval, GuardsRefuseInOrderBehindTheLabel) {
     const FeatureId shell = shell_block();
     const TopologyDescription& topology = h.topology_of(shell);
@@ -228,6 +309,14 @@ TEST_F(ConvertSheetEval, GuardsRefuseInOrderBehindTheLabel) {
          "Insert Bends: it needs the sheet-metal parameters (thickness and bend radius)"},
         {"invalid sheet parameters", [](PartHarness& p) { p.doc.sheet_params->k_factor = 1.5; },
          "Insert Bends: K-factor must be finite, greater than 0, and less than 1"},
+        {"thicker part", [](PartHarness& p) { p.doc.sheet_params->thickness_mm = 2.1; },
+         "Insert Bends: the walls are 2.000 mm thick but the sheet-metal thickness is 2.100 mm; edit Insert Bends "
+         "to take the walls' thickness"},
+        {"just within the thickness", [](PartHarness& p) { p.doc.sheet_params->thickness_mm = 2.000001; }, "(built)"},
+        {"classification refused",
+         [&](PartHarness& p) { std::get<InsertBends>(find_feature(p.doc, insert)->def).rip_edges.clear(); },
+         "Insert Bends: 4 edges between walls would have to bend in a closed loop, which cannot unfold; select them "
+         "under Edges to Rip (or add a Rip first)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +450,34 @@ TEST_F(ConvertSheetEval, KernelFailuresArePassedOnAndLeaveNoShapes) {
         EXPECT_EQ(body.error(), kernel_error_to_feature_error(node, KernelError::operation_failed("no room")));
         EXPECT_EQ(h.kernel->live_shapes(), live);
         h.kernel->clear_failures();
+    }
+}
+
+TEST_F(ConvertSheetEval, ARebuildRecordsTheConvertedBends) {
+    const FeatureId shell = shell_block();
+    const TopologyDescription& topology = h.topology_of(shell);
+    const GeometryRef bottom = face_ref(shell, topology, face_with_normal(topology, {0, 0, -1}));
+    const FeatureId insert =
+        h.add("Insert-Bends1", InsertBends{.fixed_face = bottom, .rip_edges = outer_corners(shell)});
+    // A record left by an earlier rebuild: its allowance override carries over to every new one.
+    h.doc.bends.push_back(BendRecord{.feature = insert, .allowance_override_mm = 0.8});
+
+    Rebuilt rebuilt = rebuild(h.doc, *h.kernel);
+    ASSERT_TRUE(rebuilt.report.errors.empty()) << rebuilt.report.errors[0].message;
+    std::vector<BendRecord> records;
+    for (const BendRecord& r : h.doc.bends)
+        if (r.feature == insert) records.push_back(r);
+    ASSERT_EQ(records.size(), 4u);
+    for (std::uint32_t k = 0; k < records.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(records[k].edge_ref.owning_feature, insert);
+        EXPECT_EQ(records[k].edge_ref.hint.index_at_creation, k);
+        EXPECT_NEAR(records[k].angle, kPi / 2, 1e-9);
+        EXPECT_DOUBLE_EQ(records[k].radius, 1);
+        EXPECT_DOUBLE_EQ(records[k].k_factor, h.doc.sheet_params->k_factor);
+        EXPECT_EQ(records[k].allowance_override_mm, 0.8);
+        // Each bend runs along one outer bottom edge of the box.
+        EXPECT_NEAR(records[k].edge_ref.hint.point[2], 0, 1e-9);
     }
 }
 

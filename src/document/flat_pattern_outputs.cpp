@@ -92,10 +92,11 @@ Box box_of(const Polygon& polygon) {
     return box;
 }
 
-// a ∪ b where only the polygons whose boxes meet a polygon of the other side go through the
-// Boolean; the rest are apart from everything and are kept as they are. The polygons of each side
-// are already disjoint, so the even-odd reading of the result is the union.
-std::expected<PolygonSet, CadError> union_near(const PolygonSet& a, const PolygonSet& b) {
+// a ∪ b or a xor b where only the polygons whose boxes meet a polygon of the other side go
+// through the Boolean; the rest are apart from everything and are kept as they are (for both
+// operations a polygon that meets nothing of the other side passes unchanged). The polygons of
+// each side are already disjoint, so the even-odd reading of the result is the combination.
+std::expected<PolygonSet, CadError> combine_near(PolygonOp op, const PolygonSet& a, const PolygonSet& b) {
     std::vector<Box> a_boxes, b_boxes;
     for (const Polygon& polygon : a) a_boxes.push_back(box_of(polygon));
     for (const Polygon& polygon : b) b_boxes.push_back(box_of(polygon));
@@ -107,7 +108,7 @@ std::expected<PolygonSet, CadError> union_near(const PolygonSet& a, const Polygo
     for (std::size_t i = 0; i < a.size(); ++i) (a_near[i] ? a_meet : result).push_back(a[i]);
     for (std::size_t j = 0; j < b.size(); ++j) (b_near[j] ? b_meet : result).push_back(b[j]);
     if (a_meet.empty() && b_meet.empty()) return result;
-    auto joined = polygon_union(a_meet, b_meet);
+    auto joined = polygon_boolean(op, a_meet, b_meet);
     if (!joined) return std::unexpected(joined.error());
     result.insert(result.end(), std::make_move_iterator(joined->begin()), std::make_move_iterator(joined->end()));
     return result;
@@ -122,8 +123,7 @@ std::expected<PolygonSet, CadError> tree_fold(PolygonOp op, std::vector<PolygonS
         std::vector<PolygonSet> next;
         next.reserve((operands.size() + 1) / 2);
         for (std::size_t i = 0; i + 1 < operands.size(); i += 2) {
-            auto joined = op == PolygonOp::Union ? union_near(operands[i], operands[i + 1])
-                                                 : polygon_boolean(op, operands[i], operands[i + 1]);
+            auto joined = combine_near(op, operands[i], operands[i + 1]);
             if (!joined) return std::unexpected(joined.error());
             next.push_back(std::move(*joined));
         }

@@ -123,7 +123,7 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
     const TopoHint& hint = request.bends.front().edge_ref.hint;
     auto edge = find_outline_edge(request.outline, Vec2{hint.point[0], hint.point[1]}, hint.measure, hint.direction);
     if (!edge) return refuse("bend edge no longer matches the base outline");
-    const auto [S, E] = edge_span(edge->first, edge->second, hint);
+    const auto [S, E] = edge_span(edge->start, edge->end, hint);
     const double F = norm(E - S);
     if (!(std::isfinite(F) && F > 1e-7)) return refuse("bend edge is degenerate");
     const Vec2 e = (E - S) * (1.0 / F);

@@ -18,6 +18,13 @@ struct FlatLoop {
     friend bool operator==(const FlatLoop&, const FlatLoop&) = default;
 };
 
+// A straight piece of an outline or edge in the flat, from `start` to `end`.
+struct FlatSegment {
+    Vec2 start{};
+    Vec2 end{};
+    friend bool operator==(const FlatSegment&, const FlatSegment&) = default;
+};
+
 // A developed bend. `down` false: the sheet turns toward the side the base sketch's normal points
 // to; true: toward the other side.
 struct BendLine {

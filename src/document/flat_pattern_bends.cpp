@@ -25,6 +25,7 @@
 #include "document/flat_pattern_frames.h"
 #include "document/flat_pattern_geometry.h"
 #include "document/flat_pattern_jogs.h"
+#include "document/flat_pattern_outline.h"
 #include "document/hem_jog_rules.h"
 #include "document/sheet_params.h"
 
@@ -174,17 +175,6 @@ double sketched_bend_shift(const SketchedBendOptions& options, double angle, dou
     return 0;
 }
 
-// Consecutive points closer than 1e-9 merged: a panel whose trace doubles back on a corner must
-// not carry a zero-length edge into the polygon operations.
-void merge_close_points(std::vector<Vec2>& points) {
-    std::vector<Vec2> kept;
-    kept.reserve(points.size());
-    for (const Vec2& p : points) {
-        if (kept.empty() || !(norm(p - kept.back()) < 1e-9)) kept.push_back(p);
-    }
-    points = std::move(kept);
-}
-
 void append_cutouts(FlatPattern& out, std::vector<FlatLoop> loops) {
     for (FlatLoop& loop : loops) {
         out.cutout_loops.push_back(out.loops.size());
@@ -288,7 +278,7 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
     // A flange, hem or jog on an edge of the base panel.
     const auto edge = base_edge(state, b);
     if (!edge) return std::unexpected(refusal(std::string(kFlatBendEdgeMismatch)));
-    const auto [p0, p1] = edge_span(edge->first, edge->second, b.edge_ref.hint);
+    const auto [p0, p1] = edge_span(edge->start, edge->end, b.edge_ref.hint);
     const Vec2 u = unit(p1 - p0);
     const Vec2 n = state.outward_normal(u);
     FlatLoop panel;
@@ -316,7 +306,9 @@ std::expected<void, CadError> develop_record(DevelopState& state, BendWork& work
         bend_line.start = p0 + n * (ba / 2 - setback);
         bend_line.end = p1 + n * (ba / 2 - setback);
     }
-    merge_close_points(panel.points);
+    // A panel whose trace doubles back on a corner must not carry a zero-length edge into the
+    // polygon operations.
+    drop_repeated_points(panel.points);
     out.loops.push_back(std::move(panel));
 
     // Which way the leg folds: toward the face the edge lies on, or the other way when the flange
@@ -424,9 +416,9 @@ std::expected<void, CadError> cut_bend_end_reliefs(DevelopState& state) {
         if (!relieved_kind) continue;
         auto edge = base_edge(state, b);
         if (!edge) return std::unexpected(refusal(std::string(kFlatBendEdgeMismatch)));
-        if (miter != nullptr) *edge = edge_span(edge->first, edge->second, b.edge_ref.hint);
-        const Vec2 p0 = edge->first;
-        const Vec2 p1 = edge->second;
+        if (miter != nullptr) *edge = edge_span(edge->start, edge->end, b.edge_ref.hint);
+        const Vec2 p0 = edge->start;
+        const Vec2 p1 = edge->end;
         const double m = norm(p1 - p0);
         const Vec2 u = (p1 - p0) * (1.0 / m);
         const Vec2 v = state.outward_normal(u) * -1.0;

@@ -29,7 +29,7 @@ Vec2 inward_normal(const Vec2& d, bool counter_clockwise) {
 // The inward normal of the first neighbour (i - 1, then i + 1) with an end point at `corner`.
 std::optional<Vec2> neighbour_normal(const std::vector<Segment>& segments, std::size_t index, const Vec2& corner,
                                      bool counter_clockwise) {
-    auto meets = [&](std::size_t k) { return near(segments[k].first, corner) || near(segments[k].second, corner); };
+    auto meets = [&](std::size_t k) { return near(segments[k].start, corner) || near(segments[k].end, corner); };
     std::optional<std::size_t> neighbour;
     if (index > 0 && meets(index - 1)) {
         neighbour = index - 1;
@@ -38,7 +38,7 @@ std::optional<Vec2> neighbour_normal(const std::vector<Segment>& segments, std::
     }
     if (!neighbour) return std::nullopt;
     const Segment& s = segments[*neighbour];
-    return inward_normal(unit(s.second - s.first), counter_clockwise);
+    return inward_normal(unit(s.end - s.start), counter_clockwise);
 }
 
 std::expected<EdgeEndNormals, CadError> end_normals(const std::vector<Segment>& segments, std::size_t index,

@@ -11,6 +11,7 @@
 
 #include "cad_core/fatal.h"
 #include "document/flange_rules.h"
+#include "document/flat_pattern_frames.h"
 #include "document/history.h"
 #include "document/hem_jog_rules.h"
 
@@ -59,7 +60,7 @@ std::expected<Reach, CadError> bend_reach(const FeatureNode& cut, const FeatureN
     }
     if (const auto* hem = std::get_if<Hem>(&def)) {
         auto leg = hem_length(hem->hem_type, hem->length_mm);
-        if (!leg) return refuse(fmt::format("flat pattern hem '{}': {}", feature.name, leg.error()));
+        if (!leg) return std::unexpected(flat_pattern_hem_error(feature.name, leg.error()));
         const double s = flange_setback(def, R, T);
         reach.outward = T + R + s;
         reach.size = std::max(*leg, T + R) + s;
@@ -108,7 +109,7 @@ std::expected<void, CadError> check_cut_clear_of_bends(const Document& document,
         const Vec2 hint_point{hint.point[0], hint.point[1]};
         auto edge = find_outline_edge(outline, hint_point, hint.measure, hint.direction);
         if (!edge) return refuse("flat pattern bend edge is unresolved");
-        const auto [S, E] = edge_span(edge->first, edge->second, hint);
+        const auto [S, E] = edge_span(edge->start, edge->end, hint);
         const double C = norm(E - S);
         const Vec2 e = (E - S) * (1.0 / C);
         const Vec2 n = clockwise ? Vec2{-e[1], e[0]} : Vec2{e[1], -e[0]};

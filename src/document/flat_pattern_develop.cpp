@@ -218,7 +218,7 @@ void find_hem_jog_sides(DevelopState& state) {
         const auto edge =
             find_outline_edge(state.outer_loop.points, {flat.point[0], flat.point[1]}, flat.measure, flat.direction);
         if (!edge) continue;
-        const auto [start, end] = edge_span(edge->first, edge->second, flat);
+        const auto [start, end] = edge_span(edge->start, edge->end, flat);
         const double h = state.height(stored.edge_ref.hint.point);
         double side = 0;
         if (std::abs(h - state.top) <= 1e-6) side = 1;

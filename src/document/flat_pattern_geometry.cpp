@@ -9,6 +9,7 @@
 
 #include "document/feature_def.h"
 #include "document/flange_rules.h"
+#include "document/flat_pattern_outline.h"
 #include "document/sheet_sampling.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
@@ -278,7 +279,7 @@ std::expected<std::vector<FlatSegment>, CadError> miter_chain_segments(std::span
     for (const TopoHint& hint : edge_hints) {
         auto edge = find_outline_edge(outline, flat(hint.point), hint.measure, hint.direction);
         if (!edge) return std::unexpected(error("flat pattern miter edge is unresolved"));
-        segments.push_back(edge_span(edge->first, edge->second, hint));
+        segments.push_back(edge_span(edge->start, edge->end, hint));
     }
     return segments;
 }
@@ -289,8 +290,7 @@ std::expected<MiterSegmentInfo, CadError> miter_segment_info(std::span<const Fla
     for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
         const FlatSegment& s = segments[k];
         const FlatSegment& t = segments[k + 1];
-        if (!(near(s.first, t.first) || near(s.first, t.second) || near(s.second, t.first) ||
-              near(s.second, t.second))) {
+        if (!(near(s.start, t.start) || near(s.start, t.end) || near(s.end, t.start) || near(s.end, t.end))) {
             return std::unexpected(error("flat pattern miter chain is not connected"));
         }
     }
@@ -298,12 +298,12 @@ std::expected<MiterSegmentInfo, CadError> miter_segment_info(std::span<const Fla
     const auto& [a, b] = segments[index];
     const Vec2 d = unit(b - a);
     auto examine = [&](const FlatSegment& neighbour) {
-        const Vec2 dn = unit(neighbour.second - neighbour.first);
+        const Vec2 dn = unit(neighbour.end - neighbour.start);
         if (!(std::fabs(dot(d, dn)) <= 1e-6)) return;
         for (const bool at_start : {true, false}) {
             const Vec2& shared = at_start ? a : b;
-            const bool from_start = near(neighbour.first, shared);
-            if (!from_start && !near(neighbour.second, shared)) continue;
+            const bool from_start = near(neighbour.start, shared);
+            if (!from_start && !near(neighbour.end, shared)) continue;
             // Pointing away from the shared point along the neighbour.
             (at_start ? info.start_corner : info.end_corner) = from_start ? dn : dn * -1.0;
             return;
@@ -396,13 +396,8 @@ std::vector<Vec2> corner_trace(const CornerTraceBend& bend, Vec2 base, Vec2 alon
     }
     if (bend.arc_length < bend.total_length)
         raw.push_back(corner_trace_point(bend, base, along, across_dir, neighbour, bend.total_length));
-    std::vector<Vec2> out;
-    out.reserve(raw.size());
-    for (const Vec2& p : raw) {
-        if (!out.empty() && dot(p - out.back(), p - out.back()) <= 1e-18) continue;
-        out.push_back(p);
-    }
-    return out;
+    drop_repeated_points(raw);
+    return raw;
 }
 
 double feature_bend_radius(const FeatureDef& def, double default_radius) {

@@ -24,8 +24,6 @@
 
 namespace cad {
 
-using FlatSegment = std::pair<Vec2, Vec2>;
-
 // ---- point lists from profiles and sketches ----------------------------------------------------
 
 // Line: its two ends; Arc: 33 points start to end (a closed arc runs a full turn); Circle: 64

@@ -44,7 +44,7 @@ std::expected<SketchedJogFlat, CadError> develop_jog(const JogDevelopment& reque
     const auto allowance = resolve_bend_allowance(document, T, request.driven);
     if (!allowance) return std::unexpected(allowance.error());
     const auto geometry = check_jog(jog_params(request.jog), request.driven.radius, T, *allowance);
-    if (!geometry) return refuse(fmt::format("flat pattern jog '{}': {}", request.node.name, geometry.error()));
+    if (!geometry) return std::unexpected(flat_pattern_jog_error(request.node.name, geometry.error()));
     const auto ends = bend_line_endpoints(request.driven.edge_ref.hint);
     if (!ends) return std::unexpected(ends.error());
 

@@ -15,6 +15,7 @@
 
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
+#include "document/flat_pattern.h"
 #include "document/profile_transforms.h"
 #include "geometry/polygon.h"
 #include "geometry/profile.h"
@@ -82,12 +83,6 @@ struct MiterCutRecord {
     std::uint64_t edge_key = 0;
     Vec2 point{};
     double width = 0;
-};
-
-struct FlatSegment {
-    Vec2 start{};
-    Vec2 end{};
-    friend bool operator==(const FlatSegment&, const FlatSegment&) = default;
 };
 
 // Where an edge lies in the flat, or nothing when it cannot be mapped.

@@ -361,7 +361,9 @@ std::expected<DirectFlange, CadError> direct_flange(const FlangeWallCutRequest& 
     const TopoHint& hint = bend.edge_ref.hint;
     auto edge = find_outline_edge(request.outline, Vec2{hint.point[0], hint.point[1]}, hint.measure, hint.direction);
     if (!edge) return refuse("flat pattern flange-wall cut bend edge is unresolved");
-    std::tie(out.edge_start, out.edge_end) = edge_span(edge->first, edge->second, hint);
+    const FlatSegment span = edge_span(edge->start, edge->end, hint);
+    out.edge_start = span.start;
+    out.edge_end = span.end;
     const double L = norm(out.edge_end - out.edge_start);
     if (!(finite(L) && L > 1e-7)) return refuse("flat pattern flange-wall cut bend edge is degenerate");
     return out;

@@ -24,17 +24,6 @@ bool leaves_panel_alone(const FeatureDef& def) {
            std::holds_alternative<ReferencePlane>(def);
 }
 
-// The plane mirrored in the plane through the bend edge square to the base: across the edge
-// (along `outward`, a unit direction of the base plane) every point keeps its distance but
-// changes side; along the edge and in height nothing moves.
-PlaneFrame mirrored_across_edge(const PlaneFrame& frame, const PlaneFrame& base, Vec2 edge_start, Vec2 outward) {
-    const Vec3 n3 = base.x_axis * outward[0] + base.y_axis * outward[1];
-    auto mirror = [&](const Vec3& v) { return v - n3 * (2 * dot(v, n3)); };
-    const double across = dot(frame.origin - base.origin, n3) - dot(edge_start, outward);
-    return PlaneFrame{
-        .origin = frame.origin - n3 * (2 * across), .x_axis = mirror(frame.x_axis), .y_axis = mirror(frame.y_axis)};
-}
-
 }  // namespace
 
 std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest& request) {
@@ -112,9 +101,7 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
         if (records.size() != 1 || !(std::isfinite(hem->gap_mm) && hem->gap_mm >= 0))
             return refuse("is not a buildable hem");
         fold_height = 2 * R;
-        // The leg starts on the edge line itself (the bend lies wholly outside it) and runs back
-        // over the base; it is measured inward from the edge line.
-        fold_offset = 0;
+        fold_offset = 2 * R;
         flat_offset = allowances.front();
         panel_length = hem->length_mm;
         required_side = -1;
@@ -169,13 +156,7 @@ std::expected<DevelopedCut, CadError> develop_hem_jog_cut(const HemJogCutRequest
     if (!profile) return std::unexpected(profile.error());
 
     const double margin = std::max({sheet.relief_width_mm, sheet.relief_depth_mm, 1e-7});
-    // The folded-back leg lies over the base panel, inward from its edge, while its tab in the flat
-    // runs outward beyond the bend: a leg point a distance q inward from the edge develops q beyond
-    // the bend allowance. Mirroring the cut plane across the edge turns the leg into a panel lying
-    // outward from the edge, which the wall mapping places as it places a jog's offset wall.
-    const PlaneFrame sketch_frame =
-        hem ? mirrored_across_edge(request.cut_frame, request.base_frame, S, n) : request.cut_frame;
-    const FoldedWallMapping mapping{.sketch = sketch_frame,
+    const FoldedWallMapping mapping{.sketch = request.cut_frame,
                                     .panel = request.base_frame,
                                     .origin = S,
                                     .along = e,

@@ -277,9 +277,12 @@ std::expected<PolygonSet, CadError> flat_pattern_material(const FlatPattern& pat
         tabs = std::move(*next);
     }
 
-    auto remaining = polygon_difference(*sheet, cuts);
-    if (!remaining) return std::unexpected(remaining.error());
-    auto material = polygon_union(*remaining, tabs);
+    // Every tab already has the cuts near it taken out, so (sheet - cuts) + tabs is
+    // (sheet + tabs) - cuts: the few tab points join the sheet first and the many cut points go
+    // through one Boolean instead of two.
+    auto joined = polygon_union(*sheet, tabs);
+    if (!joined) return std::unexpected(joined.error());
+    auto material = polygon_difference(*joined, cuts);
     if (!material) return std::unexpected(material.error());
     if (material->empty()) return std::unexpected(message("flat pattern has no remaining material"));
     return material;

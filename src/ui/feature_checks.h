@@ -41,8 +41,9 @@ struct SheetEdgeCounts {
     friend bool operator==(const SheetEdgeCounts&, const SheetEdgeCounts&) = default;
 };
 
-// STAND-IN: the sheet-metal subsystem and the pages' pick prompts install these at start-up;
-// until then each is empty and its rule passes.
+// Installed at start-up (sheet_check_services.h fills the conversion and rip checks); an empty
+// one passes its rule. STAND-IN: end_condition_prompt waits for the sheet-metal pages' pick
+// prompts and stays empty until then.
 struct FeatureCheckServices {
     // The prompt of the next pick a page's definition still needs, or none.
     std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;

@@ -63,19 +63,30 @@ public:
         return last;
     }
 
+    // The lowest-x (then lowest-y) node of a ring: where its bridge to the outer ring starts.
+    static Node* leftmost_node(Node* ring) {
+        Node* m = ring;
+        for (Node* q = ring->next; q != ring; q = q->next) {
+            if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
+        }
+        return m;
+    }
+
+    // Holes are bridged from left to right, so that each bridge only has to avoid the ones
+    // already joined.
+    static void sort_leftmost(std::vector<Node*>& leftmost) {
+        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
+            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
+        });
+    }
+
     Node* eliminate_holes(Node* outer, std::vector<Node*> holes) {
         if (use_grid_) return eliminate_holes_indexed(outer, std::move(holes));
         std::vector<Node*> leftmost;
         for (Node* hole : holes) {
-            Node* m = hole;
-            for (Node* q = hole->next; q != hole; q = q->next) {
-                if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
-            }
-            leftmost.push_back(m);
+            leftmost.push_back(leftmost_node(hole));
         }
-        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
-            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
-        });
+        sort_leftmost(leftmost);
         for (Node* hole : leftmost) {
             Node* bridge = find_hole_bridge(hole, outer);
             if (!bridge) continue;
@@ -446,15 +457,9 @@ private:
         bound(outer);
         for (Node* hole : holes) {
             bound(hole);
-            Node* m = hole;
-            for (Node* q = hole->next; q != hole; q = q->next) {
-                if (q->p[0] < m->p[0] || (q->p[0] == m->p[0] && q->p[1] < m->p[1])) m = q;
-            }
-            leftmost.push_back(m);
+            leftmost.push_back(leftmost_node(hole));
         }
-        std::sort(leftmost.begin(), leftmost.end(), [](const Node* a, const Node* b) {
-            return a->p[0] != b->p[0] ? a->p[0] < b->p[0] : a->p[1] < b->p[1];
-        });
+        sort_leftmost(leftmost);
         grid_.reset(lo, hi, count);
         Node* p = outer;
         do {

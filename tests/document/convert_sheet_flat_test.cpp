@@ -18,11 +18,16 @@
 
 #include "document/convert_sheet_feature.h"
 #include "document/sheet_params.h"
+#include "support/flat_loop_checks.h"
 #include "support/fixed_ids.h"
 #include "support/thin_walled.h"
 
 namespace cad {
 namespace {
+
+using test::bounds;
+using test::Bounds;
+using test::inside;
 
 using test::fixed_id;
 
@@ -102,32 +107,6 @@ struct ConvertedBox {
     const FeatureNode& converting() const { return document.features[position]; }
 };
 
-struct Bounds {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-};
-
-Bounds bounds(const FlatLoop& loop) {
-    Bounds b;
-    for (const Vec2& p : loop.points) {
-        b.x0 = std::min(b.x0, p[0]);
-        b.y0 = std::min(b.y0, p[1]);
-        b.x1 = std::max(b.x1, p[0]);
-        b.y1 = std::max(b.y1, p[1]);
-    }
-    return b;
-}
-
-bool inside(const FlatLoop& loop, Vec2 p) {
-    bool in = false;
-    const auto& q = loop.points;
-    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++) {
-        if ((q[i][1] > p[1]) != (q[j][1] > p[1]) &&
-            p[0] < (q[j][0] - q[i][0]) * (p[1] - q[i][1]) / (q[j][1] - q[i][1]) + q[i][0]) {
-            in = !in;
-        }
-    }
-    return in;
-}
 
 std::string entry_error(const Document& document, const FeatureOutcomes& results) {
     auto result = flatten_converted_part(document, results);

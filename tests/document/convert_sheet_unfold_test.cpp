@@ -24,10 +24,15 @@
 
 #include "document/convert_sheet.h"
 #include "geometry/polygon.h"
+#include "support/flat_loop_checks.h"
 #include "support/thin_walled.h"
 
 namespace cad {
 namespace {
+
+using test::bounds;
+using test::Bounds;
+using test::inside;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -193,32 +198,6 @@ double loop_area(const FlatLoop& loop) {
     return a / 2;
 }
 
-struct Bounds {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-};
-
-Bounds bounds(const FlatLoop& loop) {
-    Bounds b;
-    for (const Vec2& p : loop.points) {
-        b.x0 = std::min(b.x0, p[0]);
-        b.y0 = std::min(b.y0, p[1]);
-        b.x1 = std::max(b.x1, p[0]);
-        b.y1 = std::max(b.y1, p[1]);
-    }
-    return b;
-}
-
-bool inside(const FlatLoop& loop, Vec2 p) {
-    bool in = false;
-    const auto& q = loop.points;
-    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++) {
-        if ((q[i][1] > p[1]) != (q[j][1] > p[1]) &&
-            p[0] < (q[j][0] - q[i][0]) * (p[1] - q[i][1]) / (q[j][1] - q[i][1]) + q[i][0]) {
-            in = !in;
-        }
-    }
-    return in;
-}
 
 double distance_to_ring(const FlatLoop& loop, Vec2 p) {
     double best = 1e300;

@@ -23,11 +23,14 @@
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/polygon.h"
+#include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
+
+using test::inside;
 
 constexpr double kPi = std::numbers::pi;
 // A 90-degree bend of radius 1 in 2 mm sheet at K-factor 0.44.
@@ -73,17 +76,6 @@ double triangles_area(const FlatPattern& flat) {
     return sum;
 }
 
-// Even-odd point-in-loop test.
-bool inside(const FlatLoop& loop, Vec2 p) {
-    bool in = false;
-    const auto& v = loop.points;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        if ((v[i][1] > p[1]) != (v[j][1] > p[1]) &&
-            p[0] < (v[j][0] - v[i][0]) * (p[1] - v[i][1]) / (v[j][1] - v[i][1]) + v[i][0])
-            in = !in;
-    }
-    return in;
-}
 
 TEST(FlatPatternFile, OpenStripReopensToItsStraightsAndAllowances) {
     test::TempDir dir;

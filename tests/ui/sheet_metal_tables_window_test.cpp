@@ -233,11 +233,20 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
     EXPECT_TRUE(success_note_shown()) << "parsed at once";
     EXPECT_TRUE(state.part.gauge_table.empty()) << "loading does not apply";
 
-    // A file that cannot be read keeps the text.
-    arm_file_dialog(state, platform::DialogKind::Open, dir.path() / "missing.csv");
-    click("Load .csv...");
-    EXPECT_TRUE(state.status_text.starts_with("CSV load failed: ")) << state.status_text;
-    EXPECT_EQ(sheet_metal_tables_state(state).csv_text, "gauge,thickness_mm\n18,1.2\n");
+    // A file that cannot be read, or is larger than any table, keeps the text.
+    const auto huge = dir.path() / "huge.csv";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const std::string line = "10,3.4\n";
+        for (std::uint64_t n = 0; n <= kSheetTableCsvReadLimit; n += line.size()) out << line;
+    }
+    for (const auto& unreadable : {dir.path() / "missing.csv", huge}) {
+        SCOPED_TRACE(unreadable.string());
+        arm_file_dialog(state, platform::DialogKind::Open, unreadable);
+        click("Load .csv...");
+        EXPECT_TRUE(state.status_text.starts_with("CSV load failed: ")) << state.status_text;
+        EXPECT_EQ(sheet_metal_tables_state(state).csv_text, "gauge,thickness_mm\n18,1.2\n");
+    }
 
     // A cancelled chooser changes nothing; it was offered the CSV filter.
     auto dialogs = std::make_shared<CancelledDialogs>();

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "ui/document_tabs.h"
+#include "ui/flat_pattern_display.h"
 
 namespace cad::ui {
 
@@ -63,7 +64,7 @@ bool flat_pattern_view_ready(const AppState&) { return false; }
 
 bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
 
-bool flat_pattern_shown(const AppState&) { return false; }
+bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
 
 bool model_ready_for_drawing(const AppState& s) {
     return !s.rebuild_pending && !rebuild_in_flight(s) && !s.rebuild_result.bodies.empty() && s.rebuild_errors.empty();
@@ -79,10 +80,7 @@ bool has_exportable_bodies(const AppState& s) {
     });
 }
 
-bool flat_pattern_ready(const AppState& s) {
-    return mode_is(s, EditorMode::Part) && is_sheet_metal(s) && !s.part.sheet_bodies.empty() && !s.rebuild_pending &&
-           !rebuild_in_flight(s);
-}
+bool flat_pattern_ready(const AppState& s) { return flattening_precondition(s); }
 
 bool sheet_body_pending(const AppState& s) {
     return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {

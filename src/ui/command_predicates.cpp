@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "ui/document_tabs.h"
-#include "ui/flat_pattern_display.h"
 
 namespace cad::ui {
 
@@ -80,7 +79,10 @@ bool has_exportable_bodies(const AppState& s) {
     });
 }
 
-bool flat_pattern_ready(const AppState& s) { return flattening_precondition(s); }
+bool flat_pattern_ready(const AppState& s) {
+    return mode_is(s, EditorMode::Part) && is_sheet_metal(s) && !s.part.sheet_bodies.empty() && !s.rebuild_pending &&
+           !rebuild_in_flight(s);
+}
 
 bool sheet_body_pending(const AppState& s) {
     return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {

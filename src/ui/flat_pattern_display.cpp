@@ -132,7 +132,9 @@ std::vector<std::pair<Vec2, Vec2>> dash_segment(Vec2 a, Vec2 b, std::span<const 
     for (std::size_t i = 0; i < elements; ++i) {
         const double u0 = walked;
         walked += pattern[i % pattern.size()] * scale;
-        if (i % 2 == 0) dashes.emplace_back(a + dir * u0, a + dir * std::min(walked, length));
+        if (i % 2 != 0) continue;
+        // The last dash ends on b itself, not on b give or take the rounding of the walk.
+        dashes.emplace_back(a + dir * u0, i + 1 == elements ? b : a + dir * std::min(walked, length));
     }
     return dashes;
 }
@@ -182,7 +184,7 @@ std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {
 void build_flat_pattern_display(AppState& state) {
     FlatPatternDisplay& display = state.flat_pattern;
     display.generation = state.rebuild_generations.applied;
-    ++display.unfolds;
+    if (flattening_precondition(state)) ++display.unfolds;
     const auto pattern = build_flat_pattern(state);
     auto mesh = pattern ? flat_pattern_display_mesh(*pattern, sanitised_thickness(state))
                         : std::expected<BodyMesh, CadError>(std::unexpected(pattern.error()));
@@ -209,6 +211,8 @@ void toggle_flat_pattern(AppState& state) {
         state.panel_edit.pending_sheet_metal.reset();
     }
 }
+
+void drop_flat_pattern_display(AppState& state) { state.flat_pattern.mesh.reset(); }
 
 void refresh_flat_pattern_display(AppState& state) {
     const FlatPatternDisplay& display = state.flat_pattern;

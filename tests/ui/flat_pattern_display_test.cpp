@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 
 #include "document/flat_pattern_outputs.h"
 #include "support/rebuilt_block.h"
@@ -19,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/viewport_panel.h"
 
 namespace cad::ui {
 namespace {
@@ -62,6 +64,10 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     EXPECT_FALSE(state->panel_edit.pending_sheet_metal);
 
     const auto first = state->flat_pattern.mesh;
+    // The viewport draws the flat sheet alone, in place of the folded body.
+    const ViewportScene scene = part_viewport_scene(*state);
+    ASSERT_EQ(scene.instances.size(), 1u);
+    EXPECT_EQ(scene.instances.front().mesh, first);
     for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(*state);
     EXPECT_EQ(state->flat_pattern.unfolds, 1u);
     EXPECT_EQ(state->flat_pattern.mesh, first);
@@ -81,12 +87,23 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     EXPECT_NE(state->flat_pattern.mesh, first);
     EXPECT_EQ(*state->flat_pattern.mesh, *first);
 
+    // A dropped display comes back after the rebuild that follows the change.
+    drop_flat_pattern_display(*state);
+    refresh_flat_pattern_display(*state);
+    EXPECT_FALSE(state->flat_pattern.mesh);
+    apply_newer_rebuild();
+    refresh_flat_pattern_display(*state);
+    EXPECT_EQ(state->flat_pattern.unfolds, 3u);
+    EXPECT_TRUE(state->flat_pattern.mesh);
+
     toggle_flat_pattern(*state);
     EXPECT_FALSE(flat_pattern_shown(*state));
     EXPECT_FALSE(state->flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(*state);
-    EXPECT_EQ(state->flat_pattern.unfolds, 2u);
+    EXPECT_EQ(state->flat_pattern.unfolds, 3u);
+    for (const SceneInstance& instance : part_viewport_scene(*state).instances)
+        EXPECT_NE(instance.key, state->instance_key) << "the flat sheet is still drawn";
 }
 
 TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
@@ -128,28 +145,39 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"no rebuilt body", [](AppState& s) { s.rebuild_result.bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
     };
-    const AppState& clean = *state;
+    AppState& s = *state;
+    const std::vector<BodyEntry> bodies = s.rebuild_result.bodies;
+    const std::set<BodyId> sheet_bodies = s.part.sheet_bodies;
+    const GenerationPair generations = s.rebuild_generations;
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);
-        std::optional<AppState> copy;
-        copy.emplace(test::rebuilt_state(dir.path() / "other", clean.part).value());
-        spoil(*copy);
-        EXPECT_FALSE(flat_pattern_ready(*copy));
-        const auto refused = build_flat_pattern(*copy);
+        spoil(s);
+        EXPECT_FALSE(flattening_precondition(s));
+        const auto refused = build_flat_pattern(s);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(),
                   "Finish the feature edit and rebuild the sheet body before flattening or exporting");
-        toggle_flat_pattern(*copy);
-        EXPECT_FALSE(flat_pattern_shown(*copy));
-        EXPECT_EQ(copy->flat_pattern.unfolds, 0u);
+        toggle_flat_pattern(s);
+        EXPECT_FALSE(flat_pattern_shown(s));
+        EXPECT_EQ(s.flat_pattern.unfolds, 0u);
 
         // A display asked for anyway turns itself off and says why.
-        copy->flat_pattern.shown = true;
-        build_flat_pattern_display(*copy);
-        EXPECT_FALSE(copy->flat_pattern.shown);
-        EXPECT_FALSE(copy->flat_pattern.mesh);
-        EXPECT_EQ(copy->status_text,
+        s.flat_pattern.shown = true;
+        build_flat_pattern_display(s);
+        EXPECT_FALSE(s.flat_pattern.shown);
+        EXPECT_FALSE(s.flat_pattern.mesh);
+        EXPECT_EQ(s.status_text,
                   "Flat pattern: Finish the feature edit and rebuild the sheet body before flattening or exporting");
+
+        s.editor_mode = EditorMode::Part;
+        s.rebuild_pending = false;
+        s.rebuild_generations = generations;
+        s.rebuild_errors.clear();
+        s.rebuild_messages.clear();
+        s.rebuild_result.bodies = bodies;
+        s.part.sheet_bodies = sheet_bodies;
+        s.flat_pattern = {};
+        ASSERT_TRUE(flattening_precondition(s));
     }
 }
 
@@ -180,6 +208,7 @@ FlatPattern one_outline(std::vector<Vec2> points, bool clockwise) {
     if (clockwise) std::ranges::reverse(points);
     FlatPattern pattern;
     pattern.loops.push_back(FlatLoop{std::move(points), true});
+    pattern.outline_loop_count = 1;
     return pattern;
 }
 

@@ -14,7 +14,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/sheet_metal_sections.h"
 #include "ui/feature_rows.h"
 #include "ui/hole_wizard.h"
 #include "ui/feature_value_checks.h"
@@ -115,14 +115,14 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 pm_positive_length_row(ctx, "Length", d.length_mm, units);
                 length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part));
+                flange_relief_section(ctx, work, part_bend_radius(part), part_relief(part), units);
                 weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
             } else if constexpr (std::is_same_v<T, MiterFlange>) {
                 label(ctx, "Miter Flange", kHeadingStyle);
                 pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 pm_positive_length_row(ctx, "Length", d.length_mm, units);
                 length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                miter_flange_options(ctx, d, part_bend_radius(part));
+                miter_flange_options(ctx, d, part_bend_radius(part), units);
                 weak_text(ctx, "Select one edge or a connected edge chain; one bend is created for each edge.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
@@ -135,10 +135,10 @@ bool kind_block(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutcome&
                 weak_text(ctx, "The two bends remain tangent and parallel; Jog currently uses 90 degree bends.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
-                sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
+                sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
+                sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), part_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Revolve>) {
                 revolve_block(ctx, d);
             } else if constexpr (std::is_same_v<T, Sweep>) {

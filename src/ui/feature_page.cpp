@@ -17,7 +17,7 @@
 #include "ui/feature_edit.h"
 #include "ui/feature_edit_panes.h"
 #include "ui/feature_options.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/sheet_metal_sections.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_sections_b.h"
 #include "ui/feature_summaries.h"
@@ -85,7 +85,7 @@ WorkingCopy working_copy(const AppState& state, const FeatureNode& node) {
     return w;
 }
 
-double document_thickness(const Document& part) { return part.sheet_params ? part.sheet_params->thickness_mm : 1.0; }
+double document_bend_radius(const Document& part) { return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0; }
 
 bool sweep_profile_chooser(UiContext& ctx, const Document& part, Sweep& s) {
     bool changed = false;
@@ -149,8 +149,8 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
                 c |= length_reference_help(ctx, d.length_reference, "edge_flange_length_ref");
-                c |= flange_relief_section(ctx, w.definition, document_thickness(part),
-                                           part.sheet_params ? part.sheet_params->relief : Relief::Rect);
+                c |= flange_relief_section(ctx, w.definition, document_bend_radius(part),
+                                           part.sheet_params ? part.sheet_params->relief : Relief::Rect, units);
                 weak_text(ctx, "The K-factor comes from the Sheet-Metal parameters.");
                 c |= text_field(ctx, "Allowance override", *w.allowance_text).changed;
                 weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
@@ -159,7 +159,7 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, 0.1, 360);
                 c |= pm_positive_length_row(ctx, "Length", d.length_mm, units);
                 c |= length_reference_help(ctx, d.length_reference, "miter_flange_length_ref");
-                c |= miter_flange_options(ctx, d, document_thickness(part));
+                c |= miter_flange_options(ctx, d, document_bend_radius(part), units);
                 weak_text(ctx, "Miter flanges follow the selected tangent edge chain.");
             } else if constexpr (std::is_same_v<T, Hem>) {
                 label(ctx, "Hem", kHeadingStyle);
@@ -173,10 +173,10 @@ bool kind_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
                                "jogs form along a sketched line.");
             } else if constexpr (std::is_same_v<T, SketchedJog>) {
                 label(ctx, "Jog", kHeadingStyle);
-                c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
+                c |= sketched_jog_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), units);
             } else if constexpr (std::is_same_v<T, SketchedBend>) {
                 label(ctx, "Sketched Bend", kHeadingStyle);
-                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch));
+                c |= sketched_bend_section(ctx, d, sketch_name_or_placeholder(part, d.sketch), document_bend_radius(part), units);
             } else if constexpr (std::is_same_v<T, Loft>) {
                 label(ctx, "Loft", kHeadingStyle);
                 c |= checkbox(ctx, "Ruled", d.ruled).changed;

@@ -14,7 +14,7 @@
 #include "ui/feature_checks.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
-#include "ui/feature_page_stand_ins.h"
+#include "ui/sheet_metal_sections.h"
 #include "ui/feature_rows.h"
 #include "ui/feature_value_checks.h"
 #include "ui/pm_boxes.h"

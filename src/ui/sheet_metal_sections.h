@@ -1,0 +1,64 @@
+#pragma once
+// The sheet-metal sections of the feature pages: the "Sheet Metal Setup" block that edits a
+// part's sheet parameters, the flange options of Edge Flange and Miter Flange, the Sketched Bend
+// and Sketched Jog pages and their small rows. Drawn once per frame on the UI thread; each writes
+// into the working definition or pending parameters it is handed and reports whether it changed
+// them. None records an undo step: the page commits.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "cad_core/units.h"
+#include "document/feature_def.h"
+#include "document/members.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// What a page starts from when it has no sheet parameters of its own.
+SheetParams default_sheet_params();
+
+// "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; typed text
+// may end in "%".
+bool k_factor_row(UiContext& ctx, double& k_factor);
+// The K-factor as the field shows it: at least 2 and at most 4 decimals.
+std::string k_factor_text(double k_factor);
+
+// "Relief" and the three selectable labels "Rect", "Obround", "Tear".
+bool relief_kind_row(UiContext& ctx, Relief& relief);
+
+// "Sheet Metal Setup": thickness (read-only where the page measures it), bend radius, K-factor,
+// the automatic-relief switch and the relief rows. A changed thickness carries the radius and
+// relief sizes that followed it.
+bool sheet_metal_setup_section(UiContext& ctx, SheetParams& params, bool& relief_flag, UnitSystem units,
+                               bool thickness_editable = true);
+
+// "Flange Position" and one selectable button per offered position, in the offered order.
+bool flange_position_row(UiContext& ctx, EdgeFlangePosition& position, std::span<const EdgeFlangePosition> offered);
+
+// "Use default radius": cleared, the flange bends with its own radius, starting from the sheet's.
+bool default_radius_toggle(UiContext& ctx, std::optional<double>& radius_mm, double default_bend_radius_mm,
+                           UnitSystem units);
+
+// The Edge Flange's options; a definition of another kind draws nothing.
+bool flange_relief_section(UiContext& ctx, FeatureDef& definition, double bend_radius_mm, Relief relief,
+                           UnitSystem units = UnitSystem::Millimeters);
+bool miter_flange_options(UiContext& ctx, MiterFlange& definition, double bend_radius_mm,
+                          UnitSystem units = UnitSystem::Millimeters);
+bool sketched_bend_section(UiContext& ctx, SketchedBend& definition, std::string_view sketch_name,
+                           double bend_radius_mm = 1.0, UnitSystem units = UnitSystem::Millimeters);
+bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_view sketch_name,
+                          UnitSystem units = UnitSystem::Millimeters);
+
+// STAND-IN: the Convert to Sheet Metal, Insert Bends and Rip block and the selection prompt of
+// the pages' boxes draw nothing until the edge checks behind them are cached per definition.
+bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
+                                    bool& relief_flag, std::size_t history_index);
+void pm_selection_prompt(UiContext& ctx, const AppState& state, std::uint8_t box);
+
+}  // namespace cad::ui

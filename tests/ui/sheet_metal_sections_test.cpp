@@ -1,0 +1,238 @@
+// The sheet-metal sections of the feature pages in real frames:
+// - Sheet Metal Setup: a new thickness carries the radius that followed it (or raises one below
+//   half of it), the K-factor reads percentages and clamps, a read-only thickness shows in the
+//   display unit, automatic relief pins the relief sizes to the thickness and hides their rows;
+// - the flange options: "Tangent to bend" only for square flanges (or when already chosen), the
+//   default radius toggle starts the flange's own radius from the sheet's, the custom relief type
+//   starts from the sheet's relief kind, the miter flange offers three positions;
+// - the sketched bend and jog: the fixed side buttons write the side, clicks on the current
+//   choice report nothing.
+#include "ui/sheet_metal_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/accessibility.h"
+#include "ui/font_setup.h"
+#include "ui/test_context.h"
+
+namespace cad::ui {
+namespace {
+
+class SheetMetalSections : public ::testing::Test {
+protected:
+    void SetUp() override { install_fonts(ui.ctx()); }
+    void frame(const std::function<bool(UiContext&)>& body) {
+        last = body;
+        changed = false;
+        ui.frame([&](UiContext& ctx) {
+            ImGui::Begin("page");
+            changed = body(ctx);
+            ImGui::End();
+        });
+    }
+    void click(std::string_view label) {
+        ASSERT_TRUE(ui.request_click(label)) << label;
+        frame(last);
+    }
+    void set_value(std::string_view label, std::string text) {
+        ASSERT_TRUE(ui.request_set_value(label, std::move(text))) << label;
+        frame(last);
+    }
+    const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
+
+    TestUi ui;
+    std::function<bool(UiContext&)> last;
+    bool changed = false;
+};
+
+SheetParams params_with(double thickness, double radius) {
+    SheetParams p = default_sheet_params();
+    p.thickness_mm = thickness;
+    p.bend_radius_mm = radius;
+    p.relief_width_mm = 5;
+    p.relief_depth_mm = 5;
+    return p;
+}
+
+TEST_F(SheetMetalSections, NewThicknessCarriesTheRadiusThatFollowedIt) {
+    struct Case {
+        double thickness, radius;
+        std::string typed;
+        double expected_radius;
+    };
+    const Case cases[] = {
+        {2, 2, "3", 3},    // the radius was the thickness: it follows
+        {2, 1, "3", 1.5},  // below half the new thickness: raised to half
+        {1, 5, "2", 5},    // a radius of its own stays
+    };
+    for (const Case& c : cases) {
+        SheetParams p = params_with(c.thickness, c.radius);
+        bool relief = false;
+        frame([&](UiContext& ctx) { return sheet_metal_setup_section(ctx, p, relief, UnitSystem::Millimeters); });
+        EXPECT_FALSE(changed) << "drawing alone changes nothing";
+        set_value("Thickness", c.typed);
+        EXPECT_TRUE(changed);
+        EXPECT_DOUBLE_EQ(p.bend_radius_mm, c.expected_radius) << c.thickness << " -> " << c.typed;
+        frame(last);
+        EXPECT_EQ(node("Bend radius follows thickness until you set a different radius.") != nullptr,
+                  c.expected_radius == p.thickness_mm);
+    }
+}
+
+TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
+    const std::pair<std::string, double> cases[] = {
+        {"40%", 0.4}, {" 44 % ", 0.44}, {"0.35", 0.35}, {"1.5", 1.0}, {"-2", 0.0}, {"abc", 0.44}, {"nan", 0.44},
+    };
+    for (const auto& [typed, expected] : cases) {
+        SheetParams p = default_sheet_params();
+        bool relief = false;
+        frame([&](UiContext& ctx) { return sheet_metal_setup_section(ctx, p, relief, UnitSystem::Millimeters); });
+        set_value("K-factor", typed);
+        EXPECT_DOUBLE_EQ(p.k_factor, expected) << typed;
+        EXPECT_EQ(changed, expected != 0.44) << typed;
+    }
+}
+
+TEST(KFactorText, TwoToFourDecimals) {
+    const std::pair<double, std::string_view> cases[] = {
+        {0.5, "0.50"}, {0.41667, "0.4167"}, {0.44, "0.44"}, {0.125, "0.125"}, {1, "1.00"}, {0, "0.00"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(k_factor_text(value), text) << value;
+}
+
+TEST_F(SheetMetalSections, ReadOnlyThicknessShowsInTheDisplayUnitAndTakesNoEdit) {
+    SheetParams p = params_with(2.54, 2.54);
+    bool relief = false;
+    frame([&](UiContext& ctx) { return sheet_metal_setup_section(ctx, p, relief, UnitSystem::Inches, false); });
+    EXPECT_TRUE(node("0.1 in"));
+    ui.request_set_value("Thickness", "5");
+    frame(last);
+    EXPECT_FALSE(changed);
+    EXPECT_DOUBLE_EQ(p.thickness_mm, 2.54);
+}
+
+TEST_F(SheetMetalSections, AutomaticReliefPinsTheReliefSizesToTheThickness) {
+    SheetParams p = params_with(2, 2);
+    bool relief = false;
+    frame([&](UiContext& ctx) { return sheet_metal_setup_section(ctx, p, relief, UnitSystem::Millimeters); });
+    ASSERT_TRUE(node("Relief width"));
+    click("Automatic bend relief");
+    EXPECT_TRUE(relief);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(p.relief_width_mm, 2);
+    EXPECT_DOUBLE_EQ(p.relief_depth_mm, 2);
+    EXPECT_FALSE(node("Relief width"));
+    EXPECT_FALSE(node("Relief depth"));
+    EXPECT_TRUE(node("Relief width and depth follow thickness (2.000 mm)."));
+    // A later thickness drags them along on the frame it changes.
+    set_value("Thickness", "3");
+    EXPECT_DOUBLE_EQ(p.relief_width_mm, 3);
+    EXPECT_DOUBLE_EQ(p.relief_depth_mm, 3);
+    click("Tear");
+    EXPECT_EQ(p.relief, Relief::Tear);
+    frame(last);
+    EXPECT_FALSE(changed) << "a settled frame reports nothing";
+}
+
+TEST_F(SheetMetalSections, TangentToBendOnlyForSquareFlangesOrWhenChosen) {
+    struct Case {
+        double angle;
+        EdgeFlangePosition position;
+        bool offered;
+    };
+    const Case cases[] = {
+        {45, EdgeFlangePosition::MaterialInside, false},
+        {45, EdgeFlangePosition::TangentToBend, true},
+        {90, EdgeFlangePosition::MaterialInside, true},
+        {89.9999995, EdgeFlangePosition::BendOutside, true},
+    };
+    for (const Case& c : cases) {
+        FeatureDef def = EdgeFlange{.angle_deg = c.angle, .position = c.position};
+        frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Rect); });
+        EXPECT_EQ(node("Tangent to bend") != nullptr, c.offered) << c.angle;
+        EXPECT_TRUE(node("Bend from virtual sharp"));
+    }
+    FeatureDef def = EdgeFlange{.angle_deg = 90};
+    frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Rect); });
+    click("Tangent to bend");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<EdgeFlange>(def).position, EdgeFlangePosition::TangentToBend);
+    click("Tangent to bend");
+    EXPECT_FALSE(changed) << "the current position again is no change";
+}
+
+TEST_F(SheetMetalSections, OwnRadiusStartsFromTheSheetsRadius) {
+    FeatureDef def = EdgeFlange{.angle_deg = 90};
+    frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 2, Relief::Rect); });
+    EXPECT_FALSE(node("Bend radius"));
+    click("Use default radius");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(std::get<EdgeFlange>(def).options.radius_mm, 2.0);
+    frame(last);
+    ASSERT_TRUE(node("Bend radius"));
+    set_value("Bend radius", "4.5");
+    EXPECT_EQ(std::get<EdgeFlange>(def).options.radius_mm, 4.5);
+    click("Use default radius");
+    EXPECT_FALSE(std::get<EdgeFlange>(def).options.radius_mm);
+}
+
+TEST_F(SheetMetalSections, CustomReliefTypeStartsFromTheSheetsKind) {
+    FeatureDef def = EdgeFlange{.angle_deg = 90, .relief = FlangeRelief::FromSheet};
+    frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Obround); });
+    EXPECT_FALSE(node("Rectangular"));
+    click("Custom relief type");
+    EXPECT_EQ(std::get<EdgeFlange>(def).options.relief_type, Relief::Obround);
+    frame(last);
+    click("Rectangular");
+    EXPECT_EQ(std::get<EdgeFlange>(def).options.relief_type, Relief::Rect);
+    click("Custom relief type");
+    EXPECT_FALSE(std::get<EdgeFlange>(def).options.relief_type);
+    // Without corner relief there is no relief type to choose.
+    click("Corner relief");
+    EXPECT_EQ(std::get<EdgeFlange>(def).relief, FlangeRelief::None);
+    frame(last);
+    EXPECT_FALSE(node("Custom relief type"));
+}
+
+TEST_F(SheetMetalSections, MiterFlangeOffersThreePositions) {
+    MiterFlange miter;
+    frame([&](UiContext& ctx) { return miter_flange_options(ctx, miter, 1); });
+    EXPECT_TRUE(node("Material inside"));
+    EXPECT_TRUE(node("Material outside"));
+    EXPECT_TRUE(node("Bend outside"));
+    EXPECT_FALSE(node("Bend from virtual sharp"));
+    EXPECT_FALSE(node("Tangent to bend"));
+    click("Material outside");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(miter.position, EdgeFlangePosition::MaterialOutside);
+}
+
+TEST_F(SheetMetalSections, SketchedBendAndJogWriteTheFixedSide) {
+    SketchedBend bend;
+    frame([&](UiContext& ctx) { return sketched_bend_section(ctx, bend, "Sketch3", 1.5); });
+    EXPECT_TRUE(node("Sketch3"));
+    click("Left of the line");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(bend.options.fixed_side, JogFixedSide::Left);
+    click("Left of the line");
+    EXPECT_FALSE(changed);
+    click("Use default radius");
+    EXPECT_EQ(bend.options.radius_mm, 1.5);
+
+    SketchedJog jog;
+    frame([&](UiContext& ctx) { return sketched_jog_section(ctx, jog, "Sketch4"); });
+    click("Left of the line");
+    EXPECT_EQ(jog.fixed_side, JogFixedSide::Left);
+    click("Fix projected length");
+    EXPECT_FALSE(jog.fix_projected_length);
+    set_value("Jog angle", "120");
+    EXPECT_DOUBLE_EQ(jog.angle_deg, 90) << "a jog bends at most square";
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -25,6 +25,7 @@
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/pm_mirror_pattern.h"
+#include "ui/sheet_metal_commands.h"
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -211,6 +212,12 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginInsertBends: return begin_insert_bends(state);
         case K::BeginConvertToSheetMetal: return begin_convert_to_sheet_metal(state);
         case K::BeginRip: return begin_rip(state);
+        case K::BeginBaseFlange: return cmd_begin_base_flange(state);
+        case K::BeginEdgeFlange: return cmd_begin_edge_flange(state);
+        case K::BeginMiterFlange: return cmd_begin_miter_flange(state);
+        case K::BeginHem: return cmd_begin_hem(state);
+        case K::BeginJog: return cmd_begin_jog(state);
+        case K::BeginSketchedBend: return cmd_begin_sketched_bend(state);
         // ---- the profile feature commands
         case K::BeginExtrude: begin_extrude_feature(state, ProfileCommandKind::Boss); return;
         case K::BeginCut: cmd_begin_cut(state); return;
@@ -245,12 +252,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         case K::ToggleFlatPattern:
         case K::OpenSheetMetalTables:
-        case K::BeginBaseFlange:
-        case K::BeginEdgeFlange:
-        case K::BeginMiterFlange:
-        case K::BeginHem:
-        case K::BeginJog:
-        case K::BeginSketchedBend:
         // ---- assemblies
         case K::CheckInterferences:
         case K::InsertAssemblyComponent:

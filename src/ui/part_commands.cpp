@@ -19,6 +19,7 @@
 #include "ui/feature_tree_model.h"
 #include "ui/requests.h"
 #include "ui/session_summaries.h"
+#include "ui/sheet_metal_commands.h"
 #include "ui/sketch_mode_switch.h"
 
 namespace cad::ui {
@@ -38,9 +39,6 @@ bool succeeded(AppState& state, const std::expected<void, CadError>& result) {
     state.status_text = result.error().to_string();
     return false;
 }
-
-// STAND-IN: continue_pending_sheet_metal_command (sheet-metal pages)
-void continue_pending_sheet_metal_command(AppState&) {}
 
 // STAND-IN: import_reference_mesh (reference-mesh import)
 // Chooses the reader by the lower-cased extension and reads the file whole within the input

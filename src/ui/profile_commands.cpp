@@ -20,6 +20,7 @@
 #include "ui/hole_wizard.h"
 #include "ui/edit_target.h"
 #include "ui/requests.h"
+#include "ui/sheet_metal_commands.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_state.h"
 #include "ui/sketch_mode_switch.h"
@@ -66,10 +67,6 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
                 .sketch = sketch,
                 .created = origin.has_value()};
 }
-
-// STAND-IN: base_flange_prompt (sheet-metal commands): the Base Flange page comes with the
-// sheet-metal interface.
-void base_flange_prompt(AppState& state) { state.status_text = "Base Flange is not available in this version"; }
 
 // A closed profile, or one open chain of lines and arcs.
 bool sketch_has_profile(const AppState& state, const SketchId& sketch) {
@@ -398,7 +395,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             }
             end_profile_step(state);
             part_mode_selecting(state, sketch);
-            base_flange_prompt(state);
+            base_flange_prompt(state, sketch);
             if (!state.feature_draft) return false;
             state.feature_draft->origin_revision = origin;
             return true;

@@ -13,28 +13,13 @@
 #include "ui/part_commands.h"
 #include "ui/profile_commands.h"
 #include "ui/requests.h"
+#include "ui/sheet_metal_commands.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_state.h"
 
 namespace cad::ui {
 
 namespace {
-
-// STAND-IN: sheet_metal_bend_line (feature pages): a sketch holding exactly one line that is
-// not construction geometry.
-bool sketch_holds_bend_line(const Document& part, const SketchId& sketch) {
-    const auto found = part.sketches.find(sketch);
-    if (found == part.sketches.end()) return false;
-    const auto& entities = found->second.sketch.entities;
-    return std::ranges::count_if(entities, [](const auto& entry) {
-               return !entry.second.construction && std::holds_alternative<sketch::Line>(entry.second.geo);
-           }) == 1;
-}
-
-// STAND-IN: begin_sketched_bend_side (sheet-metal commands)
-void begin_sketched_bend_side(AppState&, const SketchId&) {}
-// STAND-IN: begin_jog_feature (sheet-metal commands)
-void begin_jog_feature(AppState&, const SketchId&) {}
 
 // The kinds whose profile or placement sketch, edited from the feature, hands the selection
 // back to the feature when the sketch closes.
@@ -57,7 +42,7 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
         return true;
     }
     const auto& pending = state.panel_edit.pending_sheet_metal;
-    if (!pending || state.part.sheet_bodies.empty() || !sketch_holds_bend_line(state.part, sketch)) return false;
+    if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
         begin_sketched_bend_side(state, sketch);
         return true;

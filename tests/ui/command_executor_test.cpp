@@ -70,7 +70,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     };
     const Case cases[] = {
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
-        {K::BeginBaseFlange, EditorMode::Part, "Base Flange is not available in this version"},
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
         {K::InsertAssemblyComponent, EditorMode::Assembly, "Insert Component is not available in this version"},
         {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},

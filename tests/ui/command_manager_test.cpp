@@ -307,7 +307,8 @@ TEST_F(CommandManagerFrame, APointerClickOnAGreyedButtonDoesNothing) {
     ui.click({static_cast<float>((base->bounds->left + base->bounds->right) / 2),
               static_cast<float>((base->bounds->top + base->bounds->bottom) / 2)},
              [&](UiContext& ctx) { cad_app_update(app, ctx, window); });
-    EXPECT_EQ(app.state.status_text, "Base Flange is not available in this version");
+    EXPECT_EQ(app.state.status_text,
+              "Base Flange: select a plane or planar face to sketch the profile on, or an existing sketch");
 }
 
 class NarrowCommandManagerFrame : public CommandManagerFrame {

@@ -354,6 +354,13 @@ SheetEdgeCache& sheet_edge_cache() {
     return cache;
 }
 
+CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+                                             const SheetParams& params, std::size_t position, SheetEdgeCache& cache) {
+    const auto* failure = std::get_if<SheetEdgeFailure>(&cache.answer(state, definition, params, position));
+    if (!failure) return std::nullopt;
+    return fmt::format("{}: {}", feature_def_label(definition), failure->message);
+}
+
 std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::string_view mode) {
     if (mode == "rip") {
         const auto* rips = std::get_if<std::size_t>(&answer);

@@ -86,6 +86,12 @@ private:
 // The one the pages share (UI thread).
 SheetEdgeCache& sheet_edge_cache();
 
+// sheet_conversion_message through the cache: the page's check line and the edge line ask the
+// same question on the same frame.
+CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+                                             const SheetParams& params, std::size_t position,
+                                             SheetEdgeCache& cache = sheet_edge_cache());
+
 // The edge line under the Convert to Sheet Metal, Insert Bends and Rip boxes: "3 bends, 1 rip
 // edge found" (modes "convert" and "insert") or "Rips 2 edges" (mode "rip"); nothing for a
 // failure or silence, which the page's check line shows instead.

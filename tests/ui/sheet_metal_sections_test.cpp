@@ -329,6 +329,11 @@ TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
     frame(body);
     EXPECT_FALSE(node("Rips 2 edges"));
     EXPECT_FALSE(node("Rips 1 edge"));
+    // The page's check line asks the same question and gets the kept answer.
+    const int before = runs;
+    EXPECT_EQ(cached_sheet_conversion_message(state, def, effective_sheet_params(state.part, std::nullopt), 0, cache),
+              "Rip: edge 2 no longer matches the model");
+    EXPECT_EQ(runs, before);
 }
 
 TEST_F(ConversionBlock, OtherKindsAndConversionsWithoutParametersAreNotApplicable) {

@@ -9,7 +9,8 @@
 //   choice report nothing;
 // - the conversion block: the edge line's counts in words, the edge check run once per
 //   definition, parameters and rebuild generation however many frames draw it, and only for the
-//   three kinds it belongs to.
+//   three kinds it belongs to;
+// - the option records' values write only what they hold.
 #include "ui/sheet_metal_sections.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "document/feature_value.h"
+#include "json/reader.h"
 #include "ui/accessibility.h"
 #include "ui/app_state.h"
 #include "ui/font_setup.h"
@@ -356,6 +359,29 @@ TEST_F(ConversionBlock, InsertBendsShowsTheThicknessReadOnly) {
     EXPECT_TRUE(node("1.5 mm"));
     EXPECT_TRUE(node("Rip gap"));
     EXPECT_TRUE(node("3 bends, 1 rip edge found"));
+}
+
+TEST(SheetMetalOptionValues, WriteOnlyWhatTheyHold) {
+    const auto same = [](const JsonValueResult& written, std::string_view text) {
+        return written && json::values_equal(*written, json::parse_text<json::JsonValue>(text).value());
+    };
+    EXPECT_TRUE(same(flange_options_to_json(FlangeOptions{}), "{}"));
+    EXPECT_TRUE(same(
+        flange_options_to_json(FlangeOptions{.radius_mm = 2.5, .reverse_direction = true, .relief_type = Relief::Tear}),
+        R"({"radius_mm": 2.5, "reverse_direction": true, "relief_type": "Tear"})"));
+    EXPECT_TRUE(
+        same(hem_type_to_json(hem_type::Rolled{270, 1.5}), R"({"Rolled": {"angle_deg": 270.0, "radius_mm": 1.5}})"));
+    EXPECT_TRUE(same(hem_type_to_json(hem_type::Open{}), R"("Open")"));
+    EXPECT_TRUE(same(hem_position_to_json(HemPosition::BendOutside), R"("BendOutside")"));
+    EXPECT_TRUE(same(sketched_bend_options_to_json(SketchedBendOptions{}),
+                     R"({"fixed_side": "Right", "position": "BendOutside"})"));
+    SketchedBendOptions reversed;
+    reversed.fixed_side = JogFixedSide::Left;
+    reversed.reverse_direction = true;
+    reversed.radius_mm = 3;
+    EXPECT_TRUE(
+        same(sketched_bend_options_to_json(reversed),
+             R"({"fixed_side": "Left", "position": "BendOutside", "reverse_direction": true, "radius_mm": 3.0})"));
 }
 
 }  // namespace

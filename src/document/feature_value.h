@@ -53,6 +53,12 @@ inline JsonValueResult topo_kind_to_json(TopoKind v) { return json::to_value(v);
 inline JsonValueResult topo_hint_to_json(const TopoHint& v) { return json::to_value(v); }
 inline JsonValueResult geometry_ref_to_json(const GeometryRef& v) { return json::to_value(v); }
 inline JsonValueResult open_profile_flange_to_json(const OpenProfileFlange& v) { return json::to_value(v); }
+// The option records write only what they hold: an all-default FlangeOptions is "{}", a
+// sketched bend's side and position are always there.
+inline JsonValueResult flange_options_to_json(const FlangeOptions& v) { return json::to_value(v); }
+inline JsonValueResult hem_type_to_json(const HemType& v) { return json::to_value(v); }
+inline JsonValueResult hem_position_to_json(HemPosition v) { return json::to_value(v); }
+inline JsonValueResult sketched_bend_options_to_json(const SketchedBendOptions& v) { return json::to_value(v); }
 inline JsonValueResult jog_offset_measure_to_json(JogOffsetMeasure v) { return json::to_value(v); }
 inline JsonValueResult jog_position_to_json(JogPosition v) { return json::to_value(v); }
 inline JsonValueResult bend_record_to_json(const BendRecord& v) { return json::to_value(v); }

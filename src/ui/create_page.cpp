@@ -257,7 +257,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     std::optional<std::string> failure = check_feature_draft(state.part, work, out.pending);
     if (!failure) {
         const SheetParams params = effective_sheet_params(state.part, out.pending);
-        failure = sheet_conversion_message(state.part, work, params, insertion_index(state.part));
+        failure = cached_sheet_conversion_message(state, work, params, insertion_index(state.part));
     }
     if (state.feature_draft) state.feature_draft->definition = work;
     if (failure) {

@@ -394,7 +394,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     FeatureEdit probe = as_edit(w);
     std::optional<std::string> error = check_feature_edit_state(state.part, probe, w.sheet);
     if (!error)
-        error = sheet_conversion_message(state.part, w.definition, effective_sheet_params(state.part, w.sheet), index);
+        error = cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = std::holds_alternative<ExtrudeBoss>(w.definition) ||
                             std::holds_alternative<ExtrudeCut>(w.definition) ||

@@ -6,9 +6,9 @@
 // highlighted, writes the clicked value and answers whether it changed, so that the editor commits
 // the edit as one undoable step. UI thread only.
 //
-// The extrude and flange pages draw their own entries (extrude_sections.cpp, feature_rows.cpp).
-// STAND-IN: these lists wait for the sheet-metal option sections of the feature pages
-// (feature_page_stand_ins.h), which come with the sheet-metal subsystem.
+// The extrude and flange pages draw their own entries (extrude_sections.cpp, feature_rows.cpp);
+// the sketched bend and jog sections (sheet_metal_sections.h) use the bend position and offset
+// measure lists.
 
 #include <span>
 

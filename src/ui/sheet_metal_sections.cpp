@@ -16,6 +16,8 @@
 #include "ui/create_page.h"
 #include "ui/feature_rows.h"
 #include "ui/option_lists.h"
+#include "ui/pm_boxes.h"
+#include "ui/app_state.h"
 #include "ui/pm_rows.h"
 #include "ui/pm_text.h"
 #include "ui/style.h"
@@ -142,10 +144,8 @@ bool k_factor_row(UiContext& ctx, double& k_factor) {
             edited = true;
         }
     }
-    // The shown text carries no conversion, so the format is the text itself.
+    // As many decimals as the shown text has.
     std::string format = k_factor_text(k_factor);
-    std::string escaped;
-    for (char c : format) escaped += c == '%' ? std::string("%%") : std::string(1, c);
     if (ImGui::DragScalar("##K-factor", ImGuiDataType_Double, &k_factor, 0.01f, nullptr, nullptr,
                           fmt::format("%.{}f", format.size() - format.find('.') - 1).c_str()))
         edited = true;
@@ -332,7 +332,101 @@ bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_v
     return changed;
 }
 
-bool convert_to_sheet_metal_section(UiContext&, AppState&, FeatureDef&, SheetParams*, bool&, std::size_t) {
+const SheetEdgeAnswer& SheetEdgeCache::answer(const AppState& state, const FeatureDef& definition,
+                                              const SheetParams& params, std::size_t position) {
+    Key key{definition,
+            params,
+            position,
+            &state.part,
+            state.part.features.size(),
+            state.rebuild_generations.requested,
+            state.rebuild_generations.applied};
+    if (key_ != key) {
+        answer_ = sheet_edge_candidates(state.part, definition, params, position,
+                                        services_ ? *services_ : feature_check_services());
+        key_ = std::move(key);
+    }
+    return answer_;
+}
+
+SheetEdgeCache& sheet_edge_cache() {
+    static SheetEdgeCache cache;
+    return cache;
+}
+
+CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+                                             const SheetParams& params, std::size_t position, SheetEdgeCache& cache) {
+    const auto* failure = std::get_if<SheetEdgeFailure>(&cache.answer(state, definition, params, position));
+    if (!failure) return std::nullopt;
+    return fmt::format("{}: {}", feature_def_label(definition), failure->message);
+}
+
+std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::string_view mode) {
+    if (mode == "rip") {
+        const auto* rips = std::get_if<std::size_t>(&answer);
+        if (!rips) return std::nullopt;
+        return fmt::format("Rips {} {}", *rips, *rips == 1 ? "edge" : "edges");
+    }
+    const auto* counts = std::get_if<SheetEdgeCounts>(&answer);
+    if (!counts) return std::nullopt;
+    return fmt::format("{} {}, {} {} found", counts->bend_edges, counts->bend_edges == 1 ? "bend" : "bends",
+                       counts->rip_edges, counts->rip_edges == 1 ? "rip edge" : "rip edges");
+}
+
+void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_view mode) {
+    if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
+}
+
+bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
+                                    bool& relief_flag, std::size_t history_index, SheetEdgeCache& cache) {
+    const UnitSystem units = state.part.units;
+    const auto target = selection_box_target(state);
+    const BoxTarget boxes{&definition, target ? target->edited : std::nullopt};
+    bool changed = false;
+    const auto box = [&](SelectionBox which) { changed = selection_box_section(ctx, state, boxes, which) || changed; };
+    // The edge line reads the definition after this frame's edits.
+    const auto edge_line = [&](const SheetParams& used, std::string_view mode) {
+        bend_rip_labels(ctx, cache.answer(state, definition, used, history_index), mode);
+    };
+
+    if (std::holds_alternative<ConvertToSheetMetal>(definition)) {
+        if (!params) return false;
+        box(SelectionBox::FixedFace);
+        changed = sheet_metal_setup_section(ctx, *params, relief_flag, units, true) || changed;
+        // The box may have replaced the alternative's value but never its kind.
+        auto& convert = std::get<ConvertToSheetMetal>(definition);
+        changed = checkbox_with_hover(ctx, "Reverse thickness", convert.reverse_thickness,
+                                      "Put the sheet outside the solid's faces instead of inside them") ||
+                  changed;
+        ImGui::Separator();
+        box(SelectionBox::BendEdges);
+        edge_line(*params, "convert");
+        changed = pm_length_row(ctx, "Rip gap", std::get<ConvertToSheetMetal>(definition).rip_gap_mm, units) || changed;
+        weak_text(ctx, "Faces across the bend edges become flanges; edges where two flanges meet open into rips.");
+        return changed;
+    }
+    if (std::holds_alternative<InsertBends>(definition)) {
+        if (!params) return false;
+        box(SelectionBox::FixedFace);
+        changed = sheet_metal_setup_section(ctx, *params, relief_flag, units, false) || changed;
+        ImGui::Separator();
+        box(SelectionBox::EdgesToRip);
+        changed = pm_length_row(ctx, "Rip gap", std::get<InsertBends>(definition).rip_gap_mm, units) || changed;
+        edge_line(*params, "insert");
+        weak_text(ctx,
+                  "Every sharp edge between walls becomes a bend; the Edges to Rip, and the edges of a Rip "
+                  "feature before this one, open the corners.");
+        return changed;
+    }
+    if (std::holds_alternative<Rip>(definition)) {
+        box(SelectionBox::EdgesToRip);
+        changed = pm_length_row(ctx, "Rip gap", std::get<Rip>(definition).gap_mm, units) || changed;
+        edge_line(effective_sheet_params(state.part, std::nullopt), "rip");
+        weak_text(ctx,
+                  "Each edge opens into a gap this wide, halfway between its two walls, so Insert Bends can "
+                  "unfold the part.");
+        return changed;
+    }
     return false;
 }
 

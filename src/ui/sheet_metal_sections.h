@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cad_core/units.h"
 #include "document/feature_def.h"
 #include "document/members.h"
+#include "ui/feature_checks.h"
 
 namespace cad::ui {
 
@@ -55,10 +57,54 @@ bool sketched_bend_section(UiContext& ctx, SketchedBend& definition, std::string
 bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_view sketch_name,
                           UnitSystem units = UnitSystem::Millimeters);
 
-// STAND-IN: the Convert to Sheet Metal, Insert Bends and Rip block and the selection prompt of
-// the pages' boxes draw nothing until the edge checks behind them are cached per definition.
+// The answer of the edge check of a Convert to Sheet Metal, Insert Bends or Rip, kept until the
+// definition, the parameters, the history position or the part's rebuild generations change:
+// the check runs a whole conversion or rip and must not run on every frame.
+class SheetEdgeCache {
+public:
+    // Without services the process-wide ones answer.
+    explicit SheetEdgeCache(std::optional<FeatureCheckServices> services = std::nullopt)
+        : services_(std::move(services)) {}
+    const SheetEdgeAnswer& answer(const AppState& state, const FeatureDef& definition, const SheetParams& params,
+                                  std::size_t position);
+
+private:
+    struct Key {
+        FeatureDef definition;
+        SheetParams params;
+        std::size_t position = 0;
+        const void* document = nullptr;
+        std::size_t feature_count = 0;
+        std::uint64_t rebuild_requested = 0;
+        std::uint64_t rebuild_applied = 0;
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<FeatureCheckServices> services_;
+    std::optional<Key> key_;
+    SheetEdgeAnswer answer_;
+};
+// The one the pages share (UI thread).
+SheetEdgeCache& sheet_edge_cache();
+
+// sheet_conversion_message through the cache: the page's check line and the edge line ask the
+// same question on the same frame.
+CheckMessage cached_sheet_conversion_message(const AppState& state, const FeatureDef& definition,
+                                             const SheetParams& params, std::size_t position,
+                                             SheetEdgeCache& cache = sheet_edge_cache());
+
+// The edge line under the Convert to Sheet Metal, Insert Bends and Rip boxes: "3 bends, 1 rip
+// edge found" (modes "convert" and "insert") or "Rips 2 edges" (mode "rip"); nothing for a
+// failure or silence, which the page's check line shows instead.
+std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::string_view mode);
+void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_view mode);
+
+// The Convert to Sheet Metal, Insert Bends and Rip block; false for every other kind, and for a
+// conversion without parameters.
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
-                                    bool& relief_flag, std::size_t history_index);
+                                    bool& relief_flag, std::size_t history_index,
+                                    SheetEdgeCache& cache = sheet_edge_cache());
+
+// STAND-IN: the selection prompt of a page's box draws nothing yet.
 void pm_selection_prompt(UiContext& ctx, const AppState& state, std::uint8_t box);
 
 }  // namespace cad::ui

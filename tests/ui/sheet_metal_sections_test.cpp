@@ -6,7 +6,11 @@
 //   default radius toggle starts the flange's own radius from the sheet's, the custom relief type
 //   starts from the sheet's relief kind, the miter flange offers three positions;
 // - the sketched bend and jog: the fixed side buttons write the side, clicks on the current
-//   choice report nothing.
+//   choice report nothing;
+// - the conversion block: the edge line's counts in words, the edge check run once per
+//   definition, parameters and rebuild generation however many frames draw it, and only for the
+//   three kinds it belongs to;
+// - the option records' values write only what they hold.
 #include "ui/sheet_metal_sections.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +20,10 @@
 #include <functional>
 #include <string>
 
+#include "document/feature_value.h"
+#include "json/reader.h"
 #include "ui/accessibility.h"
+#include "ui/app_state.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"
 
@@ -57,6 +64,15 @@ SheetParams params_with(double thickness, double radius) {
     p.relief_width_mm = 5;
     p.relief_depth_mm = 5;
     return p;
+}
+
+FeatureDef edge_flange(double angle, EdgeFlangePosition position = EdgeFlangePosition::MaterialInside,
+                       FlangeRelief relief = FlangeRelief::None) {
+    EdgeFlange flange;
+    flange.angle_deg = angle;
+    flange.position = position;
+    flange.relief = relief;
+    return flange;
 }
 
 TEST_F(SheetMetalSections, NewThicknessCarriesTheRadiusThatFollowedIt) {
@@ -152,12 +168,12 @@ TEST_F(SheetMetalSections, TangentToBendOnlyForSquareFlangesOrWhenChosen) {
         {89.9999995, EdgeFlangePosition::BendOutside, true},
     };
     for (const Case& c : cases) {
-        FeatureDef def = EdgeFlange{.angle_deg = c.angle, .position = c.position};
+        FeatureDef def = edge_flange(c.angle, c.position);
         frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Rect); });
         EXPECT_EQ(node("Tangent to bend") != nullptr, c.offered) << c.angle;
         EXPECT_TRUE(node("Bend from virtual sharp"));
     }
-    FeatureDef def = EdgeFlange{.angle_deg = 90};
+    FeatureDef def = edge_flange(90);
     frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Rect); });
     click("Tangent to bend");
     EXPECT_TRUE(changed);
@@ -167,7 +183,7 @@ TEST_F(SheetMetalSections, TangentToBendOnlyForSquareFlangesOrWhenChosen) {
 }
 
 TEST_F(SheetMetalSections, OwnRadiusStartsFromTheSheetsRadius) {
-    FeatureDef def = EdgeFlange{.angle_deg = 90};
+    FeatureDef def = edge_flange(90);
     frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 2, Relief::Rect); });
     EXPECT_FALSE(node("Bend radius"));
     click("Use default radius");
@@ -182,7 +198,7 @@ TEST_F(SheetMetalSections, OwnRadiusStartsFromTheSheetsRadius) {
 }
 
 TEST_F(SheetMetalSections, CustomReliefTypeStartsFromTheSheetsKind) {
-    FeatureDef def = EdgeFlange{.angle_deg = 90, .relief = FlangeRelief::FromSheet};
+    FeatureDef def = edge_flange(90, EdgeFlangePosition::MaterialInside, FlangeRelief::FromSheet);
     frame([&](UiContext& ctx) { return flange_relief_section(ctx, def, 1, Relief::Obround); });
     EXPECT_FALSE(node("Rectangular"));
     click("Custom relief type");
@@ -232,6 +248,140 @@ TEST_F(SheetMetalSections, SketchedBendAndJogWriteTheFixedSide) {
     EXPECT_FALSE(jog.fix_projected_length);
     set_value("Jog angle", "120");
     EXPECT_DOUBLE_EQ(jog.angle_deg, 90) << "a jog bends at most square";
+}
+
+TEST(BendRipText, CountsInWords) {
+    struct Case {
+        SheetEdgeAnswer answer;
+        std::string_view mode;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {SheetEdgeCounts{3, 1}, "convert", "3 bends, 1 rip edge found"},
+        {SheetEdgeCounts{1, 0}, "insert", "1 bend, 0 rip edges found"},
+        {std::size_t{2}, "rip", "Rips 2 edges"},
+        {std::size_t{1}, "rip", "Rips 1 edge"},
+        {SheetEdgeFailure{"edge 2 no longer matches the model"}, "rip", std::nullopt},
+        {SheetEdgeFailure{"no sheet"}, "convert", std::nullopt},
+        {std::monostate{}, "insert", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bend_rip_text(c.answer, c.mode), c.text) << c.mode;
+}
+
+class ConversionBlock : public SheetMetalSections {
+protected:
+    ConversionBlock()
+        : cache([this] {
+              FeatureCheckServices s;
+              s.convert_to_sheet_metal = [this](const Document&, std::size_t, const FeatureDef&,
+                                                const SheetParams& p) -> std::expected<SheetEdgeCounts, std::string> {
+                  ++runs;
+                  return SheetEdgeCounts{p.thickness_mm > 2 ? 4u : 3u, 1};
+              };
+              s.rip_count = [this](const Document&, std::size_t,
+                                   const Rip& rip) -> std::expected<std::size_t, std::string> {
+                  ++runs;
+                  if (rip.edges.size() > 1) return std::unexpected(std::string("edge 2 no longer matches the model"));
+                  return rip.edges.size();
+              };
+              return s;
+          }()) {}
+
+    AppState state;
+    int runs = 0;
+    SheetEdgeCache cache;
+};
+
+TEST_F(ConversionBlock, EdgeCheckRunsOncePerDefinitionParametersAndGeneration) {
+    FeatureDef def = ConvertToSheetMetal{};
+    SheetParams p = params_with(2, 2);
+    bool relief = false;
+    const auto body = [&](UiContext& ctx) {
+        return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache);
+    };
+    for (int i = 0; i < 3; ++i) frame(body);
+    EXPECT_EQ(runs, 1) << "the frames share one answer";
+    EXPECT_TRUE(node("3 bends, 1 rip edge found"));
+    set_value("Thickness", "3");
+    EXPECT_EQ(runs, 2) << "new parameters";
+    frame(body);
+    EXPECT_TRUE(node("4 bends, 1 rip edge found"));
+    click("Reverse thickness");
+    EXPECT_TRUE(std::get<ConvertToSheetMetal>(def).reverse_thickness);
+    EXPECT_EQ(runs, 3) << "a new definition";
+    state.rebuild_generations.advance();
+    frame(body);
+    EXPECT_EQ(runs, 4) << "a new rebuild";
+    frame(body);
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(state.part.sheet_params, std::nullopt) << "the block edits the page's parameters only";
+}
+
+TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
+    Rip one_edge;
+    one_edge.edges.push_back(GeometryRef{});
+    FeatureDef def = one_edge;
+    bool relief = false;
+    const auto body = [&](UiContext& ctx) {
+        return convert_to_sheet_metal_section(ctx, state, def, nullptr, relief, 0, cache);
+    };
+    frame(body);
+    EXPECT_TRUE(node("Rips 1 edge"));
+    EXPECT_FALSE(node("Sheet Metal Setup")) << "a rip takes the part's parameters";
+    std::get<Rip>(def).edges.push_back(GeometryRef{});
+    frame(body);
+    EXPECT_FALSE(node("Rips 2 edges"));
+    EXPECT_FALSE(node("Rips 1 edge"));
+    // The page's check line asks the same question and gets the kept answer.
+    const int before = runs;
+    EXPECT_EQ(cached_sheet_conversion_message(state, def, effective_sheet_params(state.part, std::nullopt), 0, cache),
+              "Rip: edge 2 no longer matches the model");
+    EXPECT_EQ(runs, before);
+}
+
+TEST_F(ConversionBlock, OtherKindsAndConversionsWithoutParametersAreNotApplicable) {
+    bool relief = false;
+    FeatureDef kinds[] = {FeatureDef{EdgeFlange{}}, FeatureDef{ConvertToSheetMetal{}}, FeatureDef{InsertBends{}}};
+    for (FeatureDef& def : kinds) {
+        frame(
+            [&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, nullptr, relief, 0, cache); });
+        EXPECT_FALSE(changed);
+        EXPECT_FALSE(node("Rip gap")) << def.index();
+    }
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(ConversionBlock, InsertBendsShowsTheThicknessReadOnly) {
+    FeatureDef def = InsertBends{};
+    SheetParams p = params_with(1.5, 1.5);
+    bool relief = false;
+    frame([&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache); });
+    EXPECT_TRUE(node("1.5 mm"));
+    EXPECT_TRUE(node("Rip gap"));
+    EXPECT_TRUE(node("3 bends, 1 rip edge found"));
+}
+
+TEST(SheetMetalOptionValues, WriteOnlyWhatTheyHold) {
+    const auto same = [](const JsonValueResult& written, std::string_view text) {
+        return written && json::values_equal(*written, json::parse_text<json::JsonValue>(text).value());
+    };
+    EXPECT_TRUE(same(flange_options_to_json(FlangeOptions{}), "{}"));
+    EXPECT_TRUE(same(
+        flange_options_to_json(FlangeOptions{.radius_mm = 2.5, .reverse_direction = true, .relief_type = Relief::Tear}),
+        R"({"radius_mm": 2.5, "reverse_direction": true, "relief_type": "Tear"})"));
+    EXPECT_TRUE(
+        same(hem_type_to_json(hem_type::Rolled{270, 1.5}), R"({"Rolled": {"angle_deg": 270.0, "radius_mm": 1.5}})"));
+    EXPECT_TRUE(same(hem_type_to_json(hem_type::Open{}), R"("Open")"));
+    EXPECT_TRUE(same(hem_position_to_json(HemPosition::BendOutside), R"("BendOutside")"));
+    EXPECT_TRUE(same(sketched_bend_options_to_json(SketchedBendOptions{}),
+                     R"({"fixed_side": "Right", "position": "BendOutside"})"));
+    SketchedBendOptions reversed;
+    reversed.fixed_side = JogFixedSide::Left;
+    reversed.reverse_direction = true;
+    reversed.radius_mm = 3;
+    EXPECT_TRUE(
+        same(sketched_bend_options_to_json(reversed),
+             R"({"fixed_side": "Left", "position": "BendOutside", "reverse_direction": true, "radius_mm": 3.0})"));
 }
 
 }  // namespace

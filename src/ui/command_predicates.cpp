@@ -63,7 +63,7 @@ bool flat_pattern_view_ready(const AppState&) { return false; }
 
 bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstanding(); }
 
-bool flat_pattern_shown(const AppState&) { return false; }
+bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
 
 bool model_ready_for_drawing(const AppState& s) {
     return !s.rebuild_pending && !rebuild_in_flight(s) && !s.rebuild_result.bodies.empty() && s.rebuild_errors.empty();

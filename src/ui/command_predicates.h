@@ -24,7 +24,7 @@ bool rebuild_in_flight(const AppState& state);
 bool model_ready_for_drawing(const AppState& state);
 // A visible body has a display mesh with at least one triangle, and the rebuild left no messages.
 bool has_exportable_bodies(const AppState& state);
-// The part is shown as its flat pattern (not kept yet: never).
+// The part is shown as its flat pattern (the user turned Flat Pattern on).
 bool flat_pattern_shown(const AppState& state);
 // The flat pattern can be shown or exported: part mode, a sheet-metal part with sheet bodies,
 // nothing pending or in flight.

@@ -146,6 +146,14 @@ struct PartRebuildResult {
     std::unordered_map<UuidBytes, FeatureId, UuidBytesHash> body_owners;
 };
 
+// The unfolded sheet shown in place of the folded part (flat_pattern_display.h).
+struct FlatPatternDisplay {
+    bool shown = false;  // the user turned Flat Pattern on
+    std::shared_ptr<const BodyMesh> mesh;  // replaced whole by each build, released when turned off
+    std::uint64_t generation = 0;  // the applied rebuild generation `mesh` was built from
+    std::uint64_t unfolds = 0;     // how many times the display ran the unfold
+};
+
 struct DocumentSession {
     // ---- identity and view
     std::uint64_t id = 0;  // unique within the process, from 1
@@ -204,6 +212,9 @@ struct DocumentSession {
     FeatureId preview_feature_id;
     // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
     std::optional<SheetParams> last_sheet_params;
+
+    // ---- flat pattern
+    FlatPatternDisplay flat_pattern;
 
     // ---- section view
     bool section_view_enabled = false;

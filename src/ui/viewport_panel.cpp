@@ -13,6 +13,7 @@
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
+#include "ui/flat_pattern_display.h"
 #include "ui/floating_bars.h"
 #include "ui/input_queries.h"
 #include "ui/overlays.h"
@@ -267,6 +268,18 @@ namespace {
 
 constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
+// The flat pattern stands for the whole part; it takes no picks, since its faces name no face
+// of the folded body.
+SceneInstance flat_pattern_instance(const AppState& state) {
+    SceneInstance flat;
+    flat.mesh = state.flat_pattern.mesh;
+    flat.vertex_points = std::make_shared<const std::vector<Vec3f>>();
+    flat.key = state.instance_key;
+    flat.pickable = 0;
+    flat.display_mode = kFrameDisplayMode;
+    return flat;
+}
+
 }  // namespace
 
 ViewportScene part_viewport_scene(const AppState& state) {
@@ -283,6 +296,10 @@ ViewportScene part_viewport_scene(const AppState& state) {
                 return PartSceneContext::HighlightIds{std::move(lists.faces), std::move(lists.edges)};
             },
         .feature_faces = [&state](const FeatureId& feature) { return feature_faces_on_body(state, feature); }};
+    if (state.flat_pattern.shown && state.flat_pattern.mesh) {
+        scene.instances.push_back(flat_pattern_instance(state));
+        return scene;
+    }
     for (const BodyEntry& body : state.rebuild_result.bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
@@ -441,6 +458,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (state.editor_mode != EditorMode::Assembly) {
         complete_display_meshes(state);
         request_section_clip(state);
+        refresh_flat_pattern_display(state);
     }
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances

@@ -133,7 +133,7 @@ void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_
 void complete_display_meshes(AppState& state);
 
 // The frame's scene of the active part: one instance per visible rebuilt body with a mesh, then
-// the feature preview.
+// the feature preview; while Flat Pattern shows a mesh, that mesh alone.
 ViewportScene part_viewport_scene(const AppState& state);
 
 // Draws the view into `region` (the central panel) and returns its interaction. Does nothing in

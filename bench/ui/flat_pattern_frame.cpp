@@ -1,0 +1,60 @@
+// The viewport's per-frame work on a sheet-metal part, folded and with Flat Pattern on: the plus
+// plate of the test parts with six edge flanges and 200 holes, rebuilt once by the real kernel
+// before timing. Each frame asks whether the flat pattern needs building again and makes the
+// scene it draws; with Flat Pattern on that is one mesh in place of the folded body. The counter
+// "unfolds" is how often the timed frames ran the unfold (0: frames reuse the built display).
+//
+//   build/bench/bench_flat_pattern_frame --benchmark_min_time=0.1
+#include <benchmark/benchmark.h>
+
+#include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
+#include "ui/flat_pattern_display.h"
+#include "ui/viewport_panel.h"
+
+namespace cad::ui {
+namespace {
+
+AppState* flanged_plate_state() {
+    static std::optional<AppState> state = [] {
+        Document part;
+        test::add_flanged_plate(part, 6, 200);
+        auto rebuilt = test::rebuilt_state("/nonexistent/korvex-bench", std::move(part));
+        if (rebuilt) complete_display_meshes(*rebuilt);
+        return rebuilt;
+    }();
+    return state ? &*state : nullptr;
+}
+
+void run_frames(benchmark::State& bench, bool flat) {
+    AppState* state = flanged_plate_state();
+    if (!state) return bench.SkipWithError("the rebuild did not settle");
+    state->flat_pattern = {};
+    if (flat) {
+        toggle_flat_pattern(*state);
+        if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
+    }
+    const std::uint64_t unfolds = state->flat_pattern.unfolds;
+    std::size_t triangles = 0;
+    for (auto _ : bench) {
+        refresh_flat_pattern_display(*state);
+        ViewportScene scene = part_viewport_scene(*state);
+        triangles = 0;
+        for (const SceneInstance& instance : scene.instances)
+            if (instance.mesh) triangles += instance.mesh->triangle_count();
+        benchmark::DoNotOptimize(scene);
+    }
+    bench.counters["unfolds"] = static_cast<double>(state->flat_pattern.unfolds - unfolds);
+    bench.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void BM_folded_part_frame(benchmark::State& bench) { run_frames(bench, false); }
+void BM_flat_pattern_frame(benchmark::State& bench) { run_frames(bench, true); }
+
+BENCHMARK(BM_folded_part_frame)->Name("BM_folded_part_frame/flanges:6/holes:200")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_flat_pattern_frame)->Name("BM_flat_pattern_frame/flanges:6/holes:200")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "ui/document_tabs.h"
 #include "ui/draw_list_painter.h"
 #include "ui/offset_plane_window.h"
+#include "ui/sheet_metal_tables_window.h"
 #include "ui/theme_visuals.h"
 #include "ui/windows_and_dialogs.h"
 
@@ -131,15 +132,11 @@ void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
     bool close_asked = false;
     bool load_asked = false;
     if (begin_chrome_window(ctx, "Sheet Metal Tables", kSheetMetalTablesWidth, open)) {
-        // STAND-IN: sheet_metal_tables_pane (sheet metal) draws the gauge, bend allowance and bend
-        // deduction tables here and sets close_asked / load_asked; until it exists the window is
-        // empty.
+        sheet_metal_tables_pane(ctx, state, load_asked, close_asked);
     }
     end_chrome_window();
     state.sheet_metal_tables_open = close_asked ? false : open;
-    if (load_asked) {
-        // STAND-IN: load_sheet_metal_tables_file (sheet metal) asks for the file and imports it.
-    }
+    if (load_asked) load_sheet_metal_tables_file(state);
 }
 
 }  // namespace cad::ui

@@ -7,6 +7,7 @@
 #include "ui/hover.h"
 #include "ui/profile_commands.h"
 #include "ui/selection.h"
+#include "ui/sheet_metal_commands.h"
 #include "ui/viewport_panel.h"
 
 namespace cad::ui {
@@ -22,8 +23,10 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
         items.push_back(*item);
     }
     apply_pm_pick(state, items, in.shift, in.ctrl);
-    // A command waiting for a plane, face or sketch takes the pick.
+    // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
+    // waiting for its edge or sketch.
     if (!items.empty()) create_profile_sketch(state);
+    if (!items.empty()) resume_sheet_metal_pick(state);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (hit && hit->key == items.front().id && hit->index == items.front().index) state.last_face_pick = hit;
@@ -59,6 +62,7 @@ void route_part_pointer(AppState& state, std::span<const SceneInstance> instance
                 box_selection_items(state, instances, state.box_selection, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
             if (!items.empty()) create_profile_sketch(state);
+            if (!items.empty()) resume_sheet_metal_pick(state);
             return;
         }
         case BoxStep::TooSmall: {

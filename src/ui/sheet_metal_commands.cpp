@@ -223,6 +223,11 @@ bool begin_edge_flange_feature(AppState& state) {
     return true;
 }
 
+bool resume_sheet_metal_pick(AppState& state) {
+    if (state.panel_edit.edge_flange_waiting) return begin_edge_flange_feature(state);
+    return continue_pending_sheet_metal_command(state);
+}
+
 void cmd_begin_base_flange(AppState& state) {
     if (in_sketch_mode(state) && state.active_sketch) {
         const SketchId sketch = *state.active_sketch;

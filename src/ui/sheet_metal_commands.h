@@ -38,6 +38,9 @@ bool is_bend_sketch(const Document& part, const SketchId& sketch);
 bool continue_pending_sheet_metal_command(AppState& state);
 // The viewport pick while Edge Flange waits for its edge; true when the page opened.
 bool begin_edge_flange_feature(AppState& state);
+// The viewport pick: hands the new selection to Edge Flange or the other waiting command; true
+// when a page opened.
+bool resume_sheet_metal_pick(AppState& state);
 
 void cmd_begin_base_flange(AppState& state);
 void cmd_begin_edge_flange(AppState& state);

@@ -200,6 +200,25 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_FALSE(miter.radius_mm);
 }
 
+TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
+    state->selection.clear();
+    EXPECT_FALSE(resume_sheet_metal_pick(*state));
+    EXPECT_FALSE(state->feature_draft);
+
+    run(CommandKind::BeginEdgeFlange);
+    state->selection = {edge(line_edge(0))};
+    EXPECT_TRUE(resume_sheet_metal_pick(*state));
+    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->feature_draft->definition));
+
+    close_property_manager(*state);
+    state->selection.clear();
+    run(CommandKind::BeginHem);
+    ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
+    state->selection = {edge(line_edge(0))};
+    EXPECT_TRUE(resume_sheet_metal_pick(*state));
+    EXPECT_TRUE(std::holds_alternative<Hem>(state->feature_draft->definition));
+}
+
 TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     run(CommandKind::BeginJog);
     EXPECT_EQ(pending(), SheetMetalPickKind::Jog);

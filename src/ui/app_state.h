@@ -48,6 +48,7 @@
 #include "ui/pm_box_ids.h"
 #include "ui/pm_command.h"
 #include "ui/rebuild_worker.h"
+#include "ui/sheet_metal_tables_state.h"
 #include "ui/table_edit_state.h"
 #include "ui/recent_files.h"
 #include "ui/ui_settings.h"
@@ -182,6 +183,7 @@ struct AppState : DocumentSession {
     bool document_properties_open = false;
     bool options_open = false;
     bool sheet_metal_tables_open = false;
+    SheetMetalTablesState sheet_metal_tables;  // the window's text and last parse
     // ---- the Properties panel: shown in part mode even with nothing selected or edited until
     // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
     bool panel_shown = true;

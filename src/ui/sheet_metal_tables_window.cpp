@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "cad_core/bounded_read.h"
@@ -76,11 +75,7 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 
 }  // namespace
 
-SheetMetalTablesState& sheet_metal_tables_state(AppState& state) {
-    // Keyed by the session id, which is unique within the process and moves with its tab.
-    static std::unordered_map<std::uint64_t, SheetMetalTablesState> by_session;
-    return by_session[state.id];
-}
+SheetMetalTablesState& sheet_metal_tables_state(AppState& state) { return state.sheet_metal_tables; }
 
 void open_sheet_metal_tables(AppState& state) {
     if (!can_open_sheet_metal_tables(state)) {

@@ -16,32 +16,15 @@
 #include <vector>
 
 #include "document/members.h"
+#include "ui/sheet_metal_tables_state.h"
 
 namespace cad::ui {
 
 struct AppState;
 class UiContext;
 
-enum class SheetTableKind : std::uint8_t { Gauge = 0, BendAllowance = 1, BendDeduction = 2 };
 
-// The rows of the last successful parse, of the kind that was parsed.
-using ParsedSheetTable =
-    std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
-
-struct SheetTableParseError {
-    std::string message;
-    std::uint32_t row = 0;  // 1-based line of the text
-    friend bool operator==(const SheetTableParseError&, const SheetTableParseError&) = default;
-};
-
-struct SheetMetalTablesState {
-    SheetTableKind kind = SheetTableKind::Gauge;
-    std::string csv_text;
-    std::vector<SheetTableParseError> errors;  // of the last parse, in the reader's order
-    std::optional<ParsedSheetTable> parsed;
-};
-
-// The window's state of the active session, made empty on first use.
+// The window's state of the active session.
 SheetMetalTablesState& sheet_metal_tables_state(AppState& state);
 
 // The CSV files the Load button reads are refused above this size.

@@ -25,7 +25,9 @@
 #include "ui/sketch_commands.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/pm_mirror_pattern.h"
+#include "ui/flat_pattern_display.h"
 #include "ui/sheet_metal_commands.h"
+#include "ui/sheet_metal_tables_window.h"
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
@@ -212,6 +214,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginInsertBends: return begin_insert_bends(state);
         case K::BeginConvertToSheetMetal: return begin_convert_to_sheet_metal(state);
         case K::BeginRip: return begin_rip(state);
+        case K::ToggleFlatPattern: return toggle_flat_pattern(state);
+        case K::OpenSheetMetalTables: return open_sheet_metal_tables(state);
         case K::BeginBaseFlange: return cmd_begin_base_flange(state);
         case K::BeginEdgeFlange: return cmd_begin_edge_flange(state);
         case K::BeginMiterFlange: return cmd_begin_miter_flange(state);
@@ -250,8 +254,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- windows, dialogs and panels of the chrome
         // ---- sketch mode
         // ---- sheet metal
-        case K::ToggleFlatPattern:
-        case K::OpenSheetMetalTables:
         // ---- assemblies
         case K::CheckInterferences:
         case K::InsertAssemblyComponent:

@@ -13,6 +13,7 @@
 #include "ui/app_state.h"
 #include "ui/command_predicates.h"
 #include "ui/feature_commit.h"
+#include "ui/flat_pattern_display.h"
 #include "ui/profile_commands.h"
 #include "ui/reference_from_selection.h"
 #include "ui/requests.h"
@@ -395,6 +396,7 @@ bool edit_bend_allowance_override(AppState& state, const FeatureId& feature, std
         invalidate_all_features(d);
     });
     request_rebuild(state);
+    drop_flat_pattern_display(state);
     return true;
 }
 

@@ -65,7 +65,8 @@ TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
     for (int attempt = 0; attempt < 5 && state.status_text == status; ++attempt) {
         ASSERT_TRUE(click(x, *found, "Base Flange"));
     }
-    EXPECT_EQ(state.status_text, "Base Flange is not available in this version");
+    EXPECT_EQ(state.status_text,
+              "Base Flange: select a plane or planar face to sketch the profile on, or an existing sketch");
 
     for (int attempt = 0; attempt < 5 && state.command_manager_tab != ui::CommandTab::Evaluate; ++attempt) {
         ASSERT_TRUE(click(x, *found, "Evaluate"));

@@ -11,6 +11,8 @@
 #include <limits>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
@@ -198,6 +200,28 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_EQ(miter.length_reference, FlangeLengthReference::OuterVirtualSharp);
     EXPECT_EQ(miter.relief, FlangeRelief::FromSheet);
     EXPECT_FALSE(miter.radius_mm);
+}
+
+TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
+    state->flat_pattern.shown = true;
+    state->selection = {edge(line_edge(0)), SelectionItem::sketch(jog_sketch)};
+    state->tree.current_key = TreeKey::sketch(jog_sketch);
+    // The command bar greys these out; the commands refuse on their own as well.
+    const std::pair<void (*)(AppState&), std::string_view> cases[] = {
+        {cmd_begin_edge_flange, "Edge Flange"},
+        {cmd_begin_miter_flange, "Miter Flange"},
+        {cmd_begin_hem, "Hem"},
+        {cmd_begin_jog, "Jog"},
+        {cmd_begin_sketched_bend, "Sketched Bend"},
+    };
+    for (const auto& [command, title] : cases) {
+        command(*state);
+        EXPECT_EQ(state->status_text, fmt::format("{}: Turn off Flat Pattern to work on the folded part", title));
+        EXPECT_FALSE(state->feature_draft) << title;
+        EXPECT_FALSE(pending()) << title;
+        EXPECT_FALSE(state->panel_edit.edge_flange_waiting) << title;
+        EXPECT_EQ(state->selection.size(), 2u) << title;
+    }
 }
 
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {

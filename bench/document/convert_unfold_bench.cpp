@@ -61,7 +61,7 @@ std::vector<Vec2> thick_outline(const std::vector<Vec2>& wave) {
 struct Corrugation {
     std::shared_ptr<GeometryKernel> kernel;
     TopologyDescription topology;
-    ConvertSheetSpec spec;
+    ConvertSheetSpec request;
 };
 
 std::uint32_t face_at(const TopologyDescription& topology, Vec3 centroid) {
@@ -94,15 +94,15 @@ std::expected<Corrugation, std::string> corrugation(std::size_t walls) {
     if (!topology) return std::unexpected(topology.error().to_string());
     c.topology = std::move(*topology);
 
-    c.spec.thickness_mm = kThickness;
-    c.spec.bend_radius_mm = kRadius;
-    c.spec.rip_gap_mm = 0.1;
+    c.request.thickness_mm = kThickness;
+    c.request.bend_radius_mm = kRadius;
+    c.request.rip_gap_mm = 0.1;
     const Vec2 mid = (outer[0] + outer[1]) * 0.5;
-    c.spec.fixed_face = face_at(c.topology, {mid[0], mid[1], kDepth / 2});
+    c.request.fixed_face = face_at(c.topology, {mid[0], mid[1], kDepth / 2});
     std::vector<std::uint32_t> bends;
     for (std::size_t i = 1; i + 1 < outer.size(); ++i)
         bends.push_back(edge_at(c.topology, {outer[i][0], outer[i][1], kDepth / 2}));
-    c.spec.bend_edges = std::move(bends);
+    c.request.bend_edges = std::move(bends);
     return c;
 }
 
@@ -115,7 +115,7 @@ void BM_convert_unfold(benchmark::State& state) {
     }
     state.counters["faces"] = static_cast<double>(part->topology.faces.size());
     for (auto _ : state) {
-        auto sheet = find_bend_and_rip_edges(part->topology, part->spec);
+        auto sheet = find_bend_and_rip_edges(part->topology, part->request);
         if (!sheet) {
             state.SkipWithError(sheet.error().to_string().c_str());
             return;

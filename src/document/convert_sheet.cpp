@@ -25,13 +25,13 @@ constexpr double kMinRipGap = 0.001;
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-std::expected<void, CadError> check_inputs(const ConvertSheetSpec& spec) {
-    if (!positive(spec.bend_radius_mm)) return std::unexpected(refusal(text::kBendRadius));
-    if (spec.thickness_mm && !positive(*spec.thickness_mm)) return std::unexpected(refusal(text::kThickness));
-    if (spec.bend_edges) {
+std::expected<void, CadError> check_inputs(const ConvertSheetSpec& request) {
+    if (!positive(request.bend_radius_mm)) return std::unexpected(refusal(text::kBendRadius));
+    if (request.thickness_mm && !positive(*request.thickness_mm)) return std::unexpected(refusal(text::kThickness));
+    if (request.bend_edges) {
         auto gap_ok = [](double gap) { return std::isfinite(gap) && gap >= kMinRipGap; };
-        bool ok = gap_ok(spec.rip_gap_mm) &&
-                  std::ranges::all_of(spec.rip_edges, [&](const RipEdgeGap& rip) { return gap_ok(rip.gap_mm); });
+        bool ok = gap_ok(request.rip_gap_mm) &&
+                  std::ranges::all_of(request.rip_edges, [&](const RipEdgeGap& rip) { return gap_ok(rip.gap_mm); });
         if (!ok) return std::unexpected(refusal(text::kRipGap, num(kMinRipGap)));
     }
     return {};
@@ -108,7 +108,7 @@ std::expected<void, CadError> find_wall_bends(Classification& work) {
 
     // An edge picked on either side of a wall rips both sides.
     std::unordered_set<std::uint64_t> ripped;
-    for (const RipEdgeGap& rip : work.spec.rip_edges) {
+    for (const RipEdgeGap& rip : work.request.rip_edges) {
         if (rip.edge >= edges.size() || edges[rip.edge].faces.size() != 2) continue;
         std::uint32_t a = edges[rip.edge].faces[0];
         std::uint32_t b = edges[rip.edge].faces[1];
@@ -177,25 +177,25 @@ std::string bend_label(const Classification& work, const BendCandidate& candidat
 }  // namespace convert_sheet_detail
 
 std::expected<ConvertedSheet, CadError> find_bend_and_rip_edges(const TopologyDescription& topology,
-                                                                const ConvertSheetSpec& spec) {
-    if (auto ok = check_inputs(spec); !ok) return std::unexpected(ok.error());
+                                                                const ConvertSheetSpec& request) {
+    if (auto ok = check_inputs(request); !ok) return std::unexpected(ok.error());
 
-    Classification work(topology, spec);
-    if (auto fixed = panel_face(work.cache, spec.fixed_face); !fixed)
+    Classification work(topology, request);
+    if (auto fixed = panel_face(work.cache, request.fixed_face); !fixed)
         return std::unexpected(refusal(text::kFixedFace, panel_face_defect_text(fixed.error())));
 
-    if (spec.thickness_mm) {
-        work.thickness = *spec.thickness_mm;
+    if (request.thickness_mm) {
+        work.thickness = *request.thickness_mm;
     } else {
-        auto wall = wall_behind(work.cache, spec.fixed_face);
+        auto wall = wall_behind(work.cache, request.fixed_face);
         if (!wall) return std::unexpected(refusal(text::kNotThinWalled));
         work.thickness = wall->distance_mm;
     }
 
-    work.panel_faces = {spec.fixed_face};
-    work.panel_of = {{spec.fixed_face, 0}};
+    work.panel_faces = {request.fixed_face};
+    work.panel_of = {{request.fixed_face, 0}};
     work.parent_bend = {std::nullopt};
-    auto found = spec.bend_edges ? find_listed_bends(work, *spec.bend_edges) : find_wall_bends(work);
+    auto found = request.bend_edges ? find_listed_bends(work, *request.bend_edges) : find_wall_bends(work);
     if (!found) return std::unexpected(found.error());
 
     work.faces.reserve(work.panel_faces.size());
@@ -213,7 +213,7 @@ std::expected<ConvertedSheet, CadError> find_bend_and_rip_edges(const TopologyDe
                           .bends = std::move(work.bends),
                           .rips = std::move(work.rips),
                           .thickness_mm = work.thickness,
-                          .bend_radius_mm = spec.bend_radius_mm};
+                          .bend_radius_mm = request.bend_radius_mm};
 }
 
 }  // namespace cad

@@ -108,6 +108,6 @@ struct ConvertedSheet {
 // kind whose text is one sentence (faces numbered from 1, listed edges by their 1-based position);
 // the feature wraps it.
 std::expected<ConvertedSheet, CadError> find_bend_and_rip_edges(const TopologyDescription& topology,
-                                                                const ConvertSheetSpec& spec);
+                                                                const ConvertSheetSpec& request);
 
 }  // namespace cad

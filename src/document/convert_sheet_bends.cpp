@@ -58,14 +58,14 @@ std::expected<ConvertedBend, CadError> make_bend(const Classification& work, con
     if (angle < 1e-6) return std::unexpected(refusal(text::kBendFlat, label));
     if (angle > std::numbers::pi - 1e-4) return std::unexpected(refusal(text::kBendFoldsBack, label));
 
-    const bool reverse = work.spec.reverse_thickness;
+    const bool reverse = work.request.reverse_thickness;
     const bool s1 = dot(ic, material_direction(parent, reverse)) > 0;
     const bool s2 = dot(ip, material_direction(child, reverse)) > 0;
     if (s1 != s2) return std::unexpected(refusal(text::kBendChangesSides, label));
     const bool outside = s1;
 
     // The selected faces are the outer surface of the bend when outside, else its inner one.
-    const double r = work.spec.bend_radius_mm;
+    const double r = work.request.bend_radius_mm;
     const double radius = outside ? r + work.thickness : r;
     const double setback = std::tan(angle / 2) * radius;
     const double to_axis = radius / std::sin((std::numbers::pi - angle) / 2);
@@ -118,8 +118,8 @@ std::expected<std::vector<RipPair>, CadError> listed_rip_pairs(Classification& w
     const auto& edges = work.topology.edges;
     std::vector<RipPair> pairs;
     std::unordered_set<std::uint64_t> seen;
-    for (std::size_t k = 0; k < work.spec.rip_edges.size(); ++k) {
-        const RipEdgeGap& rip = work.spec.rip_edges[k];
+    for (std::size_t k = 0; k < work.request.rip_edges.size(); ++k) {
+        const RipEdgeGap& rip = work.request.rip_edges[k];
         if (rip.edge >= edges.size()) return std::unexpected(refusal(text::kRipEdgeMissing, k + 1));
         const EdgeInfo& edge = edges[rip.edge];
         if (edge.faces.size() != 2) return std::unexpected(refusal(text::kRipEdgeNotBetween, k + 1));
@@ -148,7 +148,7 @@ std::vector<RipPair> unlisted_rip_pairs(const Classification& work,
             const EdgeInfo& edge = work.topology.edges[e];
             if (bend_edges.contains(e) || edge.faces.size() != 2) continue;
             std::uint32_t other = edge.faces[0] != face ? edge.faces[0] : edge.faces[1];
-            if (other > face && work.panel_index(other)) pairs.push_back({face, other, work.spec.rip_gap_mm});
+            if (other > face && work.panel_index(other)) pairs.push_back({face, other, work.request.rip_gap_mm});
         }
     }
     return pairs;
@@ -215,7 +215,7 @@ std::expected<ConvertedRip, CadError> make_rip(const Classification& work, const
 // for the rip plane to cut them cleanly.
 void add_clearances(Classification& work) {
     const double t = work.thickness;
-    const double r = work.spec.bend_radius_mm;
+    const double r = work.request.bend_radius_mm;
     for (const ConvertedRip& rip : work.rips) {
         const double c = 2 * t + r + rip.gap_mm + 1;
         for (std::size_t index : {rip.first_bend, rip.second_bend}) {
@@ -272,7 +272,7 @@ std::expected<void, CadError> classify_bends_and_rips(Classification& work) {
     for (const ConvertedBend& bend : work.bends) bend_edges.insert(bend.edge);
 
     std::vector<RipPair> pairs;
-    if (work.spec.bend_edges) {
+    if (work.request.bend_edges) {
         pairs = unlisted_rip_pairs(work, bend_edges);
     } else {
         auto listed = listed_rip_pairs(work);

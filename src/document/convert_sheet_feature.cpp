@@ -20,23 +20,23 @@ namespace {
 std::unexpected<CadError> refuse(std::string text) { return std::unexpected(CadError::other(std::move(text))); }
 
 // A relief is only cut with a usable size; a tear needs no notch at all.
-std::optional<Relief> spec_relief(const SheetParams& params) {
+std::optional<Relief> request_relief(const SheetParams& params) {
     const bool sized = std::isfinite(params.relief_width_mm) && params.relief_width_mm > 0 &&
                        std::isfinite(params.relief_depth_mm) && params.relief_depth_mm > 0;
     if (!sized || params.relief == Relief::Tear) return std::nullopt;
     return params.relief;
 }
 
-ConvertSheetSpec base_spec(const SheetParams& params, std::uint32_t fixed_face, double rip_gap_mm) {
-    ConvertSheetSpec spec{};
-    spec.relief_width_mm = params.relief_width_mm;
-    spec.relief = spec_relief(params);
-    spec.relief_depth_mm = params.relief_depth_mm;
-    spec.rip_gap_mm = rip_gap_mm;
-    spec.bend_radius_mm = params.bend_radius_mm;
-    spec.fixed_face = fixed_face;
-    spec.reverse_thickness = false;
-    return spec;
+ConvertSheetSpec base_request(const SheetParams& params, std::uint32_t fixed_face, double rip_gap_mm) {
+    ConvertSheetSpec request{};
+    request.relief_width_mm = params.relief_width_mm;
+    request.relief = request_relief(params);
+    request.relief_depth_mm = params.relief_depth_mm;
+    request.rip_gap_mm = rip_gap_mm;
+    request.bend_radius_mm = params.bend_radius_mm;
+    request.fixed_face = fixed_face;
+    request.reverse_thickness = false;
+    return request;
 }
 
 template <class E>
@@ -86,17 +86,17 @@ std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& d
     const auto fixed_face = resolve_geometry_ref(fixed_ref, topology);
     if (!fixed_face) return refuse("the fixed face no longer matches the model");
 
-    ConvertSheetSpec spec = base_spec(params, *fixed_face, convert ? convert->rip_gap_mm : insert->rip_gap_mm);
+    ConvertSheetSpec request = base_request(params, *fixed_face, convert ? convert->rip_gap_mm : insert->rip_gap_mm);
     if (convert) {
-        spec.thickness_mm = params.thickness_mm;
-        spec.reverse_thickness = convert->reverse_thickness;
+        request.thickness_mm = params.thickness_mm;
+        request.reverse_thickness = convert->reverse_thickness;
         std::vector<std::uint32_t> edges;
         for (std::size_t n = 0; n < convert->bend_edges.size(); ++n) {
             const auto edge = resolve_geometry_ref(convert->bend_edges[n], topology);
             if (!edge) return refuse(fmt::format("bend edge {} no longer matches the model", n + 1));
             if (std::ranges::find(edges, *edge) == edges.end()) edges.push_back(*edge);
         }
-        spec.bend_edges = std::move(edges);
+        request.bend_edges = std::move(edges);
     } else {
         // Earlier Rips first, each with its own gap; repeats stay, the classification pairs them.
         for (const FeatureId& id : solid->rip_features) {
@@ -106,16 +106,16 @@ std::expected<ConvertSheetInput, CadError> convert_sheet_input(const Document& d
             for (std::size_t k = 0; k < rip->edges.size(); ++k) {
                 const auto edge = resolve_geometry_ref(rip->edges[k], topology);
                 if (!edge) return refuse(fmt::format("edge {} of {} no longer matches the model", k + 1, node->name));
-                spec.rip_edges.push_back({*edge, rip->gap_mm});
+                request.rip_edges.push_back({*edge, rip->gap_mm});
             }
         }
         for (std::size_t n = 0; n < insert->rip_edges.size(); ++n) {
             const auto edge = resolve_geometry_ref(insert->rip_edges[n], topology);
             if (!edge) return refuse(fmt::format("rip edge {} no longer matches the model", n + 1));
-            spec.rip_edges.push_back({*edge, insert->rip_gap_mm});
+            request.rip_edges.push_back({*edge, insert->rip_gap_mm});
         }
     }
-    return ConvertSheetInput{.spec = std::move(spec), .solid = std::move(*solid)};
+    return ConvertSheetInput{.request = std::move(request), .solid = std::move(*solid)};
 }
 
 std::expected<ConvertedSheet, CadError> convert_to_sheet_metal(const Document& document, const FeatureOutcomes& results,
@@ -123,7 +123,7 @@ std::expected<ConvertedSheet, CadError> convert_to_sheet_metal(const Document& d
                                                                const SheetParams& params) {
     auto input = convert_sheet_input(document, results, position, def, params);
     if (!input) return std::unexpected(std::move(input.error()));
-    auto sheet = find_bend_and_rip_edges(*input->solid.topology, input->spec);
+    auto sheet = find_bend_and_rip_edges(*input->solid.topology, input->request);
     if (!sheet) return std::unexpected(as_cad_error(std::move(sheet.error())));
     return std::move(*sheet);
 }

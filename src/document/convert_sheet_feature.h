@@ -41,10 +41,10 @@ std::expected<FixedFaceSolid, CadError> fixed_face_solid(const Document& documen
                                                          std::size_t position, const GeometryRef& fixed_face,
                                                          bool collect_rips);
 
-// What the classification is handed for one converting feature: the filled spec and the
+// What the classification is handed for one converting feature: the filled request and the
 // solid's topology it runs on.
 struct ConvertSheetInput {
-    ConvertSheetSpec spec;
+    ConvertSheetSpec request;
     FixedFaceSolid solid;
 };
 

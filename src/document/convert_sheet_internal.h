@@ -30,11 +30,11 @@ struct BendCandidate {
 };
 
 struct Classification {
-    Classification(const TopologyDescription& topology_in, const ConvertSheetSpec& spec_in)
-        : topology(topology_in), spec(spec_in), cache(topology_in) {}
+    Classification(const TopologyDescription& topology_in, const ConvertSheetSpec& request_in)
+        : topology(topology_in), request(request_in), cache(topology_in) {}
 
     const TopologyDescription& topology;
-    const ConvertSheetSpec& spec;
+    const ConvertSheetSpec& request;
     PanelFaceCache cache;
     double thickness = 0;
 

@@ -44,7 +44,7 @@ std::expected<std::vector<CornerRelief>, CadError> corner_reliefs(const Classifi
                                                                   const std::vector<Vec2>& outline,
                                                                   const std::vector<Vec2>& moved) {
     std::vector<CornerRelief> reliefs;
-    const ConvertSheetSpec& spec = work.spec;
+    const ConvertSheetSpec& request = work.request;
     const std::size_t n = outline.size();
     for (std::size_t index : rips) {
         const ConvertedRip& rip = work.rips[index];
@@ -63,15 +63,15 @@ std::expected<std::vector<CornerRelief>, CadError> corner_reliefs(const Classifi
         const Vec2 along = unit(frame_coordinates(frame, bend.start + normalized(bend.end - bend.start)) - bend_start);
         // The relief is as wide as given along the bend and as deep as given across it.
         if (std::abs(dot(along, relief.to_next)) > 0.5) {
-            relief.extent_next = spec.relief_width_mm;
-            relief.extent_prev = spec.relief_depth_mm;
+            relief.extent_next = request.relief_width_mm;
+            relief.extent_prev = request.relief_depth_mm;
         } else {
-            relief.extent_next = spec.relief_depth_mm;
-            relief.extent_prev = spec.relief_width_mm;
+            relief.extent_next = request.relief_depth_mm;
+            relief.extent_prev = request.relief_width_mm;
         }
         if (!(relief.extent_next < norm(towards_next) - 1e-6 && relief.extent_prev < norm(towards_prev) - 1e-6)) {
-            return std::unexpected(refusal(text::kReliefDoesNotFit, num(spec.relief_width_mm),
-                                           num(spec.relief_depth_mm), face_number(work.panel_faces[panel])));
+            return std::unexpected(refusal(text::kReliefDoesNotFit, num(request.relief_width_mm),
+                                           num(request.relief_depth_mm), face_number(work.panel_faces[panel])));
         }
         reliefs.push_back(relief);
     }
@@ -89,7 +89,7 @@ std::expected<ConvertedPanel, CadError> converted_panel(const Classification& wo
                                                         const PanelLinks& links) {
     const PanelFace& face = work.faces[panel];
     const std::uint32_t face_id = work.panel_faces[panel];
-    const Vec3 material = work.spec.reverse_thickness ? face.normal : -face.normal;
+    const Vec3 material = work.request.reverse_thickness ? face.normal : -face.normal;
     const PlaneFrame frame = panel_frame(work, panel, material);
 
     // The outline runs counter-clockwise about the material direction.
@@ -129,12 +129,12 @@ std::expected<ConvertedPanel, CadError> converted_panel(const Classification& wo
 
     std::vector<Vec2> flat = std::move(*moved);
     auto rips = links.rips_from.find(panel);
-    if (work.spec.relief && rips != links.rips_from.end()) {
+    if (work.request.relief && rips != links.rips_from.end()) {
         auto reliefs = corner_reliefs(work, panel, rips->second, frame, outline, flat);
         if (!reliefs) return std::unexpected(reliefs.error());
         // Highest vertex first, so the indices of the corners still to notch stay valid.
         std::ranges::stable_sort(*reliefs, std::greater{}, &CornerRelief::vertex);
-        const bool rounded = *work.spec.relief == Relief::Obround;
+        const bool rounded = *work.request.relief == Relief::Obround;
         for (const CornerRelief& relief : *reliefs) {
             const Vec2 corner = flat[relief.vertex];
             auto notch = corner_relief_outline(corner, relief.to_prev, relief.to_next, relief.extent_prev,

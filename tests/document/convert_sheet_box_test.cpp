@@ -41,7 +41,7 @@ std::vector<std::uint32_t> outer_bottom_edges(const TopologyDescription& topolog
             edge_at(topology, {0, 30, 0})};
 }
 
-ConvertSheetSpec spec_for(std::uint32_t fixed_face) {
+ConvertSheetSpec request_for(std::uint32_t fixed_face) {
     return ConvertSheetSpec{.thickness_mm = std::nullopt,
                             .relief_width_mm = 1,
                             .relief = std::nullopt,
@@ -61,14 +61,14 @@ const char* const kLoopOfFour =
 TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
     test::ThinWalledBody box = test::shelled_open_box();
     ASSERT_FALSE(box.topology.faces.empty());
-    ConvertSheetSpec spec = spec_for(outer_face(box.topology, kDown));
+    ConvertSheetSpec request = request_for(outer_face(box.topology, kDown));
 
-    auto refused = find_bend_and_rip_edges(box.topology, spec);
+    auto refused = find_bend_and_rip_edges(box.topology, request);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().to_string(), kLoopOfFour);
 
     // The rim is no wall: a rip along it is refused once the walls are found.
-    ConvertSheetSpec rim = spec;
+    ConvertSheetSpec rim = request;
     rim.rip_edges = corner_rips(box.topology, 0, 0.5);
     rim.rip_edges.push_back({edge_at(box.topology, {50, 0, 40}), 0.5});
     auto rim_refused = find_bend_and_rip_edges(box.topology, rim);
@@ -77,8 +77,8 @@ TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
 
     for (double inset : {0.0, 1.0}) {
         SCOPED_TRACE(inset);
-        spec.rip_edges = corner_rips(box.topology, inset, 0.5);
-        auto sheet = find_bend_and_rip_edges(box.topology, spec);
+        request.rip_edges = corner_rips(box.topology, inset, 0.5);
+        auto sheet = find_bend_and_rip_edges(box.topology, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
         EXPECT_NEAR(sheet->thickness_mm, 1, 1e-9);
         EXPECT_EQ(sheet->panels.size(), 5u);
@@ -98,7 +98,7 @@ TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
             EXPECT_NEAR(rip.corner[2], 0, 1e-9);
         }
         // The rips come out sorted by their faces whatever the order they were listed in.
-        ConvertSheetSpec reordered = spec;
+        ConvertSheetSpec reordered = request;
         std::ranges::reverse(reordered.rip_edges);
         std::swap(reordered.rip_edges[0], reordered.rip_edges[2]);
         auto again = find_bend_and_rip_edges(box.topology, reordered);
@@ -117,15 +117,15 @@ TEST(ConvertSheetBox, InsertBendsNeedsTheCornersRipped) {
 TEST(ConvertSheetBox, ConvertRipsTheCornersOfTheListedWalls) {
     test::ThinWalledBody box = test::shelled_open_box();
     ASSERT_FALSE(box.topology.faces.empty());
-    ConvertSheetSpec spec = spec_for(outer_face(box.topology, kDown));
-    spec.thickness_mm = 1;
-    spec.bend_edges = outer_bottom_edges(box.topology);
+    ConvertSheetSpec request = request_for(outer_face(box.topology, kDown));
+    request.thickness_mm = 1;
+    request.bend_edges = outer_bottom_edges(box.topology);
 
-    auto sheet = find_bend_and_rip_edges(box.topology, spec);
+    auto sheet = find_bend_and_rip_edges(box.topology, request);
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     ASSERT_EQ(sheet->bends.size(), 4u);
     EXPECT_EQ(sheet->rips.size(), 4u);
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(sheet->bends[k].edge, (*spec.bend_edges)[k]);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(sheet->bends[k].edge, (*request.bend_edges)[k]);
 
     struct Case {
         std::uint32_t extra;
@@ -138,7 +138,7 @@ TEST(ConvertSheetBox, ConvertRipsTheCornersOfTheListedWalls) {
         {edge_at(box.topology, {50, 1, 1}), "bend edge 5 does not reach the fixed face through the other bend edges"},
     };
     for (const Case& c : cases) {
-        ConvertSheetSpec more = spec;
+        ConvertSheetSpec more = request;
         more.bend_edges->push_back(c.extra);
         auto refused = find_bend_and_rip_edges(box.topology, more);
         ASSERT_FALSE(refused.has_value());
@@ -151,7 +151,7 @@ TEST(ConvertSheetBox, SolidBlockIsRefused) {
     // apart, so the first side met is of another thickness.
     test::ThinWalledBody block = test::solid_block();
     ASSERT_FALSE(block.topology.faces.empty());
-    auto refused = find_bend_and_rip_edges(block.topology, spec_for(outer_face(block.topology, kDown)));
+    auto refused = find_bend_and_rip_edges(block.topology, request_for(outer_face(block.topology, kDown)));
     ASSERT_FALSE(refused.has_value());
     EXPECT_THAT(refused.error().to_string(),
                 testing::MatchesRegex("the walls are not of one thickness: face [0-9]+ is (60|100)\\.000 mm thick, "
@@ -177,7 +177,7 @@ TEST(ConvertSheetBox, TheFirstOfTwoFaultsIsReported) {
     test::ThinWalledBody box = test::describe(outer.kernel, *hollowed);
 
     const std::uint32_t thick = outer_face(box.topology, {0, 1, 0});
-    auto refused = find_bend_and_rip_edges(box.topology, spec_for(outer_face(box.topology, kDown)));
+    auto refused = find_bend_and_rip_edges(box.topology, request_for(outer_face(box.topology, kDown)));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().to_string(), "the walls are not of one thickness: face " + std::to_string(thick + 1) +
                                                " is 1.100 mm thick, the fixed face's wall 1.000 mm");

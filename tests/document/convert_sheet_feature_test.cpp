@@ -143,7 +143,7 @@ TEST_F(ConvertSheetFeature, NoRebuiltSolidIsRefused) {
     }
 }
 
-TEST_F(ConvertSheetFeature, ConvertSpecTakesTheSheetParametersAndDropsRepeatedBendEdges) {
+TEST_F(ConvertSheetFeature, ConvertRequestTakesTheSheetParametersAndDropsRepeatedBendEdges) {
     doc.sheet_params = test::sheet_params(2.5, 1.25, 0.4, Relief::Obround, 2, 3);
     const GeometryRef front = bottom_edge(20, 0, 40);
     GeometryRef front_again = front;
@@ -155,32 +155,32 @@ TEST_F(ConvertSheetFeature, ConvertSpecTakesTheSheetParametersAndDropsRepeatedBe
                                   .rip_gap_mm = 0.3};
     auto made = input(def);
     ASSERT_TRUE(made) << made.error().to_string();
-    const ConvertSheetSpec& spec = made->spec;
+    const ConvertSheetSpec& request = made->request;
     EXPECT_EQ(made->solid.source_feature, rip2);
-    EXPECT_EQ(spec.thickness_mm, 2.5);
-    EXPECT_EQ(spec.bend_radius_mm, 1.25);
-    EXPECT_EQ(spec.relief, Relief::Obround);
-    EXPECT_EQ(spec.relief_width_mm, 2);
-    EXPECT_EQ(spec.relief_depth_mm, 3);
-    EXPECT_EQ(spec.bend_edges, (std::vector<std::uint32_t>{edge_id(front), edge_id(side)}));
-    EXPECT_TRUE(spec.rip_edges.empty());
-    EXPECT_EQ(spec.rip_gap_mm, 0.3);
-    EXPECT_EQ(spec.fixed_face, test::outer_face(*shelled, {0, 0, -1}));
-    EXPECT_TRUE(spec.reverse_thickness);
+    EXPECT_EQ(request.thickness_mm, 2.5);
+    EXPECT_EQ(request.bend_radius_mm, 1.25);
+    EXPECT_EQ(request.relief, Relief::Obround);
+    EXPECT_EQ(request.relief_width_mm, 2);
+    EXPECT_EQ(request.relief_depth_mm, 3);
+    EXPECT_EQ(request.bend_edges, (std::vector<std::uint32_t>{edge_id(front), edge_id(side)}));
+    EXPECT_TRUE(request.rip_edges.empty());
+    EXPECT_EQ(request.rip_gap_mm, 0.3);
+    EXPECT_EQ(request.fixed_face, test::outer_face(*shelled, {0, 0, -1}));
+    EXPECT_TRUE(request.reverse_thickness);
 }
 
-TEST_F(ConvertSheetFeature, InsertSpecListsEarlierRipsFirstWithTheirGaps) {
+TEST_F(ConvertSheetFeature, InsertRequestListsEarlierRipsFirstWithTheirGaps) {
     const GeometryRef own = corner(0, 30);
     const InsertBends def{.fixed_face = bottom(), .rip_edges = {corner(0, 0), own}, .rip_gap_mm = 0.1};
     auto made = input(def);
     ASSERT_TRUE(made) << made.error().to_string();
-    const ConvertSheetSpec& spec = made->spec;
+    const ConvertSheetSpec& request = made->request;
     EXPECT_EQ(made->solid.source_feature, shell);
-    EXPECT_EQ(spec.thickness_mm, std::nullopt);  // measured by the classification
-    EXPECT_EQ(spec.bend_edges, std::nullopt);
-    EXPECT_FALSE(spec.reverse_thickness);
-    EXPECT_EQ(spec.rip_gap_mm, 0.1);
-    ASSERT_EQ(spec.rip_edges.size(), 5u);
+    EXPECT_EQ(request.thickness_mm, std::nullopt);  // measured by the classification
+    EXPECT_EQ(request.bend_edges, std::nullopt);
+    EXPECT_FALSE(request.reverse_thickness);
+    EXPECT_EQ(request.rip_gap_mm, 0.1);
+    ASSERT_EQ(request.rip_edges.size(), 5u);
     const std::vector<std::pair<std::uint32_t, double>> expected{
         {edge_id(corner(0, 0)), 0.2},
         {edge_id(corner(40, 0)), 0.2},
@@ -189,7 +189,7 @@ TEST_F(ConvertSheetFeature, InsertSpecListsEarlierRipsFirstWithTheirGaps) {
         {edge_id(own), 0.1}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto& [edge, gap] = spec.rip_edges[i];
+        const auto& [edge, gap] = request.rip_edges[i];
         EXPECT_EQ(edge, expected[i].first);
         EXPECT_EQ(gap, expected[i].second);
     }
@@ -216,7 +216,7 @@ TEST_F(ConvertSheetFeature, ReliefOnlyWithAUsableSizeAndNeverForATear) {
                                       FeatureDef{InsertBends{.fixed_face = bottom()}}}) {
             auto made = input(def);
             ASSERT_TRUE(made) << made.error().to_string();
-            EXPECT_EQ(made->spec.relief, c.expected);
+            EXPECT_EQ(made->request.relief, c.expected);
         }
     }
 }

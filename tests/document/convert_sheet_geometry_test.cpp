@@ -24,9 +24,9 @@
 namespace cad {
 namespace {
 
-using test::convert_spec;
+using test::convert_request;
 using test::HandTopology;
-using test::insert_spec;
+using test::insert_request;
 using test::open_box;
 using test::OpenBox;
 
@@ -58,7 +58,7 @@ void expect_near(const Vec3& a, const Vec3& b, double tol = 1e-9) {
 
 TEST(ConvertSheetBends, OuterFacesOfABoxBendOutside) {
     OpenBox box = open_box(100, 60, 40);
-    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_spec(box.bottom_edges()));
+    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_request(box.bottom_edges()));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     ASSERT_EQ(sheet->panels.size(), 5u);
     ASSERT_EQ(sheet->bends.size(), 4u);
@@ -101,11 +101,11 @@ TEST(ConvertSheetBends, InnerOrReversedFacesBendInside) {
     const std::uint32_t edge = inner.edge({0, 0, 0}, {100, 0, 0});
 
     OpenBox box = open_box(100, 60, 40);
-    ConvertSheetSpec reversed = convert_spec({box.bottom_edge(1)});
+    ConvertSheetSpec reversed = convert_request({box.bottom_edge(1)});
     reversed.reverse_thickness = true;
 
-    for (auto [topology, spec] : {std::pair{inner.topo, convert_spec({edge})}, std::pair{box.hand.topo, reversed}}) {
-        auto sheet = find_bend_and_rip_edges(topology, spec);
+    for (auto [topology, request] : {std::pair{inner.topo, convert_request({edge})}, std::pair{box.hand.topo, reversed}}) {
+        auto sheet = find_bend_and_rip_edges(topology, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
         ASSERT_EQ(sheet->bends.size(), 1u);
         const ConvertedBend& bend = sheet->bends[0];
@@ -120,7 +120,7 @@ TEST(ConvertSheetBends, InnerOrReversedFacesBendInside) {
 
 TEST(ConvertSheetRips, EveryUnlistedCornerOfABoxIsRipped) {
     OpenBox box = open_box(100, 60, 40);
-    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_spec(box.bottom_edges()));
+    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_request(box.bottom_edges()));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     ASSERT_EQ(sheet->rips.size(), 4u);
 
@@ -159,7 +159,7 @@ TEST(ConvertSheetRips, EveryUnlistedCornerOfABoxIsRipped) {
 
 TEST(ConvertSheetRips, FixedFaceAloneWithoutBendEdges) {
     OpenBox box = open_box(100, 60, 40);
-    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_spec({}));
+    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_request({}));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     EXPECT_EQ(sheet->panels.size(), 1u);
     EXPECT_TRUE(sheet->bends.empty());
@@ -180,7 +180,7 @@ TEST(ConvertSheetRips, InsertBendsMapsInnerRipEdgesOntoTheWallsInFront) {
     t.face({{98, 2, 2}, {98, 2, 40}, {98, 60, 40}, {98, 60, 2}});
     const std::uint32_t inner_corner = t.edge({98, 2, 2}, {98, 2, 40});
 
-    auto sheet = find_bend_and_rip_edges(t.topo, insert_spec({{inner_corner, 0.25}, {inner_corner, 0.75}}));
+    auto sheet = find_bend_and_rip_edges(t.topo, insert_request({{inner_corner, 0.25}, {inner_corner, 0.75}}));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     EXPECT_NEAR(sheet->thickness_mm, 2, 1e-12);
     ASSERT_EQ(sheet->bends.size(), 2u);
@@ -204,7 +204,7 @@ TEST(ConvertSheetWalls, InsertBendsMeasuresWallsWithinATolerance) {
     t.back(3, 3);
     const std::uint32_t corner = t.edge({100, 0, 0}, {100, 0, 40});
 
-    auto sheet = find_bend_and_rip_edges(t.topo, insert_spec({{corner, 0.5}}));
+    auto sheet = find_bend_and_rip_edges(t.topo, insert_request({{corner, 0.5}}));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     ASSERT_EQ(sheet->panels.size(), 3u);
     EXPECT_EQ(sheet->bends.size(), 2u);
@@ -217,7 +217,7 @@ TEST(ConvertSheetWalls, InsertBendsMeasuresWallsWithinATolerance) {
     HandTopology thicker = t;
     for (std::uint32_t e : thicker.topo.faces[6].edges)
         for (std::uint32_t v : thicker.topo.edges[e].vertices) thicker.topo.vertices[v][0] = 100 - 2.00003;
-    auto refused = find_bend_and_rip_edges(thicker.topo, insert_spec({{corner, 0.5}}));
+    auto refused = find_bend_and_rip_edges(thicker.topo, insert_request({{corner, 0.5}}));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().to_string(),
               "the walls are not of one thickness: face 3 is 2.000 mm thick, the fixed face's wall 2.000 mm");
@@ -229,7 +229,7 @@ TEST(ConvertSheetOutlines, SingleBendMovesTheBendEdgeInBySetback) {
     HandTopology t;
     t.face({{0, 0, 0}, {0, 50, 0}, {50, 50, 0}, {50, 0, 0}});
     t.face({{0, 0, 0}, {50, 0, 0}, {50, 0, 30}, {0, 0, 30}});
-    auto sheet = find_bend_and_rip_edges(t.topo, convert_spec({t.edge({0, 0, 0}, {50, 0, 0})}));
+    auto sheet = find_bend_and_rip_edges(t.topo, convert_request({t.edge({0, 0, 0}, {50, 0, 0})}));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     const ConvertedPanel& flange = sheet->panels[1];
     EXPECT_NEAR(signed_area(flange.outline), 50 * 30, 1e-9);
@@ -247,9 +247,9 @@ TEST(ConvertSheetOutlines, FramesPointIntoTheMaterial) {
     OpenBox box = open_box(100, 60, 40);
     for (bool reverse : {false, true}) {
         SCOPED_TRACE(reverse);
-        ConvertSheetSpec spec = convert_spec(box.bottom_edges());
-        spec.reverse_thickness = reverse;
-        auto sheet = find_bend_and_rip_edges(box.hand.topo, spec);
+        ConvertSheetSpec request = convert_request(box.bottom_edges());
+        request.reverse_thickness = reverse;
+        auto sheet = find_bend_and_rip_edges(box.hand.topo, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
         for (const ConvertedPanel& panel : sheet->panels) {
             const Vec3 normal = box.hand.topo.faces[panel.face].normal;
@@ -269,7 +269,7 @@ TEST(ConvertSheetOutlines, FramesPointIntoTheMaterial) {
 
 TEST(ConvertSheetOutlines, RippedWallsGrowPastTheCorner) {
     OpenBox box = open_box(100, 60, 40);
-    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_spec(box.bottom_edges()));
+    auto sheet = find_bend_and_rip_edges(box.hand.topo, convert_request(box.bottom_edges()));
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     // Bottom: every edge carries a bend, so it shrinks by the setback all round.
     auto bottom = bounds(sheet->panels[0].flat_outline);
@@ -297,9 +297,9 @@ TEST(ConvertSheetOutlines, CornerReliefsByKind) {
         {Relief::Obround, 4 * 11, 94 * 54 - 4 * rounded_notch},
     };
     for (const Case& c : cases) {
-        ConvertSheetSpec spec = convert_spec(box.bottom_edges());
-        spec.relief = c.relief;
-        auto sheet = find_bend_and_rip_edges(box.hand.topo, spec);
+        ConvertSheetSpec request = convert_request(box.bottom_edges());
+        request.relief = c.relief;
+        auto sheet = find_bend_and_rip_edges(box.hand.topo, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
         const auto& flat = sheet->panels[0].flat_outline;
         EXPECT_EQ(flat.size(), c.points);
@@ -313,9 +313,9 @@ TEST(ConvertSheetOutlines, CornerReliefsByKind) {
 
 TEST(ConvertSheetOutlines, ReliefWidthRunsAlongTheBend) {
     OpenBox box = open_box(100, 60, 40);
-    ConvertSheetSpec spec = convert_spec({box.bottom_edge(1), box.bottom_edge(2)});
-    spec.relief = Relief::Rect;
-    auto sheet = find_bend_and_rip_edges(box.hand.topo, spec);
+    ConvertSheetSpec request = convert_request({box.bottom_edge(1), box.bottom_edge(2)});
+    request.relief = Relief::Rect;
+    auto sheet = find_bend_and_rip_edges(box.hand.topo, request);
     ASSERT_TRUE(sheet.has_value()) << sheet.error().to_string();
     ASSERT_EQ(sheet->rips.size(), 1u);
     // The first bend of the rip runs along y = 0 (x in the bottom's frame); the notch is 2 wide

@@ -18,16 +18,16 @@
 namespace cad {
 namespace {
 
-using test::convert_spec;
+using test::convert_request;
 using test::HandTopology;
-using test::insert_spec;
+using test::insert_request;
 using test::open_box;
 using test::OpenBox;
 
 struct RefusalCase {
     std::string name;
     TopologyDescription topology;
-    ConvertSheetSpec spec;
+    ConvertSheetSpec request;
     std::string message;
 };
 
@@ -35,13 +35,13 @@ std::vector<RefusalCase> input_refusals() {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const TopologyDescription empty;
     std::vector<RefusalCase> cases;
-    auto add = [&](std::string name, ConvertSheetSpec spec, std::string message) {
-        cases.push_back({std::move(name), empty, std::move(spec), std::move(message)});
+    auto add = [&](std::string name, ConvertSheetSpec request, std::string message) {
+        cases.push_back({std::move(name), empty, std::move(request), std::move(message)});
     };
     auto with = [](auto change) {
-        ConvertSheetSpec spec = convert_spec({});
-        change(spec);
-        return spec;
+        ConvertSheetSpec request = convert_request({});
+        change(request);
+        return request;
     };
     const std::string radius = "the bend radius must be greater than zero";
     add("zero radius", with([](auto& s) { s.bend_radius_mm = 0; }), radius);
@@ -56,7 +56,7 @@ std::vector<RefusalCase> input_refusals() {
     add("NaN rip gap", with([&](auto& s) { s.rip_gap_mm = nan; }), gap);
     add("small gap of a listed rip", with([](auto& s) { s.rip_edges = {{0, 1}, {1, 0.0005}}; }), gap);
     // Insert Bends does not check gaps: the next fault is the missing fixed face.
-    ConvertSheetSpec insert = insert_spec({{0, 0.0005}});
+    ConvertSheetSpec insert = insert_request({{0, 0.0005}});
     insert.rip_gap_mm = 0;
     add("Insert Bends takes any gap", insert, "the fixed face no longer exists");
     add("missing fixed face", with([](auto& s) { s.fixed_face = 7; }), "the fixed face no longer exists");
@@ -69,9 +69,9 @@ std::vector<RefusalCase> search_refusals() {
         OpenBox box = open_box(100, 60, 40);
         TopologyDescription curved = box.hand.topo;
         curved.faces[0].surface = SurfaceKind::Cylinder;
-        cases.push_back({"curved fixed face", curved, convert_spec({}),
+        cases.push_back({"curved fixed face", curved, convert_request({}),
                          "the fixed face is curved; sheet-metal panels must be planar faces"});
-        cases.push_back({"Insert Bends on a single face", box.hand.topo, insert_spec(),
+        cases.push_back({"Insert Bends on a single face", box.hand.topo, insert_request(),
                          "the part is not thin-walled: there is no wall face behind the fixed face"});
 
         auto edges = box.bottom_edges();
@@ -79,27 +79,27 @@ std::vector<RefusalCase> search_refusals() {
         const std::uint32_t corner = box.hand.edge({100, 0, 0}, {100, 0, 40});
         arc.edges[corner].curve = CurveKind::Circle;
         cases.push_back(
-            {"listed edge out of range", box.hand.topo, convert_spec({edges[0], 999}), "bend edge 2 no longer exists"});
-        cases.push_back({"listed curved edge", arc, convert_spec({edges[0], corner}),
+            {"listed edge out of range", box.hand.topo, convert_request({edges[0], 999}), "bend edge 2 no longer exists"});
+        cases.push_back({"listed curved edge", arc, convert_request({edges[0], corner}),
                          "bend edge 2 is curved; bends need straight edges"});
-        cases.push_back({"listed rim edge", box.hand.topo, convert_spec({box.hand.edge({0, 0, 40}, {100, 0, 40})}),
+        cases.push_back({"listed rim edge", box.hand.topo, convert_request({box.hand.edge({0, 0, 40}, {100, 0, 40})}),
                          "bend edge 1 is not between two faces"});
         cases.push_back({"listed edges checked before the search", box.hand.topo,
-                         convert_spec({edges[0], edges[0], 999}), "bend edge 3 no longer exists"});
+                         convert_request({edges[0], edges[0], 999}), "bend edge 3 no longer exists"});
 
         auto loop = edges;
         loop.push_back(box.hand.edge({100, 0, 0}, {100, 0, 40}));
-        cases.push_back({"fifth edge closes a loop", box.hand.topo, convert_spec(loop),
+        cases.push_back({"fifth edge closes a loop", box.hand.topo, convert_request(loop),
                          "bend edge 5 closes a loop: its faces are already joined through other bends; leave it out "
                          "of Bend Edges and it becomes a rip"});
 
         TopologyDescription curved_wall = box.hand.topo;
         curved_wall.faces[1].surface = SurfaceKind::Cylinder;
-        cases.push_back({"bend leads to a curved face", curved_wall, convert_spec({edges[3], edges[0]}),
+        cases.push_back({"bend leads to a curved face", curved_wall, convert_request({edges[3], edges[0]}),
                          "bend edge 2 leads to face 2 is curved; sheet-metal panels must be planar faces"});
 
         cases.push_back({"listed edge off the sheet", box.hand.topo,
-                         convert_spec({edges[0], box.hand.edge({100, 60, 0}, {100, 60, 40})}),
+                         convert_request({edges[0], box.hand.edge({100, 60, 0}, {100, 60, 40})}),
                          "bend edge 2 does not reach the fixed face through the other bend edges"});
     }
     {
@@ -107,14 +107,14 @@ std::vector<RefusalCase> search_refusals() {
         HandTopology t;
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {0, 0, 40}, {100, 0, 40}, {100, 0, 0}});
-        cases.push_back({"wall facing the other way", t.topo, convert_spec({t.edge({0, 0, 0}, {100, 0, 0})}),
+        cases.push_back({"wall facing the other way", t.topo, convert_request({t.edge({0, 0, 0}, {100, 0, 0})}),
                          "the sheet would change sides at bend edge 1"});
     }
     {
         HandTopology t;
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, -30, 0}, {0, -30, 0}});
-        cases.push_back({"coplanar faces", t.topo, convert_spec({t.edge({0, 0, 0}, {100, 0, 0})}),
+        cases.push_back({"coplanar faces", t.topo, convert_request({t.edge({0, 0, 0}, {100, 0, 0})}),
                          "the faces at bend edge 1 are flat (they meet at 180 degrees); there is nothing to bend"});
     }
     {
@@ -122,7 +122,7 @@ std::vector<RefusalCase> search_refusals() {
         HandTopology t;
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 30, 0}, {0, 30, 0}});
-        cases.push_back({"folded back flat", t.topo, convert_spec({t.edge({0, 0, 0}, {100, 0, 0})}),
+        cases.push_back({"folded back flat", t.topo, convert_request({t.edge({0, 0, 0}, {100, 0, 0})}),
                          "the faces at bend edge 1 fold back onto each other"});
     }
     {
@@ -131,7 +131,7 @@ std::vector<RefusalCase> search_refusals() {
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         const double lean = 40 * std::tan(10 * std::numbers::pi / 180);
         t.face({{0, 0, 0}, {100, 0, 0}, {100 + lean, 0, 40}, {-lean, 0, 40}});
-        cases.push_back({"wall widening past the bend", t.topo, convert_spec({t.edge({0, 0, 0}, {100, 0, 0})}),
+        cases.push_back({"wall widening past the bend", t.topo, convert_request({t.edge({0, 0, 0}, {100, 0, 0})}),
                          "face 2 widens past the end of bend edge 1; version 1 converts bends whose faces meet the "
                          "neighbouring edges at 90 degrees or less"});
     }
@@ -148,7 +148,7 @@ std::vector<RefusalCase> wall_refusals() {
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}});
         t.face({{100, 0, 0}, {100, 60, 0}, {100, 60, 40}, {100, 0, 40}});
         for (std::uint32_t f = 0; f < 3; ++f) t.back(f, 2);
-        cases.push_back({"one loop edge", t.topo, insert_spec(),
+        cases.push_back({"one loop edge", t.topo, insert_request(),
                          "1 edge between walls would have to bend in a closed loop, which cannot unfold; select it "
                          "under Edges to Rip (or add a Rip first)"});
 
@@ -157,16 +157,16 @@ std::vector<RefusalCase> wall_refusals() {
         for (std::uint32_t e : thick.faces[5].edges)
             for (std::uint32_t v : thick.edges[e].vertices) thick.vertices[v][0] = 100 - 2.1;
         cases.push_back(
-            {"walls of two thicknesses", thick, insert_spec(),
+            {"walls of two thicknesses", thick, insert_request(),
              "the walls are not of one thickness: face 3 is 2.100 mm thick, the fixed face's wall 2.000 mm"});
 
         const std::uint32_t corner = t.edge({100, 0, 0}, {100, 0, 40});
         const std::uint32_t rim = t.edge({0, 0, 40}, {100, 0, 40});
         cases.push_back(
-            {"rip edge out of range", t.topo, insert_spec({{corner, 1}, {999, 1}}), "rip edge 2 no longer exists"});
-        cases.push_back({"rip edge on the rim", t.topo, insert_spec({{corner, 1}, {rim, 1}}),
+            {"rip edge out of range", t.topo, insert_request({{corner, 1}, {999, 1}}), "rip edge 2 no longer exists"});
+        cases.push_back({"rip edge on the rim", t.topo, insert_request({{corner, 1}, {rim, 1}}),
                          "rip edge 2 is not between two faces"});
-        cases.push_back({"rip along the fixed face", t.topo, insert_spec({{t.edge({0, 0, 0}, {100, 0, 0}), 1}}),
+        cases.push_back({"rip along the fixed face", t.topo, insert_request({{t.edge({0, 0, 0}, {100, 0, 0}), 1}}),
                          "the rip between faces 1 and 2 runs along the fixed face; version 1 rips only corners where "
                          "two flanges of one face meet"});
     }
@@ -177,7 +177,7 @@ std::vector<RefusalCase> wall_refusals() {
         t.face({{0, 0, 0}, {50, 0, 0}, {50, 0, 40}, {0, 0, 40}});
         t.face({{50, 0, 0}, {100, 0, 0}, {100, 0, 40}, {50, 0, 40}});
         for (std::uint32_t f = 0; f < 3; ++f) t.back(f, 2);
-        cases.push_back({"wall split in two", t.topo, insert_spec(),
+        cases.push_back({"wall split in two", t.topo, insert_request(),
                          "faces 3 and 2 are one wall split in two; version 1 needs each wall to be one face"});
     }
     return cases;
@@ -196,10 +196,10 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{w, d, 0}, {0, d, 0}, {0, d, h}, {w, d, h}});
         t.face({{0, d, 0}, {0, 0, 0}, {0, 0, h}, {0, d, h}});
         t.face({{0, 0, 0}, {0, d, 0}, {w, d, 0}, {w, 0, 0}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {w, 0, 0}), t.edge({w, 0, 0}, {w, 0, h}),
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {w, 0, 0}), t.edge({w, 0, 0}, {w, 0, h}),
                                               t.edge({w, d, 0}, {0, d, 0}), t.edge({0, d, 0}, {0, 0, 0})});
-        spec.fixed_face = 4;
-        cases.push_back({"rip between flanges of different faces", t.topo, spec,
+        request.fixed_face = 4;
+        cases.push_back({"rip between flanges of different faces", t.topo, request,
                          "the rip between faces 2 and 3 separates flanges of different faces; version 1 rips only "
                          "corners where two flanges of one face meet"});
     }
@@ -210,8 +210,8 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 30, 40}, {0, 30, 40}});
         t.face({{100, 60, 0}, {0, 60, 0}, {0, 30, 40}, {100, 30, 40}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({0, 60, 0}, {100, 60, 0})});
-        cases.push_back({"rip along a ridge", t.topo, spec,
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({0, 60, 0}, {100, 60, 0})});
+        cases.push_back({"rip along a ridge", t.topo, request,
                          "the rip between faces 2 and 3 is not at a corner where its two bends meet; version 1 rips "
                          "only such corners"});
     }
@@ -221,9 +221,9 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 20}, {50, 0, 20}, {50, 0, 40}, {0, 0, 40}});
         t.face({{100, 0, 0}, {100, 60, 0}, {100, 60, 20}, {100, 0, 20}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
         cases.push_back(
-            {"rip beside a reflex corner", t.topo, spec, "face 2 is not convex; version 1 rips only convex faces"});
+            {"rip beside a reflex corner", t.topo, request, "face 2 is not convex; version 1 rips only convex faces"});
     }
     {
         // A triangle fills the corner between two walls, so they share no edge and no rip parts
@@ -233,8 +233,8 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}});
         t.face({{100, 0, 0}, {100, 60, 0}, {100, 60, 40}, {100, 10, 40}});
         t.face({{100, 0, 0}, {100, 10, 40}, {100, 0, 40}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
-        cases.push_back({"bends meeting without a rip", t.topo, spec,
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
+        cases.push_back({"bends meeting without a rip", t.topo, request,
                          "bend edge 1 and bend edge 2 meet at a corner without a rip between their flanges; version "
                          "1 needs the faces of two bends that meet to share a ripped edge"});
     }
@@ -244,8 +244,8 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 40}, {0, 0, 40}});
         t.face({{100, 0, 0}, {100, 60, 0}, {100, 60, 60}, {100, 0, 60}, {100, 0, 40}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
-        cases.push_back({"taller wall beside a rip", t.topo, spec,
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({100, 0, 0}, {100, 60, 0})});
+        cases.push_back({"taller wall beside a rip", t.topo, request,
                          "face 3 is too small for its bends: a bend ends where its edge continues straight on"});
     }
     {
@@ -254,26 +254,26 @@ std::vector<RefusalCase> rip_and_outline_refusals() {
         t.face({{0, 0, 0}, {0, 60, 0}, {100, 60, 0}, {100, 0, 0}});
         t.face({{0, 0, 0}, {100, 0, 0}, {100, 0, 2}, {0, 0, 2}});
         t.face({{0, 0, 2}, {100, 0, 2}, {100, -30, 2}, {0, -30, 2}});
-        ConvertSheetSpec spec = convert_spec({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({0, 0, 2}, {100, 0, 2})});
-        cases.push_back({"strip narrower than its setbacks", t.topo, spec,
+        ConvertSheetSpec request = convert_request({t.edge({0, 0, 0}, {100, 0, 0}), t.edge({0, 0, 2}, {100, 0, 2})});
+        cases.push_back({"strip narrower than its setbacks", t.topo, request,
                          "face 2 is too small for its bends: a bend's setback leaves no flat material"});
     }
     {
         OpenBox box = open_box(30, 60, 40);
-        ConvertSheetSpec spec = convert_spec(box.bottom_edges());
-        spec.relief = Relief::Rect;
-        spec.relief_width_mm = 40;
-        cases.push_back({"relief wider than the bottom", box.hand.topo, spec,
+        ConvertSheetSpec request = convert_request(box.bottom_edges());
+        request.relief = Relief::Rect;
+        request.relief_width_mm = 40;
+        cases.push_back({"relief wider than the bottom", box.hand.topo, request,
                          "the corner relief (40.000 x 3.000 mm) does not fit in face 1; make the relief smaller"});
     }
     {
         // Each relief fits its edge, but on the 10 mm back edge one runs 8 mm along it and the
         // next 3 mm, so their notches cross.
         OpenBox box = open_box(16, 60, 40);
-        ConvertSheetSpec spec = convert_spec(box.bottom_edges());
-        spec.relief = Relief::Rect;
-        spec.relief_width_mm = 8;
-        cases.push_back({"reliefs overlapping", box.hand.topo, spec, "face 1 is too small for its bends and reliefs"});
+        ConvertSheetSpec request = convert_request(box.bottom_edges());
+        request.relief = Relief::Rect;
+        request.relief_width_mm = 8;
+        cases.push_back({"reliefs overlapping", box.hand.topo, request, "face 1 is too small for its bends and reliefs"});
     }
     return cases;
 }
@@ -282,7 +282,7 @@ TEST(ConvertSheetRefusals, EveryMessage) {
     for (auto list : {input_refusals(), search_refusals(), wall_refusals(), rip_and_outline_refusals()}) {
         for (const RefusalCase& c : list) {
             SCOPED_TRACE(c.name);
-            auto sheet = find_bend_and_rip_edges(c.topology, c.spec);
+            auto sheet = find_bend_and_rip_edges(c.topology, c.request);
             ASSERT_FALSE(sheet.has_value());
             EXPECT_EQ(sheet.error().kind(), CadError::Kind::Other);
             EXPECT_EQ(sheet.error().to_string(), c.message);

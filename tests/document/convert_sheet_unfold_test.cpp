@@ -433,17 +433,17 @@ TEST(UnfoldConvertedSheet, AShelledBoxWithFourRipsUnfoldsIntoOneOutlineWithFourN
     for (std::optional<Relief> relief :
          {std::optional<Relief>{}, std::optional<Relief>{Relief::Rect}, std::optional<Relief>{Relief::Obround}}) {
         SCOPED_TRACE(relief ? static_cast<int>(*relief) : -1);
-        ConvertSheetSpec spec;
-        spec.relief = relief;
-        spec.relief_width_mm = 2;
-        spec.relief_depth_mm = 3;
-        spec.bend_radius_mm = 1;
-        spec.rip_gap_mm = 0.5;
-        spec.fixed_face = test::outer_face(box.topology, {0, 0, -1});
+        ConvertSheetSpec request;
+        request.relief = relief;
+        request.relief_width_mm = 2;
+        request.relief_depth_mm = 3;
+        request.bend_radius_mm = 1;
+        request.rip_gap_mm = 0.5;
+        request.fixed_face = test::outer_face(box.topology, {0, 0, -1});
         for (Vec2 corner : {Vec2{0, 0}, Vec2{100, 0}, Vec2{100, 60}, Vec2{0, 60}}) {
-            spec.rip_edges.push_back({test::edge_at(box.topology, {corner[0], corner[1], 20}), 0.5});
+            request.rip_edges.push_back({test::edge_at(box.topology, {corner[0], corner[1], 20}), 0.5});
         }
-        auto sheet = find_bend_and_rip_edges(box.topology, spec);
+        auto sheet = find_bend_and_rip_edges(box.topology, request);
         ASSERT_TRUE(sheet.has_value()) << sheet.error().text();
         ASSERT_EQ(sheet->bends.size(), 4u);
         ASSERT_EQ(sheet->rips.size(), 4u);

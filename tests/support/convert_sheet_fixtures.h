@@ -1,7 +1,7 @@
 #pragma once
-// Hand-made topologies and specifications for the tests of the sheet classification: faces given
+// Hand-made topologies and requests for the tests of the sheet classification: faces given
 // as planar vertex loops (shared corners make shared edges), the outside of an open box, loose
-// back faces that stand for the other side of a wall, and the specifications of Convert to Sheet
+// back faces that stand for the other side of a wall, and the requests of Convert to Sheet
 // Metal and Insert Bends with small defaults. Header-only; no kernel.
 
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ inline OpenBox open_box(double w, double d, double h) {
     return box;
 }
 
-inline ConvertSheetSpec convert_spec(std::vector<std::uint32_t> bend_edges, double t = 2, double r = 1) {
+inline ConvertSheetSpec convert_request(std::vector<std::uint32_t> bend_edges, double t = 2, double r = 1) {
     return ConvertSheetSpec{.thickness_mm = t,
                             .relief_width_mm = 2,
                             .relief = std::nullopt,
@@ -139,12 +139,12 @@ inline ConvertSheetSpec convert_spec(std::vector<std::uint32_t> bend_edges, doub
                             .reverse_thickness = false};
 }
 
-inline ConvertSheetSpec insert_spec(std::vector<RipEdgeGap> rips = {}, double r = 1) {
-    ConvertSheetSpec spec = convert_spec({}, 0, r);
-    spec.thickness_mm.reset();
-    spec.bend_edges.reset();
-    spec.rip_edges = std::move(rips);
-    return spec;
+inline ConvertSheetSpec insert_request(std::vector<RipEdgeGap> rips = {}, double r = 1) {
+    ConvertSheetSpec request = convert_request({}, 0, r);
+    request.thickness_mm.reset();
+    request.bend_edges.reset();
+    request.rip_edges = std::move(rips);
+    return request;
 }
 
 }  // namespace cad::test

@@ -55,7 +55,7 @@ void upper_sections(UiContext& ctx, AppState& state, FeatureDef& work, FrameOutc
     } else {
         feature_option_sections(ctx, state, work);
     }
-    if (std::holds_alternative<MiterFlange>(work)) pm_selection_prompt(ctx, state, 9);
+    miter_flange_edge_box(ctx, state, work);
     bool& relief = state.feature_draft->auto_relief;
     const std::size_t index = insertion_index(state.part);
     if (converts_to_sheet_metal(work)) {

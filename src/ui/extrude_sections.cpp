@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "cad_core/fatal.h"
@@ -18,6 +20,7 @@
 #include "ui/feature_rows.h"
 #include "ui/menu_items.h"
 #include "ui/plane_drag.h"
+#include "ui/pm_boxes.h"
 #include "ui/sketch_commands.h"
 #include "ui/widgets.h"
 
@@ -38,16 +41,17 @@ struct ExtrudeFields {
     std::optional<std::vector<ContourFingerprint>>& selected_contours;
     bool* merge_result;
     bool cut;
+    std::variant<ExtrudeBoss*, ExtrudeCut*> owner;  // the whole record the members belong to
 };
 
 ExtrudeFields fields_of(ExtrudeBoss& d) {
     return {d.sketch,      d.start, d.end,        d.distance,          d.reverse,
             d.direction_2, d.end_2, d.distance_2, d.selected_contours, &d.merge_result,
-            false};
+            false,         &d};
 }
 ExtrudeFields fields_of(ExtrudeCut& d) {
     return {d.sketch, d.start, d.end, d.distance, d.reverse, d.direction_2, d.end_2, d.distance_2, d.selected_contours,
-            nullptr,  true};
+            nullptr,  true,    &d};
 }
 
 template <class T>
@@ -120,25 +124,28 @@ bool end_conditions_in(UiContext& ctx, const AppState& state, ExtrudeFields f, i
     return true;
 }
 
-// STAND-IN: pm_selection_prompt (boxes): the end reference box of a direction drawn as one
-// framed row with its title and item count; a click makes it the box that takes the next picks.
-bool end_reference_box(UiContext& ctx, const ExtrudeEnd& end, int direction, std::optional<std::uint8_t>* pick_box) {
-    const bool vertex = holds<extrude_end::UpToVertex>(end);
-    const std::string title = fmt::format("{}{}", vertex ? "End vertex" : "End face", direction == 0 ? "" : " 2");
-    const bool empty = end_reference_empty(end);
-    const std::string text = fmt::format(
-        "{}: {}##end_ref_{}", title,
-        empty ? (vertex ? "select a vertex in the graphics area" : "select a face in the graphics area") : "1 item",
-        direction);
-    if (selectable(ctx, text, false).clicked && pick_box) *pick_box = static_cast<std::uint8_t>(direction);
-    return false;
+// The end reference box of a direction. The boxes work on a whole definition, so the record is
+// lent to one for the frame and taken back when the box changed it. A click that makes the box
+// the one taking picks is reported like the pick of an up-to condition.
+bool end_reference_box(UiContext& ctx, AppState& state, const ExtrudeFields& f, int direction,
+                       std::optional<std::uint8_t>* pick_box) {
+    const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
+    const auto target = selection_box_target(state);
+    FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
+    const SelectionBox active_before = state.active_box;
+    const bool changed =
+        selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
+    if (pick_box && state.active_box == box && active_before != box) *pick_box = static_cast<std::uint8_t>(direction);
+    if (!changed) return false;
+    std::visit([&](auto* d) { *d = std::get<std::remove_pointer_t<decltype(d)>>(std::move(definition)); }, f.owner);
+    return true;
 }
 
-bool offset_fields_in(UiContext& ctx, const AppState& state, ExtrudeFields f, int direction,
+bool offset_fields_in(UiContext& ctx, AppState& state, ExtrudeFields f, int direction,
                       std::optional<std::uint8_t>* pick_box) {
+    if (!end_needs_reference(direction == 0 ? f.end : f.end_2)) return false;
+    bool changed = end_reference_box(ctx, state, f, direction, pick_box);
     ExtrudeEnd& end = direction == 0 ? f.end : f.end_2;
-    if (!end_needs_reference(end)) return false;
-    bool changed = end_reference_box(ctx, end, direction, pick_box);
     auto* offset = std::get_if<extrude_end::OffsetFromSurface>(&end);
     if (!offset) return changed;
     const bool second = direction != 0;

@@ -10,8 +10,9 @@
 // shown as it stands). No kernel work beyond turning a sketch into its profile, and that is
 // remembered per sketch until the sketch changes.
 //
-// Rules of subsystems this program does not have yet (sheet-metal conversion and flanges, the
-// pages' pick prompts) are reached through FeatureCheckServices; a rule left unset passes.
+// The rules that need more than the document (the sheet-metal conversions over the last
+// rebuild) and the pages' pick prompts are reached through FeatureCheckServices, so tests can
+// hand in their own; a rule left unset passes.
 
 #include <cstddef>
 #include <expected>
@@ -41,9 +42,9 @@ struct SheetEdgeCounts {
     friend bool operator==(const SheetEdgeCounts&, const SheetEdgeCounts&) = default;
 };
 
-// Installed at start-up (sheet_check_services.h fills the conversion and rip checks); an empty
-// one passes its rule. STAND-IN: end_condition_prompt waits for the sheet-metal pages' pick
-// prompts and stays empty until then.
+// The process-wide ones start with the pick prompt (missing_selection_prompt); the main window
+// adds the conversion, rip and wall rules over its rebuild (sheet_check_services.h). An empty
+// one passes its rule.
 struct FeatureCheckServices {
     // The prompt of the next pick a page's definition still needs, or none.
     std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
@@ -55,6 +56,11 @@ struct FeatureCheckServices {
     // before the position, each edge resolved on it ("edge {} no longer matches the model"), the
     // rip evaluated; the number of rips or the first failure.
     std::function<std::expected<std::size_t, std::string>(const Document&, std::size_t position, const Rip&)> rip_count;
+    // The wall thickness (mm) behind the fixed face of a Convert to Sheet Metal or Insert Bends at
+    // the history position, measured on the rebuilt solid, or why it cannot be measured.
+    std::function<std::expected<double, std::string>(const Document&, std::size_t position, const FeatureDef&,
+                                                     const SheetParams&)>
+        preview_convert_to_sheet_metal;
 };
 
 // The process-wide services; empty until a subsystem installs its rules (once, at start-up).

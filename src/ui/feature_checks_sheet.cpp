@@ -15,14 +15,21 @@
 #include "ui/app_state.h"
 #include "ui/feature_checks.h"
 #include "ui/feature_value_checks_sheet.h"
+#include "ui/pm_boxes.h"
 
 namespace cad::ui {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
+// The pick prompt is this program's own rule, so it is there from the start; the sheet-metal
+// rules over rebuild results come with sheet_check_services.
 FeatureCheckServices& services_slot() {
-    static FeatureCheckServices services;
+    static FeatureCheckServices services = [] {
+        FeatureCheckServices s;
+        s.end_condition_prompt = missing_selection_prompt;
+        return s;
+    }();
     return services;
 }
 

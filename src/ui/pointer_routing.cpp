@@ -8,6 +8,7 @@
 #include "ui/profile_commands.h"
 #include "ui/selection.h"
 #include "ui/sheet_metal_commands.h"
+#include "ui/sheet_side_prompt.h"
 #include "ui/viewport_panel.h"
 
 namespace cad::ui {
@@ -29,7 +30,10 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     if (!items.empty()) resume_sheet_metal_pick(state);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
-    if (hit && hit->key == items.front().id && hit->index == items.front().index) state.last_face_pick = hit;
+    if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
+    state.last_face_pick = hit;
+    // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.
+    sheet_metal_side_prompt(state, *hit);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The sheet-metal rules of the feature checks: a Convert to Sheet Metal or Insert Bends page
-// shows how many bends and rips its conversion would make, or why the conversion is refused.
+// shows how many bends and rips its conversion would make, or why the conversion is refused, and
+// an Insert Bends page takes the wall thickness measured behind its fixed face.
 //
 // The checks are handed the document only, so the rebuild results they run on come from a
 // source given here: the running application answers its active part's last rebuild. Installed
@@ -20,7 +21,7 @@ struct AppState;
 // checks then see a part that has not rebuilt).
 using RebuildResultsSource = std::function<const FeatureOutcomes*(const Document&)>;
 
-// The services with the sheet-metal rules filled over the given results.
+// The services with the conversion, rip and wall rules filled over the given results.
 FeatureCheckServices sheet_check_services(RebuildResultsSource results);
 
 // Installs sheet_check_services over the state's active part for as long as this lives and puts

@@ -112,6 +112,19 @@ std::string_view offset_measure_name(JogOffsetMeasure m) {
     return "Outside offset";
 }
 
+// The thickness of an Insert Bends is the walls': measured behind the fixed face once it is set.
+bool sync_measured_thickness(const AppState& state, const FeatureDef& definition, SheetParams& params,
+                             std::size_t position, SheetEdgeCache& cache) {
+    const auto* bends = std::get_if<InsertBends>(&definition);
+    if (!bends || !geometry_ref_is_set(bends->fixed_face)) return false;
+    const std::optional<double> measured = cache.wall_thickness(state, definition, params, position);
+    if (!measured || !(std::abs(*measured - params.thickness_mm) > 1e-9 * std::max(*measured, 1.0))) return false;
+    const double before = params.thickness_mm;
+    params.thickness_mm = *measured;
+    sheet_params_follow_thickness(params, before);
+    return true;
+}
+
 }  // namespace
 
 SheetParams default_sheet_params() {
@@ -332,21 +345,42 @@ bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_v
     return changed;
 }
 
+SheetEdgeCache::Key SheetEdgeCache::key_of(const AppState& state, const FeatureDef& definition,
+                                           const SheetParams& params, std::size_t position) {
+    return Key{definition,
+               params,
+               position,
+               &state.part,
+               state.part.features.size(),
+               state.rebuild_generations.requested,
+               state.rebuild_generations.applied};
+}
+
+const FeatureCheckServices& SheetEdgeCache::services() const {
+    return services_ ? *services_ : feature_check_services();
+}
+
 const SheetEdgeAnswer& SheetEdgeCache::answer(const AppState& state, const FeatureDef& definition,
                                               const SheetParams& params, std::size_t position) {
-    Key key{definition,
-            params,
-            position,
-            &state.part,
-            state.part.features.size(),
-            state.rebuild_generations.requested,
-            state.rebuild_generations.applied};
+    Key key = key_of(state, definition, params, position);
     if (key_ != key) {
-        answer_ = sheet_edge_candidates(state.part, definition, params, position,
-                                        services_ ? *services_ : feature_check_services());
+        answer_ = sheet_edge_candidates(state.part, definition, params, position, services());
         key_ = std::move(key);
     }
     return answer_;
+}
+
+std::optional<double> SheetEdgeCache::wall_thickness(const AppState& state, const FeatureDef& definition,
+                                                     const SheetParams& params, std::size_t position) {
+    Key key = key_of(state, definition, params, position);
+    if (wall_key_ != key) {
+        wall_.reset();
+        if (const auto& measure = services().preview_convert_to_sheet_metal) {
+            if (auto measured = measure(state.part, position, definition, params)) wall_ = *measured;
+        }
+        wall_key_ = std::move(key);
+    }
+    return wall_;
 }
 
 SheetEdgeCache& sheet_edge_cache() {
@@ -375,6 +409,13 @@ std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::str
 
 void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_view mode) {
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
+}
+
+bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition) {
+    if (!std::holds_alternative<MiterFlange>(definition)) return false;
+    const auto target = selection_box_target(state);
+    return selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt},
+                                 SelectionBox::AlongEdges);
 }
 
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
@@ -408,6 +449,7 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
     if (std::holds_alternative<InsertBends>(definition)) {
         if (!params) return false;
         box(SelectionBox::FixedFace);
+        changed = sync_measured_thickness(state, definition, *params, history_index, cache) || changed;
         changed = sheet_metal_setup_section(ctx, *params, relief_flag, units, false) || changed;
         ImGui::Separator();
         box(SelectionBox::EdgesToRip);
@@ -429,7 +471,5 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
     }
     return false;
 }
-
-void pm_selection_prompt(UiContext&, const AppState&, std::uint8_t) {}
 
 }  // namespace cad::ui

@@ -1,9 +1,9 @@
 #pragma once
 // The sheet-metal sections of the feature pages: the "Sheet Metal Setup" block that edits a
-// part's sheet parameters, the flange options of Edge Flange and Miter Flange, the Sketched Bend
-// and Sketched Jog pages and their small rows. Drawn once per frame on the UI thread; each writes
-// into the working definition or pending parameters it is handed and reports whether it changed
-// them. None records an undo step: the page commits.
+// part's sheet parameters, the flange options of Edge Flange and Miter Flange with the Miter
+// Flange's edge box, the Sketched Bend and Sketched Jog pages and their small rows. Drawn once
+// per frame on the UI thread; each writes into the working definition or pending parameters it
+// is handed and reports whether it changed them. None records an undo step: the page commits.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,9 +57,10 @@ bool sketched_bend_section(UiContext& ctx, SketchedBend& definition, std::string
 bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_view sketch_name,
                           UnitSystem units = UnitSystem::Millimeters);
 
-// The answer of the edge check of a Convert to Sheet Metal, Insert Bends or Rip, kept until the
-// definition, the parameters, the history position or the part's rebuild generations change:
-// the check runs a whole conversion or rip and must not run on every frame.
+// The answers of the edge check of a Convert to Sheet Metal, Insert Bends or Rip and of the wall
+// measurement of an Insert Bends, each kept until the definition, the parameters, the history
+// position or the part's rebuild generations change: the check runs a whole conversion or rip,
+// the measurement searches the rebuilt solid, and neither may run on every frame.
 class SheetEdgeCache {
 public:
     // Without services the process-wide ones answer.
@@ -67,6 +68,9 @@ public:
         : services_(std::move(services)) {}
     const SheetEdgeAnswer& answer(const AppState& state, const FeatureDef& definition, const SheetParams& params,
                                   std::size_t position);
+    // The wall thickness behind the fixed face, or none when it cannot be measured.
+    std::optional<double> wall_thickness(const AppState& state, const FeatureDef& definition,
+                                         const SheetParams& params, std::size_t position);
 
 private:
     struct Key {
@@ -79,9 +83,15 @@ private:
         std::uint64_t rebuild_applied = 0;
         bool operator==(const Key&) const = default;
     };
+    static Key key_of(const AppState& state, const FeatureDef& definition, const SheetParams& params,
+                      std::size_t position);
+    const FeatureCheckServices& services() const;
+
     std::optional<FeatureCheckServices> services_;
     std::optional<Key> key_;
     SheetEdgeAnswer answer_;
+    std::optional<Key> wall_key_;
+    std::optional<double> wall_;
 };
 // The one the pages share (UI thread).
 SheetEdgeCache& sheet_edge_cache();
@@ -99,12 +109,14 @@ std::optional<std::string> bend_rip_text(const SheetEdgeAnswer& answer, std::str
 void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_view mode);
 
 // The Convert to Sheet Metal, Insert Bends and Rip block; false for every other kind, and for a
-// conversion without parameters.
+// conversion without parameters. An Insert Bends with its fixed face set takes the thickness of
+// the walls behind it into `params` (with the sizes that follow the thickness) and reports it.
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
 
-// STAND-IN: the selection prompt of a page's box draws nothing yet.
-void pm_selection_prompt(UiContext& ctx, const AppState& state, std::uint8_t box);
+// The Miter Flange's "Along Edges" box on the page's definition (the draft's, or the working copy
+// of the edited feature); false for every other kind and when the box changed nothing.
+bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition);
 
 }  // namespace cad::ui

@@ -16,6 +16,7 @@
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_pm_command.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/pm_command.h"
 #include "ui/requests.h"
@@ -279,14 +280,21 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
     const SketchId sketch = undo_new_sketch(state().part_history, state().part, "new sketch", profile,
                                             plane_ref::Reference{RefPlane::XY}, "Sketch2");
+    // The conversions with the picks their pages ask for: the block's bottom and one of its edges.
+    const GeometryRef bottom = cad::test::face_hint(block, {5, 5, 0}, {0, 0, -1}, 100);
+    InsertBends insert_bends;
+    insert_bends.fixed_face = bottom;
+    ConvertToSheetMetal convert;
+    convert.fixed_face = bottom;
+    convert.bend_edges = {cad::test::edge_hint(block, {5, 0, 0}, 10)};
     struct Case {
         FeatureDef def;
         const char* label;
     };
     const Case cases[] = {
         {BaseFlange{.sketch = sketch}, "add base flange"},
-        {InsertBends{}, "convert to sheet metal"},
-        {ConvertToSheetMetal{}, "convert to sheet metal"},
+        {insert_bends, "convert to sheet metal"},
+        {convert, "convert to sheet metal"},
         {offset_plane(2), "add feature"},
     };
     for (const Case& c : cases) {

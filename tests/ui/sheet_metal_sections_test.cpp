@@ -9,7 +9,8 @@
 //   choice report nothing;
 // - the conversion block: the edge line's counts in words, the edge check run once per
 //   definition, parameters and rebuild generation however many frames draw it, and only for the
-//   three kinds it belongs to;
+//   three kinds it belongs to; an Insert Bends takes the measured wall thickness once its fixed
+//   face is set, measured once per definition, parameters and rebuild generation;
 // - the option records' values write only what they hold.
 #include "ui/sheet_metal_sections.h"
 
@@ -284,11 +285,18 @@ protected:
                   if (rip.edges.size() > 1) return std::unexpected(std::string("edge 2 no longer matches the model"));
                   return rip.edges.size();
               };
+              s.preview_convert_to_sheet_metal = [this](const Document&, std::size_t, const FeatureDef&,
+                                                        const SheetParams&) -> std::expected<double, std::string> {
+                  ++walls;
+                  return wall;
+              };
               return s;
           }()) {}
 
     AppState state;
     int runs = 0;
+    int walls = 0;
+    std::expected<double, std::string> wall = 2.0;
     SheetEdgeCache cache;
 };
 
@@ -359,6 +367,45 @@ TEST_F(ConversionBlock, InsertBendsShowsTheThicknessReadOnly) {
     EXPECT_TRUE(node("1.5 mm"));
     EXPECT_TRUE(node("Rip gap"));
     EXPECT_TRUE(node("3 bends, 1 rip edge found"));
+}
+
+TEST_F(ConversionBlock, InsertBendsTakesTheMeasuredWallOncePerDefinitionAndGeneration) {
+    InsertBends bends;
+    FeatureDef def = bends;
+    SheetParams p = params_with(1.5, 1.5);
+    bool relief = false;
+    const auto body = [&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache); };
+    frame(body);
+    EXPECT_EQ(walls, 0) << "nothing to measure before the fixed face is picked";
+    EXPECT_EQ(p.thickness_mm, 1.5);
+
+    std::get<InsertBends>(def).fixed_face.owning_feature = FeatureId::new_id();
+    frame(body);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(p.thickness_mm, 2);
+    EXPECT_EQ(p.bend_radius_mm, 2) << "the radius followed the old thickness";
+    EXPECT_TRUE(node("2 mm"));
+    for (int i = 0; i < 3; ++i) frame(body);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(walls, 2) << "once for the old parameters, once for the new";
+    state.rebuild_generations.advance();
+    frame(body);
+    EXPECT_EQ(walls, 3) << "a new rebuild";
+
+    // Within the tolerance, or without a measurement, the parameters stay as they are.
+    struct Case {
+        std::expected<double, std::string> measured;
+        double typed;
+    };
+    const Case cases[] = {{2.0 + 1e-10, 2.0}, {std::unexpected(std::string("no wall")), 1.5}};
+    for (const Case& c : cases) {
+        wall = c.measured;
+        p.thickness_mm = c.typed;
+        state.rebuild_generations.advance();
+        frame(body);
+        EXPECT_FALSE(changed) << c.typed;
+        EXPECT_EQ(p.thickness_mm, c.typed);
+    }
 }
 
 TEST(SheetMetalOptionValues, WriteOnlyWhatTheyHold) {

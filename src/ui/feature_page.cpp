@@ -379,7 +379,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
     } else {
         w.changed |= feature_option_sections(ctx, state, w.definition, feature) == OptionSectionsAnswer::Changed;
     }
-    w.changed |= miter_flange_edge_box(ctx, state, w.definition);
+    w.changed |= miter_flange_edge_box(ctx, state, w.definition, feature);
     const std::size_t index = [&] {
         for (std::size_t i = 0; i < state.part.features.size(); ++i)
             if (state.part.features[i].id == feature) return i;

@@ -411,11 +411,10 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
 }
 
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition) {
+bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition,
+                           std::optional<FeatureId> edited) {
     if (!std::holds_alternative<MiterFlange>(definition)) return false;
-    const auto target = selection_box_target(state);
-    return selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt},
-                                 SelectionBox::AlongEdges);
+    return selection_box_section(ctx, state, BoxTarget{&definition, edited}, SelectionBox::AlongEdges);
 }
 
 bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef& definition, SheetParams* params,

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "document/feature_def.h"
 #include "document/members.h"
@@ -115,8 +116,10 @@ bool convert_to_sheet_metal_section(UiContext& ctx, AppState& state, FeatureDef&
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
 
-// The Miter Flange's "Along Edges" box on the page's definition (the draft's, or the working copy
-// of the edited feature); false for every other kind and when the box changed nothing.
-bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition);
+// The Miter Flange's "Along Edges" box on the page's definition: a new feature's, or the working
+// copy of the existing feature `edited`. False for every other kind and when the box changed
+// nothing.
+bool miter_flange_edge_box(UiContext& ctx, AppState& state, FeatureDef& definition,
+                           std::optional<FeatureId> edited = std::nullopt);
 
 }  // namespace cad::ui

@@ -98,6 +98,19 @@ inline FeatureId add_hole_grid(Document& part, std::size_t count, Vec2 first, st
     return insert_feature_node(part, std::move(name), std::move(cut));
 }
 
+// A Sketched Jog on the line's sketch that lifts the side left of the line by 10 at 90 degrees,
+// keeping the projected length.
+inline SketchedJog lifting_jog(const SketchId& line) {
+    return SketchedJog{.sketch = line,
+                       .fixed_side = JogFixedSide::Right,
+                       .offset_mm = 10,
+                       .offset_measure = JogOffsetMeasure::Outside,
+                       .position = JogPosition::BendCenterline,
+                       .angle_deg = 90,
+                       .reverse_direction = false,
+                       .fix_projected_length = true};
+}
+
 // One sheet-metal part folded by every kind, on a 200 x 100 plate of thickness 2 (bend radius 1,
 // K-factor 0.44, rectangular reliefs 2 x 2):
 // - a Sketched Jog across x = 170 lifts the end x > 170 by 10 (the projected length kept);
@@ -127,15 +140,7 @@ inline FoldedPart add_every_fold(Document& part, std::size_t holes = 40) {
     FoldedPart out;
     out.base = add_base_flange(part, {0, 0}, {200, 100});
     const SketchId jog_line = add_sketch_at(part, "JogLine", 2, {sketch::Line{{170, 100}, {170, 0}}});
-    out.sketched_jog = insert_feature_node(part, "Sketched-Jog1",
-                                           SketchedJog{.sketch = jog_line,
-                                                       .fixed_side = JogFixedSide::Right,
-                                                       .offset_mm = 10,
-                                                       .offset_measure = JogOffsetMeasure::Outside,
-                                                       .position = JogPosition::BendCenterline,
-                                                       .angle_deg = 90,
-                                                       .reverse_direction = false,
-                                                       .fix_projected_length = true});
+    out.sketched_jog = insert_feature_node(part, "Sketched-Jog1", lifting_jog(jog_line));
     const SketchId bend_line = add_sketch_at(part, "BendLine", 2, {sketch::Line{{30, 0}, {30, 100}}});
     out.sketched_bend = insert_feature_node(
         part, "Sketched-Bend1",

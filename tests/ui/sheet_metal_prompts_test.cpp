@@ -55,15 +55,7 @@ protected:
         Document part;
         cad::test::add_base_flange(part, {0, 0}, {200, 100});
         line = cad::test::add_sketch_at(part, "JogLine", 2, {sketch::Line{{100, 100}, {100, 0}}});
-        jog = insert_feature_node(part, "Sketched-Jog1",
-                                  SketchedJog{.sketch = line,
-                                              .fixed_side = JogFixedSide::Right,
-                                              .offset_mm = 10,
-                                              .offset_measure = JogOffsetMeasure::Outside,
-                                              .position = JogPosition::BendCenterline,
-                                              .angle_deg = 90,
-                                              .reverse_direction = false,
-                                              .fix_projected_length = true});
+        jog = insert_feature_node(part, "Sketched-Jog1", cad::test::lifting_jog(line));
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));

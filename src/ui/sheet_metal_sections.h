@@ -70,8 +70,8 @@ public:
     const SheetEdgeAnswer& answer(const AppState& state, const FeatureDef& definition, const SheetParams& params,
                                   std::size_t position);
     // The wall thickness behind the fixed face, or none when it cannot be measured.
-    std::optional<double> wall_thickness(const AppState& state, const FeatureDef& definition,
-                                         const SheetParams& params, std::size_t position);
+    std::optional<double> wall_thickness(const AppState& state, const FeatureDef& definition, const SheetParams& params,
+                                         std::size_t position);
 
 private:
     struct Key {

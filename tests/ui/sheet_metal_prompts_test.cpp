@@ -94,8 +94,8 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         Page page;
         std::string_view title;
     };
-    for (const Case c : {Case{Page::NewSketchedBend, "Sketched Bend"}, Case{Page::NewJog, "Jog"},
-                         Case{Page::EditedJog, "Jog"}}) {
+    for (const Case c :
+         {Case{Page::NewSketchedBend, "Sketched Bend"}, Case{Page::NewJog, "Jog"}, Case{Page::EditedJog, "Jog"}}) {
         SCOPED_TRACE(c.title);
         switch (c.page) {
             case Page::NewSketchedBend: begin_sketched_bend_side(*state, line); break;
@@ -149,9 +149,7 @@ protected:
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
 
-    static GeometryRef edge_of(const FeatureId& owner, double x) {
-        return cad::test::edge_hint(owner, {x, 0, 2}, 10);
-    }
+    static GeometryRef edge_of(const FeatureId& owner, double x) { return cad::test::edge_hint(owner, {x, 0, 2}, 10); }
 
     AppState state = ui::test::test_app_state(dir);
     TestUi ui;

@@ -374,7 +374,9 @@ TEST_F(ConversionBlock, InsertBendsTakesTheMeasuredWallOncePerDefinitionAndGener
     FeatureDef def = bends;
     SheetParams p = params_with(1.5, 1.5);
     bool relief = false;
-    const auto body = [&](UiContext& ctx) { return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache); };
+    const auto body = [&](UiContext& ctx) {
+        return convert_to_sheet_metal_section(ctx, state, def, &p, relief, 0, cache);
+    };
     frame(body);
     EXPECT_EQ(walls, 0) << "nothing to measure before the fixed face is picked";
     EXPECT_EQ(p.thickness_mm, 1.5);

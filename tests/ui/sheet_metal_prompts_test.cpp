@@ -107,14 +107,14 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         click_at_x(150);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet left of the line stays fixed", c.title));
+        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->part, jog)->def).fixed_side, JogFixedSide::Right)
+            << "the page's copy changes, never the document";
         click_at_x(40, true);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left) << "a Shift click only adds to the selection";
         click_at_x(40);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Right);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet right of the line stays fixed", c.title));
 
-        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->part, jog)->def).fixed_side, JogFixedSide::Right)
-            << "the page's copy changes, never the document";
         if (state->feature_draft) {
             close_property_manager(*state);
         } else {

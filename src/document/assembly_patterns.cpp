@@ -85,13 +85,6 @@ Matrix4 mirror_transform(const MirrorPatternDef& def) {
     return about_point(householder, def.plane_point);
 }
 
-const ComponentPattern* pattern_with_id(const AssemblyDoc& document, const PatternId& id) {
-    for (const ComponentPattern& pattern : document.patterns) {
-        if (pattern.id == id) return &pattern;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::uint32_t pattern_instance_count(const ComponentPatternKind& kind) {
@@ -140,7 +133,7 @@ std::vector<PatternInstanceId> pattern_instance_indices(const ComponentPattern& 
 }
 
 std::vector<PatternInstanceId> pattern_instances_by_id(const AssemblyDoc& document, const PatternId& id) {
-    const ComponentPattern* pattern = pattern_with_id(document, id);
+    const ComponentPattern* pattern = find_component_pattern(document, id);
     return pattern ? pattern_instance_indices(*pattern) : std::vector<PatternInstanceId>{};
 }
 
@@ -172,14 +165,11 @@ std::vector<Matrix4> pattern_instance_placements(const ComponentPatternKind& kin
 }
 
 std::vector<Matrix4> component_pattern_placements(const AssemblyDoc& document, const PatternId& id) {
-    const ComponentPattern* pattern = pattern_with_id(document, id);
+    const ComponentPattern* pattern = find_component_pattern(document, id);
     if (!pattern) return {};
-    for (const ComponentInstance& component : document.components) {
-        if (component.id == pattern->seed) {
-            return pattern_instance_placements(pattern->kind, transform_matrix(component.transform));
-        }
-    }
-    return {};
+    const ComponentInstance* seed = find_component(document, pattern->seed);
+    if (!seed) return {};
+    return pattern_instance_placements(pattern->kind, transform_matrix(seed->transform));
 }
 
 std::optional<EntityFrame> carry_entity_frame(const Matrix4& placement, const EntityFrame& seed) {
@@ -194,7 +184,7 @@ std::optional<EntityFrame> carry_entity_frame(const Matrix4& placement, const En
 
 std::optional<Matrix4> pattern_instance_world(const AssemblyDoc& document, const PatternId& id, std::uint32_t k,
                                               const Matrix4& seed_placement) {
-    const ComponentPattern* pattern = pattern_with_id(document, id);
+    const ComponentPattern* pattern = find_component_pattern(document, id);
     if (!pattern || !pattern_instance_id(*pattern, k)) return std::nullopt;
     return multiply(pattern_instance_transform(pattern->kind, k), seed_placement);
 }
@@ -211,7 +201,7 @@ std::string pattern_instance_entity_signature(const ComponentPattern& pattern, s
 }
 
 ComponentPattern new_component_pattern(std::string name, const ComponentId& seed, ComponentPatternKind kind) {
-    return ComponentPattern{PatternId::new_id(), std::move(name), seed, std::move(kind)};
+    return ComponentPattern{new_pattern_id(), std::move(name), seed, std::move(kind)};
 }
 
 PatternId add_component_pattern(AssemblyDoc& document, std::string name, const ComponentId& seed,
@@ -221,13 +211,10 @@ PatternId add_component_pattern(AssemblyDoc& document, std::string name, const C
 }
 
 bool edit_component_pattern(AssemblyDoc& document, const PatternId& id, ComponentPatternKind kind) {
-    for (ComponentPattern& pattern : document.patterns) {
-        if (pattern.id == id) {
-            pattern.kind = std::move(kind);
-            return true;
-        }
-    }
-    return false;
+    ComponentPattern* pattern = find_component_pattern(document, id);
+    if (!pattern) return false;
+    pattern->kind = std::move(kind);
+    return true;
 }
 
 bool delete_component_pattern(AssemblyDoc& document, const PatternId& id) {

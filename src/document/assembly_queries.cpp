@@ -21,7 +21,7 @@ std::vector<MateDef> build_origin_mates(const ComponentId& component, std::strin
     mates.reserve(origin_mate_planes.size());
     for (const OriginMatePlane& plane : origin_mate_planes) {
         MateDef mate;
-        mate.id = MateId::new_id();
+        mate.id = new_mate_id();
         mate.name = std::string(component_name) + ": Origin " + capitalised(plane.word);
         mate.kind = mate_kind::Coincident{};
         mate.a = {ASSEMBLY_ORIGIN_ID, EntityRef{MateEntityKind::Plane, "asm-origin:" + std::string(plane.word)}};

@@ -17,8 +17,8 @@ struct Rotation {
     Vec3 u{};
     double w = 1;
 
-    explicit Rotation(const Quaternion& q) {
-        const Quaternion n = normalized_quaternion(q);
+    explicit Rotation(const Quat4& q) {
+        const Quat4 n = normalized_quaternion(q);
         u = {n[0], n[1], n[2]};
         w = n[3];
     }
@@ -26,16 +26,16 @@ struct Rotation {
 };
 
 // The Hamilton product a ⊗ b.
-Quaternion hamilton(const Quaternion& a, const Quaternion& b) {
+Quat4 hamilton(const Quat4& a, const Quat4& b) {
     const auto [ax, ay, az, aw] = a;
     const auto [bx, by, bz, bw] = b;
     return {aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
             aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz};
 }
 
-Quaternion half_angle_about(int axis, double degrees) {
+Quat4 half_angle_about(int axis, double degrees) {
     const double half = degrees * kRadiansPerDegree / 2;
-    Quaternion q{0, 0, 0, std::cos(half)};
+    Quat4 q{0, 0, 0, std::cos(half)};
     q[static_cast<std::size_t>(axis)] = std::sin(half);
     return q;
 }
@@ -47,7 +47,7 @@ bool all_finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1
 
 }  // namespace
 
-Quaternion normalized_quaternion(const Quaternion& q) {
+Quat4 normalized_quaternion(const Quat4& q) {
     const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     return {q[0] / length, q[1] / length, q[2] / length, q[3] / length};
 }
@@ -62,7 +62,7 @@ Transform compose_transforms(const Transform& a, const Transform& b) {
 }
 
 Transform invert_transform(const Transform& t) {
-    const Quaternion& q = t.rotation;
+    const Quat4& q = t.rotation;
     Transform out;
     out.rotation = normalized_quaternion({-q[0], -q[1], -q[2], q[3]});
     out.translation = -Rotation(out.rotation)(t.translation);
@@ -85,7 +85,7 @@ Matrix4 transform_matrix(const Transform& t) {
 }
 
 bool transform_is_valid(const Transform& t) {
-    const Quaternion& q = t.rotation;
+    const Quat4& q = t.rotation;
     for (double v : q) {
         if (!std::isfinite(v)) return false;
     }
@@ -94,7 +94,7 @@ bool transform_is_valid(const Transform& t) {
     return std::isfinite(length_squared) && length_squared > 0;
 }
 
-Vec3 quaternion_to_euler_deg(const Quaternion& q) {
+Vec3 quaternion_to_euler_deg(const Quat4& q) {
     const auto [x, y, z, w] = normalized_quaternion(q);
     const double s = std::clamp(2 * (w * y + x * z), -1.0, 1.0);
     const double ey = std::asin(s);
@@ -110,7 +110,7 @@ Vec3 quaternion_to_euler_deg(const Quaternion& q) {
 }
 
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation) {
-    const Quaternion q = hamilton(hamilton(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
+    const Quat4 q = hamilton(hamilton(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
                                   half_angle_about(2, angles_deg[2]));
     Transform out;
     out.rotation = normalized_quaternion(q);

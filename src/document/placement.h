@@ -23,11 +23,8 @@
 
 namespace cad {
 
-// x, y, z, w: the layout of `Transform::rotation`.
-using Quaternion = std::array<double, 4>;
-
 // The quaternion divided by its length.
-Quaternion normalized_quaternion(const Quaternion& q);
+Quat4 normalized_quaternion(const Quat4& q);
 
 // R(p) + translation, R the rotation of the normalised quaternion.
 Vec3 transform_point(const Transform& t, const Vec3& p);
@@ -44,7 +41,7 @@ bool transform_is_valid(const Transform& t);
 
 // The angles (X, Y, Z) in degrees with q = qx(X) ⊗ qy(Y) ⊗ qz(Z). In gimbal lock (Y at ±90
 // degrees) the rotation about the locked axis goes to X and Z is 0.
-Vec3 quaternion_to_euler_deg(const Quaternion& q);
+Vec3 quaternion_to_euler_deg(const Quat4& q);
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation);
 
 // The component-wise minimum and maximum of the moved points; none when the placement is not

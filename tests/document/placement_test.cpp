@@ -17,7 +17,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Transform make(Quaternion rotation, Vec3 translation = {0, 0, 0}) {
+Transform make(Quat4 rotation, Vec3 translation = {0, 0, 0}) {
     Transform t;
     t.rotation = rotation;
     t.translation = translation;
@@ -31,7 +31,7 @@ void expect_near(const Vec3& actual, const Vec3& expected, double tolerance = 1e
 // A rotation that is neither axis-aligned nor unit length, with a translation.
 const Transform kTilted = make({0.3, -0.5, 0.2, 0.9}, {4, -2, 7.5});
 
-TEST(Placement, TheQuaternionIsNormalisedBeforeUse) {
+TEST(Placement, TheQuat4IsNormalisedBeforeUse) {
     const Transform doubled = make({0, 0, 0, 2}, {1, 2, 3});
     EXPECT_TRUE(transform_is_valid(doubled));
     expect_near(transform_point(doubled, {5, -6, 7}), {6, -4, 10});
@@ -42,7 +42,7 @@ TEST(Placement, TheQuaternionIsNormalisedBeforeUse) {
     expect_near(transform_point(make({0, 0, 3 * std::sqrt(0.5), 3 * std::sqrt(0.5)}), {1, 0, 0}), {0, 1, 0});
 }
 
-TEST(Placement, ValidityNeedsFiniteNumbersAndANonZeroQuaternion) {
+TEST(Placement, ValidityNeedsFiniteNumbersAndANonZeroQuat4) {
     struct Case {
         Transform t;
         bool valid;
@@ -72,7 +72,7 @@ TEST(Placement, ComposeAppliesTheRightOperandFirstAndTheInverseUndoes) {
         expect_near(transform_point(invert_transform(kTilted), transform_point(kTilted, p)), p);
     }
     // The composed rotation is stored at unit length.
-    const Quaternion& q = compose_transforms(make({0, 0, 0, 5}), make({0, 3, 0, 4})).rotation;
+    const Quat4& q = compose_transforms(make({0, 0, 0, 5}), make({0, 3, 0, 4})).rotation;
     EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-15);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/assembly_explode.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {

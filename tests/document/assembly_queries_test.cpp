@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/assembly_queries.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {

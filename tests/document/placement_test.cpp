@@ -102,8 +102,8 @@ TEST(Placement, EulerAnglesRoundTripAndGimbalLockMovesTheTurnToX) {
         Vec3 in, out;
     };
     const Case cases[] = {
-        {{90, 0, 0}, {90, 0, 0}},   {{10, 20, 30}, {10, 20, 30}}, {{-120, 45, 170}, {-120, 45, 170}},
-        {{0, 90, 0}, {0, 90, 0}},   {{0, 90, 30}, {30, 90, 0}},   {{0, -90, 30}, {-30, -90, 0}},
+        {{90, 0, 0}, {90, 0, 0}}, {{10, 20, 30}, {10, 20, 30}}, {{-120, 45, 170}, {-120, 45, 170}},
+        {{0, 90, 0}, {0, 90, 0}}, {{0, 90, 30}, {30, 90, 0}},   {{0, -90, 30}, {-30, -90, 0}},
     };
     for (const Case& c : cases) {
         const Vec3 back = quaternion_to_euler_deg(euler_deg_to_quaternion(c.in, {0, 0, 0}).rotation);

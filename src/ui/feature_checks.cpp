@@ -19,6 +19,7 @@
 #include "sketch/profile_extract.h"
 #include "ui/app_state.h"
 #include "ui/model_lookups.h"
+#include "ui/sheet_metal_sections.h"
 
 namespace cad::ui {
 
@@ -377,7 +378,11 @@ std::optional<SheetSide> sheet_side_from_pick(const Document& document, const Pl
 }
 
 CheckMessage check_sheet_conversion_draft(const AppState& state) {
-    return check_sheet_conversion(state.editor_mode, state.part, state.feature_draft, state.feature_edit);
+    // Asked on every frame by the OK button's availability: the answer comes from the cache the
+    // page's own check line fills, so the conversion runs once per definition and rebuild.
+    const auto target = sheet_conversion_target(state.editor_mode, state.part, state.feature_draft, state.feature_edit);
+    if (!target) return std::nullopt;
+    return cached_sheet_conversion_message(state, *target->definition, target->params, target->position);
 }
 
 }  // namespace cad::ui

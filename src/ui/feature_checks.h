@@ -158,6 +158,18 @@ CheckMessage sheet_conversion_message(const Document& document, const FeatureDef
                                       std::size_t position,
                                       const FeatureCheckServices& services = feature_check_services());
 
+// What a Convert to Sheet Metal, Insert Bends or Rip in the draft (a new feature) or else in the
+// open edit (of a feature still in the history) is checked with; none outside part mode and for
+// every other kind.
+struct SheetConversionTarget {
+    const FeatureDef* definition = nullptr;
+    SheetParams params;
+    std::size_t position = 0;
+};
+std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
+                                                             const std::optional<FeatureDraft>& draft,
+                                                             const std::optional<FeatureEdit>& edit);
+
 // The draft (a new feature) or else the open edit (of a feature still in the history) of a
 // Convert to Sheet Metal, Insert Bends or Rip, checked at its history position; passes outside
 // part mode and for every other kind.

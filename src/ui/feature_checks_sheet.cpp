@@ -131,26 +131,34 @@ CheckMessage sheet_conversion_message(const Document& document, const FeatureDef
     return std::nullopt;
 }
 
-CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
-                                    const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
+std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
+                                                             const std::optional<FeatureDraft>& draft,
+                                                             const std::optional<FeatureEdit>& edit) {
     if (mode != EditorMode::Part) return std::nullopt;
     if (draft) {
         if (!is_conversion(draft->definition)) return std::nullopt;
-        const SheetParams params = effective_sheet_params(document, draft->sheet_params);
         std::size_t position = document.features.size();
         if (document.rollback_index && *document.rollback_index <= document.features.size()) {
             position = *document.rollback_index;
         }
-        return sheet_conversion_message(document, draft->definition, params, position, services);
+        return SheetConversionTarget{&draft->definition, effective_sheet_params(document, draft->sheet_params),
+                                     position};
     }
     if (edit && find_feature(document, edit->feature)) {
         if (!is_conversion(edit->definition)) return std::nullopt;
         const auto position = feature_position(document, edit->feature);
         if (!position) return std::nullopt;
-        const SheetParams params = effective_sheet_params(document, edit->sheet_working);
-        return sheet_conversion_message(document, edit->definition, params, *position, services);
+        return SheetConversionTarget{&edit->definition, effective_sheet_params(document, edit->sheet_working),
+                                     *position};
     }
     return std::nullopt;
+}
+
+CheckMessage check_sheet_conversion(EditorMode mode, const Document& document, const std::optional<FeatureDraft>& draft,
+                                    const std::optional<FeatureEdit>& edit, const FeatureCheckServices& services) {
+    const auto target = sheet_conversion_target(mode, document, draft, edit);
+    if (!target) return std::nullopt;
+    return sheet_conversion_message(document, *target->definition, target->params, target->position, services);
 }
 
 }  // namespace cad::ui

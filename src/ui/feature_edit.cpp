@@ -42,10 +42,6 @@ BendRecord* bend_record_of(Document& part, const FeatureId& feature) {
     return nullptr;
 }
 
-const BendRecord* bend_record_of(const Document& part, const FeatureId& feature) {
-    return bend_record_of(const_cast<Document&>(part), feature);
-}
-
 bool relief_follows(const SheetParams& p) {
     return std::abs(p.relief_width_mm - p.thickness_mm) <= 1e-9 && std::abs(p.relief_depth_mm - p.thickness_mm) <= 1e-9;
 }

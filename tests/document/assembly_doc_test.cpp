@@ -548,6 +548,24 @@ TEST(AssemblyDocJson, EveryMemberSurvivesWriteThenRead) {
 
     // The undo copy is the same document.
     EXPECT_EQ(clone_assembly_document(doc), doc);
+
+    // Comparisons by value see the order of lists.
+    AssemblyDoc swapped = doc;
+    std::swap(swapped.components[0], swapped.components[1]);
+    EXPECT_NE(*assembly_to_value(swapped), *assembly_to_value(doc));
+}
+
+TEST(AssemblyDocJson, PatternInstanceIdForm) {
+    const PatternInstanceId instance{fixed_id<PatternId>(0xab, 0xcd), 2};
+    auto value = json::to_value(instance);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, JsonValue::parse(R"({"pattern":"ab000000-0000-0000-0000-0000000000cd","index":2})"));
+    auto back = json::parse_text<PatternInstanceId>(json::to_compact_text(*value));
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, instance);
+    auto wrong = json::parse_text<PatternInstanceId>("5");
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().message, "invalid type: integer `5`, expected struct PatternInstanceId");
 }
 
 TEST(AssemblyDocJson, PartPathMustBeUtf8) {

@@ -35,8 +35,8 @@ AssemblyConfiguration* active_configuration(AssemblyDoc& document) {
 
 // The entry of the active state's map for the component, if any.
 template <class Value>
-const Value* display_override(const AssemblyDoc& document, const std::map<ComponentId, Value> AssemblyDisplayState::*map,
-                              const ComponentId& id) {
+const Value* display_override(const AssemblyDoc& document,
+                              const std::map<ComponentId, Value> AssemblyDisplayState::*map, const ComponentId& id) {
     const AssemblyDisplayState* state = active_display_state(document);
     if (!state) return nullptr;
     const auto& entries = state->*map;
@@ -51,10 +51,8 @@ bool set_suppression(bool& flag, std::set<Id>* configuration_set, const Id& id, 
     flag = suppressed;
     if (!configuration_set) return flag_changed;
     const bool was_member = configuration_set->contains(id);
-    if (suppressed)
-        configuration_set->insert(id);
-    else
-        configuration_set->erase(id);
+    if (suppressed) configuration_set->insert(id);
+    else configuration_set->erase(id);
     return flag_changed || was_member != suppressed;
 }
 
@@ -75,7 +73,8 @@ CadError no_such_display_state(std::string_view name) {
 }
 
 std::expected<void, CadError> check_display_state_name(const AssemblyDoc& document, std::string_view name) {
-    if (trim_unicode_whitespace(name).empty()) return std::unexpected(CadError::other("display state name must not be empty"));
+    if (trim_unicode_whitespace(name).empty())
+        return std::unexpected(CadError::other("display state name must not be empty"));
     if (document.display_states.contains(std::string(name)))
         return std::unexpected(CadError::other(fmt::format("display state '{}' already exists", name)));
     return {};
@@ -94,10 +93,8 @@ std::expected<AssemblyDisplayState*, CadError> setter_target(AssemblyDoc& docume
 // Writes or (none) removes the component's entry of one of the state's maps.
 template <class Value>
 void write_override(std::map<ComponentId, Value>& entries, const ComponentId& id, const std::optional<Value>& value) {
-    if (value)
-        entries.insert_or_assign(id, *value);
-    else
-        entries.erase(id);
+    if (value) entries.insert_or_assign(id, *value);
+    else entries.erase(id);
 }
 
 }  // namespace
@@ -241,7 +238,8 @@ bool delete_component(AssemblyDoc& document, const ComponentId& id) {
     }
     removed |= std::erase_if(document.mates, [&](const MateDef& mate) { return mate_references(mate, id); }) > 0;
     for (ExplodedStep& step : document.exploded_view.steps) removed |= std::erase(step.components, id) > 0;
-    removed |= std::erase_if(document.exploded_view.steps, [](const ExplodedStep& s) { return s.components.empty(); }) > 0;
+    removed |=
+        std::erase_if(document.exploded_view.steps, [](const ExplodedStep& s) { return s.components.empty(); }) > 0;
     removed |= std::erase_if(document.patterns, [&](const ComponentPattern& p) { return p.seed == id; }) > 0;
     return removed;
 }

@@ -86,8 +86,7 @@ bool set_component_fixed(AssemblyDoc& document, const ComponentId& id, bool fixe
 // Turning rigid also empties the solved poses.
 bool set_component_flexible(AssemblyDoc& document, const ComponentId& id, bool flexible);
 // Replaces the stored poses; true when the component exists.
-bool set_component_flexible_poses(AssemblyDoc& document, const ComponentId& id,
-                                  std::map<ComponentId, Transform> poses);
+bool set_component_flexible_poses(AssemblyDoc& document, const ComponentId& id, std::map<ComponentId, Transform> poses);
 bool set_component_configuration(AssemblyDoc& document, const ComponentId& id,
                                  const std::optional<std::string>& configuration);
 // Under an active configuration the configuration's set follows the flag too; the result counts
@@ -104,8 +103,7 @@ bool set_component_material(AssemblyDoc& document, const ComponentId& id, const 
 void retarget_component_paths(AssemblyDoc& document, const std::filesystem::path& old_folder,
                               const std::filesystem::path& new_folder);
 // The rebasing of one resolved path: `target` relative to `folder`, or `target` itself.
-std::filesystem::path path_relative_to_folder(const std::filesystem::path& target,
-                                              const std::filesystem::path& folder);
+std::filesystem::path path_relative_to_folder(const std::filesystem::path& target, const std::filesystem::path& folder);
 
 // ---- mate edits ---------------------------------------------------------------------------------
 

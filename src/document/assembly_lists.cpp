@@ -37,7 +37,8 @@ const ComponentInstance* side_component(const AssemblyDoc& document, const Compo
 }  // namespace
 
 std::optional<ComponentId> mate_suppressed_component(const AssemblyDoc& document, const MateDef& mate) {
-    const ComponentId* sides[] = {&mate.a.first, &mate.b.first, mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
+    const ComponentId* sides[] = {&mate.a.first, &mate.b.first,
+                                  mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
     for (const ComponentId* side : sides) {
         if (!side) continue;
         const ComponentInstance* component = side_component(document, *side);

@@ -43,48 +43,49 @@ void retarget_component_paths_in_history(AssemblyUndoStack& stack, const std::fi
 
 Outcome undo_create_display_state(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name) {
     return record_undo_and_apply(stack, "create display state", document,
-                  [&](AssemblyDoc& d) { return create_display_state(d, name); });
+                                 [&](AssemblyDoc& d) { return create_display_state(d, name); });
 }
 
 Outcome undo_delete_display_state(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name) {
     return record_undo_and_apply(stack, "delete display state", document,
-                  [&](AssemblyDoc& d) { return delete_display_state(d, name); });
+                                 [&](AssemblyDoc& d) { return delete_display_state(d, name); });
 }
 
 Outcome undo_rename_display_state(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view old_name,
                                   std::string_view new_name) {
     return record_undo_and_apply(stack, "rename display state", document,
-                  [&](AssemblyDoc& d) { return rename_display_state(d, old_name, new_name); });
+                                 [&](AssemblyDoc& d) { return rename_display_state(d, old_name, new_name); });
 }
 
 Outcome undo_switch_display_state(AssemblyUndoStack& stack, AssemblyDoc& document,
                                   const std::optional<std::string>& name) {
     return record_undo_and_apply(stack, "switch display state", document,
-                  [&](AssemblyDoc& d) { return switch_display_state(d, name); });
+                                 [&](AssemblyDoc& d) { return switch_display_state(d, name); });
 }
 
 Outcome undo_set_display_state_color(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view state,
                                      const ComponentId& id, const std::optional<Vec3f>& color) {
     return record_undo_and_apply(stack, "set display state color", document,
-                  [&](AssemblyDoc& d) { return set_display_state_color(d, state, id, color); });
+                                 [&](AssemblyDoc& d) { return set_display_state_color(d, state, id, color); });
 }
 
 Outcome undo_set_display_state_display_mode(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view state,
                                             const ComponentId& id, const std::optional<ComponentDisplayMode>& mode) {
     return record_undo_and_apply(stack, "set display state display mode", document,
-                  [&](AssemblyDoc& d) { return set_display_state_display_mode(d, state, id, mode); });
+                                 [&](AssemblyDoc& d) { return set_display_state_display_mode(d, state, id, mode); });
 }
 
 Outcome undo_set_display_state_transparency(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view state,
                                             const ComponentId& id, const std::optional<bool>& transparent) {
-    return record_undo_and_apply(stack, "set display state transparency", document,
-                  [&](AssemblyDoc& d) { return set_display_state_transparency(d, state, id, transparent); });
+    return record_undo_and_apply(stack, "set display state transparency", document, [&](AssemblyDoc& d) {
+        return set_display_state_transparency(d, state, id, transparent);
+    });
 }
 
 Outcome undo_set_display_state_visibility(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view state,
                                           const ComponentId& id, bool visible) {
     return record_undo_and_apply(stack, "set display state visibility", document,
-                  [&](AssemblyDoc& d) { return set_display_state_visibility(d, state, id, visible); });
+                                 [&](AssemblyDoc& d) { return set_display_state_visibility(d, state, id, visible); });
 }
 
 // ---- configurations
@@ -100,7 +101,8 @@ Outcome undo_switch_assembly_configuration(AssemblyUndoStack& stack, AssemblyDoc
                                            const std::optional<std::string>& name) {
     const std::string label = name ? fmt::format("switch to assembly configuration '{}'", *name)
                                    : std::string("switch to default assembly configuration");
-    return record_undo_and_apply(stack, label, document, [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); });
+    return record_undo_and_apply(stack, label, document,
+                                 [&](AssemblyDoc& d) { return switch_assembly_configuration(d, name); });
 }
 
 // ---- components
@@ -122,30 +124,27 @@ ComponentId undo_insert_component(AssemblyUndoStack& stack, AssemblyDoc& documen
                                   std::string_view name, bool fix, const std::optional<Vec3>& position) {
     return record_undo_and_apply(stack, "insert component", document, [&](AssemblyDoc& d) {
         const ComponentId id = insert_component(d, name, part_path);
-        if (fix)
-            (void)set_component_fixed(d, id, true);
-        else if (position)
-            (void)set_component_transform(d, id, Transform{kIdentityRotation, *position});
+        if (fix) (void)set_component_fixed(d, id, true);
+        else if (position) (void)set_component_transform(d, id, Transform{kIdentityRotation, *position});
         return id;
     });
 }
 
-bool undo_rename_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
-                           std::string name) {
+bool undo_rename_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id, std::string name) {
     return record_undo_and_apply(stack, "rename component", document,
-                  [&](AssemblyDoc& d) { return rename_component(d, id, std::move(name)); });
+                                 [&](AssemblyDoc& d) { return rename_component(d, id, std::move(name)); });
 }
 
 bool undo_move_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
                          const Transform& transform) {
     return record_undo_and_apply(stack, kMoveComponentLabel, document,
-                  [&](AssemblyDoc& d) { return set_component_transform(d, id, transform); });
+                                 [&](AssemblyDoc& d) { return set_component_transform(d, id, transform); });
 }
 
 bool undo_set_component_configuration(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
                                       const std::optional<std::string>& configuration) {
     return record_undo_and_apply(stack, "set component configuration", document,
-                  [&](AssemblyDoc& d) { return set_component_configuration(d, id, configuration); });
+                                 [&](AssemblyDoc& d) { return set_component_configuration(d, id, configuration); });
 }
 
 void undo_edit_component_property(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
@@ -169,9 +168,8 @@ void undo_drag_component(AssemblyUndoStack& stack, AssemblyDoc& document,
     });
 }
 
-void undo_show_or_hide_component(AssemblyUndoStack& stack, AssemblyDoc& document,
-                                 const std::vector<ComponentId>& ids, const std::optional<std::string>& active_state,
-                                 bool visible) {
+void undo_show_or_hide_component(AssemblyUndoStack& stack, AssemblyDoc& document, const std::vector<ComponentId>& ids,
+                                 const std::optional<std::string>& active_state, bool visible) {
     record_undo_and_apply(stack, visible ? "show component" : "hide component", document, [&](AssemblyDoc& d) {
         for (const ComponentId& id : ids) {
             if (active_state) {
@@ -253,12 +251,12 @@ void undo_rename_assembly_named_view(AssemblyUndoStack& stack, AssemblyDoc& docu
 void undo_save_assembly_named_view(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name,
                                    const NamedView& view) {
     record_undo_and_apply(stack, fmt::format("save named view '{}'", name), document,
-           [&](AssemblyDoc& d) { d.named_views.insert_or_assign(std::string(name), view); });
+                          [&](AssemblyDoc& d) { d.named_views.insert_or_assign(std::string(name), view); });
 }
 
 void undo_delete_assembly_named_view(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name) {
     record_undo_and_apply(stack, fmt::format("delete named view '{}'", name), document,
-           [&](AssemblyDoc& d) { d.named_views.erase(std::string(name)); });
+                          [&](AssemblyDoc& d) { d.named_views.erase(std::string(name)); });
 }
 
 void undo_edit_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc& document, std::string name,
@@ -268,8 +266,7 @@ void undo_edit_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc&
     });
 }
 
-void undo_assembly_edit(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view label,
-                        AssemblyDoc edited) {
+void undo_assembly_edit(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view label, AssemblyDoc edited) {
     record_undo_and_apply(stack, label, document, [&](AssemblyDoc& d) { d = std::move(edited); });
 }
 
@@ -285,27 +282,27 @@ PatternId undo_add_component_pattern(AssemblyUndoStack& stack, AssemblyDoc& docu
 void undo_edit_component_pattern(AssemblyUndoStack& stack, AssemblyDoc& document, const PatternId& id,
                                  ComponentPatternKind kind) {
     record_undo_and_apply(stack, kEditComponentPatternLabel, document,
-           [&](AssemblyDoc& d) { (void)edit_component_pattern(d, id, std::move(kind)); });
+                          [&](AssemblyDoc& d) { (void)edit_component_pattern(d, id, std::move(kind)); });
 }
 
 bool undo_delete_component_pattern(AssemblyUndoStack& stack, AssemblyDoc& document, const PatternId& id) {
     return record_undo_and_apply(stack, kDeleteComponentPatternLabel, document,
-                  [&](AssemblyDoc& d) { return delete_component_pattern(d, id); });
+                                 [&](AssemblyDoc& d) { return delete_component_pattern(d, id); });
 }
 
 void undo_add_explode_step(AssemblyUndoStack& stack, AssemblyDoc& document, ExplodedStep step) {
     record_undo_and_apply(stack, kAddExplodeStepLabel, document,
-           [&](AssemblyDoc& d) { push_explode_step(d.exploded_view, std::move(step)); });
+                          [&](AssemblyDoc& d) { push_explode_step(d.exploded_view, std::move(step)); });
 }
 
 bool undo_delete_explode_step(AssemblyUndoStack& stack, AssemblyDoc& document, std::size_t index) {
     return record_undo_and_apply(stack, kDeleteExplodeStepLabel, document,
-                  [&](AssemblyDoc& d) { return remove_explode_step(d.exploded_view, index); });
+                                 [&](AssemblyDoc& d) { return remove_explode_step(d.exploded_view, index); });
 }
 
 bool undo_reorder_explode_steps(AssemblyUndoStack& stack, AssemblyDoc& document, std::size_t from, std::size_t to) {
     return record_undo_and_apply(stack, kReorderExplodeStepsLabel, document,
-                  [&](AssemblyDoc& d) { return move_explode_step(d.exploded_view, from, to); });
+                                 [&](AssemblyDoc& d) { return move_explode_step(d.exploded_view, from, to); });
 }
 
 bool undo_explode_or_collapse_view(AssemblyUndoStack& stack, AssemblyDoc& document, bool exploded) {

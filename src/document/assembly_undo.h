@@ -102,8 +102,7 @@ ComponentId undo_duplicate_component(AssemblyUndoStack& stack, AssemblyDoc& docu
 // for the first component of an assembly), else a position places it with the identity rotation.
 ComponentId undo_insert_component(AssemblyUndoStack& stack, AssemblyDoc& document, const RelativePath& part_path,
                                   std::string_view name, bool fix, const std::optional<Vec3>& position);
-bool undo_rename_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
-                           std::string name);
+bool undo_rename_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id, std::string name);
 // "move component": true when the placement changed.
 bool undo_move_component(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
                          const Transform& transform);
@@ -119,16 +118,16 @@ void undo_drag_component(AssemblyUndoStack& stack, AssemblyDoc& document,
 // "show component" or "hide component". `active_state` is the active display state when the
 // command started: with one, its visibility entries change (a refused id is skipped); without,
 // the components' own flags.
-void undo_show_or_hide_component(AssemblyUndoStack& stack, AssemblyDoc& document,
-                                 const std::vector<ComponentId>& ids, const std::optional<std::string>& active_state,
-                                 bool visible);
+void undo_show_or_hide_component(AssemblyUndoStack& stack, AssemblyDoc& document, const std::vector<ComponentId>& ids,
+                                 const std::optional<std::string>& active_state, bool visible);
 // The colour of one component's own appearance, keeping its roughness (0.45 without one); none
 // clears the whole appearance.
 void undo_set_component_appearance(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
                                    const std::optional<Vec3f>& color);
 // The whole appearance of each component that exists; none clears it.
 void undo_set_appearance_of_components(AssemblyUndoStack& stack, AssemblyDoc& document,
-                                       const std::vector<ComponentId>& ids, const std::optional<Appearance>& appearance);
+                                       const std::vector<ComponentId>& ids,
+                                       const std::optional<Appearance>& appearance);
 void undo_unsuppress_component(AssemblyUndoStack& stack, AssemblyDoc& document, const std::vector<ComponentId>& ids);
 // A component's own settings, used while no display state is active.
 void undo_set_component_display_mode(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
@@ -154,8 +153,7 @@ void undo_edit_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc&
 
 // Puts `edited`, a copy the caller changed (mates solved, components moved), in place of the
 // live assembly. The labels its callers pass are the ones below.
-void undo_assembly_edit(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view label,
-                        AssemblyDoc edited);
+void undo_assembly_edit(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view label, AssemblyDoc edited);
 
 inline constexpr std::string_view kAddMateLabel = "add mate";
 inline constexpr std::string_view kEditMateLabel = "edit mate";

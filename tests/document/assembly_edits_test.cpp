@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/assembly_patterns.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -281,15 +281,15 @@ TEST(AssemblyConfigurations, SwitchingRederivesEveryFlag) {
     const auto refused = switch_assembly_configuration(f.doc, "Nope");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind(), CadError::Kind::Other);
-    EXPECT_EQ(refused.error().message(), "no such configuration 'Nope'");
+    EXPECT_EQ(refused.error().to_string(), "no such configuration 'Nope'");
     EXPECT_EQ(f.doc, before);
 }
 
 TEST(AssemblyConfigurations, NewConfigurationNames) {
     AssemblyDoc doc = new_assembly_document("Asm");
-    EXPECT_EQ(new_assembly_configuration(doc, "").error().message(), "configuration name must not be empty");
+    EXPECT_EQ(new_assembly_configuration(doc, "").error().to_string(), "configuration name must not be empty");
     EXPECT_TRUE(new_assembly_configuration(doc, "  "));  // spaces are a name here
-    EXPECT_EQ(new_assembly_configuration(doc, "  ").error().message(), "configuration '  ' already exists");
+    EXPECT_EQ(new_assembly_configuration(doc, "  ").error().to_string(), "configuration '  ' already exists");
     EXPECT_EQ(doc.configurations, (std::map<std::string, AssemblyConfiguration>{{"  ", {}}}));
     EXPECT_EQ(assembly_configuration_by_name(doc, std::nullopt), AssemblyConfiguration{});
     doc.configurations["  "].suppressed_mates.insert(test::fixed_id<MateId>(2));
@@ -327,7 +327,9 @@ TEST(AssemblyDisplayStates, RefusalsLeaveTheDocumentUnchanged) {
          "no such display state 'Green'"},
         // The component is checked before the state.
         {"colour of missing component in missing state",
-         [&](AssemblyDoc& d) { return set_display_state_color(d, "Nope", missing, Vec3f{1, 0, 0}); },
+         [&](AssemblyDoc& d) {
+             return set_display_state_color(d, "Nope", missing, Vec3f{1, 0, 0});
+         },
          "no such component 'ab000000-0000-0000-0000-0000000000cd'"},
         {"visibility in missing state",
          [&](AssemblyDoc& d) { return set_display_state_visibility(d, "Nope", a, false); },
@@ -344,7 +346,7 @@ TEST(AssemblyDisplayStates, RefusalsLeaveTheDocumentUnchanged) {
         const auto result = c.edit(copy);
         ASSERT_FALSE(result) << c.what;
         EXPECT_EQ(result.error().kind(), CadError::Kind::Other) << c.what;
-        EXPECT_EQ(result.error().message(), c.message) << c.what;
+        EXPECT_EQ(result.error().to_string(), c.message) << c.what;
         EXPECT_EQ(copy, doc) << c.what;
     }
 }
@@ -487,7 +489,8 @@ TEST(AssemblyRetargetPaths, RebasesEveryPathOntoTheNewFolder) {
         new_component_instance(doc, "A", path(c.stored));
         new_component_instance(doc, "B", path("b.cadpart"));
         retarget_component_paths(doc, c.old_folder, c.new_folder);
-        EXPECT_EQ(doc.components[0].part_path.path, std::filesystem::path(c.expected)) << c.stored << " " << c.new_folder;
+        EXPECT_EQ(doc.components[0].part_path.path, std::filesystem::path(c.expected))
+            << c.stored << " " << c.new_folder;
     }
 }
 

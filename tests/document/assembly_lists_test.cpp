@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/assembly_patterns.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -66,12 +66,12 @@ struct MatesFixture {
         doc.components[0].suppressed = true;
         const PatternId pattern = add_component_pattern(doc, "P", a, LinearPatternDef{{1, 0, 0}, 10, 3});
         instance_of_a = pack_ref_key(PatternInstanceId{pattern, 2});
-        doc.mates.push_back(mate(b, c, 0));                 // free
-        doc.mates.push_back(mate(b, a, 1));                 // reaches A on side b
-        MateDef mirrored = mate(b, c, 2);                   // reaches A through its mirror plane
+        doc.mates.push_back(mate(b, c, 0));  // free
+        doc.mates.push_back(mate(b, a, 1));  // reaches A on side b
+        MateDef mirrored = mate(b, c, 2);    // reaches A through its mirror plane
         mirrored.mirror_plane = MateSide{a, EntityRef{MateEntityKind::Plane, "plane:m"}};
         doc.mates.push_back(mirrored);
-        doc.mates.push_back(mate(instance_of_a, b, 3));     // reaches A's pattern instance
+        doc.mates.push_back(mate(instance_of_a, b, 3));       // reaches A's pattern instance
         doc.mates.push_back(mate(ASSEMBLY_ORIGIN_ID, c, 4));  // the origin is no component
         MateDef stored = mate(b, c, 5);
         stored.suppressed = true;
@@ -163,7 +163,7 @@ TEST(AssemblySolveLists, IdsMappedIntoAList) {
     const std::vector<int> ids{1, 2, 3, 4};
     const std::unordered_map<int, char> map{{1, 'a'}, {2, 'b'}, {4, 'a'}};
     const std::vector<char> members{'a', 'c'};
-    EXPECT_EQ(ids_mapped_into<int, char>(ids, map, members), (std::vector<int>{1, 4}));
+    EXPECT_EQ((ids_mapped_into<int, char>(ids, map, members)), (std::vector<int>{1, 4}));
     EXPECT_TRUE((ids_mapped_into<int, char>(ids, map, {})).empty());
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/assembly_edits.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -69,7 +69,9 @@ TEST(AssemblyUndo, EveryEditIsOneLabelledStepThatUndoesAndRedoesExactly) {
         {"rename display state", [](Fixture& f) { (void)undo_rename_display_state(f.stack, f.doc, "S", "T"); }},
         {"switch display state", [](Fixture& f) { (void)undo_switch_display_state(f.stack, f.doc, "S"); }},
         {"set display state color",
-         [](Fixture& f) { (void)undo_set_display_state_color(f.stack, f.doc, "S", f.a, Vec3f{1, 0, 0}); }},
+         [](Fixture& f) {
+             (void)undo_set_display_state_color(f.stack, f.doc, "S", f.a, Vec3f{1, 0, 0});
+         }},
         {"set display state display mode",
          [](Fixture& f) {
              (void)undo_set_display_state_display_mode(f.stack, f.doc, "S", f.a, ComponentDisplayMode::Wireframe);
@@ -78,8 +80,7 @@ TEST(AssemblyUndo, EveryEditIsOneLabelledStepThatUndoesAndRedoesExactly) {
          [](Fixture& f) { (void)undo_set_display_state_transparency(f.stack, f.doc, "S", f.a, true); }},
         {"set display state visibility",
          [](Fixture& f) { (void)undo_set_display_state_visibility(f.stack, f.doc, "S", f.a, false); }},
-        {"new assembly configuration",
-         [](Fixture& f) { (void)undo_new_assembly_configuration(f.stack, f.doc, "D"); }},
+        {"new assembly configuration", [](Fixture& f) { (void)undo_new_assembly_configuration(f.stack, f.doc, "D"); }},
         {"switch to assembly configuration 'C'",
          [](Fixture& f) { (void)undo_switch_assembly_configuration(f.stack, f.doc, "C"); }},
         {"switch to default assembly configuration",
@@ -91,32 +92,46 @@ TEST(AssemblyUndo, EveryEditIsOneLabelledStepThatUndoesAndRedoesExactly) {
                                                                false, Transform{{0, 0, 0, 1}, {60, 20, 30}}});
          }},
         {"insert component",
-         [](Fixture& f) { (void)undo_insert_component(f.stack, f.doc, path("c.cadpart"), "C", false, Vec3{1, 2, 3}); }},
+         [](Fixture& f) {
+             (void)undo_insert_component(f.stack, f.doc, path("c.cadpart"), "C", false, Vec3{1, 2, 3});
+         }},
         {"rename component", [](Fixture& f) { (void)undo_rename_component(f.stack, f.doc, f.a, "Base"); }},
         {"delete explode step", [](Fixture& f) { (void)undo_delete_explode_step(f.stack, f.doc, 0); }},
         {"reorder explode steps", [](Fixture& f) { (void)undo_reorder_explode_steps(f.stack, f.doc, 0, 1); }},
         {"move component",
-         [](Fixture& f) { (void)undo_move_component(f.stack, f.doc, f.a, Transform{{0, 0, 0, 1}, {5, 0, 0}}); }},
+         [](Fixture& f) {
+             (void)undo_move_component(f.stack, f.doc, f.a, Transform{{0, 0, 0, 1}, {5, 0, 0}});
+         }},
         {"delete component pattern",
          [](Fixture& f) { (void)undo_delete_component_pattern(f.stack, f.doc, f.pattern); }},
         {"set component configuration",
          [](Fixture& f) { (void)undo_set_component_configuration(f.stack, f.doc, f.a, "Long"); }},
         {"rename named view 'Front'",
          [](Fixture& f) { undo_rename_assembly_named_view(f.stack, f.doc, "Front", "Side"); }},
-        {"save named view 'Iso'", [](Fixture& f) { undo_save_assembly_named_view(f.stack, f.doc, "Iso", NamedView{}); }},
+        {"save named view 'Iso'",
+         [](Fixture& f) { undo_save_assembly_named_view(f.stack, f.doc, "Iso", NamedView{}); }},
         {"delete named view 'Top'", [](Fixture& f) { undo_delete_assembly_named_view(f.stack, f.doc, "Top"); }},
         {"edit component property",
          [](Fixture& f) { undo_edit_component_property(f.stack, f.doc, f.a, "Finish", "painted"); }},
         {"explode view", [](Fixture& f) { (void)undo_explode_or_collapse_view(f.stack, f.doc, true); }},
         {"collapse view", [](Fixture& f) { (void)undo_explode_or_collapse_view(f.stack, f.doc, false); }},
         {"add explode step",
-         [](Fixture& f) { undo_add_explode_step(f.stack, f.doc, ExplodedStep{"S3", {f.a, f.b}, {1, 0, 0}, 7}); }},
+         [](Fixture& f) {
+             undo_add_explode_step(f.stack, f.doc, ExplodedStep{"S3", {f.a, f.b}, {1, 0, 0}, 7});
+         }},
         {"delete component", [](Fixture& f) { undo_delete_components(f.stack, f.doc, {f.a}); }},
-        {"delete components", [](Fixture& f) { undo_delete_components(f.stack, f.doc, {f.a, f.b}); }},
+        {"delete components",
+         [](Fixture& f) {
+             undo_delete_components(f.stack, f.doc, {f.a, f.b});
+         }},
         {"drag component",
-         [](Fixture& f) { undo_drag_component(f.stack, f.doc, {{f.b, Transform{{0, 0, 0, 1}, {1, 1, 1}}}}); }},
+         [](Fixture& f) {
+             undo_drag_component(f.stack, f.doc, {{f.b, Transform{{0, 0, 0, 1}, {1, 1, 1}}}});
+         }},
         {"edit component pattern",
-         [](Fixture& f) { undo_edit_component_pattern(f.stack, f.doc, f.pattern, MirrorPatternDef{{}, {1, 0, 0}}); }},
+         [](Fixture& f) {
+             undo_edit_component_pattern(f.stack, f.doc, f.pattern, MirrorPatternDef{{}, {1, 0, 0}});
+         }},
         {"add component pattern",
          [](Fixture& f) {
              (void)undo_add_component_pattern(f.stack, f.doc, "Q", f.b, CircularPatternDef{{}, {0, 0, 1}, 360, 4});
@@ -124,9 +139,13 @@ TEST(AssemblyUndo, EveryEditIsOneLabelledStepThatUndoesAndRedoesExactly) {
         {"show component", [](Fixture& f) { undo_show_or_hide_component(f.stack, f.doc, {f.b}, std::nullopt, true); }},
         {"hide component", [](Fixture& f) { undo_show_or_hide_component(f.stack, f.doc, {f.a}, std::nullopt, false); }},
         {"set component appearance",
-         [](Fixture& f) { undo_set_component_appearance(f.stack, f.doc, f.a, Vec3f{0, 1, 0}); }},
+         [](Fixture& f) {
+             undo_set_component_appearance(f.stack, f.doc, f.a, Vec3f{0, 1, 0});
+         }},
         {"set component appearance",
-         [](Fixture& f) { undo_set_appearance_of_components(f.stack, f.doc, {f.a, f.b}, std::nullopt); }},
+         [](Fixture& f) {
+             undo_set_appearance_of_components(f.stack, f.doc, {f.a, f.b}, std::nullopt);
+         }},
         {"unsuppress component", [](Fixture& f) { undo_unsuppress_component(f.stack, f.doc, {f.a}); }},
         {"set component display mode",
          [](Fixture& f) { undo_set_component_display_mode(f.stack, f.doc, f.a, ComponentDisplayMode::Shaded); }},
@@ -141,8 +160,7 @@ TEST(AssemblyUndo, EveryEditIsOneLabelledStepThatUndoesAndRedoesExactly) {
              undo_assembly_edit(f.stack, f.doc, kSolveMatesLabel, std::move(edited));
          }},
         // A refused edit records its step all the same.
-        {"rename display state", [](Fixture& f) { (void)undo_rename_display_state(f.stack, f.doc, "S", "S"); },
-         false},
+        {"rename display state", [](Fixture& f) { (void)undo_rename_display_state(f.stack, f.doc, "S", "S"); }, false},
         {"set display state color",
          [missing](Fixture& f) { (void)undo_set_display_state_color(f.stack, f.doc, "S", missing, std::nullopt); },
          false},
@@ -195,12 +213,11 @@ TEST(AssemblyUndo, NewConfigurationIsActiveOrRefusedWithItsStep) {
 
     const auto refused = undo_new_assembly_configuration(f.stack, f.doc, "C");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(), "configuration 'C' already exists");
+    EXPECT_EQ(refused.error().to_string(), "configuration 'C' already exists");
     EXPECT_EQ(f.doc.active_configuration, "D");
     EXPECT_EQ(f.stack.undo_entries.size(), 2u);
 
-    EXPECT_EQ(undo_switch_assembly_configuration(f.stack, f.doc, "X").error().message(),
-              "no such configuration 'X'");
+    EXPECT_EQ(undo_switch_assembly_configuration(f.stack, f.doc, "X").error().to_string(), "no such configuration 'X'");
     EXPECT_EQ(f.stack.undo_entries.back().label, "switch to assembly configuration 'X'");
 }
 

@@ -229,19 +229,24 @@ ComponentId insert_component(AssemblyDoc& document, std::string_view base_name, 
 }
 
 bool delete_component(AssemblyDoc& document, const ComponentId& id) {
-    bool removed = std::erase_if(document.components, [&](const ComponentInstance& c) { return c.id == id; }) > 0;
+    // An id that names no component is left alone even where mates or steps still name it.
+    if (std::erase_if(document.components, [&](const ComponentInstance& c) { return c.id == id; }) == 0) return false;
     for (auto& [name, state] : document.display_states) {
-        removed |= state.visibility.erase(id) > 0;
-        removed |= state.color_overrides.erase(id) > 0;
-        removed |= state.display_modes.erase(id) > 0;
-        removed |= state.transparency.erase(id) > 0;
+        state.visibility.erase(id);
+        state.color_overrides.erase(id);
+        state.display_modes.erase(id);
+        state.transparency.erase(id);
     }
-    removed |= std::erase_if(document.mates, [&](const MateDef& mate) { return mate_references(mate, id); }) > 0;
-    for (ExplodedStep& step : document.exploded_view.steps) removed |= std::erase(step.components, id) > 0;
-    removed |=
-        std::erase_if(document.exploded_view.steps, [](const ExplodedStep& s) { return s.components.empty(); }) > 0;
-    removed |= std::erase_if(document.patterns, [&](const ComponentPattern& p) { return p.seed == id; }) > 0;
-    return removed;
+    std::erase_if(document.mates, [&](const MateDef& mate) { return mate_references(mate, id); });
+    // Only the steps this deletion empties go; a step that was saved empty stays.
+    std::vector<ExplodedStep> kept_steps;
+    for (ExplodedStep& step : document.exploded_view.steps) {
+        const bool listed = std::erase(step.components, id) > 0;
+        if (!listed || !step.components.empty()) kept_steps.push_back(std::move(step));
+    }
+    document.exploded_view.steps = std::move(kept_steps);
+    std::erase_if(document.patterns, [&](const ComponentPattern& p) { return p.seed == id; });
+    return true;
 }
 
 bool rename_component(AssemblyDoc& document, const ComponentId& id, std::string name) {

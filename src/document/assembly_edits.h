@@ -73,8 +73,9 @@ AssemblyConfiguration assembly_configuration_by_name(const AssemblyDoc& document
 ComponentId insert_component(AssemblyDoc& document, std::string_view base_name, RelativePath part_path);
 
 // Removes the component and everything that refers to it: its display-state entries, the mates
-// naming it on either side or as mirror plane, its place in explode steps (a step left empty
-// goes) and the patterns seeded on it. Configurations keep their sets. True when anything went.
+// naming it on either side or as mirror plane, its place in explode steps (a step it leaves
+// empty goes) and the patterns seeded on it. Configurations keep their sets. False, changing
+// nothing, when no component has the id.
 bool delete_component(AssemblyDoc& document, const ComponentId& id);
 
 // No emptiness or uniqueness check.

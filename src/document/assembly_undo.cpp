@@ -5,6 +5,7 @@
 #include "document/assembly_edits.h"
 #include "document/assembly_explode.h"
 #include "document/assembly_patterns.h"
+#include "document/placement.h"
 
 namespace cad {
 
@@ -106,6 +107,17 @@ Outcome undo_switch_assembly_configuration(AssemblyUndoStack& stack, AssemblyDoc
 }
 
 // ---- components
+
+ComponentDuplicate component_duplicate_of(const ComponentInstance& source) {
+    Transform moved = source.transform;
+    moved.translation[0] += 50.0;
+    return ComponentDuplicate{std::string(split_instance_suffix(source.name).base),
+                              source.part_path,
+                              source.appearance,
+                              source.display_mode,
+                              source.transparent,
+                              moved};
+}
 
 ComponentId undo_duplicate_component(AssemblyUndoStack& stack, AssemblyDoc& document,
                                      const ComponentDuplicate& duplicate) {

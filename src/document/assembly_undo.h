@@ -94,6 +94,10 @@ struct ComponentDuplicate {
     bool transparent = false;
     Transform transform;
 };
+// What the duplicate command captures of its source: the name without a trailing instance
+// number, the path and look, and the placement moved 50 mm along x so the copy is not hidden
+// inside its source.
+ComponentDuplicate component_duplicate_of(const ComponentInstance& source);
 // A new component with the captured look and placement, otherwise as inserted; its id.
 ComponentId undo_duplicate_component(AssemblyUndoStack& stack, AssemblyDoc& document,
                                      const ComponentDuplicate& duplicate);

@@ -112,6 +112,7 @@ struct DeleteFixture {
         doc.display_states["S"] = state;
         doc.exploded_view.steps.push_back(ExplodedStep{"only A", {a}, {0, 0, 1}, 10});
         doc.exploded_view.steps.push_back(ExplodedStep{"A and B", {a, b, a}, {1, 0, 0}, 5});
+        doc.exploded_view.steps.push_back(ExplodedStep{"saved empty", {}, {1, 0, 0}, 5});
         pattern_of_a = add_component_pattern(doc, "PA", a, LinearPatternDef{{1, 0, 0}, 10, 3});
         pattern_of_b = add_component_pattern(doc, "PB", b, MirrorPatternDef{{0, 0, 0}, {1, 0, 0}});
         doc.configurations["C"].suppressed_components = {a, b};
@@ -131,9 +132,11 @@ TEST(AssemblyDeleteComponent, TakesEverythingThatRefersToTheComponent) {
     EXPECT_TRUE(state.color_overrides.empty());
     EXPECT_TRUE(state.display_modes.empty());
     EXPECT_TRUE(state.transparency.empty());
-    // The step that listed only A goes; the other loses both mentions of A.
-    ASSERT_EQ(f.doc.exploded_view.steps.size(), 1u);
+    // The step that listed only A goes; the next loses both mentions of A; one that was already
+    // empty is not this deletion's business.
+    ASSERT_EQ(f.doc.exploded_view.steps.size(), 2u);
     EXPECT_EQ(f.doc.exploded_view.steps[0].components, std::vector<ComponentId>{f.b});
+    EXPECT_EQ(f.doc.exploded_view.steps[1].name, "saved empty");
     ASSERT_EQ(f.doc.patterns.size(), 1u);
     EXPECT_EQ(f.doc.patterns[0].id, f.pattern_of_b);
     // Configurations keep what they name.
@@ -142,9 +145,15 @@ TEST(AssemblyDeleteComponent, TakesEverythingThatRefersToTheComponent) {
 
 TEST(AssemblyDeleteComponent, MissingIdChangesNothing) {
     DeleteFixture f;
+    // A mate to an id that is no component (a pattern instance here) is not taken with it.
+    const ComponentId instance = pack_ref_key(PatternInstanceId{f.pattern_of_a, 1});
+    f.doc.mates.push_back(mate_between(instance, f.b, 9));
+    f.doc.exploded_view.steps.push_back(ExplodedStep{"instance", {instance}, {0, 0, 1}, 1});
     const AssemblyDoc before = f.doc;
-    EXPECT_FALSE(delete_component(f.doc, test::fixed_id<ComponentId>(0x77)));
+    EXPECT_FALSE(delete_component(f.doc, instance));
     EXPECT_EQ(f.doc, before);
+    ASSERT_TRUE(delete_component(f.doc, f.a));
+    EXPECT_FALSE(delete_component(f.doc, f.a));
 }
 
 TEST(AssemblyComponentEdits, TransformIsCheckedAndStoredAsGiven) {

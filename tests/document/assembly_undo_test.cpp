@@ -244,20 +244,23 @@ TEST(AssemblyUndo, FirstInsertedComponentIsFixedWhereItIs) {
 TEST(AssemblyUndo, DuplicateTakesTheCapturedLookAndPlacement) {
     Fixture f;
     new_component_instance(f.doc, "B<1>", path("b.cadpart"));
-    const ComponentInstance source = f.doc.components[1];  // B<2>
     f.doc.components[1].fixed = true;
     f.doc.components[1].suppressed = true;
     f.doc.components[1].custom_properties["Finish"] = "black";
-    Transform moved = source.transform;
-    moved.translation[0] += 50;
-    const ComponentId id = undo_duplicate_component(
-        f.stack, f.doc,
-        ComponentDuplicate{"B", source.part_path, source.appearance, source.display_mode, source.transparent, moved});
+    f.doc.components[1].configuration = "Long";
+    const ComponentInstance source = f.doc.components[1];  // B<2>
+    const ComponentDuplicate duplicate = component_duplicate_of(source);
+    EXPECT_EQ(duplicate.name, "B");
+    EXPECT_EQ(component_duplicate_of(f.doc.components[0]).name, "A");
+
+    const ComponentId id = undo_duplicate_component(f.stack, f.doc, duplicate);
+    EXPECT_EQ(f.stack.undo_entries.back().label, "duplicate component");
     const ComponentInstance& copy = f.doc.components.back();
     EXPECT_EQ(copy.id, id);
     EXPECT_NE(copy.id, source.id);
     EXPECT_EQ(copy.name, "B<3>");
     EXPECT_EQ(f.doc.components[1].name, "B<2>");  // the source keeps its name
+    EXPECT_EQ(copy.part_path, source.part_path);
     EXPECT_EQ(copy.transform, (Transform{{0, 0, 0, 1}, {60, 20, 30}}));
     EXPECT_EQ(copy.appearance, source.appearance);
     EXPECT_EQ(copy.display_mode, ComponentDisplayMode::Wireframe);

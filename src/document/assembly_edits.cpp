@@ -101,25 +101,31 @@ void write_override(std::map<ComponentId, Value>& entries, const ComponentId& id
 
 // ---- what a component shows
 
-bool component_is_visible(const AssemblyDoc& document, const ComponentId& id) {
+namespace {
+// What a component shows of one setting: the active state's entry when there is one, else the
+// component's own value; `missing` for an id that no component has.
+template <class Result, class Value, class Own>
+Result shown_setting(const AssemblyDoc& document, const ComponentId& id,
+                     const std::map<ComponentId, Value> AssemblyDisplayState::*overrides, Own ComponentInstance::*own,
+                     Result missing) {
     const ComponentInstance* component = find_component(document, id);
-    if (!component) return false;
-    if (const bool* entry = display_override(document, &AssemblyDisplayState::visibility, id)) return *entry;
-    return component->visible;
+    if (!component) return missing;
+    if (const Value* entry = display_override(document, overrides, id)) return *entry;
+    return component->*own;
+}
+}  // namespace
+
+bool component_is_visible(const AssemblyDoc& document, const ComponentId& id) {
+    return shown_setting(document, id, &AssemblyDisplayState::visibility, &ComponentInstance::visible, false);
 }
 
 std::optional<ComponentDisplayMode> component_display_mode(const AssemblyDoc& document, const ComponentId& id) {
-    const ComponentInstance* component = find_component(document, id);
-    if (!component) return std::nullopt;
-    if (const auto* entry = display_override(document, &AssemblyDisplayState::display_modes, id)) return *entry;
-    return component->display_mode;
+    return shown_setting(document, id, &AssemblyDisplayState::display_modes, &ComponentInstance::display_mode,
+                         std::optional<ComponentDisplayMode>());
 }
 
 bool component_is_transparent(const AssemblyDoc& document, const ComponentId& id) {
-    const ComponentInstance* component = find_component(document, id);
-    if (!component) return false;
-    if (const bool* entry = display_override(document, &AssemblyDisplayState::transparency, id)) return *entry;
-    return component->transparent;
+    return shown_setting(document, id, &AssemblyDisplayState::transparency, &ComponentInstance::transparent, false);
 }
 
 std::optional<Appearance> component_appearance(const AssemblyDoc& document, const ComponentId& id) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cad_core/fatal.h"
 #include "document/placement.h"
 
 namespace cad {
@@ -77,6 +78,10 @@ std::vector<std::size_t> valid_body_positions(const std::vector<bool>& valid) {
 
 void sweep_prune_candidates(std::vector<std::size_t>& active, std::span<const ShapeBounds> bounds, int axis,
                             std::size_t current) {
+    if (axis < 0 || axis > 2 || current >= bounds.size()) {
+        fatal("sweep_prune_candidates given axis " + std::to_string(axis) + " and entry " + std::to_string(current) +
+              " of " + std::to_string(bounds.size()));
+    }
     const auto a = static_cast<std::size_t>(axis);
     const double current_min = bounds[current].min[a];
     // `>=` is false for not-a-number on either side, which drops the candidate.

@@ -63,7 +63,8 @@ std::vector<std::size_t> valid_body_positions(const std::vector<bool>& valid);
 // Keeps the candidates whose world maximum along `axis` (0, 1, 2 for x, y, z) is at least the
 // current entry's world minimum along it; a comparison with a not-a-number value removes the
 // candidate. Kept candidates keep their order. `bounds` holds the world bounds of every entry by
-// position.
+// position. An axis outside 0 to 2 or a current entry outside `bounds` is a caller fault and
+// stops the process.
 void sweep_prune_candidates(std::vector<std::size_t>& active, std::span<const ShapeBounds> bounds, int axis,
                             std::size_t current);
 

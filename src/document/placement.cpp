@@ -56,7 +56,8 @@ Vec3 transform_point(const Transform& t, const Vec3& p) { return Rotation(t.rota
 
 Transform compose_transforms(const Transform& a, const Transform& b) {
     Transform out;
-    out.rotation = normalized_quaternion(hamilton(normalized_quaternion(a.rotation), normalized_quaternion(b.rotation)));
+    out.rotation =
+        normalized_quaternion(hamilton(normalized_quaternion(a.rotation), normalized_quaternion(b.rotation)));
     out.translation = a.translation + Rotation(a.rotation)(b.translation);
     return out;
 }
@@ -111,7 +112,7 @@ Vec3 quaternion_to_euler_deg(const Quat4& q) {
 
 Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation) {
     const Quat4 q = hamilton(hamilton(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
-                                  half_angle_about(2, angles_deg[2]));
+                             half_angle_about(2, angles_deg[2]));
     Transform out;
     out.rotation = normalized_quaternion(q);
     out.translation = translation;

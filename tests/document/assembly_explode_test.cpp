@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/assembly_explode.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -77,12 +77,8 @@ TEST(ExplodeSteps, RemoveAndMoveRefuseIndicesOutsideTheList) {
         std::vector<std::string> result;
     };
     const Move moves[] = {
-        {0, 2, true, {"B", "C", "A"}},
-        {2, 0, true, {"C", "A", "B"}},
-        {1, 0, true, {"B", "A", "C"}},
-        {0, 1, true, {"B", "A", "C"}},
-        {1, 1, false, {"A", "B", "C"}},
-        {0, 3, false, {"A", "B", "C"}},
+        {0, 2, true, {"B", "C", "A"}},  {2, 0, true, {"C", "A", "B"}},  {1, 0, true, {"B", "A", "C"}},
+        {0, 1, true, {"B", "A", "C"}},  {1, 1, false, {"A", "B", "C"}}, {0, 3, false, {"A", "B", "C"}},
         {3, 0, false, {"A", "B", "C"}},
     };
     for (const Move& m : moves) {

@@ -12,7 +12,7 @@
 
 #include "document/assembly_patterns.h"
 #include "document/placement.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {

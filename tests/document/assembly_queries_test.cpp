@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/assembly_queries.h"
-#include "fixed_ids.h"
+#include "support/fixed_ids.h"
 
 namespace cad {
 namespace {
@@ -56,8 +56,8 @@ TEST(OriginMates, OneAlignedCoincidentMatePerStandardPlane) {
 }
 
 TEST(SameNames, ComparedByteForByteInListOrder) {
-    const std::vector<ComponentInstance> components = components_named({"Bracket", "bracket", "Bracket", "Bracket<1>",
-                                                                          "Bracket "});
+    const std::vector<ComponentInstance> components =
+        components_named({"Bracket", "bracket", "Bracket", "Bracket<1>", "Bracket "});
     EXPECT_EQ(same_name_components(components, components[0]),
               (std::vector<ComponentId>{components[0].id, components[2].id}));
     EXPECT_EQ(same_name_components(components, components[3]), (std::vector<ComponentId>{components[3].id}));
@@ -67,10 +67,9 @@ TEST(SameNames, ComparedByteForByteInListOrder) {
 }
 
 TEST(UsedInstanceNumbers, OnlyNamesThatSplitWithThatBase) {
-    const std::vector<ComponentInstance> components =
-        components_named({"Bracket", "Bracket", "Bracket<1>", "Bracket<>", "Bracket<x>", "Bracket<+3>", "<3>",
-                          "Bracket<3", "Bracket<0>", "Bracket<4294967296>", "Bracket<1>", "bracket<5>",
-                          "Bracket <6>", "A<1><2>", "Bracket<9>"});
+    const std::vector<ComponentInstance> components = components_named(
+        {"Bracket", "Bracket", "Bracket<1>", "Bracket<>", "Bracket<x>", "Bracket<+3>", "<3>", "Bracket<3", "Bracket<0>",
+         "Bracket<4294967296>", "Bracket<1>", "bracket<5>", "Bracket <6>", "A<1><2>", "Bracket<9>"});
     EXPECT_EQ(used_instance_numbers(components, "Bracket"), (std::set<std::uint32_t>{0, 1, 9}));
     EXPECT_EQ(used_instance_numbers(components, "A<1>"), (std::set<std::uint32_t>{2}));
     EXPECT_EQ(used_instance_numbers(components, "Bracket "), (std::set<std::uint32_t>{6}));
@@ -92,12 +91,12 @@ TEST(InterferenceFilters, ValidPositionsAndSweepAndPrune) {
 
     // Entry 0 is the current one; along y its minimum is 5.
     const std::vector<ShapeBounds> bounds{
-        {{0, 5, 0}, {1, 9, 1}},        // 0: current
-        {{0, 0, 0}, {1, 4.99, 1}},     // 1: ends before: removed
-        {{0, 0, 0}, {1, 5, 1}},        // 2: ends exactly at the minimum: kept
-        {{0, 2, 0}, {1, 20, 1}},       // 3: overlaps: kept
-        {{0, 0, 0}, {1, kNaN, 1}},     // 4: not a number: removed
-        {{0, -9, 0}, {1, -8, 1}},      // 5: far below: removed
+        {{0, 5, 0}, {1, 9, 1}},     // 0: current
+        {{0, 0, 0}, {1, 4.99, 1}},  // 1: ends before: removed
+        {{0, 0, 0}, {1, 5, 1}},     // 2: ends exactly at the minimum: kept
+        {{0, 2, 0}, {1, 20, 1}},    // 3: overlaps: kept
+        {{0, 0, 0}, {1, kNaN, 1}},  // 4: not a number: removed
+        {{0, -9, 0}, {1, -8, 1}},   // 5: far below: removed
     };
     std::vector<std::size_t> active{5, 3, 4, 2, 1};
     sweep_prune_candidates(active, bounds, 1, 0);

@@ -31,7 +31,7 @@ void expect_near(const Vec3& actual, const Vec3& expected, double tolerance = 1e
 // A rotation that is neither axis-aligned nor unit length, with a translation.
 const Transform kTilted = make({0.3, -0.5, 0.2, 0.9}, {4, -2, 7.5});
 
-TEST(Placement, TheQuat4IsNormalisedBeforeUse) {
+TEST(Placement, TheQuaternionIsNormalisedBeforeUse) {
     const Transform doubled = make({0, 0, 0, 2}, {1, 2, 3});
     EXPECT_TRUE(transform_is_valid(doubled));
     expect_near(transform_point(doubled, {5, -6, 7}), {6, -4, 10});
@@ -42,7 +42,7 @@ TEST(Placement, TheQuat4IsNormalisedBeforeUse) {
     expect_near(transform_point(make({0, 0, 3 * std::sqrt(0.5), 3 * std::sqrt(0.5)}), {1, 0, 0}), {0, 1, 0});
 }
 
-TEST(Placement, ValidityNeedsFiniteNumbersAndANonZeroQuat4) {
+TEST(Placement, ValidityNeedsFiniteNumbersAndANonZeroQuaternion) {
     struct Case {
         Transform t;
         bool valid;
@@ -102,8 +102,8 @@ TEST(Placement, EulerAnglesRoundTripAndGimbalLockMovesTheTurnToX) {
         Vec3 in, out;
     };
     const Case cases[] = {
-        {{90, 0, 0}, {90, 0, 0}},   {{10, 20, 30}, {10, 20, 30}}, {{-120, 45, 170}, {-120, 45, 170}},
-        {{0, 90, 0}, {0, 90, 0}},   {{0, 90, 30}, {30, 90, 0}},   {{0, -90, 30}, {-30, -90, 0}},
+        {{90, 0, 0}, {90, 0, 0}}, {{10, 20, 30}, {10, 20, 30}}, {{-120, 45, 170}, {-120, 45, 170}},
+        {{0, 90, 0}, {0, 90, 0}}, {{0, 90, 30}, {30, 90, 0}},   {{0, -90, 30}, {-30, -90, 0}},
     };
     for (const Case& c : cases) {
         const Vec3 back = quaternion_to_euler_deg(euler_deg_to_quaternion(c.in, {0, 0, 0}).rotation);

@@ -1,0 +1,69 @@
+#include "document/assembly_lists.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "document/assembly_patterns.h"
+
+namespace cad {
+
+std::vector<std::pair<ComponentId, std::string>> component_labels(const AssemblyDoc& document) {
+    std::map<std::string_view, std::size_t> bearers;
+    for (const ComponentInstance& component : document.components) ++bearers[component.name];
+    std::map<std::string_view, std::size_t> counters;
+    std::vector<std::pair<ComponentId, std::string>> labels;
+    labels.reserve(document.components.size());
+    for (const ComponentInstance& component : document.components) {
+        if (bearers[component.name] < 2) {
+            labels.emplace_back(component.id, component.name);
+        } else {
+            labels.emplace_back(component.id, fmt::format("{}<{}>", component.name, ++counters[component.name]));
+        }
+    }
+    return labels;
+}
+
+namespace {
+
+// The component a mate side stands for: the component itself, or the seed of the pattern whose
+// instance the side names.
+const ComponentInstance* side_component(const AssemblyDoc& document, const ComponentId& id) {
+    if (const ComponentInstance* component = find_component(document, id)) return component;
+    const std::optional<ComponentId> seed = pattern_seed_of_instance(document.patterns, id);
+    return seed ? find_component(document, *seed) : nullptr;
+}
+
+}  // namespace
+
+std::optional<ComponentId> mate_suppressed_component(const AssemblyDoc& document, const MateDef& mate) {
+    const ComponentId* sides[] = {&mate.a.first, &mate.b.first,
+                                  mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
+    for (const ComponentId* side : sides) {
+        if (!side) continue;
+        const ComponentInstance* component = side_component(document, *side);
+        if (component && component->suppressed) return component->id;
+    }
+    return std::nullopt;
+}
+
+std::vector<MateDef> effective_mates(const AssemblyDoc& document) {
+    std::vector<MateDef> mates = document.mates;
+    for (MateDef& mate : mates)
+        if (!mate.suppressed && mate_suppressed_component(document, mate)) mate.suppressed = true;
+    return mates;
+}
+
+Quat4 quaternion_from_rodrigues(const Vec3& s) {
+    const double q = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+    const double scale = 2.0 / (q + 1.0);
+    Quat4 quaternion{s[0] * scale, s[1] * scale, s[2] * scale, (1.0 - q) / (q + 1.0)};
+    for (int pass = 0; pass < 2; ++pass) {
+        const double length = std::sqrt(quaternion[0] * quaternion[0] + quaternion[1] * quaternion[1] +
+                                        quaternion[2] * quaternion[2] + quaternion[3] * quaternion[3]);
+        for (double& value : quaternion) value /= length;
+    }
+    return quaternion;
+}
+
+}  // namespace cad

@@ -1,5 +1,5 @@
 #pragma once
-// The eight identifier types: 16-byte version-4 UUIDs, one distinct type per kind so that an
+// The identifier types: 16-byte version-4 UUIDs, one distinct type per kind so that an
 // identifier of one kind cannot be used where another is expected.
 
 #include <array>
@@ -97,6 +97,25 @@ CAD_DEFINE_ID(ConstraintId)
 CAD_DEFINE_ID(ParameterId)
 CAD_DEFINE_ID(MeshRefId)
 CAD_DEFINE_ID(ComponentId)
+// The assembly's own identifiers: a mate and a component pattern of an assembly document.
+CAD_DEFINE_ID(MateId)
+CAD_DEFINE_ID(PatternId)
+
+inline MateId new_mate_id() { return MateId::new_id(); }
+inline PatternId new_pattern_id() { return PatternId::new_id(); }
+
+// One generated instance of a component pattern: index 1 .. n-1 of the pattern's occurrences
+// (0 is the seed itself). Ordered by pattern, then index.
+struct PatternInstanceId {
+    PatternId pattern;
+    std::uint32_t index = 0;
+    // "PatternInstanceId { pattern: PatternId(3f2a9c1e), index: 2 }"
+    std::string debug() const {
+        return "PatternInstanceId { pattern: " + pattern.debug() + ", index: " + std::to_string(index) + " }";
+    }
+    friend constexpr auto operator<=>(const PatternInstanceId&, const PatternInstanceId&) = default;
+    friend constexpr bool operator==(const PatternInstanceId&, const PatternInstanceId&) = default;
+};
 
 std::size_t hash_uuid(const UuidBytes& bytes) noexcept;
 

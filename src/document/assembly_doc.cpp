@@ -1,0 +1,57 @@
+#include "document/assembly_doc.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace cad {
+
+namespace {
+
+template <class List, class Id>
+auto* find_by_id(List& list, const Id& id) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+AssemblyDoc new_assembly_document(std::string_view name) {
+    AssemblyDoc document;
+    document.meta.name = std::string(name);
+    return document;
+}
+
+ComponentId new_component_instance(AssemblyDoc& document, std::string_view name, RelativePath part_path) {
+    ComponentInstance component;
+    component.id = ComponentId::new_id();
+    component.name = std::string(name);
+    component.part_path = std::move(part_path);
+    document.components.push_back(std::move(component));
+    return document.components.back().id;
+}
+
+const ComponentInstance* find_component(const AssemblyDoc& document, const ComponentId& id) {
+    return find_by_id(document.components, id);
+}
+ComponentInstance* find_component(AssemblyDoc& document, const ComponentId& id) {
+    return find_by_id(document.components, id);
+}
+const MateDef* find_mate(const AssemblyDoc& document, const MateId& id) { return find_by_id(document.mates, id); }
+MateDef* find_mate(AssemblyDoc& document, const MateId& id) { return find_by_id(document.mates, id); }
+const ComponentPattern* find_component_pattern(const AssemblyDoc& document, const PatternId& id) {
+    return find_by_id(document.patterns, id);
+}
+ComponentPattern* find_component_pattern(AssemblyDoc& document, const PatternId& id) {
+    return find_by_id(document.patterns, id);
+}
+
+void normalize_component_appearance(AssemblyDoc& document) {
+    for (ComponentInstance& component : document.components)
+        if (component.appearance == kDefaultComponentAppearance) component.appearance.reset();
+}
+
+// Every member is a value (maps, vectors, optionals, variants of plain records), so the copy
+// constructor already shares nothing with the original.
+AssemblyDoc clone_assembly_document(const AssemblyDoc& document) { return document; }
+
+}  // namespace cad

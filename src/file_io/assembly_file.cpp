@@ -1,5 +1,6 @@
 #include "file_io/assembly_file.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -16,6 +17,18 @@
 namespace cad {
 
 namespace {
+
+// All seven numbers finite and the squared quaternion length finite and above zero.
+bool transform_is_valid(const Transform& t) {
+    double squared = 0;
+    for (double q : t.rotation) {
+        if (!std::isfinite(q)) return false;
+        squared += q * q;
+    }
+    for (double v : t.translation)
+        if (!std::isfinite(v)) return false;
+    return std::isfinite(squared) && squared > 0;
+}
 
 // A placement nobody can use is refused on the way out and on the way in, naming the component,
 // rather than turning into NaN positions in the viewport and the solver.

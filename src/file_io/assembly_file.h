@@ -14,6 +14,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
+#include "document/assembly_doc_json.h"
 #include "json/describe.h"
 #include "json/error.h"
 

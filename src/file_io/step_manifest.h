@@ -13,6 +13,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
+#include "document/assembly_doc_json.h"
 #include "geometry/kernel.h"
 #include "json/describe.h"
 

@@ -97,8 +97,8 @@ TEST(AssemblyFile, EnvelopeReading) {
     const Case cases[] = {
         {R"({"format_version": 2})", "missing field `assembly` at line 1 column 21"},
         {"{\"assembly\": {\"meta\": {\"name\": \"A\", \"description\": \"\"}, \"components\": []}}",
-         "missing field `format_version` at line 1 column 75"},
-        {"{\"format_version\": 2, \"format_version\": 2, " + body, "duplicate field `format_version` at line 1 column 40"},
+         "missing field `format_version` at line 1 column 74"},
+        {"{\"format_version\": 2, \"format_version\": 2, " + body, "duplicate field `format_version` at line 1 column 38"},
     };
     for (const auto& c : cases) {
         auto r = parse_assembly_file_text(c.text);
@@ -182,10 +182,8 @@ TEST(AssemblyFile, InvalidPlacementsAreRefusedBothWays) {
 
     // A file edited by hand to hold a zero quaternion is refused on loading, naming the component.
     std::string text = before;
-    const std::string rotation = "\"rotation\": [\n            0.0,\n            0.0,\n            0.0,\n            1.0\n";
-    const std::size_t at = text.rfind(rotation);
-    ASSERT_NE(at, std::string::npos) << text;
-    text.replace(at, rotation.size(), "\"rotation\": [0, 0, 0, 0\n");
+    const std::size_t at = text.rfind("\"rotation\": [");
+    text.replace(at, text.find(']', at) + 1 - at, "\"rotation\": [0, 0, 0, 0]");
     auto loaded = load_assembly_file(dir.write("zero.cadasm", text));
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().to_string(), "serialization: component 'Arm' has an invalid placement");

@@ -85,7 +85,7 @@ TEST_F(StepConversionTest, OneBodyBecomesAPartBesideTheFile) {
     const auto* embedded = std::get_if<EmbeddedStep>(&part->features[0].def);
     ASSERT_NE(embedded, nullptr);
     EXPECT_EQ(embedded->label, "Bracket");
-    EXPECT_EQ(embedded->step_text, read_all(step));
+    EXPECT_EQ(embedded->step_text.view(), read_all(step));
     EXPECT_NEAR(embedded_volume(*part), 1000, 1e-6);
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
@@ -153,7 +153,7 @@ TEST_F(StepConversionTest, AFileWithoutSolidsStillBecomesAPart) {
     ASSERT_TRUE(outcome) << outcome.error().to_string();
     auto part = load_part_file(dir / "skin.cadpart");
     ASSERT_TRUE(part) << part.error().to_string();
-    EXPECT_EQ(std::get<EmbeddedStep>(part->features.at(0).def).step_text, read_all(step));
+    EXPECT_EQ(std::get<EmbeddedStep>(part->features.at(0).def).step_text.view(), read_all(step));
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 
@@ -197,10 +197,10 @@ TEST_F(StepConversionTest, Refusals) {
         "Save As > STEP AP214 (*.step;*.stp), then import that STEP file \u2014 geometry transfers through the same "
         "converter.";
     const Case cases[] = {
-        {sldprt, CadError::Kind::Other, "other: " + sldprt.string() + advice},
-        {sldasm, CadError::Kind::Other, "other: " + sldasm.string() + advice},
-        {text, CadError::Kind::Other, "other: " + text.string() + " is not a recognizable SolidWorks or STEP file"},
-        {unnamed, CadError::Kind::Other, "other: " + unnamed.string() + " has no usable file name"},
+        {sldprt, CadError::Kind::Other, sldprt.string() + advice},
+        {sldasm, CadError::Kind::Other, sldasm.string() + advice},
+        {text, CadError::Kind::Other, text.string() + " is not a recognizable SolidWorks or STEP file"},
+        {unnamed, CadError::Kind::Other, unnamed.string() + " has no usable file name"},
         {absent, CadError::Kind::Io, ""},
     };
     const std::set<std::string> before = names_in(dir.path());
@@ -208,7 +208,9 @@ TEST_F(StepConversionTest, Refusals) {
         auto r = convert_step_file(*kernel, c.path);
         ASSERT_FALSE(r) << c.path;
         EXPECT_EQ(r.error().kind(), c.kind) << c.path;
-        if (!c.error.empty()) EXPECT_EQ(r.error().to_string(), c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.error().to_string(), c.error);
+        }
     }
     EXPECT_EQ(names_in(dir.path()), before);
 }

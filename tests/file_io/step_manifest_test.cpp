@@ -179,8 +179,8 @@ TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
     // Blank the product's id and name in the part file.
     const fs::path part = dir / "one.part-A.step";
     const std::string text = read_all(part);
-    const std::string blanked = std::regex_replace(text, std::regex("PRODUCT\\('[^']*','[^']*'"), "PRODUCT('',''");
-    ASSERT_NE(blanked, text);
+    const std::string blanked = std::regex_replace(text, std::regex("PRODUCT\\('[^']*',\\s*'[^']*'"), "PRODUCT('',''");
+    ASSERT_LT(blanked.size(), text.size());
     dir.write("one.part-A.step", blanked);
 
     auto loaded = read_step_manifest(*kernel, manifest);

@@ -1,0 +1,224 @@
+#include "document/assembly_patterns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "document/placement.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kDegenerateSquaredLength = 1e-20;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+double& at(Matrix4& m, std::size_t row, std::size_t col) { return m.m[4 * col + row]; }
+double at(const Matrix4& m, std::size_t row, std::size_t col) { return m.m[4 * col + row]; }
+
+Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out;
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t r = 0; r < 4; ++r) {
+            double s = 0;
+            for (std::size_t k = 0; k < 4; ++k) s += at(a, r, k) * at(b, k, c);
+            at(out, r, c) = s;
+        }
+    }
+    return out;
+}
+
+Vec3 linear_part(const Matrix4& m, const Vec3& v) {
+    Vec3 out{};
+    for (std::size_t r = 0; r < 3; ++r) out[r] = at(m, r, 0) * v[0] + at(m, r, 1) * v[1] + at(m, r, 2) * v[2];
+    return out;
+}
+
+Vec3 apply_point(const Matrix4& m, const Vec3& p) {
+    return linear_part(m, p) + Vec3{at(m, 0, 3), at(m, 1, 3), at(m, 2, 3)};
+}
+
+Matrix4 translation(const Vec3& v) {
+    Matrix4 out;
+    for (std::size_t r = 0; r < 3; ++r) at(out, r, 3) = v[r];
+    return out;
+}
+
+// T(origin) · L · T(−origin) for a 3 x 3 block L given as a matrix with no translation: the
+// block about a point, the translation origin − L·origin.
+Matrix4 about_point(Matrix4 linear, const Vec3& origin) {
+    const Vec3 moved = origin - linear_part(linear, origin);
+    for (std::size_t r = 0; r < 3; ++r) at(linear, r, 3) = moved[r];
+    return linear;
+}
+
+std::uint32_t stored_count_at_least_one(std::uint32_t count) { return std::max<std::uint32_t>(count, 1); }
+
+Matrix4 linear_transform(const LinearPatternDef& def, double k) {
+    const Vec3& d = def.direction;
+    if (dot(d, d) < kDegenerateSquaredLength) return Matrix4::identity();
+    return translation(d * (k * def.spacing / norm(d)));
+}
+
+Matrix4 circular_transform(const CircularPatternDef& def, double k) {
+    const Vec3& a = def.axis_dir;
+    if (dot(a, a) < kDegenerateSquaredLength) return Matrix4::identity();
+    const double theta =
+        k * (def.total_angle_deg * kRadiansPerDegree) / static_cast<double>(stored_count_at_least_one(def.count));
+    const Vec3 u = a * (std::sin(theta / 2) / norm(a));
+    Transform rotation;
+    rotation.rotation = {u[0], u[1], u[2], std::cos(theta / 2)};
+    rotation.translation = {0, 0, 0};
+    return about_point(transform_matrix(rotation), def.axis_origin);
+}
+
+Matrix4 mirror_transform(const MirrorPatternDef& def) {
+    const Vec3& m = def.plane_normal;
+    if (dot(m, m) < kDegenerateSquaredLength) return Matrix4::identity();
+    const Vec3 u = m * (1.0 / norm(m));
+    Matrix4 householder;
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t c = 0; c < 3; ++c) at(householder, r, c) = (r == c ? 1.0 : 0.0) - 2 * u[r] * u[c];
+    }
+    return about_point(householder, def.plane_point);
+}
+
+}  // namespace
+
+std::uint32_t pattern_instance_count(const ComponentPatternKind& kind) {
+    return std::visit(
+        []<class Def>(const Def& def) -> std::uint32_t {
+            if constexpr (std::is_same_v<Def, LinearPatternDef> || std::is_same_v<Def, CircularPatternDef>) {
+                return stored_count_at_least_one(def.count);
+            } else if constexpr (std::is_same_v<Def, MirrorPatternDef>) {
+                return 2;
+            } else {
+                static_assert(sizeof(Def) == 0, "decide how many occurrences the new pattern kind has");
+            }
+        },
+        kind);
+}
+
+Matrix4 pattern_instance_transform(const ComponentPatternKind& kind, std::uint32_t k) {
+    const double index = static_cast<double>(k);
+    return std::visit(
+        [&]<class Def>(const Def& def) -> Matrix4 {
+            if constexpr (std::is_same_v<Def, LinearPatternDef>) {
+                return linear_transform(def, index);
+            } else if constexpr (std::is_same_v<Def, CircularPatternDef>) {
+                return circular_transform(def, index);
+            } else if constexpr (std::is_same_v<Def, MirrorPatternDef>) {
+                return mirror_transform(def);
+            } else {
+                static_assert(sizeof(Def) == 0, "decide how the new pattern kind places an instance");
+            }
+        },
+        kind);
+}
+
+std::optional<PatternInstanceId> pattern_instance_id(const ComponentPattern& pattern, std::uint32_t k) {
+    if (k == 0 || k >= pattern_instance_count(pattern.kind)) return std::nullopt;
+    return PatternInstanceId{pattern.id, k};
+}
+
+std::vector<PatternInstanceId> pattern_instance_indices(const ComponentPattern& pattern) {
+    const std::uint32_t n = pattern_instance_count(pattern.kind);
+    std::vector<PatternInstanceId> out;
+    if (n < 2) return out;
+    out.reserve(n - 1);
+    for (std::uint32_t k = 1; k < n; ++k) out.push_back(PatternInstanceId{pattern.id, k});
+    return out;
+}
+
+std::vector<PatternInstanceId> pattern_instances_by_id(const AssemblyDoc& document, const PatternId& id) {
+    const ComponentPattern* pattern = find_component_pattern(document, id);
+    return pattern ? pattern_instance_indices(*pattern) : std::vector<PatternInstanceId>{};
+}
+
+ComponentId pack_ref_key(const PatternInstanceId& instance) {
+    return ComponentId(with_instance_index(instance.pattern.bytes(), instance.index));
+}
+
+std::optional<ComponentId> pattern_seed_of_instance(std::span<const ComponentPattern> patterns, const ComponentId& id) {
+    for (const ComponentPattern& pattern : patterns) {
+        // The index that would address `id` is the difference of the last four bytes; checking
+        // it against the instance range finds the same first match as trying every instance.
+        const UuidBytes& a = pattern.id.bytes();
+        const UuidBytes& b = id.bytes();
+        if (!std::equal(a.begin(), a.begin() + 12, b.begin())) continue;
+        std::uint32_t k = 0;
+        for (std::size_t i = 0; i < 4; ++i) k |= static_cast<std::uint32_t>(a[12 + i] ^ b[12 + i]) << (8 * i);
+        if (k >= 1 && k < pattern_instance_count(pattern.kind)) return pattern.seed;
+    }
+    return std::nullopt;
+}
+
+std::vector<Matrix4> pattern_instance_placements(const ComponentPatternKind& kind, const Matrix4& seed_placement) {
+    const std::uint32_t n = pattern_instance_count(kind);
+    std::vector<Matrix4> out;
+    if (n < 2) return out;
+    out.reserve(n - 1);
+    for (std::uint32_t k = 1; k < n; ++k) out.push_back(multiply(pattern_instance_transform(kind, k), seed_placement));
+    return out;
+}
+
+std::vector<Matrix4> component_pattern_placements(const AssemblyDoc& document, const PatternId& id) {
+    const ComponentPattern* pattern = find_component_pattern(document, id);
+    if (!pattern) return {};
+    const ComponentInstance* seed = find_component(document, pattern->seed);
+    if (!seed) return {};
+    return pattern_instance_placements(pattern->kind, transform_matrix(seed->transform));
+}
+
+std::optional<EntityFrame> carry_entity_frame(const Matrix4& placement, const EntityFrame& seed) {
+    const Vec3 point = apply_point(placement, seed.point);
+    Vec3 direction = linear_part(placement, seed.direction);
+    const double reciprocal = 1.0 / norm(direction);
+    direction = std::isfinite(reciprocal) && reciprocal > 0 ? direction * reciprocal : Vec3{0, 0, 0};
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return std::nullopt;
+    if (!(dot(direction, direction) > 1e-18)) return std::nullopt;
+    return EntityFrame{point, direction};
+}
+
+std::optional<Matrix4> pattern_instance_world(const AssemblyDoc& document, const PatternId& id, std::uint32_t k,
+                                              const Matrix4& seed_placement) {
+    const ComponentPattern* pattern = find_component_pattern(document, id);
+    if (!pattern || !pattern_instance_id(*pattern, k)) return std::nullopt;
+    return multiply(pattern_instance_transform(pattern->kind, k), seed_placement);
+}
+
+std::string pattern_instance_entity_label(const ComponentPattern& pattern, std::uint32_t k,
+                                          std::string_view seed_label) {
+    return pattern.name + " / Instance " + std::to_string(k) + " / " + std::string(seed_label);
+}
+
+std::string pattern_instance_entity_signature(const ComponentPattern& pattern, std::uint32_t k,
+                                              std::string_view seed_signature) {
+    return "pattern-occ-v1:pattern=" + pattern.id.to_string() + ";instance=" + std::to_string(k) +
+           ";seed=" + std::string(seed_signature);
+}
+
+ComponentPattern new_component_pattern(std::string name, const ComponentId& seed, ComponentPatternKind kind) {
+    return ComponentPattern{new_pattern_id(), std::move(name), seed, std::move(kind)};
+}
+
+PatternId add_component_pattern(AssemblyDoc& document, std::string name, const ComponentId& seed,
+                                ComponentPatternKind kind) {
+    document.patterns.push_back(new_component_pattern(std::move(name), seed, std::move(kind)));
+    return document.patterns.back().id;
+}
+
+bool edit_component_pattern(AssemblyDoc& document, const PatternId& id, ComponentPatternKind kind) {
+    ComponentPattern* pattern = find_component_pattern(document, id);
+    if (!pattern) return false;
+    pattern->kind = std::move(kind);
+    return true;
+}
+
+bool delete_component_pattern(AssemblyDoc& document, const PatternId& id) {
+    return std::erase_if(document.patterns, [&](const ComponentPattern& p) { return p.id == id; }) > 0;
+}
+
+}  // namespace cad

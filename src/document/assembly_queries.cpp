@@ -1,0 +1,86 @@
+#include "document/assembly_queries.h"
+
+#include <string>
+
+#include "document/placement.h"
+
+namespace cad {
+
+namespace {
+
+std::string capitalised(std::string_view word) {
+    std::string out(word);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+std::vector<MateDef> build_origin_mates(const ComponentId& component, std::string_view component_name) {
+    std::vector<MateDef> mates;
+    mates.reserve(origin_mate_planes.size());
+    for (const OriginMatePlane& plane : origin_mate_planes) {
+        MateDef mate;
+        mate.id = new_mate_id();
+        mate.name = std::string(component_name) + ": Origin " + capitalised(plane.word);
+        mate.kind = mate_kind::Coincident{};
+        mate.a = {ASSEMBLY_ORIGIN_ID, EntityRef{MateEntityKind::Plane, "asm-origin:" + std::string(plane.word)}};
+        mate.b = {component, EntityRef{MateEntityKind::Plane, "origin:" + std::string(plane.word)}};
+        mate.suppressed = false;
+        mate.alignment = MateAlignment::Aligned;
+        mates.push_back(std::move(mate));
+    }
+    return mates;
+}
+
+std::vector<ComponentId> same_name_components(std::span<const ComponentInstance> components,
+                                              const ComponentInstance& component) {
+    std::vector<ComponentId> out;
+    for (const ComponentInstance& c : components) {
+        if (c.name == component.name) out.push_back(c.id);
+    }
+    return out;
+}
+
+std::vector<std::size_t> same_name_positions(std::span<const ComponentInstance> components, std::string_view name) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (components[i].name == name) out.push_back(i);
+    }
+    return out;
+}
+
+std::set<std::uint32_t> used_instance_numbers(std::span<const ComponentInstance> components, std::string_view base) {
+    std::set<std::uint32_t> out;
+    for (const ComponentInstance& c : components) {
+        const InstanceSuffix split = split_instance_suffix(c.name);
+        if (split.number && split.base == base) out.insert(*split.number);
+    }
+    return out;
+}
+
+std::vector<const MateDef*> active_mates(std::span<const MateDef> mates) {
+    std::vector<const MateDef*> out;
+    for (const MateDef& mate : mates) {
+        if (!mate.suppressed) out.push_back(&mate);
+    }
+    return out;
+}
+
+std::vector<std::size_t> valid_body_positions(const std::vector<bool>& valid) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        if (valid[i]) out.push_back(i);
+    }
+    return out;
+}
+
+void sweep_prune_candidates(std::vector<std::size_t>& active, std::span<const ShapeBounds> bounds, int axis,
+                            std::size_t current) {
+    const auto a = static_cast<std::size_t>(axis);
+    const double current_min = bounds[current].min[a];
+    // `>=` is false for not-a-number on either side, which drops the candidate.
+    std::erase_if(active, [&](std::size_t candidate) { return !(bounds[candidate].max[a] >= current_min); });
+}
+
+}  // namespace cad

@@ -1,0 +1,173 @@
+#include "document/placement.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace cad {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The rotation of one normalised quaternion, applied as R(p) = p (w² − |u|²) + 2 (u·p) u + 2 w (u × p).
+struct Rotation {
+    Vec3 u{};
+    double w = 1;
+
+    explicit Rotation(const Quat4& q) {
+        const Quat4 n = normalized_quaternion(q);
+        u = {n[0], n[1], n[2]};
+        w = n[3];
+    }
+    Vec3 operator()(const Vec3& p) const { return p * (w * w - dot(u, u)) + 2 * dot(u, p) * u + 2 * w * cross(u, p); }
+};
+
+// The Hamilton product a ⊗ b.
+Quat4 hamilton(const Quat4& a, const Quat4& b) {
+    const auto [ax, ay, az, aw] = a;
+    const auto [bx, by, bz, bw] = b;
+    return {aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz};
+}
+
+Quat4 half_angle_about(int axis, double degrees) {
+    const double half = degrees * kRadiansPerDegree / 2;
+    Quat4 q{0, 0, 0, std::cos(half)};
+    q[static_cast<std::size_t>(axis)] = std::sin(half);
+    return q;
+}
+
+Vec3 widen(const Vec3f& p) { return {p[0], p[1], p[2]}; }
+Vec3f narrow(const Vec3& p) { return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}; }
+
+bool all_finite(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+}  // namespace
+
+Quat4 normalized_quaternion(const Quat4& q) {
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    return {q[0] / length, q[1] / length, q[2] / length, q[3] / length};
+}
+
+Vec3 transform_point(const Transform& t, const Vec3& p) { return Rotation(t.rotation)(p) + t.translation; }
+
+Transform compose_transforms(const Transform& a, const Transform& b) {
+    Transform out;
+    out.rotation = normalized_quaternion(hamilton(normalized_quaternion(a.rotation), normalized_quaternion(b.rotation)));
+    out.translation = a.translation + Rotation(a.rotation)(b.translation);
+    return out;
+}
+
+Transform invert_transform(const Transform& t) {
+    const Quat4& q = t.rotation;
+    Transform out;
+    out.rotation = normalized_quaternion({-q[0], -q[1], -q[2], q[3]});
+    out.translation = -Rotation(out.rotation)(t.translation);
+    return out;
+}
+
+Matrix4 transform_matrix(const Transform& t) {
+    const Rotation rotate(t.rotation);
+    Matrix4 out;
+    for (std::size_t c = 0; c < 3; ++c) {
+        Vec3 axis{0, 0, 0};
+        axis[c] = 1;
+        const Vec3 column = rotate(axis);
+        for (std::size_t r = 0; r < 3; ++r) out.m[4 * c + r] = column[r];
+        out.m[4 * c + 3] = 0;
+    }
+    for (std::size_t r = 0; r < 3; ++r) out.m[12 + r] = t.translation[r];
+    out.m[15] = 1;
+    return out;
+}
+
+bool transform_is_valid(const Transform& t) {
+    const Quat4& q = t.rotation;
+    for (double v : q) {
+        if (!std::isfinite(v)) return false;
+    }
+    if (!all_finite(t.translation)) return false;
+    const double length_squared = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+    return std::isfinite(length_squared) && length_squared > 0;
+}
+
+Vec3 quaternion_to_euler_deg(const Quat4& q) {
+    const auto [x, y, z, w] = normalized_quaternion(q);
+    const double s = std::clamp(2 * (w * y + x * z), -1.0, 1.0);
+    const double ey = std::asin(s);
+    double ex = 0, ez = 0;
+    if (std::abs(s) > 0.99999) {
+        // Gimbal lock: X and Z turn about the same axis, so X takes the whole turn.
+        ex = std::copysign(2.0, s) * std::atan2(z, w);
+    } else {
+        ex = std::atan2(2 * (w * x - y * z), w * w - x * x - y * y + z * z);
+        ez = std::atan2(2 * (w * z - x * y), w * w + x * x - y * y - z * z);
+    }
+    return {ex * kDegreesPerRadian, ey * kDegreesPerRadian, ez * kDegreesPerRadian};
+}
+
+Transform euler_deg_to_quaternion(const Vec3& angles_deg, const Vec3& translation) {
+    const Quat4 q = hamilton(hamilton(half_angle_about(0, angles_deg[0]), half_angle_about(1, angles_deg[1])),
+                                  half_angle_about(2, angles_deg[2]));
+    Transform out;
+    out.rotation = normalized_quaternion(q);
+    out.translation = translation;
+    return out;
+}
+
+std::optional<ShapeBounds> transformed_bounds(const Transform& t, std::span<const Vec3f> points) {
+    if (!transform_is_valid(t) || points.empty()) return std::nullopt;
+    const Rotation rotate(t.rotation);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    ShapeBounds out{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (const Vec3f& point : points) {
+        const Vec3 p = rotate(widen(point)) + t.translation;
+        if (!all_finite(p)) return std::nullopt;
+        for (std::size_t i = 0; i < 3; ++i) {
+            out.min[i] = std::min(out.min[i], p[i]);
+            out.max[i] = std::max(out.max[i], p[i]);
+        }
+    }
+    return out;
+}
+
+BodyMesh transform_mesh(const Transform& t, const BodyMesh& mesh) {
+    const Rotation rotate(t.rotation);
+    const auto place = [&](Vec3f& p) { p = narrow(rotate(widen(p)) + t.translation); };
+    BodyMesh out = mesh;
+    for (Vec3f& p : out.positions) place(p);
+    for (Vec3f& n : out.normals) n = narrow(rotate(widen(n)));
+    for (EdgePolyline& edge : out.edges) {
+        for (Vec3f& p : edge.points) place(p);
+    }
+    return out;
+}
+
+InstanceSuffix split_instance_suffix(std::string_view name) {
+    const InstanceSuffix whole{name, std::nullopt};
+    const std::size_t open = name.rfind('<');
+    if (open == std::string_view::npos || open == 0 || name.back() != '>') return whole;
+    const std::string_view digits = name.substr(open + 1, name.size() - open - 2);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return whole;
+    }
+    std::uint32_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return whole;
+    return {name.substr(0, open), number};
+}
+
+UuidBytes with_instance_index(const UuidBytes& bytes, std::uint32_t index) {
+    UuidBytes out = bytes;
+    for (std::size_t i = 0; i < 4; ++i) out[12 + i] ^= static_cast<std::uint8_t>(index >> (8 * i));
+    return out;
+}
+
+ComponentId pattern_instance_component_id(const ComponentId& seed, std::uint32_t index) {
+    return ComponentId(with_instance_index(seed.bytes(), index));
+}
+
+}  // namespace cad

@@ -1,6 +1,5 @@
 #include "file_io/assembly_file.h"
 
-#include <cmath>
 #include <map>
 #include <optional>
 
@@ -8,6 +7,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
+#include "document/placement.h"
 #include "document/relative_paths.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"
@@ -17,18 +17,6 @@
 namespace cad {
 
 namespace {
-
-// All seven numbers finite and the squared quaternion length finite and above zero.
-bool transform_is_valid(const Transform& t) {
-    double squared = 0;
-    for (double q : t.rotation) {
-        if (!std::isfinite(q)) return false;
-        squared += q * q;
-    }
-    for (double v : t.translation)
-        if (!std::isfinite(v)) return false;
-    return std::isfinite(squared) && squared > 0;
-}
 
 // A placement nobody can use is refused on the way out and on the way in, naming the component,
 // rather than turning into NaN positions in the viewport and the solver.

@@ -189,6 +189,18 @@ TEST(AssemblyFile, InvalidPlacementsAreRefusedBothWays) {
     EXPECT_EQ(loaded.error().to_string(), "serialization: component 'Arm' has an invalid placement");
 }
 
+TEST(AssemblyFile, WriterErrorsAreSerializationErrors) {
+    TempDir dir;
+    AssemblyDoc a = sample_assembly();
+    a.components[0].part_path = RelativePath{std::string("parts/\xff.cadpart")};
+    auto text = serialize_assembly_file(a);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().kind(), CadError::Kind::Serialization);
+    EXPECT_EQ(text.error().to_string(), "serialization: path contains invalid UTF-8 characters");
+    EXPECT_FALSE(save_assembly_file(a, dir / "a.cadasm"));
+    EXPECT_FALSE(fs::exists(dir / "a.cadasm"));
+}
+
 TEST(AssemblyFile, DefaultAppearanceIsClearedOnLoading) {
     TempDir dir;
     AssemblyDoc a = sample_assembly();

@@ -69,46 +69,48 @@ private:
     std::filesystem::path path_;
 };
 
-void BM_assembly_file_save(benchmark::State& state) {
-    const AssemblyDoc a = assembly_with(static_cast<int>(state.range(0)));
+// The assembly of `components` components and its file in a scratch folder.
+struct BenchFile {
+    explicit BenchFile(benchmark::State& state) : assembly(assembly_with(static_cast<int>(state.range(0)))) {
+        (void)save_assembly_file(assembly, path);
+        bytes = std::filesystem::file_size(path);
+    }
+    AssemblyDoc assembly;
     ScratchFolder folder;
-    const std::filesystem::path path = folder.path() / "bench.cadasm";
-    const std::size_t bytes = serialize_assembly_file(a)->size();
+    std::filesystem::path path = folder.path() / "bench.cadasm";
+    std::size_t bytes = 0;
+};
+
+void BM_assembly_file_save(benchmark::State& state) {
+    const BenchFile file(state);
     for (auto _ : state) {
-        auto saved = save_assembly_file(a, path);
+        auto saved = save_assembly_file(file.assembly, file.path);
         benchmark::DoNotOptimize(saved);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(file.bytes * state.iterations()));
 }
 BENCHMARK(BM_assembly_file_save)->ArgName("components")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_assembly_file_load(benchmark::State& state) {
-    const AssemblyDoc a = assembly_with(static_cast<int>(state.range(0)));
-    ScratchFolder folder;
-    const std::filesystem::path path = folder.path() / "bench.cadasm";
-    (void)save_assembly_file(a, path);
-    const std::size_t bytes = std::filesystem::file_size(path);
+    const BenchFile file(state);
     for (auto _ : state) {
-        auto loaded = load_assembly_file(path);
+        auto loaded = load_assembly_file(file.path);
         benchmark::DoNotOptimize(loaded);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(file.bytes * state.iterations()));
 }
 BENCHMARK(BM_assembly_file_load)->ArgName("components")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // A save followed by a load of the same file: what a save-and-reopen costs the user.
 void BM_assembly_file_roundtrip(benchmark::State& state) {
-    const AssemblyDoc a = assembly_with(static_cast<int>(state.range(0)));
-    ScratchFolder folder;
-    const std::filesystem::path path = folder.path() / "bench.cadasm";
-    const std::size_t bytes = serialize_assembly_file(a)->size();
+    const BenchFile file(state);
     for (auto _ : state) {
-        auto saved = save_assembly_file(a, path);
-        auto loaded = load_assembly_file(path);
+        auto saved = save_assembly_file(file.assembly, file.path);
+        auto loaded = load_assembly_file(file.path);
         benchmark::DoNotOptimize(saved);
         benchmark::DoNotOptimize(loaded);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(2 * bytes * state.iterations()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(2 * file.bytes * state.iterations()));
 }
 BENCHMARK(BM_assembly_file_roundtrip)->ArgName("components")->Arg(500)->Unit(benchmark::kMillisecond);
 

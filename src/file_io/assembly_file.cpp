@@ -35,17 +35,11 @@ std::expected<void, CadError> placement_check(const AssemblyDoc& assembly) {
 std::expected<std::string, CadError> serialize_assembly_file(const AssemblyDoc& assembly) {
     if (auto placed = placement_check(assembly); !placed) return std::unexpected(std::move(placed.error()));
 
-    std::string text;
-    text.reserve(128);
-    json::PrettyJsonWriter w(text);
-    json::PrettyJsonWriter::Container root;
-    bool ok = w.open_object(root) && json::write_member(w, root, "format_version", kAssemblyFormatVersion) &&
-              json::write_member(w, root, "assembly", assembly);
-    if (!ok) return std::unexpected(CadError::serialization(w.take_error().message));
-    w.close(root);
+    auto text = envelope_text(kAssemblyFormatVersion, "assembly", assembly);
+    if (!text) return text;
 
     // A file that cannot be opened again must never replace a good one.
-    if (auto back = parse_assembly_file_text(text); !back)
+    if (auto back = parse_assembly_file_text(*text); !back)
         return std::unexpected(CadError::serialization("assembly cannot be reopened: " + back.error().to_string()));
     return text;
 }
@@ -64,12 +58,8 @@ std::expected<AssemblyDoc, CadError> load_assembly_file(const std::filesystem::p
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) return std::unexpected(std::move(text.error()));
     // The version is tested before the kind: a newer file of any kind is refused as newer.
-    auto version = probe_format_version(*text);
+    auto version = readable_format_version(*text, kNewestReadableAssemblyVersion);
     if (!version) return std::unexpected(std::move(version.error()));
-    if (*version == 0 || *version > kNewestReadableAssemblyVersion) {
-        return std::unexpected(CadError::serialization(fmt::format(
-            "unsupported format_version {} (this build reads <= {})", *version, kNewestReadableAssemblyVersion)));
-    }
     auto file = parse_assembly_file_text(*text);
     if (!file) return std::unexpected(diagnose_wrong_kind(*text, DocumentKind::Assembly, file.error()));
     AssemblyDoc assembly = std::move(file->assembly);

@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "features/eval_utils.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "file_io/step_conversion.h"
-#include "geometry/occt/occt_kernel.h"
 #include "geometry/step_text.h"
-#include "support/counting_kernel.h"
-#include "support/temp_dir.h"
+#include "step_files.h"
 
 namespace cad {
 namespace {
@@ -27,19 +24,8 @@ namespace {
 using namespace cad::test;
 namespace fs = std::filesystem;
 
-class StepConversionTest : public TempDirTest {
+class StepConversionTest : public StepFilesTest {
 protected:
-    std::shared_ptr<CountingKernel> kernel = std::make_shared<CountingKernel>(new_occt_kernel());
-
-    // A box of the given size with a corner at (x, 0, 0).
-    ShapeHandle box(double x, double size) {
-        ExtrudeParams params;
-        params.distance = size;
-        auto shape = kernel->extrude(rectangle_profile(Plane{}, x, x + size, 0, size), params);
-        EXPECT_TRUE(shape) << shape.error().to_string();
-        return shape.value_or(ShapeHandle{});
-    }
-
     // Writes the bodies (named when `name` is given) to dir/file and gives their shapes back.
     fs::path export_bodies(const std::string& file, const std::vector<ShapeHandle>& shapes,
                            std::optional<std::string> name = std::nullopt) {
@@ -57,15 +43,9 @@ protected:
         if (!step) return -1;
         auto shapes = kernel->import_step_text(step->step_text.view());
         if (!shapes || shapes->size() != 1) return -1;
-        const double volume = kernel->mass_properties(shapes->front()).value().volume;
+        const double v = volume(shapes->front());
         kernel->release_shape(shapes->front());
-        return volume;
-    }
-
-    std::set<std::string> names_in(const fs::path& folder) {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-        return names;
+        return v;
     }
 };
 

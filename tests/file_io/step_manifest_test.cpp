@@ -13,12 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "features/eval_utils.h"
 #include "file_io/step_manifest.h"
-#include "geometry/occt/occt_kernel.h"
-#include "support/counting_kernel.h"
 #include "support/fixed_ids.h"
-#include "support/temp_dir.h"
+#include "step_files.h"
 
 namespace cad {
 namespace {
@@ -26,39 +23,21 @@ namespace {
 using namespace cad::test;
 namespace fs = std::filesystem;
 
-class StepManifestTest : public TempDirTest {
+class StepManifestTest : public StepFilesTest {
 protected:
-    std::shared_ptr<CountingKernel> kernel = std::make_shared<CountingKernel>(new_occt_kernel());
-
     ~StepManifestTest() override {
         for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
     }
 
-    ShapeHandle box(double size) {
-        ExtrudeParams params;
-        params.distance = size;
-        auto shape = kernel->extrude(rectangle_profile(Plane{}, 0, size, 0, size), params);
-        EXPECT_TRUE(shape) << shape.error().to_string();
-        return shape.value_or(ShapeHandle{});
-    }
-
-    double volume(ShapeHandle shape) { return kernel->mass_properties(shape).value().volume; }
-
     // Three components, the first and third sharing part A.
     std::vector<StepAssemblyComponent> robot() {
         return {
-            {fixed_id<ComponentId>(1), "Left arm", "A", box(2), Rgb{1.0f, 0.0f, 0.0f},
+            {fixed_id<ComponentId>(1), "Left arm", "A", box(0, 2), Rgb{1.0f, 0.0f, 0.0f},
              Transform{{0, 0, 0, 1}, {-50, 0, 0}}},
-            {fixed_id<ComponentId>(2), "Body", "B", box(3), std::nullopt, Transform{{0, 0, 1, 0}, {0, 0, 12.5}}},
-            {fixed_id<ComponentId>(3), "Right arm", "A", box(2), Rgb{0.0f, 0.0f, 1.0f},
+            {fixed_id<ComponentId>(2), "Body", "B", box(0, 3), std::nullopt, Transform{{0, 0, 1, 0}, {0, 0, 12.5}}},
+            {fixed_id<ComponentId>(3), "Right arm", "A", box(0, 2), Rgb{0.0f, 0.0f, 1.0f},
              Transform{{0, 0, 0.5, 0.8660254037844386}, {50, 0, 0}}},
         };
-    }
-
-    std::set<std::string> names_in(const fs::path& folder) {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-        return names;
     }
 };
 

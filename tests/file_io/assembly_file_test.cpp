@@ -254,13 +254,19 @@ TEST(AssemblyFile, LoadWithPartsReportsEveryFailingComponent) {
     };
     EXPECT_EQ(loaded->failures, expected);
 
-    // Every part there: no failures. A broken assembly is the loader's error.
+    // Every part there: no failures, and a part named three ways is read once.
     AssemblyDoc fine = new_assembly_document("Fine");
-    new_component_instance(fine, "G", RelativePath{"parts/good.cadpart"});
+    new_component_instance(fine, "G1", RelativePath{"parts/good.cadpart"});
+    new_component_instance(fine, "G2", RelativePath{"./parts/good.cadpart"});
+    new_component_instance(fine, "G3", RelativePath{(dir / "asm" / "parts" / "good.cadpart").string()});
     ASSERT_TRUE(save_assembly_file(fine, dir / "asm" / "fine.cadasm"));
+    LogCapture log("file_io");
     auto all_good = load_assembly_with_parts(dir / "asm" / "fine.cadasm");
     ASSERT_TRUE(all_good) << all_good.error().to_string();
     EXPECT_TRUE(all_good->failures.empty());
+    EXPECT_EQ(log.starting_with("loaded part").size(), 1u);
+
+    // A broken assembly is the loader's error.
     EXPECT_EQ(load_assembly_with_parts(dir / "asm" / "none.cadasm").error(),
               load_assembly_file(dir / "asm" / "none.cadasm").error());
 }

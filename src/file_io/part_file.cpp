@@ -17,16 +17,11 @@ std::expected<std::string, CadError> serialize_part_file(const Document& documen
     if (auto nesting = document_nesting_check(document); !nesting) return std::unexpected(std::move(nesting.error()));
     const std::uint32_t version = choose_part_format_version(document);
 
-    std::string text;
-    json::PrettyJsonWriter w(text);
-    json::PrettyJsonWriter::Container root;
-    bool ok = w.open_object(root) && json::write_member(w, root, "format_version", version) &&
-              json::write_member(w, root, "document", document);
-    if (!ok) return std::unexpected(CadError::serialization(w.take_error().message));
-    w.close(root);
+    auto text = envelope_text(version, "document", document);
+    if (!text) return text;
 
     // A file that cannot be opened again must never replace a good one.
-    if (auto back = parse_part_file_text(text); !back)
+    if (auto back = parse_part_file_text(*text); !back)
         return std::unexpected(CadError::serialization("part cannot be reopened: " + back.error().to_string()));
     return text;
 }
@@ -43,6 +38,16 @@ std::expected<std::uint32_t, CadError> probe_format_version(std::string_view tex
     return envelope->format_version;
 }
 
+std::expected<std::uint32_t, CadError> readable_format_version(std::string_view text, std::uint32_t newest) {
+    auto version = probe_format_version(text);
+    if (!version) return version;
+    if (*version == 0 || *version > newest) {
+        return std::unexpected(CadError::serialization(
+            fmt::format("unsupported format_version {} (this build reads <= {})", *version, newest)));
+    }
+    return version;
+}
+
 std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text) {
     return json::parse_text<PartFile>(text);
 }
@@ -51,12 +56,8 @@ namespace {
 
 // part_document_from_text for a text already known to be UTF-8 without a byte-order mark.
 std::expected<Document, CadError> document_from_checked_text(std::string_view text) {
-    auto version = probe_format_version(text);
+    auto version = readable_format_version(text, kNewestReadablePartVersion);
     if (!version) return std::unexpected(std::move(version.error()));
-    if (*version == 0 || *version > kNewestReadablePartVersion) {
-        return std::unexpected(CadError::serialization(
-            fmt::format("unsupported format_version {} (this build reads <= {})", *version, kNewestReadablePartVersion)));
-    }
     auto file = parse_part_file_text(text);
     if (!file) return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Part, file.error()));
     // The probed version decides the migrations, not the envelope's own member.

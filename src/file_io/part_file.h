@@ -17,6 +17,7 @@
 #include "document/part_migrations.h"
 #include "json/describe.h"
 #include "json/error.h"
+#include "json/io.h"
 
 namespace cad {
 
@@ -58,6 +59,26 @@ std::expected<void, CadError> save_part_file(const Document& document, const std
 // The format_version of a part or assembly text, or a Serialization error with the reader's
 // text.
 std::expected<std::uint32_t, CadError> probe_format_version(std::string_view text);
+
+// probe_format_version, then the refusal of version 0 and of versions past `newest`:
+// "unsupported format_version {} (this build reads <= {})".
+std::expected<std::uint32_t, CadError> readable_format_version(std::string_view text, std::uint32_t newest);
+
+// The text form of part and assembly files: "{", format_version and the one document member,
+// a line feed and "}" (no final line feed); a writer error is a Serialization error with its
+// message.
+template <class T>
+std::expected<std::string, CadError> envelope_text(std::uint32_t version, std::string_view member, const T& value) {
+    std::string text;
+    text.reserve(128);
+    json::PrettyJsonWriter w(text);
+    json::PrettyJsonWriter::Container root;
+    bool ok = w.open_object(root) && json::write_member(w, root, "format_version", version) &&
+              json::write_member(w, root, member, value);
+    if (!ok) return std::unexpected(CadError::serialization(w.take_error().message));
+    w.close(root);
+    return text;
+}
 
 // The envelope of a whole text, exactly as written (no version check, no migration).
 std::expected<PartFile, json::JsonReadError> parse_part_file_text(std::string_view text);

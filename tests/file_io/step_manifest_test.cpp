@@ -1,0 +1,173 @@
+// STEP assembly manifests on the real kernel: one STEP file per distinct part key beside the
+// manifest, the manifest's text, reading it back into the kernel (names from the part files'
+// products, ids, keys and placements from the manifest, in order), and the refusals on either
+// side with the shapes of a failed read given back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "file_io/step_manifest.h"
+#include "support/fixed_ids.h"
+#include "step_files.h"
+
+namespace cad {
+namespace {
+
+using namespace cad::test;
+namespace fs = std::filesystem;
+
+class StepManifestTest : public StepFilesTest {
+protected:
+    ~StepManifestTest() override {
+        for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+    }
+
+    // Three components, the first and third sharing part A.
+    std::vector<StepAssemblyComponent> robot() {
+        return {
+            {fixed_id<ComponentId>(1), "Left arm", "A", box(0, 2), Rgb{1.0f, 0.0f, 0.0f},
+             Transform{{0, 0, 0, 1}, {-50, 0, 0}}},
+            {fixed_id<ComponentId>(2), "Body", "B", box(0, 3), std::nullopt, Transform{{0, 0, 1, 0}, {0, 0, 12.5}}},
+            {fixed_id<ComponentId>(3), "Right arm", "A", box(0, 2), Rgb{0.0f, 0.0f, 1.0f},
+             Transform{{0, 0, 0.5, 0.8660254037844386}, {50, 0, 0}}},
+        };
+    }
+};
+
+TEST_F(StepManifestTest, WritesOneFilePerPartAndReadsBackInOrder) {
+    const auto components = robot();
+    const fs::path manifest = dir / "robot.json";
+    auto written = write_step_manifest(*kernel, components, manifest);
+    ASSERT_TRUE(written) << written.error().to_string();
+    EXPECT_EQ(kernel->calls("export_step_with_metadata"), 2u);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"robot.json", "robot.part-A.step", "robot.part-B.step"}));
+
+    const std::string text = read_all(manifest);
+    EXPECT_EQ(text.rfind("{\n  \"format_version\": 1,\n  \"components\": [\n    {\n      \"id\": \"01000000-", 0), 0u);
+    EXPECT_EQ(text.back(), '}');
+    const auto json = nlohmann::json::parse(text);
+    ASSERT_EQ(json["components"].size(), 3u);
+    EXPECT_EQ(json["components"][0]["part_file"], "robot.part-A.step");
+    EXPECT_EQ(json["components"][1]["part_file"], "robot.part-B.step");
+    EXPECT_EQ(json["components"][2]["part_file"], "robot.part-A.step");
+    EXPECT_EQ(json["components"][2]["name"], "Right arm");
+
+    auto loaded = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    ASSERT_EQ(loaded->size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const LoadedStepComponent& c = (*loaded)[i];
+        EXPECT_EQ(c.id, components[i].id);
+        EXPECT_EQ(c.part_key, components[i].part_key);
+        EXPECT_EQ(c.transform, components[i].transform);
+        EXPECT_NEAR(volume(c.shape), i == 1 ? 27 : 8, 1e-6);
+    }
+    // The name is the part file's product: the shared file carries the first component's name
+    // and colour.
+    EXPECT_EQ((*loaded)[0].name, "Left arm");
+    EXPECT_EQ((*loaded)[1].name, "Body");
+    EXPECT_EQ((*loaded)[2].name, "Left arm");
+    EXPECT_EQ((*loaded)[2].colour, (Rgb{1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE((*loaded)[1].colour);
+}
+
+TEST_F(StepManifestTest, AManifestWithoutATextStemNamesPartsAssembly) {
+    std::vector<StepAssemblyComponent> components = robot();
+    components.resize(1);
+    const fs::path manifest = dir / std::string("\xff.json");
+    ASSERT_TRUE(write_step_manifest(*kernel, components, manifest));
+    EXPECT_TRUE(fs::exists(dir / "assembly.part-A.step"));
+    auto loaded = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(loaded->size(), 1u);
+}
+
+TEST_F(StepManifestTest, WriteRefusals) {
+    auto none = write_step_manifest(*kernel, {}, dir / "empty.json");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().kind(), CadError::Kind::Kernel);
+    EXPECT_EQ(none.error().to_string(), "geometry kernel: STEP assembly has no components");
+
+    // Part files before the faulty component stay; no manifest is written.
+    std::vector<StepAssemblyComponent> components = robot();
+    components[1].part_key.clear();
+    components[1].id = ComponentId(UuidBytes{0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto keyless = write_step_manifest(*kernel, components, dir / "robot.json");
+    ASSERT_FALSE(keyless);
+    EXPECT_EQ(keyless.error().to_string(),
+              "geometry kernel: STEP assembly component ComponentId(abcdef01) has an empty part key");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"robot.part-A.step"});
+
+    kernel->fail_after("export_step_with_metadata", 1, KernelError::io("device full"));
+    auto failed = write_step_manifest(*kernel, robot(), dir / "second.json");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "geometry kernel: io: device full");
+    EXPECT_FALSE(fs::exists(dir / "second.json"));
+    EXPECT_TRUE(fs::exists(dir / "second.part-A.step"));
+}
+
+TEST_F(StepManifestTest, ReadRefusals) {
+    ASSERT_TRUE(write_step_manifest(*kernel, robot(), dir / "robot.json"));
+    for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+    const std::string good = read_all(dir / "robot.json");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"newer version", replaced("\"format_version\": 1", "\"format_version\": 2"),
+         "serialization: unsupported STEP assembly manifest version 2"},
+        {"missing key", replaced("\"part_key\": \"B\",", ""), "serialization: missing field `part_key`"},
+        {"repeated key", replaced("\"part_key\": \"B\",", "\"part_key\": \"B\", \"part_key\": \"B\","),
+         "serialization: duplicate field `part_key`"},
+        {"missing part file", replaced("robot.part-B.step", "robot.part-C.step"),
+         "geometry kernel: io: STEP read failed"},
+    };
+    for (const Case& c : cases) {
+        auto r = read_step_manifest(*kernel, dir.write("case.json", c.text));
+        ASSERT_FALSE(r) << c.why;
+        EXPECT_TRUE(r.error().to_string().starts_with(c.error)) << c.why << ": " << r.error().to_string();
+        // The part imported before the failure is given back.
+        EXPECT_EQ(kernel->live_shapes(), 0u) << c.why;
+    }
+    // Names the manifest does not know are passed over.
+    auto extra = read_step_manifest(*kernel, dir.write("extra.json", replaced("\"part_key\": \"B\",",
+                                                                              "\"part_key\": \"B\", \"note\": [1],")));
+    ASSERT_TRUE(extra) << extra.error().to_string();
+    EXPECT_EQ(extra->size(), 3u);
+}
+
+TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
+    std::vector<StepAssemblyComponent> components = robot();
+    components.resize(1);
+    const fs::path manifest = dir / "one.json";
+    ASSERT_TRUE(write_step_manifest(*kernel, components, manifest));
+    // Blank the product's id and name in the part file.
+    const fs::path part = dir / "one.part-A.step";
+    const std::string text = read_all(part);
+    const std::string blanked = std::regex_replace(text, std::regex("PRODUCT\\('[^']*',\\s*'[^']*'"), "PRODUCT('',''");
+    ASSERT_LT(blanked.size(), text.size());
+    dir.write("one.part-A.step", blanked);
+
+    auto loaded = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ((*loaded)[0].name, "Left arm");
+    EXPECT_EQ((*loaded)[0].product_name.value_or("(none)"), "");
+}
+
+}  // namespace
+}  // namespace cad

@@ -140,12 +140,12 @@ json::JsonValue standard_planes_json(const AppState& state) {
     return out;
 }
 
-// The view flags this program has; the task pane and the flat pattern have no state of their
-// own yet and read as not shown.
+// The view flags this program has; the task pane has no state of its own yet and reads as not
+// shown.
 json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBounds>& rect) {
     json::JsonValue overlays = json::JsonValue::object();
     json::JsonValue planes = standard_planes_json(state);
-    overlays["flat_pattern"] = false;
+    overlays["flat_pattern"] = state.flat_pattern.shown;
     overlays["heads_up_dropdown"] = state.open_heads_up_menu != static_cast<std::uint8_t>(HeadsUpMenu::None);
     overlays["measure"] = state.measure_tool_active;
     overlays["reference_planes"] =
@@ -189,6 +189,18 @@ json::JsonValue part_body_json(const AppState& state, const BodiesSection& bodie
     return body;
 }
 
+// {bounds, triangles} of the flat-pattern mesh the viewport draws; null while none is built. The
+// bounds are in the flat's own coordinates: the sheet's plane, thickness along z.
+json::JsonValue flat_pattern_mesh_json(const AppState& state) {
+    const std::shared_ptr<const BodyMesh>& mesh = state.flat_pattern.mesh;
+    if (!mesh) return nullptr;
+    json::JsonValue out = json::JsonValue::object();
+    const auto box = qa_mesh_bounds(std::span(&mesh, 1));
+    out["bounds"] = box ? qa_bounds_json(box->first, box->second) : json::JsonValue();
+    out["triangles"] = std::uint64_t{mesh->indices.size() / 3};
+    return out;
+}
+
 json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     const Document& part = state.part;
     json::JsonValue out = json::JsonValue::object();
@@ -222,15 +234,16 @@ json::JsonValue part_json(const AppState& state, const BodiesSection& bodies) {
     for (const BodyEntry& body_entry : state.rebuild_result.bodies)
         if (is_sheet_body(part, body_entry.body)) ++sheet_bodies;
     out["sheet_bodies"] = sheet_bodies;
-    out["show_flat_pattern"] = false;
+    out["flat_pattern_mesh"] = flat_pattern_mesh_json(state);
+    out["show_flat_pattern"] = state.flat_pattern.shown;
     return out;
 }
 
 }  // namespace
 
 std::vector<std::string> qa_modal_flags(const AppState& state) {
-    // The surfaces that have no state in this program yet (offset plane, sheet-metal tables,
-    // fastener, named-view editor) are never open.
+    // The surfaces that have no state in this program yet (offset plane, fastener, named-view
+    // editor) are never open.
     const std::array<std::pair<std::string_view, bool>, 16> flags{{
         {"recovery_prompt", state.recovery_candidate.has_value()},
         {"close_prompt", state.close_prompt_open},
@@ -240,7 +253,7 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"combine", state.combine_split_open},
         {"equations", state.equations_dialog_open},
         {"design_table", state.design_table.open},
-        {"sheet_metal_tables", false},
+        {"sheet_metal_tables", state.sheet_metal_tables_open},
         {"command_palette", state.command_palette.open && state.command_palette.kind == PaletteKind::Palette},
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},

@@ -1,17 +1,30 @@
-// A sheet-metal part end to end in the real program: a saved part folded by every kind (and a
-// second one on an open chain) opens in test mode folded: no rebuild errors, the volume the
-// same file rebuilds to here, one sheet body, and the bend records the rebuild leaves.
+// A sheet-metal part end to end in the real program:
+// - a saved part folded by every kind (and a second one on an open chain) opens in test mode
+//   folded: no rebuild errors, the volume the same file rebuilds to here, one sheet body, and the
+//   bend records the rebuild leaves;
+// - on a saved plate, Edge Flange run, an edge picked in the view and the page accepted: the
+//   flange's volume and bend added; Flat Pattern then shows the sheet the saved file unfolds to
+//   here, and keeps Edge Flange off until it is turned off again;
+// - Sheet Metal Tables refused in a part without sheet metal, opened in a sheet-metal one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
 
+#include "block_part.h"
 #include "document/document.h"
+#include "document/flat_pattern_entry.h"
 #include "file_io/part_file.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/flat_loop_checks.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +37,8 @@ using test::ok;
 using test::QaRun;
 using test::settled_state;
 using test::volume;
+using test::feature_names;
+using test::status_of;
 
 // What the saved file rebuilds to outside the program: its volume and its bend records.
 struct Headless {
@@ -79,6 +94,132 @@ TEST(SheetMetalProgram, SavedSheetMetalPartsOpenFolded) {
         SCOPED_TRACE("open chain");
         expect_opens_folded(qa, chain_headless);
     }
+    ok(qa, "quit", {{"discard", true}});
+}
+
+
+// The 100 x 60 plate of a Base Flange (sheet 2, bend radius 1, K-factor 0.44), saved as
+// parts/plate.cadpart.
+fs::path save_plate(const test::TempDir& dir) {
+    const fs::path path = dir / "parts" / "plate.cadpart";
+    Document part = new_part_document("Plate");
+    test::add_base_flange(part, {0, 0}, {100, 60});
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The box of the pattern's material in the flat: its outline and the tabs added to it, not
+// the cut-outs.
+test::Bounds material_bounds(const FlatPattern& pattern) {
+    test::Bounds box;
+    for (std::size_t i = 0; i < pattern.loops.size(); ++i) {
+        if (std::ranges::find(pattern.cutout_loops, i) != pattern.cutout_loops.end()) continue;
+        const test::Bounds loop = test::bounds(pattern.loops[i]);
+        box = {std::min(box.x0, loop.x0), std::min(box.y0, loop.y0), std::max(box.x1, loop.x1),
+               std::max(box.y1, loop.y1)};
+    }
+    return box;
+}
+
+TEST(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    fs::create_directories(dir / "parts");
+    QaRun qa(dir, save_plate(dir));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 800}});
+    Json state = settled_state(qa);
+    ASSERT_NEAR(volume(state), 100.0 * 60 * 2, 1e-6) << state.dump(2);
+
+    // Edge Flange waits for its edge; the front top edge picked in the view opens the page.
+    const Json waiting = ok(qa, "command", {{"name", "Edge Flange"}});
+    EXPECT_EQ(status_of(waiting), "Edge Flange: select a linear edge on the sheet body") << waiting.dump(2);
+    const Json picked = ok(qa, "pick_world", {{"x", 50.0}, {"y", 0.0}, {"z", 2.0}});
+    EXPECT_EQ(status_of(picked), "Edge Flange: drag the arrow or set length and angle, then accept")
+        << picked.dump(2);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Base-Flange1", "EdgeFlange1"})) << state.dump(2);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_EQ(state["data"]["body_count"], 1);
+    const Json& part = state["data"]["part"];
+    EXPECT_EQ(part["sheet_bodies"], 1) << part.dump(2);
+    EXPECT_EQ(part["bends"].size(), 1u) << part.dump(2);
+    // The page's defaults: 90 degrees, 10 to the outer virtual sharp, material inside. The plate
+    // loses thickness + radius = 3 along the edge to a quarter bend of radii 1 and 3 and a wall
+    // standing from z = 3 to z = 10.
+    const double flange = -3.0 * 2 * 100 + std::numbers::pi / 4 * (3 * 3 - 1 * 1) * 100 + 7.0 * 2 * 100;
+    EXPECT_NEAR(volume(state), 12000 + flange, 1e-3) << state.dump(2);
+    EXPECT_NEAR(part["bounds_mm"]["max"][2].get<double>(), 10.0, 1e-3) << part.dump(2);
+
+    // What the saved file unfolds to here, outside the program.
+    const Document saved = test::saved_part(qa);
+    ASSERT_EQ(saved.features.size(), 2u);
+    const auto pattern = flat_pattern(saved);
+    ASSERT_TRUE(pattern) << pattern.error().to_string();
+    ASSERT_EQ(pattern->bend_lines.size(), 1u);
+    const test::Bounds flat = material_bounds(*pattern);
+    ASSERT_GT(flat.y1 - flat.y0, 60.0) << "the developed flange widens the plate";
+
+    // Flat Pattern on: the display mesh spans that sheet, the thickness deep.
+    ok(qa, "command", {{"name", "Flat Pattern"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["part"]["show_flat_pattern"], true) << state["data"]["part"].dump(2);
+    EXPECT_EQ(state["data"]["viewport"]["overlays"]["flat_pattern"], true);
+    const Json& mesh = state["data"]["part"]["flat_pattern_mesh"];
+    ASSERT_TRUE(mesh.is_object()) << state["data"]["part"].dump(2);
+    EXPECT_GT(mesh["triangles"].get<std::uint64_t>(), 0u);
+    const Json& min = mesh["bounds"]["min"];
+    const Json& max = mesh["bounds"]["max"];
+    EXPECT_NEAR(min[0].get<double>(), flat.x0, 1e-3) << mesh.dump(2);
+    EXPECT_NEAR(min[1].get<double>(), flat.y0, 1e-3) << mesh.dump(2);
+    EXPECT_NEAR(max[0].get<double>(), flat.x1, 1e-3) << mesh.dump(2);
+    EXPECT_NEAR(max[1].get<double>(), flat.y1, 1e-3) << mesh.dump(2);
+    EXPECT_NEAR(min[2].get<double>(), 0.0, 1e-6);
+    EXPECT_NEAR(max[2].get<double>(), 2.0, 1e-6);
+
+    // While it is shown, Edge Flange is off and says why; nothing starts.
+    const Json refused = qa.call("command", {{"name", "Edge Flange"}});
+    EXPECT_EQ(refused["ok"], false) << refused.dump(2);
+    EXPECT_EQ(refused["error"], "command \"Edge Flange\" is disabled: Turn off Flat Pattern to work on the folded part");
+    EXPECT_FALSE(status_of(refused).starts_with("Edge Flange")) << refused.dump(2);
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());
+    EXPECT_EQ(feature_names(state).size(), 2u);
+
+    // Turned off: the mesh is released and Edge Flange runs again.
+    ok(qa, "command", {{"name", "Flat Pattern"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["part"]["show_flat_pattern"], false);
+    EXPECT_TRUE(state["data"]["part"]["flat_pattern_mesh"].is_null());
+    const Json again = ok(qa, "command", {{"name", "Edge Flange"}});
+    EXPECT_EQ(status_of(again), "Edge Flange: select a linear edge on the sheet body") << again.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(SheetMetalProgram, SheetMetalTablesOnlyInASheetMetalPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    fs::create_directories(dir / "parts");
+    const fs::path plate = save_plate(dir);
+    QaRun qa(dir, test::saved_block_part(dir / "parts"));
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    settled_state(qa);
+
+    const Json refused = qa.call("command", {{"name", "Sheet Metal Tables"}});
+    EXPECT_EQ(refused["ok"], false) << refused.dump(2);
+    EXPECT_EQ(refused["error"], "command \"Sheet Metal Tables\" is disabled: Available for sheet-metal parts only");
+    Json state = settled_state(qa);
+    EXPECT_EQ(state["data"]["modal_flags"], Json::array()) << state.dump(2);
+
+    ok(qa, "open", {{"path", plate.string()}, {"discard", true}});
+    settled_state(qa);
+    ok(qa, "command", {{"name", "Sheet Metal Tables"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["modal_flags"], Json::array({"sheet_metal_tables"})) << state.dump(2);
+    const Json& dialogs = state["data"]["open_dialogs"];
+    EXPECT_NE(std::ranges::find(dialogs, Json("Sheet Metal Tables")), dialogs.end()) << dialogs.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -8,7 +8,8 @@
 //   id, the three reference planes;
 // - prompts and windows: the modal flags in their fixed order, the parked command's text, the
 //   dialog titles listed once; the recovery offers and the kind read from a backup's name;
-// - the mesh cache counters and the mesh bounds (NaN ignored, empty meshes skipped); assembly
+// - the mesh cache counters and the mesh bounds (NaN ignored, empty meshes skipped), the flat
+//   pattern's flags and its mesh; assembly
 //   mode's planes and views; the status names; the mate-entities refusal.
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST(QaStateReport, ARebuiltBlock) {
                          bounds["max"][i].get<double>() - bounds["min"][i].get<double>());
     }
     EXPECT_EQ(keys_of(report["part"]),
-              (std::vector<std::string>{"bends", "body", "bounds_mm", "feature_draft", "revision", "rollback_index",
-                                        "selection", "sheet_bodies", "show_flat_pattern"}));
+              (std::vector<std::string>{"bends", "body", "bounds_mm", "feature_draft", "flat_pattern_mesh", "revision",
+                                        "rollback_index", "selection", "sheet_bodies", "show_flat_pattern"}));
     EXPECT_EQ(report["part"]["sheet_bodies"], 0u);
 
     const std::string face = "Face { feature: " + block.debug() + ", face: 2 }";
@@ -217,6 +218,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.parked_command = command::open_recent(2);
     state.command_palette.open = true;
     state.equations_dialog_open = true;
+    state.sheet_metal_tables_open = true;
     state.recovery_candidate =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};
     state.recovery_queue = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};
@@ -230,7 +232,8 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     };
     const JsonValue report = qa_state_snapshot(state, nodes, std::nullopt);
     EXPECT_EQ(report["modal_flags"], JsonValue({"recovery_prompt", "close_prompt", "unsaved_changes_prompt",
-                                                "equations", "command_palette", "whats_wrong", "measure"}));
+                                                "equations", "sheet_metal_tables", "command_palette", "whats_wrong",
+                                                "measure"}));
     EXPECT_EQ(report["pending_unsaved_action"], "OpenRecent(2)");
     EXPECT_EQ(report["open_dialogs"], JsonValue({"Save Changes Before Closing", "Options", "Options"}));
     EXPECT_EQ(report["dialogs"],
@@ -249,7 +252,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.command_palette.kind = PaletteKind::PartBar;
     EXPECT_EQ(qa_modal_flags(state),
               (std::vector<std::string>{"recovery_prompt", "close_prompt", "unsaved_changes_prompt", "equations",
-                                        "whats_wrong", "measure"}));
+                                        "sheet_metal_tables", "whats_wrong", "measure"}));
 }
 
 TEST(QaStateReport, TheKindOfABackupComesFromItsName) {
@@ -302,6 +305,19 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     EXPECT_EQ(box->second, (Vec3{3, 5, 2}));
     EXPECT_FALSE(qa_mesh_bounds(std::vector<std::shared_ptr<const BodyMesh>>{nullptr, mesh_of({})}));
     EXPECT_FALSE(qa_mesh_bounds({}));
+
+    // The flat pattern: shown in two places, its mesh's box and triangles once one is built.
+    JsonValue report = qa_state_snapshot(state, {}, std::nullopt);
+    EXPECT_FALSE(report["part"]["show_flat_pattern"].get<bool>());
+    EXPECT_FALSE(report["viewport"]["overlays"]["flat_pattern"].get<bool>());
+    EXPECT_TRUE(report["part"]["flat_pattern_mesh"].is_null());
+    state.flat_pattern.shown = true;
+    state.flat_pattern.mesh = mesh_of({{0, -12, 0}, {100, 60, 2}, {50, 0, 2}}, 6);
+    report = qa_state_snapshot(state, {}, std::nullopt);
+    EXPECT_TRUE(report["part"]["show_flat_pattern"].get<bool>());
+    EXPECT_TRUE(report["viewport"]["overlays"]["flat_pattern"].get<bool>());
+    EXPECT_EQ(report["part"]["flat_pattern_mesh"],
+              JsonValue({{"bounds", qa_bounds_json({0, -12, 0}, {100, 60, 2})}, {"triangles", 2u}}));
 
     const JsonValue bounds = qa_bounds_json({-1, 0, std::nan("")}, {3, 2, 1});
     EXPECT_EQ(bounds,

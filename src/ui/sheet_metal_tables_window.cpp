@@ -78,7 +78,9 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 SheetMetalTablesState& sheet_metal_tables_state(AppState& state) { return state.sheet_metal_tables; }
 
 void open_sheet_metal_tables(AppState& state) {
-    if (!can_open_sheet_metal_tables(state)) {
+    // The command is offered once the part has sheet parameters; the tables act on a sheet body,
+    // which a part whose Base Flange is suppressed or failed does not have.
+    if (state.editor_mode != EditorMode::Part || state.part.sheet_bodies.empty()) {
         state.status_text = "A sheet-metal part is required for Sheet Metal Tables";
         return;
     }

@@ -213,6 +213,22 @@ TEST(SheetMetalProgram, SheetMetalTablesOnlyInASheetMetalPart) {
     Json state = settled_state(qa);
     EXPECT_EQ(state["data"]["modal_flags"], Json::array()) << state.dump(2);
 
+    // Sheet parameters without a sheet body: the command is offered and answers why it cannot open.
+    fs::path params_only;
+    {
+        auto part = load_part_file(test::saved_block_part(dir / "parts"));
+        ASSERT_TRUE(part) << part.error().to_string();
+        part->sheet_params = SheetParams{};
+        params_only = dir / "parts" / "params_only.cadpart";
+        ASSERT_TRUE(save_part_file(*part, params_only));
+    }
+    ok(qa, "open", {{"path", params_only.string()}, {"discard", true}});
+    settled_state(qa);
+    const Json no_body = ok(qa, "command", {{"name", "Sheet Metal Tables"}});
+    EXPECT_EQ(status_of(no_body), "A sheet-metal part is required for Sheet Metal Tables") << no_body.dump(2);
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["modal_flags"], Json::array()) << state.dump(2);
+
     ok(qa, "open", {{"path", plate.string()}, {"discard", true}});
     settled_state(qa);
     ok(qa, "command", {{"name", "Sheet Metal Tables"}});

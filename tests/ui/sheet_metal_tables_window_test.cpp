@@ -35,7 +35,10 @@ public:
 
 class SheetMetalTablesWindow : public ::testing::Test {
 protected:
-    void SetUp() override { state.part.sheet_params = sheet(1.0); }
+    void SetUp() override {
+        state.part.sheet_params = sheet(1.0);
+        state.part.sheet_bodies.insert(BodyId::new_id());
+    }
     void frame() {
         ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
     }
@@ -274,20 +277,28 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
     struct Case {
         const char* name;
         EditorMode mode;
-        bool sheet_metal;
+        bool sheet_params;
+        bool sheet_body;
     };
-    for (const Case c : {Case{"plain part", EditorMode::Part, false}, Case{"sketch", EditorMode::Sketch, true},
-                         Case{"assembly", EditorMode::Assembly, true}, Case{"drawing", EditorMode::Drawing, true}}) {
+    const BodyId body = *state.part.sheet_bodies.begin();
+    for (const Case c : {Case{"plain part", EditorMode::Part, false, false},
+                         // A suppressed or failed Base Flange leaves the parameters without a body.
+                         Case{"parameters without a sheet body", EditorMode::Part, true, false},
+                         Case{"sketch", EditorMode::Sketch, true, true}, Case{"assembly", EditorMode::Assembly, true, true},
+                         Case{"drawing", EditorMode::Drawing, true, true}}) {
         SCOPED_TRACE(c.name);
         state.editor_mode = EditorMode::Part;
         state.part.sheet_params = sheet(1.0);
+        state.part.sheet_bodies = {body};
         state.sheet_metal_tables_open = false;
         state.editor_mode = c.mode;
-        if (!c.sheet_metal) state.part.sheet_params.reset();
+        if (!c.sheet_params) state.part.sheet_params.reset();
+        if (!c.sheet_body) state.part.sheet_bodies.clear();
         state.status_text = "Ready";
         open_sheet_metal_tables(state);
         EXPECT_FALSE(state.sheet_metal_tables_open);
         EXPECT_EQ(state.status_text, "A sheet-metal part is required for Sheet Metal Tables");
+        if (c.sheet_params && c.mode == EditorMode::Part) continue;
 
         // Left open from before, the window shows only why it is empty.
         state.sheet_metal_tables_open = true;

@@ -1,5 +1,7 @@
 #include "document/assembly_doc.h"
 
+#include "document/undo.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -52,6 +54,9 @@ void normalize_component_appearance(AssemblyDoc& document) {
 
 // Every member is a value (maps, vectors, optionals, variants of plain records), so the copy
 // constructor already shares nothing with the original.
+// Every record is a plain value: a copy shares nothing.
 AssemblyDoc clone_assembly_document(const AssemblyDoc& document) { return document; }
+
+AssemblyDoc UndoTraits<AssemblyDoc>::snapshot(const AssemblyDoc& document) { return clone_assembly_document(document); }
 
 }  // namespace cad

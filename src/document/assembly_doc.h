@@ -396,8 +396,8 @@ ComponentPattern* find_component_pattern(AssemblyDoc& document, const PatternId&
 // cleared, so the component follows the default.
 void normalize_component_appearance(AssemblyDoc& document);
 
-// The deep copy taken by every assembly undo step; shares nothing with the original.
-AssemblyDoc clone_assembly_document(const AssemblyDoc& document);
+// clone_assembly_document, the deep copy of every undo step, is declared with the part's in
+// document/undo.h.
 
 // ---- whole documents in JSON ----
 

@@ -78,6 +78,21 @@ struct UndoTraits<Document> {
 using PartUndoStack = UndoStack<Document>;
 using PartUndoEntry = UndoEntry<Document>;
 
+struct AssemblyDoc;
+
+// The deep copy of an assembly taken by every assembly undo step; shares nothing with the original.
+AssemblyDoc clone_assembly_document(const AssemblyDoc& document);
+
+// An assembly rebuilds nothing after an undo: its components' parts are files of their own.
+template <>
+struct UndoTraits<AssemblyDoc> {
+    static AssemblyDoc snapshot(const AssemblyDoc& document);
+    static void restored(AssemblyDoc&) {}
+};
+
+using AssemblyUndoStack = UndoStack<AssemblyDoc>;
+using AssemblyUndoEntry = UndoEntry<AssemblyDoc>;
+
 // Records the document's present state under `label`: appends the entry, drops the oldest one
 // beyond the limit, empties the redo list and gives the coming state a fresh revision.
 template <class Doc>

@@ -7,7 +7,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
-#include "document/placement.h"
+#include "assembly/placement.h"
 #include "document/relative_paths.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"

@@ -11,6 +11,7 @@
 //   the file text read as a plain tree, and its deep copy equals it.
 
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "document/assembly_queries.h"
+#include "assembly/assembly_queries.h"
 
 #include <string>
 
 #include "cad_core/fatal.h"
-#include "document/placement.h"
+#include "assembly/placement.h"
 
 namespace cad {
 

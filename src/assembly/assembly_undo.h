@@ -1,7 +1,7 @@
 #pragma once
 // The assembly edits of the user interface, each one undo step of the assembly's own history,
 // and the other operations on that history. Each edit records the whole assembly under its label
-// through record_undo_and_apply, then runs the document operations (document/assembly_edits.h,
+// through record_undo_and_apply, then runs the document operations (assembly/assembly_edits.h,
 // assembly_patterns.h, assembly_explode.h) with the values its caller captured. Deciding whether
 // an edit is allowed, solving mates, choosing names and writing status texts is the callers'
 // work. The step stays recorded whatever the edit finds: an id that no longer exists, an index
@@ -26,15 +26,6 @@
 #include "document/undo.h"
 
 namespace cad {
-
-template <>
-struct UndoTraits<AssemblyDoc> {
-    static AssemblyDoc snapshot(const AssemblyDoc& document) { return clone_assembly_document(document); }
-    static void restored(AssemblyDoc&) {}
-};
-
-using AssemblyUndoStack = UndoStack<AssemblyDoc>;
-using AssemblyUndoEntry = UndoEntry<AssemblyDoc>;
 
 // ---- the history ---------------------------------------------------------------------------------
 

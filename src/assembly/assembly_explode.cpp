@@ -1,4 +1,4 @@
-#include "document/assembly_explode.h"
+#include "assembly/assembly_explode.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "document/assembly_patterns.h"
+#include "assembly/assembly_patterns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "document/placement.h"
+#include "assembly/placement.h"
 
 namespace cad {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/assembly_explode.h"
+#include "assembly/assembly_explode.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

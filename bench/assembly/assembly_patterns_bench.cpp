@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/assembly_patterns.h"
-#include "document/placement.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
 
 namespace cad {
 namespace {

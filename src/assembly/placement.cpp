@@ -1,4 +1,4 @@
-#include "document/placement.h"
+#include "assembly/placement.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/assembly_queries.h"
+#include "assembly/assembly_queries.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "document/placement.h"
+#include "assembly/placement.h"
 
 namespace cad {
 namespace {

@@ -5,7 +5,7 @@
 // configurations, display states with their refusals in the order they are checked, what a
 // component shows under the active state (appearance values made safe), the assembly's
 // properties, and the rebasing of component paths for Save As.
-#include "document/assembly_edits.h"
+#include "assembly/assembly_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "document/assembly_patterns.h"
+#include "assembly/assembly_patterns.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

@@ -2,7 +2,7 @@
 // Every operation the user interface runs on an assembly document, and the lookups that say what
 // a component shows under the active display state: component, mate, configuration and display
 // state edits, the naming of inserted components, the rebasing of component paths for Save As,
-// the assembly's properties. The undo edits (document/assembly_undo.h) call these inside the
+// the assembly's properties. The undo edits (assembly/assembly_undo.h) call these inside the
 // record wrapper; the panels and commands call the lookups. Plain functions on the thread that
 // owns the document.
 //

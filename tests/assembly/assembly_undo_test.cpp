@@ -6,7 +6,7 @@
 // a colour keeps or defaults the roughness, named views move and replace, deleting several
 // components one after the other, empty lists, replacing the whole assembly, and the path
 // rebasing of every recorded snapshot. The assembly history never touches the part's.
-#include "document/assembly_undo.h"
+#include "assembly/assembly_undo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "document/assembly_edits.h"
+#include "assembly/assembly_edits.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

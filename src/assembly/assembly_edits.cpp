@@ -1,4 +1,4 @@
-#include "document/assembly_edits.h"
+#include "assembly/assembly_edits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
-#include "document/assembly_queries.h"
+#include "assembly/assembly_queries.h"
 #include "document/materials.h"
-#include "document/placement.h"
+#include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
 

@@ -1,10 +1,10 @@
-#include "document/assembly_lists.h"
+#include "assembly/assembly_lists.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "document/assembly_patterns.h"
+#include "assembly/assembly_patterns.h"
 
 namespace cad {
 

@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "document/assembly_patterns.h"
-#include "document/placement.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

@@ -1,11 +1,11 @@
-#include "document/assembly_undo.h"
+#include "assembly/assembly_undo.h"
 
 #include <fmt/format.h>
 
-#include "document/assembly_edits.h"
-#include "document/assembly_explode.h"
-#include "document/assembly_patterns.h"
-#include "document/placement.h"
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_explode.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
 
 namespace cad {
 

@@ -4,7 +4,7 @@
 // flag), and the solve-side lists: marking the dragged entry, applying solved poses (the first
 // pose for an id wins), poses from modified Rodrigues parameters, ids kept by their mapping,
 // refreshed inner poses, and the validity flags with the problems of the failed entries.
-#include "document/assembly_lists.h"
+#include "assembly/assembly_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/assembly_patterns.h"
+#include "assembly/assembly_patterns.h"
 #include "support/fixed_ids.h"
 
 namespace cad {

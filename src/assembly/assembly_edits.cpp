@@ -228,7 +228,15 @@ ComponentId insert_component(AssemblyDoc& document, std::string_view base_name, 
             document.components[position].name = fmt::format("{}<{}>", base_name, k);
             if (k <= UINT32_MAX) numbers.insert(static_cast<std::uint32_t>(k));
         }
-        const std::uint64_t next = numbers.empty() ? 1 : std::uint64_t{*numbers.rbegin()} + 1;
+        std::uint64_t next = numbers.empty() ? 1 : std::uint64_t{*numbers.rbegin()} + 1;
+        // Past the 32-bit numbers the suffix no longer reads as a number, so a name made by an
+        // earlier insertion there is not among `numbers`: step over it instead of repeating it.
+        const auto taken = [&](std::uint64_t k) {
+            const std::string candidate = fmt::format("{}<{}>", base_name, k);
+            return std::ranges::any_of(document.components,
+                                       [&](const ComponentInstance& c) { return c.name == candidate; });
+        };
+        while (next > UINT32_MAX && taken(next)) ++next;
         name = fmt::format("{}<{}>", base_name, next);
     }
     return new_component_instance(document, name, std::move(part_path));
@@ -339,13 +347,6 @@ PartKind kind_of(const std::filesystem::path& part) {
     return PartKind::Name;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 }  // namespace
 
 std::filesystem::path path_relative_to_folder(const std::filesystem::path& target,
@@ -353,8 +354,9 @@ std::filesystem::path path_relative_to_folder(const std::filesystem::path& targe
     const std::vector<std::filesystem::path> t(target.begin(), target.end());
     const std::vector<std::filesystem::path> b(folder.begin(), folder.end());
     std::size_t common = 0;
-    while (common < t.size() && common < b.size() && equal_ignoring_ascii_case(t[common].native(), b[common].native()))
-        ++common;
+    // Compared byte for byte: the file system tells "Parts" from "parts", so folders that differ
+    // only in letter case are different folders.
+    while (common < t.size() && common < b.size() && t[common].native() == b[common].native()) ++common;
     if (common == 0) return target;
     std::filesystem::path relative;
     for (std::size_t i = common; i < b.size(); ++i) {

@@ -99,8 +99,8 @@ bool set_component_suppressed(AssemblyDoc& document, const ComponentId& id, bool
 bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material);
 
 // Re-expresses every component path, stored relative to `old_folder`, relative to `new_folder`
-// (Save As into another folder). Folder names equal but for ASCII letter case count as equal;
-// a path with no common leading part with the new folder is stored absolute.
+// (Save As into another folder). Folder names are compared exactly, letter case included; a
+// path with no common leading part with the new folder is stored absolute.
 void retarget_component_paths(AssemblyDoc& document, const std::filesystem::path& old_folder,
                               const std::filesystem::path& new_folder);
 // The rebasing of one resolved path: `target` relative to `folder`, or `target` itself.

@@ -1,6 +1,7 @@
 #include "file_io/step_manifest.h"
 
 #include <map>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,15 @@ std::string part_file_stem(const std::filesystem::path& manifest_path) {
     return stem;
 }
 
+// Whether `text` can stand alone as one name inside a folder: no separator of either system, no
+// NUL, not "." or "..", and no root or drive. Keys go into part file names and part files are
+// joined to the manifest's folder, so anything else could reach outside that folder.
+bool is_plain_file_name(std::string_view text) {
+    if (text.empty() || text == "." || text == "..") return false;
+    if (text.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+    return !std::filesystem::path(text).has_root_path();
+}
+
 }  // namespace
 
 std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
@@ -36,6 +46,11 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
         if (component.part_key.empty()) {
             return std::unexpected(CadError::kernel(
                 fmt::format("STEP assembly component {} has an empty part key", component.id.debug())));
+        }
+        if (!is_plain_file_name(component.part_key)) {
+            return std::unexpected(CadError::kernel(fmt::format(
+                "STEP assembly component {} has the part key {:?}, which cannot be part of a file name",
+                component.id.debug(), component.part_key)));
         }
         auto it = part_files.find(component.part_key);
         if (it == part_files.end()) {
@@ -65,6 +80,15 @@ std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
     if (manifest->format_version != kStepManifestVersion) {
         return std::unexpected(CadError::serialization(
             fmt::format("unsupported STEP assembly manifest version {}", manifest->format_version)));
+    }
+
+    // Refused before anything is imported: a part file must be a name inside the manifest's folder.
+    for (const StepAssemblyManifestComponent& component : manifest->components) {
+        if (!is_plain_file_name(component.part_file.native())) {
+            return std::unexpected(CadError::serialization(fmt::format(
+                "STEP assembly component {} names the part file {:?}, which is not a file name in the manifest's folder",
+                component.id.debug(), component.part_file.native())));
+        }
     }
 
     const std::filesystem::path folder = manifest_path.parent_path();

@@ -76,14 +76,16 @@ struct LoadedStepComponent {
 };
 
 // Writes "{stem}.part-{key}.step" once per distinct key into the manifest's folder ("assembly"
-// when the manifest path has no usable stem), then the manifest. Refuses an empty list and an
-// empty key; part files written before a failure stay, and no manifest is written then.
+// when the manifest path has no usable stem), then the manifest. Refuses an empty list, an empty
+// key and a key that is not a plain file name (a separator, NUL, "." or "..", a root); part files
+// written before a failure stay, and no manifest is written then.
 std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
                                                   const std::vector<StepAssemblyComponent>& components,
                                                   const std::filesystem::path& manifest_path);
 
-// The manifest's components in order, each part file imported as exactly one shape. On failure
-// every shape imported so far is released again.
+// The manifest's components in order, each part file imported as exactly one shape. A part file
+// that is not a plain file name in the manifest's folder refuses the manifest before any import.
+// On failure every shape imported so far is released again.
 std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
     GeometryKernel& kernel, const std::filesystem::path& manifest_path);
 

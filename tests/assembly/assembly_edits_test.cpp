@@ -58,6 +58,9 @@ TEST(AssemblyInsertComponent, NamesTheNewComponentAndRenumbersNamesakes) {
         {{"Bracket<x>", "Bracket<>"}, {"Bracket<x>", "Bracket<>", "Bracket"}},
         // The largest number does not wrap round.
         {{"Bracket<4294967295>"}, {"Bracket<4294967295>", "Bracket<4294967296>"}},
+        {{"Bracket<4294967295>", "Bracket<4294967296>"},
+         {"Bracket<4294967295>", "Bracket<4294967296>", "Bracket<4294967297>"}},
+        {{"Bracket", "Bracket<4294967295>"}, {"Bracket<1>", "Bracket<4294967295>", "Bracket<4294967296>"}},
     };
     for (const Case& c : cases) {
         AssemblyDoc doc = new_assembly_document("Asm");
@@ -484,7 +487,9 @@ TEST(AssemblyRetargetPaths, RebasesEveryPathOntoTheNewFolder) {
     const Case cases[] = {
         {"parts/a.cadpart", "/x", "/x/sub", "../parts/a.cadpart"},
         {"parts\\a.cadpart", "/x", "/x/sub", "../parts/a.cadpart"},  // written on another system
-        {"parts/a.cadpart", "/X", "/x/sub", "../parts/a.cadpart"},   // ASCII case is ignored
+        // Letter case tells folders apart: /X is not /x.
+        {"parts/a.cadpart", "/X", "/x/sub", "../../X/parts/a.cadpart"},
+        {"parts/a.cadpart", "/x/Sub", "/x/sub", "../Sub/parts/a.cadpart"},
         {"sub/a.cadpart", "/x", "/x/sub", "a.cadpart"},
         {"sub/a.cadpart", "/x", "/x/sub/", "a.cadpart"},
         {"../lib/./b.cadasm", "/w/x", "/w/y/z", "../../lib/b.cadasm"},

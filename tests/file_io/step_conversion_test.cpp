@@ -1,7 +1,8 @@
 // STEP files turned into native files on the real kernel, from boxes the kernel exported itself:
 // one body becomes a part file beside the STEP file, named from the file's product name (or the
 // file name when the product is the writer's own); several bodies a folder of parts and an
-// assembly that loads back with every part; a file without solids still a part holding its text.
+// assembly that loads back with every part, each part rebuilding to its body and the bodies
+// surviving a STEP manifest round trip; a file without solids still a part holding its text.
 // Also the refusals (other system's files, unusable names, existing outputs, kernel failures) and
 // that no temporary file and no shape in the kernel is left behind.
 
@@ -14,8 +15,11 @@
 
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "document/rebuild_release.h"
 #include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "geometry/step_text.h"
+#include "rebuilt_part.h"
 #include "step_files.h"
 
 namespace cad {
@@ -106,7 +110,12 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
     const AssemblyDoc& assembly = loaded->assembly;
     EXPECT_EQ(assembly.meta.name, "gear");
     ASSERT_EQ(assembly.components.size(), 3u);
+
+    // Each part opens and rebuilds to its own body; the rebuilt bodies then go out as a STEP
+    // manifest and come back as the same components.
     const double volumes[] = {8, 27, 64};
+    std::vector<Rebuilt> rebuilt;
+    std::vector<StepAssemblyComponent> manifest_components;
     for (std::size_t i = 0; i < 3; ++i) {
         const ComponentInstance& c = assembly.components[i];
         const std::string label = "gear-" + std::to_string(i + 1);
@@ -118,7 +127,31 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
         ASSERT_TRUE(part) << part.error().to_string();
         EXPECT_EQ(part->meta.name, label);
         EXPECT_EQ(std::get<EmbeddedStep>(part->features.at(0).def).label, label);
-        EXPECT_NEAR(embedded_volume(*part), volumes[i], 1e-6) << label;
+        rebuilt.push_back(rebuild(*part, *kernel));
+        const Rebuilt& built = rebuilt.back();
+        EXPECT_TRUE(built.report.errors.empty()) << label;
+        ASSERT_EQ(built.state.body_shapes.size(), 1u) << label;
+        EXPECT_NEAR(total_volume(*kernel, built.state), volumes[i], 1e-6) << label;
+        manifest_components.push_back(StepAssemblyComponent{c.id, c.name, fs::path(file).stem().string(),
+                                                            built.state.body_shapes.front(), std::nullopt,
+                                                            c.transform});
+    }
+
+    const fs::path manifest = dir / "manifest" / "gear.json";
+    fs::create_directories(manifest.parent_path());
+    ASSERT_TRUE(write_step_manifest(*kernel, manifest_components, manifest));
+    for (const Rebuilt& built : rebuilt) release_rebuild_state(*kernel, built.state);
+    auto read_back = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(read_back) << read_back.error().to_string();
+    ASSERT_EQ(read_back->size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const LoadedStepComponent& c = (*read_back)[i];
+        EXPECT_EQ(c.id, manifest_components[i].id);
+        EXPECT_EQ(c.name, manifest_components[i].name);
+        EXPECT_EQ(c.part_key, manifest_components[i].part_key);
+        EXPECT_EQ(c.transform, manifest_components[i].transform);
+        EXPECT_NEAR(volume(c.shape), volumes[i], 1e-6) << c.name;
+        kernel->release_shape(c.shape);
     }
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "file_io/step_manifest.h"
@@ -111,6 +112,62 @@ TEST_F(StepManifestTest, WriteRefusals) {
     EXPECT_EQ(failed.error().to_string(), "geometry kernel: io: device full");
     EXPECT_FALSE(fs::exists(dir / "second.json"));
     EXPECT_TRUE(fs::exists(dir / "second.part-A.step"));
+}
+
+// Keys become part of a file name and part files are joined to the manifest's folder: neither
+// may lead anywhere else.
+TEST_F(StepManifestTest, KeysAndPartFilesThatAreNotPlainNamesAreRefused) {
+    const fs::path inside = dir / "inside";
+    fs::create_directories(inside);
+    const std::string bad[] = {"../up", "sub/x", "sub\\x", std::string("a\0b", 3), "..", ".", "/abs"};
+    for (const std::string& key : bad) {
+        std::vector<StepAssemblyComponent> components = robot();
+        components[1].part_key = key;
+        auto r = write_step_manifest(*kernel, components, inside / "robot.json");
+        ASSERT_FALSE(r) << key;
+        EXPECT_EQ(r.error().kind(), CadError::Kind::Kernel) << key;
+        EXPECT_EQ(r.error().to_string(), fmt::format("geometry kernel: STEP assembly component ComponentId(02000000) "
+                                                     "has the part key {:?}, which cannot be part of a file name",
+                                                     key));
+        EXPECT_FALSE(fs::exists(inside / "robot.json")) << key;
+    }
+    // Nothing was written beside the folder, only the first component's part file in it.
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"inside"});
+    EXPECT_EQ(names_in(inside), std::set<std::string>{"robot.part-A.step"});
+    // Dots inside a name are a name.
+    std::vector<StepAssemblyComponent> dotted = robot();
+    dotted[1].part_key = "v1..2";
+    ASSERT_TRUE(write_step_manifest(*kernel, dotted, inside / "robot.json"));
+    EXPECT_TRUE(fs::exists(inside / "robot.part-v1..2.step"));
+
+    // A part file outside the manifest's folder exists and would import; it is refused all the same.
+    const std::string good = read_all(inside / "robot.json");
+    fs::copy_file(inside / "robot.part-A.step", dir / "outside.step");
+    for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+    const std::string files[] = {"../outside.step", (dir / "outside.step").string(), "sub/../robot.part-A.step",
+                                 "..\\outside.step", "", "."};
+    const auto refused = [&](const std::string& file) {
+        std::string text = good;
+        const std::string from = "\"robot.part-v1..2.step\"";
+        text.replace(text.find(from), from.size(), nlohmann::json(file).dump());
+        return read_step_manifest(*kernel, dir.write("inside/case.json", text));
+    };
+    for (const std::string& file : files) {
+        auto r = refused(file);
+        ASSERT_FALSE(r) << file;
+        EXPECT_EQ(r.error().kind(), CadError::Kind::Serialization) << file;
+        EXPECT_EQ(r.error().to_string(),
+                  fmt::format("serialization: STEP assembly component ComponentId(02000000) names the part file "
+                              "{:?}, which is not a file name in the manifest's folder",
+                              file));
+        EXPECT_EQ(kernel->calls("import_step_with_metadata"), 0u) << file;
+        EXPECT_EQ(kernel->live_shapes(), 0u) << file;
+    }
+    // The reader itself turns away a path holding NUL.
+    auto nul = refused(std::string("robot.part-A.step\0", 18));
+    ASSERT_FALSE(nul);
+    EXPECT_EQ(nul.error().kind(), CadError::Kind::Serialization);
+    EXPECT_EQ(kernel->calls("import_step_with_metadata"), 0u);
 }
 
 TEST_F(StepManifestTest, ReadRefusals) {

@@ -3,7 +3,6 @@
 // embedded STEP text (what a converted STEP assembly holds), all on disk in a scratch folder.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -19,26 +18,11 @@
 #include "file_io/step_conversion.h"
 #include "geometry/occt/occt_kernel.h"
 #include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
 
 namespace {
 
 using namespace cad;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvex-assembly-load-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The STEP text of a cube of the given edge, written by the kernel.
 std::string box_step_text(GeometryKernel& kernel, const std::filesystem::path& scratch, double size) {
@@ -58,6 +42,10 @@ std::string box_step_text(GeometryKernel& kernel, const std::filesystem::path& s
 // `parts` part files and an assembly of `components` components using them in turn.
 struct BenchAssembly {
     BenchAssembly(int components, int parts) {
+        if (folder.path().empty()) {
+            ready = false;
+            return;
+        }
         auto kernel = new_occt_kernel();
         AssemblyDoc assembly = new_assembly_document("Bench");
         for (int p = 0; p < parts; ++p) {
@@ -73,19 +61,19 @@ struct BenchAssembly {
         }
         ready = ready && save_assembly_file(assembly, path).has_value();
     }
-    ScratchFolder folder;
+    bench::ScratchFolder folder{"korvex-assembly-load"};
     std::filesystem::path path = folder.path() / "bench.cadasm";
     bool ready = true;
 };
 
 void BM_assembly_test_load(benchmark::State& state) {
-    const BenchAssembly bench(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!bench.ready) {
+    const BenchAssembly fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!fixture.ready) {
         state.SkipWithError("could not write the assembly and its parts");
         return;
     }
     for (auto _ : state) {
-        auto loaded = load_assembly_with_parts(bench.path);
+        auto loaded = load_assembly_with_parts(fixture.path);
         if (!loaded || !loaded->failures.empty()) {
             state.SkipWithError("the test load failed");
             break;

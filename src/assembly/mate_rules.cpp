@@ -17,11 +17,9 @@ MateAlignment opposite(MateAlignment alignment) {
 
 Vec3 rotate(const Transform& pose, const Vec3& v) { return transform_point(Transform{pose.rotation, {0, 0, 0}}, v); }
 
-Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
-
 std::optional<MatePlane> world_plane(const MateEntityGeometry& e, const Transform& pose) {
     if (!e.plane) return std::nullopt;
-    return MatePlane{transform_point(pose, e.plane->origin), unit(rotate(pose, e.plane->normal))};
+    return MatePlane{transform_point(pose, e.plane->origin), mate_key_unit(rotate(pose, e.plane->normal))};
 }
 
 std::optional<Vec3> world_point(const MateEntityGeometry& e, const Transform& pose) {
@@ -193,7 +191,7 @@ std::optional<Vec3> entity_world_direction(const MateEntityGeometry& entity, con
         local = entity.cylinder->axis;
     }
     if (!local) return std::nullopt;
-    return unit(rotate(pose, *local));
+    return mate_key_unit(rotate(pose, *local));
 }
 
 std::optional<double> measure_mate_value(const MateKind& kind, const MateEntityGeometry& a, const Transform& pose_a,

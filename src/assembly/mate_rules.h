@@ -6,6 +6,7 @@
 // origin ("Mate to Origin"). Pure functions; any thread. Errors are plain texts that the caller
 // shows, keeping the document unchanged.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>

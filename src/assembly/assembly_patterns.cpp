@@ -200,6 +200,31 @@ std::string pattern_instance_entity_signature(const ComponentPattern& pattern, s
            ";seed=" + std::string(seed_signature);
 }
 
+std::optional<MateEntityGeometry> pattern_instance_entity(const AssemblyDoc& document, const PatternId& id,
+                                                          std::uint32_t k, const Matrix4& seed_placement,
+                                                          const MateEntityGeometry& seed) {
+    const ComponentPattern* pattern = find_component_pattern(document, id);
+    const std::optional<Matrix4> world = pattern_instance_world(document, id, k, seed_placement);
+    if (!pattern || !world) return std::nullopt;
+    MateEntityGeometry out;
+    out.kind = seed.kind;
+    out.label = pattern_instance_entity_label(*pattern, k, seed.label);
+    out.signature = pattern_instance_entity_signature(*pattern, k, seed.signature);
+    if (seed.kind == MateEntityKind::Plane && seed.plane) {
+        const auto frame = carry_entity_frame(*world, {seed.plane->origin, seed.plane->normal});
+        if (!frame) return std::nullopt;
+        out.plane = MatePlane{frame->point, frame->direction};
+        return out;
+    }
+    if (seed.kind == MateEntityKind::Axis && seed.axis) {
+        const auto frame = carry_entity_frame(*world, {seed.axis->origin, seed.axis->direction});
+        if (!frame) return std::nullopt;
+        out.axis = MateAxis{frame->point, frame->direction};
+        return out;
+    }
+    return std::nullopt;
+}
+
 ComponentPattern new_component_pattern(std::string name, const ComponentId& seed, ComponentPatternKind kind) {
     return ComponentPattern{new_pattern_id(), std::move(name), seed, std::move(kind)};
 }

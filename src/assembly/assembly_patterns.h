@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
@@ -55,8 +56,7 @@ std::vector<Matrix4> component_pattern_placements(const AssemblyDoc& document, c
 
 // ---- planes and axes of an instance ------------------------------------------------------------
 // A seed plane or axis picked on an instance is carried by W = P_k · S into the assembly frame
-// and renamed after the instance. The mate entity record (its kinds, label and signature) joins
-// these steps into `pattern_instance_entity` where it is defined; the steps are here.
+// and renamed after the instance.
 
 // A plane's origin and normal, or an axis's origin and direction.
 struct EntityFrame {
@@ -79,6 +79,13 @@ std::string pattern_instance_entity_label(const ComponentPattern& pattern, std::
 // key, so the instance's entity is found again while the seed entity and the pattern exist.
 std::string pattern_instance_entity_signature(const ComponentPattern& pattern, std::uint32_t k,
                                               std::string_view seed_signature);
+
+// The seed's plane or axis carried to instance k of the pattern with that id, in the assembly
+// frame, labelled and keyed after the instance. None when there is no such pattern or instance,
+// for a point or cylinder, or when the carried frame is not usable.
+std::optional<MateEntityGeometry> pattern_instance_entity(const AssemblyDoc& document, const PatternId& id,
+                                                          std::uint32_t k, const Matrix4& seed_placement,
+                                                          const MateEntityGeometry& seed);
 
 // ---- edits --------------------------------------------------------------------------------------
 

@@ -7,33 +7,6 @@
 
 namespace cad {
 
-namespace {
-
-std::string capitalised(std::string_view word) {
-    std::string out(word);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
-    return out;
-}
-
-}  // namespace
-
-std::vector<MateDef> build_origin_mates(const ComponentId& component, std::string_view component_name) {
-    std::vector<MateDef> mates;
-    mates.reserve(origin_mate_planes.size());
-    for (const OriginMatePlane& plane : origin_mate_planes) {
-        MateDef mate;
-        mate.id = new_mate_id();
-        mate.name = std::string(component_name) + ": Origin " + capitalised(plane.word);
-        mate.kind = mate_kind::Coincident{};
-        mate.a = {ASSEMBLY_ORIGIN_ID, EntityRef{MateEntityKind::Plane, "asm-origin:" + std::string(plane.word)}};
-        mate.b = {component, EntityRef{MateEntityKind::Plane, "origin:" + std::string(plane.word)}};
-        mate.suppressed = false;
-        mate.alignment = MateAlignment::Aligned;
-        mates.push_back(std::move(mate));
-    }
-    return mates;
-}
-
 std::vector<ComponentId> same_name_components(std::span<const ComponentInstance> components,
                                               const ComponentInstance& component) {
     std::vector<ComponentId> out;

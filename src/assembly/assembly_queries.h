@@ -1,12 +1,10 @@
 #pragma once
-// Small selections over an assembly: the three mates that fix a component to the assembly origin
-// ("Mate to Origin"), components that share a name and the instance numbers their names already
-// use, the mates the solver works on, and the two filters of the interference check (the body
-// entries that passed validation and the sweep-and-prune step). The assembly edits, mate
+// Small selections over an assembly: components that share a name and the instance numbers
+// their names already use, the mates the solver works on, and the two filters of the
+// interference check (the body entries that passed validation and the sweep-and-prune step). The assembly edits, mate
 // resolution and the interference check call them. Pure functions; any thread. None fails:
 // empty inputs give empty results.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -20,25 +18,6 @@
 #include "geometry/kernel_values.h"
 
 namespace cad {
-
-// ---- origin mates -------------------------------------------------------------------------------
-
-// One standard plane: the word the mate signatures use, its label and its normal.
-struct OriginMatePlane {
-    std::string_view word;
-    std::string_view label;
-    Vec3 normal;
-};
-inline constexpr std::array<OriginMatePlane, 3> origin_mate_planes{{
-    {"front", "Front Plane (XZ)", {0, 1, 0}},
-    {"top", "Top Plane (XY)", {0, 0, 1}},
-    {"right", "Right Plane (YZ)", {1, 0, 0}},
-}};
-
-// One aligned coincident mate per standard plane, in the order above, each with a fresh id and
-// named "{component name}: Origin Front" (Top, Right), tying "asm-origin:{word}" of the assembly
-// origin to "origin:{word}" of the component. The name is used unchanged.
-std::vector<MateDef> build_origin_mates(const ComponentId& component, std::string_view component_name);
 
 // ---- names --------------------------------------------------------------------------------------
 

@@ -1,7 +1,6 @@
-// Assembly queries: the three origin mates of a component (names, signatures, sides, fresh ids);
-// same-name components and positions compared byte for byte; the instance numbers that names of
-// one base use; the unsuppressed mates; the valid body positions; and the sweep-and-prune filter
-// with its boundary and not-a-number cases.
+// Assembly queries: same-name components and positions compared byte for byte; the instance
+// numbers that names of one base use; the unsuppressed mates; the valid body positions; and the
+// sweep-and-prune filter with its boundary and not-a-number cases.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "assembly/assembly_queries.h"
+#include "assembly/mate_rules.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
@@ -25,34 +25,6 @@ std::vector<ComponentInstance> components_named(std::initializer_list<const char
     AssemblyDoc doc = new_assembly_document("Asm");
     for (const char* name : names) new_component_instance(doc, name, RelativePath{"p.cadpart"});
     return doc.components;
-}
-
-TEST(OriginMates, OneAlignedCoincidentMatePerStandardPlane) {
-    const ComponentId bracket = fixed_id<ComponentId>(0x2b);
-    const std::vector<MateDef> mates = build_origin_mates(bracket, "Bracket<1>");
-    ASSERT_EQ(mates.size(), 3u);
-    const char* const names[] = {"Bracket<1>: Origin Front", "Bracket<1>: Origin Top", "Bracket<1>: Origin Right"};
-    const char* const words[] = {"front", "top", "right"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const MateDef& m = mates[i];
-        EXPECT_EQ(m.name, names[i]);
-        EXPECT_TRUE(std::holds_alternative<mate_kind::Coincident>(m.kind));
-        EXPECT_EQ(m.a.first, ASSEMBLY_ORIGIN_ID);
-        EXPECT_EQ(m.a.second, (EntityRef{MateEntityKind::Plane, std::string("asm-origin:") + words[i]}));
-        EXPECT_EQ(m.b.first, bracket);
-        EXPECT_EQ(m.b.second, (EntityRef{MateEntityKind::Plane, std::string("origin:") + words[i]}));
-        EXPECT_FALSE(m.suppressed);
-        EXPECT_EQ(m.alignment, MateAlignment::Aligned);
-        EXPECT_FALSE(m.min || m.max || m.a2 || m.b2 || m.mirror_plane || m.lock_transform || m.lock_rotation ||
-                     m.gear_reference || m.rack_pinion_reference || m.screw_reference || m.hinge_reference || m.slot);
-    }
-    EXPECT_EQ(origin_mate_planes[0].label, "Front Plane (XZ)");
-    EXPECT_EQ(origin_mate_planes[2].normal, (Vec3{1, 0, 0}));
-
-    std::set<MateId> ids;
-    for (const MateDef& m : mates) ids.insert(m.id);
-    for (const MateDef& m : build_origin_mates(bracket, "Bracket<1>")) ids.insert(m.id);
-    EXPECT_EQ(ids.size(), 6u) << "a second call makes three more mates";
 }
 
 TEST(SameNames, ComparedByteForByteInListOrder) {
@@ -77,7 +49,7 @@ TEST(UsedInstanceNumbers, OnlyNamesThatSplitWithThatBase) {
 }
 
 TEST(ActiveMates, TheUnsuppressedOnesInListOrder) {
-    std::vector<MateDef> mates = build_origin_mates(fixed_id<ComponentId>(0x2b), "Plate");
+    std::vector<MateDef> mates = mates_to_origin(fixed_id<ComponentId>(0x2b), "Plate");
     mates[1].suppressed = true;
     const std::vector<const MateDef*> active = active_mates(mates);
     EXPECT_EQ(active, (std::vector<const MateDef*>{&mates[0], &mates[2]}));

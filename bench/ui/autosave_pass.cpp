@@ -4,8 +4,6 @@
 // runs on pays it. Each pass waits for its writer outside the timing, so writers never pile up.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
@@ -16,25 +14,14 @@
 #include "platform/atomic_file.h"
 #include "ui/autosave.h"
 #include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
 
 namespace cad::ui {
 namespace {
 
 // A folder of its own for the backups, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvex-autosave-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+struct BackupFolder : bench::ScratchFolder {
+    BackupFolder() : ScratchFolder("korvex-autosave-bench") {}
 };
 
 AppState dirty_state(std::uint32_t features, const std::filesystem::path& folder) {
@@ -46,7 +33,11 @@ AppState dirty_state(std::uint32_t features, const std::filesystem::path& folder
 }
 
 void BM_autosave_pass(benchmark::State& state) {
-    ScratchFolder folder;
+    BackupFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     AppState app = dirty_state(static_cast<std::uint32_t>(state.range(0)), folder.path());
     const std::vector<AutosaveCandidate> jobs{{{DocumentKind::Part}, 0}};
     double backups = 0;
@@ -74,7 +65,11 @@ void BM_autosave_serialize(benchmark::State& state) {
 BENCHMARK(BM_autosave_serialize)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_autosave_writer_write(benchmark::State& state) {
-    ScratchFolder folder;
+    BackupFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     const auto text = serialize_part_file(sample_part(static_cast<std::uint32_t>(state.range(0))));
     if (!text) {
         state.SkipWithError(text.error().to_string().c_str());

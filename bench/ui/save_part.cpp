@@ -5,7 +5,6 @@
 // folder made for the run.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +16,7 @@
 #include "ui/app_files.h"
 #include "ui/app_state.h"
 #include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
 
 namespace cad::ui {
 namespace {
@@ -45,16 +45,18 @@ Document sample_part(std::size_t features) {
     return doc;
 }
 
-fs::path bench_folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "korvex-save-bench-XXXXXX").string();
-        return fs::path(mkdtemp(pattern.data()));
-    }();
-    return folder;
+// Empty when no folder could be made; the benchmarks then skip.
+const fs::path& bench_folder() {
+    static const bench::ScratchFolder folder("korvex-save-bench");
+    return folder.path();
 }
 
 void BM_save_part_file(benchmark::State& state) {
     const Document part = sample_part(static_cast<std::size_t>(state.range(0)));
+    if (bench_folder().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     const fs::path target = bench_folder() / "direct.cadpart";
     for (auto _ : state) {
         if (!save_part_file(part, target)) state.SkipWithError("save_part_file failed");
@@ -63,6 +65,10 @@ void BM_save_part_file(benchmark::State& state) {
 BENCHMARK(BM_save_part_file)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_app_save(benchmark::State& state) {
+    if (bench_folder().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     WorkerServices services;
     services.kernel = std::make_shared<NullKernel>();
     AppState app = new_app_state(services, (bench_folder() / "appdata").string());
@@ -79,8 +85,5 @@ BENCHMARK(BM_app_save)->ArgName("features")->Arg(200)->Unit(benchmark::kMillisec
 }  // namespace cad::ui
 
 int main(int argc, char** argv) {
-    const int result = cad::bench::run_quiet_benchmarks(argc, argv);
-    std::error_code ec;
-    std::filesystem::remove_all(cad::ui::bench_folder(), ec);
-    return result;
+    return cad::bench::run_quiet_benchmarks(argc, argv);
 }

@@ -168,7 +168,7 @@ constexpr auto json_description(json::Tag<ExplodedStep>) {
 constexpr auto json_description(json::Tag<ExplodedView>) {
     using namespace json;
     return record<ExplodedView>("ExplodedView", required("steps", &ExplodedView::steps),
-                                required("exploded", &ExplodedView::exploded));
+                                defaulted("exploded", &ExplodedView::exploded));
 }
 
 constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
@@ -181,7 +181,7 @@ constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
 constexpr auto json_description(json::Tag<AssemblyDisplayState>) {
     using namespace json;
     using S = AssemblyDisplayState;
-    return record<S>("AssemblyDisplayState", defaulted("name", &S::name), defaulted("visibility", &S::visibility),
+    return record<S>("AssemblyDisplayState", required("name", &S::name), defaulted("visibility", &S::visibility),
                      defaulted("color_overrides", &S::color_overrides),
                      defaulted("display_modes", &S::display_modes), defaulted("transparency", &S::transparency));
 }

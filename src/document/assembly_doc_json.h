@@ -7,10 +7,12 @@
 //
 // What a file may leave out: a component's appearance, display mode and configuration, and a
 // mate's five reference states (lock rotation, gear, rack and pinion, screw, hinge), each only
-// while absent. Every other optional member is written as null. On reading, only the document's
-// `meta` and `components`, a component's `id`, `name`, `part_path` and `transform`, and a mate's
-// `id`, `name`, `kind`, `a`, `b` and `suppressed` are required; the rest take the values of a new
-// record (a visible, free component; a mate aligned `closest`).
+// while absent. Every other optional member is written as null. On reading, the document's
+// `meta` and `components`, a component's `id`, `name`, `part_path` and `transform`, a mate's
+// `id`, `name`, `kind`, `a`, `b` and `suppressed` and a display state's `name` are required; the
+// rest of those records take the values of a new record (a visible, free component; a mate
+// aligned `closest`). Of the exploded view only `exploded` may be left out (collapsed); explode
+// steps, patterns and the small mate records need every member but a reference state's `phase`.
 //
 // The AssemblyDoc codec is compiled once (assembly_doc_json*.cpp).
 

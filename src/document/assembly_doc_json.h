@@ -11,8 +11,9 @@
 // `meta` and `components`, a component's `id`, `name`, `part_path` and `transform`, a mate's
 // `id`, `name`, `kind`, `a`, `b` and `suppressed` and a display state's `name` are required; the
 // rest of those records take the values of a new record (a visible, free component; a mate
-// aligned `closest`). Of the exploded view only `exploded` may be left out (collapsed); explode
-// steps, patterns and the small mate records need every member but a reference state's `phase`.
+// aligned `closest`), and a configuration may leave out either set. Of the exploded view only
+// `exploded` may be left out (collapsed); explode steps, patterns, placements and the small
+// records of a mate need every member but a reference state's `phase`.
 //
 // The AssemblyDoc codec is compiled once (assembly_doc_json*.cpp).
 

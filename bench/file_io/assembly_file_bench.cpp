@@ -1,7 +1,5 @@
-// Assembly files of growing size: N components, each with a placement, properties and an
-// appearance, and two mates per component. Measures the save to disk (text, read-back proof,
-// atomic write) and the load from disk (probe, full read, checks), each in bytes of file text per
-// second.
+// A large assembly file: components with a placement, properties and an appearance, and mates
+// chaining them, some with limits and reference states.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "file_io/assembly_file.h"
+#include "file_io/fingerprint.h"
 #include "../quiet_benchmarks.h"
 
 namespace {
@@ -27,7 +26,7 @@ Id bench_id(std::uint32_t n, std::uint8_t tag) {
     return Id(b);
 }
 
-AssemblyDoc assembly_with(int components) {
+AssemblyDoc assembly_with(int components, int mates) {
     AssemblyDoc a = new_assembly_document("Bench");
     for (int i = 0; i < components; ++i) {
         ComponentInstance c;
@@ -39,12 +38,19 @@ AssemblyDoc assembly_with(int components) {
         c.appearance = Appearance{{0.2f, 0.4f, 0.6f}, 0.3f};
         a.components.push_back(std::move(c));
     }
-    for (int i = 0; i < 2 * components; ++i) {
-        const int k = i / 2;
+    // Mates chain each component to the next, cycling through plain, parameter and geared kinds.
+    for (int i = 0; i < mates; ++i) {
+        const int k = i % components;
         MateDef m;
         m.id = bench_id<MateId>(static_cast<std::uint32_t>(i), 2);
         m.name = "Mate" + std::to_string(i + 1);
-        m.kind = i % 2 ? MateKind{mate_kind::Distance{5.0 + k}} : MateKind{mate_kind::Concentric{}};
+        switch (i % 3) {
+            case 0: m.kind = mate_kind::Concentric{}; break;
+            case 1: m.kind = mate_kind::Distance{5.0 + k}; m.min = 0; m.max = 50; break;
+            default:
+                m.kind = mate_kind::Gear{2, false};
+                m.gear_reference = GearReference{{0, 0, 0, 1}, {0, 0, 1, 0}, 0.5};
+        }
         m.a = {a.components[static_cast<std::size_t>(k)].id, EntityRef{MateEntityKind::Plane, "face:" + std::to_string(i)}};
         m.b = {a.components[static_cast<std::size_t>((k + 1) % components)].id,
                EntityRef{MateEntityKind::Cylinder, "face:" + std::to_string(i + 7)}};
@@ -69,50 +75,32 @@ private:
     std::filesystem::path path_;
 };
 
-// The assembly of `components` components and its file in a scratch folder.
-struct BenchFile {
-    explicit BenchFile(benchmark::State& state) : assembly(assembly_with(static_cast<int>(state.range(0)))) {
-        (void)save_assembly_file(assembly, path);
-        bytes = std::filesystem::file_size(path);
+// Saved to disk (text, read-back proof, atomic write), loaded from disk (probe, full read,
+// checks) and fingerprinted as loaded: what a save, a reopen and the change check that follows
+// cost the user. In bytes of file text saved and loaded per second.
+void BM_assembly_file(benchmark::State& state) {
+    const AssemblyDoc assembly = assembly_with(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const ScratchFolder folder;
+    const std::filesystem::path path = folder.path() / "bench.cadasm";
+    if (!save_assembly_file(assembly, path)) {
+        state.SkipWithError("the assembly cannot be saved");
+        return;
     }
-    AssemblyDoc assembly;
-    ScratchFolder folder;
-    std::filesystem::path path = folder.path() / "bench.cadasm";
-    std::size_t bytes = 0;
-};
-
-void BM_assembly_file_save(benchmark::State& state) {
-    const BenchFile file(state);
+    const std::size_t bytes = std::filesystem::file_size(path);
     for (auto _ : state) {
-        auto saved = save_assembly_file(file.assembly, file.path);
-        benchmark::DoNotOptimize(saved);
+        auto saved = save_assembly_file(assembly, path);
+        auto loaded = load_assembly_file(path);
+        if (!saved || !loaded) {
+            state.SkipWithError("save or load failed");
+            break;
+        }
+        auto fingerprint = fingerprint_assembly(*loaded);
+        benchmark::DoNotOptimize(fingerprint);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(file.bytes * state.iterations()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(2 * bytes * state.iterations()));
+    state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_assembly_file_save)->ArgName("components")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-
-void BM_assembly_file_load(benchmark::State& state) {
-    const BenchFile file(state);
-    for (auto _ : state) {
-        auto loaded = load_assembly_file(file.path);
-        benchmark::DoNotOptimize(loaded);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(file.bytes * state.iterations()));
-}
-BENCHMARK(BM_assembly_file_load)->ArgName("components")->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-
-// A save followed by a load of the same file: what a save-and-reopen costs the user.
-void BM_assembly_file_roundtrip(benchmark::State& state) {
-    const BenchFile file(state);
-    for (auto _ : state) {
-        auto saved = save_assembly_file(file.assembly, file.path);
-        auto loaded = load_assembly_file(file.path);
-        benchmark::DoNotOptimize(saved);
-        benchmark::DoNotOptimize(loaded);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(2 * file.bytes * state.iterations()));
-}
-BENCHMARK(BM_assembly_file_roundtrip)->ArgName("components")->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_assembly_file)->ArgNames({"components", "mates"})->Args({1000, 3000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

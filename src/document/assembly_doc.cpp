@@ -1,8 +1,10 @@
 #include "document/assembly_doc.h"
 
+#include "document/relative_paths.h"
 #include "document/undo.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace cad {
@@ -52,8 +54,20 @@ void normalize_component_appearance(AssemblyDoc& document) {
         if (component.appearance == kDefaultComponentAppearance) component.appearance.reset();
 }
 
-// Every member is a value (maps, vectors, optionals, variants of plain records), so the copy
-// constructor already shares nothing with the original.
+std::size_t ComponentPartKeyHash::operator()(const ComponentPartKey& key) const noexcept {
+    const std::size_t path = std::filesystem::hash_value(key.path);
+    const std::size_t configuration = std::hash<std::optional<std::string>>{}(key.configuration);
+    return path ^ (configuration + 0x9e3779b97f4a7c15ULL + (path << 6) + (path >> 2));
+}
+
+void component_part_keys(const std::vector<ComponentInstance>& components,
+                         const std::optional<std::filesystem::path>& assembly_path, ComponentPartKeys& keys) {
+    const std::filesystem::path base = assembly_path ? assembly_path->parent_path() : std::filesystem::path{};
+    for (const ComponentInstance& component : components)
+        keys.insert(ComponentPartKey{resolve_relative_path(component.part_path.path.string(), base),
+                                     component.configuration});
+}
+
 // Every record is a plain value: a copy shares nothing.
 AssemblyDoc clone_assembly_document(const AssemblyDoc& document) { return document; }
 

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -396,6 +397,27 @@ ComponentPattern* find_component_pattern(AssemblyDoc& document, const PatternId&
 // cleared, so the component follows the default.
 void normalize_component_appearance(AssemblyDoc& document);
 
+// One part document as loaded for an assembly: the resolved file and the configuration it is
+// rebuilt in. Equal keys share one loaded document; the same file in two configurations (or in
+// one and in none) is two documents.
+struct ComponentPartKey {
+    std::filesystem::path path;
+    std::optional<std::string> configuration;
+    friend bool operator==(const ComponentPartKey&, const ComponentPartKey&) = default;
+};
+
+struct ComponentPartKeyHash {
+    std::size_t operator()(const ComponentPartKey& key) const noexcept;
+};
+
+using ComponentPartKeys = std::unordered_set<ComponentPartKey, ComponentPartKeyHash>;
+
+// Adds the key of every component to `keys`: its part path resolved against the folder of
+// `assembly_path` (relative paths stay relative for an assembly never saved) and its
+// configuration. What the keys do not hold is no longer used and may be unloaded.
+void component_part_keys(const std::vector<ComponentInstance>& components,
+                         const std::optional<std::filesystem::path>& assembly_path, ComponentPartKeys& keys);
+
 // clone_assembly_document, the deep copy of every undo step, is declared with the part's in
 // document/undo.h.
 
@@ -413,7 +435,14 @@ std::expected<json::JsonValue, json::JsonWriteError> assembly_to_value(const Ass
 // ("missing field `suppressed` at line 12 column 7").
 std::expected<AssemblyDoc, json::JsonReadError> assembly_from_text(std::string_view text);
 
-// ---- value trees of the mate records, the forms the file holds ----
+// ---- value trees of the records, the forms the file holds ----
+
+// The document-wide records as objects ordered by key; 32-bit numbers are widened exactly and
+// non-finite numbers become null. Nothing in them can fail.
+json::JsonValue document_meta_to_json_value(const DocumentMeta& meta);
+json::JsonValue named_view_to_json_value(const NamedView& view);
+json::JsonValue named_view_projection_to_json_value(NamedViewProjection projection);
+json::JsonValue appearance_to_json(const Appearance& appearance);
 
 using JsonConversion = std::expected<json::JsonValue, json::JsonWriteError>;
 

@@ -7,10 +7,13 @@
 //
 // What a file may leave out: a component's appearance, display mode and configuration, and a
 // mate's five reference states (lock rotation, gear, rack and pinion, screw, hinge), each only
-// while absent. Every other optional member is written as null. On reading, only the document's
-// `meta` and `components`, a component's `id`, `name`, `part_path` and `transform`, and a mate's
-// `id`, `name`, `kind`, `a`, `b` and `suppressed` are required; the rest take the values of a new
-// record (a visible, free component; a mate aligned `closest`).
+// while absent. Every other optional member is written as null. On reading, the document's
+// `meta` and `components`, a component's `id`, `name`, `part_path` and `transform`, a mate's
+// `id`, `name`, `kind`, `a`, `b` and `suppressed` and a display state's `name` are required; the
+// rest of those records take the values of a new record (a visible, free component; a mate
+// aligned `closest`), and a configuration may leave out either set. Of the exploded view only
+// `exploded` may be left out (collapsed); explode steps, patterns, placements and the small
+// records of a mate need every member but a reference state's `phase`.
 //
 // The AssemblyDoc codec is compiled once (assembly_doc_json*.cpp).
 
@@ -168,7 +171,7 @@ constexpr auto json_description(json::Tag<ExplodedStep>) {
 constexpr auto json_description(json::Tag<ExplodedView>) {
     using namespace json;
     return record<ExplodedView>("ExplodedView", required("steps", &ExplodedView::steps),
-                                required("exploded", &ExplodedView::exploded));
+                                defaulted("exploded", &ExplodedView::exploded));
 }
 
 constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
@@ -181,7 +184,7 @@ constexpr auto json_description(json::Tag<AssemblyConfiguration>) {
 constexpr auto json_description(json::Tag<AssemblyDisplayState>) {
     using namespace json;
     using S = AssemblyDisplayState;
-    return record<S>("AssemblyDisplayState", defaulted("name", &S::name), defaulted("visibility", &S::visibility),
+    return record<S>("AssemblyDisplayState", required("name", &S::name), defaulted("visibility", &S::visibility),
                      defaulted("color_overrides", &S::color_overrides),
                      defaulted("display_modes", &S::display_modes), defaulted("transparency", &S::transparency));
 }

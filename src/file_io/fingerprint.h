@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cad_core/error.h"
+#include "document/assembly_doc.h"
 #include "document/document.h"
 
 namespace cad {
@@ -23,5 +24,10 @@ std::string format_fingerprint(std::string_view kind, std::string_view compact_t
 // Only the document is hashed: no envelope, no format version. Fails with the value writer's
 // message as a Serialization error (a reference mesh path that is not UTF-8, say).
 std::expected<std::string, CadError> fingerprint_part(const Document& document);
+
+// The same under "assembly", of the assembly as it reads back from its file: a stored
+// appearance equal to the default one counts as none. Fails as fingerprint_part does (a part
+// path that is not UTF-8).
+std::expected<std::string, CadError> fingerprint_assembly(const AssemblyDoc& assembly);
 
 }  // namespace cad

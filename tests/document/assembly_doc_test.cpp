@@ -8,7 +8,10 @@
 // - the enumeration forms of mate kinds and slot modes, written and read, with their errors;
 // - which mate and component members are left out when absent, and the key order of the value form;
 // - a document with every member set survives write then read unchanged, its value tree equals
-//   the file text read as a plain tree, and its deep copy equals it.
+//   the file text read as a plain tree, and its deep copy equals it;
+// - each record's object and array forms: what may be left off, and the texts of its refusals;
+// - the value forms of the document-wide records (meta, named views, appearances);
+// - the keys of the part documents the components use.
 
 #include "document/assembly_doc.h"
 #include "document/undo.h"
@@ -17,12 +20,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/assembly_doc_json.h"
+#include "document/document_json.h"
 #include "support/fixed_ids.h"
 #include "json/io.h"
 #include "json/value.h"
@@ -576,6 +582,138 @@ TEST(AssemblyDocJson, PartPathMustBeUtf8) {
     ASSERT_FALSE(value);
     EXPECT_EQ(value.error().message, "path contains invalid UTF-8 characters");
     EXPECT_FALSE(assembly_to_pretty_text(doc));
+}
+
+// The message of the reader's refusal, or "" when the text reads.
+template <class T>
+std::string refusal(std::string_view text) {
+    auto read = json::parse_text<T>(text);
+    return read ? std::string() : read.error().message;
+}
+
+TEST(AssemblyDocJson, RecordFormsAndRefusals) {
+    const std::string meta = R"({"name": "A", "description": ""})";
+    const std::string transform = "[[0, 0, 0, 1], [1, 2, 3]]";
+    const std::string side = R"(["01000000-0000-4000-8000-000000000001", ["plane", "f"]])";
+    struct Case {
+        std::string got;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        // The document: `meta` and `components` are required, the rest may be left off the end.
+        {refusal<AssemblyDoc>("[]"), "invalid length 0, expected struct AssemblyDoc with 11 elements"},
+        {refusal<AssemblyDoc>("[" + meta + "]"), "invalid length 2, expected struct AssemblyDoc with 11 elements"},
+        {refusal<AssemblyDoc>("[" + meta + ", {}, []]"), ""},
+        {refusal<AssemblyDoc>("5"), "invalid type: integer `5`, expected struct AssemblyDoc"},
+        // An optional member given as null still counts as given.
+        {refusal<AssemblyDoc>(R"({"meta": )" + meta +
+                              R"(, "components": [], "active_configuration": null, "active_configuration": "X"})"),
+         "duplicate field `active_configuration`"},
+        {refusal<AssemblyDoc>(R"({"meta": )" + meta + R"(, "Components": []})"), "missing field `components`"},
+        // A component: four required members, then anything may be left off.
+        {refusal<ComponentInstance>(R"(["01000000-0000-4000-8000-000000000001", "C", "c.cadpart"])"),
+         "invalid length 3, expected struct ComponentInstance with 14 elements"},
+        {refusal<ComponentInstance>(R"(["01000000-0000-4000-8000-000000000001", "C", "c.cadpart", )" + transform + "]"),
+         ""},
+        {refusal<ComponentInstance>(R"({"id": "01000000-0000-4000-8000-000000000001", "name": "C", "part_path": "c",
+            "transform": )" + transform + R"(, "display_mode": "Wireframe"})"),
+         "unknown variant `Wireframe`, expected one of `shaded`, `shaded_with_edges`, `wireframe`"},
+        // A mate: six required members.
+        {refusal<MateDef>(R"(["02000000-0000-4000-8000-000000000002", "M", "lock", )" + side + ", " + side + "]"),
+         "invalid length 5, expected struct MateDef with 19 elements"},
+        {refusal<MateDef>(R"(["02000000-0000-4000-8000-000000000002", "M", "lock", )" + side + ", " + side + ", true]"),
+         ""},
+        {refusal<MateDef>(R"(["02000000-0000-4000-8000-000000000002", "M", "lock", )" + side + ", " + side +
+                          R"(, true, null, null, null, null, null, null, "Aligned"])"),
+         "unknown variant `Aligned`, expected one of `closest`, `aligned`, `anti_aligned`"},
+        {refusal<EntityRef>(R"({"kind": "edge", "signature": "e"})"),
+         "unknown variant `edge`, expected one of `plane`, `axis`, `cylinder`, `point`"},
+        {refusal<GearReference>("[[0, 0, 0, 1]]"), "invalid length 1, expected struct GearReference with 3 elements"},
+        {refusal<HingeReference>("{}"), "missing field `relative_rotation`"},
+        {refusal<HingeReference>("[]"), "invalid length 0, expected struct HingeReference with 1 element"},
+        {refusal<RotationLock>("[]"), "invalid length 0, expected struct RotationLock with 1 element"},
+        {refusal<RotationLock>(R"({"relative_rotation": [0, 0, 1]})"), "invalid length 3, expected an array of length 4"},
+        {refusal<SlotDef>("true"), "invalid type: boolean `true`, expected struct SlotDef"},
+        // Placements, display states and configurations.
+        {refusal<Transform>("{}"), "missing field `rotation`"},
+        {refusal<Transform>("[[0, 0, 0, 1]]"), "invalid length 1, expected struct Transform with 2 elements"},
+        {refusal<AssemblyDisplayState>("{}"), "missing field `name`"},
+        {refusal<AssemblyDisplayState>("[]"), "invalid length 0, expected struct AssemblyDisplayState with 5 elements"},
+        {refusal<AssemblyDisplayState>(R"(["S"])"), ""},
+        {refusal<AssemblyDisplayState>(
+             R"({"name": "S", "display_modes": {"01000000-0000-4000-8000-000000000001": "Shaded"}})"),
+         "unknown variant `Shaded`, expected one of `shaded`, `shaded_with_edges`, `wireframe`"},
+        {refusal<AssemblyConfiguration>("[]"), ""},
+        {refusal<AssemblyConfiguration>("{}"), ""},
+        {refusal<AssemblyConfiguration>("5"), "invalid type: integer `5`, expected struct AssemblyConfiguration"},
+        // The exploded view: only `exploded` may be left out.
+        {refusal<ExplodedView>(R"({"exploded": true})"), "missing field `steps`"},
+        {refusal<ExplodedView>("[[]]"), ""},
+        {refusal<ExplodedView>("[]"), "invalid length 0, expected struct ExplodedView with 2 elements"},
+        {refusal<ExplodedStep>(R"({"distance": 1})"), "missing field `name`"},
+        {refusal<ExplodedStep>(R"(["S", [], [0, 0, 1]])"), "invalid length 3, expected struct ExplodedStep with 4 elements"},
+        // Patterns: every member required; a kind always carries its definition.
+        {refusal<ComponentPattern>(
+             R"(["50000000-0000-4000-8000-000000000005", "Row", "01000000-0000-4000-8000-000000000001"])"),
+         "invalid length 3, expected struct ComponentPattern with 4 elements"},
+        {refusal<ComponentPattern>(R"({"id": "50000000-0000-4000-8000-000000000005", "name": "Row",
+            "seed": "01000000-0000-4000-8000-000000000001", "kind": "Linear"})"),
+         "invalid type: unit variant, expected newtype variant"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
+
+    // What was left out reads as in a new record.
+    auto state = json::parse_text<AssemblyDisplayState>(R"(["S"])");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(*state, AssemblyDisplayState{.name = "S"});
+    auto view = json::parse_text<ExplodedView>(R"({"steps": [["Lift", [], [0, 0, 0], 5]]})");
+    ASSERT_TRUE(view) << view.error().to_string();
+    EXPECT_FALSE(view->exploded);
+    EXPECT_EQ(view->steps.at(0), (ExplodedStep{"Lift", {}, {0, 0, 0}, 5}));
+    auto configuration = json::parse_text<AssemblyConfiguration>(
+        R"([["01000000-0000-4000-8000-000000000001", "01000000-0000-4000-8000-000000000001"]])");
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->suppressed_components.size(), 1u);
+    EXPECT_TRUE(configuration->suppressed_mates.empty());
+}
+
+TEST(AssemblyDocJson, DocumentRecordValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const NamedView view{{1, 2, 3}, {0, -100, 0}, {0, 0, 1}, NamedViewProjection::Orthographic, nan};
+    // Keys in byte order whatever the declaration order; NaN as null.
+    EXPECT_EQ(json::to_compact_text(named_view_to_json_value(view)),
+              R"({"eye":[0.0,-100.0,0.0],"fov_y":null,"projection":"Orthographic","target":[1.0,2.0,3.0],)"
+              R"("up":[0.0,0.0,1.0]})");
+    EXPECT_EQ(named_view_projection_to_json_value(NamedViewProjection::Perspective), "Perspective");
+    EXPECT_EQ(appearance_to_json(Appearance{{1.0f, 0.5f, 0.25f}, 0.1f}),
+              JsonValue::parse(R"({"color":[1.0,0.5,0.25],"roughness":0.10000000149011612})"));
+    EXPECT_EQ(document_meta_to_json_value(DocumentMeta{"Frame", ""}),
+              JsonValue::parse(R"({"name":"Frame","description":""})"));
+}
+
+TEST(AssemblyDoc, ComponentPartKeys) {
+    auto component = [](std::string path, std::optional<std::string> configuration) {
+        return ComponentInstance{.part_path = {std::move(path)}, .configuration = std::move(configuration)};
+    };
+    const std::vector<ComponentInstance> components{
+        component("parts/bolt.cadpart", std::nullopt),
+        component("parts/bolt.cadpart", "Long"),
+        component("parts/spare/../bolt.cadpart", std::nullopt),  // the first one again
+        component("/lib/nut.cadpart", std::nullopt),
+    };
+    ComponentPartKeys saved;
+    component_part_keys(components, std::filesystem::path("/work/asm/frame.cadasm"), saved);
+    EXPECT_EQ(saved, (ComponentPartKeys{{"/work/asm/parts/bolt.cadpart", std::nullopt},
+                                        {"/work/asm/parts/bolt.cadpart", "Long"},
+                                        {"/lib/nut.cadpart", std::nullopt}}));
+
+    // Never saved: the relative paths stay relative. Keys already held are kept.
+    ComponentPartKeys unsaved{{"old.cadpart", std::nullopt}};
+    component_part_keys(components, std::nullopt, unsaved);
+    EXPECT_EQ(unsaved, (ComponentPartKeys{{"old.cadpart", std::nullopt},
+                                          {"parts/bolt.cadpart", std::nullopt},
+                                          {"parts/bolt.cadpart", "Long"},
+                                          {"/lib/nut.cadpart", std::nullopt}}));
 }
 
 }  // namespace

@@ -105,6 +105,24 @@ TEST(AssemblyFile, EnvelopeReading) {
         ASSERT_FALSE(r) << c.text;
         EXPECT_EQ(r.error().to_string(), c.error) << c.text;
     }
+    // The envelope reader takes any 32-bit version (the loader judges it) and the array form.
+    const std::string doc = R"({"meta": {"name": "A", "description": ""}, "components": []})";
+    for (const char* version : {"0", "3", "4294967295"}) {
+        auto r = parse_assembly_file_text(std::string("[") + version + ", " + doc + "]");
+        ASSERT_TRUE(r) << version << ": " << r.error().to_string();
+        EXPECT_EQ(std::to_string(r->format_version), version);
+    }
+    const Case refused[] = {
+        {"[2]", "invalid length 1, expected struct AssemblyFile with 2 elements"},
+        {"[4294967296, " + doc + "]", "invalid value: integer `4294967296`, expected u32"},
+        {"[-1, " + doc + "]", "invalid value: integer `-1`, expected u32"},
+        {"\"assembly\"", "invalid type: string \"assembly\", expected struct AssemblyFile"},
+    };
+    for (const auto& c : refused) {
+        auto r = parse_assembly_file_text(c.text);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, c.error) << c.text;
+    }
     // Members of later builds are passed over; nothing but white space may follow the object.
     EXPECT_TRUE(parse_assembly_file_text("{\"format_version\": 2, \"thumbnail\": [1, {}], " + body + " \n"));
     EXPECT_FALSE(parse_assembly_file_text(assembly + " x"));

@@ -2,7 +2,6 @@
 // chaining them, some with limits and reference states.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/fingerprint.h"
 #include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
 
 namespace {
 
@@ -59,28 +59,16 @@ AssemblyDoc assembly_with(int components, int mates) {
     return a;
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvex-assembly-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Saved to disk (text, read-back proof, atomic write), loaded from disk (probe, full read,
 // checks) and fingerprinted as loaded: what a save, a reopen and the change check that follows
 // cost the user. In bytes of file text saved and loaded per second.
 void BM_assembly_file(benchmark::State& state) {
     const AssemblyDoc assembly = assembly_with(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const ScratchFolder folder;
+    const bench::ScratchFolder folder("korvex-assembly-bench");
+    if (folder.path().empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     const std::filesystem::path path = folder.path() / "bench.cadasm";
     if (!save_assembly_file(assembly, path)) {
         state.SkipWithError("the assembly cannot be saved");

@@ -8,8 +8,9 @@
 //   its reason, on one that cannot;
 // - a selected edge's "Edge Flange" starts at 90 degrees and the default length on a sheet edge,
 //   and is disabled with its reason on an edge of a solid;
-// - a surface body's page: "Trim Surface" adds a trim by the plain plane at offset 0, by an
-//   offset plane otherwise, never with a negative offset; a solid's page has no such section.
+// - a surface body's page (its body marked a surface by the applied rebuild): "Trim Surface"
+//   adds a trim by the plain plane at offset 0, by an offset plane otherwise, never with a
+//   negative offset; a body that is no surface has no such section.
 #include "ui/sheet_metal_panes.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/accessibility.h"
 #include "ui/app_state.h"
@@ -112,12 +114,7 @@ TEST_F(SheetParamsPane, APartWithoutParametersShowsAndStoresTheDefaultsOnce) {
     state.rebuild_pending = false;
     panel.click("Set Sheet Params");
     ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_EQ(*state.part.sheet_params, (SheetParams{.thickness_mm = 1.0,
-                                                      .bend_radius_mm = 1.0,
-                                                      .k_factor = 0.44,
-                                                      .relief = Relief::Rect,
-                                                      .relief_width_mm = 1.0,
-                                                      .relief_depth_mm = 1.0}));
+    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0));
     EXPECT_EQ(undo_steps(state), before + 1);
     EXPECT_EQ(last_undo_label(state), "set sheet params");
     EXPECT_TRUE(state.rebuild_pending);
@@ -141,12 +138,7 @@ TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     panel.click("Obround");
     panel.click("Set Sheet Params");
     ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_EQ(*state.part.sheet_params, (SheetParams{.thickness_mm = 2.0,
-                                                      .bend_radius_mm = 2.0,
-                                                      .k_factor = 0.44,
-                                                      .relief = Relief::Obround,
-                                                      .relief_width_mm = 2.0,
-                                                      .relief_depth_mm = 0.1}));
+    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.1));
     EXPECT_FALSE(state.pending_sheet_params.working) << "the commit discards the typed copy";
 }
 
@@ -198,7 +190,8 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     sketch::Sketch s = sketch::new_sketch();
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    const SketchId loose = add_sketch(state.part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId loose =
+        add_sketch(state.part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     state.selection = {SelectionItem::sketch(loose)};
     panel.frame();
     const AccessNode* base = panel.node("Base Flange");
@@ -239,12 +232,7 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
     for (const Case c : {Case{2, 2, 10}, Case{6.3, 5, 18}}) {
         SCOPED_TRACE(c.thickness);
         state.feature_draft.reset();
-        make_sheet(SheetParams{.thickness_mm = c.thickness,
-                               .bend_radius_mm = c.radius,
-                               .k_factor = 0.44,
-                               .relief = Relief::Rect,
-                               .relief_width_mm = c.thickness,
-                               .relief_depth_mm = c.thickness});
+        make_sheet(cad::test::sheet_params(c.thickness, c.radius, 0.44, Relief::Rect, c.thickness, c.thickness));
         panel.frame();
         if (!panel.node("Edge Flange")) panel.click("Sheet Metal");
         const AccessNode* button = panel.node("Edge Flange");
@@ -280,7 +268,7 @@ protected:
     void SetUp() override {
         Document part;
         sketch::Sketch s = sketch::new_sketch();
-        sketch::entities_from_segments(s, {{0, 0}, {20, 0}, {20, 10}});
+        sketch::add_corner_rectangle(s, {0, 0}, {20, 10});
         const SketchId profile =
             add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, false});
         SurfaceExtrude extrude;
@@ -291,7 +279,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         body = state->rebuild_result.feature_results.at(surface).body_id.value_or(BodyId{});
-        ASSERT_TRUE(state->part.surface_bodies.contains(body));
+        ASSERT_TRUE(state->part.surface_bodies.contains(body)) << "the applied rebuild marks the surface body";
     }
     // The trim added by the section with these settings; none when nothing was added.
     std::optional<TrimSurface> create(std::string offset, std::string_view plane = "XY", bool keep = false) {

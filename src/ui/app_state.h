@@ -191,6 +191,7 @@ struct AppState : DocumentSession {
     bool helix_left_handed = false;
     double offset_surface_distance_mm = 1.0;
     double move_face_offset_mm = 1.0;
+    TrimPaneSettings trim_pane;  // the Trim Surface section of a surface body's page
     // ---- the explorer at the right edge of the view (explorer_state.h)
     ExplorerState explorer;
     ExplorerDiskLists explorer_lists;

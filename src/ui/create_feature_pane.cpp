@@ -16,6 +16,7 @@
 #include "ui/hole_wizard.h"
 #include "ui/menu_items.h"
 #include "ui/pm_loft.h"
+#include "ui/pm_rows.h"
 #include "ui/pm_sweep.h"
 #include "ui/profile_candidates.h"
 #include "ui/profile_commands.h"
@@ -51,14 +52,6 @@ void choice_row(UiContext& ctx, std::string_view label_text, std::string_view id
         ImGui::PopID();
     }
     combo_end();
-}
-
-// A button with hover text, shown on the toolkit's tooltip and given to assistive tools.
-Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover) {
-    const Response r = button(ctx, text, enabled);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(hover);
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->description = std::string(hover);
-    return r;
 }
 
 void section_start(UiContext& ctx, std::string_view title) {

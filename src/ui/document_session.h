@@ -36,6 +36,7 @@
 #include "platform/user_files.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
+#include "ui/sheet_metal_panes_state.h"
 #include "ui/sketch_entry_state.h"
 #include "ui/sketch_mode_state.h"
 #include "viewport/camera.h"
@@ -212,6 +213,8 @@ struct DocumentSession {
     FeatureId preview_feature_id;
     // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
     std::optional<SheetParams> last_sheet_params;
+    // The Properties panel's sheet parameters typed but not yet set on this part.
+    PendingSheetParams pending_sheet_params;
 
     // ---- flat pattern
     FlatPatternDisplay flat_pattern;

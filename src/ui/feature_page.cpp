@@ -28,6 +28,7 @@
 #include "ui/profile_axis.h"
 #include "ui/profile_commands.h"
 #include "ui/revolve_pages.h"
+#include "ui/sheet_metal_panes.h"
 #include "ui/status_texts.h"
 #include "ui/create_page.h"
 #include "ui/edit_target.h"
@@ -403,12 +404,13 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         ImGui::Separator();
         pattern_shortcut_row(ctx, state, feature);
     }
-    // STAND-IN: trim_surface_section (surface panes): the collapsible "Trim Surface" section of a
-    // surface body's feature.
+    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, state, feature);
 
     // Both read the node before the apply step may replace it, never after.
     if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);
     else apply_at_once(state, *found, w, error, interacting);
+    // Adding a feature moves the nodes `found` points into: the trim waits until the page is done.
+    if (trim) add_trim_surface(state, std::move(*trim));
 }
 
 }  // namespace cad::ui

@@ -11,6 +11,7 @@
 #include "ui/access_descriptions.h"
 #include "ui/accessibility.h"
 #include "ui/draw_list_painter.h"
+#include "ui/menu_items.h"
 #include "ui/symbol_assets.h"
 
 namespace cad::ui {
@@ -43,6 +44,13 @@ void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hov
         if (!name.empty()) n->label = std::string(name);
         n->description = hover;
     }
+}
+
+Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover) {
+    const Response r = button(ctx, text, enabled);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(hover);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->description = std::string(hover);
+    return r;
 }
 
 // ---- a listed entry -----------------------------------------------------------------------------

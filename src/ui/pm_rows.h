@@ -105,5 +105,8 @@ std::optional<double> number_with_percent_parser(std::string_view text);
 // Gives the last widget its hover text (shown while hovered) and, when `name` is not empty, its
 // accessible name; the hover text becomes the node's description.
 void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hover, std::string_view name = {});
+// A button whose hover text shows also while it is disabled (then usually the reason) and is
+// given to assistive tools as its description.
+Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover);
 
 }  // namespace cad::ui

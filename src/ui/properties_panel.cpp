@@ -16,6 +16,7 @@
 #include "ui/quick_sections.h"
 #include "ui/relations_panel.h"
 #include "ui/relations_panel_widgets.h"
+#include "ui/sheet_metal_panes.h"
 #include "ui/sketch_commands.h"
 #include "ui/sketch_entity_properties.h"
 #include "ui/status_texts.h"
@@ -95,8 +96,11 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
         create_feature_pane(ctx, state, id);
         ImGui::Unindent();
     }
-    // STAND-IN: the "Sheet Metal" section with the part's sheet parameters and a Base Flange from
-    // this sketch comes with the sheet-metal subsystem.
+    if (section_header(ctx, "Sheet Metal", false)) {
+        ImGui::Indent();
+        sheet_params_pane(ctx, state, id);
+        ImGui::Unindent();
+    }
 }
 
 void selection_section(UiContext& ctx, AppState& state) {

@@ -22,6 +22,7 @@
 #include "ui/reference_from_selection.h"
 #include "ui/relations_panel_widgets.h"
 #include "ui/requests.h"
+#include "ui/sheet_metal_panes.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/status_texts.h"
 #include "ui/style.h"
@@ -231,8 +232,7 @@ void edge_section(UiContext& ctx, AppState& state) {
 
     // Shares its title, and so its open state, with the sheet-metal section of a selected sketch.
     if (section_header(ctx, "Sheet Metal", false)) {
-        // STAND-IN: edge_flange_pane (sheet metal) goes here, handed first_flange_edge(state, edges);
-        // the Edge Flange start comes with the sheet-metal panes.
+        edge_flange_pane(ctx, state, first_flange_edge(state, edges));
         weak_label(ctx, "Radius/distance editable after creation.");
     }
 

@@ -88,18 +88,6 @@ void open_page(AppState& state, FeatureDef def, std::string_view prefix, std::st
     state.status_text = std::move(status);
 }
 
-void open_edge_flange(AppState& state, GeometryRef edge) {
-    EdgeFlange def;
-    def.edge = std::move(edge);
-    def.angle_deg = 90;
-    def.length_mm = default_flange_length(state.part);
-    def.position = EdgeFlangePosition::MaterialInside;
-    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
-    def.relief = FlangeRelief::None;
-    def.options = FlangeOptions{};
-    open_page(state, std::move(def), "EdgeFlange", "Edge Flange: drag the arrow or set length and angle, then accept");
-}
-
 void open_miter_flange(AppState& state, std::vector<GeometryRef> edges) {
     MiterFlange def;
     def.edges = std::move(edges);
@@ -124,6 +112,18 @@ void open_hem(AppState& state, GeometryRef edge) {
 }
 
 }  // namespace
+
+void open_edge_flange(AppState& state, GeometryRef edge) {
+    EdgeFlange def;
+    def.edge = std::move(edge);
+    def.angle_deg = 90;
+    def.length_mm = default_flange_length(state.part);
+    def.position = EdgeFlangePosition::MaterialInside;
+    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
+    def.relief = FlangeRelief::None;
+    def.options = FlangeOptions{};
+    open_page(state, std::move(def), "EdgeFlange", "Edge Flange: drag the arrow or set length and angle, then accept");
+}
 
 double default_flange_length(const Document& part) {
     const double thickness = part.sheet_params ? part.sheet_params->thickness_mm : 1.0;

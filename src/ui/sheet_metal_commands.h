@@ -49,6 +49,9 @@ void cmd_begin_hem(AppState& state);
 void cmd_begin_jog(AppState& state);
 void cmd_begin_sketched_bend(AppState& state);
 
+// Opens the Edge Flange page on that edge with the starting values (90 degrees, the default
+// length, measured from the outer virtual sharp) and ends any waiting command.
+void open_edge_flange(AppState& state, GeometryRef edge);
 // Open the page of that kind on the sketch and end any waiting command.
 void base_flange_prompt(AppState& state, const SketchId& sketch);
 void begin_jog_feature(AppState& state, const SketchId& sketch);

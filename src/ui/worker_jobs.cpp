@@ -105,6 +105,8 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
         result.sketch_updates.push_back({id, std::move(sent), it->second.sketch});
     }
     result.sheet_bodies = document.sheet_bodies;
+    result.surface_bodies = document.surface_bodies;
+    result.curve_bodies = document.curve_bodies;
     result.bends = document.bends;
     result.bodies = cache.state.bodies;
     result.shapes = cache.state.body_shapes;

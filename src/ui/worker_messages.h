@@ -165,7 +165,10 @@ struct RebuildResult {
     RebuildReport report;
     std::unordered_set<FeatureId> stale_features;  // still marked for rebuild afterwards
     std::uint64_t generation = 0;
+    // The part's body kinds as this rebuild decided them.
     std::set<BodyId> sheet_bodies;
+    std::set<BodyId> surface_bodies;
+    std::set<BodyId> curve_bodies;
 };
 
 struct PreviewResult {

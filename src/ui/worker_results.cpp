@@ -47,6 +47,8 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     }
     state.part.features_to_rebuild = std::move(result.stale_features);
     state.part.sheet_bodies = std::move(result.sheet_bodies);
+    state.part.surface_bodies = std::move(result.surface_bodies);
+    state.part.curve_bodies = std::move(result.curve_bodies);
     state.part.bends = std::move(result.bends);
 
     PartRebuildResult kept;

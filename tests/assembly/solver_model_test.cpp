@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "assembly/mate_entities.h"
 #include "assembly/solver_model.h"
 #include "solver_test_support.h"
+#include "support/fixed_ids.h"
 
 namespace cad::solver {
 namespace {
@@ -432,6 +434,63 @@ TEST(SolverEntityOperations, AnchorsRefsAndTouches) {
     const SolverMate within_a = mates::Distance{{MateSideKind::Point, point}, {MateSideKind::Plane, plane}, 1};
     EXPECT_TRUE(mate_touches_components(std::vector{other, a.id}, within_a));
     EXPECT_FALSE(mate_touches_components(std::vector{b.id}, within_a));
+}
+
+// ---- registering a component's mate entities ---------------------------------------------------
+
+TEST(SolverRegistration, HandlesRunParallelToTheEntities) {
+    std::vector<MateEntityGeometry> entities = component_origin_entities();  // 3 planes, then 3 axes
+    entities.push_back(axis_entity({1, 0, 0}, {0, 0, 2}));
+    entities.push_back({.point = Vec3{1, 2, 3}, .signature = "point:1,2,3", .kind = MateEntityKind::Point});
+    entities.push_back({.cylinder = MateCylinder{{0, 0, 0}, {0, 0, 1}, 4},
+                        .signature = "cylinder:0,0,0;0,0,1;4",
+                        .kind = MateEntityKind::Cylinder});
+    const BuiltSolverComponent built = build_solver_component(entities);
+    const std::vector<EntityHandle> expected{
+        {MateEntityKind::Plane, 0}, {MateEntityKind::Plane, 1}, {MateEntityKind::Plane, 2},
+        {MateEntityKind::Axis, 0},  {MateEntityKind::Axis, 1},  {MateEntityKind::Axis, 2},
+        {MateEntityKind::Axis, 3},  {MateEntityKind::Point, 0}, {MateEntityKind::Cylinder, 0},
+    };
+    EXPECT_EQ(built.handles, expected);
+    EXPECT_EQ(built.component.planes[1].normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(built.component.axes[3].origin, (Vec3{1, 0, 0}));
+    EXPECT_EQ(built.component.points[0], (Vec3{1, 2, 3}));
+    EXPECT_EQ(built.component.cylinders[0].radius, 4);
+    EXPECT_NE(build_solver_component(entities).component.id, built.component.id);
+}
+
+TEST(SolverRegistration, ResolveMateSide) {
+    const ComponentId bracket = cad::test::fixed_id<ComponentId>(1), plate = cad::test::fixed_id<ComponentId>(2);
+    std::vector<MateEntityGeometry> entities = component_origin_entities();
+    entities.push_back(axis_entity({0, 0, 5}, {0, 0, 1}));
+    const BuiltSolverComponent built = build_solver_component(entities);
+    const ids::ComponentId plate_solver = ids::new_component_id();
+    const std::vector<SolverPart> parts{{bracket, entities, {}, false}, {plate, entities, {}, false}};
+    const std::map<ComponentId, ids::ComponentId> component_ids{{bracket, built.component.id}, {plate, plate_solver}};
+    std::map<ids::ComponentId, std::vector<EntityHandle>> handles{{built.component.id, built.handles}};
+
+    using Found = std::optional<SolverEntityRef>;
+    struct Case {
+        cad::MateSide side;
+        MateEntityKind expected;
+        Found found;
+    };
+    const Case cases[] = {
+        {{bracket, {MateEntityKind::Axis, "axis:0,0,5;0,0,1"}}, MateEntityKind::Axis, SolverEntityRef{built.component.id, 3}},
+        {{bracket, {MateEntityKind::Plane, "origin:right"}}, MateEntityKind::Plane, SolverEntityRef{built.component.id, 2}},
+        {{bracket, {MateEntityKind::Plane, "origin:top"}}, MateEntityKind::Axis, std::nullopt},  // kind not expected
+        {{bracket, {MateEntityKind::Plane, "origin:nowhere"}}, MateEntityKind::Plane, std::nullopt},
+        {{plate, {MateEntityKind::Plane, "origin:top"}}, MateEntityKind::Plane, std::nullopt},  // no handles
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolve_mate_side(parts, component_ids, handles, c.side, c.expected), c.found) << c.side.second.signature;
+
+    // Handles that do not match the part's entities (a stale list) never resolve.
+    handles[plate_solver] = {{MateEntityKind::Axis, 0}};
+    EXPECT_FALSE(resolve_mate_side(parts, component_ids, handles, {plate, {MateEntityKind::Plane, "origin:front"}},
+                                   MateEntityKind::Plane));
+    EXPECT_FALSE(resolve_mate_side(parts, component_ids, handles, {plate, {MateEntityKind::Plane, "origin:top"}},
+                                   MateEntityKind::Plane));
 }
 
 }  // namespace

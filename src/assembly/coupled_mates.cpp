@@ -16,8 +16,7 @@ double half_open_angle(double y, double x) {
 }
 
 const Vec3& local_axis_direction(const ComponentMap& components, const SolverEntityRef& axis) {
-    const SolverComponent& c = solver_component(components, axis.component);
-    return c.axes.at(axis.index).direction;
+    return local_axis(components, axis).direction;
 }
 
 Quat4 owner_quaternion(const ComponentMap& components, const SolverEntityRef& ref) {

@@ -212,6 +212,10 @@ const SolverComponent& solver_component(const ComponentMap& components, const id
     return it->second;
 }
 
+const SolverAxis& local_axis(const ComponentMap& components, const SolverEntityRef& axis) {
+    return entry(solver_component(components, axis.component).axes, axis.index, "axis");
+}
+
 Vec3 component_point_to_world(const SolverComponent& component, const Vec3& local) {
     return rotate_vector(component_quaternion(component), local) + component.translation;
 }
@@ -355,7 +359,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const SolverComponent& ca = solver_component(cs, m.a.component);
                 const SolverComponent& cb = solver_component(cs, m.b.component);
                 const Vec3 d = world_axis(cs, m.a).direction;
-                const Vec3 marker = perpendicular_pair(entry(cb.axes, m.b.index, "axis").direction).first;
+                const Vec3 marker = perpendicular_pair(local_axis(cs, m.b).direction).first;
                 const Vec3 expected = project_off(
                     rotate_vector(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
                 const Vec3 actual = project_off(rotate_vector(component_quaternion(cb), marker), d);

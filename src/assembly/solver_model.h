@@ -260,6 +260,8 @@ Vec3 rotate_vector(const Quat4& q, const Vec3& v);
 // ---- world geometry --------------------------------------------------------------------------------
 
 const SolverComponent& solver_component(const ComponentMap& components, const ids::ComponentId& id);
+// The axis entry itself, in its component's own frame.
+const SolverAxis& local_axis(const ComponentMap& components, const SolverEntityRef& axis);
 Vec3 component_point_to_world(const SolverComponent& component, const Vec3& local);
 Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "cad_core/fatal.h"
 #include "cad_core/format.h"
 #include "geometry/reference_resolve.h"
 
@@ -267,6 +268,37 @@ std::optional<std::pair<ids::ComponentId, std::size_t>> find_entity_index(
         if (e.kind == ref.kind && e.signature == ref.signature) return std::pair{solver_id->second, i};
     }
     return std::nullopt;
+}
+
+BuiltSolverComponent build_solver_component(std::span<const MateEntityGeometry> entities) {
+    BuiltSolverComponent built{solver::new_solver_component(), {}};
+    built.handles.reserve(entities.size());
+    solver::SolverComponent& c = built.component;
+    for (const MateEntityGeometry& e : entities) {
+        solver::SolverEntityRef ref;
+        if (e.kind == MateEntityKind::Plane && e.plane) ref = solver::add_plane(c, e.plane->origin, e.plane->normal);
+        else if (e.kind == MateEntityKind::Axis && e.axis) ref = solver::add_axis(c, e.axis->origin, e.axis->direction);
+        else if (e.kind == MateEntityKind::Cylinder && e.cylinder)
+            ref = solver::add_cylinder(c, e.cylinder->origin, e.cylinder->axis, e.cylinder->radius);
+        else if (e.kind == MateEntityKind::Point && e.point) ref = solver::add_point(c, *e.point);
+        else fatal("mate entity " + e.signature + " lacks the geometry of its kind");
+        built.handles.push_back({e.kind, ref.index});
+    }
+    return built;
+}
+
+std::optional<solver::SolverEntityRef> resolve_mate_side(
+    std::span<const SolverPart> parts, const std::map<ComponentId, ids::ComponentId>& component_ids,
+    const std::map<ids::ComponentId, std::vector<EntityHandle>>& entity_handles, const MateSide& side,
+    MateEntityKind expected) {
+    if (side.second.kind != expected) return std::nullopt;
+    const auto found = find_entity_index(parts, component_ids, side);
+    if (!found) return std::nullopt;
+    const auto handles = entity_handles.find(found->first);
+    if (handles == entity_handles.end() || found->second >= handles->second.size()) return std::nullopt;
+    const EntityHandle& handle = handles->second[found->second];
+    if (handle.kind != expected) return std::nullopt;
+    return solver::SolverEntityRef{found->first, handle.index};
 }
 
 }  // namespace cad

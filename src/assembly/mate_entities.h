@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assembly/ids.h"
+#include "assembly/solver_model.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
@@ -126,5 +127,30 @@ std::optional<std::string> origin_entity_label(const EntityRef& ref);
 std::optional<std::pair<ids::ComponentId, std::size_t>> find_entity_index(
     std::span<const SolverPart> parts, const std::map<ComponentId, ids::ComponentId>& component_ids,
     const MateSide& side);
+
+
+// ---- registration with the solver ---------------------------------------------------------------
+
+// Where a registered entity sits: its position in the solver component's list of its kind.
+struct EntityHandle {
+    MateEntityKind kind = MateEntityKind::Plane;
+    std::uint64_t index = 0;
+    friend bool operator==(const EntityHandle&, const EntityHandle&) = default;
+};
+
+struct BuiltSolverComponent {
+    solver::SolverComponent component;
+    std::vector<EntityHandle> handles;  // handle j belongs to entity j
+};
+
+// A fresh solver component holding every entity, in order, each in the list of its kind.
+BuiltSolverComponent build_solver_component(std::span<const MateEntityGeometry> entities);
+
+// The solver entity a mate side names, when the side is of the expected kind and its entity is
+// registered; none otherwise (the mate is then unresolved).
+std::optional<solver::SolverEntityRef> resolve_mate_side(
+    std::span<const SolverPart> parts, const std::map<ComponentId, ids::ComponentId>& component_ids,
+    const std::map<ids::ComponentId, std::vector<EntityHandle>>& entity_handles, const MateSide& side,
+    MateEntityKind expected);
 
 }  // namespace cad

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "ui/document_tabs.h"
+#include "ui/flat_pattern_display.h"
 
 namespace cad::ui {
 
@@ -79,11 +80,6 @@ bool has_exportable_bodies(const AppState& s) {
     });
 }
 
-bool flat_pattern_ready(const AppState& s) {
-    return mode_is(s, EditorMode::Part) && is_sheet_metal(s) && !s.part.sheet_bodies.empty() && !s.rebuild_pending &&
-           !rebuild_in_flight(s);
-}
-
 bool sheet_body_pending(const AppState& s) {
     return std::ranges::any_of(s.part.features, [](const FeatureNode& node) {
         return !node.suppressed &&
@@ -138,7 +134,8 @@ bool can_rebuild(const AppState& s) {
 
 bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
 bool can_export_sketch_dxf(const AppState& s) { return sketch_dxf_export_ready(s); }
-bool can_show_flat_pattern(const AppState& s) { return flat_pattern_ready(s); }
+// Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
+bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(s); }
 
 bool can_open_drawing(const AppState& s) {
     if (!in_part_mode(s) && !in_assembly_mode(s)) return false;

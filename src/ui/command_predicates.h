@@ -26,9 +26,6 @@ bool model_ready_for_drawing(const AppState& state);
 bool has_exportable_bodies(const AppState& state);
 // The part is shown as its flat pattern (the user turned Flat Pattern on).
 bool flat_pattern_shown(const AppState& state);
-// The flat pattern can be shown or exported: part mode, a sheet-metal part with sheet bodies,
-// nothing pending or in flight.
-bool flat_pattern_ready(const AppState& state);
 // The active part's sheet body comes from an unsuppressed Convert to Sheet Metal or Insert Bends.
 bool sheet_body_pending(const AppState& state);
 // Sketch mode on a sketch of the part that has entities.

@@ -173,7 +173,8 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 bool flattening_precondition(const AppState& state) {
     return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
            !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command && !state.feature_edit;
+           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command &&
+           !state.feature_draft && !state.feature_edit;
 }
 
 std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {

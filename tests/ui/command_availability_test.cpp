@@ -263,7 +263,10 @@ TEST_F(Availability, FlatPatternReasonFollowsTheRebuildAndSheetBodiesMakeItAvail
     state.rebuild_generations.advance();
     EXPECT_EQ(reason(K::ExportFlatPatternDxf), "Wait for the current rebuild to finish");
     state.rebuild_generations.give_up();
-    state.part.sheet_bodies.insert(BodyId::new_id());
+    const BodyId sheet = BodyId::new_id();
+    state.part.sheet_bodies.insert(sheet);
+    EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a sheet body the rebuild has not made yet cannot unfold";
+    state.rebuild_result.bodies.push_back(BodyEntry{.key = {}, .body = sheet, .shape = {}});
     EXPECT_TRUE(available(K::ExportFlatPatternSheet));
     state.rebuild_pending = true;
     EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a pending rebuild holds the sheet body back";

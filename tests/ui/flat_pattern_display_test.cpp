@@ -144,6 +144,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"rebuild message", [](AppState& s) { s.rebuild_messages.push_back("broken"); }},
         {"no rebuilt body", [](AppState& s) { s.rebuild_result.bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
+        {"feature page open", [](AppState& s) { s.feature_draft.emplace(); }},
     };
     AppState& s = *state;
     const std::vector<BodyEntry> bodies = s.rebuild_result.bodies;
@@ -153,6 +154,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         SCOPED_TRACE(name);
         spoil(s);
         EXPECT_FALSE(flattening_precondition(s));
+        EXPECT_FALSE(can_show_flat_pattern(s)) << "the command is offered only when it acts";
         const auto refused = build_flat_pattern(s);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().to_string(),
@@ -176,6 +178,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.rebuild_messages.clear();
         s.rebuild_result.bodies = bodies;
         s.part.sheet_bodies = sheet_bodies;
+        s.feature_draft.reset();
         s.flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(s));
     }

@@ -231,7 +231,10 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     state.part_history.current_revision = state.part_saved_revision;
 
     record_undo_and_apply(state.assembly_history, "insert component", state.assembly, [](AssemblyDoc& d) {
-        d.components.push_back({.id = ComponentId::new_id(), .name = "Bracket"});
+        ComponentInstance bracket;
+        bracket.id = ComponentId::new_id();
+        bracket.name = "Bracket";
+        d.components.push_back(std::move(bracket));
     });
     EXPECT_TRUE(session_has_unsaved_changes(state));
     EXPECT_FALSE(session_is_blank(state));

@@ -61,6 +61,7 @@ void mark_session_clean(AppState& state) {
     state.last_autosave = std::chrono::steady_clock::now();
     discard_autosave_backup(state, kEveryKind);
     state.part_saved_revision = state.part_history.current_revision;
+    state.assembly_saved_revision = state.assembly_history.current_revision;
     state.restored_from_backup.reset();
     state.recovery_candidate.reset();
 }

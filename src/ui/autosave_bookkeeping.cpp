@@ -92,7 +92,10 @@ void delete_document_autosave(const std::filesystem::path& document) {
 void remove_recovered_autosave(DocumentSession& session) {
     DocumentKind kind = DocumentKind::Part;
     switch (session.editor_mode) {
-        case EditorMode::Assembly: kind = DocumentKind::Assembly; break;
+        case EditorMode::Assembly:
+            kind = DocumentKind::Assembly;
+            session.assembly_saved_revision = session.assembly_history.current_revision;
+            break;
         case EditorMode::Drawing: kind = DocumentKind::Drawing; break;
         case EditorMode::Part:
         case EditorMode::Sketch:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "assembly/assembly_edits.h"
 #include "ui/document_tabs.h"
 #include "ui/flat_pattern_display.h"
 
@@ -23,10 +24,14 @@ bool body_visible(const Document& part, BodyId body) {
 bool editing_in_context(const AppState&) { return false; }
 // No property-manager page and no pending feature edit exist yet.
 bool feature_edit_open(const AppState&) { return false; }
-// No assembly document exists yet: it has no components, no selection and no isolation.
-std::size_t assembly_component_count(const AppState&) { return 0; }
+std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
+bool assembly_has_hidden_components(const AppState& s) {
+    return std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
+        return !component_is_visible(s.assembly, component.id);
+    });
+}
+// The component selection and isolation come with the assembly panel.
 bool assembly_component_selected(const AppState&) { return false; }
-bool assembly_has_hidden_components(const AppState&) { return false; }
 bool assembly_isolation_active(const AppState&) { return false; }
 // Exploded-view, pattern, mate and placement edits of the assembly panel.
 bool assembly_edit_open(const AppState&) { return false; }
@@ -176,13 +181,15 @@ bool can_sketch_on_selected_face(const AppState& s) { return selection_has_plana
 bool can_transform_sketch_entities(const AppState& s) { return in_sketch_mode(s) && sketch_selection_transformable(s); }
 bool has_active_configuration(const AppState& s) { return s.part.active_config.has_value(); }
 
-// The assembly and the drawing keep their own histories; neither exists yet, so both are empty.
+// The assembly and the drawing keep their own histories; the drawing's does not exist yet.
 bool can_undo(const AppState& s) {
-    if (in_assembly_mode(s) || in_drawing_mode(s)) return false;
+    if (in_assembly_mode(s)) return !s.assembly_history.undo_entries.empty();
+    if (in_drawing_mode(s)) return false;
     return !s.part_history.undo_entries.empty();
 }
 bool can_redo(const AppState& s) {
-    if (in_assembly_mode(s) || in_drawing_mode(s)) return false;
+    if (in_assembly_mode(s)) return !s.assembly_history.redo_entries.empty();
+    if (in_drawing_mode(s)) return false;
     return !s.part_history.redo_entries.empty();
 }
 

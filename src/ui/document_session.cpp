@@ -32,12 +32,17 @@ bool part_unsaved(const DocumentSession& session) {
            session.part_history.current_revision != session.part_saved_revision;
 }
 
-// The main label of the part: its file's stem, else the document's name.
-std::string part_main_label(const DocumentSession& session) {
+bool assembly_unsaved(const DocumentSession& session) {
+    return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly) ||
+           session.assembly_history.current_revision != session.assembly_saved_revision;
+}
+
+// The main label of a document of the tab: its file's stem, else the document's name.
+std::string main_label(const DocumentSession& session, const std::string& name) {
     if (session.file_path) {
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
-    return session.part.meta.name;
+    return name;
 }
 
 }  // namespace
@@ -54,6 +59,7 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
     session.instance_key = next_uuid();
     session.display_mode = display_mode;
     session.part = new_part_document("Part1");
+    session.assembly = new_assembly_document("Assembly1");
     session.last_autosave = std::chrono::steady_clock::now();
     session.autosave_guard = std::make_shared<AutosaveGuard>();
     session.preview_feature_id = FeatureId::new_id();
@@ -63,10 +69,13 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
 
 std::uint64_t peek_next_session_id() { return next_session_id.load(); }
 
-// Assembly and drawing tabs bring their own documents into these queries once those documents
-// exist; until then every tab edits its part.
+// Assembly mode works on the tab's assembly, every other mode on its part. Drawing tabs bring
+// their own document into these queries once drawings exist; until then a drawing-mode tab
+// answers for its part.
 
-std::string document_kind_label(const DocumentSession& session) { return session.part.meta.name; }
+std::string document_kind_label(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Assembly ? session.assembly.meta.name : session.part.meta.name;
+}
 
 std::string session_tab_title(const DocumentSession& session) {
     if (session.file_path) {
@@ -75,17 +84,24 @@ std::string session_tab_title(const DocumentSession& session) {
     return document_kind_label(session);
 }
 
-bool session_has_unsaved_changes(const DocumentSession& session) { return part_unsaved(session); }
+bool session_has_unsaved_changes(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
+}
 
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
-    if (part_unsaved(session)) labels.push_back(part_main_label(session));
+    if (session.editor_mode == EditorMode::Assembly) {
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+    } else if (part_unsaved(session)) {
+        labels.push_back(main_label(session, session.part.meta.name));
+    }
     return labels;
 }
 
 bool session_is_blank(const DocumentSession& session) {
     return session.editor_mode != EditorMode::Drawing && !session.file_path && !session_has_unsaved_changes(session) &&
-           session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty();
+           session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty() &&
+           session.assembly.components.empty();
 }
 
 }  // namespace cad::ui

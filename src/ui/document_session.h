@@ -30,6 +30,7 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "document/undo.h"
@@ -176,6 +177,12 @@ struct DocumentSession {
     Document part;
     PartUndoStack part_history;  // its current revision is the part's edit revision
     std::uint64_t part_saved_revision = 0;
+
+    // ---- the assembly the tab shows in assembly mode, beside the part
+    AssemblyDoc assembly;
+    AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
+    std::uint64_t assembly_saved_revision = 0;
+
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
 
@@ -241,9 +248,9 @@ struct DocumentSession {
     RebuildWorker worker;
 };
 
-// A new tab: part "Part1" (units from the caller), an empty undo history with limit 128, the
-// default camera, nothing pending, every generation 0, the next session number, and its own
-// running worker thread. Reads nothing from disk.
+// A new tab: part "Part1" (units from the caller) and assembly "Assembly1", each with an empty
+// undo history of limit 128, the default camera, nothing pending, every generation 0, the next
+// session number, and its own running worker thread. Reads nothing from disk.
 DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode);
 
 // The next session number without taking it (tests).

@@ -399,8 +399,8 @@ std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem u
 
 MeasureReport measure_panel(const AppState& state) {
     if (state.editor_mode == EditorMode::Assembly) {
-        // STAND-IN: assembly mass properties (assemblies). No assembly document exists in this
-        // program yet, so an assembly tab holds no component to weigh.
+        // STAND-IN: assembly mass properties weigh the components' bodies, which the assembly
+        // scene loads; until it does, no component of the tab has a body to weigh.
         MeasureReport report;
         report.message = "Nothing to measure yet. Insert a component with a solid body.";
         return report;

@@ -90,9 +90,9 @@ json::JsonValue open_dialogs_json(std::span<const UiQaNode> nodes) {
 
 json::JsonValue named_views_json(const AppState& state) {
     json::JsonValue out = json::JsonValue::array();
-    // Assembly mode lists the assembly's own views; there is no assembly document yet, so none.
-    if (state.editor_mode == EditorMode::Assembly) return out;
-    for (const auto& [name, view] : state.part.named_views) out.push_back(name);
+    // Assembly mode lists the assembly's own views.
+    const auto& views = state.editor_mode == EditorMode::Assembly ? state.assembly.named_views : state.part.named_views;
+    for (const auto& [name, view] : views) out.push_back(name);
     return out;
 }
 

@@ -176,8 +176,8 @@ void properties_panel(UiContext& ctx, AppState& state) {
             head_rest(ctx, state);
             break;
     }
-    // STAND-IN: assembly mode shows the selected component's placement here once assemblies
-    // have their document.
+    // STAND-IN: assembly mode shows the selected component's placement here once components
+    // can be selected.
     if (state.editor_mode == EditorMode::Assembly) return;
     selection_section(ctx, state);
 }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/part_edits.h"
@@ -165,14 +167,19 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
 
 void document_component_properties(UiContext& ctx, AppState& state) {
     if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, state);
-    // STAND-IN: the component properties of assembly mode come with the assembly document.
+    // STAND-IN: the component properties of assembly mode follow the component selection, which
+    // comes with the assembly panel.
     spaced_separator(6.0f);
 }
 
 void property_rows_editor(UiContext& ctx, AppState& state) {
-    // STAND-IN: in assembly mode these are the assembly document's rows, which come with the
-    // assembly document.
-    if (state.editor_mode == EditorMode::Assembly) return;
+    if (state.editor_mode == EditorMode::Assembly) {
+        const std::vector<PropertyRow> rows =
+            property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly));
+        if (const auto edit = property_row_fields(ctx, state, rows))
+            undo_edit_assembly_document_property(state.assembly_history, state.assembly, edit->key, edit->value);
+        return;
+    }
     const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
     if (const auto edit = property_row_fields(ctx, state, rows))
         undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_undo.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/undo.h"
@@ -141,6 +142,16 @@ void step_part_history(AppState& state, Direction direction) {
     if (created.size() == 1) select_only(state, SelectionItem::sketch(created.front()));
 }
 
+// The assembly's history is its own: a step there leaves the part and its rebuild alone.
+// STAND-IN: committing a pending component drag first and refreshing the assembly scene after
+// the step come with the assembly panel.
+void step_assembly_history(AppState& state, Direction direction) {
+    const bool undoing = direction == Direction::Undo;
+    const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
+                                 : assembly_redo(state.assembly_history, state.assembly);
+    if (stepped) state.status_text = undoing ? "Undo" : "Redo";
+}
+
 }  // namespace
 
 std::optional<SketchContext> sketch_context(const AppState& state) {
@@ -154,8 +165,8 @@ std::optional<SketchContext> sketch_context(const AppState& state) {
 
 void cmd_undo(AppState& state) {
     switch (state.editor_mode) {
-        // No assembly or drawing history exists in this version: Undo there has nothing to take back.
-        case EditorMode::Assembly:
+        case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
+        // No drawing history exists in this version: Undo there has nothing to take back.
         case EditorMode::Drawing: return;
         case EditorMode::Part:
         case EditorMode::Sketch:
@@ -165,7 +176,7 @@ void cmd_undo(AppState& state) {
 
 void cmd_redo(AppState& state) {
     switch (state.editor_mode) {
-        case EditorMode::Assembly:
+        case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
         case EditorMode::Drawing: return;
         case EditorMode::Part:
         case EditorMode::Sketch:

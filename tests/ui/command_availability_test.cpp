@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
@@ -48,6 +50,12 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
              undo(s.part_history, s.part);
          }},
         {"close prompt", [](AppState& s) { s.close_prompt_open = true; }},
+        {"assembly with a hidden component",
+         [](AppState& s) {
+             undo_insert_component(s.assembly_history, s.assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+             insert_component(s.assembly, "Plate", {"plate.cadpart"});
+             s.assembly.components.back().visible = false;
+         }},
         {"templates and configurations",
          [](AppState& s) {
              s.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
@@ -82,6 +90,35 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
             }
         }
     }
+}
+
+TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_FALSE(available(K::AsmMoveComponent));
+    EXPECT_FALSE(available(K::Undo));
+
+    undo_insert_component(state.assembly_history, state.assembly, {"bracket.cadpart"}, "Bracket", true,
+                          std::nullopt);
+    EXPECT_TRUE(available(K::AsmMoveComponent));
+    EXPECT_FALSE(available(K::BeginMate));
+    EXPECT_EQ(reason(K::BeginMate), "Insert at least two components to mate");
+    EXPECT_TRUE(available(K::Undo)) << "the assembly's own history";
+    EXPECT_FALSE(available(K::Redo));
+
+    insert_component(state.assembly, "Plate", {"plate.cadpart"});
+    EXPECT_TRUE(available(K::BeginMate));
+    EXPECT_FALSE(available(K::ShowHiddenComponents));
+    state.assembly.components.back().visible = false;
+    EXPECT_TRUE(available(K::ShowHiddenComponents));
+
+    // The part's history and the assembly's answer only in their own modes.
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(available(K::Undo));
+    EXPECT_FALSE(available(K::BeginMate));
+    record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["a"] = "1"; });
+    undo(state.part_history, state.part);
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_FALSE(available(K::Redo));
 }
 
 TEST_F(Availability, PaletteListsTheRowsThenTemplatesThenConfigurations) {

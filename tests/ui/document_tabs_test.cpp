@@ -215,6 +215,47 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     EXPECT_EQ(session_tab_title(state), "Part1") << "a name that is not UTF-8 never makes a broken title";
 }
 
+TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
+    AppState state = make_state();
+    EXPECT_EQ(state.assembly.meta.name, "Assembly1");
+    EXPECT_EQ(state.assembly_history.limit, 128u);
+    EXPECT_EQ(state.assembly_saved_revision, state.assembly_history.current_revision);
+
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(session_tab_title(state), "Assembly1");
+    EXPECT_TRUE(session_is_blank(state));
+
+    // An unsaved part does not count in assembly mode, nor an unsaved assembly in part mode.
+    state.part_history.current_revision = 3;
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    state.part_history.current_revision = state.part_saved_revision;
+
+    record_undo_and_apply(state.assembly_history, "insert component", state.assembly, [](AssemblyDoc& d) {
+        ComponentInstance bracket;
+        bracket.id = ComponentId::new_id();
+        bracket.name = "Bracket";
+        d.components.push_back(std::move(bracket));
+    });
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_is_blank(state));
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Assembly1"}));
+    state.file_path = dir / "rig.cadasm";
+    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"rig"}));
+
+    state.editor_mode = EditorMode::Part;
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(document_kind_label(state), "Part1");
+    EXPECT_FALSE(session_is_blank(state)) << "a component makes the tab used in any mode";
+
+    state.editor_mode = EditorMode::Assembly;
+    undo(state.assembly_history, state.assembly);
+    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+}
+
 // ---- tabs --------------------------------------------------------------------------------------
 
 // A state with tabs named T0..T{n-1}, the first one live.

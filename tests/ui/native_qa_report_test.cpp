@@ -137,6 +137,11 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_EQ(report["part"]["rollback_index"], 0u);
     EXPECT_EQ(report["part"]["revision"], "B");
     EXPECT_EQ(report["named_views"], JsonValue({"Alpha", "zeta"}));
+    state.assembly.named_views = {{"Exploded", {}}};
+    state.editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["named_views"], JsonValue({"Exploded"}))
+        << "assembly mode lists the assembly's own views";
+    state.editor_mode = EditorMode::Part;
     EXPECT_TRUE(report["part"]["feature_draft"].is_null());
 
     // A page holding the draft of a new feature names it and its kind.

@@ -16,7 +16,8 @@
 //   vertices making "Axis1" through them in one undo step;
 // - title-block rows commit when the field gives up the keyboard (Enter, a click into another
 //   row, a set-value request), one "edit document property" step each; typing, Escape and an
-//   unchanged Enter record nothing, and Enter in a multi-line row is a line break;
+//   unchanged Enter record nothing, and Enter in a multi-line row is a line break; in assembly
+//   mode the rows are the assembly's and an edit is a step of the assembly's history;
 // - the Document Properties body names the document's units.
 #include "ui/properties_panel.h"
 
@@ -370,6 +371,23 @@ TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
     ui.frame(body);
     ASSERT_EQ(steps(), 4u);
     EXPECT_EQ(stored("Title"), "");
+}
+
+TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
+    state.editor_mode = EditorMode::Assembly;
+    state.assembly.custom_properties["Customer"] = "Acme";
+    frames();
+    ASSERT_TRUE(ui.access().find_by_label("Title"));
+    EXPECT_EQ(ui.access().find_by_label("Title")->value, "Assembly1");
+    ASSERT_TRUE(ui.access().find_by_label("Customer")) << "a further property of the assembly";
+
+    ASSERT_TRUE(ui.request_set_value("Project", "Rig"));
+    ui.frame(body);
+    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+    ASSERT_EQ(state.assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.assembly_history.undo_entries.back().label, "edit document property");
+    EXPECT_EQ(steps(), 0u) << "the part is not touched";
+    EXPECT_EQ(stored("Project"), "(none)");
 }
 
 TEST_F(PropertiesPanel, DocumentDetailsNameTheUnits) {

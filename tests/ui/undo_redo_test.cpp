@@ -2,8 +2,8 @@
 // line), a step reports "Undo" or "Redo", ends the preview and asks for a rebuild; a step that
 // removes the sketch being edited returns to part mode; the selection follows a feature that a
 // step removes to its sketch, a sketch to the feature that absorbs it, and a re-created sketch is
-// selected; assembly and drawing modes keep their own (absent) histories; the refusal texts while
-// a command waits for input.
+// selected; assembly mode steps the assembly's own history and leaves the part alone, drawing
+// mode has no history yet; the refusal texts while a command waits for input.
 #include "ui/undo_redo.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "assembly/assembly_undo.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "support/temp_dir.h"
@@ -69,6 +70,32 @@ TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
         cmd_undo(state);
         EXPECT_EQ(state.part.units, UnitSystem::Inches);
     }
+}
+
+TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
+    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    undo_edit_assembly_document_property(state.assembly_history, state.assembly, "Project", "Rig");
+    state.editor_mode = EditorMode::Assembly;
+
+    dispatch_app_command(state, K::Undo);
+    EXPECT_FALSE(state.assembly.custom_properties.contains("Project"));
+    EXPECT_EQ(state.status_text, "Undo");
+    EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
+    EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
+
+    state.status_text = "as it was";
+    cmd_undo(state);  // nothing left to undo in the assembly
+    EXPECT_EQ(state.status_text, "as it was");
+
+    dispatch_app_command(state, K::Redo);
+    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.status_text, "Redo");
+
+    // Back in part mode the part's own step is the one undone.
+    state.editor_mode = EditorMode::Part;
+    cmd_undo(state);
+    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
 }
 
 TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {

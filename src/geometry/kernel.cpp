@@ -182,4 +182,14 @@ KernelResult<BooleanOutcome> GeometryKernel::boolean_many_with_report(ShapeHandl
     return composed;
 }
 
+KernelResult<bool> GeometryKernel::shapes_may_touch(ShapeHandle, ShapeHandle, double) { return true; }
+
+std::vector<KernelResult<std::optional<ShapeHandle>>> GeometryKernel::intersect_solids_many(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {
+    std::vector<KernelResult<std::optional<ShapeHandle>>> results;
+    results.reserve(pairs.size());
+    for (const auto& [first, second] : pairs) results.push_back(intersect_solids(first, second));
+    return results;
+}
+
 }  // namespace cad

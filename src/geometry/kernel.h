@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -170,6 +171,14 @@ public:
     // need the numbering of the one-at-a-time order check that first.
     virtual KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body,
                                                                   const std::vector<ShapeHandle>& tools, BooleanOp op);
+    // 51: false only when the two shapes surely keep apart: their meshes at the deflection (mm)
+    // stay further apart than twice it, and neither lies inside the other. A cheap test to run
+    // before a Boolean; a kernel that cannot tell answers true.
+    virtual KernelResult<bool> shapes_may_touch(ShapeHandle first, ShapeHandle second, double deflection);
+    // 52: intersect_solids of every pair, one result per pair in pair order, the same results as
+    // one call per pair. A kernel that can computes the commons at the same time.
+    virtual std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(
+        const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs);
 };
 
 }  // namespace cad

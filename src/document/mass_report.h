@@ -19,6 +19,8 @@ namespace cad {
 
 // What a whole part (or any group of bodies) weighs. Masses in grams, moments in g·mm².
 struct MassReport {
+    Material material;                // the first body's
+    double average_density_g_cm3 = 0;  // total mass over total volume in cm³
     double volume_mm3 = 0;
     double area_mm2 = 0;
     double mass_g = 0;
@@ -36,7 +38,8 @@ struct BodyMassRecord {
 // The combined report: the mass is volume times density / 1000, the centre mass-weighted, the
 // inertia moved to the common centre (parallel axes) before its principal moments are taken.
 // Fails with "each rebuilt body must have one material" when the two lists differ in length and
-// "material density must be positive" for a density that is not a positive finite number.
+// "material density must be positive" for a density that is not a positive finite number, and
+// "rebuilt solids have zero volume" when the bodies weigh nothing. `material` is left as it is.
 std::expected<MassReport, std::string> combine_body_masses(std::span<const MassProperties> bodies,
                                                            std::span<const double> densities_g_cm3);
 

@@ -17,9 +17,12 @@ namespace cad {
 namespace {
 
 constexpr double kNoInterference = 1e-9;
-// Commons handed to the kernel at once: enough to keep its threads busy, few enough that the
-// shape store holds only a handful of commons at any time.
-constexpr std::size_t kCommonBatch = 64;
+// Pairs handed to the kernel at once: enough to keep its threads busy, few enough that the shape
+// store holds only a handful of commons at any time.
+constexpr std::size_t kBatch = 64;
+// The meshes of the contact test are this fine against each body's size: pairs are dropped
+// before the Boolean only when they keep well apart.
+constexpr double kRelativeDeflection = 2e-3;
 
 bool bounds_overlap(const InterferenceBody& a, const InterferenceBody& b) {
     for (int k = 0; k < 3; ++k) {
@@ -118,26 +121,36 @@ public:
         const auto first = place(i);
         const auto second = place(j);
         if (!first || !second) return;
-        if (!may_touch(i, j, *first, *second)) {
-            ++report_.resolved_pair_count;
-            return;
-        }
-        pending_.push_back(Common{i, j, batch_.size()});
+        pending_.push_back(Candidate{i, j, batch_.size()});
         batch_.emplace_back(*first, *second);
-        if (batch_.size() == kCommonBatch) flush();
+        if (batch_.size() == kBatch) flush();
     }
 
-    // Computes the gathered commons and applies every pending outcome in order.
+    // Tests the gathered pairs for contact, computes the commons of those that may touch, and
+    // applies every pending outcome in order.
     void flush() {
-        auto commons = batch_.empty() ? std::vector<KernelResult<std::optional<ShapeHandle>>>{}
-                                      : kernel_.intersect_solids_many(batch_);
+        const auto touch = kernel_.shapes_may_touch(batch_, kRelativeDeflection);
+        std::vector<std::pair<ShapeHandle, ShapeHandle>> touching;
+        std::vector<std::size_t> common_of(batch_.size(), kNone);
+        for (std::size_t k = 0; k < batch_.size(); ++k) {
+            // A test that cannot answer leaves the decision to the Boolean.
+            if (k < touch.size() && touch[k] && !*touch[k]) continue;
+            common_of[k] = touching.size();
+            touching.push_back(batch_[k]);
+        }
+        auto commons = touching.empty() ? std::vector<KernelResult<std::optional<ShapeHandle>>>{}
+                                        : kernel_.intersect_solids_many(touching);
         for (auto& event : pending_) {
             if (auto* issue = std::get_if<InterferenceIssue>(&event)) {
                 report_.issues.push_back(std::move(*issue));
                 continue;
             }
-            const Common& c = std::get<Common>(event);
-            measure(c.i, c.j, batch_[c.slot], std::move(commons[c.slot]));
+            const Candidate& c = std::get<Candidate>(event);
+            if (common_of[c.slot] == kNone) {
+                ++report_.resolved_pair_count;
+                continue;
+            }
+            measure(c.i, c.j, batch_[c.slot], std::move(commons[common_of[c.slot]]));
         }
         pending_.clear();
         batch_.clear();
@@ -148,9 +161,10 @@ private:
         enum class State { Untried, Done, Failed } state = State::Untried;
         ShapeHandle handle;
     };
-    struct Common {
+    struct Candidate {
         std::size_t i, j, slot;
     };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     std::optional<ShapeHandle> place(std::size_t i) {
         Placed& p = placed_[i];
@@ -166,16 +180,6 @@ private:
         }
         if (p.state == Placed::State::Done) return p.handle;
         return std::nullopt;
-    }
-
-    // The mesh deflection of the proximity test: fine against the smaller body, so that only
-    // pairs well apart are dropped before the Boolean.
-    bool may_touch(std::size_t i, std::size_t j, ShapeHandle first, ShapeHandle second) {
-        auto diagonal = [&](std::size_t k) { return norm(bodies_[k].world_max - bodies_[k].world_min); };
-        const double deflection = std::clamp(2e-3 * std::min(diagonal(i), diagonal(j)), 1e-3, 1.0);
-        auto touch = kernel_.shapes_may_touch(first, second, deflection);
-        // A test that cannot answer leaves the decision to the Boolean.
-        return !touch || *touch;
     }
 
     void pair_issue(std::size_t i, std::size_t j, InterferenceIssueKind kind, std::string message) {
@@ -235,7 +239,7 @@ private:
     const std::vector<bool>& valid_;
     InterferenceReport& report_;
     std::vector<Placed> placed_;
-    std::vector<std::variant<InterferenceIssue, Common>> pending_;
+    std::vector<std::variant<InterferenceIssue, Candidate>> pending_;
     std::vector<std::pair<ShapeHandle, ShapeHandle>> batch_;
 };
 

@@ -182,7 +182,10 @@ KernelResult<BooleanOutcome> GeometryKernel::boolean_many_with_report(ShapeHandl
     return composed;
 }
 
-KernelResult<bool> GeometryKernel::shapes_may_touch(ShapeHandle, ShapeHandle, double) { return true; }
+std::vector<KernelResult<bool>> GeometryKernel::shapes_may_touch(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double) {
+    return std::vector<KernelResult<bool>>(pairs.size(), true);
+}
 
 std::vector<KernelResult<std::optional<ShapeHandle>>> GeometryKernel::intersect_solids_many(
     const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {

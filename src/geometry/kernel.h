@@ -171,10 +171,13 @@ public:
     // need the numbering of the one-at-a-time order check that first.
     virtual KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body,
                                                                   const std::vector<ShapeHandle>& tools, BooleanOp op);
-    // 51: false only when the two shapes surely keep apart: their meshes at the deflection (mm)
-    // stay further apart than twice it, and neither lies inside the other. A cheap test to run
-    // before a Boolean; a kernel that cannot tell answers true.
-    virtual KernelResult<bool> shapes_may_touch(ShapeHandle first, ShapeHandle second, double deflection);
+    // 51: for each pair, false only when the two shapes surely keep apart: meshed with a
+    // deflection of `relative_deflection` times each shape's bounding diagonal, the meshes stay
+    // further apart than the deflections allow for, and neither shape lies inside the other. A
+    // cheap test to run before a Boolean; each shape is meshed once per call. A kernel that
+    // cannot tell answers true.
+    virtual std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
+                                                             double relative_deflection);
     // 52: intersect_solids of every pair, one result per pair in pair order, the same results as
     // one call per pair. A kernel that can computes the commons at the same time.
     virtual std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(

@@ -2,8 +2,8 @@
 // components, touching and merely close bodies resolved without interference, a body inside
 // another found, the record and placement refusals with the pair counters they leave, and the
 // report unchanged when the broad phase falls back to visiting every pair. Volumes the real
-// kernel cannot produce (tiny, negative, not finite, unsupported operations) go through a small
-// scripted kernel.
+// kernel cannot produce (tiny, negative, not finite) go through a small scripted kernel, failing
+// operations through the counting kernel over the real one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "geometry/null_kernel.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/owned_shape.h"
+#include "support/counting_kernel.h"
 
 namespace cad {
 namespace {
@@ -217,14 +218,11 @@ TEST_F(Boxes, EveryPairFallbackAndBatchesGiveTheSameReport) {
     }
 }
 
-// Commons and volumes as scripted: every placement succeeds, the common of any two placed bodies
-// is handle 1000, and its volume is the next value of the script.
+// Volumes the real kernel cannot produce, as scripted: every placement succeeds, the common of
+// any two placed bodies is handle 1000, and its volume is the next value of the script.
 class ScriptedKernel : public NullKernel {
 public:
     std::vector<double> volumes;
-    bool intersect_supported = true;
-    bool boolean_supported = true;
-    bool volume_fails = false;
     int placed_alive = 0;
     int commons_alive = 0;
 
@@ -233,17 +231,10 @@ public:
         return ShapeHandle(shape.raw() + 100);
     }
     KernelResult<std::optional<ShapeHandle>> intersect_solids(ShapeHandle, ShapeHandle) override {
-        if (!intersect_supported) return std::unexpected(KernelError::unsupported("typed empty intersection"));
         ++commons_alive;
         return std::optional<ShapeHandle>{ShapeHandle(1000)};
     }
-    KernelResult<ShapeHandle> boolean(ShapeHandle a, ShapeHandle b, BooleanOp op) override {
-        if (!boolean_supported || op != BooleanOp::Intersect) return NullKernel::boolean(a, b, op);
-        ++commons_alive;
-        return ShapeHandle(1000);
-    }
     KernelResult<MassProperties> mass_properties(ShapeHandle) override {
-        if (volume_fails) return std::unexpected(KernelError::operation_failed("volume integration"));
         MassProperties p;
         p.volume = volumes.at(next_++);
         return p;
@@ -310,35 +301,45 @@ TEST(InterferenceVolumes, TinyNegativeAndUnusableVolumes) {
     }
 }
 
-TEST(InterferenceVolumes, KernelWithoutTheTypedCommonOrWithout) {
-    // No typed intersection: the Boolean serves.
-    ScriptedKernel fallback;
-    fallback.intersect_supported = false;
-    fallback.volumes = {1, 1, 1, 1};
-    const InterferenceReport served = check_interference(fallback, four_overlapping());
-    ASSERT_EQ(served.interferences.size(), 1u);
-    EXPECT_EQ(served.interferences[0].volume_mm3, 4.0);
-    EXPECT_TRUE(served.issues.empty());
-    EXPECT_EQ(fallback.commons_alive, 0);
+TEST_F(Boxes, KernelWithoutTheTypedCommonOrWithoutEither) {
+    const ShapeHandle cube = box(10, 10, 10);
+    const std::vector<InterferenceBody> bodies{place(cube, component(1), translation(0, 0, 0)),
+                                               place(cube, component(2), translation(9, 0, 0)),
+                                               place(cube, component(3), translation(0, 9, 0))};
+    const KernelError unsupported = KernelError::unsupported("typed empty intersection");
+
+    // No typed common: the Boolean serves, with the same volumes.
+    test::CountingKernel served(kernel);
+    served.fail_always("intersect_solids_many", unsupported);
+    const InterferenceReport fallback = check_interference(served, bodies);
+    EXPECT_EQ(served.calls("boolean"), 3u);
+    ASSERT_EQ(fallback.interferences.size(), 3u);
+    EXPECT_NEAR(fallback.interferences[0].volume_mm3, 100, 1e-6);
+    EXPECT_NEAR(fallback.interferences[2].volume_mm3, 10, 1e-6);
+    EXPECT_TRUE(fallback.issues.empty());
+    EXPECT_EQ(served.live_shapes(), 0u);
 
     // Neither: one issue per pair with the Boolean's text.
-    ScriptedKernel neither;
-    neither.intersect_supported = false;
-    neither.boolean_supported = false;
-    const InterferenceReport failed = check_interference(neither, four_overlapping());
-    ASSERT_EQ(failed.issues.size(), 4u);
+    test::CountingKernel neither(kernel);
+    neither.fail_always("intersect_solids_many", unsupported);
+    neither.fail_always("boolean", KernelError::unsupported("boolean"));
+    const InterferenceReport failed = check_interference(neither, bodies);
+    ASSERT_EQ(failed.issues.size(), 3u);
     EXPECT_EQ(failed.issues[0].kind, InterferenceIssueKind::IntersectionFailed);
-    EXPECT_EQ(failed.issues[0].message, "boolean common: unsupported by this kernel: boolean (null kernel)");
+    EXPECT_EQ(failed.issues[0].message, "boolean common: unsupported by this kernel: boolean");
+    EXPECT_EQ(failed.issues[0].component, component(1));
+    EXPECT_EQ(failed.issues[0].other_component, component(2));
     EXPECT_EQ(failed.resolved_pair_count, 0u);
+    EXPECT_EQ(neither.live_shapes(), 0u);
 
     // A common whose volume cannot be measured is released all the same.
-    ScriptedKernel unmeasured;
-    unmeasured.volume_fails = true;
-    const InterferenceReport volume = check_interference(unmeasured, four_overlapping());
-    ASSERT_EQ(volume.issues.size(), 4u);
+    test::CountingKernel unmeasured(kernel);
+    unmeasured.fail_always("mass_properties", KernelError::operation_failed("volume integration"));
+    const InterferenceReport volume = check_interference(unmeasured, bodies);
+    ASSERT_EQ(volume.issues.size(), 3u);
     EXPECT_EQ(volume.issues[0].kind, InterferenceIssueKind::VolumeFailed);
     EXPECT_EQ(volume.issues[0].message, "common volume: operation failed: volume integration");
-    EXPECT_EQ(unmeasured.commons_alive, 0);
+    EXPECT_EQ(unmeasured.live_shapes(), 0u);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ public:
     KernelResult<std::optional<ShapeHandle>> intersect_solids(ShapeHandle first, ShapeHandle second) override;
     std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(
         const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) override;
-    KernelResult<bool> shapes_may_touch(ShapeHandle first, ShapeHandle second, double deflection) override;
+    std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
+                                                     double relative_deflection) override;
     KernelResult<BooleanOutcome> boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
     KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces,
                                                        const Profile& profile, const Vec3& direction) override;

@@ -18,10 +18,8 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/measure.h"
@@ -453,26 +451,14 @@ std::vector<KernelResult<std::optional<ShapeHandle>>> OcctKernel::intersect_soli
     }
     store.release();
 
-    // Each common touches only its own result; the process-wide lock stays with this thread, so
-    // no other kernel call runs meanwhile.
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t k = next++; k < work.size(); k = next++) {
-            const std::size_t i = work[k];
-            try {
-                commons[i] = solid_common(inputs[i].first, inputs[i].second);
-            } catch (const std::bad_alloc&) {
-                commons[i] = std::unexpected(KernelError::step_failed("boolean intersect"));
-            }
+    parallel_items(work.size(), [&](std::size_t k) {
+        const std::size_t i = work[k];
+        try {
+            commons[i] = solid_common(inputs[i].first, inputs[i].second);
+        } catch (const std::bad_alloc&) {
+            commons[i] = std::unexpected(KernelError::step_failed("boolean intersect"));
         }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(work.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-    }
+    });
 
     std::vector<KernelResult<std::optional<ShapeHandle>>> results;
     results.reserve(pairs.size());

@@ -36,16 +36,16 @@ struct Prepared {
     TopoDS_Shape copy;
     bool ready = false;
     double deflection = 0;
+    Bnd_Box box;
     Handle(BRepExtrema_TriangleSet) triangles;
-    std::unique_ptr<BRepClass3d_SolidClassifier> classifier;
-    std::optional<gp_Pnt> probe;  // a vertex of the shape
+    std::unique_ptr<BRepClass3d_SolidClassifier> classifier;  // made on first use
+    std::optional<gp_Pnt> probe;                               // a vertex of the shape
 };
 
 void prepare(Prepared& shape, double relative_deflection) {
-    Bnd_Box box;
-    BRepBndLib::Add(shape.copy, box);
-    if (box.IsVoid()) return;
-    const double diagonal = std::sqrt(box.SquareExtent());
+    BRepBndLib::Add(shape.copy, shape.box);
+    if (shape.box.IsVoid()) return;
+    const double diagonal = std::sqrt(shape.box.SquareExtent());
     if (!std::isfinite(diagonal)) return;
     shape.deflection = std::max(relative_deflection * diagonal, 1e-4);
     BRepMesh_IncrementalMesh mesh(shape.copy, shape.deflection, Standard_False, 0.5, Standard_False);
@@ -54,7 +54,7 @@ void prepare(Prepared& shape, double relative_deflection) {
     for (TopExp_Explorer it(shape.copy, TopAbs_FACE); it.More(); it.Next()) faces.Append(TopoDS::Face(it.Current()));
     shape.triangles = new BRepExtrema_TriangleSet(faces);
     if (shape.triangles->Size() == 0) return;
-    shape.classifier = std::make_unique<BRepClass3d_SolidClassifier>(shape.copy);
+    shape.triangles->BVH();  // built here, so that pair tests only read it
     TopExp_Explorer vertex(shape.copy, TopAbs_VERTEX);
     if (vertex.More()) shape.probe = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
     shape.ready = true;
@@ -65,6 +65,8 @@ void prepare(Prepared& shape, double relative_deflection) {
 // place, leaves the decision to the Boolean.
 bool probe_inside(const Prepared& inner, Prepared& outer) {
     if (!inner.probe) return true;
+    if (outer.box.IsOut(*inner.probe)) return false;
+    if (!outer.classifier) outer.classifier = std::make_unique<BRepClass3d_SolidClassifier>(outer.copy);
     outer.classifier->Perform(*inner.probe, outer.deflection);
     const TopAbs_State state = outer.classifier->State();
     return state != TopAbs_OUT;
@@ -243,14 +245,23 @@ std::vector<KernelResult<bool>> OcctKernel::shapes_may_touch(
     }
     store.release();
 
+    // Each shape is a copy of its own, so they are meshed side by side.
+    std::vector<Prepared*> to_prepare;
     for (auto& [handle, shape] : shapes) {
-        if (shape->copy.IsNull()) continue;
-        auto prepared = occt_guarded("shape proximity", [&]() -> KernelResult<bool> {
-            prepare(*shape, relative_deflection);
-            return true;
-        });
-        if (!prepared) shape->ready = false;
+        if (!shape->copy.IsNull()) to_prepare.push_back(&*shape);
     }
+    parallel_items(to_prepare.size(), [&](std::size_t k) {
+        Prepared& shape = *to_prepare[k];
+        try {
+            auto prepared = occt_guarded("shape proximity", [&]() -> KernelResult<bool> {
+                prepare(shape, relative_deflection);
+                return true;
+            });
+            if (!prepared) shape.ready = false;
+        } catch (const std::bad_alloc&) {
+            shape.ready = false;
+        }
+    });
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (!results[i]) continue;
         auto touch = occt_guarded("shape proximity", [&]() -> KernelResult<bool> {

@@ -131,9 +131,14 @@ TEST_F(Boxes, CloseButApartAndWhollyInside) {
     };
     ASSERT_LT(apart[1].world_min[0], apart[0].world_max[0] - 2);
     ASSERT_LT(apart[1].world_min[1], apart[0].world_max[1] - 2);
-    const InterferenceReport report = check(apart);
+    test::CountingKernel counting(kernel);
+    const InterferenceReport report = check_interference(counting, apart);
     EXPECT_TRUE(report.interferences.empty());
     EXPECT_EQ(report.resolved_pair_count, 1u);
+    // The contact test settled it: no Boolean ran.
+    EXPECT_EQ(counting.calls("shapes_may_touch"), 1u);
+    EXPECT_EQ(counting.calls("intersect_solids_many"), 0u);
+    EXPECT_EQ(counting.live_shapes(), 0u);
 
     // The small cube lies inside the big one, no faces near each other: still its whole volume.
     const InterferenceReport inside =

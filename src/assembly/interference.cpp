@@ -129,7 +129,8 @@ public:
     // Tests the gathered pairs for contact, computes the commons of those that may touch, and
     // applies every pending outcome in order.
     void flush() {
-        const auto touch = kernel_.shapes_may_touch(batch_, kRelativeDeflection);
+        const auto touch = batch_.empty() ? std::vector<KernelResult<bool>>{}
+                                          : kernel_.shapes_may_touch(batch_, kRelativeDeflection);
         std::vector<std::pair<ShapeHandle, ShapeHandle>> touching;
         std::vector<std::size_t> common_of(batch_.size(), kNone);
         for (std::size_t k = 0; k < batch_.size(); ++k) {
@@ -140,6 +141,8 @@ public:
         }
         auto commons = touching.empty() ? std::vector<KernelResult<std::optional<ShapeHandle>>>{}
                                         : kernel_.intersect_solids_many(touching);
+        // A kernel that answers for fewer pairs than asked leaves the rest failed, not unread.
+        commons.resize(touching.size(), std::unexpected(KernelError::operation_failed("no common computed")));
         for (auto& event : pending_) {
             if (auto* issue = std::get_if<InterferenceIssue>(&event)) {
                 report_.issues.push_back(std::move(*issue));

@@ -1,6 +1,7 @@
 #include "document/mass_report.h"
 
 #include <cmath>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -37,7 +38,10 @@ std::expected<MassReport, std::string> combine_body_masses(std::span<const MassP
         report.mass_g += masses[i];
         weighted = weighted + bodies[i].center * masses[i];
     }
-    report.centre_of_mass = report.mass_g != 0 ? weighted * (1.0 / report.mass_g) : Vec3{0, 0, 0};
+    // Without mass there is no centre of mass and no density to show.
+    if (!(report.mass_g > 0)) return std::unexpected(std::string("rebuilt solids have zero volume"));
+    report.centre_of_mass = weighted * (1.0 / report.mass_g);
+    report.average_density_g_cm3 = report.mass_g / (report.volume_mm3 / 1000.0);
 
     // The inertia tensor about the common centre: each body's own (scaled from unit density to
     // grams per cubic millimetre) plus m (|d|² I - d dᵀ) for its offset d from that centre.
@@ -69,15 +73,19 @@ std::expected<MassReport, std::string> part_mass_report(const Document& document
                                                         GeometryKernel& kernel) {
     std::vector<MassProperties> measured;
     std::vector<double> densities;
+    std::optional<Material> first_material;
     for (const BodyEntry& body : bodies) {
         if (!is_solid_body(document, body.body)) continue;
+        if (!first_material) first_material = body_material_index(document, body.body).value_or(document.material);
         auto properties = kernel.mass_properties(body.shape);
         if (!properties) return std::unexpected(properties.error().to_string());
         measured.push_back(*properties);
         densities.push_back(body_density_g_cm3(document, body.body));
     }
     if (measured.empty()) return std::unexpected(std::string("document has no rebuilt solid bodies"));
-    return combine_body_masses(measured, densities);
+    auto report = combine_body_masses(measured, densities);
+    if (report) report->material = *first_material;
+    return report;
 }
 
 }  // namespace cad

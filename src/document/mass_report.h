@@ -24,6 +24,8 @@ struct MassReport {
     double mass_g = 0;
     Vec3 centre_of_mass{0, 0, 0};               // mass-weighted, millimetres
     std::array<double, 3> principal_moments{};  // about the centre of mass, ascending
+    double average_density_g_cm3 = 0;            // total mass over total volume in cm³
+    Material material = material::Steel{};       // the first body's
     friend bool operator==(const MassReport&, const MassReport&) = default;
 };
 
@@ -36,7 +38,8 @@ struct BodyMassRecord {
 // The combined report: the mass is volume times density / 1000, the centre mass-weighted, the
 // inertia moved to the common centre (parallel axes) before its principal moments are taken.
 // Fails with "each rebuilt body must have one material" when the two lists differ in length and
-// "material density must be positive" for a density that is not a positive finite number.
+// "material density must be positive" for a density that is not a positive finite number, and
+// "rebuilt solids have zero volume" when the bodies weigh nothing. `material` is left as it is.
 std::expected<MassReport, std::string> combine_body_masses(std::span<const MassProperties> bodies,
                                                            std::span<const double> densities_g_cm3);
 

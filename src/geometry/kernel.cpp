@@ -182,4 +182,17 @@ KernelResult<BooleanOutcome> GeometryKernel::boolean_many_with_report(ShapeHandl
     return composed;
 }
 
+std::vector<KernelResult<bool>> GeometryKernel::shapes_may_touch(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double) {
+    return std::vector<KernelResult<bool>>(pairs.size(), true);
+}
+
+std::vector<KernelResult<std::optional<ShapeHandle>>> GeometryKernel::intersect_solids_many(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {
+    std::vector<KernelResult<std::optional<ShapeHandle>>> results;
+    results.reserve(pairs.size());
+    for (const auto& [first, second] : pairs) results.push_back(intersect_solids(first, second));
+    return results;
+}
+
 }  // namespace cad

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -170,6 +171,17 @@ public:
     // need the numbering of the one-at-a-time order check that first.
     virtual KernelResult<BooleanOutcome> boolean_many_with_report(ShapeHandle body,
                                                                   const std::vector<ShapeHandle>& tools, BooleanOp op);
+    // 51: for each pair, false only when the two shapes surely keep apart: meshed with a
+    // deflection of `relative_deflection` times each shape's bounding diagonal, the meshes stay
+    // further apart than the deflections allow for, and neither shape lies inside the other. A
+    // cheap test to run before a Boolean; each shape is meshed once per call. A kernel that
+    // cannot tell answers true.
+    virtual std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
+                                                             double relative_deflection);
+    // 52: intersect_solids of every pair, one result per pair in pair order, the same results as
+    // one call per pair. A kernel that can computes the commons at the same time.
+    virtual std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(
+        const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs);
 };
 
 }  // namespace cad

@@ -365,4 +365,24 @@ KernelResult<BooleanOutcome> CountingKernel::boolean_many_with_report(ShapeHandl
     return track(inner_->boolean_many_with_report(body, tools, op));
 }
 
+std::vector<KernelResult<bool>> CountingKernel::shapes_may_touch(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs, double relative_deflection) {
+    if (auto e = enter("shapes_may_touch")) return std::vector<KernelResult<bool>>(pairs.size(), std::unexpected(*e));
+    auto results = inner_->shapes_may_touch(pairs, relative_deflection);
+    (void)track(KernelStatus{});
+    return results;
+}
+
+std::vector<KernelResult<std::optional<ShapeHandle>>> CountingKernel::intersect_solids_many(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {
+    using Result = KernelResult<std::optional<ShapeHandle>>;
+    if (auto e = enter("intersect_solids_many")) return std::vector<Result>(pairs.size(), std::unexpected(*e));
+    auto results = inner_->intersect_solids_many(pairs);
+    (void)track(KernelStatus{});
+    for (const Result& result : results) {
+        if (result && result->has_value()) issued(**result);
+    }
+    return results;
+}
+
 }  // namespace cad::test

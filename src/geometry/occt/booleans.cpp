@@ -376,15 +376,21 @@ KernelResult<BooleanOutcome> OcctKernel::boolean_with_report(ShapeHandle body, S
     return occt_boolean(*this, *impl_, body, tool, op);
 }
 
-KernelResult<std::optional<ShapeHandle>> OcctKernel::intersect_solids(ShapeHandle first, ShapeHandle second) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
-    auto a = store.get(first);
-    if (!a) return std::unexpected(a.error());
-    auto b = store.get(second);
-    if (!b) return std::unexpected(b.error());
-    auto common = occt_guarded("boolean intersect", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
-        BRepAlgoAPI_Common algo(**a, **b);
+namespace {
+
+// The common of two solids, none when it holds no solid. The inputs are only read (the
+// non-destructive mode leaves their tolerances alone), so several commons may run at once on
+// shapes that share topology.
+KernelResult<std::optional<TopoDS_Shape>> solid_common(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return occt_guarded("boolean intersect", [&]() -> KernelResult<std::optional<TopoDS_Shape>> {
+        BRepAlgoAPI_Common algo;
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(a);
+        tools.Append(b);
+        algo.SetArguments(arguments);
+        algo.SetTools(tools);
+        algo.SetNonDestructive(Standard_True);
+        algo.Build();
         if (!algo.IsDone()) return std::unexpected(KernelError::step_failed("boolean intersect"));
         TopoDS_Shape result = algo.Shape();
         if (result.IsNull()) return std::unexpected(KernelError::step_failed("boolean intersect returned a null result"));
@@ -401,10 +407,71 @@ KernelResult<std::optional<ShapeHandle>> OcctKernel::intersect_solids(ShapeHandl
         if (solids.Extent() == 0) return std::optional<TopoDS_Shape>{};
         return std::unexpected(KernelError::step_failed("boolean intersect returned a solid without bounds"));
     });
+}
+
+}  // namespace
+
+KernelResult<std::optional<ShapeHandle>> OcctKernel::intersect_solids(ShapeHandle first, ShapeHandle second) {
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    auto a = store.get(first);
+    if (!a) return std::unexpected(a.error());
+    auto b = store.get(second);
+    if (!b) return std::unexpected(b.error());
+    auto common = solid_common(**a, **b);
     if (!common) return std::unexpected(common.error());
     if (!*common) return std::optional<ShapeHandle>{};
     store.release();
     return std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**common))};
+}
+
+std::vector<KernelResult<std::optional<ShapeHandle>>> OcctKernel::intersect_solids_many(
+    const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) {
+    using Common = KernelResult<std::optional<TopoDS_Shape>>;
+    PoisonGuard occt(impl_->occt_lock);
+    StoreView store(*impl_);
+    // Copies of the stored shapes (sharing their topology), so the store lock is not needed
+    // while the commons run.
+    std::vector<Common> commons(pairs.size(), Common{std::optional<TopoDS_Shape>{}});
+    std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> inputs(pairs.size());
+    std::vector<std::size_t> work;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        auto a = store.get(pairs[i].first);
+        if (!a) {
+            commons[i] = std::unexpected(a.error());
+            continue;
+        }
+        auto b = store.get(pairs[i].second);
+        if (!b) {
+            commons[i] = std::unexpected(b.error());
+            continue;
+        }
+        inputs[i] = {**a, **b};
+        work.push_back(i);
+    }
+    store.release();
+
+    parallel_items(work.size(), [&](std::size_t k) {
+        const std::size_t i = work[k];
+        try {
+            commons[i] = solid_common(inputs[i].first, inputs[i].second);
+        } catch (const std::bad_alloc&) {
+            commons[i] = std::unexpected(KernelError::step_failed("boolean intersect"));
+        }
+    });
+
+    std::vector<KernelResult<std::optional<ShapeHandle>>> results;
+    results.reserve(pairs.size());
+    for (Common& common : commons) {
+        if (!common) {
+            results.push_back(std::unexpected(common.error()));
+        } else if (!*common) {
+            results.push_back(std::optional<ShapeHandle>{});
+        } else {
+            results.push_back(std::optional<ShapeHandle>{OcctKernelAccess::insert_shape(*this, std::move(**common))});
+        }
+    }
+    return results;
 }
 
 }  // namespace cad

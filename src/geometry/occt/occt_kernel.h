@@ -40,6 +40,10 @@ public:
     KernelResult<ShapeHandle> extrude_up_to_next(const Profile& profile, ShapeHandle target, bool reverse) override;
     KernelResult<ShapeHandle> sweep_along_wire(const Profile& profile, ShapeHandle spine) override;
     KernelResult<std::optional<ShapeHandle>> intersect_solids(ShapeHandle first, ShapeHandle second) override;
+    std::vector<KernelResult<std::optional<ShapeHandle>>> intersect_solids_many(
+        const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs) override;
+    std::vector<KernelResult<bool>> shapes_may_touch(const std::vector<std::pair<ShapeHandle, ShapeHandle>>& pairs,
+                                                     double relative_deflection) override;
     KernelResult<BooleanOutcome> boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
     KernelResult<ShapeHandle> split_line_by_projection(ShapeHandle body, const IndexList& faces,
                                                        const Profile& profile, const Vec3& direction) override;

@@ -1,0 +1,59 @@
+#pragma once
+// The mate solver's outer loop: drag mode, extra starts that escape the singular poses of angle
+// relations, the plain start and two perturbed ones, the choice of the result, the test for
+// components thrown far outside the assembly, and the classification of the solution by the rank
+// of the active rows: under-, fully or over-constrained, or inconsistent, with the relations to
+// blame and the freedoms left to each component.
+//
+// A relation group is the set of relations one document mate became; redundancy is judged per
+// group: a group is redundant when its active rows add nothing to the rank of the other groups'
+// active rows. Relations registered without a group are each a group of their own.
+//
+// Deterministic: the same problem always gives the same result. Never fails; every outcome is a
+// status. Runs on the calling thread.
+
+#include <cstdint>
+#include <map>
+#include <variant>
+#include <vector>
+
+#include "assembly/solver_problem.h"
+
+namespace cad::solver {
+
+namespace solve_status {
+struct UnderConstrained {
+    std::uint64_t remaining_dof = 0;
+    friend bool operator==(const UnderConstrained&, const UnderConstrained&) = default;
+};
+struct FullyConstrained {
+    friend bool operator==(const FullyConstrained&, const FullyConstrained&) = default;
+};
+struct OverConstrained {
+    friend bool operator==(const OverConstrained&, const OverConstrained&) = default;
+};
+struct Inconsistent {
+    friend bool operator==(const Inconsistent&, const Inconsistent&) = default;
+};
+}  // namespace solve_status
+
+using AssemblySolveStatus = std::variant<solve_status::UnderConstrained, solve_status::FullyConstrained,
+                                         solve_status::OverConstrained, solve_status::Inconsistent>;
+
+struct AssemblySolveResult {
+    ComponentMap components;  // the solver's map with the solved poses of the free components
+    AssemblySolveStatus status = solve_status::FullyConstrained{};
+    std::vector<MateId> flagged_mates;
+    std::vector<MateId> at_limit_mates;
+    std::vector<ids::ComponentId> thrown_components;
+    std::uint64_t iterations = 0;
+    double residual_norm = 0;
+    std::uint64_t remaining_dof = 0;
+    std::map<MateId, LimitContacts> limit_states;
+    std::map<ids::ComponentId, std::uint64_t> component_dof;
+};
+
+// `groups` maps relations to the group they belong to; a relation missing from it is its own.
+AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups = {});
+
+}  // namespace cad::solver

@@ -1,0 +1,35 @@
+#pragma once
+// The two inner steps of the mate solver. `solve_from_start` drives the relations' rows to zero
+// from one start vector by damped least squares in natural coordinates, then slides the solution
+// back towards the start inside the set of solutions, so the result moves the components as
+// little as the relations allow. `drag_step` gives one step of a drag: it corrects the rows and
+// pulls the dragged component's origin toward the target only along motions that keep the rows
+// unchanged to first order, switching on each limit the step would cross.
+// Pure functions on the calling thread; the problem is read, never changed.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "assembly/solver_problem.h"
+
+namespace cad::solver {
+
+struct SolveFromStartResult {
+    ParameterVector parameters;
+    ResidualVector residuals;  // at `parameters`, drag rows included when the problem has a target
+    std::uint64_t iterations = 0;
+};
+
+SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const ParameterVector& x0);
+
+// `anchors` holds one anchor per layout entry; `target` is absent when the step only restores
+// the relations.
+Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector& x, std::uint64_t drag_column,
+                          const std::optional<Vec3>& target, std::span<const ComponentAnchor> anchors);
+// One step with the given branches, from the frames at x (factor 100).
+Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector& x, const ComponentMap& components,
+                           std::span<const LimitBranch> branches, std::span<const ComponentFrame> frames,
+                           std::uint64_t drag_column, const std::optional<Vec3>& target);
+
+}  // namespace cad::solver

@@ -77,6 +77,14 @@ double wrap_angle(double x) {
     return y - kPi;
 }
 
+double hinge_limit_angle(const ComponentMap& components, const mates::Hinge& hinge) {
+    const double angle = hinge_angle(components, hinge.axis_a, hinge.axis_b, hinge.reference.relative_rotation);
+    if (!hinge.min && !hinge.max) return angle;
+    const double centre = hinge.min && hinge.max ? 0.5 * (*hinge.min + *hinge.max) : hinge.min ? *hinge.min : *hinge.max;
+    if (!std::isfinite(centre)) return angle;
+    return centre + wrap_angle(angle - centre);
+}
+
 double gear_residual(const ComponentMap& components, const mates::Gear& gear) {
     return gear_value(gear.reference, owner_quaternion(components, gear.a), owner_quaternion(components, gear.b),
                       local_axis_direction(components, gear.a), local_axis_direction(components, gear.b), gear.ratio,

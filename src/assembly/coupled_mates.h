@@ -23,6 +23,11 @@ double rotation_angle_about_axis(const Quat4& current, const Quat4& reference, c
 double hinge_angle(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
                    const Quat4& relative_rotation);
 
+// The hinge angle as its limits compare it. Limits may span up to a whole turn (say 20° to 340°)
+// while the angle itself lies in (-π, π], so the angle is taken in the turn centred on the limits'
+// middle (on the one bound when only one is set): 300° then reads as 300°, not -60°.
+double hinge_limit_angle(const ComponentMap& components, const mates::Hinge& hinge);
+
 // conj(Â) ⊗ B̂ of the normalised inputs: B's orientation in A's frame.
 Quat4 relative_orientation(const Quat4& a, const Quat4& b);
 

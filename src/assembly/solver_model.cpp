@@ -435,8 +435,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const WorldFrame pa = world_plane(cs, m.plane_a), pb = world_plane(cs, m.plane_b);
                 rows.push_back(dot(pa.direction, pb.origin - pa.origin));
                 if (m.min || m.max) {
-                    const double angle = hinge_angle(cs, m.axis_a, m.axis_b, m.reference.relative_rotation);
-                    rows.push_back(limit_row(angle, m.min, m.max, branch));
+                    rows.push_back(limit_row(hinge_limit_angle(cs, m), m.min, m.max, branch));
                 }
             } else if constexpr (std::is_same_v<M, mates::Slot>) {
                 const SolverComponent& owner = solver_component(cs, m.slot.component);
@@ -484,8 +483,7 @@ std::optional<LimitBranch> mate_limit_branch(const ComponentMap& components, con
         return snapped_branch(signed_distance(components, m->a, m->b), ordered(m->min, m->max), snap);
     if (const auto* m = std::get_if<mates::Hinge>(&mate)) {
         if (!m->min && !m->max) return std::nullopt;
-        const double angle = hinge_angle(components, m->axis_a, m->axis_b, m->reference.relative_rotation);
-        return snapped_branch(angle, ordered(m->min, m->max), snap);
+        return snapped_branch(hinge_limit_angle(components, *m), ordered(m->min, m->max), snap);
     }
     if (const auto* m = std::get_if<mates::Slot>(&mate)) {
         const SlotPosition p = slot_position(components, *m);
@@ -503,8 +501,7 @@ std::optional<LimitContacts> mate_limit_contacts(const ComponentMap& components,
         return contacts_of(signed_distance(components, m->a, m->b), ordered(m->min, m->max));
     if (const auto* m = std::get_if<mates::Hinge>(&mate)) {
         if (!m->min && !m->max) return std::nullopt;
-        return contacts_of(hinge_angle(components, m->axis_a, m->axis_b, m->reference.relative_rotation),
-                           ordered(m->min, m->max));
+        return contacts_of(hinge_limit_angle(components, *m), ordered(m->min, m->max));
     }
     if (const auto* m = std::get_if<mates::Slot>(&mate)) {
         const SlotPosition p = slot_position(components, *m);

@@ -377,6 +377,37 @@ TEST_F(SolverModelTest, HingeCoaxialFacesAndLimitedAngle) {
     EXPECT_FALSE(mate_limit_branch(map(), hinge, true));
 }
 
+TEST_F(SolverModelTest, HingeLimitsSpanningMoreThanHalfATurn) {
+    // Limits 20° to 340° leave only the 40° around 0 forbidden. The hinge angle itself lies in
+    // (-180°, 180°], so -60° must read as 300° (allowed) and 10° stays 10° (below the minimum).
+    const auto xa = add_axis(a, {0, 0, 0}, {0, 0, 1});
+    const auto xb = add_axis(b, {0, 0, 0}, {0, 0, 1});
+    const auto pa = add_plane(a, {0, 0, 0}, {0, 0, 1});
+    const auto pb = add_plane(b, {0, 0, 0}, {0, 0, -1});
+    mates::Hinge hinge{xa, xb, pa, pb, deg(20), deg(340), {}};
+    struct Case {
+        double angle_deg;
+        double limit_row_deg;
+        std::optional<LimitBranch> branch;
+    };
+    for (const Case& c : {Case{-60, 0, LimitBranch::Inactive}, Case{170, 0, LimitBranch::Inactive},
+                          Case{-170, 0, LimitBranch::Inactive}, Case{10, -10, LimitBranch::Minimum},
+                          Case{-5, 15, LimitBranch::Maximum}}) {
+        SCOPED_TRACE(c.angle_deg);
+        set_pose(b, quat_about({0, 0, 1}, deg(c.angle_deg)), {});
+        const std::vector<double> r = rows(hinge);
+        ASSERT_EQ(r.size(), 6u);
+        EXPECT_NEAR(r[5], deg(c.limit_row_deg), 1e-9);
+        EXPECT_EQ(mate_limit_branch(map(), hinge, false), c.branch);
+        EXPECT_EQ(mate_limit_contacts(map(), hinge), (LimitContacts{false, false}));
+    }
+    // With a single bound the turn is centred on it: a maximum of 200° allows 190° (read from -170°).
+    hinge.min = std::nullopt;
+    hinge.max = deg(200);
+    set_pose(b, quat_about({0, 0, 1}, deg(-170)), {});
+    EXPECT_NEAR(rows(hinge)[5], 0, 1e-9);
+}
+
 TEST_F(SolverModelTest, ResidualsAreSmoothInThePose) {
     // A central difference of the coincidence rows in B's x translation is (-1, 0, 0); of a
     // distance row along the plane normal in B's z translation it is +1. A wrong sign in a row

@@ -152,6 +152,14 @@ TEST_F(SolverResiduals, DragRowsComeLastAndOnlyWhenAsked) {
     EXPECT_DOUBLE_EQ(with[1], 2e-5);
     EXPECT_DOUBLE_EQ(with[2], 0);
     EXPECT_DOUBLE_EQ(with[3], -2e-5);
+
+    // A fixed dragged component still has its rows; an unregistered one has none.
+    problem.drag = DragTarget{ground.id, {0, 0, 1}};
+    EXPECT_EQ(assembly_residual_vector(problem, components, true).size(), 4);
+    problem.drag = DragTarget{component(9).id, {1, 4, 9}};
+    EXPECT_EQ(assembly_residual_vector(problem, components, true).size(), 1);
+    const ParameterVector x = initial_parameters(problem);
+    EXPECT_EQ(assembly_jacobian(problem, x).rows(), 1);
 }
 
 TEST_F(SolverResiduals, CostAddsTheWeightedDistanceToTheTarget) {

@@ -104,6 +104,8 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
 
     const bool drag_rows = has_drag_rows(problem, include_drag_rows);
     const std::uint64_t drag_first = problem.mate_first_row.back();
+    if (r0.size() != drag_first + (drag_rows ? 3 : 0))
+        fatal("the relations gave " + std::to_string(r0.size()) + " rows instead of " + std::to_string(drag_first));
     std::vector<double> scratch;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
         const LayoutEntry& entry = problem.layout[e];

@@ -58,9 +58,10 @@ Linearisation linearise(const AssemblyProblem& problem, const ParameterVector& x
 
 // The damped step in natural coordinates that lowers r: the Levenberg-Marquardt step on the
 // singular directions above the cut-off. With the coarse rotation scale (1000) the damping is
-// relative, so that the mates' own scale sets how far a step goes.
+// relative to each direction's own stiffness, with a floor that keeps near-null directions from
+// taking huge steps.
 Eigen::VectorXd damped_natural_step(const SingularValueDecomposition& svd, const ResidualVector& r, double lambda,
-                                    double factor) {
+                                    bool relative_damping) {
     const Matrix& u = *svd.u;
     const Matrix& v_t = *svd.v_t;
     const double sigma_max = largest_singular_value(svd.singular_values);
@@ -71,7 +72,7 @@ Eigen::VectorXd damped_natural_step(const SingularValueDecomposition& svd, const
         if (!(sigma > 1e-12 * sigma_max)) continue;
         const double beta = u.col(i).dot(r);
         const double denominator =
-            factor == 1 ? lambda + sigma * sigma : (sigma * sigma + floor * floor) * (1 + lambda);
+            relative_damping ? (sigma * sigma + floor * floor) * (1 + lambda) : lambda + sigma * sigma;
         delta += (sigma * beta / denominator) * v_t.row(i).transpose();
     }
     return delta;
@@ -110,13 +111,9 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
 
     // The exact direction rows (three per direction) need the rotation weighed like the
     // translation; otherwise rotations are made stiff so that slides are preferred.
-    double factor = 1000;
-    for (const auto& [id, mate] : mates) {
-        if (uses_three_direction_rows(mate)) {
-            factor = 1;
-            break;
-        }
-    }
+    const bool exact_directions = std::ranges::any_of(
+        mates, [](const auto& entry) { return uses_three_direction_rows(entry.second); });
+    const double factor = exact_directions ? 1 : 1000;
     std::set<TypedEntityRef> entities;
     for (const auto& [id, mate] : mates) mate_entity_refs(mate, entities);
     const std::vector<ComponentAnchor> anchors = component_mate_anchors(problem.layout, *problem.components, entities);
@@ -138,7 +135,7 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
             lambda *= 10;
             continue;
         }
-        Eigen::VectorXd step = natural_to_parameter_step(lin->frames, damped_natural_step(lin->svd, r, lambda, factor));
+        Eigen::VectorXd step = natural_to_parameter_step(lin->frames, damped_natural_step(lin->svd, r, lambda, !exact_directions));
         zero_untouched_components(problem.layout, lin->jacobian, step);
         limit_step_rotation(lin->frames, step);
 

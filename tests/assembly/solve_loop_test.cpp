@@ -282,6 +282,35 @@ TEST(SolveLoopInconsistent, ComponentThrownOutOfTheAssembly) {
     EXPECT_NEAR(solved(result, f.part).translation[0], 1000, 1e-3);
 }
 
+TEST(SolveLoopInconsistent, LongRelationsReachPastTheExtent) {
+    // The assembly spans about a millimetre, but the relation itself asks for three metres, so
+    // the far solution is no throw.
+    for (const bool between_axes : {false, true}) {
+        SCOPED_TRACE(between_axes ? "axis distance" : "face distance");
+        AssemblySolver solver;
+        SolverComponent base = fixed_component();
+        SolverComponent part = new_solver_component();
+        if (between_axes) {
+            const SolverEntityRef a = add_axis(base, {0, 0, 0}, {0, 0, 1});
+            const SolverEntityRef b = add_axis(part, {0, 0, 0}, {0, 0, 1});
+            part.translation = {1, 0, 0};
+            add_solver_mate(solver, mates::AxisDistance{a, b, 3000.0});
+        } else {
+            const SolverEntityRef a = add_plane(base, {0, 0, 0}, {0, 0, 1});
+            const SolverEntityRef b = add_plane(part, {0, 0, 0}, {0, 0, 1});
+            add_solver_mate(solver, mates::Distance{plane_side(a), plane_side(b), 3000.0});
+        }
+        add_solver_component(solver, base);
+        const ids::ComponentId id = add_solver_component(solver, part);
+
+        const AssemblySolveResult result = run_assembly_solver(solver);
+
+        EXPECT_TRUE(result.thrown_components.empty());
+        EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{5}});
+        EXPECT_NEAR(norm(solved(result, id).translation), 3000, 1e-6);
+    }
+}
+
 TEST(SolveLoopInconsistent, DragTargetOnAFixedComponentWidensTheExtent) {
     FarIntersection f;
     const AssemblySolveResult plain = run_assembly_solver(f.solver);

@@ -87,8 +87,7 @@ Built build(Shape shape, bool slack_joints, bool perturb) {
         relations.push_back(mates::Coaxial{pa, ca});
         relations.push_back(mates::Distance{{MateSideKind::Plane, pf}, {MateSideKind::Plane, cf}, 0.0});
         if (slack_joints) {
-            relations.push_back(
-                mates::DistanceLimits{{MateSideKind::Plane, pf}, {MateSideKind::Plane, cf}, -1.0, 1.0});
+            relations.push_back(mates::DistanceLimits{{MateSideKind::Plane, pf}, {MateSideKind::Plane, cf}, -1.0, 1.0});
         } else {
             const Vec3 n1{1, 0, 0};
             const Vec3 n2 = rotate_vector(about_z(1.0), n1);  // about 57 degrees
@@ -155,8 +154,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((name + "chain").c_str(), BM_solve, Shape::Chain)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "star").c_str(), BM_solve, Shape::Star)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "loop").c_str(), BM_solve, Shape::Loop)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_drag_step/components:100/mates:300", BM_drag_step)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_drag_step/components:100/mates:300", BM_drag_step)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

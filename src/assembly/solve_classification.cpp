@@ -139,8 +139,8 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
 
     const ComponentMap& solved = result.components;
     const std::vector<LimitBranch> branches = mate_branch_choices(solved, *problem.mates, true);
-    const auto rows = static_cast<std::uint64_t>(
-        assembly_residual_vector(problem, solved, false, solved, branches).size());
+    const auto rows =
+        static_cast<std::uint64_t>(assembly_residual_vector(problem, solved, false, solved, branches).size());
     const Matrix jacobian = central_difference_jacobian(problem, solved, branches, rows);
 
     // Rotation columns are scaled to the assembly's size and rows that move no origin are
@@ -159,9 +159,8 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
 
     const Matrix a = weighted(all_active);
     const SingularValueDecomposition svd = singular_value_decomposition(a, true, true);
-    const double largest = svd.singular_values.size() > 0 && !std::isnan(svd.singular_values[0])
-                               ? svd.singular_values[0]
-                               : 0.0;
+    const double largest =
+        svd.singular_values.size() > 0 && !std::isnan(svd.singular_values[0]) ? svd.singular_values[0] : 0.0;
     const double tol = kRankTolerance * std::max(1.0, largest);
     const std::uint64_t rank_all = count_above(svd.singular_values, tol);
 

@@ -212,8 +212,8 @@ PlainOutcome run_starts(const AssemblyProblem& problem) {
     const ParameterVector initial = initial_parameters(problem);
     Candidate plain = solve_start(problem, initial);
     const std::uint64_t plain_iterations = plain.iterations;
-    const bool dependent_rows = std::ranges::any_of(
-        *problem.mates, [](const auto& entry) { return uses_three_direction_rows(entry.second); });
+    const bool dependent_rows =
+        std::ranges::any_of(*problem.mates, [](const auto& entry) { return uses_three_direction_rows(entry.second); });
     if (dependent_rows && problem.parameter_count != 0 && rank_of(plain.norm) > kConvergedNorm) {
         for (const double sign : {1.0, -1.0}) {
             ParameterVector start = initial;
@@ -323,7 +323,8 @@ std::vector<MateId> largest_row_owners(const MateMap& mates, const ResidualVecto
     if (!(m > 0)) return flagged;
     const std::vector<MateId> owners = mate_row_owners(mates);
     for (Eigen::Index i = 0; i < rows.size(); ++i)
-        if (size(rows[i]) >= 0.5 * m && std::ranges::find(flagged, owners[static_cast<std::size_t>(i)]) == flagged.end())
+        if (size(rows[i]) >= 0.5 * m &&
+            std::ranges::find(flagged, owners[static_cast<std::size_t>(i)]) == flagged.end())
             flagged.push_back(owners[static_cast<std::size_t>(i)]);
     return flagged;
 }
@@ -382,8 +383,7 @@ AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::ma
     if (!(result.residual_norm <= kConvergedNorm)) {
         result.status = solve_status::Inconsistent{};
         result.flagged_mates = largest_row_owners(*problem.mates, rows);
-    } else if (std::vector<ids::ComponentId> thrown = thrown_components(problem, result.components);
-               !thrown.empty()) {
+    } else if (std::vector<ids::ComponentId> thrown = thrown_components(problem, result.components); !thrown.empty()) {
         result.status = solve_status::Inconsistent{};
         result.flagged_mates = select_mate_keys(*problem.mates, thrown);
         result.thrown_components = std::move(thrown);

@@ -55,8 +55,7 @@ struct OriginPlanes {
     SolverEntityRef front, top, right;
 };
 OriginPlanes add_origin_planes(SolverComponent& c) {
-    return {add_plane(c, {0, 0, 0}, {0, 0, 1}), add_plane(c, {0, 0, 0}, {0, 1, 0}),
-            add_plane(c, {0, 0, 0}, {1, 0, 0})};
+    return {add_plane(c, {0, 0, 0}, {0, 0, 1}), add_plane(c, {0, 0, 0}, {0, 1, 0}), add_plane(c, {0, 0, 0}, {1, 0, 0})};
 }
 
 TEST(SolveLoopClassification, OriginMatesFixAComponentExactly) {
@@ -194,9 +193,8 @@ TEST(SolveLoopClassification, RowsAddNoRankOnATallMatrix) {
         bool redundant;
     };
     const Case cases[] = {
-        {{}, false},      {{0}, true},        {{1}, true},     {{0, 1}, false}, {{2}, true},
-        {{4}, true},      {{2, 3}, false},    {{2, 3, 4}, false}, {{5}, true}, {{0, 5}, true},
-        {{0, 1, 5}, false},
+        {{}, false},     {{0}, true},        {{1}, true}, {{0, 1}, false}, {{2}, true},        {{4}, true},
+        {{2, 3}, false}, {{2, 3, 4}, false}, {{5}, true}, {{0, 5}, true},  {{0, 1, 5}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.rows));
@@ -378,22 +376,18 @@ TEST(SolveLoopEdges, NoMatesLeavesEveryFreedom) {
 
 // Two free parts lying flat, their faces exactly parallel, joined by one angle relation.
 TEST(SolveLoopKicks, AngleRelationsStuckParallel) {
+    // An angle relation when `angle` is given, else angle limits with `min` and `max`.
     struct Case {
         const char* name;
-        SolverMate (*mate)(MateSide, MateSide);
-        double angle;  // expected between the normals afterwards, degrees
+        std::optional<double> angle, min, max;
+        double expected;  // between the normals afterwards, degrees
         bool kicked;
         std::uint64_t remaining;  // a limit resting on one side is no equation for the freedoms
     };
     const Case cases[] = {
-        {"angle of 90", [](MateSide a, MateSide b) -> SolverMate { return mates::Angle{a, b, deg(90)}; }, 90, true,
-         11},
-        {"limits 30 to 90",
-         [](MateSide a, MateSide b) -> SolverMate { return mates::AngleLimits{a, b, deg(30), deg(90)}; }, 30, true,
-         12},
-        {"limits -10 to 90, already inside",
-         [](MateSide a, MateSide b) -> SolverMate { return mates::AngleLimits{a, b, deg(-10), deg(90)}; }, 0, false,
-         12},
+        {"angle of 90", deg(90), {}, {}, 90, true, 11},
+        {"limits 30 to 90", {}, deg(30), deg(90), 30, true, 12},
+        {"limits -10 to 90, already inside", {}, deg(-10), deg(90), 0, false, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,27 +399,30 @@ TEST(SolveLoopKicks, AngleRelationsStuckParallel) {
         b.translation = {20, 0, 0};
         add_solver_component(solver, a);
         add_solver_component(solver, b);
-        const MateId mate = add_solver_mate(solver, c.mate(plane_side(fa), plane_side(fb)));
+        const MateSide sa = plane_side(fa), sb = plane_side(fb);
+        const MateId mate = c.angle ? add_solver_mate(solver, mates::Angle{sa, sb, *c.angle})
+                                    : add_solver_mate(solver, mates::AngleLimits{sa, sb, c.min, c.max});
 
         const AssemblySolveResult result = run_assembly_solver(solver);
 
         EXPECT_LE(result.residual_norm, 1e-9);
         const Vec3 na = world_normal(solved(result, a.id), 0), nb = world_normal(solved(result, b.id), 0);
-        EXPECT_NEAR(std::acos(std::clamp(dot(na, nb), -1.0, 1.0)), deg(c.angle), 1e-9);
+        EXPECT_NEAR(std::acos(std::clamp(dot(na, nb), -1.0, 1.0)), deg(c.expected), 1e-9);
         // The first kick turns side B's part about y through its face's origin; a start that
         // already holds costs no iteration, so A never moves.
         EXPECT_EQ(solved(result, a.id), a);
         expect_near(solved(result, b.id).translation, {20, 0, 0}, 1e-12);
-        if (c.kicked) expect_near(nb, {std::sin(deg(c.angle)), 0, std::cos(deg(c.angle))}, 1e-12);
+        if (c.kicked) expect_near(nb, {std::sin(deg(c.expected)), 0, std::cos(deg(c.expected))}, 1e-12);
         EXPECT_EQ(result.iterations, 0u);
         EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{c.remaining}});
         // Only the relation resting on its lower limit is at a limit.
-        const bool at_limit = std::holds_alternative<mates::AngleLimits>(solver.mates.at(mate)) && c.kicked;
+        const bool at_limit = !c.angle && c.kicked;
         EXPECT_EQ(result.at_limit_mates, at_limit ? std::vector<MateId>{mate} : std::vector<MateId>{});
-        if (std::holds_alternative<mates::AngleLimits>(solver.mates.at(mate)))
-            EXPECT_EQ(result.limit_states.at(mate), (LimitContacts{at_limit, false}));
-        else
+        if (c.angle) {
             EXPECT_TRUE(result.limit_states.empty());
+        } else {
+            EXPECT_EQ(result.limit_states.at(mate), (LimitContacts{at_limit, false}));
+        }
     }
 }
 

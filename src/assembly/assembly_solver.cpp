@@ -1,3 +1,6 @@
+// The solver object: registration of components and relations, and the two runs that build a
+// solve problem over its maps and hand it, with the relation groups, to the solve loop.
+
 #include "assembly/assembly_solver.h"
 
 #include <utility>

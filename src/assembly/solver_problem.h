@@ -95,6 +95,8 @@ struct AssemblyProblem {
     // order) of the mates that name its component.
     std::vector<std::uint64_t> mate_first_row;
     std::vector<std::vector<std::uint32_t>> touching_mates;
+    // The relations in mate-map order, so a position in `touching_mates` reaches its relation.
+    std::vector<const SolverMate*> mate_list;
 };
 
 AssemblyProblem build_assembly_problem(const ComponentMap& components, const MateMap& mates);

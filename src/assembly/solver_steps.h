@@ -22,6 +22,9 @@ struct SolveFromStartResult {
 };
 
 SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const ParameterVector& x0);
+// Shortens the whole parameter step so that no frame's component turns by more than π/2 (the
+// length of its rotation vector); a step within that is left as it is.
+void limit_step_rotation(std::span<const ComponentFrame> frames, Eigen::VectorXd& step);
 
 // `anchors` holds one anchor per layout entry; `target` is absent when the step only restores
 // the relations.

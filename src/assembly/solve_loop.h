@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -55,5 +56,18 @@ struct AssemblySolveResult {
 
 // `groups` maps relations to the group they belong to; a relation missing from it is its own.
 AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups = {});
+
+// ---- the classification, on its own for the loop and its tests --------------------------------------
+
+// Fills `status`, `flagged_mates`, `remaining_dof` and `component_dof` of `result` for a solution
+// `x` whose rows hold and that throws no component; `result.components` holds its poses.
+void classify_converged_solution(const AssemblyProblem& problem, const ParameterVector& x,
+                                 const std::map<MateId, MateId>& groups, AssemblySolveResult& result);
+
+// Whether the given rows of a matrix add nothing to the rank of its other rows, judged from
+// `range`, orthonormal columns spanning the matrix's column space: the rows are redundant exactly
+// when the left null space restricted to them has full row rank. An empty row set is never
+// redundant.
+bool rows_add_no_rank(const Matrix& range, std::span<const std::uint64_t> rows);
 
 }  // namespace cad::solver

@@ -1,0 +1,531 @@
+// The solve loop on small real assemblies: the classification by relation groups (origin mates
+// fully constrained, a pin in a hole with one freedom, a duplicated mate or a repeated direction
+// blamed alone), the redundancy test itself on a matrix with more rows than columns, the
+// inconsistent outcomes (contradicting mates, rows that are not a number, a component thrown far
+// away, and a drag target on a fixed component widening the extent that decides it), assemblies
+// without free components or without mates, the kicked starts of angle relations stuck parallel,
+// the perturbed starts of an opposite angle, drag mode pulling along a slide, limit states, and
+// the same placements whatever the ids.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "assembly/assembly_solver.h"
+#include "assembly/solve_loop.h"
+#include "assembly/solver_steps.h"
+#include "solver_test_support.h"
+#include "support/seeded_ids.h"
+
+namespace cad::solver {
+namespace {
+
+using test::deg;
+using test::quat_about;
+using test::set_pose;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+SolverComponent fixed_component() {
+    SolverComponent c = new_solver_component();
+    c.fixed = true;
+    return c;
+}
+
+MateSide plane_side(const SolverEntityRef& ref) { return {MateSideKind::Plane, ref}; }
+
+const SolverComponent& solved(const AssemblySolveResult& result, const ids::ComponentId& id) {
+    return result.components.at(id);
+}
+
+Vec3 world_normal(const SolverComponent& c, std::size_t plane) {
+    return rotate_vector(component_quaternion(c), c.planes[plane].normal);
+}
+
+void expect_near(const Vec3& actual, const Vec3& expected, double tol) {
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], tol) << "coordinate " << k;
+}
+
+// The three standard planes through a component's origin: front (z), top (y), right (x).
+struct OriginPlanes {
+    SolverEntityRef front, top, right;
+};
+OriginPlanes add_origin_planes(SolverComponent& c) {
+    return {add_plane(c, {0, 0, 0}, {0, 0, 1}), add_plane(c, {0, 0, 0}, {0, 1, 0}),
+            add_plane(c, {0, 0, 0}, {1, 0, 0})};
+}
+
+TEST(SolveLoopClassification, OriginMatesFixAComponentExactly) {
+    AssemblySolver solver;
+    SolverComponent origin = fixed_component();
+    const OriginPlanes o = add_origin_planes(origin);
+    SolverComponent part = new_solver_component();
+    const OriginPlanes p = add_origin_planes(part);
+    set_pose(part, quat_about({0, 0, 1}, deg(20)), {5, -3, 7});
+    add_solver_component(solver, origin);
+    const ids::ComponentId id = add_solver_component(solver, part);
+    // Each aligned coincident becomes a same-sense direction (three rows of rank two) and a zero
+    // distance: twelve rows of rank six, and no mate is redundant.
+    const std::pair<SolverEntityRef, SolverEntityRef> coincident[] = {
+        {o.front, p.front}, {o.top, p.top}, {o.right, p.right}};
+    for (const auto& [a, b] : coincident) {
+        const MateId group = new_mate_id();
+        add_solver_mate(solver, mates::Angle{plane_side(a), plane_side(b), 0.0}, group);
+        add_solver_mate(solver, mates::Distance{plane_side(a), plane_side(b), 0.0}, group);
+    }
+
+    const AssemblySolveResult result = run_assembly_solver(solver);
+
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::FullyConstrained{}});
+    EXPECT_TRUE(result.flagged_mates.empty());
+    EXPECT_EQ(result.remaining_dof, 0u);
+    EXPECT_EQ(result.component_dof, (std::map<ids::ComponentId, std::uint64_t>{{id, 0}}));
+    EXPECT_LE(result.residual_norm, 1e-9);
+    expect_near(solved(result, id).translation, {0, 0, 0}, 1e-9);
+    expect_near(solved(result, id).rotation, {0, 0, 0}, 1e-9);
+}
+
+// A fixed block with a hole (axis and top face) and a pin with its axis and shoulder face.
+struct PinInHole {
+    AssemblySolver solver;
+    ids::ComponentId pin;
+    SolverEntityRef hole_axis, hole_face, pin_axis, pin_face;
+
+    PinInHole() {
+        SolverComponent block = fixed_component();
+        hole_axis = add_axis(block, {10, 0, 0}, {0, 0, 1});
+        hole_face = add_plane(block, {10, 0, 0}, {0, 0, 1});
+        SolverComponent p = new_solver_component();
+        pin_axis = add_axis(p, {0, 0, 0}, {0, 0, 1});
+        pin_face = add_plane(p, {0, 0, 0}, {0, 0, 1});
+        set_pose(p, quat_about({1, 0, 0}, deg(10)), {11, 2, 5});
+        add_solver_component(solver, block);
+        pin = add_solver_component(solver, p);
+    }
+};
+
+TEST(SolveLoopClassification, PinInHoleLeavesItsSpin) {
+    PinInHole f;
+    add_solver_mate(f.solver, mates::Coaxial{f.hole_axis, f.pin_axis}, new_mate_id());
+    // The coincident's parallel repeats the concentric's direction rows, but its distance is new.
+    const MateId coincident = new_mate_id();
+    add_solver_mate(f.solver, mates::Parallel{plane_side(f.hole_face), plane_side(f.pin_face)}, coincident);
+    add_solver_mate(f.solver, mates::Distance{plane_side(f.hole_face), plane_side(f.pin_face), 0.0}, coincident);
+
+    const AssemblySolveResult result = run_assembly_solver(f.solver);
+
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{1}});
+    EXPECT_EQ(result.remaining_dof, 1u);
+    EXPECT_TRUE(result.flagged_mates.empty());
+    EXPECT_EQ(result.component_dof, (std::map<ids::ComponentId, std::uint64_t>{{f.pin, 1}}));
+    const SolverComponent& pin = solved(result, f.pin);
+    expect_near(pin.translation, {10, 0, 0}, 1e-7);
+    expect_near(world_normal(pin, 0), {0, 0, 1}, 1e-7);
+}
+
+TEST(SolveLoopClassification, RedundancyIsJudgedPerGroup) {
+    // On top of the concentric, two more relations between the faces; `flagged` names them by
+    // position (0 or 1), and the concentric itself is never blamed.
+    struct Case {
+        const char* name;
+        bool second_is_parallel;  // else a second copy of the distance
+        bool one_group;
+        std::vector<int> flagged;
+        AssemblySolveStatus status;
+    };
+    const Case cases[] = {
+        {"two identical distances, two mates", false, false, {0, 1}, solve_status::OverConstrained{}},
+        {"two identical distances, one mate", false, true, {}, solve_status::UnderConstrained{1}},
+        {"a parallel repeating the concentric", true, false, {1}, solve_status::OverConstrained{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinInHole f;
+        add_solver_mate(f.solver, mates::Coaxial{f.hole_axis, f.pin_axis});
+        const std::optional<MateId> group = c.one_group ? std::optional{new_mate_id()} : std::nullopt;
+        const MateSide hole = plane_side(f.hole_face), pin = plane_side(f.pin_face);
+        const MateId extra[] = {
+            add_solver_mate(f.solver, mates::Distance{hole, pin, 2.0}, group),
+            c.second_is_parallel ? add_solver_mate(f.solver, mates::Parallel{hole, pin}, group)
+                                 : add_solver_mate(f.solver, mates::Distance{hole, pin, 2.0}, group),
+        };
+        std::vector<MateId> expected;
+        for (const auto& [id, mate] : f.solver.mates)
+            for (int position : c.flagged)
+                if (extra[position] == id) expected.push_back(id);
+
+        const AssemblySolveResult result = run_assembly_solver(f.solver);
+
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.flagged_mates, expected);
+        // The free directions are still counted: the pin's spin.
+        EXPECT_EQ(result.remaining_dof, 1u);
+        EXPECT_EQ(result.component_dof.at(f.pin), 1u);
+        expect_near(solved(result, f.pin).translation, {10, 0, 2}, 1e-7);
+    }
+}
+
+TEST(SolveLoopClassification, RowsAddNoRankOnATallMatrix) {
+    // Six rows in three columns: more rows than singular values, so part of the left null space
+    // lies outside the thin factor. Row 5 is zero.
+    Matrix a(6, 3);
+    a << 1, 0, 0,  //
+        1, 0, 0,   //
+        0, 1, 0,   //
+        0, 1, 1,   //
+        0, 0, 1,   //
+        0, 0, 0;
+    const SingularValueDecomposition svd = singular_value_decomposition(a, true, false);
+    ASSERT_TRUE(svd.u.has_value());
+    Matrix range(6, 0);
+    for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i)
+        if (svd.singular_values[i] > 1e-7) {
+            range.conservativeResize(6, range.cols() + 1);
+            range.col(range.cols() - 1) = svd.u->col(i);
+        }
+    ASSERT_EQ(range.cols(), 3);
+
+    struct Case {
+        std::vector<std::uint64_t> rows;
+        bool redundant;
+    };
+    const Case cases[] = {
+        {{}, false},      {{0}, true},        {{1}, true},     {{0, 1}, false}, {{2}, true},
+        {{4}, true},      {{2, 3}, false},    {{2, 3, 4}, false}, {{5}, true}, {{0, 5}, true},
+        {{0, 1, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rows));
+        EXPECT_EQ(rows_add_no_rank(range, c.rows), c.redundant);
+    }
+}
+
+TEST(SolveLoopInconsistent, MatesThatCannotHold) {
+    struct Case {
+        const char* name;
+        double far_distance;
+        Vec3 point;  // the fixed point the part's origin must meet
+    };
+    const Case cases[] = {
+        {"two distances between the same planes", 10.0, {0, 0, 7.5}},
+        {"a point that is not a number", 5.0, {kNaN, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssemblySolver solver;
+        SolverComponent base = fixed_component();
+        const SolverEntityRef face = add_plane(base, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef target = add_point(base, c.point);
+        SolverComponent part = new_solver_component();
+        const SolverEntityRef part_face = add_plane(part, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef part_point = add_point(part, {0, 0, 0});
+        add_solver_component(solver, base);
+        add_solver_component(solver, part);
+        const MateId near = add_solver_mate(solver, mates::Distance{plane_side(face), plane_side(part_face), 5.0});
+        const MateId far =
+            add_solver_mate(solver, mates::Distance{plane_side(face), plane_side(part_face), c.far_distance});
+        const MateId meet = add_solver_mate(solver, mates::PointCoincident{target, part_point});
+
+        const AssemblySolveResult result = run_assembly_solver(solver);
+
+        EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::Inconsistent{}});
+        EXPECT_FALSE(result.residual_norm <= 1e-5);
+        EXPECT_EQ(result.remaining_dof, 0u);
+        EXPECT_TRUE(result.component_dof.empty());
+        EXPECT_TRUE(result.thrown_components.empty());
+        std::vector<MateId> blamed;
+        if (std::isnan(c.point[0])) {
+            blamed = {meet};
+        } else {
+            for (const auto& [id, mate] : solver.mates)
+                if (id == near || id == far) blamed.push_back(id);
+        }
+        EXPECT_EQ(result.flagged_mates, blamed);
+    }
+}
+
+// A part whose axis must lie in two fixed planes that meet a thousand millimetres away.
+struct FarIntersection {
+    AssemblySolver solver;
+    ids::ComponentId base, part;
+
+    FarIntersection() {
+        SolverComponent b = fixed_component();
+        const SolverEntityRef floor = add_plane(b, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef tilted = add_plane(b, {0, 0, 1}, {1e-3, 0, 1});
+        SolverComponent p = new_solver_component();
+        const SolverEntityRef axis = add_axis(p, {0, 0, 0}, {0, 1, 0});
+        base = add_solver_component(solver, b);
+        part = add_solver_component(solver, p);
+        add_solver_mate(solver, mates::AxisInPlane{axis, floor});
+        add_solver_mate(solver, mates::AxisInPlane{axis, tilted});
+    }
+};
+
+TEST(SolveLoopInconsistent, ComponentThrownOutOfTheAssembly) {
+    FarIntersection f;
+    const AssemblySolveResult result = run_assembly_solver(f.solver);
+
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::Inconsistent{}});
+    EXPECT_LE(result.residual_norm, 1e-5);
+    EXPECT_EQ(result.thrown_components, std::vector<ids::ComponentId>{f.part});
+    std::vector<MateId> both;
+    for (const auto& [id, mate] : f.solver.mates) both.push_back(id);
+    EXPECT_EQ(result.flagged_mates, both);
+    EXPECT_EQ(result.remaining_dof, 0u);
+    EXPECT_TRUE(result.component_dof.empty());
+    // The poses of that solution are still returned.
+    EXPECT_NEAR(solved(result, f.part).translation[0], 1000, 1e-3);
+}
+
+TEST(SolveLoopInconsistent, DragTargetOnAFixedComponentWidensTheExtent) {
+    FarIntersection f;
+    const AssemblySolveResult plain = run_assembly_solver(f.solver);
+    const AssemblySolveResult dragged = run_assembly_solver_with_drag(f.solver, {f.base, {5000, 0, 0}});
+
+    EXPECT_TRUE(dragged.thrown_components.empty());
+    // The axis may still slide along the line and spin about it.
+    EXPECT_EQ(dragged.status, AssemblySolveStatus{solve_status::UnderConstrained{2}});
+    EXPECT_TRUE(dragged.flagged_mates.empty());
+    // Drag mode is left out, so the starts find the same poses as without the target.
+    EXPECT_EQ(dragged.components, plain.components);
+    EXPECT_EQ(dragged.iterations, plain.iterations);
+}
+
+TEST(SolveLoopEdges, NoFreeComponent) {
+    for (const double offset : {0.0, 3.0}) {
+        SCOPED_TRACE(offset);
+        AssemblySolver solver;
+        SolverComponent a = fixed_component();
+        SolverComponent b = fixed_component();
+        const SolverEntityRef pa = add_plane(a, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef pb = add_plane(b, {0, 0, 0}, {0, 0, 1});
+        b.translation = {0, 0, offset};
+        add_solver_component(solver, a);
+        add_solver_component(solver, b);
+        add_solver_mate(solver, mates::Distance{plane_side(pa), plane_side(pb), 0.0});
+
+        const AssemblySolveResult result = run_assembly_solver(solver);
+
+        EXPECT_EQ(result.components, solver.components);
+        EXPECT_EQ(result.remaining_dof, 0u);
+        EXPECT_TRUE(result.component_dof.empty());
+        EXPECT_EQ(result.iterations, 0u);
+        if (offset == 0.0) {
+            EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::FullyConstrained{}});
+            EXPECT_TRUE(result.flagged_mates.empty());
+        } else {
+            EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::Inconsistent{}});
+            EXPECT_DOUBLE_EQ(result.residual_norm, 3.0);
+            EXPECT_EQ(result.flagged_mates.size(), 1u);
+        }
+    }
+}
+
+TEST(SolveLoopEdges, NoMatesLeavesEveryFreedom) {
+    AssemblySolver solver;
+    SolverComponent a = new_solver_component();
+    add_plane(a, {0, 0, 0}, {0, 0, 1});
+    set_pose(a, quat_about({0, 1, 0}, deg(30)), {1, 2, 3});
+    add_solver_component(solver, a);
+    add_solver_component(solver, new_solver_component());
+    add_solver_component(solver, fixed_component());
+
+    const AssemblySolveResult result = run_assembly_solver(solver);
+
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{12}});
+    EXPECT_EQ(result.remaining_dof, 12u);
+    EXPECT_TRUE(result.flagged_mates.empty());
+    EXPECT_EQ(result.component_dof.size(), 2u);
+    for (const auto& [id, dof] : result.component_dof) EXPECT_EQ(dof, 6u);
+    EXPECT_EQ(result.components, solver.components);
+    EXPECT_EQ(result.iterations, 0u);
+    EXPECT_EQ(result.residual_norm, 0.0);
+}
+
+// Two free parts lying flat, their faces exactly parallel, joined by one angle relation.
+TEST(SolveLoopKicks, AngleRelationsStuckParallel) {
+    struct Case {
+        const char* name;
+        SolverMate (*mate)(MateSide, MateSide);
+        double angle;  // expected between the normals afterwards, degrees
+        bool kicked;
+        std::uint64_t remaining;  // a limit resting on one side is no equation for the freedoms
+    };
+    const Case cases[] = {
+        {"angle of 90", [](MateSide a, MateSide b) -> SolverMate { return mates::Angle{a, b, deg(90)}; }, 90, true,
+         11},
+        {"limits 30 to 90",
+         [](MateSide a, MateSide b) -> SolverMate { return mates::AngleLimits{a, b, deg(30), deg(90)}; }, 30, true,
+         12},
+        {"limits -10 to 90, already inside",
+         [](MateSide a, MateSide b) -> SolverMate { return mates::AngleLimits{a, b, deg(-10), deg(90)}; }, 0, false,
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssemblySolver solver;
+        SolverComponent a = new_solver_component();
+        SolverComponent b = new_solver_component();
+        const SolverEntityRef fa = add_plane(a, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef fb = add_plane(b, {0, 0, 0}, {0, 0, 1});
+        b.translation = {20, 0, 0};
+        add_solver_component(solver, a);
+        add_solver_component(solver, b);
+        const MateId mate = add_solver_mate(solver, c.mate(plane_side(fa), plane_side(fb)));
+
+        const AssemblySolveResult result = run_assembly_solver(solver);
+
+        EXPECT_LE(result.residual_norm, 1e-9);
+        const Vec3 na = world_normal(solved(result, a.id), 0), nb = world_normal(solved(result, b.id), 0);
+        EXPECT_NEAR(std::acos(std::clamp(dot(na, nb), -1.0, 1.0)), deg(c.angle), 1e-9);
+        // The first kick turns side B's part about y through its face's origin; a start that
+        // already holds costs no iteration, so A never moves.
+        EXPECT_EQ(solved(result, a.id), a);
+        expect_near(solved(result, b.id).translation, {20, 0, 0}, 1e-12);
+        if (c.kicked) expect_near(nb, {std::sin(deg(c.angle)), 0, std::cos(deg(c.angle))}, 1e-12);
+        EXPECT_EQ(result.iterations, 0u);
+        EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{c.remaining}});
+        // Only the relation resting on its lower limit is at a limit.
+        const bool at_limit = std::holds_alternative<mates::AngleLimits>(solver.mates.at(mate)) && c.kicked;
+        EXPECT_EQ(result.at_limit_mates, at_limit ? std::vector<MateId>{mate} : std::vector<MateId>{});
+        if (std::holds_alternative<mates::AngleLimits>(solver.mates.at(mate)))
+            EXPECT_EQ(result.limit_states.at(mate), (LimitContacts{at_limit, false}));
+        else
+            EXPECT_TRUE(result.limit_states.empty());
+    }
+}
+
+TEST(SolveLoopStarts, PerturbedStartsTurnAFaceAroundForAnOppositeAngle) {
+    // Faces aligned while the relation wants them opposite: every first-order motion is
+    // perpendicular to the residual, so the plain start cannot move, and no kick is built for
+    // an angle of π. The turned starts can.
+    AssemblySolver solver;
+    SolverComponent base = fixed_component();
+    const SolverEntityRef fa = add_plane(base, {0, 0, 0}, {0, 0, 1});
+    SolverComponent part = new_solver_component();
+    const SolverEntityRef fb = add_plane(part, {0, 0, 0}, {0, 0, 1});
+    part.translation = {0, 0, 4};
+    add_solver_component(solver, base);
+    const ids::ComponentId id = add_solver_component(solver, part);
+    add_solver_mate(solver, mates::Angle{plane_side(fa), plane_side(fb), kPi});
+    const AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
+
+    const AssemblySolveResult result = solve_assembly(problem);
+
+    // What each start reaches on its own: the plain one stays, the first turned one that does
+    // better wins, and only the winner's passes add to the plain start's.
+    const SolveFromStartResult plain = solve_from_start(problem, initial_parameters(problem));
+    const double plain_norm = assembly_residual_vector(problem, apply_parameters(problem, plain.parameters), false).norm();
+    EXPECT_GT(plain_norm, 1e-5);
+    std::optional<SolveFromStartResult> winner;
+    double best = plain_norm;
+    for (const double sign : {1.0, -1.0}) {
+        ParameterVector start = initial_parameters(problem);
+        start.segment<3>(3) += sign * Eigen::Vector3d(0.2, 0.13, 0.17);
+        SolveFromStartResult turned = solve_from_start(problem, start);
+        const double norm =
+            assembly_residual_vector(problem, apply_parameters(problem, turned.parameters), false).norm();
+        if (norm < best) best = norm, winner = std::move(turned);
+    }
+    ASSERT_TRUE(winner.has_value());
+    EXPECT_EQ(result.components, apply_parameters(problem, winner->parameters));
+    EXPECT_EQ(result.iterations, plain.iterations + winner->iterations);
+    EXPECT_LE(result.residual_norm, 1e-9);
+    expect_near(world_normal(solved(result, id), 0), {0, 0, -1}, 1e-7);
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{4}});
+}
+
+TEST(SolveLoopDrag, PullsAlongASlideAndLetsGo) {
+    AssemblySolver solver;
+    SolverComponent rail = fixed_component();
+    const SolverEntityRef rail_axis = add_axis(rail, {0, 0, 0}, {1, 0, 0});
+    SolverComponent slider = new_solver_component();
+    const SolverEntityRef slider_axis = add_axis(slider, {0, 0, 0}, {1, 0, 0});
+    add_solver_component(solver, rail);
+    const ids::ComponentId id = add_solver_component(solver, slider);
+    add_solver_mate(solver, mates::Coaxial{rail_axis, slider_axis});
+
+    const AssemblySolveResult result = run_assembly_solver_with_drag(solver, {id, {50, 10, 0}});
+
+    // The origin goes as far as the slide allows: the target's foot on the rail.
+    expect_near(solved(result, id).translation, {50, 0, 0}, 1e-4);
+    EXPECT_LE(result.residual_norm, 1e-7);
+    EXPECT_GT(result.iterations, 0u);
+    EXPECT_LE(result.iterations, 80u);
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{2}});
+    // The solver's own maps are untouched.
+    EXPECT_EQ(solver.components.at(id).translation, (Vec3{0, 0, 0}));
+}
+
+// A base, a link joined to it and a second link joined to the first, each joint a concentric
+// pair of axes, a face distance and a turn about the axis; built in an order the seed decides.
+std::vector<Vec3> solve_two_link_arm(std::uint64_t seed) {
+    const cad::test::SeededIds seeded(seed);
+    std::mt19937_64 order(seed);
+    std::vector<SolverComponent> parts(3);
+    for (SolverComponent& p : parts) p = new_solver_component();
+    parts[0].fixed = true;
+    std::vector<int> roles{0, 1, 2};
+    std::shuffle(roles.begin(), roles.end(), order);
+    // Fresh ids in the seed's order, so the component (and layout) order differs between seeds.
+    for (int r : roles) parts[static_cast<std::size_t>(r)].id = ids::new_component_id();
+
+    struct Joint {
+        SolverEntityRef axis_a, axis_b, face_a, face_b, side_a, side_b;
+    };
+    std::vector<Joint> joints;
+    for (std::size_t j = 0; j < 2; ++j) {
+        SolverComponent& a = parts[j];
+        SolverComponent& b = parts[j + 1];
+        const double x = 10.0 * static_cast<double>(j);
+        joints.push_back({add_axis(a, {x + 10, 0, 0}, {0, 0, 1}), add_axis(b, {0, 0, 0}, {0, 0, 1}),
+                          add_plane(a, {x + 10, 0, 2}, {0, 0, 1}), add_plane(b, {0, 0, 0}, {0, 0, 1}),
+                          add_plane(a, {x + 10, 0, 0}, {1, 0, 0}), add_plane(b, {0, 0, 0}, {1, 0, 0})});
+    }
+    // Starts near the turns of +40 and +80 degrees, not halfway to the mirrored solutions.
+    set_pose(parts[1], quat_about({0.1, 0.2, 1}, deg(25)), {11, 1.5, 4});
+    set_pose(parts[2], quat_about({0.1, -0.2, 1}, deg(70)), {25, 13.5, 9.5});
+
+    AssemblySolver solver;
+    for (int r : roles) add_solver_component(solver, parts[static_cast<std::size_t>(r)]);
+    std::vector<SolverMate> relations;
+    for (const Joint& j : joints) {
+        relations.push_back(mates::Coaxial{j.axis_a, j.axis_b});
+        relations.push_back(mates::Distance{plane_side(j.face_a), plane_side(j.face_b), 3.0});
+        relations.push_back(mates::Angle{plane_side(j.side_a), plane_side(j.side_b), deg(40)});
+    }
+    std::vector<std::size_t> mate_order(relations.size());
+    std::iota(mate_order.begin(), mate_order.end(), 0);
+    std::shuffle(mate_order.begin(), mate_order.end(), order);
+    for (std::size_t m : mate_order) add_solver_mate(solver, relations[m]);
+
+    const AssemblySolveResult result = run_assembly_solver(solver);
+    EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::FullyConstrained{}});
+    std::vector<Vec3> placements;
+    for (const SolverComponent& p : parts) {
+        const SolverComponent& s = result.components.at(p.id);
+        placements.push_back(s.translation);
+        // Compare rotations through a point off the origin, independent of the parameters' form.
+        placements.push_back(component_point_to_world(s, {1, 1, 1}));
+    }
+    return placements;
+}
+
+TEST(SolveLoopDeterminism, SamePlacementsWhateverTheIds) {
+    const std::vector<Vec3> first = solve_two_link_arm(1);
+    for (std::uint64_t seed = 2; seed <= 50; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<Vec3> again = solve_two_link_arm(seed);
+        ASSERT_EQ(again.size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) expect_near(again[i], first[i], 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace cad::solver

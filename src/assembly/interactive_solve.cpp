@@ -15,8 +15,8 @@ namespace {
 // limits dropped, so that a first solve lands it on a definite value; none when the edited mate
 // is not an active limited distance or angle mate.
 std::optional<std::vector<MateDef>> pinned_substitute(std::span<const MateDef> mates, const MateId& edited) {
-    const auto mate = std::find_if(mates.begin(), mates.end(),
-                                   [&](const MateDef& m) { return m.id == edited && !m.suppressed; });
+    const auto mate =
+        std::find_if(mates.begin(), mates.end(), [&](const MateDef& m) { return m.id == edited && !m.suppressed; });
     if (mate == mates.end()) return std::nullopt;
     const std::optional<MateKind> clamped = clamp_mate_value(*mate);
     if (!clamped) return std::nullopt;
@@ -38,9 +38,8 @@ std::vector<ComponentId> held_components(std::span<const SolverPart> parts, std:
     std::vector<ComponentId> held;
     for (const ComponentId& x : moved) {
         if (std::find(held.begin(), held.end(), x) != held.end() || !names_free_part(parts, x)) continue;
-        const bool another = std::any_of(moved.begin(), moved.end(), [&](const ComponentId& y) {
-            return y != x && names_free_part(parts, y);
-        });
+        const bool another = std::any_of(moved.begin(), moved.end(),
+                                         [&](const ComponentId& y) { return y != x && names_free_part(parts, y); });
         if (another) held.push_back(x);
     }
     return held;

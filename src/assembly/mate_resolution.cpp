@@ -267,8 +267,7 @@ private:
             reference.relative_rotation = normalized_quaternion(
                 solver::quaternion_multiply(solver::quaternion_conjugate(rotation_of(*axis_a)), rotation_of(*axis_b)));
         }
-        return {sm::Hinge{*axis_a, *axis_b, *plane_a, *plane_b, to_radians(mate.min), to_radians(mate.max),
-                          reference}};
+        return {sm::Hinge{*axis_a, *axis_b, *plane_a, *plane_b, to_radians(mate.min), to_radians(mate.max), reference}};
     }
 
     std::vector<SolverMate> slot(const MateDef& mate, const mate_kind::Slot& kind) {

@@ -35,8 +35,8 @@ Vec3 rodrigues_of(const Quat4& rotation) {
     return {q[0] * k, q[1] * k, q[2] * k};
 }
 
-ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& entity_handles,
-                               const SolverPart& part, const Transform& placement, bool fixed) {
+ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& entity_handles, const SolverPart& part,
+                               const Transform& placement, bool fixed) {
     BuiltSolverComponent built = build_solver_component(part.entities);
     built.component.translation = placement.translation;
     built.component.rotation = rodrigues_of(placement.rotation);
@@ -113,8 +113,8 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
     if (!flexible.empty() && !component_ids.empty()) {
         for (const FlexibleSubassembly& record : flexible) {
             const auto instance = component_ids.find(record.component);
-            const auto caller_part = std::find_if(parts.begin(), parts.end(),
-                                                  [&](const SolverPart& p) { return p.id == record.component; });
+            const auto caller_part =
+                std::find_if(parts.begin(), parts.end(), [&](const SolverPart& p) { return p.id == record.component; });
             if (instance == component_ids.end() || caller_part == parts.end()) continue;
             const ids::ComponentId flexible_id = instance->second;
             const Transform& placement = caller_part->placement;
@@ -142,9 +142,8 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
                     const MateId lock = solver::add_solver_mate(
                         solver, solver::mates::Lock{flexible_id, id, normalized_quaternion(part.placement.rotation),
                                                     part.placement.translation});
-                    resolution.relation_names[lock] =
-                        origin ? "(flexible origin " + record.component.to_string() + ")"
-                               : "(flexible ground " + part.id.to_string() + ")";
+                    resolution.relation_names[lock] = origin ? "(flexible origin " + record.component.to_string() + ")"
+                                                             : "(flexible ground " + part.id.to_string() + ")";
                 }
             }
             resolve_mates(solver, record.mates, inner, record_ids, entity_handles, resolution);
@@ -213,8 +212,8 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
     }
 
     for (const FlexibleEntry& entry : flexible_entries) {
-        const Transform outer = solved_placement(
-            result.components, solver_id_of(component_ids, entry.flexible), entry.flexible);
+        const Transform outer =
+            solved_placement(result.components, solver_id_of(component_ids, entry.flexible), entry.flexible);
         const Transform inner = solved_placement(result.components, entry.solver_id, entry.inner);
         report.flexible_poses.push_back(
             {entry.flexible, entry.inner, compose_transforms(invert_transform(outer), inner)});

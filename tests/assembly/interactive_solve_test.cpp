@@ -34,8 +34,7 @@ const ComponentId kSlider = fixed_id<ComponentId>(0x20);
 class CountedIds {
 public:
     CountedIds() {
-        previous_ = set_thread_uuid_source(
-            [count = count_] { return test::SeededIds::nth(11, (*count)++); });
+        previous_ = set_thread_uuid_source([count = count_] { return test::SeededIds::nth(11, (*count)++); });
     }
     ~CountedIds() { set_thread_uuid_source(std::move(previous_)); }
     std::uint64_t drawn() const { return *count_; }
@@ -106,7 +105,10 @@ TEST_F(InteractiveSolve, PinsTheEditedValueFirstThenSolvesWithItsLimits) {
     // 50 is pinned at 30 in the first solve, and the second solve with the limits keeps it there.
     AssemblySolveReport report;
     const std::uint64_t count = solves(
-        [&] { report = solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, gap.id}); }, parts(), mates);
+        [&] {
+            report = solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, gap.id});
+        },
+        parts(), mates);
     EXPECT_EQ(count, 2u);
     EXPECT_NEAR(gap_of(report), 30, 1e-6);
     EXPECT_EQ(report.at_limit_mate_names, (std::vector<std::string>{"Gap"}));
@@ -116,8 +118,7 @@ TEST_F(InteractiveSolve, PinsTheEditedValueFirstThenSolvesWithItsLimits) {
     // Bounds given the wrong way round act the same.
     MateDef swapped = gap;
     std::swap(swapped.min, swapped.max);
-    const AssemblySolveReport same =
-        solve_assembly_interactive(parts(), std::vector{swapped}, {}, {{}, swapped.id});
+    const AssemblySolveReport same = solve_assembly_interactive(parts(), std::vector{swapped}, {}, {{}, swapped.id});
     EXPECT_NEAR(gap_of(same), 30, 1e-6);
 }
 
@@ -126,7 +127,10 @@ TEST_F(InteractiveSolve, HoldsTheFirstFreeMovedComponent) {
     const std::vector<MateDef> mates{gap};
     AssemblySolveReport report;
     const std::uint64_t count = solves(
-        [&] { report = solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, gap.id}); }, parts(), mates);
+        [&] {
+            report = solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, gap.id});
+        },
+        parts(), mates);
     EXPECT_EQ(count, 2u);  // the first attempt, hold the base, wins
     EXPECT_LT(norm(placement_of(report, kBase).translation - base.placement.translation), 1e-9);
     EXPECT_NEAR(gap_of(report), 30, 1e-6);
@@ -168,9 +172,11 @@ TEST_F(InteractiveSolve, AttemptsThatRunByFocus) {
     for (const Case& c : cases) {
         const std::vector<MateDef> mates{c.mate};
         AssemblySolveReport report;
-        const std::uint64_t count =
-            solves([&] { report = solve_assembly_interactive(c.parts, mates, {}, {c.moved, c.mate.id}); }, c.parts,
-                   mates);
+        const std::uint64_t count = solves(
+            [&] {
+                report = solve_assembly_interactive(c.parts, mates, {}, {c.moved, c.mate.id});
+            },
+            c.parts, mates);
         EXPECT_EQ(count, c.solves) << c.label;
     }
 }
@@ -188,8 +194,7 @@ TEST_F(InteractiveSolve, AFailedAttemptFallsBackToThePlainSolve) {
     flush.min.reset();
     flush.max.reset();
     const std::vector<MateDef> mates{broken, flush};
-    const AssemblySolveReport report =
-        solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, broken.id});
+    const AssemblySolveReport report = solve_assembly_interactive(parts(), mates, {}, {{kBase, kSlider}, broken.id});
     EXPECT_EQ(report.unresolved_ids, (std::vector<MateId>{broken.id}));
     EXPECT_NE(placement_of(report, kBase), base.placement);  // not held
     EXPECT_NEAR(gap_of(report), 0, 1e-6);

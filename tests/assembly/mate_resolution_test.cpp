@@ -179,9 +179,7 @@ TEST_F(Resolution, RelationKindsByMateKindEntityKindsAndAlignment) {
         {"angle cylinders", {.kind = mate_kind::Angle{30}, .a = ca, .b = cb}, {}},
 
         {"parallel axis plane", {.kind = mate_kind::Parallel{}, .a = xa, .b = pb}, {K::Parallel}},
-        {"parallel anti",
-         {.kind = mate_kind::Parallel{}, .a = xa, .b = pb, .alignment = A::AntiAligned},
-         {K::Angle}},
+        {"parallel anti", {.kind = mate_kind::Parallel{}, .a = xa, .b = pb, .alignment = A::AntiAligned}, {K::Angle}},
         {"parallel cylinder plane", {.kind = mate_kind::Parallel{}, .a = ca, .b = pb}, {}},
         {"perpendicular planes", {.kind = mate_kind::Perpendicular{}, .a = pa, .b = pb}, {K::Angle}},
         {"perpendicular points", {.kind = mate_kind::Perpendicular{}, .a = qa, .b = qb}, {}},
@@ -209,40 +207,56 @@ TEST_F(Resolution, RelationKindsByMateKindEntityKindsAndAlignment) {
         {"screw on one component", {.kind = mate_kind::Screw{1.5, false}, .a = xa, .b = xa1}, {}},
 
         {"width",
-         {.kind = mate_kind::Width{}, .a = pa, .b = pb, .a2 = EntityRef{E::Plane, key(E::Plane, 1)},
+         {.kind = mate_kind::Width{},
+          .a = pa,
+          .b = pb,
+          .a2 = EntityRef{E::Plane, key(E::Plane, 1)},
           .b2 = EntityRef{E::Plane, key(E::Plane, 1)}},
          {K::Width}},
-        {"width without b2", {.kind = mate_kind::Width{}, .a = pa, .b = pb, .a2 = EntityRef{E::Plane, key(E::Plane, 1)}},
+        {"width without b2",
+         {.kind = mate_kind::Width{}, .a = pa, .b = pb, .a2 = EntityRef{E::Plane, key(E::Plane, 1)}},
          {}},
         {"width with an axis",
-         {.kind = mate_kind::Width{}, .a = pa, .b = pb, .a2 = EntityRef{E::Axis, key(E::Axis)},
+         {.kind = mate_kind::Width{},
+          .a = pa,
+          .b = pb,
+          .a2 = EntityRef{E::Axis, key(E::Axis)},
           .b2 = EntityRef{E::Plane, key(E::Plane, 1)}},
          {}},
-        {"symmetric", {.kind = mate_kind::Symmetric{}, .a = pa, .b = pb, .mirror_plane = side(a, E::Plane, 1)},
+        {"symmetric",
+         {.kind = mate_kind::Symmetric{}, .a = pa, .b = pb, .mirror_plane = side(a, E::Plane, 1)},
          {K::Symmetric}},
         {"symmetric without plane", {.kind = mate_kind::Symmetric{}, .a = pa, .b = pb}, {}},
-        {"symmetric points", {.kind = mate_kind::Symmetric{}, .a = qa, .b = qb, .mirror_plane = side(a, E::Plane, 1)},
+        {"symmetric points",
+         {.kind = mate_kind::Symmetric{}, .a = qa, .b = qb, .mirror_plane = side(a, E::Plane, 1)},
          {}},
         {"lock", {.kind = mate_kind::Lock{}, .a = qa, .b = qb, .lock_transform = lock_at}, {K::Lock}},
         {"lock without transform", {.kind = mate_kind::Lock{}, .a = qa, .b = qb}, {}},
-        {"lock to a stranger", {.kind = mate_kind::Lock{}, .a = qa, .b = side(stranger, E::Point), .lock_transform = lock_at},
+        {"lock to a stranger",
+         {.kind = mate_kind::Lock{}, .a = qa, .b = side(stranger, E::Point), .lock_transform = lock_at},
          {}},
         {"hinge",
-         {.kind = mate_kind::Hinge{}, .a = xa, .b = xb, .a2 = EntityRef{E::Plane, key(E::Plane)},
+         {.kind = mate_kind::Hinge{},
+          .a = xa,
+          .b = xb,
+          .a2 = EntityRef{E::Plane, key(E::Plane)},
           .b2 = EntityRef{E::Plane, key(E::Plane)}},
          {K::Hinge}},
-        {"hinge without a2", {.kind = mate_kind::Hinge{}, .a = xa, .b = xb, .b2 = EntityRef{E::Plane, key(E::Plane)}},
+        {"hinge without a2",
+         {.kind = mate_kind::Hinge{}, .a = xa, .b = xb, .b2 = EntityRef{E::Plane, key(E::Plane)}},
          {}},
         {"hinge on planes",
-         {.kind = mate_kind::Hinge{}, .a = pa, .b = pb, .a2 = EntityRef{E::Plane, key(E::Plane)},
+         {.kind = mate_kind::Hinge{},
+          .a = pa,
+          .b = pb,
+          .a2 = EntityRef{E::Plane, key(E::Plane)},
           .b2 = EntityRef{E::Plane, key(E::Plane)}},
          {}},
         {"slot", {.kind = mate_kind::Slot{slot_mode::Center{}}, .a = xa, .b = pb, .slot = slot}, {K::Slot}},
         {"slot without slot", {.kind = mate_kind::Slot{slot_mode::Center{}}, .a = xa, .b = pb}, {}},
         {"slot on a plane", {.kind = mate_kind::Slot{slot_mode::Free{}}, .a = pa, .b = pb, .slot = slot}, {}},
 
-        {"side on an unknown component", {.kind = mate_kind::Coincident{}, .a = pa, .b = side(stranger, E::Plane)},
-         {}},
+        {"side on an unknown component", {.kind = mate_kind::Coincident{}, .a = pa, .b = side(stranger, E::Plane)}, {}},
         {"side with a key not on the part",
          {.kind = mate_kind::Coincident{}, .a = pa, .b = {b, {E::Plane, "plane:moved"}}},
          {}},
@@ -340,8 +354,8 @@ TEST_F(Resolution, AnglesBecomeRadiansAndQuaternionsUnit) {
     ASSERT_EQ(locked.size(), 2u);
     EXPECT_EQ(std::get<sm::AxisRotationLock>(locked[1]).relative_rotation, (Quat4{0, 0, 0.6, 0.8}));
 
-    const auto lock = resolve(
-        {.kind = mate_kind::Lock{}, .a = pa, .b = xb, .lock_transform = Transform{{0, 2, 0, 0}, {1, 2, 3}}});
+    const auto lock =
+        resolve({.kind = mate_kind::Lock{}, .a = pa, .b = xb, .lock_transform = Transform{{0, 2, 0, 0}, {1, 2, 3}}});
     ASSERT_EQ(lock.size(), 1u);
     EXPECT_EQ(lock[0], SolverMate(sm::Lock{component_ids.at(a), component_ids.at(b), {0, 1, 0, 0}, {1, 2, 3}}));
 }
@@ -404,8 +418,7 @@ TEST_F(Resolution, CoupledReferencesAreStoredOrTakenFromThePoses) {
                                       .a = side(a, E::Axis),
                                       .b = side(b, E::Axis),
                                       .rack_pinion_reference = RackPinionReference{{0, 0, 0, 5}, {7, 8, 9}, 1}});
-    EXPECT_EQ(std::get<sm::RackPinion>(stored_rack.at(0)).reference,
-              (RackPinionReference{{0, 0, 0, 1}, {7, 8, 9}, 1}));
+    EXPECT_EQ(std::get<sm::RackPinion>(stored_rack.at(0)).reference, (RackPinionReference{{0, 0, 0, 1}, {7, 8, 9}, 1}));
     const auto stored_screw = resolve({.kind = mate_kind::Screw{2, false},
                                        .a = side(a, E::Axis),
                                        .b = side(b, E::Axis),
@@ -414,23 +427,29 @@ TEST_F(Resolution, CoupledReferencesAreStoredOrTakenFromThePoses) {
 }
 
 TEST_F(Resolution, SymmetricTiesPlanesAndSlotAddsItsSlot) {
-    const auto sym = resolve(
-        {.kind = mate_kind::Symmetric{}, .a = side(a, E::Plane), .b = side(a, E::Plane, 1), .mirror_plane = side(b, E::Plane)});
+    const auto sym = resolve({.kind = mate_kind::Symmetric{},
+                              .a = side(a, E::Plane),
+                              .b = side(a, E::Plane, 1),
+                              .mirror_plane = side(b, E::Plane)});
     ASSERT_EQ(sym.size(), 1u);
-    EXPECT_EQ(sym[0], SolverMate(sm::Symmetric{{component_ids.at(b), 0}, {component_ids.at(a), 0}, {component_ids.at(a), 1}}));
+    EXPECT_EQ(sym[0],
+              SolverMate(sm::Symmetric{{component_ids.at(b), 0}, {component_ids.at(a), 0}, {component_ids.at(a), 1}}));
     EXPECT_EQ(component(a).points.size(), 1u);  // only the point entity it was built with
     EXPECT_EQ(component(b).points.size(), 1u);
 
     const SlotDef def{{1, 2, 3}, {0, 2, 0}, 40, {0, 0, 1}};
-    const auto slot =
-        resolve({.kind = mate_kind::Slot{slot_mode::Percent{25}}, .a = side(a, E::Axis), .b = side(b, E::Plane), .slot = def});
+    const auto slot = resolve(
+        {.kind = mate_kind::Slot{slot_mode::Percent{25}}, .a = side(a, E::Axis), .b = side(b, E::Plane), .slot = def});
     ASSERT_EQ(slot.size(), 1u);
     ASSERT_EQ(component(b).slots.size(), 1u);
     EXPECT_EQ(component(b).slots[0], (solver::SolverSlot{{1, 2, 3}, {0, 1, 0}, 40, {0, 0, 1}}));
-    EXPECT_EQ(slot[0], SolverMate(sm::Slot{{component_ids.at(a), 0}, {component_ids.at(b), 0}, slot_mode::Percent{25}}));
+    EXPECT_EQ(slot[0],
+              SolverMate(sm::Slot{{component_ids.at(a), 0}, {component_ids.at(b), 0}, slot_mode::Percent{25}}));
     // A slot mate that does not resolve leaves the component alone.
-    EXPECT_TRUE(resolve({.kind = mate_kind::Slot{slot_mode::Free{}}, .a = side(a, E::Plane), .b = side(b, E::Plane), .slot = def})
-                    .empty());
+    EXPECT_TRUE(
+        resolve(
+            {.kind = mate_kind::Slot{slot_mode::Free{}}, .a = side(a, E::Plane), .b = side(b, E::Plane), .slot = def})
+            .empty());
     EXPECT_EQ(component(b).slots.size(), 1u);
 }
 
@@ -442,10 +461,18 @@ TEST_F(Resolution, RecordsFollowTheMateOrderAndSkipSuppressedMates) {
                          .a = side(a, E::Plane),
                          .b = side(b, E::Plane),
                          .suppressed = true};
-    const MateDef broken{.id = new_mate_id(), .name = "Twin", .kind = mate_kind::Tangent{}, .a = side(a, E::Plane), .b = side(b, E::Plane)};
+    const MateDef broken{.id = new_mate_id(),
+                         .name = "Twin",
+                         .kind = mate_kind::Tangent{},
+                         .a = side(a, E::Plane),
+                         .b = side(b, E::Plane)};
     MateDef broken_again = broken;
     broken_again.id = new_mate_id();
-    const MateDef good{.id = new_mate_id(), .name = "Good", .kind = mate_kind::Parallel{}, .a = side(a, E::Plane), .b = side(b, E::Plane)};
+    const MateDef good{.id = new_mate_id(),
+                       .name = "Good",
+                       .kind = mate_kind::Parallel{},
+                       .a = side(a, E::Plane),
+                       .b = side(b, E::Plane)};
     MateDef hidden_broken = broken;
     hidden_broken.suppressed = true;
     EXPECT_EQ(resolve({hidden, hidden_broken}).size(), 0u);

@@ -75,14 +75,15 @@ std::vector<std::string> signatures(const SolverPart& part) {
 // ---- prepared parts -------------------------------------------------------------------------------
 
 TEST(PrepareSolverParts, AddsOriginEntitiesOnceAndOnePseudoPart) {
-    const SolverPart bare{kBlock, {axis_entity({0, 0, 0}, {0, 0, 1})}, turned_and_moved({0, 0, 1}, 10, {1, 2, 3}), true};
+    const SolverPart bare{
+        kBlock, {axis_entity({0, 0, 0}, {0, 0, 1})}, turned_and_moved({0, 0, 1}, 10, {1, 2, 3}), true};
     SolverPart with_origin{kPlate, component_origin_entities(), {}, false};
     with_origin.entities.resize(1);  // one "origin:" entity is enough to count as having them
 
     const std::vector<SolverPart> prepared = prepare_solver_parts(std::vector{bare, with_origin}, true);
     ASSERT_EQ(prepared.size(), 3u);
     EXPECT_EQ(signatures(prepared[0]), (std::vector<std::string>{"axis:0,0,0;0,0,1", "origin:front", "origin:top",
-                                                                  "origin:right", "origin:x", "origin:y", "origin:z"}));
+                                                                 "origin:right", "origin:x", "origin:y", "origin:z"}));
     EXPECT_EQ(prepared[0].placement, bare.placement);
     EXPECT_TRUE(prepared[0].fixed);
     EXPECT_EQ(prepared[1], with_origin);
@@ -111,9 +112,9 @@ protected:
 TEST_F(SolveDriver, NoPartsAndNoMatesIsNothingSolvable) {
     const AssemblySolveReport report = solve_assembly_mates_only({}, {});
     EXPECT_EQ(report.outcome, AssemblySolveOutcome{solve_outcome::NothingSolvable{}});
-    EXPECT_TRUE(report.placements.empty() && report.failing_mate_names.empty() &&
-                report.redundant_mate_names.empty() && report.unresolved_names.empty() &&
-                report.limit_entries.empty() && report.flexible_poses.empty() && report.component_dof.empty());
+    EXPECT_TRUE(report.placements.empty() && report.failing_mate_names.empty() && report.redundant_mate_names.empty() &&
+                report.unresolved_names.empty() && report.limit_entries.empty() && report.flexible_poses.empty() &&
+                report.component_dof.empty());
     EXPECT_EQ(report.residual_norm, 0);
 }
 
@@ -177,8 +178,8 @@ TEST_F(SolveDriver, PinInAHoleKeepsItsTurn) {
     EXPECT_LT(std::hypot(bottom[0], bottom[1]), 1e-6);
     EXPECT_NEAR(top[2], 10, 1e-6);
     EXPECT_NEAR(bottom[2], -20, 1e-6);
-    EXPECT_EQ(report.component_dof,
-              (std::vector<std::pair<ComponentId, std::uint64_t>>{{kPlate, 0}, {kPin, 1}}));
+    // The solver reports on free components only.
+    EXPECT_EQ(report.component_dof, (std::vector<std::pair<ComponentId, std::uint64_t>>{{kPin, 1}}));
 }
 
 TEST_F(SolveDriver, ARedundantMateIsNamedButTheAssemblyIsFullyConstrained) {

@@ -197,6 +197,22 @@ TEST_F(SolveDriver, ARedundantMateIsNamedButTheAssemblyIsFullyConstrained) {
     EXPECT_TRUE(near(placement_of(report, kBlock), Transform{}));
 }
 
+TEST_F(SolveDriver, ARedundantMateWithFreedomsLeftIsUnderConstrained) {
+    const SolverPart plate = kernel.plate_with_hole(kPlate, 20, 5, 10, {}, true);
+    const SolverPart pin = kernel.pin(kPin, 5, 30, {{0, 0, 0, 1}, {0.5, 0, 0}});
+    const MateDef concentric = mate("Concentric1", mate_kind::Concentric{}, {kPin, test::cylinder_axis(pin)},
+                                    {kPlate, test::cylinder_axis(plate)});
+    MateDef twice = concentric;
+    twice.id = new_mate_id();
+    twice.name = "Concentric2";
+    const AssemblySolveReport report =
+        solve_assembly_mates_only(std::vector{plate, pin}, std::vector{concentric, twice});
+    // Sliding along and turning about the axis are left.
+    EXPECT_EQ(report.outcome, AssemblySolveOutcome{solve_outcome::UnderConstrained{2}});
+    EXPECT_TRUE(report.failing_mate_names.empty());
+    EXPECT_FALSE(report.redundant_mate_names.empty());
+}
+
 TEST_F(SolveDriver, ClashingMatesNamedAlikeAreNamedOnce) {
     const SolverPart block = kernel.block(kBlock, 0, 0, 10, 20, 5, {}, true);
     const SolverPart other = kernel.block(kPin, 0, 0, 10, 20, 5, {{0, 0, 0, 1}, {0, 0, 8}});
@@ -226,6 +242,25 @@ TEST_F(SolveDriver, AGroundedInnerComponentMovesWithItsSubassembly) {
     // Fixed in the world it could not have followed the instance to the origin.
     EXPECT_TRUE(near(report.flexible_poses[0].pose, inner_pose)) << text(report.flexible_poses[0].pose);
     EXPECT_EQ(report.placements.size(), 1u);  // inner components are reported as poses only
+}
+
+TEST_F(SolveDriver, AssemblyMatesReachInnerComponentsAndTheGroundLockIsNamed) {
+    const SolverPart instance = kernel.block(kSub, 0, 0, 40, 40, 5);
+    const FlexibleSubassembly sub{kSub, {kernel.block(kInner, 0, 0, 5, 5, 5, {{0, 0, 0, 1}, {10, 0, 0}}, true)}, {}};
+    std::vector<MateDef> mates = mates_to_origin(kSub, "Sub");
+    // The inner component is grounded 10 mm along x inside the instance, which is held at the
+    // origin: pulling its right plane onto the origin's cannot hold with them.
+    mates.push_back(mate("Pull", mate_kind::Coincident{}, {kInner, {MateEntityKind::Plane, "origin:right"}},
+                         {ASSEMBLY_ORIGIN_ID, {MateEntityKind::Plane, "asm-origin:right"}}));
+    const AssemblySolveReport report = solve_assembly_for_panel(std::vector{instance}, mates, std::vector{sub});
+    EXPECT_TRUE(report.unresolved_names.empty());
+    EXPECT_EQ(report.outcome, AssemblySolveOutcome{solve_outcome::Inconsistent{}});
+    const auto named = [&](const std::string& name) {
+        return std::find(report.failing_mate_names.begin(), report.failing_mate_names.end(), name) !=
+               report.failing_mate_names.end();
+    };
+    EXPECT_TRUE(named("Pull"));
+    EXPECT_TRUE(named("(flexible ground " + kInner.to_string() + ")"));
 }
 
 TEST_F(SolveDriver, InnerMatesToTheOriginUseTheSubassemblysOwnOrigin) {

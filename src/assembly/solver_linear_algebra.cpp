@@ -100,7 +100,7 @@ std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const M
         for (const LayoutEntry& entry : problem.layout) {
             const auto row = static_cast<Eigen::Index>(i);
             const auto c = static_cast<Eigen::Index>(entry.column);
-            if (row >= jacobian.rows() || c + 3 > jacobian.cols())
+            if (row >= jacobian.rows() || c + 6 > jacobian.cols())
                 fatal("row " + std::to_string(i) + " or column " + std::to_string(c) + " outside a Jacobian of " +
                       std::to_string(jacobian.rows()) + " x " + std::to_string(jacobian.cols()));
             const bool moves = jacobian(row, c) != 0 || jacobian(row, c + 1) != 0 || jacobian(row, c + 2) != 0;

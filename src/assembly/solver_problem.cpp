@@ -44,6 +44,13 @@ std::vector<ids::ComponentId> named_components(const SolverMate& mate) {
     return out;
 }
 
+// A drag target naming a component the solver never registered leaves the solve plain (the
+// solve loop then runs without drag mode), so it has no rows; one registered with the solver but
+// missing from the map at hand is a broken invariant.
+bool has_drag_rows(const AssemblyProblem& problem, bool include_drag_rows) {
+    return include_drag_rows && problem.drag && problem.components->contains(problem.drag->component);
+}
+
 void append_drag_rows(const AssemblyProblem& problem, const ComponentMap& components, std::vector<double>& rows) {
     const SolverComponent& dragged = solver_component(components, problem.drag->component);
     for (int k = 0; k < 3; ++k) rows.push_back(kDragRowWeight * (dragged.translation[k] - problem.drag->target[k]));
@@ -69,7 +76,7 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
         evaluate_mate_residual(components, mate, rows, reference, branches.empty() ? LimitBranch::Automatic : branches[i]);
         ++i;
     }
-    if (include_drag_rows && problem.drag) append_drag_rows(problem, components, rows);
+    if (has_drag_rows(problem, include_drag_rows)) append_drag_rows(problem, components, rows);
     return rows;
 }
 
@@ -94,7 +101,7 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
         any_non_finite = any_non_finite || self_difference[i] != 0;
     }
 
-    const bool drag_rows = include_drag_rows && problem.drag.has_value();
+    const bool drag_rows = has_drag_rows(problem, include_drag_rows);
     const std::uint64_t drag_first = problem.mate_first_row.back();
     std::vector<double> scratch;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {

@@ -121,7 +121,8 @@ Eigen::VectorXd pose_difference(std::span<const ComponentFrame> frames, const Pa
                                 const ParameterVector& x2);
 
 // Every mate's rows in mate-map order (branch `Automatic`, reference = `components`), then, when
-// asked and the problem has a drag target, three rows 1e-5 × (dragged translation − target).
+// asked and the problem has a drag target on a registered component, three rows
+// 1e-5 × (dragged translation − target).
 ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
                                         bool include_drag_rows);
 // The same with one branch per mate (mate-map order) and a reference map.

@@ -152,6 +152,14 @@ TEST_F(SolverResiduals, DragRowsComeLastAndOnlyWhenAsked) {
     EXPECT_DOUBLE_EQ(with[1], 2e-5);
     EXPECT_DOUBLE_EQ(with[2], 0);
     EXPECT_DOUBLE_EQ(with[3], -2e-5);
+
+    // A fixed dragged component still has its rows; an unregistered one has none.
+    problem.drag = DragTarget{ground.id, {0, 0, 1}};
+    EXPECT_EQ(assembly_residual_vector(problem, components, true).size(), 4);
+    problem.drag = DragTarget{component(9).id, {1, 4, 9}};
+    EXPECT_EQ(assembly_residual_vector(problem, components, true).size(), 1);
+    const ParameterVector x = initial_parameters(problem);
+    EXPECT_EQ(assembly_jacobian(problem, x).rows(), 1);
 }
 
 TEST_F(SolverResiduals, CostAddsTheWeightedDistanceToTheTarget) {
@@ -334,6 +342,7 @@ TEST(SolverActiveRows, LimitRowsCountOnlyInContact) {
     const auto ax = add_plane(a, {0, 0, 0}, {1, 0, 0});
     const auto slot = add_slot(g, {0, 0, 0}, {1, 0, 0}, 20, {0, 0, 1});
     const auto pin = add_point(g, {0, 0, 5});
+    const auto tilted = add_axis(g, {0, 0, 0}, {std::sin(0.5), 0, std::cos(0.5)});
     a.translation = {0, 0, 5};
     const ComponentMap components{{g.id, g}, {a.id, a}};
     const MateSide plane{MateSideKind::Plane, floor}, on_a{MateSideKind::Point, point};
@@ -353,6 +362,8 @@ TEST(SolverActiveRows, LimitRowsCountOnlyInContact) {
         {"hinge inside", mates::Hinge{ga, aa, gx, ax, -1.0, 1.0, {}}, {3, 4, 5, 6, 7}, {3, 4, 5, 6, 7}},
         {"free slot at its start", mates::Slot{aa, slot, slot_mode::Free{}}, {3, 4, 5, 6, 7}, {3, 4, 5, 6}},
         {"centred slot", mates::Slot{aa, slot, slot_mode::Center{}}, {3, 4, 5, 6, 7, 8}, {3, 4, 5, 6, 8}},
+        {"angle limits at the lower of two bounds",
+         mates::AngleLimits{{MateSideKind::Axis, tilted}, {MateSideKind::Axis, aa}, 0.5, 1.0}, {3}, {}},
         {"angle limits pinned at 0", mates::AngleLimits{{MateSideKind::Axis, ga}, {MateSideKind::Axis, aa}, 0.0, 0.0},
          {3, 4, 5}, {3, 4, 5}},
     };

@@ -78,7 +78,8 @@ std::vector<Vec3> component_world_anchor_points(const SolverComponent& component
     return points;
 }
 
-std::vector<ComponentAnchor> component_mate_anchors(std::span<const LayoutEntry> entries, const ComponentMap& components,
+std::vector<ComponentAnchor> component_mate_anchors(std::span<const LayoutEntry> entries,
+                                                    const ComponentMap& components,
                                                     const std::set<TypedEntityRef>& entities) {
     std::vector<ComponentAnchor> out;
     out.reserve(entries.size());

@@ -21,8 +21,8 @@ std::vector<ComponentFrame> component_frames(std::span<const LayoutEntry> layout
 }
 
 std::vector<ParameterVector> retry_start_vectors(const AssemblyProblem& problem,
-                                                 std::span<const std::vector<RotationKick>> groups,
-                                                 std::uint64_t first, std::uint64_t last) {
+                                                 std::span<const std::vector<RotationKick>> groups, std::uint64_t first,
+                                                 std::uint64_t last) {
     for (const std::vector<RotationKick>& group : groups)
         if (group.empty()) fatal("an empty kick group");
     std::vector<ParameterVector> out;

@@ -61,8 +61,8 @@ std::vector<std::uint64_t> singular_value_order(const Eigen::VectorXd& singular_
 }
 
 std::map<ids::ComponentId, std::uint64_t> remaining_dof_per_component(std::span<const LayoutEntry> layout,
-                                                                       const SingularValueDecomposition& svd,
-                                                                       std::uint64_t k) {
+                                                                      const SingularValueDecomposition& svd,
+                                                                      std::uint64_t k) {
     std::map<ids::ComponentId, std::uint64_t> out;
     if (!svd.v_t) return out;
     const Matrix& v_t = *svd.v_t;

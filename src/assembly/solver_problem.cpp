@@ -73,15 +73,16 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
     rows.reserve(problem.mate_first_row.empty() ? 3 : problem.mate_first_row.back() + 3);
     std::size_t i = 0;
     for (const auto& [id, mate] : *problem.mates) {
-        evaluate_mate_residual(components, mate, rows, reference, branches.empty() ? LimitBranch::Automatic : branches[i]);
+        evaluate_mate_residual(components, mate, rows, reference,
+                               branches.empty() ? LimitBranch::Automatic : branches[i]);
         ++i;
     }
     if (has_drag_rows(problem, include_drag_rows)) append_drag_rows(problem, components, rows);
     return rows;
 }
 
-Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
-                   bool include_drag_rows, std::span<const LimitBranch> branches) {
+Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0, bool include_drag_rows,
+                   std::span<const LimitBranch> branches) {
     require_branches(problem, branches);
     if (problem.mate_first_row.size() != problem.mate_list.size() + 1 ||
         problem.touching_mates.size() != problem.layout.size())
@@ -103,6 +104,8 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
 
     const bool drag_rows = has_drag_rows(problem, include_drag_rows);
     const std::uint64_t drag_first = problem.mate_first_row.back();
+    if (r0.size() != drag_first + (drag_rows ? 3 : 0))
+        fatal("the relations gave " + std::to_string(r0.size()) + " rows instead of " + std::to_string(drag_first));
     std::vector<double> scratch;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
         const LayoutEntry& entry = problem.layout[e];
@@ -266,8 +269,8 @@ void rotate_component_about_axis(const AssemblyProblem& problem, ParameterVector
     const Quat4 k{s * kick.axis[0], s * kick.axis[1], s * kick.axis[2], std::cos(kick.angle / 2)};
 
     Quat4 turned = quaternion_multiply(k, q);
-    const double length = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] +
-                                    turned[3] * turned[3]);
+    const double length =
+        std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] + turned[3] * turned[3]);
     for (double& v : turned) v /= length;
     if (turned[3] < 0)
         for (double& v : turned) v = -v;
@@ -299,9 +302,8 @@ std::vector<std::uint64_t> active_rows(const AssemblyProblem& problem, const Par
             for (std::uint64_t r = from; r < to; ++r) out.push_back(first + r);
         };
         const std::optional<LimitContacts> contacts = mate_limit_contacts(components, mate);
-        const bool in_contact =
-            contacts && ((contacts->at_minimum && contacts->at_maximum) ||
-                         (count_single_contacts && (contacts->at_minimum || contacts->at_maximum)));
+        const bool in_contact = contacts && ((contacts->at_minimum && contacts->at_maximum) ||
+                                             (count_single_contacts && (contacts->at_minimum || contacts->at_maximum)));
         if (const auto* limits = std::get_if<mates::AngleLimits>(&mate);
             limits && (angle_limits_form(limits->min, limits->max) == AngleLimitsForm::SameSense ||
                        angle_limits_form(limits->min, limits->max) == AngleLimitsForm::OppositeSense)) {
@@ -328,7 +330,8 @@ std::vector<std::uint64_t> active_rows(const AssemblyProblem& problem, const Par
 std::vector<LimitBranch> mate_branch_choices(const ComponentMap& components, const MateMap& mates, bool snap) {
     std::vector<LimitBranch> out;
     out.reserve(mates.size());
-    for (const auto& [id, mate] : mates) out.push_back(mate_limit_branch(components, mate, snap).value_or(LimitBranch::Automatic));
+    for (const auto& [id, mate] : mates)
+        out.push_back(mate_limit_branch(components, mate, snap).value_or(LimitBranch::Automatic));
     return out;
 }
 

@@ -136,7 +136,7 @@ TEST(SolverAnchors, OutsideTheClosedBox) {
     add_point(c, {0, 0, 0});
     add_slot(c, {0, 0, 0}, {1, 0, 0}, 10, {0, 0, 1});
     ComponentMap components{{c.id, c}};
-    EXPECT_FALSE(component_outside_box(components, {0, 0, 0}, {10, 0, 0}, c.id));  // on the faces
+    EXPECT_FALSE(component_outside_box(components, {0, 0, 0}, {10, 0, 0}, c.id));    // on the faces
     EXPECT_TRUE(component_outside_box(components, {0, 0, 0}, {9.999, 0, 0}, c.id));  // the slot's far end
     EXPECT_TRUE(component_outside_box(components, {0, 0, 1e-9}, {10, 1, 1}, c.id));
     components.at(c.id).translation = {0, kNaN, 0};
@@ -162,7 +162,9 @@ TEST(SolverCollections, RetryStartsTakeTheIthKickOfEveryGroup) {
     const ComponentMap components{{a.id, a}, {b.id, b}};
     const MateMap mates;
     const AssemblyProblem problem = build_assembly_problem(components, mates);
-    const auto kick = [&](const SolverComponent& c, double angle) { return RotationKick{c.id, {0, 1, 0}, {0, 0, 1}, angle}; };
+    const auto kick = [&](const SolverComponent& c, double angle) {
+        return RotationKick{c.id, {0, 1, 0}, {0, 0, 1}, angle};
+    };
     const std::vector<std::vector<RotationKick>> groups{{kick(a, 0.1), kick(a, 0.2)},
                                                         {kick(b, 1), kick(b, 2), kick(b, 3), kick(b, 4)}};
     const std::vector<ParameterVector> starts = retry_start_vectors(problem, groups, 0, 4);

@@ -59,7 +59,7 @@ TEST(SolverFrames, PureTurnKeepsTheAnchorPoint) {
     const std::vector<ComponentFrame> frames = frames_at(x, 1000);
     Eigen::VectorXd v = Eigen::VectorXd::Zero(14);
     v.segment(3, 3) = Eigen::Vector3d(40, -12, 8);  // φ only
-    v[12] = 5;  // past every frame: copied
+    v[12] = 5;                                      // past every frame: copied
     v[13] = -1;
     const Eigen::VectorXd step = natural_to_parameter_step(frames, v);
     const Vec3 w{40 / 4000.0, -12 / 4000.0, 8 / 4000.0};

@@ -137,8 +137,7 @@ TEST_F(SolverFreedoms, PartlyLockedComponent) {
 
 TEST_F(SolverFreedoms, RowWeights) {
     // Lock rows 0-2 move a's translation; rows 3-5 only its rotation; rows 6-8 the points.
-    EXPECT_EQ(jacobian_row_weights(problem, jacobian, 0, 9, 50),
-              (std::vector<double>{1, 1, 1, 50, 50, 50, 1, 1, 1}));
+    EXPECT_EQ(jacobian_row_weights(problem, jacobian, 0, 9, 50), (std::vector<double>{1, 1, 1, 50, 50, 50, 1, 1, 1}));
     EXPECT_TRUE(jacobian_row_weights(problem, jacobian, 4, 4, 50).empty());
     EXPECT_TRUE(jacobian_row_weights(problem, jacobian, 5, 2, 50).empty());
     Matrix with_nan = jacobian;

@@ -54,9 +54,8 @@ Matrix plain_jacobian(const AssemblyProblem& problem, const ParameterVector& x, 
 }
 
 TEST(SolverProblem, LayoutListsFreeComponentsInIdOrder) {
-    const ComponentMap components{{component(3).id, component(3)},
-                                  {component(1, true).id, component(1, true)},
-                                  {component(2).id, component(2)}};
+    const ComponentMap components{
+        {component(3).id, component(3)}, {component(1, true).id, component(1, true)}, {component(2).id, component(2)}};
     const MateMap mates;
     const AssemblyProblem problem = build_assembly_problem(components, mates);
     ASSERT_EQ(problem.layout.size(), 2u);
@@ -105,11 +104,8 @@ TEST(SolverProblem, RotationParametersAndTheirShadow) {
         Vec3 p, expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{1, 0, 0}, {1, 0, 0}},  // |p|² = 1 exactly stays
-        {{0.6, 0, 0.8}, {0.6, 0, 0.8}},
-        {{2, 0, 0}, {-0.5, 0, 0}},
-        {{0, 0, -4}, {0, 0, 0.25}},
+        {{0, 0, 0}, {0, 0, 0}},         {{1, 0, 0}, {1, 0, 0}},  // |p|² = 1 exactly stays
+        {{0.6, 0, 0.8}, {0.6, 0, 0.8}}, {{2, 0, 0}, {-0.5, 0, 0}}, {{0, 0, -4}, {0, 0, 0.25}},
     };
     const std::vector<LayoutEntry> layout{{component(1).id, 0}, {component(2).id, 6}};
     for (const Case& c : cases) {
@@ -181,8 +177,7 @@ protected:
     ids::ComponentId idle, dragged;
 
     void SetUp() override {
-        SolverComponent g = component(1, true), a = component(2), b = component(3), c = component(4),
-                        d = component(5);
+        SolverComponent g = component(1, true), a = component(2), b = component(3), c = component(4), d = component(5);
         idle = d.id;
         dragged = b.id;
         const auto ga = add_axis(g, {0, 0, 0}, {0, 0, 1});
@@ -218,7 +213,7 @@ TEST_F(SolverJacobian, EqualsEvaluatingEveryRelationForEveryColumn) {
     const ParameterVector x = initial_parameters(problem);
     const ComponentMap at_x = apply_parameters(problem, x);
     const std::vector<LimitBranch> automatic(mates.size(), LimitBranch::Automatic);
-    const std::vector<LimitBranch> enforced{LimitBranch::Automatic, LimitBranch::Maximum, LimitBranch::Automatic,
+    const std::vector<LimitBranch> enforced{LimitBranch::Automatic, LimitBranch::Maximum,   LimitBranch::Automatic,
                                             LimitBranch::Automatic, LimitBranch::Automatic, LimitBranch::Automatic,
                                             LimitBranch::Automatic};
     for (const bool drag : {false, true})
@@ -292,7 +287,8 @@ TEST_F(SolverJacobian, RowOwnersFollowTheRowCounts) {
     ASSERT_EQ(owners.size(), problem.mate_first_row.back());
     std::size_t i = 0;
     for (const auto& [id, mate] : mates) {
-        EXPECT_EQ(problem.mate_first_row[i], static_cast<std::uint64_t>(std::ranges::find(owners, id) - owners.begin()));
+        EXPECT_EQ(problem.mate_first_row[i],
+                  static_cast<std::uint64_t>(std::ranges::find(owners, id) - owners.begin()));
         EXPECT_EQ(static_cast<std::uint64_t>(std::ranges::count(owners, id)), solver_mate_row_count(mate));
         ++i;
     }
@@ -363,9 +359,13 @@ TEST(SolverActiveRows, LimitRowsCountOnlyInContact) {
         {"free slot at its start", mates::Slot{aa, slot, slot_mode::Free{}}, {3, 4, 5, 6, 7}, {3, 4, 5, 6}},
         {"centred slot", mates::Slot{aa, slot, slot_mode::Center{}}, {3, 4, 5, 6, 7, 8}, {3, 4, 5, 6, 8}},
         {"angle limits at the lower of two bounds",
-         mates::AngleLimits{{MateSideKind::Axis, tilted}, {MateSideKind::Axis, aa}, 0.5, 1.0}, {3}, {}},
-        {"angle limits pinned at 0", mates::AngleLimits{{MateSideKind::Axis, ga}, {MateSideKind::Axis, aa}, 0.0, 0.0},
-         {3, 4, 5}, {3, 4, 5}},
+         mates::AngleLimits{{MateSideKind::Axis, tilted}, {MateSideKind::Axis, aa}, 0.5, 1.0},
+         {3},
+         {}},
+        {"angle limits pinned at 0",
+         mates::AngleLimits{{MateSideKind::Axis, ga}, {MateSideKind::Axis, aa}, 0.0, 0.0},
+         {3, 4, 5},
+         {3, 4, 5}},
     };
     for (const Case& c : cases) {
         const MateMap mates{{mate_id(1), mates::PointCoincident{pin, point}}, {mate_id(2), c.mate}};

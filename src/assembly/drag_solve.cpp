@@ -71,8 +71,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
             d.col(c + 3 + k) = Eigen::Vector3d(swing[0], swing[1], swing[2]);
         }
         const Vec3& goal = *target;
-        const Eigen::Vector3d pull =
-            Eigen::Vector3d(goal[0], goal[1], goal[2]) - x.segment<3>(c) - d * delta;
+        const Eigen::Vector3d pull = Eigen::Vector3d(goal[0], goal[1], goal[2]) - x.segment<3>(c) - d * delta;
 
         Matrix projected = d;
         for (const Eigen::VectorXd& v : row_space) projected -= (d * v) * v.transpose();

@@ -111,8 +111,8 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
 
     // The exact direction rows (three per direction) need the rotation weighed like the
     // translation; otherwise rotations are made stiff so that slides are preferred.
-    const bool exact_directions = std::ranges::any_of(
-        mates, [](const auto& entry) { return uses_three_direction_rows(entry.second); });
+    const bool exact_directions =
+        std::ranges::any_of(mates, [](const auto& entry) { return uses_three_direction_rows(entry.second); });
     const double factor = exact_directions ? 1 : 1000;
     std::set<TypedEntityRef> entities;
     for (const auto& [id, mate] : mates) mate_entity_refs(mate, entities);
@@ -135,7 +135,8 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
             lambda *= 10;
             continue;
         }
-        Eigen::VectorXd step = natural_to_parameter_step(lin->frames, damped_natural_step(lin->svd, r, lambda, !exact_directions));
+        Eigen::VectorXd step =
+            natural_to_parameter_step(lin->frames, damped_natural_step(lin->svd, r, lambda, !exact_directions));
         zero_untouched_components(problem.layout, lin->jacobian, step);
         limit_step_rotation(lin->frames, step);
 

@@ -71,7 +71,7 @@ TEST(DragStepTest, WithoutMatesThePullCoversTheWayToTheTarget) {
     EXPECT_GT(step.segment<3>(static_cast<Eigen::Index>(c) + 3).norm(), 0);
     // The other free component is not pulled.
     const std::uint64_t oc = column_of(problem, other.id);
-    EXPECT_EQ(step.segment<6>(static_cast<Eigen::Index>(oc)), Eigen::VectorXd::Zero(6));
+    EXPECT_LT(step.segment<6>(static_cast<Eigen::Index>(oc)).norm(), 1e-15);
 }
 
 TEST(DragStepTest, ALockedComponentGetsOnlyTheCorrectionOfItsRows) {

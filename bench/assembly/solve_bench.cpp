@@ -126,7 +126,9 @@ void BM_solve(benchmark::State& state, Shape shape) {
     const Built built = build(shape, false, true);
     for (auto _ : state) {
         AssemblySolveResult result = run_assembly_solver(built.solver);
-        benchmark::DoNotOptimize(result.residual_norm);
+        // The whole result: handed a lone double, this library's DoNotOptimize garbled its value
+        // for the counters below.
+        benchmark::DoNotOptimize(result);
         state.counters["iterations"] = static_cast<double>(result.iterations);
         state.counters["norm"] = result.residual_norm;
         state.counters["remaining_dof"] = static_cast<double>(result.remaining_dof);
@@ -141,7 +143,7 @@ void BM_drag_step(benchmark::State& state) {
     const DragTarget target{built.tip, built.tip_translation + Vec3{-4, 6, 0}};
     for (auto _ : state) {
         AssemblySolveResult result = run_assembly_solver_with_drag(built.solver, target);
-        benchmark::DoNotOptimize(result.residual_norm);
+        benchmark::DoNotOptimize(result);
         state.counters["iterations"] = static_cast<double>(result.iterations);
         state.counters["norm"] = result.residual_norm;
         state.counters["status"] = static_cast<double>(result.status.index());

@@ -4,7 +4,7 @@
 // inconsistent outcomes (contradicting mates, rows that are not a number, a component thrown far
 // away, and a drag target on a fixed component widening the extent that decides it), assemblies
 // without free components or without mates, the kicked starts of angle relations stuck parallel,
-// the perturbed starts of an opposite angle, drag mode pulling along a slide, limit states, and
+// an opposite angle from aligned faces, drag mode pulling along a slide, limit states, and
 // the same placements whatever the ids.
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 
 #include "assembly/assembly_solver.h"
 #include "assembly/solve_loop.h"
-#include "assembly/solver_steps.h"
 #include "solver_test_support.h"
 #include "support/seeded_ids.h"
 
@@ -401,10 +400,9 @@ TEST(SolveLoopKicks, AngleRelationsStuckParallel) {
     }
 }
 
-TEST(SolveLoopStarts, PerturbedStartsTurnAFaceAroundForAnOppositeAngle) {
-    // Faces aligned while the relation wants them opposite: every first-order motion is
-    // perpendicular to the residual, so the plain start cannot move, and no kick is built for
-    // an angle of π. The turned starts can.
+TEST(SolveLoopStarts, OppositeAngleFromAlignedFaces) {
+    // Faces aligned while the relation wants them opposite: no kick is built for an angle of π,
+    // and its three direction rows (of rank two) are not blamed as redundant once it holds.
     AssemblySolver solver;
     SolverComponent base = fixed_component();
     const SolverEntityRef fa = add_plane(base, {0, 0, 0}, {0, 0, 1});
@@ -414,31 +412,14 @@ TEST(SolveLoopStarts, PerturbedStartsTurnAFaceAroundForAnOppositeAngle) {
     add_solver_component(solver, base);
     const ids::ComponentId id = add_solver_component(solver, part);
     add_solver_mate(solver, mates::Angle{plane_side(fa), plane_side(fb), kPi});
-    const AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
 
-    const AssemblySolveResult result = solve_assembly(problem);
+    const AssemblySolveResult result = run_assembly_solver(solver);
 
-    // What each start reaches on its own: the plain one stays, the first turned one that does
-    // better wins, and only the winner's passes add to the plain start's.
-    const SolveFromStartResult plain = solve_from_start(problem, initial_parameters(problem));
-    const double plain_norm = assembly_residual_vector(problem, apply_parameters(problem, plain.parameters), false).norm();
-    EXPECT_GT(plain_norm, 1e-5);
-    std::optional<SolveFromStartResult> winner;
-    double best = plain_norm;
-    for (const double sign : {1.0, -1.0}) {
-        ParameterVector start = initial_parameters(problem);
-        start.segment<3>(3) += sign * Eigen::Vector3d(0.2, 0.13, 0.17);
-        SolveFromStartResult turned = solve_from_start(problem, start);
-        const double norm =
-            assembly_residual_vector(problem, apply_parameters(problem, turned.parameters), false).norm();
-        if (norm < best) best = norm, winner = std::move(turned);
-    }
-    ASSERT_TRUE(winner.has_value());
-    EXPECT_EQ(result.components, apply_parameters(problem, winner->parameters));
-    EXPECT_EQ(result.iterations, plain.iterations + winner->iterations);
     EXPECT_LE(result.residual_norm, 1e-9);
     expect_near(world_normal(solved(result, id), 0), {0, 0, -1}, 1e-7);
     EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{4}});
+    EXPECT_TRUE(result.flagged_mates.empty());
+    EXPECT_EQ(result.component_dof.at(id), 4u);
 }
 
 TEST(SolveLoopDrag, PullsAlongASlideAndLetsGo) {

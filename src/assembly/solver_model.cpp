@@ -407,10 +407,17 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const WorldFrame b1 = world_plane(cs, m.b1), b2 = world_plane(cs, m.b2);
                 rows.push_back(dot(a1.direction, 0.5 * (b1.origin + b2.origin) - 0.5 * (a1.origin + a2.origin)));
             } else if constexpr (std::is_same_v<M, mates::Symmetric>) {
-                const WorldFrame plane = world_plane(cs, m.plane);
-                const Vec3 pa = world_point(cs, m.a);
-                const Vec3 mirrored = pa - 2.0 * dot(pa - plane.origin, plane.direction) * plane.direction;
-                append3(rows, world_point(cs, m.b) - mirrored);
+                // Plane A mirrored in P must lie on plane B: its normal parallel to B's (either
+                // sense) and its origin on B. Only the planes are tied, so a part may still slide
+                // along the symmetry plane.
+                const WorldFrame p = world_plane(cs, m.plane);
+                const WorldFrame fa = world_plane(cs, m.a), fb = world_plane(cs, m.b);
+                const Vec3 mirrored_normal = fa.direction - 2.0 * dot(fa.direction, p.direction) * p.direction;
+                const Vec3 mirrored_origin = fa.origin - 2.0 * dot(fa.origin - p.origin, p.direction) * p.direction;
+                const auto [u1, u2] = perpendicular_pair_from(fb.direction, world_plane(reference, m.b).direction);
+                rows.push_back(dot(mirrored_normal, u1));
+                rows.push_back(dot(mirrored_normal, u2));
+                rows.push_back(dot(fb.direction, mirrored_origin - fb.origin));
             } else if constexpr (std::is_same_v<M, mates::Tangent>) {
                 tangent_row(cs, m.a, m.b, false, false, rows);
             } else if constexpr (std::is_same_v<M, mates::TangentSided>) {
@@ -575,9 +582,7 @@ void mate_entity_refs(const SolverMate& mate, std::set<TypedEntityRef>& set) {
             } else if constexpr (std::is_same_v<M, mates::Width>) {
                 for (const SolverEntityRef* p : {&m.a1, &m.a2, &m.b1, &m.b2}) put(kPlaneEntity, *p);
             } else if constexpr (std::is_same_v<M, mates::Symmetric>) {
-                put(kPlaneEntity, m.plane);
-                put(kPointEntity, m.a);
-                put(kPointEntity, m.b);
+                for (const SolverEntityRef* p : {&m.plane, &m.a, &m.b}) put(kPlaneEntity, *p);
             } else if constexpr (std::is_same_v<M, mates::RackPinion>) {
                 put(kAxisEntity, m.pinion);
                 side(m.rack);

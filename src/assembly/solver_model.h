@@ -143,7 +143,7 @@ struct Width {
     friend bool operator==(const Width&, const Width&) = default;
 };
 struct Symmetric {
-    SolverEntityRef plane, a, b;  // plane, two points
+    SolverEntityRef plane, a, b;  // planes: A mirrored in the plane lies on B
     friend bool operator==(const Symmetric&, const Symmetric&) = default;
 };
 struct Tangent {

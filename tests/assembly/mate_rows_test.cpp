@@ -55,7 +55,7 @@ TEST(MateRows, CountMatchesTheEvaluatedRows) {
         {mates::AxisInPlane{xa, nb}, 2},
         {mates::AxisDistance{xa, xb, 4}, 1},
         {mates::Width{na, na, nb, nb}, 1},
-        {mates::Symmetric{na, pa, pb}, 3},
+        {mates::Symmetric{na, na, nb}, 3},
         {mates::Tangent{cyl_a, cyl_b}, 1},
         {mates::TangentSided{cyl_a, plane_b, true}, 1},
         {mates::Lock{a.id, b.id, kIdentityRotation, {}}, 6},

@@ -90,20 +90,37 @@ TEST(SolverPerpendicular, AuxiliaryAxisIsTheSmallestComponent) {
     }
 }
 
-TEST_F(SolverModelTest, PointCoincidentAndSymmetric) {
+TEST_F(SolverModelTest, PointCoincident) {
     const auto pa = add_point(a, {1, 1, 1});
     const auto pb = add_point(b, {1, 1, 1});
     expect_rows(rows(mates::PointCoincident{pa, pb}), {0, 0, 0});
     b.translation = {1, 2, 3};
     expect_rows(rows(mates::PointCoincident{pa, pb}), {-1, -2, -3});
+}
 
-    // B at (1, 1, -1) + (1, 2, 3) = (2, 3, 2); A mirrored in z = 0 is (1, 1, -1).
-    const auto plane = add_plane(a, {0, 0, 0}, {0, 0, 1});
-    b.points[0] = {1, 1, -1};
+TEST_F(SolverModelTest, SymmetricMirrorsPlaneAOntoPlaneB) {
+    // Symmetry plane z = 0 on A; A's face z = 2 facing up, B's face z = -2 facing down.
+    const auto mirror = add_plane(a, {0, 0, 0}, {0, 0, 1});
+    const auto fa = add_plane(a, {3, 4, 2}, {0, 0, 1});
+    const auto fb = add_plane(b, {0, 0, -2}, {0, 0, -1});
+    const mates::Symmetric sym{mirror, fa, fb};
+    expect_rows(rows(sym), {0, 0, 0});
+    // Sliding B along the symmetry plane keeps the relation: only the planes are tied.
+    b.translation = {7, -5, 0};
+    expect_rows(rows(sym), {0, 0, 0});
+    // Either sense of B's normal is accepted.
+    b.planes[0].normal = {0, 0, 1};
+    expect_rows(rows(sym), {0, 0, 0});
+    // Moving B off the mirrored plane shows in the distance row, along B's normal.
+    b.translation = {0, 0, 0.5};
+    expect_rows(rows(sym), {0, 0, -0.5});
+    // Tilting B by 90 degrees about x: the mirrored normal (0, 0, -1) against B's normal (0, -1, 0)
+    // shows in the two direction rows (u1, u2 of B's normal; the auxiliary axis is x).
     b.translation = {};
-    expect_rows(rows(mates::Symmetric{plane, pa, pb}), {0, 0, 0});
-    b.translation = {0.5, 0, 0};
-    expect_rows(rows(mates::Symmetric{plane, pa, pb}), {0.5, 0, 0});
+    set_pose(b, quat_about({1, 0, 0}, deg(90)));
+    const std::vector<double> tilted = rows(sym);
+    ASSERT_EQ(tilted.size(), 3u);
+    EXPECT_NEAR(std::hypot(tilted[0], tilted[1]), 1, 1e-9);
 }
 
 TEST_F(SolverModelTest, CoaxialMeasuresAlongTheFixedAxis) {
@@ -455,6 +472,9 @@ TEST(SolverEntityOperations, AnchorsRefsAndTouches) {
     refs.clear();
     mate_entity_refs(mates::Slot{axis, {a.id, 0}, slot_mode::Free{}}, refs);
     EXPECT_EQ(refs, (std::set<TypedEntityRef>{{1, axis}, {4, {a.id, 0}}}));
+    refs.clear();
+    mate_entity_refs(mates::Symmetric{plane, {a.id, 1}, {b.id, 0}}, refs);
+    EXPECT_EQ(refs, (std::set<TypedEntityRef>{{2, plane}, {2, {a.id, 1}}, {2, {b.id, 0}}}));
 
     const SolverMate lock = mates::Lock{a.id, b.id, kIdentityRotation, {}};
     const ids::ComponentId other = ids::new_component_id();

@@ -205,7 +205,7 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 // steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
 // the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
 // values, which leaves its largest one unchanged.
-double largest_singular_value(const SparseJacobian& b) {
+double lanczos_largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
     Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
@@ -269,7 +269,7 @@ std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Bl
             p.sigma = singular_values(p.matrix);
             p.largest = nan_ignoring_max_abs(p.sigma);
         } else {
-            p.largest = largest_singular_value(p.sparse);
+            p.largest = lanczos_largest_singular_value(p.sparse);
         }
     }
     return parts;
@@ -364,6 +364,7 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
 struct SparseRankAnalysis::Work {
     const SparseJacobian& m;
     double tolerance;
+    double floor;
     std::vector<Block> blocks;
     // The parts with dense blocks as they are (the rank) and padded (the null space).
     std::optional<std::vector<BlockPart>> plain, padded;
@@ -371,8 +372,11 @@ struct SparseRankAnalysis::Work {
     std::vector<std::unique_ptr<OrderedQr>> qr;
     std::vector<double> qr_threshold;
 
-    Work(const SparseJacobian& rows, double tol)
-        : m(rows), tolerance(tol), blocks(independent_blocks(rows)), qr(blocks.size()), qr_threshold(blocks.size()) {}
+    Work(const SparseJacobian& rows, double tol, double threshold_floor)
+        : m(rows), tolerance(tol), floor(threshold_floor), blocks(independent_blocks(rows)), qr(blocks.size()),
+          qr_threshold(blocks.size()) {}
+
+    double threshold(const std::vector<BlockPart>& of) const { return std::max(largest_of(of) * tolerance, floor); }
 
     const std::vector<BlockPart>& parts(bool pad) {
         std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
@@ -380,6 +384,8 @@ struct SparseRankAnalysis::Work {
         if (!mine) mine = block_parts(m, blocks, pad, theirs ? &*theirs : nullptr);
         return *mine;
     }
+
+    std::optional<Eigen::MatrixXd> null_basis(std::size_t i, double thr);
 
     const OrderedQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
         if (!qr[i] || qr_threshold[i] != thr) {
@@ -390,8 +396,9 @@ struct SparseRankAnalysis::Work {
     }
 };
 
-SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance)
-    : work_(std::make_unique<Work>(rows, tolerance)) {}
+SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance,
+                                       double threshold_floor)
+    : work_(std::make_unique<Work>(rows, tolerance, threshold_floor)) {}
 
 SparseRankAnalysis::~SparseRankAnalysis() = default;
 
@@ -401,7 +408,7 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
     const std::vector<Block>& blocks = w.blocks;
     const std::vector<BlockPart>& parts = w.parts(false);
     RowRank out;
-    const double thr = largest_of(parts) * w.tolerance;
+    const double thr = w.threshold(parts);
     std::vector<std::size_t> ranks(blocks.size(), 0);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const BlockPart& p = parts[i];
@@ -433,48 +440,55 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
     return out;
 }
 
+// An orthonormal basis of the null space of block i (of the padded parts), one column per
+// direction; none when its decomposition fails.
+std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t i, double thr) {
+    const Block& b = blocks[i];
+    const BlockPart& p = parts(true)[i];
+    const auto nc = static_cast<Eigen::Index>(b.cols.size());
+    Eigen::MatrixXd Z;
+    if (p.dense) {
+        Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
+        if (svd.matrixV().cols() == 0) return std::nullopt;
+        std::vector<Eigen::Index> dirs;
+        for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
+            if (p.sigma[k] <= thr) dirs.push_back(k);
+        Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
+        for (std::size_t k = 0; k < dirs.size(); ++k) Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
+        return Z;
+    }
+    const OrderedQr& f = factorisation(i, p.sparse, thr);
+    if (f.qr.info() != Eigen::Success) return std::nullopt;
+    const Eigen::Index r = f.qr.rank(), d = nc - r;
+    // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
+    // spanned by P [-R11^-1 R12; I].
+    const SparseJacobian R = f.qr.matrixR();
+    const SparseJacobian R11 = R.topLeftCorner(r, r);
+    const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
+    Eigen::MatrixXd N(nc, d);
+    N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
+    N.bottomRows(d).setIdentity();
+    Eigen::MatrixXd unpermuted(nc, d);
+    for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
+    Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
+    Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
+    return Z;
+}
+
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
     const SparseJacobian& rows = w.m;
     const std::vector<Block>& parts_of = w.blocks;
-    const std::vector<BlockPart>& parts = w.parts(true);
-    const double thr = largest_of(parts) * w.tolerance;
+    const double thr = w.threshold(w.parts(true));
     // Each column's squared weight in the null space: the diagonal of the projector onto it,
     // which does not depend on the basis chosen.
     Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        const BlockPart& p = parts[i];
-        const auto nc = static_cast<Eigen::Index>(b.cols.size());
-        Eigen::MatrixXd Z;  // orthonormal null basis of the block, one column per direction
-        if (p.dense) {
-            Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
-            if (svd.matrixV().cols() == 0) return {};
-            std::vector<Eigen::Index> dirs;
-            for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
-                if (p.sigma[k] <= thr) dirs.push_back(k);
-            Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
-            for (std::size_t k = 0; k < dirs.size(); ++k)
-                Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
-        } else {
-            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
-            if (f.qr.info() != Eigen::Success) return {};
-            const Eigen::Index r = f.qr.rank(), d = nc - r;
-            // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
-            // spanned by P [-R11^-1 R12; I].
-            const SparseJacobian R = f.qr.matrixR();
-            const SparseJacobian R11 = R.topLeftCorner(r, r);
-            const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
-            Eigen::MatrixXd N(nc, d);
-            N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
-            N.bottomRows(d).setIdentity();
-            Eigen::MatrixXd unpermuted(nc, d);
-            for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
-            Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
-            Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
-        }
-        for (Eigen::Index k = 0; k < nc; ++k) weight[b.cols[static_cast<std::size_t>(k)]] = Z.row(k).squaredNorm();
+        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        if (!Z) return {};
+        for (Eigen::Index k = 0; k < Z->rows(); ++k) weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
     }
     std::vector<double> out;
     out.reserve(blocks.size());
@@ -483,8 +497,115 @@ std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<Col
     return out;
 }
 
+std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std::vector<ColumnBlock>& blocks) {
+    Work& w = *work_;
+    const std::vector<Block>& parts_of = w.blocks;
+    const double thr = w.threshold(w.parts(true));
+    // The projector is block-diagonal over the independent blocks: two columns of different
+    // blocks share no entry. Each column keeps its row of its block's null basis.
+    std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
+    std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
+    std::vector<Eigen::MatrixXd> bases(parts_of.size());
+    for (std::size_t i = 0; i < parts_of.size(); ++i) {
+        const Block& b = parts_of[i];
+        if (b.cols.empty()) continue;
+        std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        if (!Z) return {};
+        bases[i] = std::move(*Z);
+        for (std::size_t k = 0; k < b.cols.size(); ++k) {
+            block_of[static_cast<std::size_t>(b.cols[k])] = i;
+            local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
+        }
+    }
+    std::vector<Eigen::MatrixXd> out;
+    out.reserve(blocks.size());
+    for (const ColumnBlock& cb : blocks) {
+        const auto count = static_cast<Eigen::Index>(cb.count);
+        Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
+        for (Eigen::Index a = 0; a < count; ++a)
+            for (Eigen::Index c = 0; c < count; ++c) {
+                const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
+                if (block_of[ga] != block_of[gc]) continue;
+                const Eigen::MatrixXd& Z = bases[block_of[ga]];
+                P(a, c) = Z.row(local_of[ga]).dot(Z.row(local_of[gc]));
+            }
+        out.push_back(std::move(P));
+    }
+    return out;
+}
+
+double SparseRankAnalysis::largest_singular_value() { return largest_of(work_->parts(false)); }
+
+double SparseRankAnalysis::threshold() { return work_->threshold(work_->parts(false)); }
+
+std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {
+    Work& w = *work_;
+    const SparseJacobian& R = w.m;
+    const std::vector<BlockPart>& parts = w.parts(false);
+    const double thr = w.threshold(parts);
+    std::vector<Eigen::VectorXd> out;
+    for (std::size_t i = 0; i < w.blocks.size(); ++i) {
+        const Block& b = w.blocks[i];
+        if (b.rows.empty()) continue;
+        std::vector<Eigen::VectorXd> local;
+        if (b.cols.empty()) {
+            local.push_back(Eigen::VectorXd::Ones(1));  // a row that reads no variable
+        } else if (parts[i].dense) {
+            if (count_above(parts[i].sigma, thr) >= b.rows.size()) continue;
+            local = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
+        } else {
+            // The columns of Q past the rank span the rows' dependences.
+            const OrderedQr& f = w.factorisation(i, parts[i].sparse, thr);
+            if (f.qr.info() != Eigen::Success) return {};
+            const auto m = static_cast<Eigen::Index>(b.rows.size());
+            const Eigen::Index r = f.qr.rank();
+            if (r >= m) continue;
+            Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
+            E.bottomRows(m - r).setIdentity();
+            const Eigen::MatrixXd N = f.qr.matrixQ() * E;
+            for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
+        }
+        for (const Eigen::VectorXd& v : local) {
+            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+            out.push_back(std::move(full));
+        }
+    }
+    return out;
+}
+
 RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {
     return SparseRankAnalysis(R, tolerance).row_rank(want_left_null_basis);
+}
+
+double largest_singular_value(const SparseJacobian& m) { return lanczos_largest_singular_value(m); }
+
+// ---- the ordered factorisation on its own -----------------------------------------------------
+
+struct OrderedSparseQr::Impl {
+    OrderedQr f;
+    Impl(const SparseJacobian& m, double thr) : f(m, thr) {}
+};
+
+OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold)
+    : impl_(std::make_unique<Impl>(m, threshold)) {}
+OrderedSparseQr::~OrderedSparseQr() = default;
+OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
+OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;
+
+bool OrderedSparseQr::succeeded() const { return impl_->f.qr.info() == Eigen::Success; }
+Eigen::Index OrderedSparseQr::rank() const { return impl_->f.qr.rank(); }
+const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->f.qr.matrixR(); }
+Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->f.column_of(k); }
+
+Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const {
+    Eigen::MatrixXd out = impl_->f.qr.matrixQ() * x;
+    return out;
+}
+
+Eigen::MatrixXd OrderedSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {
+    Eigen::MatrixXd out = impl_->f.qr.matrixQ().transpose() * x;
+    return out;
 }
 
 std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,

@@ -54,10 +54,11 @@ std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, 
 
 // The sparse forms above on one matrix, asked both questions: the independent blocks, the
 // estimates of their largest singular values and the factorisations of the large ones are made
-// once and serve both. The matrix must outlive the analysis.
+// once and serve both. The matrix must outlive the analysis. A singular value counts when it is
+// strictly above max(largest × tolerance, threshold_floor).
 class SparseRankAnalysis {
 public:
-    SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance);
+    SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance, double threshold_floor = 0.0);
     ~SparseRankAnalysis();
     SparseRankAnalysis(const SparseRankAnalysis&) = delete;
     SparseRankAnalysis& operator=(const SparseRankAnalysis&) = delete;
@@ -65,9 +66,50 @@ public:
     RowRank row_rank(bool want_left_null_basis);
     std::vector<double> null_space_weights(const std::vector<ColumnBlock>& blocks);
 
+    // The largest singular value of the whole matrix (an estimate to about 1e-14 for the large
+    // blocks) and the threshold the counts above use.
+    double largest_singular_value();
+    double threshold();
+    // An orthonormal basis of the whole left null space, one vector of length rows() each. Unlike
+    // the basis of row_rank, large blocks take it from their sparse factorisation, so it names no
+    // rows in any preferred way; what it fixes is the projector onto that space.
+    std::vector<Eigen::VectorXd> left_null_space();
+    // For each block: its count × count part of the orthogonal projector onto the null space
+    // (the identity on columns no row reads). Empty when a decomposition fails.
+    std::vector<Eigen::MatrixXd> null_space_projectors(const std::vector<ColumnBlock>& blocks);
+
 private:
     struct Work;
     std::unique_ptr<Work> work_;
+};
+
+// The largest singular value of a sparse matrix of finite numbers (0 for one without entries),
+// by Lanczos steps on its normal matrix from a fixed start, to about 1e-14 of itself.
+double largest_singular_value(const Eigen::SparseMatrix<double>& m);
+
+// A sparse QR in a fill-reducing column order that sets aside, as dependent, every column whose
+// part outside the span of the columns before it is shorter than `threshold`: M Π = Q R, with the
+// first rank() columns of Q spanning the columns kept and R zero below its first rank() rows.
+class OrderedSparseQr {
+public:
+    OrderedSparseQr(const Eigen::SparseMatrix<double>& m, double threshold);
+    ~OrderedSparseQr();
+    OrderedSparseQr(OrderedSparseQr&&) noexcept;
+    OrderedSparseQr& operator=(OrderedSparseQr&&) noexcept;
+
+    bool succeeded() const;
+    Eigen::Index rank() const;
+    // R, its columns in the factorised order.
+    const Eigen::SparseMatrix<double>& matrix_r() const;
+    // The column of M that is column k of R.
+    Eigen::Index column_of(Eigen::Index k) const;
+    // Q x and Qᵀ x for x with as many rows as M.
+    Eigen::MatrixXd apply_q(const Eigen::MatrixXd& x) const;
+    Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace cad::sketch

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -285,31 +286,163 @@ double largest_of(const std::vector<BlockPart>& parts) {
 // A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
 // the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
 // these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)
+//
+// Rows that read the same columns are first reduced together by a dense pivoted QR, and the rows
+// of its triangle below the threshold are dropped. The sparse factorisation keeps every row it is
+// given in its structure, so a dependent row, numerically zero once the rows before it are
+// eliminated, still spreads fill into every later column it meets: a chain of 100 components with
+// twelve rows (of rank six) to each link took 85 ms that way, against a few with the dependent
+// rows dropped first. B = G [B_c; 0] with G orthogonal (the groups' dense factors), then
+// P B_c Π = Q_o R with the rows in the order P, so Q = G diag(Pᵀ Q_o, I).
 struct OrderedQr {
+    struct RowGroup {
+        std::vector<Eigen::Index> rows;  // of the block, ascending
+        Eigen::MatrixXd q;               // rows × rows, orthogonal
+        Eigen::Index kept = 0;           // its first rows in the reduced matrix
+        Eigen::Index first_kept = 0, first_dropped = 0;  // their slots
+    };
+    Eigen::Index rows = 0, cols = 0, reduced_rows = 0;
+    std::vector<RowGroup> groups;
     std::vector<int> order;  // column k of the factorised matrix is column order[k] of the block
+    std::vector<Eigen::Index> row_order;  // row i of the factorised matrix is reduced row row_order[i]
     Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
+    SparseJacobian empty_r;
 
-    OrderedQr(const SparseJacobian& b, double thr) {
-        const SparseJacobian normal = SparseJacobian(b.transpose()) * b;
+    OrderedQr(const SparseJacobian& b, double thr) : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
+        const SparseJacobian reduced = reduce_rows(b, thr);
+        if (reduced_rows == 0) return;
+        const SparseJacobian normal = SparseJacobian(reduced.transpose()) * reduced;
         Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
         Eigen::AMDOrdering<int>()(normal, perm);
         const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse = perm.inverse();
         order.assign(inverse.indices().data(), inverse.indices().data() + inverse.indices().size());
-        std::vector<Eigen::Triplet<double>> entries;
-        entries.reserve(static_cast<std::size_t>(b.nonZeros()));
+        // The factorisation takes row k as the pivot of column k, so the rows follow the columns:
+        // ordered by the first column they read, each pivot row reads its column.
+        std::vector<Eigen::Index> leftmost(static_cast<std::size_t>(reduced_rows), cols);
         for (std::size_t k = 0; k < order.size(); ++k)
-            for (SparseJacobian::InnerIterator it(b, order[k]); it; ++it)
-                entries.emplace_back(it.row(), static_cast<Eigen::Index>(k), it.value());
-        SparseJacobian ordered(b.rows(), b.cols());
+            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it) {
+                Eigen::Index& l = leftmost[static_cast<std::size_t>(it.row())];
+                l = std::min(l, static_cast<Eigen::Index>(k));
+            }
+        row_order.resize(static_cast<std::size_t>(reduced_rows));
+        std::iota(row_order.begin(), row_order.end(), Eigen::Index{0});
+        std::stable_sort(row_order.begin(), row_order.end(), [&](Eigen::Index a, Eigen::Index b) {
+            return leftmost[static_cast<std::size_t>(a)] < leftmost[static_cast<std::size_t>(b)];
+        });
+        std::vector<Eigen::Index> position(static_cast<std::size_t>(reduced_rows));
+        for (std::size_t i = 0; i < row_order.size(); ++i) position[static_cast<std::size_t>(row_order[i])] = static_cast<Eigen::Index>(i);
+        std::vector<Eigen::Triplet<double>> entries;
+        entries.reserve(static_cast<std::size_t>(reduced.nonZeros()));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it)
+                entries.emplace_back(position[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(k), it.value());
+        SparseJacobian ordered(reduced.rows(), reduced.cols());
         ordered.setFromTriplets(entries.begin(), entries.end());
         ordered.makeCompressed();
         qr.setPivotThreshold(thr);
         qr.compute(ordered);
     }
 
+    SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
+        std::vector<std::vector<Eigen::Index>> pattern(static_cast<std::size_t>(rows));
+        for (Eigen::Index c = 0; c < cols; ++c)
+            for (SparseJacobian::InnerIterator it(b, c); it; ++it) pattern[static_cast<std::size_t>(it.row())].push_back(c);
+        std::map<std::vector<Eigen::Index>, std::size_t> group_of;
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            const auto [at, fresh] = group_of.try_emplace(pattern[static_cast<std::size_t>(r)], groups.size());
+            if (fresh) groups.emplace_back();
+            groups[at->second].rows.push_back(r);
+        }
+        std::vector<Eigen::Triplet<double>> entries;
+        Eigen::Index dropped = 0;
+        std::vector<Eigen::Index> dropped_count(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            RowGroup& group = groups[g];
+            const std::vector<Eigen::Index>& cols_read = pattern[static_cast<std::size_t>(group.rows.front())];
+            const auto n = static_cast<Eigen::Index>(group.rows.size());
+            const auto c = static_cast<Eigen::Index>(cols_read.size());
+            Eigen::MatrixXd a(n, c);
+            for (Eigen::Index i = 0; i < n; ++i)
+                for (Eigen::Index j = 0; j < c; ++j) a(i, j) = b.coeff(group.rows[static_cast<std::size_t>(i)], cols_read[static_cast<std::size_t>(j)]);
+            Eigen::MatrixXd t;
+            if (c == 0) {
+                group.q = Eigen::MatrixXd::Identity(n, n);
+                group.kept = 0;
+            } else if (n == 1) {
+                group.q = Eigen::MatrixXd::Identity(1, 1);
+                group.kept = a.norm() >= thr ? 1 : 0;
+                t = a;
+            } else {
+                const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> f(a);
+                group.q = f.householderQ();
+                t = group.q.transpose() * a;
+                const Eigen::Index diagonal = std::min(n, c);
+                while (group.kept < diagonal && std::abs(f.matrixQR()(group.kept, group.kept)) >= thr) ++group.kept;
+            }
+            group.first_kept = reduced_rows;
+            for (Eigen::Index i = 0; i < group.kept; ++i)
+                for (Eigen::Index j = 0; j < c; ++j)
+                    if (t(i, j) != 0.0) entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)], t(i, j));
+            reduced_rows += group.kept;
+            dropped_count[g] = n - group.kept;
+            dropped += n - group.kept;
+        }
+        Eigen::Index next_dropped = reduced_rows;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            groups[g].first_dropped = next_dropped;
+            next_dropped += dropped_count[g];
+        }
+        SparseJacobian reduced(reduced_rows, cols);
+        reduced.setFromTriplets(entries.begin(), entries.end());
+        reduced.makeCompressed();
+        return reduced;
+    }
+
+    bool ok() const { return reduced_rows == 0 || qr.info() == Eigen::Success; }
+    Eigen::Index rank() const { return reduced_rows == 0 ? 0 : qr.rank(); }
+    const SparseJacobian& matrix_r() const { return reduced_rows == 0 ? empty_r : qr.matrixR(); }
+
     // The block column of column k of R.
     Eigen::Index column_of(Eigen::Index k) const {
+        if (reduced_rows == 0) return k;
         return order[static_cast<std::size_t>(qr.colsPermutation().indices()[k])];
+    }
+
+    Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const {
+        Eigen::MatrixXd z(rows, x.cols());
+        for (const RowGroup& g : groups) {
+            Eigen::MatrixXd part(static_cast<Eigen::Index>(g.rows.size()), x.cols());
+            for (std::size_t i = 0; i < g.rows.size(); ++i) part.row(static_cast<Eigen::Index>(i)) = x.row(g.rows[i]);
+            const Eigen::MatrixXd w = g.q.transpose() * part;
+            z.middleRows(g.first_kept, g.kept) = w.topRows(g.kept);
+            z.middleRows(g.first_dropped, w.rows() - g.kept) = w.bottomRows(w.rows() - g.kept);
+        }
+        if (reduced_rows > 0) {
+            Eigen::MatrixXd top(reduced_rows, x.cols());
+            for (Eigen::Index i = 0; i < reduced_rows; ++i) top.row(i) = z.row(row_order[static_cast<std::size_t>(i)]);
+            const Eigen::MatrixXd turned = qr.matrixQ().transpose() * top;
+            z.topRows(reduced_rows) = turned;
+        }
+        return z;
+    }
+
+    Eigen::MatrixXd apply_q(const Eigen::MatrixXd& z) const {
+        Eigen::MatrixXd y = z;
+        if (reduced_rows > 0) {
+            const Eigen::MatrixXd top = z.topRows(reduced_rows);
+            const Eigen::MatrixXd turned = qr.matrixQ() * top;
+            for (Eigen::Index i = 0; i < reduced_rows; ++i) y.row(row_order[static_cast<std::size_t>(i)]) = turned.row(i);
+        }
+        Eigen::MatrixXd x(rows, z.cols());
+        for (const RowGroup& g : groups) {
+            const auto n = static_cast<Eigen::Index>(g.rows.size());
+            Eigen::MatrixXd w(n, z.cols());
+            w.topRows(g.kept) = y.middleRows(g.first_kept, g.kept);
+            w.bottomRows(n - g.kept) = y.middleRows(g.first_dropped, n - g.kept);
+            const Eigen::MatrixXd part = g.q * w;
+            for (Eigen::Index i = 0; i < n; ++i) x.row(g.rows[static_cast<std::size_t>(i)]) = part.row(i);
+        }
+        return x;
     }
 };
 
@@ -416,7 +549,7 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
             ranks[i] = count_above(p.sigma, thr);
         } else {
             const OrderedQr& f = w.factorisation(i, p.sparse, thr);
-            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
+            ranks[i] = f.ok() ? static_cast<std::size_t>(f.rank()) : 0;
         }
         out.rank += ranks[i];
     }
@@ -458,11 +591,11 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
         return Z;
     }
     const OrderedQr& f = factorisation(i, p.sparse, thr);
-    if (f.qr.info() != Eigen::Success) return std::nullopt;
-    const Eigen::Index r = f.qr.rank(), d = nc - r;
+    if (!f.ok()) return std::nullopt;
+    const Eigen::Index r = f.rank(), d = nc - r;
     // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
     // spanned by P [-R11^-1 R12; I].
-    const SparseJacobian R = f.qr.matrixR();
+    const SparseJacobian R = f.matrix_r();
     const SparseJacobian R11 = R.topLeftCorner(r, r);
     const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
     Eigen::MatrixXd N(nc, d);
@@ -556,13 +689,13 @@ std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {
         } else {
             // The columns of Q past the rank span the rows' dependences.
             const OrderedQr& f = w.factorisation(i, parts[i].sparse, thr);
-            if (f.qr.info() != Eigen::Success) return {};
+            if (!f.ok()) return {};
             const auto m = static_cast<Eigen::Index>(b.rows.size());
-            const Eigen::Index r = f.qr.rank();
+            const Eigen::Index r = f.rank();
             if (r >= m) continue;
             Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
             E.bottomRows(m - r).setIdentity();
-            const Eigen::MatrixXd N = f.qr.matrixQ() * E;
+            const Eigen::MatrixXd N = f.apply_q(E);
             for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
         }
         for (const Eigen::VectorXd& v : local) {
@@ -593,19 +726,17 @@ OrderedSparseQr::~OrderedSparseQr() = default;
 OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
 OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;
 
-bool OrderedSparseQr::succeeded() const { return impl_->f.qr.info() == Eigen::Success; }
-Eigen::Index OrderedSparseQr::rank() const { return impl_->f.qr.rank(); }
-const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->f.qr.matrixR(); }
+bool OrderedSparseQr::succeeded() const { return impl_->f.ok(); }
+Eigen::Index OrderedSparseQr::rank() const { return impl_->f.rank(); }
+const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->f.matrix_r(); }
 Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->f.column_of(k); }
 
 Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const {
-    Eigen::MatrixXd out = impl_->f.qr.matrixQ() * x;
-    return out;
+    return impl_->f.apply_q(x);
 }
 
 Eigen::MatrixXd OrderedSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {
-    Eigen::MatrixXd out = impl_->f.qr.matrixQ().transpose() * x;
-    return out;
+    return impl_->f.apply_q_transpose(x);
 }
 
 std::vector<double> null_space_weights(const SparseJacobian& rows, double tolerance,

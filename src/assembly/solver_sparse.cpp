@@ -74,53 +74,71 @@ SparsePseudoInverse::~SparsePseudoInverse() = default;
 SparsePseudoInverse::SparsePseudoInverse(SparsePseudoInverse&&) noexcept = default;
 SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexcept = default;
 
+// Both orientations factorise the taller of M and Mᵀ, so that the common full-rank cases need one
+// factorisation. Rows ≥ columns: M Π₁ = Q₁ [R₁; 0]; when R₁ has fewer rows than M has columns,
+// R₁ᵀ Π₂ = Q₂ R₂ gives the row space (Π₁ Q₂'s leading columns) and the solutions of least norm.
+// Fewer rows: Mᵀ Π₁ = Q₁ [R₁; 0], whose leading columns of Q₁ span the row space; M x = w is then
+// R₁ᵀ z = Π₁ᵀ w with x = Q₁ [z; 0], a least-squares problem whose matrix has full column rank,
+// solved by a second factorisation only when R₁ᵀ is not square.
 bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     rows_ = m.rows();
     cols_ = m.cols();
     rank_ = 0;
+    transposed_ = rows_ < cols_;
     first_.reset();
     second_.reset();
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
-    first_ = std::make_unique<sketch::OrderedSparseQr>(m, threshold);
+    first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
+                         : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
     if (!first_->succeeded()) {
         first_.reset();
         return false;
     }
     const Eigen::Index r = first_->rank();
     rank_ = r;
-    if (r == 0 || r == cols_) return true;  // full column rank: R₁ is square and triangular
-    // Rank-deficient: the rows of R₁ span the row space; a second factorisation of R₁ᵀ gives an
-    // orthonormal basis of it and the minimum-norm solutions.
+    const Eigen::Index factorised_cols = transposed_ ? rows_ : cols_;
+    if (r == 0 || r == factorised_cols) return true;  // R₁ is square and triangular
     const SparseMatrix& R = first_->matrix_r();
     std::vector<Eigen::Triplet<double>> entries;
     for (Eigen::Index k = 0; k < R.outerSize(); ++k)
         for (SparseMatrix::InnerIterator it(R, k); it; ++it)
             if (it.row() < r) entries.emplace_back(k, it.row(), it.value());
-    SparseMatrix r1t(cols_, r);
+    SparseMatrix r1t(factorised_cols, r);
     r1t.setFromTriplets(entries.begin(), entries.end());
     r1t.makeCompressed();
     // The rows of R₁ are independent by construction; only an exact zero may be set aside.
     second_ = std::make_unique<sketch::OrderedSparseQr>(r1t, std::numeric_limits<double>::min());
-    if (!second_->succeeded()) {
+    if (!second_->succeeded() || second_->rank() != r) {
         first_.reset();
         second_.reset();
         rank_ = 0;
         return false;
     }
-    rank_ = second_->rank();
     return true;
 }
 
 Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
     if (w.size() != rows_) fatal("pseudo-inverse right-hand side has one entry per row");
     if (rank_ == 0) return Eigen::VectorXd::Zero(cols_);
-    const Eigen::Index r1 = first_->rank();
-    const Eigen::VectorXd c = first_->apply_q_transpose(w).col(0).head(r1);
+    if (transposed_) {
+        Eigen::VectorXd g(rows_);  // Π₁ᵀ w
+        for (Eigen::Index k = 0; k < rows_; ++k) g[k] = w[first_->column_of(k)];
+        Eigen::VectorXd z = Eigen::VectorXd::Zero(cols_);
+        if (!second_) {
+            const SparseMatrix lower = SparseMatrix(leading_triangle(first_->matrix_r(), rank_).transpose());
+            z.head(rank_) = lower.triangularView<Eigen::Lower>().solve(g);
+        } else {
+            const Eigen::VectorXd h = second_->apply_q_transpose(g).col(0).head(rank_);
+            const Eigen::VectorXd u = leading_triangle(second_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(h);
+            for (Eigen::Index k = 0; k < rank_; ++k) z[second_->column_of(k)] = u[k];
+        }
+        return first_->apply_q(z).col(0);
+    }
+    const Eigen::VectorXd c = first_->apply_q_transpose(w).col(0).head(rank_);
     Eigen::VectorXd y = Eigen::VectorXd::Zero(cols_);  // in the first factorisation's column order
     if (!second_) {
-        const SparseMatrix t = leading_triangle(first_->matrix_r(), r1);
-        y.head(r1) = t.triangularView<Eigen::Upper>().solve(c);
+        y.head(rank_) = leading_triangle(first_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(c);
     } else {
         // R₁ = Π₂ R₂ᵀ Q₂ᵀ: solve R₂ᵀ z = Π₂ᵀ c, then y = Q₂ [z; 0] is the solution of least norm.
         Eigen::VectorXd g(rank_);
@@ -136,11 +154,13 @@ Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
 Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep_row_space) const {
     if (x.rows() != cols_) fatal("projected vectors have one entry per column");
     if (rank_ == 0) return keep_row_space ? Eigen::MatrixXd::Zero(x.rows(), x.cols()) : x;
-    if (!second_) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());
-    Eigen::MatrixXd z = second_->apply_q_transpose(to_factorised_order(*first_, x));
+    const sketch::OrderedSparseQr* basis = transposed_ ? first_.get() : second_.get();
+    if (!basis) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());  // full column rank
+    Eigen::MatrixXd z = basis->apply_q_transpose(transposed_ ? x : to_factorised_order(*first_, x));
     if (keep_row_space) z.bottomRows(cols_ - rank_).setZero();
     else z.topRows(rank_).setZero();
-    return from_factorised_order(*first_, second_->apply_q(z));
+    const Eigen::MatrixXd back = basis->apply_q(z);
+    return transposed_ ? back : from_factorised_order(*first_, back);
 }
 
 Eigen::MatrixXd SparsePseudoInverse::project_to_row_space(const Eigen::MatrixXd& x) const { return project(x, true); }

@@ -69,7 +69,7 @@ private:
     Eigen::MatrixXd project(const Eigen::MatrixXd& x, bool keep_row_space) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
-    // M Π₁ = Q₁ [R₁; 0] with R₁ (rank × cols) of full row rank, then R₁ᵀ Π₂ = Q₂ R₂.
+    bool transposed_ = false;  // the first factorisation is of Mᵀ (M has fewer rows than columns)
     std::unique_ptr<sketch::OrderedSparseQr> first_, second_;
 };
 

@@ -95,6 +95,8 @@ struct AssemblyProblem {
     // order) of the mates that name its component.
     std::vector<std::uint64_t> mate_first_row;
     std::vector<std::vector<std::uint32_t>> touching_mates;
+    // The relations in mate-map order, so a position in `touching_mates` reaches its relation.
+    std::vector<const SolverMate*> mate_list;
 };
 
 AssemblyProblem build_assembly_problem(const ComponentMap& components, const MateMap& mates);
@@ -119,7 +121,8 @@ Eigen::VectorXd pose_difference(std::span<const ComponentFrame> frames, const Pa
                                 const ParameterVector& x2);
 
 // Every mate's rows in mate-map order (branch `Automatic`, reference = `components`), then, when
-// asked and the problem has a drag target, three rows 1e-5 × (dragged translation − target).
+// asked and the problem has a drag target on a registered component, three rows
+// 1e-5 × (dragged translation − target).
 ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
                                         bool include_drag_rows);
 // The same with one branch per mate (mate-map order) and a reference map.

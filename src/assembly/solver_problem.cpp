@@ -1,0 +1,338 @@
+// The solve problem's layout, the pose parameters, the residual vector with its drag rows, the
+// drag cost, the finite-difference Jacobian and the row bookkeeping (owners, active equations).
+// The natural-coordinate frames live in solver_frames.cpp.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "assembly/mate_rows.h"
+#include "assembly/solver_problem.h"
+#include "cad_core/fatal.h"
+
+namespace cad::solver {
+namespace {
+
+constexpr double kDragRowWeight = 1e-5;
+constexpr double kDragCostWeight = 0.001;
+
+void require_columns(const ParameterVector& x, std::uint64_t column) {
+    if (static_cast<std::uint64_t>(x.size()) < column + 6)
+        fatal("parameter vector of " + std::to_string(x.size()) + " entries has no column " + std::to_string(column));
+}
+
+SolverComponent& component_in(ComponentMap& components, const ids::ComponentId& id) {
+    const auto it = components.find(id);
+    if (it == components.end()) fatal("solver component " + id.debug() + " is not registered");
+    return it->second;
+}
+
+// The components whose poses a relation reads: its entities' owners, a lock's two components.
+std::vector<ids::ComponentId> named_components(const SolverMate& mate) {
+    std::vector<ids::ComponentId> out;
+    const auto add = [&](const ids::ComponentId& id) {
+        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+    };
+    if (const auto* lock = std::get_if<mates::Lock>(&mate)) {
+        add(lock->a);
+        add(lock->b);
+        return out;
+    }
+    std::set<TypedEntityRef> refs;
+    mate_entity_refs(mate, refs);
+    for (const TypedEntityRef& ref : refs) add(ref.entity.component);
+    return out;
+}
+
+// A drag target naming a component the solver never registered leaves the solve plain (the
+// solve loop then runs without drag mode), so it has no rows; one registered with the solver but
+// missing from the map at hand is a broken invariant.
+bool has_drag_rows(const AssemblyProblem& problem, bool include_drag_rows) {
+    return include_drag_rows && problem.drag && problem.components->contains(problem.drag->component);
+}
+
+void append_drag_rows(const AssemblyProblem& problem, const ComponentMap& components, std::vector<double>& rows) {
+    const SolverComponent& dragged = solver_component(components, problem.drag->component);
+    for (int k = 0; k < 3; ++k) rows.push_back(kDragRowWeight * (dragged.translation[k] - problem.drag->target[k]));
+}
+
+void require_branches(const AssemblyProblem& problem, std::span<const LimitBranch> branches) {
+    if (branches.size() != problem.mate_list.size())
+        fatal(std::to_string(branches.size()) + " limit branches for " + std::to_string(problem.mate_list.size()) +
+              " relations");
+}
+
+ResidualVector to_vector(const std::vector<double>& rows) {
+    return Eigen::Map<const Eigen::VectorXd>(rows.data(), static_cast<Eigen::Index>(rows.size()));
+}
+
+std::vector<double> residual_rows(const AssemblyProblem& problem, const ComponentMap& components,
+                                  bool include_drag_rows, const ComponentMap& reference,
+                                  std::span<const LimitBranch> branches) {
+    std::vector<double> rows;
+    rows.reserve(problem.mate_first_row.empty() ? 3 : problem.mate_first_row.back() + 3);
+    std::size_t i = 0;
+    for (const auto& [id, mate] : *problem.mates) {
+        evaluate_mate_residual(components, mate, rows, reference,
+                               branches.empty() ? LimitBranch::Automatic : branches[i]);
+        ++i;
+    }
+    if (has_drag_rows(problem, include_drag_rows)) append_drag_rows(problem, components, rows);
+    return rows;
+}
+
+Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0, bool include_drag_rows,
+                   std::span<const LimitBranch> branches) {
+    require_branches(problem, branches);
+    if (problem.mate_first_row.size() != problem.mate_list.size() + 1 ||
+        problem.touching_mates.size() != problem.layout.size())
+        fatal("solve problem used without its row and touch tables");
+    const ComponentMap reference = m0;
+    const std::vector<double> r0 = residual_rows(problem, m0, include_drag_rows, reference, branches);
+    const auto rows = static_cast<Eigen::Index>(r0.size());
+    const auto n = static_cast<Eigen::Index>(problem.parameter_count);
+    Matrix jacobian = Matrix::Zero(rows, n);
+
+    // A row that no perturbation reaches differs from itself by exactly zero, unless it is not
+    // finite: then every column holds its NaN, as a full evaluation would give.
+    Eigen::VectorXd self_difference(rows);
+    bool any_non_finite = false;
+    for (Eigen::Index i = 0; i < rows; ++i) {
+        self_difference[i] = r0[i] - r0[i];
+        any_non_finite = any_non_finite || self_difference[i] != 0;
+    }
+
+    const bool drag_rows = has_drag_rows(problem, include_drag_rows);
+    const std::uint64_t drag_first = problem.mate_first_row.back();
+    if (r0.size() != drag_first + (drag_rows ? 3 : 0))
+        fatal("the relations gave " + std::to_string(r0.size()) + " rows instead of " + std::to_string(drag_first));
+    std::vector<double> scratch;
+    for (std::size_t e = 0; e < problem.layout.size(); ++e) {
+        const LayoutEntry& entry = problem.layout[e];
+        SolverComponent& component = component_in(m0, entry.component);
+        const bool dragged = drag_rows && problem.drag->component == entry.component;
+        for (std::uint64_t j = 0; j < 6; ++j) {
+            const auto col = static_cast<Eigen::Index>(entry.column + j);
+            const double xj = x[col];
+            const double h = std::max(std::abs(xj), 1.0) * 1e-7;
+            double& number = j < 3 ? component.translation[j] : component.rotation[j - 3];
+            number = xj + h;
+            if (any_non_finite) jacobian.col(col) = self_difference / h;
+            for (const std::uint32_t k : problem.touching_mates[e]) {
+                scratch.clear();
+                evaluate_mate_residual(m0, *problem.mate_list[k], scratch, reference, branches[k]);
+                const std::uint64_t first = problem.mate_first_row[k];
+                if (scratch.size() != problem.mate_first_row[k + 1] - first)
+                    fatal("a perturbed relation gave " + std::to_string(scratch.size()) + " rows instead of " +
+                          std::to_string(problem.mate_first_row[k + 1] - first));
+                for (std::size_t i = 0; i < scratch.size(); ++i)
+                    jacobian(static_cast<Eigen::Index>(first + i), col) = (scratch[i] - r0[first + i]) / h;
+            }
+            if (dragged) {
+                scratch.clear();
+                append_drag_rows(problem, m0, scratch);
+                for (std::size_t i = 0; i < 3; ++i)
+                    jacobian(static_cast<Eigen::Index>(drag_first + i), col) = (scratch[i] - r0[drag_first + i]) / h;
+            }
+            number = xj;
+        }
+    }
+    return jacobian;
+}
+
+}  // namespace
+
+AssemblyProblem build_assembly_problem(const ComponentMap& components, const MateMap& mates) {
+    AssemblyProblem problem;
+    problem.components = &components;
+    problem.mates = &mates;
+    std::map<ids::ComponentId, std::size_t> layout_index;
+    std::uint64_t column = 0;
+    for (const auto& [id, component] : components) {
+        if (component.fixed) continue;
+        layout_index.emplace(id, problem.layout.size());
+        problem.layout.push_back({id, column});
+        column += 6;
+    }
+    problem.parameter_count = column;
+
+    problem.touching_mates.resize(problem.layout.size());
+    problem.mate_first_row.reserve(mates.size() + 1);
+    problem.mate_list.reserve(mates.size());
+    std::uint64_t row = 0;
+    for (const auto& [id, mate] : mates) {
+        const auto position = static_cast<std::uint32_t>(problem.mate_list.size());
+        problem.mate_first_row.push_back(row);
+        problem.mate_list.push_back(&mate);
+        row += solver_mate_row_count(mate);
+        for (const ids::ComponentId& named : named_components(mate)) {
+            const auto it = layout_index.find(named);
+            if (it != layout_index.end()) problem.touching_mates[it->second].push_back(position);
+        }
+    }
+    problem.mate_first_row.push_back(row);
+    return problem;
+}
+
+ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x) {
+    ComponentMap out = *problem.components;
+    for (const LayoutEntry& entry : problem.layout) {
+        require_columns(x, entry.column);
+        SolverComponent& component = component_in(out, entry.component);
+        const auto c = static_cast<Eigen::Index>(entry.column);
+        component.translation = {x[c], x[c + 1], x[c + 2]};
+        component.rotation = {x[c + 3], x[c + 4], x[c + 5]};
+    }
+    return out;
+}
+
+ParameterVector initial_parameters(const AssemblyProblem& problem) {
+    ParameterVector x = ParameterVector::Zero(static_cast<Eigen::Index>(problem.parameter_count));
+    for (const LayoutEntry& entry : problem.layout) {
+        const SolverComponent& component = solver_component(*problem.components, entry.component);
+        const auto c = static_cast<Eigen::Index>(entry.column);
+        for (int k = 0; k < 3; ++k) {
+            x[c + k] = component.translation[k];
+            x[c + 3 + k] = component.rotation[k];
+        }
+    }
+    return x;
+}
+
+Pose pose_at_column(const ParameterVector& x, std::uint64_t column) {
+    require_columns(x, column);
+    const auto c = static_cast<Eigen::Index>(column);
+    return {{x[c], x[c + 1], x[c + 2]}, rodrigues_to_quaternion({x[c + 3], x[c + 4], x[c + 5]})};
+}
+
+void normalize_mrp_shadow(std::span<const LayoutEntry> layout, ParameterVector& x) {
+    for (const LayoutEntry& entry : layout) {
+        require_columns(x, entry.column);
+        auto p = x.segment(static_cast<Eigen::Index>(entry.column) + 3, 3);
+        const double n = p.squaredNorm();
+        if (n > 1) p = -p / n;
+    }
+}
+
+ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
+                                        bool include_drag_rows) {
+    return to_vector(residual_rows(problem, components, include_drag_rows, components, {}));
+}
+
+ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
+                                        bool include_drag_rows, const ComponentMap& reference,
+                                        std::span<const LimitBranch> branches) {
+    require_branches(problem, branches);
+    return to_vector(residual_rows(problem, components, include_drag_rows, reference, branches));
+}
+
+double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
+                     const ParameterVector& x) {
+    require_columns(x, drag_column);
+    const double rows = assembly_residual_vector(problem, apply_parameters(problem, x), false).squaredNorm();
+    const auto c = static_cast<Eigen::Index>(drag_column);
+    double distance = 0;
+    for (int k = 0; k < 3; ++k) distance += (x[c + k] - target[k]) * (x[c + k] - target[k]);
+    return rows + kDragCostWeight * distance;
+}
+
+Matrix finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x, bool include_drag_rows,
+                                  std::span<const LimitBranch> branches) {
+    ComponentMap m0 = apply_parameters(problem, x);
+    return jacobian_at(problem, x, m0, include_drag_rows, branches);
+}
+
+Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x) {
+    ComponentMap m0 = apply_parameters(problem, x);
+    const std::vector<LimitBranch> branches = mate_branch_choices(m0, *problem.mates, false);
+    return jacobian_at(problem, x, m0, true, branches);
+}
+
+void zero_untouched_components(std::span<const LayoutEntry> layout, const Matrix& jacobian, Eigen::VectorXd& step) {
+    for (const LayoutEntry& entry : layout) {
+        const auto c = static_cast<Eigen::Index>(entry.column);
+        if (c + 6 > jacobian.cols() || c + 6 > step.size())
+            fatal("layout column " + std::to_string(c) + " outside the Jacobian or the step");
+        if (jacobian.middleCols(c, 6).squaredNorm() == 0) step.segment(c, 6).setZero();
+    }
+}
+
+void rotate_component_about_axis(const AssemblyProblem& problem, ParameterVector& x, const RotationKick& kick) {
+    const auto it = std::ranges::find(problem.layout, kick.component, &LayoutEntry::component);
+    if (it == problem.layout.end()) return;
+    require_columns(x, it->column);
+    const auto c = static_cast<Eigen::Index>(it->column);
+    const Vec3 t{x[c], x[c + 1], x[c + 2]};
+    const Quat4 q = rodrigues_to_quaternion({x[c + 3], x[c + 4], x[c + 5]});
+    const Vec3 pivot = t + rotate_vector(q, kick.pivot);
+    const double s = std::sin(kick.angle / 2);
+    const Quat4 k{s * kick.axis[0], s * kick.axis[1], s * kick.axis[2], std::cos(kick.angle / 2)};
+
+    Quat4 turned = quaternion_multiply(k, q);
+    const double length =
+        std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] + turned[3] * turned[3]);
+    for (double& v : turned) v /= length;
+    if (turned[3] < 0)
+        for (double& v : turned) v = -v;
+    Vec3 p = Vec3{turned[0], turned[1], turned[2]} * (1.0 / (1.0 + turned[3]));
+    const double n = dot(p, p);
+    if (n > 1) p = -p * (1.0 / n);
+
+    const Vec3 moved = pivot + rotate_vector(k, t - pivot);
+    for (int j = 0; j < 3; ++j) {
+        x[c + j] = moved[j];
+        x[c + 3 + j] = p[j];
+    }
+}
+
+std::vector<MateId> mate_row_owners(const MateMap& mates) {
+    std::vector<MateId> owners;
+    for (const auto& [id, mate] : mates) owners.insert(owners.end(), solver_mate_row_count(mate), id);
+    return owners;
+}
+
+std::vector<std::uint64_t> active_rows(const AssemblyProblem& problem, const ParameterVector& x,
+                                       bool count_single_contacts) {
+    const ComponentMap components = apply_parameters(problem, x);
+    std::vector<std::uint64_t> out;
+    std::uint64_t first = 0;
+    for (const auto& [id, mate] : *problem.mates) {
+        const std::uint64_t n = solver_mate_row_count(mate);
+        const auto rows = [&](std::uint64_t from, std::uint64_t to) {
+            for (std::uint64_t r = from; r < to; ++r) out.push_back(first + r);
+        };
+        const std::optional<LimitContacts> contacts = mate_limit_contacts(components, mate);
+        const bool in_contact = contacts && ((contacts->at_minimum && contacts->at_maximum) ||
+                                             (count_single_contacts && (contacts->at_minimum || contacts->at_maximum)));
+        if (const auto* limits = std::get_if<mates::AngleLimits>(&mate);
+            limits && (angle_limits_form(limits->min, limits->max) == AngleLimitsForm::SameSense ||
+                       angle_limits_form(limits->min, limits->max) == AngleLimitsForm::OppositeSense)) {
+            rows(0, n);
+        } else if (const auto* hinge = std::get_if<mates::Hinge>(&mate)) {
+            if (hinge->min || hinge->max) {
+                rows(0, n - 1);
+                if (in_contact) rows(n - 1, n);
+            } else {
+                rows(0, n);
+            }
+        } else if (std::holds_alternative<mates::Slot>(mate)) {
+            rows(0, 4);
+            if (in_contact) rows(4, 5);
+            if (n > 5) rows(5, 6);
+        } else if (!contacts || in_contact) {
+            rows(0, n);
+        }
+        first += n;
+    }
+    return out;
+}
+
+std::vector<LimitBranch> mate_branch_choices(const ComponentMap& components, const MateMap& mates, bool snap) {
+    std::vector<LimitBranch> out;
+    out.reserve(mates.size());
+    for (const auto& [id, mate] : mates)
+        out.push_back(mate_limit_branch(components, mate, snap).value_or(LimitBranch::Automatic));
+    return out;
+}
+
+}  // namespace cad::solver

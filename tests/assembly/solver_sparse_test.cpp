@@ -1,5 +1,5 @@
 // The solver's sparse linear algebra against the dense singular value decomposition that it
-// stands in for, on small seeded matrices of every shape that matters: tall and wide of full
+// stands in for (the solver's own facility, and its count of free directions), on small seeded matrices of every shape that matters: tall and wide of full
 // rank, rank-deficient, with duplicated rows, block-diagonal with several independent groups and
 // an untouched component, and a chain long enough for the sparse factorisation of the rank
 // analysis. Covered: the largest singular value; the damped least-squares step in both damping
@@ -12,14 +12,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
-#include <Eigen/SVD>
 #include <gtest/gtest.h>
 
+#include "assembly/solver_problem.h"
 #include "assembly/solver_sparse.h"
 #include "support/sparse_jacobians.h"
 
@@ -39,8 +40,9 @@ struct DenseSvd {
 };
 
 DenseSvd dense_svd(const MatrixXd& m) {
-    Eigen::BDCSVD<MatrixXd> svd(m, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    return {svd.singularValues(), svd.matrixU(), svd.matrixV()};
+    const SingularValueDecomposition svd = singular_value_decomposition(m, true, true);
+    if (!svd.u || !svd.v_t) ADD_FAILURE() << "the dense decomposition failed";
+    return {svd.singular_values, svd.u.value_or(MatrixXd()), svd.v_t.value_or(MatrixXd()).transpose()};
 }
 
 double sigma_max(const DenseSvd& s) { return s.sigma.size() ? s.sigma[0] : 0.0; }
@@ -288,10 +290,15 @@ void expect_rank_analysis_matches(const MatrixXd& a, const std::vector<std::uint
             EXPECT_NEAR(got->left_null_basis[i].dot(got->left_null_basis[j]), i == j ? 1.0 : 0.0, 1e-12);
     }
     ASSERT_EQ(got->null_projector_blocks.size(), columns.size());
+    // The dense path's own count of free directions, from the decomposition and the rank.
+    std::vector<LayoutEntry> layout;
+    for (const std::uint64_t c : columns) layout.push_back({ids::new_component_id(), c});
+    const std::map<ids::ComponentId, std::uint64_t> dense_free =
+        remaining_dof_per_component(layout, singular_value_decomposition(a, true, true), want.rank);
     for (std::size_t k = 0; k < columns.size(); ++k) {
         SCOPED_TRACE("component at column " + std::to_string(columns[k]));
         EXPECT_LT((got->null_projector_blocks[k] - want.blocks[k]).norm(), 1e-9);
-        EXPECT_EQ(free_direction_count(got->null_projector_blocks[k]), free_direction_count(want.blocks[k]));
+        EXPECT_EQ(free_direction_count(got->null_projector_blocks[k]), dense_free.at(layout[k].component));
     }
 }
 

@@ -44,7 +44,8 @@ std::vector<std::vector<std::uint64_t>> relation_groups(Eigen::Index rows) {
     return out;
 }
 
-#define CHAIN_ARGS ArgNames({"components", "rows_per_link"})->Args({100, 12})->Args({100, 4})->Unit(benchmark::kMillisecond)
+#define CHAIN_ARGS \
+    ArgNames({"components", "rows_per_link"})->Args({100, 12})->Args({100, 4})->Unit(benchmark::kMillisecond)
 
 void BM_dense_svd(benchmark::State& state) {
     const Eigen::MatrixXd jn(chain(state));

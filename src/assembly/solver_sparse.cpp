@@ -130,7 +130,8 @@ Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
             z.head(rank_) = lower.triangularView<Eigen::Lower>().solve(g);
         } else {
             const Eigen::VectorXd h = second_->apply_q_transpose(g).col(0).head(rank_);
-            const Eigen::VectorXd u = leading_triangle(second_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(h);
+            const Eigen::VectorXd u =
+                leading_triangle(second_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(h);
             for (Eigen::Index k = 0; k < rank_; ++k) z[second_->column_of(k)] = u[k];
         }
         return first_->apply_q(z).col(0);
@@ -165,9 +166,7 @@ Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep
 
 Eigen::MatrixXd SparsePseudoInverse::project_to_row_space(const Eigen::MatrixXd& x) const { return project(x, true); }
 
-Eigen::MatrixXd SparsePseudoInverse::project_to_null_space(const Eigen::MatrixXd& x) const {
-    return project(x, false);
-}
+Eigen::MatrixXd SparsePseudoInverse::project_to_null_space(const Eigen::MatrixXd& x) const { return project(x, false); }
 
 // ---- damped step ------------------------------------------------------------------------------
 
@@ -243,7 +242,8 @@ std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
     out.rank = analysis.row_rank(false).rank;
     out.largest_singular_value = analysis.largest_singular_value();
     out.tolerance = analysis.threshold();
-    if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows())) out.left_null_basis = analysis.left_null_space();
+    if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
+        out.left_null_basis = analysis.left_null_space();
     std::vector<sketch::ColumnBlock> blocks;
     blocks.reserve(component_columns.size());
     for (const std::uint64_t c : component_columns) {

@@ -51,8 +51,9 @@ public:
     SparsePseudoInverse(SparsePseudoInverse&&) noexcept;
     SparsePseudoInverse& operator=(SparsePseudoInverse&&) noexcept;
 
-    // Factorises m; false (and every answer below empty or zero) when m has a non-finite entry
-    // or a factorisation fails.
+    // Factorises m (threshold > 0: the cut-offs 1e-12 σ_max and max(1e-8 σ_max, 1e-14) of the
+    // steps); false (and every answer below empty or zero) when m has a non-finite entry or a
+    // factorisation fails.
     bool compute(const SparseMatrix& m, double threshold);
     Eigen::Index rank() const { return rank_; }
     Eigen::Index rows() const { return rows_; }
@@ -127,8 +128,9 @@ struct ActiveRowRank {
 // Rank and null spaces of the scaled active-row matrix, per independent block of columns, with
 // the threshold 1e-7 × max(1, σ_max). `component_columns`: the first of each free component's six
 // columns. Nothing when the matrix has a non-finite entry.
-std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a, std::span<const std::uint64_t> component_columns,
-                                     bool want_left_null_basis);
+std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
+                                                    std::span<const std::uint64_t> component_columns,
+                                                    bool want_left_null_basis);
 
 // The free directions a component keeps: the eigenvalues of its null-projector block strictly
 // above 1e-10 (a NaN eigenvalue does not count).

@@ -296,14 +296,14 @@ double largest_of(const std::vector<BlockPart>& parts) {
 // P B_c Π = Q_o R with the rows in the order P, so Q = G diag(Pᵀ Q_o, I).
 struct OrderedQr {
     struct RowGroup {
-        std::vector<Eigen::Index> rows;  // of the block, ascending
-        Eigen::MatrixXd q;               // rows × rows, orthogonal
-        Eigen::Index kept = 0;           // its first rows in the reduced matrix
+        std::vector<Eigen::Index> rows;                  // of the block, ascending
+        Eigen::MatrixXd q;                               // rows × rows, orthogonal
+        Eigen::Index kept = 0;                           // its first rows in the reduced matrix
         Eigen::Index first_kept = 0, first_dropped = 0;  // their slots
     };
     Eigen::Index rows = 0, cols = 0, reduced_rows = 0;
     std::vector<RowGroup> groups;
-    std::vector<int> order;  // column k of the factorised matrix is column order[k] of the block
+    std::vector<int> order;               // column k of the factorised matrix is column order[k] of the block
     std::vector<Eigen::Index> row_order;  // row i of the factorised matrix is reduced row row_order[i]
     Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
     SparseJacobian empty_r;
@@ -330,12 +330,14 @@ struct OrderedQr {
             return leftmost[static_cast<std::size_t>(a)] < leftmost[static_cast<std::size_t>(b)];
         });
         std::vector<Eigen::Index> position(static_cast<std::size_t>(reduced_rows));
-        for (std::size_t i = 0; i < row_order.size(); ++i) position[static_cast<std::size_t>(row_order[i])] = static_cast<Eigen::Index>(i);
+        for (std::size_t i = 0; i < row_order.size(); ++i)
+            position[static_cast<std::size_t>(row_order[i])] = static_cast<Eigen::Index>(i);
         std::vector<Eigen::Triplet<double>> entries;
         entries.reserve(static_cast<std::size_t>(reduced.nonZeros()));
         for (std::size_t k = 0; k < order.size(); ++k)
             for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it)
-                entries.emplace_back(position[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(k), it.value());
+                entries.emplace_back(position[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(k),
+                                     it.value());
         SparseJacobian ordered(reduced.rows(), reduced.cols());
         ordered.setFromTriplets(entries.begin(), entries.end());
         ordered.makeCompressed();
@@ -346,7 +348,8 @@ struct OrderedQr {
     SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
         std::vector<std::vector<Eigen::Index>> pattern(static_cast<std::size_t>(rows));
         for (Eigen::Index c = 0; c < cols; ++c)
-            for (SparseJacobian::InnerIterator it(b, c); it; ++it) pattern[static_cast<std::size_t>(it.row())].push_back(c);
+            for (SparseJacobian::InnerIterator it(b, c); it; ++it)
+                pattern[static_cast<std::size_t>(it.row())].push_back(c);
         std::map<std::vector<Eigen::Index>, std::size_t> group_of;
         for (Eigen::Index r = 0; r < rows; ++r) {
             const auto [at, fresh] = group_of.try_emplace(pattern[static_cast<std::size_t>(r)], groups.size());
@@ -363,7 +366,8 @@ struct OrderedQr {
             const auto c = static_cast<Eigen::Index>(cols_read.size());
             Eigen::MatrixXd a(n, c);
             for (Eigen::Index i = 0; i < n; ++i)
-                for (Eigen::Index j = 0; j < c; ++j) a(i, j) = b.coeff(group.rows[static_cast<std::size_t>(i)], cols_read[static_cast<std::size_t>(j)]);
+                for (Eigen::Index j = 0; j < c; ++j)
+                    a(i, j) = b.coeff(group.rows[static_cast<std::size_t>(i)], cols_read[static_cast<std::size_t>(j)]);
             Eigen::MatrixXd t;
             if (c == 0) {
                 group.q = Eigen::MatrixXd::Identity(n, n);
@@ -382,7 +386,8 @@ struct OrderedQr {
             group.first_kept = reduced_rows;
             for (Eigen::Index i = 0; i < group.kept; ++i)
                 for (Eigen::Index j = 0; j < c; ++j)
-                    if (t(i, j) != 0.0) entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)], t(i, j));
+                    if (t(i, j) != 0.0)
+                        entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)], t(i, j));
             reduced_rows += group.kept;
             dropped_count[g] = n - group.kept;
             dropped += n - group.kept;
@@ -431,7 +436,8 @@ struct OrderedQr {
         if (reduced_rows > 0) {
             const Eigen::MatrixXd top = z.topRows(reduced_rows);
             const Eigen::MatrixXd turned = qr.matrixQ() * top;
-            for (Eigen::Index i = 0; i < reduced_rows; ++i) y.row(row_order[static_cast<std::size_t>(i)]) = turned.row(i);
+            for (Eigen::Index i = 0; i < reduced_rows; ++i)
+                y.row(row_order[static_cast<std::size_t>(i)]) = turned.row(i);
         }
         Eigen::MatrixXd x(rows, z.cols());
         for (const RowGroup& g : groups) {
@@ -506,7 +512,11 @@ struct SparseRankAnalysis::Work {
     std::vector<double> qr_threshold;
 
     Work(const SparseJacobian& rows, double tol, double threshold_floor)
-        : m(rows), tolerance(tol), floor(threshold_floor), blocks(independent_blocks(rows)), qr(blocks.size()),
+        : m(rows),
+          tolerance(tol),
+          floor(threshold_floor),
+          blocks(independent_blocks(rows)),
+          qr(blocks.size()),
           qr_threshold(blocks.size()) {}
 
     double threshold(const std::vector<BlockPart>& of) const { return std::max(largest_of(of) * tolerance, floor); }
@@ -621,7 +631,8 @@ std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<Col
         if (b.cols.empty()) continue;
         const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
         if (!Z) return {};
-        for (Eigen::Index k = 0; k < Z->rows(); ++k) weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
+        for (Eigen::Index k = 0; k < Z->rows(); ++k)
+            weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
     }
     std::vector<double> out;
     out.reserve(blocks.size());
@@ -731,9 +742,7 @@ Eigen::Index OrderedSparseQr::rank() const { return impl_->f.rank(); }
 const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->f.matrix_r(); }
 Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->f.column_of(k); }
 
-Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const {
-    return impl_->f.apply_q(x);
-}
+Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const { return impl_->f.apply_q(x); }
 
 Eigen::MatrixXd OrderedSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {
     return impl_->f.apply_q_transpose(x);

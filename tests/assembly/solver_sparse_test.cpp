@@ -1,7 +1,7 @@
 // The solver's sparse linear algebra against the dense singular value decomposition that it
-// stands in for (the solver's own facility, and its count of free directions), on small seeded matrices of every shape that matters: tall and wide of full
-// rank, rank-deficient, with duplicated rows, block-diagonal with several independent groups and
-// an untouched component, and a chain long enough for the sparse factorisation of the rank
+// stands in for (the solver's own facility, and its count of free directions), on small seeded matrices of every shape
+// that matters: tall and wide of full rank, rank-deficient, with duplicated rows, block-diagonal with several
+// independent groups and an untouched component, and a chain long enough for the sparse factorisation of the rank
 // analysis. Covered: the largest singular value; the damped least-squares step in both damping
 // forms (the rank-deficient cases are where rounding would otherwise leave a component in the
 // directions the cut-off excludes) and the reuse of its symbolic analysis; the minimum-norm
@@ -346,7 +346,8 @@ TEST(SolverSparse, FreeDirectionsOfKnownConfigurations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ActiveRowRank> got = sparse_active_row_rank(to_sparse(c.a), component_columns(c.a.cols()), false);
+        const std::optional<ActiveRowRank> got =
+            sparse_active_row_rank(to_sparse(c.a), component_columns(c.a.cols()), false);
         ASSERT_TRUE(got);
         EXPECT_TRUE(got->left_null_basis.empty());
         std::vector<std::uint64_t> free;

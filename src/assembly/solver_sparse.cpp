@@ -11,6 +11,7 @@
 
 #include "cad_core/fatal.h"
 #include "sketch/rank_analysis.h"
+#include "sketch/sparse_factor.h"
 
 namespace cad::solver {
 

@@ -76,11 +76,16 @@ SparsePseudoInverse::SparsePseudoInverse(SparsePseudoInverse&&) noexcept = defau
 SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexcept = default;
 
 // Both orientations factorise the taller of M and Mᵀ, so that the common full-rank cases need one
-// factorisation. Rows ≥ columns: M Π₁ = Q₁ [R₁; 0]; when R₁ has fewer rows than M has columns,
-// R₁ᵀ Π₂ = Q₂ R₂ gives the row space (Π₁ Q₂'s leading columns) and the solutions of least norm.
-// Fewer rows: Mᵀ Π₁ = Q₁ [R₁; 0], whose leading columns of Q₁ span the row space; M x = w is then
-// R₁ᵀ z = Π₁ᵀ w with x = Q₁ [z; 0], a least-squares problem whose matrix has full column rank,
-// solved by a second factorisation only when R₁ᵀ is not square.
+// factorisation, and end in M = L T Rᵀ with L (rows × rank) and R (cols × rank) orthonormal and T
+// a rank × rank triangle:
+// - rows ≥ columns: M Π₁ = Q₁ [R₁; 0]. Full column rank: T = R₁, L = Q₁'s leading columns,
+//   R = Π₁. Otherwise R₁ᵀ Π₂ = Q₂ R₂: T = R₂ᵀ, L = Q₁ Π₂, R = Π₁ Q₂ (leading columns).
+// - fewer rows: Mᵀ Π₁ = Q₁ [R₁; 0]. Full row rank: T = R₁ᵀ, L = Π₁, R = Q₁. Otherwise
+//   R₁ᵀ Π₂ = Q₂ R₂: T = R₂, L = Π₁ Q₂, R = Q₁ Π₂ (leading columns).
+// The factorisations set aside columns whose remainder is below the threshold, which bounds a
+// singular value from above only; the singular values of T below the threshold, found by inverse
+// iteration, are then left out as well, so that the kept directions are those of the singular
+// value decomposition.
 bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     rows_ = m.rows();
     cols_ = m.cols();
@@ -88,6 +93,9 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     transposed_ = rows_ < cols_;
     first_.reset();
     second_.reset();
+    triangle_ = SparseMatrix();
+    small_left_.resize(0, 0);
+    small_right_.resize(0, 0);
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
     first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
@@ -97,72 +105,135 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
         return false;
     }
     const Eigen::Index r = first_->rank();
-    rank_ = r;
+    if (r == 0) return true;
     const Eigen::Index factorised_cols = transposed_ ? rows_ : cols_;
-    if (r == 0 || r == factorised_cols) return true;  // R₁ is square and triangular
-    const SparseMatrix& R = first_->matrix_r();
-    std::vector<Eigen::Triplet<double>> entries;
-    for (Eigen::Index k = 0; k < R.outerSize(); ++k)
-        for (SparseMatrix::InnerIterator it(R, k); it; ++it)
-            if (it.row() < r) entries.emplace_back(k, it.row(), it.value());
-    SparseMatrix r1t(factorised_cols, r);
-    r1t.setFromTriplets(entries.begin(), entries.end());
-    r1t.makeCompressed();
-    // The rows of R₁ are independent by construction; only an exact zero may be set aside.
-    second_ = std::make_unique<sketch::OrderedSparseQr>(r1t, std::numeric_limits<double>::min());
-    if (!second_->succeeded() || second_->rank() != r) {
-        first_.reset();
-        second_.reset();
-        rank_ = 0;
-        return false;
+    if (r < factorised_cols) {
+        const SparseMatrix& R = first_->matrix_r();
+        std::vector<Eigen::Triplet<double>> entries;
+        for (Eigen::Index k = 0; k < R.outerSize(); ++k)
+            for (SparseMatrix::InnerIterator it(R, k); it; ++it)
+                if (it.row() < r) entries.emplace_back(k, it.row(), it.value());
+        SparseMatrix r1t(factorised_cols, r);
+        r1t.setFromTriplets(entries.begin(), entries.end());
+        r1t.makeCompressed();
+        // The rows of R₁ are independent by construction; only an exact zero may be set aside.
+        second_ = std::make_unique<sketch::OrderedSparseQr>(r1t, std::numeric_limits<double>::min());
+        if (!second_->succeeded() || second_->rank() != r) {
+            first_.reset();
+            second_.reset();
+            return false;
+        }
     }
+    const SparseMatrix upper = leading_triangle((second_ ? second_ : first_)->matrix_r(), r);
+    // T is R₁ or R₂ itself when the factorised matrix is the taller one, its transpose otherwise.
+    triangle_lower_ = transposed_ == !second_;
+    triangle_ = triangle_lower_ ? SparseMatrix(upper.transpose()) : upper;
+    triangle_transpose_ = SparseMatrix(triangle_.transpose());
+    rank_ = r;
+    deflate_small_singular_values(threshold);
     return true;
+}
+
+Eigen::MatrixXd SparsePseudoInverse::solve_triangle(const Eigen::MatrixXd& g, bool transposed) const {
+    const bool lower = triangle_lower_ != transposed;
+    const SparseMatrix& t = transposed ? triangle_transpose_ : triangle_;
+    if (lower) return t.triangularView<Eigen::Lower>().solve(g);
+    return t.triangularView<Eigen::Upper>().solve(g);
+}
+
+void SparsePseudoInverse::deflate_small_singular_values(double threshold) {
+    const Eigen::Index r = triangle_.rows();
+    // Block inverse iteration on (TᵀT)⁻¹ from a fixed start: the smallest singular values of a
+    // triangle left by a threshold factorisation lie far below the rest, so a few steps separate
+    // them. The block grows while every value it finds is below the threshold.
+    for (Eigen::Index block = std::min<Eigen::Index>(r, 4);; block = std::min(r, 2 * block)) {
+        Eigen::MatrixXd y(r, block);
+        for (Eigen::Index j = 0; j < block; ++j)
+            for (Eigen::Index i = 0; i < r; ++i) y(i, j) = 1.0 + 0.01 * static_cast<double>((i * (j + 3) + j) % 11);
+        for (int step = 0; step < 8; ++step) {
+            const Eigen::MatrixXd x = solve_triangle(solve_triangle(y, true), false);
+            Eigen::HouseholderQR<Eigen::MatrixXd> orth(x);
+            y = orth.householderQ() * Eigen::MatrixXd::Identity(r, block);
+        }
+        const Eigen::MatrixXd image = triangle_ * y;
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(image, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        const Eigen::VectorXd& sigma = svd.singularValues();
+        Eigen::Index small = 0;
+        while (small < sigma.size() && sigma[sigma.size() - 1 - small] <= threshold) ++small;
+        if (small == block && block < r) continue;
+        small_left_ = svd.matrixU().rightCols(small);
+        small_right_ = y * svd.matrixV().rightCols(small);
+        rank_ -= small;
+        return;
+    }
+}
+
+// The coordinates of T's columns: R ᵀ x. And back: R z.
+Eigen::MatrixXd SparsePseudoInverse::to_triangle_columns(const Eigen::MatrixXd& x) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        const Eigen::MatrixXd y = to_factorised_order(*first_, x);
+        if (!second_) return y;
+        return second_->apply_q_transpose(y).topRows(r);
+    }
+    const Eigen::MatrixXd z = first_->apply_q_transpose(x).topRows(r);
+    if (!second_) return z;
+    Eigen::MatrixXd u(r, x.cols());
+    for (Eigen::Index k = 0; k < r; ++k) u.row(k) = z.row(second_->column_of(k));
+    return u;
+}
+
+Eigen::MatrixXd SparsePseudoInverse::from_triangle_columns(const Eigen::MatrixXd& z) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        if (!second_) return from_factorised_order(*first_, z);
+        Eigen::MatrixXd padded = Eigen::MatrixXd::Zero(cols_, z.cols());
+        padded.topRows(r) = z;
+        return from_factorised_order(*first_, second_->apply_q(padded));
+    }
+    Eigen::MatrixXd padded = Eigen::MatrixXd::Zero(cols_, z.cols());
+    if (!second_) padded.topRows(r) = z;
+    else
+        for (Eigen::Index k = 0; k < r; ++k) padded.row(second_->column_of(k)) = z.row(k);
+    return first_->apply_q(padded);
+}
+
+// The coordinates of T's rows: Lᵀ w.
+Eigen::VectorXd SparsePseudoInverse::to_triangle_rows(const Eigen::VectorXd& w) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        const Eigen::VectorXd c = first_->apply_q_transpose(w).col(0).head(r);
+        if (!second_) return c;
+        Eigen::VectorXd g(r);
+        for (Eigen::Index k = 0; k < r; ++k) g[k] = c[second_->column_of(k)];
+        return g;
+    }
+    Eigen::VectorXd g(rows_);
+    for (Eigen::Index k = 0; k < rows_; ++k) g[k] = w[first_->column_of(k)];
+    if (!second_) return g;
+    return second_->apply_q_transpose(g).col(0).head(r);
 }
 
 Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
     if (w.size() != rows_) fatal("pseudo-inverse right-hand side has one entry per row");
     if (rank_ == 0) return Eigen::VectorXd::Zero(cols_);
-    if (transposed_) {
-        Eigen::VectorXd g(rows_);  // Π₁ᵀ w
-        for (Eigen::Index k = 0; k < rows_; ++k) g[k] = w[first_->column_of(k)];
-        Eigen::VectorXd z = Eigen::VectorXd::Zero(cols_);
-        if (!second_) {
-            const SparseMatrix lower = SparseMatrix(leading_triangle(first_->matrix_r(), rank_).transpose());
-            z.head(rank_) = lower.triangularView<Eigen::Lower>().solve(g);
-        } else {
-            const Eigen::VectorXd h = second_->apply_q_transpose(g).col(0).head(rank_);
-            const Eigen::VectorXd u =
-                leading_triangle(second_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(h);
-            for (Eigen::Index k = 0; k < rank_; ++k) z[second_->column_of(k)] = u[k];
-        }
-        return first_->apply_q(z).col(0);
-    }
-    const Eigen::VectorXd c = first_->apply_q_transpose(w).col(0).head(rank_);
-    Eigen::VectorXd y = Eigen::VectorXd::Zero(cols_);  // in the first factorisation's column order
-    if (!second_) {
-        y.head(rank_) = leading_triangle(first_->matrix_r(), rank_).triangularView<Eigen::Upper>().solve(c);
-    } else {
-        // R₁ = Π₂ R₂ᵀ Q₂ᵀ: solve R₂ᵀ z = Π₂ᵀ c, then y = Q₂ [z; 0] is the solution of least norm.
-        Eigen::VectorXd g(rank_);
-        for (Eigen::Index k = 0; k < rank_; ++k) g[k] = c[second_->column_of(k)];
-        const SparseMatrix lower = SparseMatrix(leading_triangle(second_->matrix_r(), rank_).transpose());
-        Eigen::VectorXd z = Eigen::VectorXd::Zero(cols_);
-        z.head(rank_) = lower.triangularView<Eigen::Lower>().solve(g);
-        y = second_->apply_q(z).col(0);
-    }
-    return from_factorised_order(*first_, y).col(0);
+    // The parts along the left-out directions are removed before the solve, which would magnify
+    // them by the inverse of their tiny singular values, and what rounding leaves of them after.
+    Eigen::VectorXd g = to_triangle_rows(w);
+    if (small_left_.cols() > 0) g -= small_left_ * (small_left_.transpose() * g);
+    Eigen::VectorXd z = solve_triangle(g, false).col(0);
+    if (small_right_.cols() > 0) z -= small_right_ * (small_right_.transpose() * z);
+    return from_triangle_columns(z).col(0);
 }
 
 Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep_row_space) const {
     if (x.rows() != cols_) fatal("projected vectors have one entry per column");
     if (rank_ == 0) return keep_row_space ? Eigen::MatrixXd::Zero(x.rows(), x.cols()) : x;
-    const sketch::OrderedSparseQr* basis = transposed_ ? first_.get() : second_.get();
-    if (!basis) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());  // full column rank
-    Eigen::MatrixXd z = basis->apply_q_transpose(transposed_ ? x : to_factorised_order(*first_, x));
-    if (keep_row_space) z.bottomRows(cols_ - rank_).setZero();
-    else z.topRows(rank_).setZero();
-    const Eigen::MatrixXd back = basis->apply_q(z);
-    return transposed_ ? back : from_factorised_order(*first_, back);
+    if (rank_ == cols_) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());
+    Eigen::MatrixXd z = to_triangle_columns(x);
+    if (small_right_.cols() > 0) z -= small_right_ * (small_right_.transpose() * z);
+    const Eigen::MatrixXd row_part = from_triangle_columns(z);
+    return keep_row_space ? row_part : Eigen::MatrixXd(x - row_part);
 }
 
 Eigen::MatrixXd SparsePseudoInverse::project_to_row_space(const Eigen::MatrixXd& x) const { return project(x, true); }

@@ -68,10 +68,19 @@ public:
 private:
     // Both projections: the part of x in the row space, or the rest.
     Eigen::MatrixXd project(const Eigen::MatrixXd& x, bool keep_row_space) const;
+    Eigen::MatrixXd solve_triangle(const Eigen::MatrixXd& g, bool transposed) const;
+    void deflate_small_singular_values(double threshold);
+    Eigen::MatrixXd to_triangle_columns(const Eigen::MatrixXd& x) const;
+    Eigen::MatrixXd from_triangle_columns(const Eigen::MatrixXd& z) const;
+    Eigen::VectorXd to_triangle_rows(const Eigen::VectorXd& w) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
     bool transposed_ = false;  // the first factorisation is of Mᵀ (M has fewer rows than columns)
     std::unique_ptr<sketch::OrderedSparseQr> first_, second_;
+    // M = L T Rᵀ (see the .cpp) and the singular directions of T at or below the threshold.
+    SparseMatrix triangle_, triangle_transpose_;
+    bool triangle_lower_ = false;
+    Eigen::MatrixXd small_left_, small_right_;
 };
 
 // ---- damped least-squares step ----------------------------------------------------------------

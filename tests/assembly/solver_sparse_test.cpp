@@ -8,8 +8,8 @@
 // correction; the null-space projection; the rank analysis (rank, orthonormal left-null basis,
 // the null projector's 6 × 6 blocks and their free-direction counts) and the redundancy of
 // relation groups; non-finite and empty matrices; and a real relation Jacobian in natural
-// coordinates, where a row that depends on others only up to the differences' noise leaves the
-// step different in that one direction but as good.
+// coordinates, also with a row that depends on others only up to the differences' noise, whose
+// singular value the factorisation alone would not place below the cut-off.
 
 #include <cmath>
 #include <cstdint>
@@ -510,21 +510,27 @@ TEST_F(SolverSparseRealJacobian, RankAnalysisMatchesTheDensePath) {
 }
 
 // With a row that depends on others up to the differences' noise, one singular value (3e-13 of
-// the largest) lies just below the step's cut-off: the dense path leaves its direction out, the
-// factorisation keeps it. The steps then differ in that direction alone, and only at the level of
-// the damping there, so they reduce the linearised residual alike and have the same length.
-TEST_F(SolverSparseRealJacobian, NoiseLevelDependenceLeavesTheStepAsGood) {
+// the largest) lies just below the steps' cut-off, while the factorisation's remainder for it
+// lies above: the direction is found by the inverse iteration and left out, as the dense path
+// leaves it out. Kept, it would dominate the minimum-norm correction.
+TEST_F(SolverSparseRealJacobian, NoiseLevelDependenceIsLeftOutAsTheDensePathDoes) {
     build(true);
     const VectorXd r = assembly_residual_vector(problem, components, true);
     const Matrix jn = natural(1000.0);
+    const DenseSvd dense = dense_svd(jn);
+    const double cut = 1e-12 * sigma_max(dense);
+    ASSERT_LT(dense.sigma[dense.sigma.size() - 1], cut);
     SparseDampedStep step;
     ASSERT_TRUE(step.compute(to_sparse(jn)));
     const std::optional<VectorXd> got = step.step(r, DampingForm::Scaled, 1e-4);
     ASSERT_TRUE(got);
-    const VectorXd want = reference_damped_step(jn, r, DampingForm::Scaled, 1e-4);
-    EXPECT_LT(relative_difference(*got, want), 1e-3);
-    EXPECT_NEAR((jn * *got - r).norm(), (jn * want - r).norm(), 1e-9 * r.norm());
-    EXPECT_NEAR(got->norm(), want.norm(), 1e-6 * want.norm());
+    EXPECT_LT(relative_difference(*got, reference_damped_step(jn, r, DampingForm::Scaled, 1e-4)), 1e-9);
+    SparsePseudoInverse pinv;
+    ASSERT_TRUE(pinv.compute(to_sparse(jn), cut));
+    EXPECT_EQ(pinv.rank(), dense.sigma.size() - 1);
+    EXPECT_LT(relative_difference(pinv.solve(r), reference_pseudo_inverse(jn, r, cut)), 1e-9);
+    const MatrixXd pull = seeded_matrix(jn.cols(), 3, 5);
+    EXPECT_LT((pinv.project_to_null_space(pull) - reference_null_projection(jn, pull, cut)).norm(), 1e-9 * pull.norm());
 }
 
 }  // namespace

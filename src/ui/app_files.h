@@ -8,8 +8,8 @@
 // writer, and only while holding the tab's autosave guard, so that a backup serialised before
 // the save is never written after it. A failed open or save leaves the tab as it was.
 //
-// Assemblies and drawings are not part of this version: their files are refused with a
-// sentence saying so, and no tab changes.
+// Parts and assemblies are read and written here; drawings are not part of this version: their
+// files are refused with a sentence saying so, and no tab changes.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,8 @@ DocumentKind document_kind_of_path(const std::filesystem::path& path);
 bool is_drawing_extension(std::string_view extension);
 // "Save As destination has no directory".
 CadError save_as_no_directory_error();
-// The active document's title as the tab shows it for an untitled document: the part's name.
+// The active document's title as the tab shows it for an untitled document: the assembly's name
+// in assembly mode, else the part's name.
 std::string active_document_title(const AppState& state);
 
 // ---- saving ----------------------------------------------------------------------------------
@@ -55,16 +56,18 @@ struct SaveError {
 
 // Writes the live document to `target` (made absolute against the current folder) and does the
 // bookkeeping of a successful save: backups, "Saved {path}", the last save, the tab's path, the
-// saved revision, the recent files. Refusals: "Save parts with the .cadpart extension; the
-// selected native extension belongs to a different document type" for a part given another
-// kind's extension; "Saving assemblies is not available in this version" (and drawings) for
-// documents this version cannot hold.
+// saved revision, the recent files. In assembly mode the assembly is written, else the part.
+// Refusals: "Save parts with the .cadpart extension; the selected native extension belongs to a
+// different document type" for a part given another kind's extension (and the same for an
+// assembly); "Saving drawings is not available in this version" for the documents this version
+// cannot hold.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
 
 // Save (Ctrl+S): to the tab's file, or Save As while untitled. A failure shows "Save failed: {}"
 // and keeps it as the save failure; the document stays unsaved.
 void cmd_save_document(AppState& state);
-// Save As: the save dialog proposing "{title}.cadpart", then write_document_to_path. A cancelled
+// Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, whose dialog
+// offers only that filter), then write_document_to_path. A cancelled
 // dialog changes nothing; a dialog that cannot be shown says so.
 void cmd_save_document_as(AppState& state);
 
@@ -83,7 +86,8 @@ void cmd_open_recent(AppState& state, std::size_t index);
 void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent);
 // Loads the file into the live tab: "Open failed: {}" (or the Open Recent texts, which also
 // drop a missing file from the list) and no change on a failure; a clean titled tab, the recent
-// files and a recovery offer for a newer backup beside it on success.
+// files and a recovery offer for a newer backup beside it on success. A .cadasm file opens as
+// an assembly: the tab is left in assembly mode with a fresh part beside the assembly.
 void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent);
 // Offers the backup beside a document for recovery when it is not older than the document.
 void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document);
@@ -101,7 +105,11 @@ void mark_session_clean(AppState& state);
 void reset_to_new_part(AppState& state);
 // New Part: reuses a blank live tab, else opens a new one.
 void cmd_new_part(AppState& state);
-// New Assembly: assemblies are not part of this version; says so and changes no tab.
+// The live tab becomes a new untitled, clean assembly named AssemblyN (the next number after
+// those the open tabs' titles carry) beside a fresh "Part1", in assembly mode, with the tab's
+// backups of every kind deleted and "New assembly" in the status line.
+void start_new_assembly(AppState& state);
+// New Assembly: reuses a blank live tab, else opens a new one, then start_new_assembly.
 void cmd_new_assembly(AppState& state);
 
 }  // namespace cad::ui

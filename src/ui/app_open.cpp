@@ -2,6 +2,7 @@
 // live tab.
 #include <fmt/format.h>
 
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
@@ -16,14 +17,11 @@ namespace {
 
 const std::vector<DocumentKind> kEveryKind{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
 
-// Assemblies and drawings have no document in this version: their files are named as such
-// instead of being read as parts.
+// Drawings have no document in this version: their files are named as such instead of being
+// read as parts.
 std::optional<std::string> unavailable_kind_text(const std::filesystem::path& path) {
-    switch (document_kind_of_path(path)) {
-        case DocumentKind::Part: return std::nullopt;
-        case DocumentKind::Assembly: return "Assemblies are not available in this version: " + path.string();
-        case DocumentKind::Drawing: return "Drawings are not available in this version: " + path.string();
-    }
+    if (document_kind_of_path(path) == DocumentKind::Drawing)
+        return "Drawings are not available in this version: " + path.string();
     return std::nullopt;
 }
 
@@ -53,6 +51,33 @@ void clear_session_for(AppState& state, Document part) {
     state.body_mesh_cache.clear();
     state.feature_mesh_cache.clear();
     state.active_sketch.reset();
+}
+
+// The tab's assembly replaced by `assembly` with an empty history, beside a fresh part: the part
+// a previous document left in the tab must not be saved or backed up with the assembly.
+void install_assembly(AppState& state, AssemblyDoc assembly) {
+    Document part = new_part_document("Part1");
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    state.assembly = std::move(assembly);
+    state.assembly_history = AssemblyUndoStack{};
+    state.editor_mode = EditorMode::Assembly;
+    // An assembly has no part rebuild to wait for, and no part result to fit the view to.
+    state.rebuild_pending = false;
+    state.fit_view_after_rebuild = false;
+}
+
+// The status line of an open that could not read the file; the tab is left as it was.
+void report_open_failure(AppState& state, const std::filesystem::path& path, bool from_recent,
+                         const std::string& error) {
+    if (!from_recent) {
+        state.status_text = "Open failed: " + error;
+    } else if (!metadata_readable(path)) {
+        remove_from_recent(state, path);
+        state.status_text = fmt::format("Open Recent: {} disappeared; removed from recent files", path.string());
+    } else {
+        state.status_text = fmt::format("Open Recent failed for {}: {}", path.string(), error);
+    }
 }
 
 }  // namespace
@@ -98,7 +123,22 @@ void cmd_new_part(AppState& state) {
     state.rebuild_pending = true;
 }
 
-void cmd_new_assembly(AppState& state) { state.status_text = "Assemblies are not available in this version"; }
+void start_new_assembly(AppState& state) {
+    // Named before the tab's own document goes: a blank assembly tab reused for the new one
+    // still counts, so two New Assembly commands in a row give two names.
+    const std::string name = next_document_name(state, "Assembly");
+    install_assembly(state, new_assembly_document(name));
+    state.file_path.reset();
+    mark_session_clean(state);
+    state.explorer.open = 0;
+    state.sheet_metal_tables_open = false;
+    state.status_text = "New assembly";
+}
+
+void cmd_new_assembly(AppState& state) {
+    prepare_tab_for_open(state, std::nullopt);
+    start_new_assembly(state);
+}
 
 void find_newer_autosave_backup(AppState& state, const std::filesystem::path& document) {
     const std::filesystem::path candidate = autosave_path_for(document);
@@ -121,20 +161,16 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
         return;
     }
-    auto loaded = load_part_file(path);
-    if (!loaded) {
-        if (!from_recent) {
-            state.status_text = "Open failed: " + loaded.error().to_string();
-        } else if (!metadata_readable(path)) {
-            remove_from_recent(state, path);
-            state.status_text = fmt::format("Open Recent: {} disappeared; removed from recent files", path.string());
-        } else {
-            state.status_text = fmt::format("Open Recent failed for {}: {}", path.string(), loaded.error().to_string());
-        }
-        return;
+    if (document_kind_of_path(path) == DocumentKind::Assembly) {
+        auto loaded = load_assembly_with_parts(path);
+        if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        install_assembly(state, std::move(loaded->assembly));
+    } else {
+        auto loaded = load_part_file(path);
+        if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
+        reset_session_caches(state, std::move(*loaded));
+        state.editor_mode = EditorMode::Part;
     }
-    reset_session_caches(state, std::move(*loaded));
-    state.editor_mode = EditorMode::Part;
     state.file_path = path;
     mark_session_clean(state);
     save_recent_files(state, path);

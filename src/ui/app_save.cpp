@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "cad_core/bounded_read.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
@@ -30,9 +31,9 @@ std::string_view kind_plural(DocumentKind kind) {
 
 SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
 
-// Assemblies and drawings have no document to write in this version.
+// Drawings have no document to write in this version.
 std::optional<SaveError> kind_refusal(DocumentKind kind) {
-    if (kind == DocumentKind::Part) return std::nullopt;
+    if (kind != DocumentKind::Drawing) return std::nullopt;
     return refusal(fmt::format("Saving {} is not available in this version", kind_plural(kind)));
 }
 
@@ -48,16 +49,17 @@ std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesys
         kind_plural(kind), document_extension(kind)));
 }
 
-// The part under the tab's guard: an autosave pass that serialised before this save sees the
+// The document under the tab's guard: an autosave pass that serialised before this save sees the
 // raised generation and writes nothing.
-std::expected<void, CadError> save_part_guarded(AppState& state, const std::filesystem::path& path) {
+std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path) {
     std::lock_guard lock(state.autosave_guard->mutex);
-    auto saved = save_part_file(state.part, path);
+    auto saved = kind == DocumentKind::Assembly ? save_assembly_file(state.assembly, path)
+                                                : save_part_file(state.part, path);
     if (saved) state.autosave_guard->generation.fetch_add(1);
     return saved;
 }
 
-void record_save_success(AppState& state, const std::filesystem::path& target) {
+void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
     if (state.file_path && !same_path_lexically(*state.file_path, target)) {
@@ -73,7 +75,7 @@ void record_save_success(AppState& state, const std::filesystem::path& target) {
     delete_document_autosave(target);
     state.file_path = target;
     remove_recovered_autosave(state);
-    forget_autosave_after_save(state, DocumentKind::Part, target);
+    forget_autosave_after_save(state, kind, target);
     save_recent_files(state, target);
 }
 
@@ -106,7 +108,9 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
-std::string active_document_title(const AppState& state) { return state.part.meta.name; }
+std::string active_document_title(const AppState& state) {
+    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
+}
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
@@ -119,9 +123,9 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
 
-    if (auto saved = save_part_guarded(state, absolute); !saved)
+    if (auto saved = save_guarded(state, kind, absolute); !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
-    record_save_success(state, absolute);
+    record_save_success(state, kind, absolute);
     return {};
 }
 
@@ -138,7 +142,11 @@ void cmd_save_document_as(AppState& state) {
         return;
     }
     platform::FileDialogRequest request;
-    request.filters.push_back({"CAD Part", {"cadpart"}});
+    if (kind == DocumentKind::Assembly) {
+        request.filters.push_back({"CAD Assembly", {"cadasm"}});
+    } else {
+        request.filters.push_back({"CAD Part", {"cadpart"}});
+    }
     request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
     auto chosen = save_file_dialog(state, std::move(request));
     if (!chosen) {

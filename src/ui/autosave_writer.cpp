@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cad_core/log.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/autosave_instances.h"
@@ -65,10 +66,10 @@ void record_in_index(const std::filesystem::path& autosave_folder, const std::fi
 }  // namespace
 
 std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session) {
-    // Assemblies and drawings join this list once the tabs hold them; every tab edits its part
-    // until then.
-    if (session_has_unsaved_changes(session)) return {DocumentKind::Part};
-    return {};
+    // A tab in assembly mode edits its assembly, every other tab its part; drawings join this
+    // list once the tabs hold them.
+    if (!session_has_unsaved_changes(session)) return {};
+    return {session.editor_mode == EditorMode::Assembly ? DocumentKind::Assembly : DocumentKind::Part};
 }
 
 SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const std::filesystem::path& autosave_folder,
@@ -83,7 +84,8 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
         } else {
             std::tie(job.target, job.folder) = untitled_target(session, kind, autosave_folder, next_id);
         }
-        auto text = serialize_part_file(session.part);
+        auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(session.assembly)
+                                                   : serialize_part_file(session.part);
         if (!text) {
             out.failures.push_back("Autosave failed: " + text.error().to_string());
             continue;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "cad_core/bounded_read.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/autosave_bookkeeping.h"
@@ -44,36 +45,73 @@ bool document_edited_in_a_tab(const AppState& state, const std::optional<std::fi
 
 // A copy of the backup's bytes under a new untitled backup name, for a recovery that must not
 // share the backup beside a document another tab keeps writing.
-std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& state,
+std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& state, DocumentKind kind,
                                                                           const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(state.autosave_dir, ec);
     if (ec) return std::unexpected(fmt::format("cannot create {}: {}", state.autosave_dir.string(), ec.message()));
-    const auto copy = unsaved_autosave_path(state.autosave_dir, next_autosave_id(), DocumentKind::Part);
+    const auto copy = unsaved_autosave_path(state.autosave_dir, next_autosave_id(), kind);
     if (auto written = write_file_atomically(bytes, copy); !written)
         return std::unexpected(written.error().to_string());
     return copy;
 }
 
-// The recovered part becomes the live tab's document, as a freshly opened file does, but the
-// camera keeps its pose.
-void install_recovered_part(AppState& state, Document part, std::optional<std::filesystem::path> path,
-                            std::filesystem::path restored_from) {
-    state.part = std::move(part);
+// What a backup holds, read whole before any tab changes.
+struct RecoveredDocument {
+    DocumentKind kind = DocumentKind::Part;
+    std::string bytes;
+    Document part;
+    AssemblyDoc assembly;
+};
+
+// The recovered document becomes the live tab's document, as a freshly opened file does, but the
+// camera keeps its pose. An assembly comes with a fresh part beside it.
+void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
+                       std::filesystem::path restored_from) {
+    if (recovered.kind == DocumentKind::Assembly) {
+        state.part = new_part_document("Part1");
+        state.part.units = state.default_units;
+        state.assembly = std::move(recovered.assembly);
+        state.assembly_history = AssemblyUndoStack{};
+        state.editor_mode = EditorMode::Assembly;
+    } else {
+        state.part = std::move(recovered.part);
+        state.editor_mode = EditorMode::Part;
+    }
     state.part_history = PartUndoStack{};
     state.part_saved_revision = state.part_history.current_revision;
-    state.editor_mode = EditorMode::Part;
+    state.assembly_saved_revision = state.assembly_history.current_revision;
     state.active_sketch.reset();
     state.selection.clear();
     state.hovered.reset();
     state.file_path = std::move(path);
     reset_rebuild_state(state);
-    request_rebuild(state);
+    if (recovered.kind == DocumentKind::Part) request_rebuild(state);
     state.fit_view_after_rebuild = false;
     // Marked before the discard, so that the discard keeps the file the document came from.
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, std::move(restored_from)};
+    state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
     discard_autosave_backup(state, kAllKinds);
     state.last_autosave = std::chrono::steady_clock::now();
+}
+
+std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {
+    RecoveredDocument out;
+    out.kind = backup_document_kind(backup);
+    if (out.kind == DocumentKind::Drawing) return std::unexpected("drawing backups cannot be opened in this version");
+    auto bytes = read_file_bounded(backup, kBackupReadLimit);
+    if (!bytes) return std::unexpected(bytes.error().to_string());
+    out.bytes = std::move(*bytes);
+    if (out.kind == DocumentKind::Assembly) {
+        // Read from its own path, so that its components resolve against the backup's folder.
+        auto assembly = load_assembly_with_parts(backup);
+        if (!assembly) return std::unexpected(assembly.error().to_string());
+        out.assembly = std::move(assembly->assembly);
+    } else {
+        auto part = part_document_from_text(out.bytes, backup.string());
+        if (!part) return std::unexpected(part.error().to_string());
+        out.part = std::move(*part);
+    }
+    return out;
 }
 
 }  // namespace
@@ -101,21 +139,14 @@ bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
         state.status_text = "Recovery failed: " + error;
         return false;
     };
-    switch (backup_document_kind(backup)) {
-        case DocumentKind::Part: break;
-        case DocumentKind::Assembly: return fail("assembly backups cannot be opened in this version");
-        case DocumentKind::Drawing: return fail("drawing backups cannot be opened in this version");
-    }
     // Read and parsed before any tab changes, so that a failure leaves every tab as it was.
-    auto bytes = read_file_bounded(backup, kBackupReadLimit);
-    if (!bytes) return fail(bytes.error().to_string());
-    auto part = part_document_from_text(*bytes, backup.string());
-    if (!part) return fail(part.error().to_string());
+    auto recovered = read_backup(backup);
+    if (!recovered) return fail(recovered.error());
 
     std::optional<std::filesystem::path> document = candidate.document_path;
     std::filesystem::path restored_from = backup;
     if (document_edited_in_a_tab(state, document)) {
-        auto copy = copy_to_untitled_backup(state, *bytes);
+        auto copy = copy_to_untitled_backup(state, recovered->kind, recovered->bytes);
         if (!copy) return fail(copy.error());
         restored_from = std::move(*copy);
         document.reset();
@@ -123,7 +154,7 @@ bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
         find_tab_by_path(state, *document);
     }
     prepare_tab_for_open(state, document);
-    install_recovered_part(state, std::move(*part), document, std::move(restored_from));
+    install_recovered(state, std::move(*recovered), document, std::move(restored_from));
     finish_candidate(state, candidate);
     state.status_text = fmt::format("Recovered from {}", backup.string());
     return true;

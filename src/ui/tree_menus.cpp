@@ -15,6 +15,7 @@
 #include "ui/body_material_menu.h"
 #include "ui/command_icons.h"
 #include "ui/delete_routing.h"
+#include "ui/document_setters.h"
 #include "ui/draw_list_painter.h"
 #include "ui/feature_tree.h"
 #include "ui/menu_items.h"
@@ -506,7 +507,7 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
 
 void apply_material_choice(AppState& state, const MaterialChoice& choice) {
     if (const auto* m = std::get_if<Material>(&choice)) {
-        if (*m != state.part.material) undo_set_material(state.part_history, state.part, *m);
+        set_part_material(state, *m);
     } else if (const auto* name = std::get_if<std::string>(&choice)) {
         set_custom_material_command(state, *name);
     }

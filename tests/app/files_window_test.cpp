@@ -2,14 +2,20 @@
 // - after an edit, Ctrl+Shift+S with a prepared answer writes the part file, the window title
 //   follows the file and recent-files.json lists it;
 // - Ctrl+O with a prepared answer opens a part file written to disk into a new tab;
+// - New Assembly titles the window "Assembly1 - Korvex CAD"; Ctrl+Shift+S writes the .cadasm and
+//   the title follows it; after the tab is closed, Ctrl+O opens the file into an assembly tab
+//   holding the same assembly;
 // - GTK's real file chooser opens on the display and Escape cancels it: no path, no error.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "document/undo.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/file_dialog.h"
+#include "ui/command_executor.h"
 #include "ui/document_tabs.h"
 #include "ui/recent_files.h"
 #include "ui/session_summaries.h"
@@ -84,6 +90,48 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     EXPECT_EQ(ui::tab_count(state), 2u) << "the saved part keeps its tab";
     EXPECT_TRUE(x.wait_for_window("shaft.cadpart - Korvex CAD", getpid(), std::chrono::seconds(10)));
     EXPECT_EQ(ui::load_recent_files(state.recent_files_path).paths, (std::vector<fs::path>{other, target}));
+}
+
+TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto found = window_ready_for_keys(x);
+    ASSERT_TRUE(found);
+    ui::AppState& state = app->state;
+    fs::create_directories(dir / "docs");
+
+    ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::NewAssembly));
+    frames(2);
+    ASSERT_TRUE(x.wait_for_window("Assembly1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
+    ASSERT_EQ(state.editor_mode, ui::EditorMode::Assembly);
+
+    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [](AssemblyDoc& a) {
+        new_component_instance(a, "Housing", RelativePath{"housing.cadpart"});
+    });
+    frames(2);
+    ASSERT_TRUE(x.wait_for_window("Assembly1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
+
+    const fs::path target = dir / "docs/frame.cadasm";
+    ui::arm_file_dialog(state, platform::DialogKind::Save, target);
+    chord(x, *found, {{XK_Control_L, ControlMask}, {XK_Shift_L, ShiftMask}}, XK_s);
+    frames(3);
+    auto saved = load_assembly_file(target);
+    ASSERT_TRUE(saved) << state.status_text;
+    EXPECT_EQ(*saved, state.assembly);
+    EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
+
+    ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::CloseDocument));
+    frames(2);
+    ASSERT_EQ(state.editor_mode, ui::EditorMode::Part) << "the last tab closed gives a fresh part";
+    ASSERT_TRUE(x.wait_for_window("Part1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
+
+    ui::arm_file_dialog(state, platform::DialogKind::Open, target);
+    chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
+    frames(3);
+    EXPECT_EQ(state.file_path, target) << state.status_text;
+    EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
+    EXPECT_EQ(state.assembly, *saved);
+    EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 }
 
 TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {

@@ -6,10 +6,12 @@
 //   the failure; a cancelled dialog changes nothing; a dialog that cannot open says so;
 // - after Save As to a new file the untitled backup and the old file's backup are gone;
 // - Open and Open Recent: a part opens into a new tab (or the blank one) clean and titled; corrupt,
-//   wrong-kind and deeply nested files, assemblies and drawings are refused with the tab list
-//   unchanged; a missing recent file leaves the list; an open tab is switched to;
+//   wrong-kind and deeply nested files and drawings are refused with the tab list unchanged; a
+//   missing recent file leaves the list; an open tab is switched to;
 // - a backup beside an opened file that is newer than it is offered for recovery;
-// - New Part and New Assembly; Save As Template and New From Template;
+// - New Part; Save As Template and New From Template;
+// - assemblies: New Assembly names and cleans its tab, Save As writes the .cadasm and the tab
+//   follows it, Open reads one into an assembly tab, the close prompt saves it;
 // - session summaries and prepared answers; the palette's recent-file entries.
 #include "ui/app_files.h"
 
@@ -17,6 +19,8 @@
 
 #include <fstream>
 
+#include "document/undo.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "json/reader.h"
@@ -24,6 +28,8 @@
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/command_availability.h"
+#include "ui/autosave_writer.h"
+#include "ui/close_prompts.h"
 #include "ui/command_executor.h"
 #include "ui/document_tabs.h"
 #include "ui/session_summaries.h"
@@ -263,7 +269,7 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         {dir.write("docs/noext", "not json"), "Open failed: "},
         {dir.write("docs/model.step", "ISO-10303-21;"), "Open failed: "},
         {nested, "Open failed: serialization: recursion limit exceeded"},
-        {dir.write("docs/a.CADASM", "{}"), "Assemblies are not available in this version: "},
+        {dir.write("docs/a.CADASM", "{}"), "Open failed: "},
         {dir.write("docs/d.CadDraw", "{}"), "Drawings are not available in this version: "},
     };
     const std::string name = state.part.meta.name;
@@ -353,10 +359,6 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(state.explorer.open, 0);
     EXPECT_FALSE(state.sheet_metal_tables_open);
-
-    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    EXPECT_EQ(state.status_text, "Assemblies are not available in this version");
-    EXPECT_EQ(state.tabs.size(), 2u);
 }
 
 TEST_F(AppFilesTest, SaveAsTemplateWritesIntoTheTemplatesFolderOnly) {
@@ -410,9 +412,184 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     state.editor_mode = EditorMode::Assembly;
     cmd_save_as_template(state);
     EXPECT_EQ(state.status_text, "Part templates are unavailable for assemblies");
-    cmd_save_document_as(state);
-    EXPECT_EQ(state.status_text, "Saving assemblies is not available in this version");
-    EXPECT_EQ(dialogs->kinds.size(), 1u) << "neither opened a dialog";
+    EXPECT_EQ(dialogs->kinds.size(), 1u) << "no dialog for a template of an assembly";
+}
+
+// ---- assemblies ------------------------------------------------------------------------------
+
+// One recorded assembly edit, as every assembly command makes it.
+void edit_assembly(AppState& state, const std::string& component) {
+    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [&](AssemblyDoc& a) {
+        new_component_instance(a, component, RelativePath{component + ".cadpart"});
+    });
+}
+
+TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
+    const fs::path old_backup = state.autosave_dir / "unsaved-7.cadasm";
+    fs::create_directories(state.autosave_dir);
+    std::ofstream(old_backup) << "{}";
+    state.autosave_paths[DocumentKind::Assembly] = old_backup;
+
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly, new_assembly_document("Assembly1"));
+    EXPECT_EQ(state.part.meta.name, "Part1");
+    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.status_text, "New assembly");
+    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+    EXPECT_FALSE(fs::exists(old_backup)) << "the tab's untitled backups go with its documents";
+    EXPECT_TRUE(state.autosave_paths.empty());
+
+    // The title marks the unsaved edit, and undoing it back to the saved state removes the mark.
+    edit_assembly(state, "Bracket");
+    EXPECT_EQ(window_title(state), "Assembly1 * - Korvex CAD");
+    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
+    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+
+    // A second one in the blank assembly tab still takes the next name.
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    EXPECT_EQ(state.tabs.size(), 1u);
+    EXPECT_EQ(state.assembly.meta.name, "Assembly2");
+
+    // A tab holding work is kept: the new assembly opens beside it, and the edits stay there.
+    edit_assembly(state, "Bracket");
+    state.selection = {SelectionItem{}};
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    ASSERT_EQ(state.tabs.size(), 2u);
+    EXPECT_EQ(state.assembly.meta.name, "Assembly3");
+    EXPECT_TRUE(state.assembly.components.empty());
+    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.selection.empty());
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    EXPECT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+}
+
+TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    edit_assembly(state, "Bracket");
+    const fs::path target = docs() / "gearbox.cadasm";
+    dialogs->results = {platform::DialogChoice(target)};
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    ASSERT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Save}) << "untitled: Save goes to Save As";
+    EXPECT_EQ(dialogs->requests.front().default_file_name, "Assembly1.cadasm");
+    EXPECT_EQ(dialogs->requests.front().filters,
+              (std::vector<platform::FileDialogFilter>{{"CAD Assembly", {"cadasm"}}}));
+
+    auto back = load_assembly_file(target);
+    ASSERT_TRUE(back) << state.status_text;
+    EXPECT_EQ(*back, state.assembly);
+    EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart")) << "the tab's part is not written";
+    EXPECT_EQ(state.status_text, "Saved " + target.string());
+    EXPECT_EQ(state.file_path, target);
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(window_title(state), "gearbox.cadasm - Korvex CAD");
+    EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
+
+    // Titled: Save writes the file again without asking.
+    edit_assembly(state, "Shaft");
+    execute_app_command(state, AppCommand(CommandKind::Save));
+    EXPECT_EQ(dialogs->kinds.size(), 1u);
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+
+    // Another kind's native extension is refused, any other name is written as an assembly.
+    edit_assembly(state, "Cover");
+    save_as(docs() / "gearbox.cadpart");
+    EXPECT_EQ(state.status_text,
+              "Save failed: Save assemblies with the .cadasm extension; the selected native extension belongs to a "
+              "different document type");
+    EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart"));
+    EXPECT_TRUE(session_has_unsaved_changes(state));
+    save_as(docs() / "gearbox.txt");
+    EXPECT_TRUE(load_assembly_file(docs() / "gearbox.txt")) << state.status_text;
+}
+
+TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
+    // One component whose part is missing: the assembly opens all the same.
+    AssemblyDoc saved = new_assembly_document("Gearbox");
+    new_component_instance(saved, "Housing", RelativePath{"missing.cadpart"});
+    const fs::path p = docs() / "gearbox.CADASM";
+    ASSERT_TRUE(save_assembly_file(saved, p));
+    const AssemblyDoc on_disk = *load_assembly_file(p);
+
+    edit();  // the part tab holds work: the assembly needs a tab of its own
+    state.fit_view_after_rebuild = true;
+    state.explorer.open = 1;
+    open(p);
+    ASSERT_EQ(state.file_path, p) << state.status_text;
+    EXPECT_EQ(state.tabs.size(), 2u);
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly, on_disk);
+    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.part.features.empty()) << "a fresh part beside the assembly";
+    EXPECT_FALSE(state.fit_view_after_rebuild);
+    EXPECT_FALSE(state.rebuild_pending) << "no part to rebuild";
+    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(window_title(state), "gearbox.CADASM - Korvex CAD");
+    EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{p});
+    EXPECT_EQ(state.explorer.open, 0);
+
+    // Opening a part from the assembly tab gives the part its own tab in part mode.
+    const fs::path q = part_file("shaft");
+    edit_assembly(state, "Extra");
+    open(q);
+    EXPECT_EQ(state.tabs.size(), 3u);
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(window_title(state), "shaft.cadpart - Korvex CAD");
+
+    // The assembly's own file switches back to its tab without reading it again.
+    open(p);
+    EXPECT_EQ(state.status_text, "Switched to " + p.string());
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly.components.size(), 2u) << "the unsaved edit is still there";
+
+    // A recent assembly that is gone leaves the list.
+    const fs::path gone = docs() / "gone.cadasm";
+    ASSERT_TRUE(save_assembly_file(saved, gone));
+    ASSERT_TRUE(recent_files_add(state.recent_files, gone));
+    fs::remove(gone);
+    execute_app_command(state, command::open_recent(0));
+    EXPECT_EQ(state.status_text, "Open Recent: " + gone.string() + " is missing; removed from recent files");
+    EXPECT_EQ(state.tabs.size(), 3u);
+}
+
+TEST_F(AppFilesTest, AnUnsavedAssemblyIsListedByTheClosePromptAndSavedByIt) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    EXPECT_TRUE(can_close_window(state)) << "a new assembly has nothing to lose";
+    edit_assembly(state, "Bracket");
+    EXPECT_FALSE(can_close_window(state));
+    EXPECT_EQ(close_prompt_names(state), std::vector<std::string>{"Assembly1"});
+
+    const fs::path target = docs() / "frame.cadasm";
+    dialogs->results = {platform::DialogChoice(target)};
+    EXPECT_TRUE(resolve_close_prompt(state, CloseChoice::Save));
+    EXPECT_TRUE(state.close_confirmed);
+    ASSERT_TRUE(load_assembly_file(target)) << state.status_text;
+    EXPECT_EQ(load_assembly_file(target)->components.size(), 1u);
+}
+
+TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
+    execute_app_command(state, AppCommand(CommandKind::NewAssembly));
+    EXPECT_TRUE(serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; }).jobs.empty());
+    edit_assembly(state, "Bracket");
+
+    const auto untitled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; });
+    ASSERT_EQ(untitled.jobs.size(), 1u);
+    EXPECT_EQ(untitled.jobs[0].kind, DocumentKind::Assembly);
+    EXPECT_EQ(untitled.jobs[0].target, unsaved_autosave_path(state.autosave_dir, 41, DocumentKind::Assembly));
+    auto backed_up = parse_assembly_file_text(untitled.jobs[0].bytes);
+    ASSERT_TRUE(backed_up);
+    EXPECT_EQ(backed_up->assembly, state.assembly);
+
+    save_as(docs() / "frame.cadasm");
+    edit_assembly(state, "Shaft");
+    const auto titled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 42; });
+    ASSERT_EQ(titled.jobs.size(), 1u);
+    EXPECT_EQ(titled.jobs[0].target, autosave_path_for(docs() / "frame.cadasm"));
+    EXPECT_EQ(parse_assembly_file_text(titled.jobs[0].bytes)->assembly.components.size(), 2u);
 }
 
 // ---- summaries, prepared answers and palette entries ------------------------------------------

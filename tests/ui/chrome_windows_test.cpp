@@ -124,7 +124,8 @@ TEST_F(ChromeWindows, NewDocumentTilesChooseAndADoubleClickCreates) {
     ASSERT_TRUE(node("Create Assembly"));
     click_at("Assembly");  // the second click of a double-click
     EXPECT_FALSE(state.new_document_open) << "a double-click creates and closes in one step";
-    EXPECT_EQ(state.status_text, "Assemblies are not available in this version");
+    EXPECT_EQ(state.status_text, "New assembly");
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
 }
 
 TEST_F(ChromeWindows, InSketchModeDrawingIsRefusedEverywhere) {

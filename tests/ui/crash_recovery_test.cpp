@@ -3,15 +3,19 @@
 // recent files) and in what order; recovering into the right tab (a pristine one, the clean tab
 // of the document, a new untitled tab when the document's tab was edited since, so neither
 // version is lost); a failed recovery that changes no tab; Recover All stopping at a failure;
-// Discard; and the window's texts and buttons.
+// Discard; an untitled assembly backup recovered as an assembly; and the window's texts and
+// buttons.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app_fixture.h"
+#include "document/undo.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "ui/autosave.h"
 #include "ui/crash_recovery.h"
@@ -169,6 +173,35 @@ TEST_F(Recovery, FailureChangesNoTabAndRecoverAllStopsThere) {
     EXPECT_EQ(state.status_text, "Discarded " + broken.string());
     ASSERT_TRUE(state.recovery_candidate);
     EXPECT_EQ(state.recovery_candidate->autosave_path, third);
+}
+
+TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
+    AssemblyDoc lost = new_assembly_document("Assembly4");
+    new_component_instance(lost, "Housing", RelativePath{"housing.cadpart"});
+    const fs::path backup = dir.write("appdata/cad/autosave/unsaved-12.cadasm", *serialize_assembly_file(lost));
+    const fs::path broken = dir.write("appdata/cad/autosave/unsaved-13.cadasm", "{ not an assembly");
+
+    ui::test::edit_part(state);  // the live tab holds work: the assembly gets a tab of its own
+    EXPECT_FALSE(recover_backup(state, RecoveryCandidate{broken, std::nullopt}));
+    EXPECT_TRUE(state.status_text.starts_with("Recovery failed: ")) << state.status_text;
+    EXPECT_EQ(tab_count(state), 1u);
+
+    ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, std::nullopt})) << state.status_text;
+    EXPECT_EQ(tab_count(state), 2u);
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.assembly, *load_assembly_file(backup));
+    EXPECT_TRUE(state.part.features.empty());
+    EXPECT_FALSE(state.file_path);
+    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+    ASSERT_TRUE(fs::exists(backup));
+
+    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [](AssemblyDoc& a) {
+        new_component_instance(a, "Cover", RelativePath{"cover.cadpart"});
+    });
+    auto written = autosave_now(state);
+    ASSERT_TRUE(written);
+    EXPECT_NE(std::ranges::find(*written, backup), written->end()) << "later backups go to the same file";
+    EXPECT_EQ(load_assembly_file(backup)->components.size(), 2u);
 }
 
 TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {

@@ -3,7 +3,8 @@
 // rows that read them): the singular values of the whole are those of the blocks, its left and
 // right null spaces the sums of theirs. A small block gets the dense decomposition; a large one
 // a sparse rank-revealing QR with a fill-reducing column order, its largest singular value by
-// Lanczos steps, and the dense decomposition only when its rows must be named.
+// Lanczos steps (both in sketch/sparse_factor.h), and the dense decomposition only when its rows
+// must be named.
 
 #include "sketch/rank_analysis.h"
 
@@ -13,9 +14,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-
-#include <Eigen/OrderingMethods>
-#include <Eigen/SparseQR>
 
 namespace cad::sketch {
 
@@ -165,79 +163,6 @@ SparseJacobian sparse_block(const SparseJacobian& m, const Block& b) {
     return out;
 }
 
-// The largest eigenvalue of the symmetric tridiagonal matrix with diagonal `a` and off-diagonal
-// `b`, by bisection on Sturm counts between `below` (known not to exceed it) and the Gershgorin
-// bound, down to adjacent doubles.
-double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below) {
-    const std::size_t k = a.size();
-    double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
-    for (std::size_t i = 0; i < k; ++i) {
-        const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
-        above = std::max(above, a[i] + radius);
-        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
-    }
-    const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
-    // How many eigenvalues lie below mu: the negative pivots of T - mu I.
-    auto count_below = [&](double mu) {
-        std::size_t negative = 0;
-        double d = 1.0;
-        for (std::size_t i = 0; i < k; ++i) {
-            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
-            if (std::abs(d) < pivot_floor) d = -pivot_floor;
-            if (d < 0.0) ++negative;
-        }
-        return negative;
-    };
-    double lo = std::min(below, above);
-    double hi = above * (1.0 + 4.0 * kMachineEpsilon) + std::numeric_limits<double>::min();
-    while (true) {
-        const double mid = lo + 0.5 * (hi - lo);
-        if (!(mid > lo && mid < hi)) return lo;
-        (count_below(mid) < k ? lo : hi) = mid;
-    }
-}
-
-// The largest singular value of a block of finite numbers: the square root of the largest
-// eigenvalue of B^T B, by Lanczos steps on it. The largest Ritz value of the tridiagonal matrix
-// grows towards that eigenvalue from below; the steps stop once it has stopped growing (by 1e-14
-// of itself over eight steps), when the Krylov space closes, or after as many steps as columns.
-// A chain of many alike pieces has its top singular values close together, where plain power
-// steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
-// the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
-// values, which leaves its largest one unchanged.
-double largest_singular_value(const SparseJacobian& b) {
-    if (b.cols() == 0 || b.rows() == 0) return 0.0;
-    const Eigen::Index n = b.cols();
-    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
-    for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
-    v.normalize();
-    std::vector<double> alpha, beta;
-    double theta = 0.0;  // the largest Ritz value at the last check
-    // The Ritz value is checked every few steps: its bisection costs more than a step.
-    constexpr Eigen::Index kCheckEvery = 8;
-    for (Eigen::Index k = 0; k < n; ++k) {
-        bv.noalias() = b * v;
-        w.noalias() = b.transpose() * bv;
-        const double a = v.dot(w);
-        alpha.push_back(a);
-        w -= a * v;
-        if (!beta.empty()) w -= beta.back() * previous;
-        const double next_beta = w.norm();
-        const bool closed = !(next_beta > kMachineEpsilon * std::max(theta, std::abs(a)));
-        if (closed || (k + 1) % kCheckEvery == 0 || k + 1 == n) {
-            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta);
-            const bool settled = now - theta <= 1e-14 * now;
-            theta = now;
-            if (!(theta > 0.0)) return 0.0;
-            if (closed || settled) break;  // a closed Krylov space makes the value exact
-        }
-        beta.push_back(next_beta);
-        previous = v;
-        v = w / next_beta;
-    }
-    return std::sqrt(theta);
-}
-
 // What one block contributes: its singular values when dense, else its sparse form and the
 // estimate of its largest singular value.
 struct BlockPart {
@@ -281,37 +206,6 @@ double largest_of(const std::vector<BlockPart>& parts) {
         if (!std::isnan(p.largest)) best = std::max(best, p.largest);
     return best;
 }
-
-// A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
-// the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
-// these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)
-struct OrderedQr {
-    std::vector<int> order;  // column k of the factorised matrix is column order[k] of the block
-    Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
-
-    OrderedQr(const SparseJacobian& b, double thr) {
-        const SparseJacobian normal = SparseJacobian(b.transpose()) * b;
-        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
-        Eigen::AMDOrdering<int>()(normal, perm);
-        const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse = perm.inverse();
-        order.assign(inverse.indices().data(), inverse.indices().data() + inverse.indices().size());
-        std::vector<Eigen::Triplet<double>> entries;
-        entries.reserve(static_cast<std::size_t>(b.nonZeros()));
-        for (std::size_t k = 0; k < order.size(); ++k)
-            for (SparseJacobian::InnerIterator it(b, order[k]); it; ++it)
-                entries.emplace_back(it.row(), static_cast<Eigen::Index>(k), it.value());
-        SparseJacobian ordered(b.rows(), b.cols());
-        ordered.setFromTriplets(entries.begin(), entries.end());
-        ordered.makeCompressed();
-        qr.setPivotThreshold(thr);
-        qr.compute(ordered);
-    }
-
-    // The block column of column k of R.
-    Eigen::Index column_of(Eigen::Index k) const {
-        return order[static_cast<std::size_t>(qr.colsPermutation().indices()[k])];
-    }
-};
 
 }  // namespace
 
@@ -364,15 +258,23 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
 struct SparseRankAnalysis::Work {
     const SparseJacobian& m;
     double tolerance;
+    double floor;
     std::vector<Block> blocks;
     // The parts with dense blocks as they are (the rank) and padded (the null space).
     std::optional<std::vector<BlockPart>> plain, padded;
     // The factorisation of each sparse block, with the threshold it was made for.
-    std::vector<std::unique_ptr<OrderedQr>> qr;
+    std::vector<std::unique_ptr<OrderedSparseQr>> qr;
     std::vector<double> qr_threshold;
 
-    Work(const SparseJacobian& rows, double tol)
-        : m(rows), tolerance(tol), blocks(independent_blocks(rows)), qr(blocks.size()), qr_threshold(blocks.size()) {}
+    Work(const SparseJacobian& rows, double tol, double threshold_floor)
+        : m(rows),
+          tolerance(tol),
+          floor(threshold_floor),
+          blocks(independent_blocks(rows)),
+          qr(blocks.size()),
+          qr_threshold(blocks.size()) {}
+
+    double threshold(const std::vector<BlockPart>& of) const { return std::max(largest_of(of) * tolerance, floor); }
 
     const std::vector<BlockPart>& parts(bool pad) {
         std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
@@ -381,17 +283,20 @@ struct SparseRankAnalysis::Work {
         return *mine;
     }
 
-    const OrderedQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
+    std::optional<Eigen::MatrixXd> null_basis(std::size_t i, double thr);
+
+    const OrderedSparseQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
         if (!qr[i] || qr_threshold[i] != thr) {
-            qr[i] = std::make_unique<OrderedQr>(block, thr);
+            qr[i] = std::make_unique<OrderedSparseQr>(block, thr);
             qr_threshold[i] = thr;
         }
         return *qr[i];
     }
 };
 
-SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance)
-    : work_(std::make_unique<Work>(rows, tolerance)) {}
+SparseRankAnalysis::SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance,
+                                       double threshold_floor)
+    : work_(std::make_unique<Work>(rows, tolerance, threshold_floor)) {}
 
 SparseRankAnalysis::~SparseRankAnalysis() = default;
 
@@ -401,15 +306,15 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
     const std::vector<Block>& blocks = w.blocks;
     const std::vector<BlockPart>& parts = w.parts(false);
     RowRank out;
-    const double thr = largest_of(parts) * w.tolerance;
+    const double thr = w.threshold(parts);
     std::vector<std::size_t> ranks(blocks.size(), 0);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const BlockPart& p = parts[i];
         if (p.dense) {
             ranks[i] = count_above(p.sigma, thr);
         } else {
-            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
-            ranks[i] = f.qr.info() == Eigen::Success ? static_cast<std::size_t>(f.qr.rank()) : 0;
+            const OrderedSparseQr& f = w.factorisation(i, p.sparse, thr);
+            ranks[i] = f.succeeded() ? static_cast<std::size_t>(f.rank()) : 0;
         }
         out.rank += ranks[i];
     }
@@ -433,53 +338,138 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
     return out;
 }
 
+// An orthonormal basis of the null space of block i (of the padded parts), one column per
+// direction; none when its decomposition fails.
+std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t i, double thr) {
+    const Block& b = blocks[i];
+    const BlockPart& p = parts(true)[i];
+    const auto nc = static_cast<Eigen::Index>(b.cols.size());
+    Eigen::MatrixXd Z;
+    if (p.dense) {
+        Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
+        if (svd.matrixV().cols() == 0) return std::nullopt;
+        std::vector<Eigen::Index> dirs;
+        for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
+            if (p.sigma[k] <= thr) dirs.push_back(k);
+        Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
+        for (std::size_t k = 0; k < dirs.size(); ++k) Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
+        return Z;
+    }
+    const OrderedSparseQr& f = factorisation(i, p.sparse, thr);
+    if (!f.succeeded()) return std::nullopt;
+    const Eigen::Index r = f.rank(), d = nc - r;
+    // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
+    // spanned by P [-R11^-1 R12; I].
+    const SparseJacobian R = f.matrix_r();
+    const SparseJacobian R11 = R.topLeftCorner(r, r);
+    const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
+    Eigen::MatrixXd N(nc, d);
+    N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
+    N.bottomRows(d).setIdentity();
+    Eigen::MatrixXd unpermuted(nc, d);
+    for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
+    Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
+    Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
+    return Z;
+}
+
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
     const SparseJacobian& rows = w.m;
     const std::vector<Block>& parts_of = w.blocks;
-    const std::vector<BlockPart>& parts = w.parts(true);
-    const double thr = largest_of(parts) * w.tolerance;
+    const double thr = w.threshold(w.parts(true));
     // Each column's squared weight in the null space: the diagonal of the projector onto it,
     // which does not depend on the basis chosen.
     Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        const BlockPart& p = parts[i];
-        const auto nc = static_cast<Eigen::Index>(b.cols.size());
-        Eigen::MatrixXd Z;  // orthonormal null basis of the block, one column per direction
-        if (p.dense) {
-            Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
-            if (svd.matrixV().cols() == 0) return {};
-            std::vector<Eigen::Index> dirs;
-            for (Eigen::Index k = 0; k < p.sigma.size(); ++k)
-                if (p.sigma[k] <= thr) dirs.push_back(k);
-            Z.resize(nc, static_cast<Eigen::Index>(dirs.size()));
-            for (std::size_t k = 0; k < dirs.size(); ++k)
-                Z.col(static_cast<Eigen::Index>(k)) = svd.matrixV().col(dirs[k]);
-        } else {
-            const OrderedQr& f = w.factorisation(i, p.sparse, thr);
-            if (f.qr.info() != Eigen::Success) return {};
-            const Eigen::Index r = f.qr.rank(), d = nc - r;
-            // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
-            // spanned by P [-R11^-1 R12; I].
-            const SparseJacobian R = f.qr.matrixR();
-            const SparseJacobian R11 = R.topLeftCorner(r, r);
-            const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
-            Eigen::MatrixXd N(nc, d);
-            N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
-            N.bottomRows(d).setIdentity();
-            Eigen::MatrixXd unpermuted(nc, d);
-            for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
-            Eigen::HouseholderQR<Eigen::MatrixXd> orth(unpermuted);
-            Z = orth.householderQ() * Eigen::MatrixXd::Identity(nc, d);
-        }
-        for (Eigen::Index k = 0; k < nc; ++k) weight[b.cols[static_cast<std::size_t>(k)]] = Z.row(k).squaredNorm();
+        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        if (!Z) return {};
+        for (Eigen::Index k = 0; k < Z->rows(); ++k)
+            weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
     }
     std::vector<double> out;
     out.reserve(blocks.size());
     for (const ColumnBlock& b : blocks)
         out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
+    return out;
+}
+
+std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std::vector<ColumnBlock>& blocks) {
+    Work& w = *work_;
+    const std::vector<Block>& parts_of = w.blocks;
+    const double thr = w.threshold(w.parts(true));
+    // The projector is block-diagonal over the independent blocks: two columns of different
+    // blocks share no entry. Each column keeps its row of its block's null basis.
+    std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
+    std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
+    std::vector<Eigen::MatrixXd> bases(parts_of.size());
+    for (std::size_t i = 0; i < parts_of.size(); ++i) {
+        const Block& b = parts_of[i];
+        if (b.cols.empty()) continue;
+        std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        if (!Z) return {};
+        bases[i] = std::move(*Z);
+        for (std::size_t k = 0; k < b.cols.size(); ++k) {
+            block_of[static_cast<std::size_t>(b.cols[k])] = i;
+            local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
+        }
+    }
+    std::vector<Eigen::MatrixXd> out;
+    out.reserve(blocks.size());
+    for (const ColumnBlock& cb : blocks) {
+        const auto count = static_cast<Eigen::Index>(cb.count);
+        Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
+        for (Eigen::Index a = 0; a < count; ++a)
+            for (Eigen::Index c = 0; c < count; ++c) {
+                const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
+                if (block_of[ga] != block_of[gc]) continue;
+                const Eigen::MatrixXd& Z = bases[block_of[ga]];
+                P(a, c) = Z.row(local_of[ga]).dot(Z.row(local_of[gc]));
+            }
+        out.push_back(std::move(P));
+    }
+    return out;
+}
+
+double SparseRankAnalysis::largest_singular_value() { return largest_of(work_->parts(false)); }
+
+double SparseRankAnalysis::threshold() { return work_->threshold(work_->parts(false)); }
+
+std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {
+    Work& w = *work_;
+    const SparseJacobian& R = w.m;
+    const std::vector<BlockPart>& parts = w.parts(false);
+    const double thr = w.threshold(parts);
+    std::vector<Eigen::VectorXd> out;
+    for (std::size_t i = 0; i < w.blocks.size(); ++i) {
+        const Block& b = w.blocks[i];
+        if (b.rows.empty()) continue;
+        std::vector<Eigen::VectorXd> local;
+        if (b.cols.empty()) {
+            local.push_back(Eigen::VectorXd::Ones(1));  // a row that reads no variable
+        } else if (parts[i].dense) {
+            if (count_above(parts[i].sigma, thr) >= b.rows.size()) continue;
+            local = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
+        } else {
+            // The columns of Q past the rank span the rows' dependences.
+            const OrderedSparseQr& f = w.factorisation(i, parts[i].sparse, thr);
+            if (!f.succeeded()) return {};
+            const auto m = static_cast<Eigen::Index>(b.rows.size());
+            const Eigen::Index r = f.rank();
+            if (r >= m) continue;
+            Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
+            E.bottomRows(m - r).setIdentity();
+            const Eigen::MatrixXd N = f.apply_q(E);
+            for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
+        }
+        for (const Eigen::VectorXd& v : local) {
+            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+            out.push_back(std::move(full));
+        }
+    }
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <Eigen/Dense>
 #include <Eigen/SparseCore>
 
+#include "sketch/sparse_factor.h"
+
 namespace cad::sketch {
 
 inline constexpr double kMachineEpsilon = 2.220446049250313e-16;
@@ -54,16 +56,29 @@ std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, 
 
 // The sparse forms above on one matrix, asked both questions: the independent blocks, the
 // estimates of their largest singular values and the factorisations of the large ones are made
-// once and serve both. The matrix must outlive the analysis.
+// once and serve both. The matrix must outlive the analysis. A singular value counts when it is
+// strictly above max(largest × tolerance, threshold_floor).
 class SparseRankAnalysis {
 public:
-    SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance);
+    SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance, double threshold_floor = 0.0);
     ~SparseRankAnalysis();
     SparseRankAnalysis(const SparseRankAnalysis&) = delete;
     SparseRankAnalysis& operator=(const SparseRankAnalysis&) = delete;
 
     RowRank row_rank(bool want_left_null_basis);
     std::vector<double> null_space_weights(const std::vector<ColumnBlock>& blocks);
+
+    // The largest singular value of the whole matrix (an estimate to about 1e-14 for the large
+    // blocks) and the threshold the counts above use.
+    double largest_singular_value();
+    double threshold();
+    // An orthonormal basis of the whole left null space, one vector of length rows() each. Unlike
+    // the basis of row_rank, large blocks take it from their sparse factorisation, so it names no
+    // rows in any preferred way; what it fixes is the projector onto that space.
+    std::vector<Eigen::VectorXd> left_null_space();
+    // For each block: its count × count part of the orthogonal projector onto the null space
+    // (the identity on columns no row reads). Empty when a decomposition fails.
+    std::vector<Eigen::MatrixXd> null_space_projectors(const std::vector<ColumnBlock>& blocks);
 
 private:
     struct Work;

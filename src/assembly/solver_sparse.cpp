@@ -1,0 +1,364 @@
+// The mate solver's sparse linear algebra (see assembly/solver_sparse.h). The factorisations and
+// the block analysis are the sketch solver's (sketch/rank_analysis.h); this file puts them
+// together into the operations the solver's steps and rank analysis need.
+
+#include "assembly/solver_sparse.h"
+
+#include <cmath>
+#include <limits>
+
+#include <Eigen/Eigenvalues>
+
+#include "cad_core/fatal.h"
+#include "sketch/rank_analysis.h"
+#include "sketch/sparse_factor.h"
+
+namespace cad::solver {
+
+namespace {
+
+// The relative cut-off below which the damped and minimum-norm steps leave a direction out.
+constexpr double kStepCutOff = 1e-12;
+// The floor of the scaled damping, relative to the largest singular value.
+constexpr double kScaledDampingFloor = 1e-7;
+// The rank analysis counts singular values above this times max(1, the largest).
+constexpr double kRankTolerance = 1e-7;
+constexpr double kFreeDirectionEigenvalue = 1e-10;
+constexpr double kRedundantGroupEigenvalue = 1e-8;
+
+// The rows of x permuted so that row k is row column_of(k) of x, and back.
+Eigen::MatrixXd to_factorised_order(const sketch::OrderedSparseQr& f, const Eigen::MatrixXd& x) {
+    Eigen::MatrixXd y(x.rows(), x.cols());
+    for (Eigen::Index k = 0; k < x.rows(); ++k) y.row(k) = x.row(f.column_of(k));
+    return y;
+}
+
+Eigen::MatrixXd from_factorised_order(const sketch::OrderedSparseQr& f, const Eigen::MatrixXd& y) {
+    Eigen::MatrixXd x(y.rows(), y.cols());
+    for (Eigen::Index k = 0; k < y.rows(); ++k) x.row(f.column_of(k)) = y.row(k);
+    return x;
+}
+
+// The top-left rank × rank corner of R, upper triangular.
+SparseMatrix leading_triangle(const SparseMatrix& r, Eigen::Index rank) {
+    SparseMatrix t = r.topLeftCorner(rank, rank);
+    t.makeCompressed();
+    return t;
+}
+
+}  // namespace
+
+SparseMatrix to_sparse(const Eigen::MatrixXd& m) {
+    std::vector<Eigen::Triplet<double>> entries;
+    for (Eigen::Index j = 0; j < m.cols(); ++j)
+        for (Eigen::Index i = 0; i < m.rows(); ++i)
+            if (m(i, j) != 0.0) entries.emplace_back(i, j, m(i, j));  // NaN is kept: it is not 0
+    SparseMatrix out(m.rows(), m.cols());
+    out.setFromTriplets(entries.begin(), entries.end());
+    out.makeCompressed();
+    return out;
+}
+
+bool all_finite(const SparseMatrix& m) {
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it)
+            if (!std::isfinite(it.value())) return false;
+    return true;
+}
+
+double sparse_largest_singular_value(const SparseMatrix& m) { return sketch::largest_singular_value(m); }
+
+// ---- pseudo-inverse ---------------------------------------------------------------------------
+
+SparsePseudoInverse::SparsePseudoInverse() = default;
+SparsePseudoInverse::~SparsePseudoInverse() = default;
+SparsePseudoInverse::SparsePseudoInverse(SparsePseudoInverse&&) noexcept = default;
+SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexcept = default;
+
+// Both orientations factorise the taller of M and Mᵀ, so that the common full-rank cases need one
+// factorisation, and end in M = L T Rᵀ with L (rows × rank) and R (cols × rank) orthonormal and T
+// a rank × rank triangle:
+// - rows ≥ columns: M Π₁ = Q₁ [R₁; 0]. Full column rank: T = R₁, L = Q₁'s leading columns,
+//   R = Π₁. Otherwise R₁ᵀ Π₂ = Q₂ R₂: T = R₂ᵀ, L = Q₁ Π₂, R = Π₁ Q₂ (leading columns).
+// - fewer rows: Mᵀ Π₁ = Q₁ [R₁; 0]. Full row rank: T = R₁ᵀ, L = Π₁, R = Q₁. Otherwise
+//   R₁ᵀ Π₂ = Q₂ R₂: T = R₂, L = Π₁ Q₂, R = Q₁ Π₂ (leading columns).
+// The factorisations set aside columns whose remainder is below the threshold, which bounds a
+// singular value from above only; the singular values of T below the threshold, found by inverse
+// iteration, are then left out as well, so that the kept directions are those of the singular
+// value decomposition.
+bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
+    rows_ = m.rows();
+    cols_ = m.cols();
+    rank_ = 0;
+    transposed_ = rows_ < cols_;
+    first_.reset();
+    second_.reset();
+    triangle_ = SparseMatrix();
+    small_left_.resize(0, 0);
+    small_right_.resize(0, 0);
+    if (!all_finite(m)) return false;
+    if (m.nonZeros() == 0) return true;
+    first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
+                         : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
+    if (!first_->succeeded()) {
+        first_.reset();
+        return false;
+    }
+    const Eigen::Index r = first_->rank();
+    if (r == 0) return true;
+    const Eigen::Index factorised_cols = transposed_ ? rows_ : cols_;
+    if (r < factorised_cols) {
+        const SparseMatrix& R = first_->matrix_r();
+        std::vector<Eigen::Triplet<double>> entries;
+        for (Eigen::Index k = 0; k < R.outerSize(); ++k)
+            for (SparseMatrix::InnerIterator it(R, k); it; ++it)
+                if (it.row() < r) entries.emplace_back(k, it.row(), it.value());
+        SparseMatrix r1t(factorised_cols, r);
+        r1t.setFromTriplets(entries.begin(), entries.end());
+        r1t.makeCompressed();
+        // The rows of R₁ are independent by construction; only an exact zero may be set aside.
+        second_ = std::make_unique<sketch::OrderedSparseQr>(r1t, std::numeric_limits<double>::min());
+        if (!second_->succeeded() || second_->rank() != r) {
+            first_.reset();
+            second_.reset();
+            return false;
+        }
+    }
+    const SparseMatrix upper = leading_triangle((second_ ? second_ : first_)->matrix_r(), r);
+    // T is R₁ or R₂ itself when the factorised matrix is the taller one, its transpose otherwise.
+    triangle_lower_ = transposed_ == !second_;
+    triangle_ = triangle_lower_ ? SparseMatrix(upper.transpose()) : upper;
+    triangle_transpose_ = SparseMatrix(triangle_.transpose());
+    rank_ = r;
+    deflate_small_singular_values(threshold);
+    return true;
+}
+
+Eigen::MatrixXd SparsePseudoInverse::solve_triangle(const Eigen::MatrixXd& g, bool transposed) const {
+    const bool lower = triangle_lower_ != transposed;
+    const SparseMatrix& t = transposed ? triangle_transpose_ : triangle_;
+    if (lower) return t.triangularView<Eigen::Lower>().solve(g);
+    return t.triangularView<Eigen::Upper>().solve(g);
+}
+
+void SparsePseudoInverse::deflate_small_singular_values(double threshold) {
+    const Eigen::Index r = triangle_.rows();
+    // Block inverse iteration on (TᵀT)⁻¹ from a fixed start: the smallest singular values of a
+    // triangle left by a threshold factorisation lie far below the rest, so a few steps separate
+    // them. The block grows while every value it finds is below the threshold.
+    for (Eigen::Index block = std::min<Eigen::Index>(r, 4);; block = std::min(r, 2 * block)) {
+        Eigen::MatrixXd y(r, block);
+        for (Eigen::Index j = 0; j < block; ++j)
+            for (Eigen::Index i = 0; i < r; ++i) y(i, j) = 1.0 + 0.01 * static_cast<double>((i * (j + 3) + j) % 11);
+        for (int step = 0; step < 8; ++step) {
+            const Eigen::MatrixXd x = solve_triangle(solve_triangle(y, true), false);
+            Eigen::HouseholderQR<Eigen::MatrixXd> orth(x);
+            y = orth.householderQ() * Eigen::MatrixXd::Identity(r, block);
+        }
+        const Eigen::MatrixXd image = triangle_ * y;
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(image, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        const Eigen::VectorXd& sigma = svd.singularValues();
+        Eigen::Index small = 0;
+        while (small < sigma.size() && sigma[sigma.size() - 1 - small] <= threshold) ++small;
+        if (small == block && block < r) continue;
+        small_left_ = svd.matrixU().rightCols(small);
+        small_right_ = y * svd.matrixV().rightCols(small);
+        rank_ -= small;
+        return;
+    }
+}
+
+// The coordinates of T's columns: R ᵀ x. And back: R z.
+Eigen::MatrixXd SparsePseudoInverse::to_triangle_columns(const Eigen::MatrixXd& x) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        const Eigen::MatrixXd y = to_factorised_order(*first_, x);
+        if (!second_) return y;
+        return second_->apply_q_transpose(y).topRows(r);
+    }
+    const Eigen::MatrixXd z = first_->apply_q_transpose(x).topRows(r);
+    if (!second_) return z;
+    Eigen::MatrixXd u(r, x.cols());
+    for (Eigen::Index k = 0; k < r; ++k) u.row(k) = z.row(second_->column_of(k));
+    return u;
+}
+
+Eigen::MatrixXd SparsePseudoInverse::from_triangle_columns(const Eigen::MatrixXd& z) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        if (!second_) return from_factorised_order(*first_, z);
+        Eigen::MatrixXd padded = Eigen::MatrixXd::Zero(cols_, z.cols());
+        padded.topRows(r) = z;
+        return from_factorised_order(*first_, second_->apply_q(padded));
+    }
+    Eigen::MatrixXd padded = Eigen::MatrixXd::Zero(cols_, z.cols());
+    if (!second_) padded.topRows(r) = z;
+    else
+        for (Eigen::Index k = 0; k < r; ++k) padded.row(second_->column_of(k)) = z.row(k);
+    return first_->apply_q(padded);
+}
+
+// The coordinates of T's rows: Lᵀ w.
+Eigen::VectorXd SparsePseudoInverse::to_triangle_rows(const Eigen::VectorXd& w) const {
+    const Eigen::Index r = triangle_.rows();
+    if (!transposed_) {
+        const Eigen::VectorXd c = first_->apply_q_transpose(w).col(0).head(r);
+        if (!second_) return c;
+        Eigen::VectorXd g(r);
+        for (Eigen::Index k = 0; k < r; ++k) g[k] = c[second_->column_of(k)];
+        return g;
+    }
+    Eigen::VectorXd g(rows_);
+    for (Eigen::Index k = 0; k < rows_; ++k) g[k] = w[first_->column_of(k)];
+    if (!second_) return g;
+    return second_->apply_q_transpose(g).col(0).head(r);
+}
+
+Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
+    if (w.size() != rows_) fatal("pseudo-inverse right-hand side has one entry per row");
+    if (rank_ == 0) return Eigen::VectorXd::Zero(cols_);
+    // The parts along the left-out directions are removed before the solve, which would magnify
+    // them by the inverse of their tiny singular values, and what rounding leaves of them after.
+    Eigen::VectorXd g = to_triangle_rows(w);
+    if (small_left_.cols() > 0) g -= small_left_ * (small_left_.transpose() * g);
+    Eigen::VectorXd z = solve_triangle(g, false).col(0);
+    if (small_right_.cols() > 0) z -= small_right_ * (small_right_.transpose() * z);
+    return from_triangle_columns(z).col(0);
+}
+
+Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep_row_space) const {
+    if (x.rows() != cols_) fatal("projected vectors have one entry per column");
+    if (rank_ == 0) return keep_row_space ? Eigen::MatrixXd::Zero(x.rows(), x.cols()) : x;
+    if (rank_ == cols_) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());
+    Eigen::MatrixXd z = to_triangle_columns(x);
+    if (small_right_.cols() > 0) z -= small_right_ * (small_right_.transpose() * z);
+    const Eigen::MatrixXd row_part = from_triangle_columns(z);
+    return keep_row_space ? row_part : Eigen::MatrixXd(x - row_part);
+}
+
+Eigen::MatrixXd SparsePseudoInverse::project_to_row_space(const Eigen::MatrixXd& x) const { return project(x, true); }
+
+Eigen::MatrixXd SparsePseudoInverse::project_to_null_space(const Eigen::MatrixXd& x) const { return project(x, false); }
+
+// ---- damped step ------------------------------------------------------------------------------
+
+SparseDampedStep::SparseDampedStep() = default;
+SparseDampedStep::~SparseDampedStep() = default;
+
+bool SparseDampedStep::compute(const SparseMatrix& jn) {
+    computed_ = false;
+    factorised_ = false;
+    cut_.reset();
+    if (!all_finite(jn)) return false;
+    jn_ = jn;
+    jn_.makeCompressed();
+    sigma_max_ = sparse_largest_singular_value(jn_);
+    normal_ = SparseMatrix(jn_.transpose()) * jn_;
+    computed_ = true;
+    return true;
+}
+
+std::optional<Eigen::VectorXd> SparseDampedStep::step(const Eigen::VectorXd& r, DampingForm form, double lambda) {
+    if (!computed_) return std::nullopt;
+    if (r.size() != jn_.rows()) fatal("damped step residual has one entry per Jacobian row");
+    const Eigen::Index n = jn_.cols();
+    // No singular value lies above a cut-off of 0.
+    if (!(sigma_max_ > 0.0)) return Eigen::VectorXd::Zero(n);
+    const double floor = kScaledDampingFloor * sigma_max_;
+    const double shift = form == DampingForm::Additive ? lambda : floor * floor;
+    const double scale = form == DampingForm::Additive ? 1.0 : 1.0 / (1.0 + lambda);
+    if (!factorised_ || shift != shift_) {
+        SparseMatrix identity(n, n);
+        identity.setIdentity();
+        shifted_ = normal_ + shift * identity;
+        shifted_.makeCompressed();
+        const auto* outer = shifted_.outerIndexPtr();
+        const auto* inner = shifted_.innerIndexPtr();
+        const bool same_pattern = analysed_ && pattern_outer_.size() == static_cast<std::size_t>(n + 1) &&
+                                  std::equal(outer, outer + n + 1, pattern_outer_.begin()) &&
+                                  pattern_inner_.size() == static_cast<std::size_t>(shifted_.nonZeros()) &&
+                                  std::equal(inner, inner + shifted_.nonZeros(), pattern_inner_.begin());
+        if (!same_pattern) {
+            ldlt_.analyzePattern(shifted_);
+            pattern_outer_.assign(outer, outer + n + 1);
+            pattern_inner_.assign(inner, inner + shifted_.nonZeros());
+            analysed_ = true;
+            ++analyses_;
+        }
+        ldlt_.factorize(shifted_);
+        factorised_ = ldlt_.info() == Eigen::Success;
+        shift_ = shift;
+        if (!factorised_) return std::nullopt;
+    }
+    const Eigen::VectorXd rhs = jn_.transpose() * r;
+    Eigen::VectorXd delta = scale * ldlt_.solve(rhs);
+    if (ldlt_.info() != Eigen::Success) return std::nullopt;
+    if (!cut_) {
+        cut_.emplace();
+        if (!cut_->compute(jn_, kStepCutOff * sigma_max_)) return std::nullopt;
+    }
+    if (cut_->rank() < n) delta = cut_->project_to_row_space(delta).col(0);
+    return delta;
+}
+
+// ---- rank analysis ----------------------------------------------------------------------------
+
+std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
+                                                    std::span<const std::uint64_t> component_columns,
+                                                    bool want_left_null_basis) {
+    if (!all_finite(a)) return std::nullopt;
+    SparseMatrix m = a;
+    m.makeCompressed();
+    sketch::SparseRankAnalysis analysis(m, kRankTolerance, kRankTolerance);
+    ActiveRowRank out;
+    out.rank = analysis.row_rank(false).rank;
+    out.largest_singular_value = analysis.largest_singular_value();
+    out.tolerance = analysis.threshold();
+    if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
+        out.left_null_basis = analysis.left_null_space();
+    std::vector<sketch::ColumnBlock> blocks;
+    blocks.reserve(component_columns.size());
+    for (const std::uint64_t c : component_columns) {
+        if (c + 6 > static_cast<std::uint64_t>(m.cols())) fatal("component columns lie inside the matrix");
+        blocks.push_back({static_cast<std::size_t>(c), 6});
+    }
+    for (const Eigen::MatrixXd& p : analysis.null_space_projectors(blocks)) out.null_projector_blocks.push_back(p);
+    return out;
+}
+
+std::uint64_t free_direction_count(const SixBySix& null_projector_block) {
+    const Eigen::SelfAdjointEigenSolver<SixBySix> eig(null_projector_block, Eigen::EigenvaluesOnly);
+    std::uint64_t free = 0;
+    for (Eigen::Index k = 0; k < 6; ++k)
+        if (eig.eigenvalues()[k] > kFreeDirectionEigenvalue) ++free;
+    return free;
+}
+
+bool group_is_redundant(const Eigen::MatrixXd& gram) {
+    if (gram.rows() == 0) return false;
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eig(gram, Eigen::EigenvaluesOnly);
+    return eig.eigenvalues().minCoeff() > kRedundantGroupEigenvalue;
+}
+
+std::vector<bool> redundant_groups(std::span<const Eigen::VectorXd> left_null_basis,
+                                   std::span<const std::vector<std::uint64_t>> group_rows) {
+    std::vector<bool> out;
+    out.reserve(group_rows.size());
+    for (const std::vector<std::uint64_t>& rows : group_rows) {
+        const auto g = static_cast<Eigen::Index>(rows.size());
+        Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(g, g);
+        Eigen::VectorXd part(g);
+        for (const Eigen::VectorXd& y : left_null_basis) {
+            for (Eigen::Index i = 0; i < g; ++i) {
+                const std::uint64_t row = rows[static_cast<std::size_t>(i)];
+                if (row >= static_cast<std::uint64_t>(y.size())) fatal("group rows lie inside the basis vectors");
+                part[i] = y[static_cast<Eigen::Index>(row)];
+            }
+            gram.noalias() += part * part.transpose();
+        }
+        out.push_back(group_is_redundant(gram));
+    }
+    return out;
+}
+
+}  // namespace cad::solver

@@ -1,0 +1,284 @@
+// The sparse factorisations of the rank analysis (see sketch/sparse_factor.h): the largest
+// singular value by Lanczos steps and the ordered rank-revealing QR.
+
+#include "sketch/sparse_factor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseQR>
+
+#include "sketch/rank_analysis.h"
+
+namespace cad::sketch {
+
+using SparseJacobian = Eigen::SparseMatrix<double>;
+
+namespace {
+
+// The largest eigenvalue of the symmetric tridiagonal matrix with diagonal `a` and off-diagonal
+// `b`, by bisection on Sturm counts between `below` (known not to exceed it) and the Gershgorin
+// bound, down to adjacent doubles.
+double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below) {
+    const std::size_t k = a.size();
+    double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
+        above = std::max(above, a[i] + radius);
+        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
+    }
+    const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
+    // How many eigenvalues lie below mu: the negative pivots of T - mu I.
+    auto count_below = [&](double mu) {
+        std::size_t negative = 0;
+        double d = 1.0;
+        for (std::size_t i = 0; i < k; ++i) {
+            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+            if (std::abs(d) < pivot_floor) d = -pivot_floor;
+            if (d < 0.0) ++negative;
+        }
+        return negative;
+    };
+    double lo = std::min(below, above);
+    double hi = above * (1.0 + 4.0 * kMachineEpsilon) + std::numeric_limits<double>::min();
+    while (true) {
+        const double mid = lo + 0.5 * (hi - lo);
+        if (!(mid > lo && mid < hi)) return lo;
+        (count_below(mid) < k ? lo : hi) = mid;
+    }
+}
+
+}  // namespace
+
+// The largest singular value of a block of finite numbers: the square root of the largest
+// eigenvalue of B^T B, by Lanczos steps on it. The largest Ritz value of the tridiagonal matrix
+// grows towards that eigenvalue from below; the steps stop once it has stopped growing (by 1e-14
+// of itself over eight steps), when the Krylov space closes, or after as many steps as columns.
+// A chain of many alike pieces has its top singular values close together, where plain power
+// steps creep (a thousand of them still miss the eighth digit); about eighty Lanczos steps reach
+// the last digits. Without reorthogonalisation the tridiagonal matrix may repeat converged
+// values, which leaves its largest one unchanged.
+double largest_singular_value(const SparseJacobian& b) {
+    if (b.cols() == 0 || b.rows() == 0) return 0.0;
+    const Eigen::Index n = b.cols();
+    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
+    for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
+    v.normalize();
+    std::vector<double> alpha, beta;
+    double theta = 0.0;  // the largest Ritz value at the last check
+    // The Ritz value is checked every few steps: its bisection costs more than a step.
+    constexpr Eigen::Index kCheckEvery = 8;
+    for (Eigen::Index k = 0; k < n; ++k) {
+        bv.noalias() = b * v;
+        w.noalias() = b.transpose() * bv;
+        const double a = v.dot(w);
+        alpha.push_back(a);
+        w -= a * v;
+        if (!beta.empty()) w -= beta.back() * previous;
+        const double next_beta = w.norm();
+        const bool closed = !(next_beta > kMachineEpsilon * std::max(theta, std::abs(a)));
+        if (closed || (k + 1) % kCheckEvery == 0 || k + 1 == n) {
+            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta);
+            const bool settled = now - theta <= 1e-14 * now;
+            theta = now;
+            if (!(theta > 0.0)) return 0.0;
+            if (closed || settled) break;  // a closed Krylov space makes the value exact
+        }
+        beta.push_back(next_beta);
+        previous = v;
+        v = w / next_beta;
+    }
+    return std::sqrt(theta);
+}
+
+// A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
+// the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
+// these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)
+//
+// Rows that read the same columns are first reduced together by a dense pivoted QR, and the rows
+// of its triangle below the threshold are dropped. The sparse factorisation keeps every row it is
+// given in its structure, so a dependent row, numerically zero once the rows before it are
+// eliminated, still spreads fill into every later column it meets: a chain of 100 components with
+// twelve rows (of rank six) to each link took 85 ms that way, against a few with the dependent
+// rows dropped first. B = G [B_c; 0] with G orthogonal (the groups' dense factors), then
+// P B_c Π = Q_o R with the rows in the order P, so Q = G diag(Pᵀ Q_o, I).
+struct OrderedSparseQr::Impl {
+    struct RowGroup {
+        std::vector<Eigen::Index> rows;                  // of the block, ascending
+        Eigen::MatrixXd q;                               // rows × rows, orthogonal
+        Eigen::Index kept = 0;                           // its first rows in the reduced matrix
+        Eigen::Index first_kept = 0, first_dropped = 0;  // their slots
+    };
+    Eigen::Index rows = 0, cols = 0, reduced_rows = 0;
+    std::vector<RowGroup> groups;
+    std::vector<int> order;               // column k of the factorised matrix is column order[k] of the block
+    std::vector<Eigen::Index> row_order;  // row i of the factorised matrix is reduced row row_order[i]
+    Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
+    SparseJacobian empty_r;
+
+    Impl(const SparseJacobian& b, double thr) : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
+        const SparseJacobian reduced = reduce_rows(b, thr);
+        if (reduced_rows == 0) return;
+        const SparseJacobian normal = SparseJacobian(reduced.transpose()) * reduced;
+        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
+        Eigen::AMDOrdering<int>()(normal, perm);
+        const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse = perm.inverse();
+        order.assign(inverse.indices().data(), inverse.indices().data() + inverse.indices().size());
+        // The factorisation takes row k as the pivot of column k, so the rows follow the columns:
+        // ordered by the first column they read, each pivot row reads its column.
+        std::vector<Eigen::Index> leftmost(static_cast<std::size_t>(reduced_rows), cols);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it) {
+                Eigen::Index& l = leftmost[static_cast<std::size_t>(it.row())];
+                l = std::min(l, static_cast<Eigen::Index>(k));
+            }
+        row_order.resize(static_cast<std::size_t>(reduced_rows));
+        std::iota(row_order.begin(), row_order.end(), Eigen::Index{0});
+        std::stable_sort(row_order.begin(), row_order.end(), [&](Eigen::Index a, Eigen::Index b) {
+            return leftmost[static_cast<std::size_t>(a)] < leftmost[static_cast<std::size_t>(b)];
+        });
+        std::vector<Eigen::Index> position(static_cast<std::size_t>(reduced_rows));
+        for (std::size_t i = 0; i < row_order.size(); ++i)
+            position[static_cast<std::size_t>(row_order[i])] = static_cast<Eigen::Index>(i);
+        std::vector<Eigen::Triplet<double>> entries;
+        entries.reserve(static_cast<std::size_t>(reduced.nonZeros()));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            for (SparseJacobian::InnerIterator it(reduced, order[k]); it; ++it)
+                entries.emplace_back(position[static_cast<std::size_t>(it.row())], static_cast<Eigen::Index>(k),
+                                     it.value());
+        SparseJacobian ordered(reduced.rows(), reduced.cols());
+        ordered.setFromTriplets(entries.begin(), entries.end());
+        ordered.makeCompressed();
+        qr.setPivotThreshold(thr);
+        qr.compute(ordered);
+    }
+
+    SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
+        std::vector<std::vector<Eigen::Index>> pattern(static_cast<std::size_t>(rows));
+        for (Eigen::Index c = 0; c < cols; ++c)
+            for (SparseJacobian::InnerIterator it(b, c); it; ++it)
+                pattern[static_cast<std::size_t>(it.row())].push_back(c);
+        std::map<std::vector<Eigen::Index>, std::size_t> group_of;
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            const auto [at, fresh] = group_of.try_emplace(pattern[static_cast<std::size_t>(r)], groups.size());
+            if (fresh) groups.emplace_back();
+            groups[at->second].rows.push_back(r);
+        }
+        std::vector<Eigen::Triplet<double>> entries;
+        Eigen::Index dropped = 0;
+        std::vector<Eigen::Index> dropped_count(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            RowGroup& group = groups[g];
+            const std::vector<Eigen::Index>& cols_read = pattern[static_cast<std::size_t>(group.rows.front())];
+            const auto n = static_cast<Eigen::Index>(group.rows.size());
+            const auto c = static_cast<Eigen::Index>(cols_read.size());
+            Eigen::MatrixXd a(n, c);
+            for (Eigen::Index i = 0; i < n; ++i)
+                for (Eigen::Index j = 0; j < c; ++j)
+                    a(i, j) = b.coeff(group.rows[static_cast<std::size_t>(i)], cols_read[static_cast<std::size_t>(j)]);
+            Eigen::MatrixXd t;
+            if (c == 0) {
+                group.q = Eigen::MatrixXd::Identity(n, n);
+                group.kept = 0;
+            } else if (n == 1) {
+                group.q = Eigen::MatrixXd::Identity(1, 1);
+                group.kept = a.norm() >= thr ? 1 : 0;
+                t = a;
+            } else {
+                const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> f(a);
+                group.q = f.householderQ();
+                t = group.q.transpose() * a;
+                const Eigen::Index diagonal = std::min(n, c);
+                while (group.kept < diagonal && std::abs(f.matrixQR()(group.kept, group.kept)) >= thr) ++group.kept;
+            }
+            group.first_kept = reduced_rows;
+            for (Eigen::Index i = 0; i < group.kept; ++i)
+                for (Eigen::Index j = 0; j < c; ++j)
+                    if (t(i, j) != 0.0)
+                        entries.emplace_back(reduced_rows + i, cols_read[static_cast<std::size_t>(j)], t(i, j));
+            reduced_rows += group.kept;
+            dropped_count[g] = n - group.kept;
+            dropped += n - group.kept;
+        }
+        Eigen::Index next_dropped = reduced_rows;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            groups[g].first_dropped = next_dropped;
+            next_dropped += dropped_count[g];
+        }
+        SparseJacobian reduced(reduced_rows, cols);
+        reduced.setFromTriplets(entries.begin(), entries.end());
+        reduced.makeCompressed();
+        return reduced;
+    }
+
+    bool ok() const { return reduced_rows == 0 || qr.info() == Eigen::Success; }
+    Eigen::Index rank() const { return reduced_rows == 0 ? 0 : qr.rank(); }
+    const SparseJacobian& matrix_r() const { return reduced_rows == 0 ? empty_r : qr.matrixR(); }
+
+    // The block column of column k of R.
+    Eigen::Index column_of(Eigen::Index k) const {
+        if (reduced_rows == 0) return k;
+        return order[static_cast<std::size_t>(qr.colsPermutation().indices()[k])];
+    }
+
+    Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const {
+        Eigen::MatrixXd z(rows, x.cols());
+        for (const RowGroup& g : groups) {
+            Eigen::MatrixXd part(static_cast<Eigen::Index>(g.rows.size()), x.cols());
+            for (std::size_t i = 0; i < g.rows.size(); ++i) part.row(static_cast<Eigen::Index>(i)) = x.row(g.rows[i]);
+            const Eigen::MatrixXd w = g.q.transpose() * part;
+            z.middleRows(g.first_kept, g.kept) = w.topRows(g.kept);
+            z.middleRows(g.first_dropped, w.rows() - g.kept) = w.bottomRows(w.rows() - g.kept);
+        }
+        if (reduced_rows > 0) {
+            Eigen::MatrixXd top(reduced_rows, x.cols());
+            for (Eigen::Index i = 0; i < reduced_rows; ++i) top.row(i) = z.row(row_order[static_cast<std::size_t>(i)]);
+            const Eigen::MatrixXd turned = qr.matrixQ().transpose() * top;
+            z.topRows(reduced_rows) = turned;
+        }
+        return z;
+    }
+
+    Eigen::MatrixXd apply_q(const Eigen::MatrixXd& z) const {
+        Eigen::MatrixXd y = z;
+        if (reduced_rows > 0) {
+            const Eigen::MatrixXd top = z.topRows(reduced_rows);
+            const Eigen::MatrixXd turned = qr.matrixQ() * top;
+            for (Eigen::Index i = 0; i < reduced_rows; ++i)
+                y.row(row_order[static_cast<std::size_t>(i)]) = turned.row(i);
+        }
+        Eigen::MatrixXd x(rows, z.cols());
+        for (const RowGroup& g : groups) {
+            const auto n = static_cast<Eigen::Index>(g.rows.size());
+            Eigen::MatrixXd w(n, z.cols());
+            w.topRows(g.kept) = y.middleRows(g.first_kept, g.kept);
+            w.bottomRows(n - g.kept) = y.middleRows(g.first_dropped, n - g.kept);
+            const Eigen::MatrixXd part = g.q * w;
+            for (Eigen::Index i = 0; i < n; ++i) x.row(g.rows[static_cast<std::size_t>(i)]) = part.row(i);
+        }
+        return x;
+    }
+};
+
+OrderedSparseQr::OrderedSparseQr(const SparseJacobian& m, double threshold)
+    : impl_(std::make_unique<Impl>(m, threshold)) {}
+OrderedSparseQr::~OrderedSparseQr() = default;
+OrderedSparseQr::OrderedSparseQr(OrderedSparseQr&&) noexcept = default;
+OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = default;
+
+bool OrderedSparseQr::succeeded() const { return impl_->ok(); }
+Eigen::Index OrderedSparseQr::rank() const { return impl_->rank(); }
+const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->matrix_r(); }
+Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->column_of(k); }
+
+Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const { return impl_->apply_q(x); }
+
+Eigen::MatrixXd OrderedSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {
+    return impl_->apply_q_transpose(x);
+}
+
+}  // namespace cad::sketch

@@ -1,0 +1,42 @@
+#pragma once
+// The sparse factorisations under the rank analysis (sketch/rank_analysis.h), usable by any
+// constraint solver on its own Jacobians: the largest singular value and a rank-revealing QR in a
+// fill-reducing order. Plain matrices, no state beyond a factorisation object; the calling thread.
+
+#include <memory>
+
+#include <Eigen/Dense>
+#include <Eigen/SparseCore>
+
+namespace cad::sketch {
+
+// The largest singular value of a sparse matrix of finite numbers (0 for one without entries),
+// by Lanczos steps on its normal matrix from a fixed start, to about 1e-14 of itself.
+double largest_singular_value(const Eigen::SparseMatrix<double>& m);
+
+// A sparse QR in a fill-reducing column order that sets aside, as dependent, every column whose
+// part outside the span of the columns before it is shorter than `threshold`: M Π = Q R, with the
+// first rank() columns of Q spanning the columns kept and R zero below its first rank() rows.
+class OrderedSparseQr {
+public:
+    OrderedSparseQr(const Eigen::SparseMatrix<double>& m, double threshold);
+    ~OrderedSparseQr();
+    OrderedSparseQr(OrderedSparseQr&&) noexcept;
+    OrderedSparseQr& operator=(OrderedSparseQr&&) noexcept;
+
+    bool succeeded() const;
+    Eigen::Index rank() const;
+    // R, its columns in the factorised order.
+    const Eigen::SparseMatrix<double>& matrix_r() const;
+    // The column of M that is column k of R.
+    Eigen::Index column_of(Eigen::Index k) const;
+    // Q x and Qᵀ x for x with as many rows as M.
+    Eigen::MatrixXd apply_q(const Eigen::MatrixXd& x) const;
+    Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cad::sketch

@@ -5,6 +5,7 @@
 // calling thread.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "assembly/solver_steps.h"
@@ -32,9 +33,24 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
     const auto n = static_cast<Eigen::Index>(problem.parameter_count);
     const ResidualVector r0 = assembly_residual_vector(problem, components, false, components, branches);
     Eigen::VectorXd delta = Eigen::VectorXd::Zero(n);
-    std::vector<Eigen::VectorXd> row_space;
 
-    if (r0.size() > 0) {
+    // The row space's directions, for the pull's projection below: the singular vectors kept on
+    // the dense path, the pseudo-inverse's own projection on the sparse one.
+    std::vector<Eigen::VectorXd> row_space;
+    std::optional<SparsePseudoInverse> pseudo_inverse;
+    const bool sparse = uses_sparse_algebra(problem);
+    if (r0.size() > 0 && sparse) {
+        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, false, branches);
+        if (jacobian.rows() != r0.size() || jacobian.cols() != n)
+            fatal("the drag Jacobian has one row per residual and one column per parameter");
+        const SparseMatrix natural = jacobian_to_natural(frames, jacobian);
+        if (all_finite(natural)) {
+            const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
+            pseudo_inverse.emplace();
+            if (pseudo_inverse->compute(natural, tau)) delta -= pseudo_inverse->solve(r0);
+            else pseudo_inverse.reset();
+        }
+    } else if (r0.size() > 0) {
         const Matrix jacobian = finite_difference_jacobian(problem, x, false, branches);
         if (jacobian.rows() != r0.size() || jacobian.cols() != n)
             fatal("the drag Jacobian has one row per residual and one column per parameter");
@@ -74,6 +90,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         const Eigen::Vector3d pull = Eigen::Vector3d(goal[0], goal[1], goal[2]) - x.segment<3>(c) - d * delta;
 
         Matrix projected = d;
+        if (pseudo_inverse) projected = pseudo_inverse->project_to_null_space(d.transpose()).transpose();
         for (const Eigen::VectorXd& v : row_space) projected -= (d * v) * v.transpose();
         const SingularValueDecomposition svd = singular_value_decomposition(projected, true, true);
         if (svd.u && svd.v_t) {

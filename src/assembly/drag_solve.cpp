@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "assembly/solver_steps.h"
@@ -23,6 +24,29 @@ double largest_singular_value(const Eigen::VectorXd& values) {
     for (double v : values)
         if (v > largest) largest = v;
     return largest;
+}
+
+// The matrix without its rows that hold no entry, and the rows kept, ascending.
+std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const SparseMatrix& m) {
+    std::vector<Eigen::Index> position(static_cast<std::size_t>(m.rows()), -1);
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it) position[static_cast<std::size_t>(it.row())] = 0;
+    std::vector<Eigen::Index> kept;
+    for (Eigen::Index i = 0; i < m.rows(); ++i)
+        if (position[static_cast<std::size_t>(i)] == 0) {
+            position[static_cast<std::size_t>(i)] = static_cast<Eigen::Index>(kept.size());
+            kept.push_back(i);
+        }
+    if (static_cast<Eigen::Index>(kept.size()) == m.rows()) return {m, std::move(kept)};
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(m.nonZeros()));
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it)
+            entries.emplace_back(position[static_cast<std::size_t>(it.row())], j, it.value());
+    SparseMatrix out(static_cast<Eigen::Index>(kept.size()), m.cols());
+    out.setFromTriplets(entries.begin(), entries.end());
+    out.makeCompressed();
+    return {std::move(out), std::move(kept)};
 }
 
 }  // namespace
@@ -43,12 +67,20 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, false, branches);
         if (jacobian.rows() != r0.size() || jacobian.cols() != n)
             fatal("the drag Jacobian has one row per residual and one column per parameter");
-        const SparseMatrix natural = jacobian_to_natural(frames, jacobian);
+        // Rows without entries (the switched-off limits) add nothing to the pseudo-inverse nor to
+        // the projection; leaving them out spares the factorisation of a rank-deficient matrix.
+        const auto [natural, kept_rows] = without_empty_rows(jacobian_to_natural(frames, jacobian));
         if (all_finite(natural)) {
             const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
             pseudo_inverse.emplace();
-            if (pseudo_inverse->compute(natural, tau)) delta -= pseudo_inverse->solve(r0);
-            else pseudo_inverse.reset();
+            if (pseudo_inverse->compute(natural, tau)) {
+                Eigen::VectorXd kept_r0(static_cast<Eigen::Index>(kept_rows.size()));
+                for (std::size_t i = 0; i < kept_rows.size(); ++i)
+                    kept_r0[static_cast<Eigen::Index>(i)] = r0[kept_rows[i]];
+                delta -= pseudo_inverse->solve(kept_r0);
+            } else {
+                pseudo_inverse.reset();
+            }
         }
     } else if (r0.size() > 0) {
         const Matrix jacobian = finite_difference_jacobian(problem, x, false, branches);

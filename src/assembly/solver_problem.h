@@ -39,8 +39,9 @@ using Matrix = Eigen::MatrixXd;
 // many. `Automatic` picks by the number of parameters.
 enum class SolverAlgebra : std::uint8_t { Dense, Sparse, Automatic };
 
-// The largest parameter count `Automatic` solves densely.
-inline constexpr std::uint64_t kDenseAlgebraParameterLimit = 60;
+// The largest parameter count `Automatic` solves densely: on chains of links the dense path is the
+// quicker for one free component, about even for two or three, and the slower from four on.
+inline constexpr std::uint64_t kDenseAlgebraParameterLimit = 18;
 
 // The point the dragged component's origin (its translation) is pulled to, in assembly
 // coordinates.

@@ -5,8 +5,9 @@
 // the dense path computes from the decomposition (same cut-offs, same damping), without forming it:
 // the largest singular value by Krylov steps, the damped least-squares step from the normal
 // equations, the pseudo-inverse and the projections from a complete orthogonal decomposition made
-// of two sparse QR factorisations, and the rank analysis per independent block of columns (dense
-// for small blocks, sparse QR for large ones).
+// of one or two sparse QR factorisations (with the few singular values of its triangle below the
+// cut-off found by inverse iteration), and the rank analysis per independent block of columns
+// (dense for small blocks, sparse QR for large ones).
 //
 // Matrices are natural-coordinate Jacobians (rows × parameter columns) or the scaled active-row
 // matrix of the rank analysis; they must hold finite numbers, and a non-finite entry is answered

@@ -15,24 +15,11 @@
 namespace cad::solver {
 namespace {
 
+using test::Bench;
 using test::deg;
+using test::fixed_component;
 using test::quat_about;
 using test::set_pose;
-
-struct Bench {
-    ComponentMap components;
-    MateMap mates;
-
-    SolverComponent& add(SolverComponent c) { return components[c.id] = std::move(c); }
-    void mate(SolverMate m) { mates.emplace(new_mate_id(), std::move(m)); }
-    AssemblyProblem problem() const { return build_assembly_problem(components, mates); }
-};
-
-SolverComponent fixed_component() {
-    SolverComponent c = new_solver_component();
-    c.fixed = true;
-    return c;
-}
 
 std::uint64_t column_of(const AssemblyProblem& problem, const ids::ComponentId& id) {
     for (const LayoutEntry& e : problem.layout)

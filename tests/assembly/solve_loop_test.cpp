@@ -25,16 +25,11 @@ namespace cad::solver {
 namespace {
 
 using test::deg;
+using test::fixed_component;
 using test::quat_about;
 using test::set_pose;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-SolverComponent fixed_component() {
-    SolverComponent c = new_solver_component();
-    c.fixed = true;
-    return c;
-}
 
 MateSide plane_side(const SolverEntityRef& ref) { return {MateSideKind::Plane, ref}; }
 

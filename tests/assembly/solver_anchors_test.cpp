@@ -17,20 +17,13 @@
 namespace cad::solver {
 namespace {
 
+using test::component;
+using test::mate_id;
 using test::quat_about;
 using test::set_pose;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-SolverComponent component(std::uint8_t n, bool fixed = false) {
-    SolverComponent c = new_solver_component();
-    c.id = cad::test::fixed_id<ids::ComponentId>(n);
-    c.fixed = fixed;
-    return c;
-}
-
-MateId mate_id(std::uint8_t n) { return cad::test::fixed_id<MateId>(n); }
 
 TEST(SolverAnchors, AnchorOfPoints) {
     struct Case {

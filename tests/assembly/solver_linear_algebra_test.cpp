@@ -15,16 +15,10 @@
 namespace cad::solver {
 namespace {
 
+using test::component;
+using test::mate_id;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-SolverComponent component(std::uint8_t n, bool fixed = false) {
-    SolverComponent c = new_solver_component();
-    c.id = cad::test::fixed_id<ids::ComponentId>(n);
-    c.fixed = fixed;
-    return c;
-}
-
-MateId mate_id(std::uint8_t n) { return cad::test::fixed_id<MateId>(n); }
 
 Matrix sample(Eigen::Index rows, Eigen::Index cols) {
     Matrix m(rows, cols);

@@ -18,19 +18,12 @@
 namespace cad::solver {
 namespace {
 
+using test::component;
 using test::deg;
+using test::mate_id;
 using test::quat_about;
 using test::rodrigues_of;
 using test::set_pose;
-
-SolverComponent component(std::uint8_t n, bool fixed = false) {
-    SolverComponent c = new_solver_component();
-    c.id = cad::test::fixed_id<ids::ComponentId>(n);
-    c.fixed = fixed;
-    return c;
-}
-
-MateId mate_id(std::uint8_t n) { return cad::test::fixed_id<MateId>(n); }
 
 void expect_same_rotation(const Quat4& a, const Quat4& b, double tol = 1e-12) {
     const double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];

@@ -1,9 +1,15 @@
 #pragma once
-// Small builders for solver tests: components posed by axis-angle rotations and a map of them.
+// Small builders for solver tests: components posed by axis-angle rotations, components and
+// relation ids with fixed numbers (so that map orders are known), and a small assembly whose maps
+// outlive the problems built from them.
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "assembly/solver_model.h"
+#include "assembly/solver_problem.h"
+#include "support/fixed_ids.h"
 
 namespace cad::solver::test {
 
@@ -25,5 +31,30 @@ inline void set_pose(SolverComponent& c, const Quat4& q, const Vec3& t = {}) {
 }
 
 inline double deg(double d) { return d * kPi / 180.0; }
+
+inline SolverComponent fixed_component() {
+    SolverComponent c = new_solver_component();
+    c.fixed = true;
+    return c;
+}
+
+// A component whose id sorts by `n`.
+inline SolverComponent component(std::uint8_t n, bool fixed = false) {
+    SolverComponent c = new_solver_component();
+    c.id = cad::test::fixed_id<ids::ComponentId>(n);
+    c.fixed = fixed;
+    return c;
+}
+
+inline MateId mate_id(std::uint8_t n) { return cad::test::fixed_id<MateId>(n); }
+
+struct Bench {
+    ComponentMap components;
+    MateMap mates;
+
+    SolverComponent& add(SolverComponent c) { return components[c.id] = std::move(c); }
+    void mate(SolverMate m) { mates.emplace(new_mate_id(), std::move(m)); }
+    AssemblyProblem problem() const { return build_assembly_problem(components, mates); }
+};
 
 }  // namespace cad::solver::test

@@ -1,0 +1,76 @@
+// The ordered sparse QR on its own: M Π = Q R with Q orthogonal, R zero below its rank, the rank
+// that of M, for matrices whose rows the factorisation first reduces (repeated rows, rows reading
+// the same columns beyond the rank, rows without entries) and for wide and tall ones; and the
+// largest singular value against the dense decomposition.
+
+#include <string>
+#include <vector>
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include "sketch/sparse_factor.h"
+#include "support/sparse_jacobians.h"
+
+namespace cad::sketch {
+namespace {
+
+using cad::test::seeded_matrix;
+using Eigen::MatrixXd;
+
+Eigen::SparseMatrix<double> sparse(const MatrixXd& m) { return m.sparseView(0.0, 0.0); }
+
+struct Case {
+    std::string name;
+    MatrixXd m;
+};
+
+std::vector<Case> cases() {
+    MatrixXd repeated(9, 5);
+    repeated.topRows(5) = seeded_matrix(5, 5, 1);
+    repeated.bottomRows(4) = repeated.topRows(4);  // same columns read, dependent
+    MatrixXd same_columns = MatrixXd::Zero(8, 7);
+    same_columns.block(0, 0, 6, 3) = seeded_matrix(6, 2, 2) * seeded_matrix(2, 3, 3);  // six rows of rank two
+    same_columns.block(6, 2, 2, 5) = seeded_matrix(2, 5, 4);
+    MatrixXd with_empty_rows = MatrixXd::Zero(7, 6);
+    with_empty_rows.topRows(4) = seeded_matrix(4, 6, 5);
+    return {
+        {"repeated rows", repeated},
+        {"rows on the same columns beyond their rank", same_columns},
+        {"rows without entries", with_empty_rows},
+        {"wide", seeded_matrix(4, 9, 6)},
+        {"chain", MatrixXd(cad::test::chain_jacobian(6, 9, 7))},
+    };
+}
+
+TEST(SparseFactor, OrderedQrFactorisesTheMatrix) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const OrderedSparseQr f(sparse(c.m), 1e-10);
+        ASSERT_TRUE(f.succeeded());
+        EXPECT_EQ(f.rank(), Eigen::FullPivLU<MatrixXd>(c.m).rank());
+        const Eigen::Index rows = c.m.rows(), cols = c.m.cols();
+        const MatrixXd q = f.apply_q(MatrixXd::Identity(rows, rows));
+        EXPECT_LT((q.transpose() * q - MatrixXd::Identity(rows, rows)).norm(), 1e-12);
+        EXPECT_LT((f.apply_q_transpose(q) - MatrixXd::Identity(rows, rows)).norm(), 1e-12);
+        // R padded to the rows of M, its rows past the rank zero.
+        MatrixXd r = MatrixXd::Zero(rows, cols);
+        const MatrixXd dense_r(f.matrix_r());
+        r.topRows(dense_r.rows()) = dense_r;
+        EXPECT_EQ(r.bottomRows(rows - f.rank()).norm(), 0.0);
+        MatrixXd permuted(rows, cols);
+        for (Eigen::Index k = 0; k < cols; ++k) permuted.col(k) = c.m.col(f.column_of(k));
+        EXPECT_LT((q * r - permuted).norm(), 1e-10 * c.m.norm());
+    }
+}
+
+TEST(SparseFactor, LargestSingularValueMatchesTheDecomposition) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const double want = Eigen::JacobiSVD<MatrixXd>(c.m).singularValues()[0];
+        EXPECT_NEAR(largest_singular_value(sparse(c.m)), want, 1e-12 * want);
+    }
+}
+
+}  // namespace
+}  // namespace cad::sketch

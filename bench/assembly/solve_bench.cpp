@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly/assembly_solver.h"
@@ -49,10 +50,10 @@ struct Built {
 
 // Joints are built at the true poses, where every relation holds; the parts then start from
 // poses a little off (up to about half a millimetre and two degrees).
-Built build(Shape shape, bool slack_joints, bool perturb) {
+Built build(Shape shape, bool slack_joints, bool perturb, int links = kParts) {
     std::vector<TruePose> poses;
     std::vector<SolverComponent> parts;
-    const int count = shape == Shape::Loop ? kParts : kParts + 1;  // the loop's base is one of the ring
+    const int count = shape == Shape::Loop ? links : links + 1;  // the loop's base is one of the ring
     for (int i = 0; i < count; ++i) {
         const double a = 0.3 * i;
         Vec3 t{};
@@ -149,12 +150,29 @@ void BM_drag_step(benchmark::State& state) {
     }
 }
 
+// Where the automatic choice of algebra switches: a short chain solved with each algebra forced.
+void BM_solve_algebra(benchmark::State& state, SolverAlgebra algebra) {
+    Built built = build(Shape::Chain, false, true, static_cast<int>(state.range(0)));
+    built.solver.algebra = algebra;
+    for (auto _ : state) {
+        AssemblySolveResult result = run_assembly_solver(built.solver);
+        benchmark::DoNotOptimize(result);
+        state.counters["iterations"] = static_cast<double>(result.iterations);
+        state.counters["status"] = static_cast<double>(result.status.index());
+    }
+}
+
 const bool registered = [] {
     const std::string name = "BM_solve/components:100/mates:300/";
     benchmark::RegisterBenchmark((name + "chain").c_str(), BM_solve, Shape::Chain)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "star").c_str(), BM_solve, Shape::Star)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "loop").c_str(), BM_solve, Shape::Loop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_drag_step/components:100/mates:300", BM_drag_step)->Unit(benchmark::kMillisecond);
+    for (const auto& [name, algebra] : {std::pair{"dense", SolverAlgebra::Dense}, std::pair{"sparse", SolverAlgebra::Sparse}})
+        benchmark::RegisterBenchmark((std::string("BM_solve_algebra/chain/") + name).c_str(), BM_solve_algebra, algebra)
+            ->ArgName("components")
+            ->DenseRange(1, 6, 1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

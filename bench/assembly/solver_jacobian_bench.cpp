@@ -1,6 +1,7 @@
 // Cost of the mate solver's finite-difference Jacobian on a long chain: every free component is
 // tied to the one before it (the first to a fixed ground) by an axis pair, a plane distance and a
-// plane angle, three relations per link. Each local-solve pass pays one such Jacobian.
+// plane angle, three relations per link. Each local-solve pass pays one such Jacobian, dense for a
+// few components and sparse for many.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,19 @@ void BM_assembly_jacobian(benchmark::State& state) {
     state.counters["mates"] = static_cast<double>(c.mates.size());
 }
 BENCHMARK(BM_assembly_jacobian)->ArgName("components")->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same numbers as a sparse matrix, built from the touching relations' entries alone.
+void BM_sparse_assembly_jacobian(benchmark::State& state) {
+    const Chain c = chain(state.range(0));
+    const AssemblyProblem problem = build_assembly_problem(c.components, c.mates);
+    const ParameterVector x = initial_parameters(problem);
+    for (auto _ : state) {
+        SparseMatrix j = sparse_assembly_jacobian(problem, x);
+        benchmark::DoNotOptimize(j.valuePtr());
+    }
+    state.counters["mates"] = static_cast<double>(c.mates.size());
+}
+BENCHMARK(BM_sparse_assembly_jacobian)->ArgName("components")->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad::solver

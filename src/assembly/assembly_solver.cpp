@@ -21,13 +21,15 @@ MateId add_solver_mate(AssemblySolver& solver, SolverMate mate, std::optional<Ma
 }
 
 AssemblySolveResult run_assembly_solver(const AssemblySolver& solver) {
-    const AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
+    AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
+    problem.algebra = solver.algebra;
     return solve_assembly(problem, solver.groups);
 }
 
 AssemblySolveResult run_assembly_solver_with_drag(const AssemblySolver& solver, const DragTarget& target) {
     AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
     problem.drag = target;
+    problem.algebra = solver.algebra;
     return solve_assembly(problem, solver.groups);
 }
 

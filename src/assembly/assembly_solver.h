@@ -16,6 +16,8 @@ struct AssemblySolver {
     MateMap mates;
     // The document mate (or other relation group) each relation came from; see solve_loop.h.
     std::map<MateId, MateId> groups;
+    // Dense or sparse linear algebra for the solve; `Automatic` chooses by the problem's size.
+    SolverAlgebra algebra = SolverAlgebra::Automatic;
 };
 
 // Stores the component under its own id (replacing one stored there) and returns the id.

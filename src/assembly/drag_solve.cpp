@@ -5,6 +5,8 @@
 // calling thread.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "assembly/solver_steps.h"
@@ -24,6 +26,29 @@ double largest_singular_value(const Eigen::VectorXd& values) {
     return largest;
 }
 
+// The matrix without its rows that hold no entry, and the rows kept, ascending.
+std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const SparseMatrix& m) {
+    std::vector<Eigen::Index> position(static_cast<std::size_t>(m.rows()), -1);
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it) position[static_cast<std::size_t>(it.row())] = 0;
+    std::vector<Eigen::Index> kept;
+    for (Eigen::Index i = 0; i < m.rows(); ++i)
+        if (position[static_cast<std::size_t>(i)] == 0) {
+            position[static_cast<std::size_t>(i)] = static_cast<Eigen::Index>(kept.size());
+            kept.push_back(i);
+        }
+    if (static_cast<Eigen::Index>(kept.size()) == m.rows()) return {m, std::move(kept)};
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(m.nonZeros()));
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it)
+            entries.emplace_back(position[static_cast<std::size_t>(it.row())], j, it.value());
+    SparseMatrix out(static_cast<Eigen::Index>(kept.size()), m.cols());
+    out.setFromTriplets(entries.begin(), entries.end());
+    out.makeCompressed();
+    return {std::move(out), std::move(kept)};
+}
+
 }  // namespace
 
 Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector& x, const ComponentMap& components,
@@ -32,9 +57,32 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
     const auto n = static_cast<Eigen::Index>(problem.parameter_count);
     const ResidualVector r0 = assembly_residual_vector(problem, components, false, components, branches);
     Eigen::VectorXd delta = Eigen::VectorXd::Zero(n);
-    std::vector<Eigen::VectorXd> row_space;
 
-    if (r0.size() > 0) {
+    // The row space's directions, for the pull's projection below: the singular vectors kept on
+    // the dense path, the pseudo-inverse's own projection on the sparse one.
+    std::vector<Eigen::VectorXd> row_space;
+    std::optional<SparsePseudoInverse> pseudo_inverse;
+    const bool sparse = uses_sparse_algebra(problem);
+    if (r0.size() > 0 && sparse) {
+        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, false, branches);
+        if (jacobian.rows() != r0.size() || jacobian.cols() != n)
+            fatal("the drag Jacobian has one row per residual and one column per parameter");
+        // Rows without entries (the switched-off limits) add nothing to the pseudo-inverse nor to
+        // the projection; leaving them out spares the factorisation of a rank-deficient matrix.
+        const auto [natural, kept_rows] = without_empty_rows(jacobian_to_natural(frames, jacobian));
+        if (all_finite(natural)) {
+            const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
+            pseudo_inverse.emplace();
+            if (pseudo_inverse->compute(natural, tau)) {
+                Eigen::VectorXd kept_r0(static_cast<Eigen::Index>(kept_rows.size()));
+                for (std::size_t i = 0; i < kept_rows.size(); ++i)
+                    kept_r0[static_cast<Eigen::Index>(i)] = r0[kept_rows[i]];
+                delta -= pseudo_inverse->solve(kept_r0);
+            } else {
+                pseudo_inverse.reset();
+            }
+        }
+    } else if (r0.size() > 0) {
         const Matrix jacobian = finite_difference_jacobian(problem, x, false, branches);
         if (jacobian.rows() != r0.size() || jacobian.cols() != n)
             fatal("the drag Jacobian has one row per residual and one column per parameter");
@@ -74,6 +122,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         const Eigen::Vector3d pull = Eigen::Vector3d(goal[0], goal[1], goal[2]) - x.segment<3>(c) - d * delta;
 
         Matrix projected = d;
+        if (pseudo_inverse) projected = pseudo_inverse->project_to_null_space(d.transpose()).transpose();
         for (const Eigen::VectorXd& v : row_space) projected -= (d * v) * v.transpose();
         const SingularValueDecomposition svd = singular_value_decomposition(projected, true, true);
         if (svd.u && svd.v_t) {

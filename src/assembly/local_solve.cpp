@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -32,27 +33,52 @@ ResidualVector residual_at(const AssemblyProblem& problem, const ParameterVector
     return assembly_residual_vector(problem, apply_parameters(problem, x), true);
 }
 
-// What one pass needs of the local geometry at x. After a rejected step x is unchanged, so the
-// next pass reuses all of it.
+// What one pass needs of the local geometry at x, on the problem's algebra: the dense path keeps
+// the singular value decomposition of the natural Jacobian, the sparse path the factorisations of
+// the damped step or of the pseudo-inverse. After a rejected step x is unchanged, so the next pass
+// reuses all of it (the sparse damped step refactorises only for the new damping).
 struct Linearisation {
+    bool sparse = false;
     Matrix jacobian;
+    SparseMatrix sparse_jacobian;
     std::vector<ComponentFrame> frames;
     Matrix natural;
+    SparseMatrix sparse_natural;
     SingularValueDecomposition svd;
-    bool decomposed = false;  // both singular-vector matrices present
+    std::unique_ptr<SparseDampedStep> damped;
+    SparsePseudoInverse pseudo_inverse;
+    bool decomposed = false;  // a usable decomposition or factorisation
 };
 
+enum class Phase : std::uint8_t { Descent, MinimalMotion };
+
 Linearisation linearise(const AssemblyProblem& problem, const ParameterVector& x,
-                        std::span<const ComponentAnchor> anchors, double factor, std::int64_t residual_rows) {
+                        std::span<const ComponentAnchor> anchors, double factor, std::int64_t residual_rows,
+                        Phase phase) {
     Linearisation lin;
-    lin.jacobian = assembly_jacobian(problem, x);
-    if (lin.jacobian.rows() != residual_rows || lin.jacobian.cols() != static_cast<Eigen::Index>(x.size()))
+    lin.sparse = uses_sparse_algebra(problem);
+    const Eigen::Index rows = lin.sparse ? (lin.sparse_jacobian = sparse_assembly_jacobian(problem, x)).rows()
+                                         : (lin.jacobian = assembly_jacobian(problem, x)).rows();
+    const Eigen::Index cols = lin.sparse ? lin.sparse_jacobian.cols() : lin.jacobian.cols();
+    if (rows != residual_rows || cols != static_cast<Eigen::Index>(x.size()))
         fatal("the mate Jacobian has one row per residual and one column per parameter");
     lin.frames = component_frames(problem.layout, anchors, x, factor);
     if (lin.frames.size() != problem.layout.size()) fatal("the local solve has one frame per free component");
-    lin.natural = jacobian_to_natural(lin.frames, lin.jacobian);
-    lin.svd = singular_value_decomposition(lin.natural, true, true);
-    lin.decomposed = lin.svd.u.has_value() && lin.svd.v_t.has_value();
+    if (!lin.sparse) {
+        lin.natural = jacobian_to_natural(lin.frames, lin.jacobian);
+        lin.svd = singular_value_decomposition(lin.natural, true, true);
+        lin.decomposed = lin.svd.u.has_value() && lin.svd.v_t.has_value();
+        return lin;
+    }
+    lin.sparse_natural = jacobian_to_natural(lin.frames, lin.sparse_jacobian);
+    if (phase == Phase::Descent) {
+        lin.damped = std::make_unique<SparseDampedStep>();
+        lin.decomposed = lin.damped->compute(lin.sparse_natural);
+    } else if (all_finite(lin.sparse_natural)) {
+        // Without a singular value above zero nothing is kept, as no value lies above a zero cut-off.
+        const double sigma_max = sparse_largest_singular_value(lin.sparse_natural);
+        lin.decomposed = !(sigma_max > 0) || lin.pseudo_inverse.compute(lin.sparse_natural, 1e-12 * sigma_max);
+    }
     return lin;
 }
 
@@ -78,20 +104,38 @@ Eigen::VectorXd damped_natural_step(const SingularValueDecomposition& svd, const
     return delta;
 }
 
+std::optional<Eigen::VectorXd> damped_step(Linearisation& lin, const ResidualVector& r, double lambda,
+                                           bool relative_damping) {
+    if (!lin.sparse) return damped_natural_step(lin.svd, r, lambda, relative_damping);
+    return lin.damped->step(r, relative_damping ? DampingForm::Scaled : DampingForm::Additive, lambda);
+}
+
 // The least-change correction: removes the linearised residual w and, within the null space of
 // the natural Jacobian, all of the displacement d from the start.
-Eigen::VectorXd least_change_step(const SingularValueDecomposition& svd, const Eigen::VectorXd& d,
-                                  const Eigen::VectorXd& w) {
-    const Matrix& u = *svd.u;
-    const Matrix& v_t = *svd.v_t;
-    const double sigma_max = largest_singular_value(svd.singular_values);
+Eigen::VectorXd least_change_step(const Linearisation& lin, const Eigen::VectorXd& d, const Eigen::VectorXd& w) {
     Eigen::VectorXd delta = d;
-    for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i) {
-        const double sigma = svd.singular_values[i];
+    if (lin.sparse) {
+        if (lin.pseudo_inverse.rows() == w.size()) delta += lin.pseudo_inverse.solve(w);
+        return delta;
+    }
+    const Matrix& u = *lin.svd.u;
+    const Matrix& v_t = *lin.svd.v_t;
+    const double sigma_max = largest_singular_value(lin.svd.singular_values);
+    for (Eigen::Index i = 0; i < lin.svd.singular_values.size(); ++i) {
+        const double sigma = lin.svd.singular_values[i];
         if (!(sigma > 1e-12 * sigma_max)) continue;
         delta += (u.col(i).dot(w) / sigma) * v_t.row(i).transpose();
     }
     return delta;
+}
+
+Eigen::VectorXd natural_product(const Linearisation& lin, const Eigen::VectorXd& v) {
+    return lin.sparse ? Eigen::VectorXd(lin.sparse_natural * v) : Eigen::VectorXd(lin.natural * v);
+}
+
+void zero_untouched(const AssemblyProblem& problem, const Linearisation& lin, Eigen::VectorXd& step) {
+    if (lin.sparse) zero_untouched_components(problem.layout, lin.sparse_jacobian, step);
+    else zero_untouched_components(problem.layout, lin.jacobian, step);
 }
 
 }  // namespace
@@ -130,14 +174,15 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
     while (k < kPassLimit) {
         ++k;
         if (r.squaredNorm() < kSolvedSquaredNorm) break;
-        if (!lin) lin = linearise(problem, x, anchors, factor, rows);
-        if (!lin->decomposed) {
+        if (!lin) lin = linearise(problem, x, anchors, factor, rows, Phase::Descent);
+        std::optional<Eigen::VectorXd> natural_step;
+        if (lin->decomposed) natural_step = damped_step(*lin, r, lambda, !exact_directions);
+        if (!natural_step) {
             lambda *= 10;
             continue;
         }
-        Eigen::VectorXd step =
-            natural_to_parameter_step(lin->frames, damped_natural_step(lin->svd, r, lambda, !exact_directions));
-        zero_untouched_components(problem.layout, lin->jacobian, step);
+        Eigen::VectorXd step = natural_to_parameter_step(lin->frames, *natural_step);
+        zero_untouched(problem, *lin, step);
         limit_step_rotation(lin->frames, step);
 
         ParameterVector trial = x - step;
@@ -160,12 +205,12 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
     // Minimal motion: among the solutions, move back toward the start as far as the mates allow.
     const std::uint64_t end_count = k + kMinimalMotionSteps;
     while ((x - x0).norm() >= 1e-12 && k < kPassLimit) {
-        const Linearisation here = linearise(problem, x, anchors, factor, rows);
+        const Linearisation here = linearise(problem, x, anchors, factor, rows, Phase::MinimalMotion);
         if (!here.decomposed) break;
         const Eigen::VectorXd d = pose_difference(here.frames, x, x0);
-        const Eigen::VectorXd w = r - here.natural * d;
-        Eigen::VectorXd step = natural_to_parameter_step(here.frames, least_change_step(here.svd, d, w));
-        zero_untouched_components(problem.layout, here.jacobian, step);
+        const Eigen::VectorXd w = r - natural_product(here, d);
+        Eigen::VectorXd step = natural_to_parameter_step(here.frames, least_change_step(here, d, w));
+        zero_untouched(problem, here, step);
 
         const double d_squared = d.squaredNorm();
         bool accepted = false;

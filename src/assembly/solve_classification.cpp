@@ -22,10 +22,12 @@ constexpr double kRankTolerance = 1e-7;
 constexpr double kRedundantEigenvalue = 1e-8;
 
 // Central differences of every relation's rows, each with its branch and the solved poses as
-// reference. Only the relations naming the perturbed component are evaluated: the others' rows
-// would come out identical on both sides, their differences exactly zero.
-Matrix central_difference_jacobian(const AssemblyProblem& problem, const ComponentMap& solved,
-                                   std::span<const LimitBranch> branches, std::uint64_t rows) {
+// reference, handed entry by entry to `put(row, column, value)`. Only the relations naming the
+// perturbed component are evaluated: the others' rows would come out identical on both sides,
+// their differences exactly zero.
+template <typename Put>
+void central_differences(const AssemblyProblem& problem, const ComponentMap& solved,
+                         std::span<const LimitBranch> branches, std::uint64_t rows, Put&& put) {
     std::vector<const SolverMate*> mates;
     mates.reserve(problem.mates->size());
     for (const auto& [id, mate] : *problem.mates) mates.push_back(&mate);
@@ -33,7 +35,6 @@ Matrix central_difference_jacobian(const AssemblyProblem& problem, const Compone
         problem.touching_mates.size() != problem.layout.size())
         fatal("solve problem's row bookkeeping does not match its relations");
 
-    Matrix jacobian = Matrix::Zero(static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(problem.parameter_count));
     ComponentMap work = solved;
     std::vector<double> plus, minus;
     const auto evaluate = [&](std::span<const std::uint32_t> touching, std::vector<double>& out) {
@@ -67,11 +68,30 @@ Matrix central_difference_jacobian(const AssemblyProblem& problem, const Compone
                 const std::uint64_t first = problem.mate_first_row[m];
                 const std::uint64_t count = problem.mate_first_row[m + 1] - first;
                 for (std::uint64_t r = 0; r < count; ++r, ++position)
-                    jacobian(static_cast<Eigen::Index>(first + r), column) =
-                        (plus[position] - minus[position]) / (2 * h);
+                    put(static_cast<Eigen::Index>(first + r), column, (plus[position] - minus[position]) / (2 * h));
             }
         }
     }
+}
+
+Matrix central_difference_jacobian(const AssemblyProblem& problem, const ComponentMap& solved,
+                                   std::span<const LimitBranch> branches, std::uint64_t rows) {
+    Matrix jacobian = Matrix::Zero(static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(problem.parameter_count));
+    central_differences(problem, solved, branches, rows,
+                        [&](Eigen::Index i, Eigen::Index j, double v) { jacobian(i, j) = v; });
+    return jacobian;
+}
+
+SparseMatrix sparse_central_difference_jacobian(const AssemblyProblem& problem, const ComponentMap& solved,
+                                                std::span<const LimitBranch> branches, std::uint64_t rows) {
+    std::vector<Eigen::Triplet<double>> entries;
+    central_differences(problem, solved, branches, rows, [&](Eigen::Index i, Eigen::Index j, double v) {
+        if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
+    });
+    SparseMatrix jacobian(static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(problem.parameter_count));
+    // A relation named twice by one component would write its rows twice; the last write wins.
+    jacobian.setFromTriplets(entries.begin(), entries.end(), [](double, double b) { return b; });
+    jacobian.makeCompressed();
     return jacobian;
 }
 
@@ -100,6 +120,65 @@ std::map<ids::ComponentId, std::uint64_t> all_free(std::span<const LayoutEntry> 
     std::map<ids::ComponentId, std::uint64_t> dof;
     for (const LayoutEntry& entry : layout) dof.emplace(entry.component, 6);
     return dof;
+}
+
+// The rank analysis on dense matrices: one singular value decomposition of the active rows
+// gives the rank, each component's freedoms and the range the redundancy test needs.
+void classify_dense(const AssemblyProblem& problem, AssemblySolveResult& result,
+                    std::span<const std::uint64_t> all_active, std::span<const std::uint64_t> equations,
+                    std::span<const LimitBranch> branches, std::uint64_t rows, double size,
+                    const std::map<MateId, MateId>& groups) {
+    const std::uint64_t n = problem.parameter_count;
+    const Matrix jacobian = central_difference_jacobian(problem, result.components, branches, rows);
+    const std::vector<double> row_weights = jacobian_row_weights(problem, jacobian, 0, rows, size);
+    const auto weighted = [&](std::span<const std::uint64_t> selected) {
+        Matrix a(static_cast<Eigen::Index>(selected.size()), static_cast<Eigen::Index>(n));
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            a.row(static_cast<Eigen::Index>(i)) =
+                jacobian.row(static_cast<Eigen::Index>(selected[i])) * row_weights[selected[i]];
+        for (const LayoutEntry& entry : problem.layout)
+            a.middleCols(static_cast<Eigen::Index>(entry.column + 3), 3) *= 1.0 / (4 * size);
+        return a;
+    };
+
+    const Matrix a = weighted(all_active);
+    const SingularValueDecomposition svd = singular_value_decomposition(a, true, true);
+    const double largest =
+        svd.singular_values.size() > 0 && !std::isnan(svd.singular_values[0]) ? svd.singular_values[0] : 0.0;
+    const double tol = kRankTolerance * std::max(1.0, largest);
+    const std::uint64_t rank_all = count_above(svd.singular_values, tol);
+
+    std::uint64_t rank = 0;
+    if (equations.size() == all_active.size()) {
+        rank = rank_all;
+        result.component_dof = remaining_dof_per_component(problem.layout, svd, rank);
+    } else if (!equations.empty()) {
+        const SingularValueDecomposition svd_e = singular_value_decomposition(weighted(equations), false, true);
+        rank = count_above(svd_e.singular_values, tol);
+        result.component_dof = remaining_dof_per_component(problem.layout, svd_e, rank);
+    } else {
+        result.component_dof = all_free(problem.layout);
+    }
+    result.remaining_dof = n - std::min(rank, n);
+
+    if (svd.u) {
+        Matrix range(a.rows(), static_cast<Eigen::Index>(rank_all));
+        Eigen::Index filled = 0;
+        for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i)
+            if (svd.singular_values[i] > tol) range.col(filled++) = svd.u->col(i);
+        const std::vector<MateId> owners = mate_row_owners(*problem.mates);
+        const auto group_of = [&](const MateId& relation) {
+            const auto found = groups.find(relation);
+            return found == groups.end() ? relation : found->second;
+        };
+        std::map<MateId, std::vector<std::uint64_t>> group_rows;
+        for (std::size_t i = 0; i < all_active.size(); ++i) group_rows[group_of(owners[all_active[i]])].push_back(i);
+        std::set<MateId> redundant;
+        for (const auto& [group, positions] : group_rows)
+            if (rows_add_no_rank(range, positions)) redundant.insert(group);
+        for (const auto& [id, mate] : *problem.mates)
+            if (redundant.contains(group_of(id))) result.flagged_mates.push_back(id);
+    }
 }
 
 }  // namespace
@@ -141,61 +220,88 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
     const std::vector<LimitBranch> branches = mate_branch_choices(solved, *problem.mates, true);
     const auto rows =
         static_cast<std::uint64_t>(assembly_residual_vector(problem, solved, false, solved, branches).size());
-    const Matrix jacobian = central_difference_jacobian(problem, solved, branches, rows);
-
     // Rotation columns are scaled to the assembly's size and rows that move no origin are
     // weighted up by it, so that turning and sliding compare alike in the rank test.
     const double size = assembly_size(solved);
-    const std::vector<double> row_weights = jacobian_row_weights(problem, jacobian, 0, rows, size);
-    const auto weighted = [&](std::span<const std::uint64_t> selected) {
-        Matrix a(static_cast<Eigen::Index>(selected.size()), static_cast<Eigen::Index>(n));
-        for (std::size_t i = 0; i < selected.size(); ++i)
-            a.row(static_cast<Eigen::Index>(i)) =
-                jacobian.row(static_cast<Eigen::Index>(selected[i])) * row_weights[selected[i]];
-        for (const LayoutEntry& entry : problem.layout)
-            a.middleCols(static_cast<Eigen::Index>(entry.column + 3), 3) *= 1.0 / (4 * size);
-        return a;
-    };
-
-    const Matrix a = weighted(all_active);
-    const SingularValueDecomposition svd = singular_value_decomposition(a, true, true);
-    const double largest =
-        svd.singular_values.size() > 0 && !std::isnan(svd.singular_values[0]) ? svd.singular_values[0] : 0.0;
-    const double tol = kRankTolerance * std::max(1.0, largest);
-    const std::uint64_t rank_all = count_above(svd.singular_values, tol);
-
     // Freedoms count only the equations that hold on both sides of a limit.
     const std::vector<std::uint64_t> equations = active_rows(problem, x, false);
-    std::uint64_t rank = 0;
-    if (equations.size() == all_active.size()) {
-        rank = rank_all;
-        result.component_dof = remaining_dof_per_component(problem.layout, svd, rank);
-    } else if (!equations.empty()) {
-        const SingularValueDecomposition svd_e = singular_value_decomposition(weighted(equations), false, true);
-        rank = count_above(svd_e.singular_values, tol);
-        result.component_dof = remaining_dof_per_component(problem.layout, svd_e, rank);
-    } else {
-        result.component_dof = all_free(problem.layout);
-    }
-    result.remaining_dof = n - std::min(rank, n);
+    const std::vector<MateId> owners = mate_row_owners(*problem.mates);
+    const auto group_of = [&](const MateId& relation) {
+        const auto found = groups.find(relation);
+        return found == groups.end() ? relation : found->second;
+    };
 
-    if (svd.u) {
-        Matrix range(a.rows(), static_cast<Eigen::Index>(rank_all));
-        Eigen::Index filled = 0;
-        for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i)
-            if (svd.singular_values[i] > tol) range.col(filled++) = svd.u->col(i);
-        const std::vector<MateId> owners = mate_row_owners(*problem.mates);
-        const auto group_of = [&](const MateId& relation) {
-            const auto found = groups.find(relation);
-            return found == groups.end() ? relation : found->second;
+    if (uses_sparse_algebra(problem)) {
+        const SparseMatrix jacobian = sparse_central_difference_jacobian(problem, solved, branches, rows);
+        const std::vector<double> row_weights = jacobian_row_weights(problem, jacobian, 0, rows, size);
+        std::vector<std::uint64_t> component_columns;
+        std::vector<bool> turning(static_cast<std::size_t>(n), false);
+        for (const LayoutEntry& entry : problem.layout) {
+            component_columns.push_back(entry.column);
+            for (std::uint64_t k = 3; k < 6; ++k) turning[entry.column + k] = true;
+        }
+        const auto weighted = [&](std::span<const std::uint64_t> selected) {
+            std::vector<Eigen::Index> position(static_cast<std::size_t>(rows), -1);
+            for (std::size_t i = 0; i < selected.size(); ++i) position[selected[i]] = static_cast<Eigen::Index>(i);
+            std::vector<Eigen::Triplet<double>> entries;
+            entries.reserve(static_cast<std::size_t>(jacobian.nonZeros()));
+            for (Eigen::Index j = 0; j < jacobian.outerSize(); ++j)
+                for (SparseMatrix::InnerIterator it(jacobian, j); it; ++it) {
+                    const Eigen::Index at = position[static_cast<std::size_t>(it.row())];
+                    if (at < 0) continue;
+                    double value = it.value() * row_weights[static_cast<std::size_t>(it.row())];
+                    if (turning[static_cast<std::size_t>(j)]) value *= 1.0 / (4 * size);
+                    entries.emplace_back(at, j, value);
+                }
+            SparseMatrix a(static_cast<Eigen::Index>(selected.size()), static_cast<Eigen::Index>(n));
+            a.setFromTriplets(entries.begin(), entries.end());
+            a.makeCompressed();
+            return a;
         };
-        std::map<MateId, std::vector<std::uint64_t>> group_rows;
-        for (std::size_t i = 0; i < all_active.size(); ++i) group_rows[group_of(owners[all_active[i]])].push_back(i);
-        std::set<MateId> redundant;
-        for (const auto& [group, positions] : group_rows)
-            if (rows_add_no_rank(range, positions)) redundant.insert(group);
-        for (const auto& [id, mate] : *problem.mates)
-            if (redundant.contains(group_of(id))) result.flagged_mates.push_back(id);
+        const auto freedoms = [&](const ActiveRowRank& analysis) {
+            std::map<ids::ComponentId, std::uint64_t> dof;
+            if (analysis.null_projector_blocks.size() != problem.layout.size()) return dof;
+            for (std::size_t i = 0; i < problem.layout.size(); ++i)
+                dof.emplace(problem.layout[i].component, free_direction_count(analysis.null_projector_blocks[i]));
+            return dof;
+        };
+
+        const std::optional<ActiveRowRank> all = sparse_active_row_rank(weighted(all_active), component_columns, true);
+        std::uint64_t rank = 0;
+        if (equations.size() == all_active.size()) {
+            if (all) {
+                rank = all->rank;
+                result.component_dof = freedoms(*all);
+            }
+        } else if (!equations.empty()) {
+            // Counted against the whole matrix's threshold, as the rank of all the active rows.
+            const std::optional<ActiveRowRank> held = sparse_active_row_rank(
+                weighted(equations), component_columns, false, all ? all->tolerance : kRankTolerance);
+            if (held) {
+                rank = held->rank;
+                result.component_dof = freedoms(*held);
+            }
+        } else {
+            result.component_dof = all_free(problem.layout);
+        }
+        result.remaining_dof = n - std::min(rank, n);
+
+        if (all && all->rank < all_active.size()) {
+            std::map<MateId, std::vector<std::uint64_t>> group_rows;
+            for (std::size_t i = 0; i < all_active.size(); ++i)
+                group_rows[group_of(owners[all_active[i]])].push_back(i);
+            std::vector<std::vector<std::uint64_t>> rows_per_group;
+            for (auto& [group, positions] : group_rows) rows_per_group.push_back(std::move(positions));
+            const std::vector<bool> redundant_flags = redundant_groups(all->left_null_basis, rows_per_group);
+            std::set<MateId> redundant;
+            std::size_t g = 0;
+            for (const auto& [group, positions] : group_rows)
+                if (redundant_flags[g++]) redundant.insert(group);
+            for (const auto& [id, mate] : *problem.mates)
+                if (redundant.contains(group_of(id))) result.flagged_mates.push_back(id);
+        }
+    } else {
+        classify_dense(problem, result, all_active, equations, branches, rows, size, groups);
     }
 
     if (!result.flagged_mates.empty()) result.status = solve_status::OverConstrained{};

@@ -81,8 +81,12 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
     return rows;
 }
 
-Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0, bool include_drag_rows,
-                   std::span<const LimitBranch> branches) {
+// Forward differences of the rows at x, handed entry by entry to `put(row, column, value)` in
+// column order; `put` sees every entry that may differ from zero (the touching relations' rows and
+// the drag rows of the dragged component) and nothing else. Returns the number of rows.
+template <typename Put>
+Eigen::Index difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
+                                 bool include_drag_rows, std::span<const LimitBranch> branches, Put&& put) {
     require_branches(problem, branches);
     if (problem.mate_first_row.size() != problem.mate_list.size() + 1 ||
         problem.touching_mates.size() != problem.layout.size())
@@ -90,17 +94,12 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
     const ComponentMap reference = m0;
     const std::vector<double> r0 = residual_rows(problem, m0, include_drag_rows, reference, branches);
     const auto rows = static_cast<Eigen::Index>(r0.size());
-    const auto n = static_cast<Eigen::Index>(problem.parameter_count);
-    Matrix jacobian = Matrix::Zero(rows, n);
 
     // A row that no perturbation reaches differs from itself by exactly zero, unless it is not
     // finite: then every column holds its NaN, as a full evaluation would give.
-    Eigen::VectorXd self_difference(rows);
+    // (A step h that is not a number makes every row of its column NaN the same way.)
     bool any_non_finite = false;
-    for (Eigen::Index i = 0; i < rows; ++i) {
-        self_difference[i] = r0[i] - r0[i];
-        any_non_finite = any_non_finite || self_difference[i] != 0;
-    }
+    for (Eigen::Index i = 0; i < rows; ++i) any_non_finite = any_non_finite || r0[i] - r0[i] != 0;
 
     const bool drag_rows = has_drag_rows(problem, include_drag_rows);
     const std::uint64_t drag_first = problem.mate_first_row.back();
@@ -117,7 +116,8 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
             const double h = std::max(std::abs(xj), 1.0) * 1e-7;
             double& number = j < 3 ? component.translation[j] : component.rotation[j - 3];
             number = xj + h;
-            if (any_non_finite) jacobian.col(col) = self_difference / h;
+            if (any_non_finite)
+                for (Eigen::Index i = 0; i < rows; ++i) put(i, col, (r0[i] - r0[i]) / h);
             for (const std::uint32_t k : problem.touching_mates[e]) {
                 scratch.clear();
                 evaluate_mate_residual(m0, *problem.mate_list[k], scratch, reference, branches[k]);
@@ -126,17 +126,44 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
                     fatal("a perturbed relation gave " + std::to_string(scratch.size()) + " rows instead of " +
                           std::to_string(problem.mate_first_row[k + 1] - first));
                 for (std::size_t i = 0; i < scratch.size(); ++i)
-                    jacobian(static_cast<Eigen::Index>(first + i), col) = (scratch[i] - r0[first + i]) / h;
+                    put(static_cast<Eigen::Index>(first + i), col, (scratch[i] - r0[first + i]) / h);
             }
             if (dragged) {
                 scratch.clear();
                 append_drag_rows(problem, m0, scratch);
                 for (std::size_t i = 0; i < 3; ++i)
-                    jacobian(static_cast<Eigen::Index>(drag_first + i), col) = (scratch[i] - r0[drag_first + i]) / h;
+                    put(static_cast<Eigen::Index>(drag_first + i), col, (scratch[i] - r0[drag_first + i]) / h);
             }
             number = xj;
         }
     }
+    return rows;
+}
+
+Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0, bool include_drag_rows,
+                   std::span<const LimitBranch> branches) {
+    // The row count is known only once the base rows are evaluated; a later write wins, as a
+    // touching relation's difference replaces a non-finite row's NaN.
+    std::vector<Eigen::Triplet<double>> entries;
+    const Eigen::Index rows =
+        difference_jacobian(problem, x, m0, include_drag_rows, branches,
+                            [&](Eigen::Index i, Eigen::Index j, double v) { entries.emplace_back(i, j, v); });
+    Matrix jacobian = Matrix::Zero(rows, static_cast<Eigen::Index>(problem.parameter_count));
+    for (const Eigen::Triplet<double>& t : entries) jacobian(t.row(), t.col()) = t.value();
+    return jacobian;
+}
+
+SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
+                                bool include_drag_rows, std::span<const LimitBranch> branches) {
+    std::vector<Eigen::Triplet<double>> entries;
+    const Eigen::Index rows = difference_jacobian(problem, x, m0, include_drag_rows, branches,
+                                                  [&](Eigen::Index i, Eigen::Index j, double v) {
+                                                      if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
+                                                  });
+    SparseMatrix jacobian(rows, static_cast<Eigen::Index>(problem.parameter_count));
+    // A later write replaces an earlier one at the same place, as in the dense matrix.
+    jacobian.setFromTriplets(entries.begin(), entries.end(), [](double, double b) { return b; });
+    jacobian.makeCompressed();
     return jacobian;
 }
 
@@ -248,12 +275,46 @@ Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& 
     return jacobian_at(problem, x, m0, true, branches);
 }
 
+SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
+                                               bool include_drag_rows, std::span<const LimitBranch> branches) {
+    ComponentMap m0 = apply_parameters(problem, x);
+    return sparse_jacobian_at(problem, x, m0, include_drag_rows, branches);
+}
+
+SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x) {
+    ComponentMap m0 = apply_parameters(problem, x);
+    const std::vector<LimitBranch> branches = mate_branch_choices(m0, *problem.mates, false);
+    return sparse_jacobian_at(problem, x, m0, true, branches);
+}
+
+bool uses_sparse_algebra(const AssemblyProblem& problem) {
+    switch (problem.algebra) {
+        case SolverAlgebra::Dense: return false;
+        case SolverAlgebra::Sparse: return true;
+        case SolverAlgebra::Automatic: return problem.parameter_count > kDenseAlgebraParameterLimit;
+    }
+    return false;
+}
+
 void zero_untouched_components(std::span<const LayoutEntry> layout, const Matrix& jacobian, Eigen::VectorXd& step) {
     for (const LayoutEntry& entry : layout) {
         const auto c = static_cast<Eigen::Index>(entry.column);
         if (c + 6 > jacobian.cols() || c + 6 > step.size())
             fatal("layout column " + std::to_string(c) + " outside the Jacobian or the step");
         if (jacobian.middleCols(c, 6).squaredNorm() == 0) step.segment(c, 6).setZero();
+    }
+}
+
+void zero_untouched_components(std::span<const LayoutEntry> layout, const SparseMatrix& jacobian,
+                               Eigen::VectorXd& step) {
+    for (const LayoutEntry& entry : layout) {
+        const auto c = static_cast<Eigen::Index>(entry.column);
+        if (c + 6 > jacobian.cols() || c + 6 > step.size())
+            fatal("layout column " + std::to_string(c) + " outside the Jacobian or the step");
+        double squares = 0;
+        for (Eigen::Index j = c; j < c + 6; ++j)
+            for (SparseMatrix::InnerIterator it(jacobian, j); it; ++it) squares += it.value() * it.value();
+        if (squares == 0) step.segment(c, 6).setZero();
     }
 }
 

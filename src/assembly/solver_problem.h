@@ -24,6 +24,7 @@
 #include <Eigen/Dense>
 
 #include "assembly/solver_model.h"
+#include "assembly/solver_sparse.h"
 #include "cad_core/ids.h"
 
 namespace cad::solver {
@@ -32,6 +33,15 @@ using MateMap = std::map<MateId, SolverMate>;
 using ParameterVector = Eigen::VectorXd;
 using ResidualVector = Eigen::VectorXd;
 using Matrix = Eigen::MatrixXd;
+
+// Which linear algebra the steps and the rank analysis use. Both give the same results to
+// rounding; dense decompositions are quicker for a few components, sparse factorisations for
+// many. `Automatic` picks by the number of parameters.
+enum class SolverAlgebra : std::uint8_t { Dense, Sparse, Automatic };
+
+// The largest parameter count `Automatic` solves densely: on chains of links the dense path is the
+// quicker for one free component, about even for two or three, and the slower from four on.
+inline constexpr std::uint64_t kDenseAlgebraParameterLimit = 18;
 
 // The point the dragged component's origin (its translation) is pulled to, in assembly
 // coordinates.
@@ -88,6 +98,7 @@ struct AssemblyProblem {
     const ComponentMap* components = nullptr;
     const MateMap* mates = nullptr;
     std::uint64_t parameter_count = 0;
+    SolverAlgebra algebra = SolverAlgebra::Automatic;
 
     // Worked out once when the problem is built, so that a Jacobian column evaluates only what
     // the perturbed component can change: the first residual row of every mate in mate-map order
@@ -100,6 +111,9 @@ struct AssemblyProblem {
 };
 
 AssemblyProblem build_assembly_problem(const ComponentMap& components, const MateMap& mates);
+
+// Whether the problem's steps and rank analysis run on sparse matrices.
+bool uses_sparse_algebra(const AssemblyProblem& problem);
 
 // A full copy of the problem's component map with every free component's pose read from x.
 ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x);
@@ -116,6 +130,9 @@ ComponentFrame component_frame(const ParameterVector& x, std::uint64_t column, c
 // Natural coordinates: see the header comment. Entries of columns without a frame pass through.
 Eigen::VectorXd natural_to_parameter_step(std::span<const ComponentFrame> frames, const Eigen::VectorXd& v);
 Matrix jacobian_to_natural(std::span<const ComponentFrame> frames, const Matrix& jacobian);
+// The same on a sparse Jacobian: each frame's six columns are recombined among themselves, so the
+// pattern of rows per component stays (exact zeros are dropped).
+SparseMatrix jacobian_to_natural(std::span<const ComponentFrame> frames, const SparseMatrix& jacobian);
 // The natural step leading from x2 to x1 (zero outside the frames' columns).
 Eigen::VectorXd pose_difference(std::span<const ComponentFrame> frames, const ParameterVector& x1,
                                 const ParameterVector& x2);
@@ -140,9 +157,16 @@ Matrix finite_difference_jacobian(const AssemblyProblem& problem, const Paramete
                                   std::span<const LimitBranch> branches);
 // With the drag rows and the branches taken at x.
 Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x);
+// The same two as sparse matrices of the very same numbers, built from the touching relations'
+// rows alone; exact zeros are not stored.
+SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
+                                               bool include_drag_rows, std::span<const LimitBranch> branches);
+SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x);
 
 // Zeroes the step of every free component whose six Jacobian columns are all exactly zero.
 void zero_untouched_components(std::span<const LayoutEntry> layout, const Matrix& jacobian, Eigen::VectorXd& step);
+void zero_untouched_components(std::span<const LayoutEntry> layout, const SparseMatrix& jacobian,
+                               Eigen::VectorXd& step);
 // Turns the kick's component about the axis through its pivot; a component without a layout
 // entry is left as it is.
 void rotate_component_about_axis(const AssemblyProblem& problem, ParameterVector& x, const RotationKick& kick);
@@ -218,6 +242,8 @@ std::map<ids::ComponentId, std::uint64_t> remaining_dof_per_component(std::span<
 // of a free component, else w.
 std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const Matrix& jacobian, std::uint64_t first,
                                          std::uint64_t last, double w);
+std::vector<double> jacobian_row_weights(const AssemblyProblem& problem, const SparseMatrix& jacobian,
+                                         std::uint64_t first, std::uint64_t last, double w);
 std::vector<Eigen::VectorXd> matrix_columns(const Matrix& m, std::uint64_t first, std::uint64_t last);
 
 }  // namespace cad::solver

@@ -4,6 +4,7 @@
 
 #include "assembly/solver_sparse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -305,11 +306,11 @@ std::optional<Eigen::VectorXd> SparseDampedStep::step(const Eigen::VectorXd& r, 
 
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis) {
+                                                    bool want_left_null_basis, double threshold_floor) {
     if (!all_finite(a)) return std::nullopt;
     SparseMatrix m = a;
     m.makeCompressed();
-    sketch::SparseRankAnalysis analysis(m, kRankTolerance, kRankTolerance);
+    sketch::SparseRankAnalysis analysis(m, kRankTolerance, std::max(kRankTolerance, threshold_floor));
     ActiveRowRank out;
     out.rank = analysis.row_rank(false).rank;
     out.largest_singular_value = analysis.largest_singular_value();

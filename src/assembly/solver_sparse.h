@@ -136,11 +136,12 @@ struct ActiveRowRank {
 };
 
 // Rank and null spaces of the scaled active-row matrix, per independent block of columns, with
-// the threshold 1e-7 × max(1, σ_max). `component_columns`: the first of each free component's six
-// columns. Nothing when the matrix has a non-finite entry.
+// the threshold 1e-7 × max(1, σ_max), or `threshold_floor` when that is larger (so that a subset of
+// the rows can be counted with the whole matrix's threshold). `component_columns`: the first of
+// each free component's six columns. Nothing when the matrix has a non-finite entry.
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis);
+                                                    bool want_left_null_basis, double threshold_floor = 1e-7);
 
 // The free directions a component keeps: the eigenvalues of its null-projector block strictly
 // above 1e-10 (a NaN eigenvalue does not count).

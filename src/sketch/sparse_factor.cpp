@@ -126,8 +126,11 @@ struct OrderedSparseQr::Impl {
         const SparseJacobian normal = SparseJacobian(reduced.transpose()) * reduced;
         Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> perm;
         Eigen::AMDOrdering<int>()(normal, perm);
-        const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse = perm.inverse();
-        order.assign(inverse.indices().data(), inverse.indices().data() + inverse.indices().size());
+        // The ordering hands back the inverse permutation (as the Cholesky factorisations use it):
+        // entry k already names the column that comes k-th. Read the other way round, the order
+        // scatters a chain whose components are laid out at random (a pseudo-inverse of a
+        // 100-link chain took 66 ms that way, against 3 in this order).
+        order.assign(perm.indices().data(), perm.indices().data() + perm.indices().size());
         // The factorisation takes row k as the pivot of column k, so the rows follow the columns:
         // ordered by the first column they read, each pivot row reads its column.
         std::vector<Eigen::Index> leftmost(static_cast<std::size_t>(reduced_rows), cols);

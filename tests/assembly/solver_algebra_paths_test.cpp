@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,9 @@ struct Scenario {
     // of a step on either algebra) adds up along it; everything else ends where the relations and
     // the least motion put it.
     double pose_tolerance = 1e-9;
+    // A linkage pulled by its tip has many poses that put the tip's origin on the target; the two
+    // paths' rounding picks among them differently, so only that origin is compared.
+    bool only_dragged_pose = false;
 };
 
 // The three standard planes through a component's origin: front (z), top (y), right (x).
@@ -323,7 +327,8 @@ Scenario chain(std::string name, int links, bool slack, bool drag) {
     }
     if (drag) {
         s.drag = DragTarget{parts.back().id, parts.back().translation + Vec3{-3, 5, 0}};
-        s.pose_tolerance = 1e-3;
+        s.only_dragged_pose = slack;
+        s.pose_tolerance = slack ? 1e-6 : 1e-3;
     }
     return s;
 }
@@ -377,11 +382,12 @@ TEST(SolverAlgebraSolves, DenseAndSparseAgree) {
                   std::isfinite(dense.residual_norm) && dense.residual_norm <= 1e-5);
         ASSERT_EQ(sparse.components.size(), dense.components.size());
         for (const auto& [id, d] : dense.components) {
+            if (s.only_dragged_pose && id != s.drag->component) continue;
             const SolverComponent& p = sparse.components.at(id);
             // Through a point off the origin, so that a rotation and its shadow parameters agree.
             const Vec3 points[][2] = {{p.translation, d.translation},
                                       {component_point_to_world(p, {1, 1, 1}), component_point_to_world(d, {1, 1, 1})}};
-            for (const auto& [got, want] : points) {
+            for (const auto& [got, want] : std::span(points).first(s.only_dragged_pose ? 1 : 2)) {
                 for (int k = 0; k < 3; ++k) {
                     if (!std::isfinite(want[k])) continue;  // a pose made of NaN on both paths
                     EXPECT_NEAR(got[k], want[k], s.pose_tolerance) << k;

@@ -165,35 +165,27 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
 
 // A sparse QR costs far more than a Cholesky factorisation of the normal matrix of the same
 // pattern, and the common case (a Jacobian of independent rows, or a tall one of independent
-// columns) needs neither rank decisions nor deflation. The Cholesky factor is taken when it shows
-// full rank with the smallest singular values (found by block inverse iteration, as the
-// deflation finds them) far above the threshold; otherwise the QR decides.
+// columns) needs neither rank decisions nor deflation. The Cholesky factor is taken when the
+// normal matrix shifted down by the square of a floor far above the threshold still factorises:
+// then every singular value lies above that floor (to within the rounding of the factorisation,
+// about ε σ_max², far below the shift), so none is at or below the threshold. Otherwise the QR
+// decides.
 bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold) {
     SparseMatrix mt(m.transpose());
-    SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
-    auto factor = std::make_unique<Eigen::SimplicialLLT<SparseMatrix>>(normal);
-    if (factor->info() != Eigen::Success) return false;
-    const Eigen::Index r = normal.rows();
-    const Eigen::Index block = std::min<Eigen::Index>(r, 4);
-    Eigen::MatrixXd y(r, block);
-    for (Eigen::Index j = 0; j < block; ++j)
-        for (Eigen::Index i = 0; i < r; ++i) y(i, j) = 1.0 + 0.01 * static_cast<double>((i * (j + 3) + j) % 11);
-    for (int step = 0; step < 8; ++step) {
-        const Eigen::MatrixXd x = factor->solve(y);
-        if (factor->info() != Eigen::Success) return false;
-        Eigen::HouseholderQR<Eigen::MatrixXd> orth(x);
-        y = orth.householderQ() * Eigen::MatrixXd::Identity(r, block);
-    }
-    // The image of the block under the factorised (taller) side: Mᵀ y or M y.
-    const Eigen::MatrixXd image = transposed_ ? Eigen::MatrixXd(mt * y) : Eigen::MatrixXd(m * y);
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(image);
-    const double smallest = svd.singularValues()[svd.singularValues().size() - 1];
+    const SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
     const double floor = std::max(threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
-    if (!(smallest > floor)) return false;
+    auto factor = std::make_unique<Eigen::SimplicialLLT<SparseMatrix>>();
+    factor->analyzePattern(normal);
+    factor->setShift(-floor * floor);
+    factor->factorize(normal);
+    if (factor->info() != Eigen::Success) return false;
+    factor->setShift(0);
+    factor->factorize(normal);
+    if (factor->info() != Eigen::Success) return false;
     matrix_ = m;
     matrix_transpose_ = std::move(mt);
     normal_factor_ = std::move(factor);
-    rank_ = r;
+    rank_ = normal.rows();
     return true;
 }
 

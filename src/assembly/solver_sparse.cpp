@@ -31,6 +31,9 @@ constexpr double kRedundantGroupEigenvalue = 1e-8;
 // Each refinement step of the semi-normal equations shrinks their error by about κ² ε (2e-4 at
 // worst here), so a few steps reach the accuracy of the orthogonal factorisation.
 constexpr double kNormalConditionFloor = 1e-6;
+// And at least this far above the threshold, so that the rounding of the shifted factorisation
+// below cannot decide a direction that lies near it.
+constexpr double kNormalThresholdMargin = 100;
 constexpr int kMaxRefinementSteps = 4;
 // A refinement step this small relative to the solution changes nothing more.
 constexpr double kRefinedEnough = 1e-15;
@@ -173,7 +176,8 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
 bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold) {
     SparseMatrix mt(m.transpose());
     const SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
-    const double floor = std::max(threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
+    const double floor =
+        std::max(kNormalThresholdMargin * threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
     auto factor = std::make_unique<Eigen::SimplicialLLT<SparseMatrix>>();
     factor->analyzePattern(normal);
     factor->setShift(-floor * floor);

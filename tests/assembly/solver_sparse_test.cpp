@@ -260,10 +260,10 @@ TEST(SolverSparse, PseudoInverseKeepsItsAccuracyAcrossConditioning) {
         for (const auto& [rows, cols] : {std::pair{6, 15}, std::pair{15, 6}}) {
             SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols) + " condition " + std::to_string(condition));
             const Eigen::Index k = std::min(rows, cols);
-            const MatrixXd u = Eigen::HouseholderQR<MatrixXd>(seeded_matrix(rows, k, 81)).householderQ() *
-                               MatrixXd::Identity(rows, k);
-            const MatrixXd v = Eigen::HouseholderQR<MatrixXd>(seeded_matrix(cols, k, 82)).householderQ() *
-                               MatrixXd::Identity(cols, k);
+            const MatrixXd u =
+                Eigen::HouseholderQR<MatrixXd>(seeded_matrix(rows, k, 81)).householderQ() * MatrixXd::Identity(rows, k);
+            const MatrixXd v =
+                Eigen::HouseholderQR<MatrixXd>(seeded_matrix(cols, k, 82)).householderQ() * MatrixXd::Identity(cols, k);
             VectorXd sigma(k);
             for (Eigen::Index i = 0; i < k; ++i)
                 sigma[i] = 3.0 * std::pow(condition, -static_cast<double>(i) / static_cast<double>(k - 1));
@@ -276,7 +276,8 @@ TEST(SolverSparse, PseudoInverseKeepsItsAccuracyAcrossConditioning) {
             const VectorXd w = seeded_matrix(rows, 1, 83).col(0);
             EXPECT_LT(relative_difference(pinv.solve(w), reference_pseudo_inverse(m, w, tau)), accuracy);
             const MatrixXd x = seeded_matrix(cols, 3, 84);
-            EXPECT_LT((pinv.project_to_null_space(x) - reference_null_projection(m, x, tau)).norm(), accuracy * x.norm());
+            EXPECT_LT((pinv.project_to_null_space(x) - reference_null_projection(m, x, tau)).norm(),
+                      accuracy * x.norm());
         }
     }
 }

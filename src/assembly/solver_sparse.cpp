@@ -27,16 +27,17 @@ constexpr double kRankTolerance = 1e-7;
 constexpr double kFreeDirectionEigenvalue = 1e-10;
 constexpr double kRedundantGroupEigenvalue = 1e-8;
 // The normal matrix squares the condition number κ: it is trusted only while the smallest
-// singular value stays above this times a bound on the largest from above.
-// Each refinement step of the semi-normal equations shrinks their error by about κ² ε (2e-4 at
-// worst here), so a few steps reach the accuracy of the orthogonal factorisation.
-constexpr double kNormalConditionFloor = 1e-6;
+// singular value stays above this times a bound on the largest from above. Each refinement step
+// of the semi-normal equations shrinks their error by about κ² ε (a few hundredths at worst
+// here, 1e-3 for a chain of a hundred links), so that the steps, stopped once they change
+// nothing, reach the accuracy of the orthogonal factorisation.
+constexpr double kNormalConditionFloor = 1e-7;
+constexpr int kMaxRefinementSteps = 12;
+// A refinement step this small relative to the solution changes nothing more.
+constexpr double kRefinedEnough = 1e-15;
 // And at least this far above the threshold, so that the rounding of the shifted factorisation
 // below cannot decide a direction that lies near it.
 constexpr double kNormalThresholdMargin = 100;
-constexpr int kMaxRefinementSteps = 4;
-// A refinement step this small relative to the solution changes nothing more.
-constexpr double kRefinedEnough = 1e-15;
 
 // The rows of x permuted so that row k is row column_of(k) of x, and back.
 Eigen::MatrixXd to_factorised_order(const sketch::OrderedSparseQr& f, const Eigen::MatrixXd& x) {

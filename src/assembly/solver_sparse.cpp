@@ -29,7 +29,7 @@ constexpr double kRedundantGroupEigenvalue = 1e-8;
 // The normal matrix squares the condition number κ: it is trusted only while the smallest
 // singular value stays above this times a bound on the largest from above. Each refinement step
 // of the semi-normal equations shrinks their error by about κ² ε (a few hundredths at worst
-// here, 1e-3 for a chain of a hundred links), so that the steps, stopped once they change
+// here, 5e-4 for a chain of a hundred links), so that the steps, stopped once they change
 // nothing, reach the accuracy of the orthogonal factorisation.
 constexpr double kNormalConditionFloor = 1e-7;
 constexpr int kMaxRefinementSteps = 12;

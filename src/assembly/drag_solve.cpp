@@ -71,9 +71,19 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         // the projection; leaving them out spares the factorisation of a rank-deficient matrix.
         const auto [natural, kept_rows] = without_empty_rows(jacobian_to_natural(frames, jacobian));
         if (all_finite(natural)) {
-            const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
+            // The cut-off only decides which directions are kept. Taken from a bound on the
+            // largest singular value from above, it keeps every direction exactly when the exact
+            // cut-off would, so the Krylov estimate is needed only when some direction falls
+            // below it.
+            const Eigen::Index full_rank = std::min(natural.rows(), natural.cols());
             pseudo_inverse.emplace();
-            if (pseudo_inverse->compute(natural, tau)) {
+            const double bound_cut = std::max(1e-8 * sparse_singular_value_bound(natural), 1e-14);
+            bool computed = pseudo_inverse->compute(natural, bound_cut);
+            if (!computed || pseudo_inverse->rank() < full_rank) {
+                const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
+                computed = pseudo_inverse->compute(natural, tau);
+            }
+            if (computed) {
                 Eigen::VectorXd kept_r0(static_cast<Eigen::Index>(kept_rows.size()));
                 for (std::size_t i = 0; i < kept_rows.size(); ++i)
                     kept_r0[static_cast<Eigen::Index>(i)] = r0[kept_rows[i]];

@@ -26,6 +26,18 @@ constexpr double kScaledDampingFloor = 1e-7;
 constexpr double kRankTolerance = 1e-7;
 constexpr double kFreeDirectionEigenvalue = 1e-10;
 constexpr double kRedundantGroupEigenvalue = 1e-8;
+// The normal matrix squares the condition number κ: it is trusted only while the smallest
+// singular value stays above this times a bound on the largest from above. Each refinement step
+// of the semi-normal equations shrinks their error by about κ² ε (a few hundredths at worst
+// here, 5e-4 for a chain of a hundred links), so that the steps, stopped once they change
+// nothing, reach the accuracy of the orthogonal factorisation.
+constexpr double kNormalConditionFloor = 1e-7;
+constexpr int kMaxRefinementSteps = 12;
+// A refinement step this small relative to the solution changes nothing more.
+constexpr double kRefinedEnough = 1e-15;
+// And at least this far above the threshold, so that the rounding of the shifted factorisation
+// below cannot decide a direction that lies near it.
+constexpr double kNormalThresholdMargin = 100;
 
 // The rows of x permuted so that row k is row column_of(k) of x, and back.
 Eigen::MatrixXd to_factorised_order(const sketch::OrderedSparseQr& f, const Eigen::MatrixXd& x) {
@@ -69,6 +81,22 @@ bool all_finite(const SparseMatrix& m) {
 
 double sparse_largest_singular_value(const SparseMatrix& m) { return sketch::largest_singular_value(m); }
 
+// ‖M‖₂² ≤ ‖M‖₁ ‖M‖∞; for a Jacobian of alike rows this lies within a few percent of σ_max.
+double sparse_singular_value_bound(const SparseMatrix& m) {
+    Eigen::VectorXd row_sums = Eigen::VectorXd::Zero(m.rows());
+    double largest_column = 0;
+    for (Eigen::Index j = 0; j < m.outerSize(); ++j) {
+        double column = 0;
+        for (SparseMatrix::InnerIterator it(m, j); it; ++it) {
+            column += std::abs(it.value());
+            row_sums[it.row()] += std::abs(it.value());
+        }
+        largest_column = std::max(largest_column, column);
+    }
+    const double largest_row = m.rows() > 0 ? row_sums.maxCoeff() : 0.0;
+    return std::sqrt(largest_column * largest_row);
+}
+
 // ---- pseudo-inverse ---------------------------------------------------------------------------
 
 SparsePseudoInverse::SparsePseudoInverse() = default;
@@ -97,8 +125,12 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     triangle_ = SparseMatrix();
     small_left_.resize(0, 0);
     small_right_.resize(0, 0);
+    matrix_ = SparseMatrix();
+    matrix_transpose_ = SparseMatrix();
+    normal_factor_.reset();
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
+    if (factorise_normal_matrix(m, threshold)) return true;
     first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
                          : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
     if (!first_->succeeded()) {
@@ -134,6 +166,35 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     deflate_small_singular_values(threshold);
     return true;
 }
+
+// A sparse QR costs far more than a Cholesky factorisation of the normal matrix of the same
+// pattern, and the common case (a Jacobian of independent rows, or a tall one of independent
+// columns) needs neither rank decisions nor deflation. The Cholesky factor is taken when the
+// normal matrix shifted down by the square of a floor far above the threshold still factorises:
+// then every singular value lies above that floor (to within the rounding of the factorisation,
+// about ε σ_max², far below the shift), so none is at or below the threshold. Otherwise the QR
+// decides.
+bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold) {
+    SparseMatrix mt(m.transpose());
+    const SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
+    const double floor =
+        std::max(kNormalThresholdMargin * threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
+    auto factor = std::make_unique<Eigen::SimplicialLLT<SparseMatrix>>();
+    factor->analyzePattern(normal);
+    factor->setShift(-floor * floor);
+    factor->factorize(normal);
+    if (factor->info() != Eigen::Success) return false;
+    factor->setShift(0);
+    factor->factorize(normal);
+    if (factor->info() != Eigen::Success) return false;
+    matrix_ = m;
+    matrix_transpose_ = std::move(mt);
+    normal_factor_ = std::move(factor);
+    rank_ = normal.rows();
+    return true;
+}
+
+Eigen::MatrixXd SparsePseudoInverse::normal_solve(const Eigen::MatrixXd& g) const { return normal_factor_->solve(g); }
 
 Eigen::MatrixXd SparsePseudoInverse::solve_triangle(const Eigen::MatrixXd& g, bool transposed) const {
     const bool lower = triangle_lower_ != transposed;
@@ -218,6 +279,22 @@ Eigen::VectorXd SparsePseudoInverse::to_triangle_rows(const Eigen::VectorXd& w) 
 Eigen::VectorXd SparsePseudoInverse::solve(const Eigen::VectorXd& w) const {
     if (w.size() != rows_) fatal("pseudo-inverse right-hand side has one entry per row");
     if (rank_ == 0) return Eigen::VectorXd::Zero(cols_);
+    if (normal_factor_) {
+        // Corrected semi-normal equations: the refinement steps take the rounding of the normal
+        // matrix back out. Fewer rows: the least-norm solution Mᵀ (M Mᵀ)⁻¹ w; otherwise the
+        // least-squares one (Mᵀ M)⁻¹ Mᵀ w.
+        const auto correction = [&](const Eigen::VectorXd& e) -> Eigen::VectorXd {
+            if (transposed_) return matrix_transpose_ * normal_solve(e).col(0);
+            return normal_solve(matrix_transpose_ * e).col(0);
+        };
+        Eigen::VectorXd delta = correction(w);
+        for (int step = 0; step < kMaxRefinementSteps; ++step) {
+            const Eigen::VectorXd c = correction(w - matrix_ * delta);
+            delta += c;
+            if (!(c.norm() > kRefinedEnough * delta.norm())) break;
+        }
+        return delta;
+    }
     // The parts along the left-out directions are removed before the solve, which would magnify
     // them by the inverse of their tiny singular values, and what rounding leaves of them after.
     Eigen::VectorXd g = to_triangle_rows(w);
@@ -231,6 +308,18 @@ Eigen::MatrixXd SparsePseudoInverse::project(const Eigen::MatrixXd& x, bool keep
     if (x.rows() != cols_) fatal("projected vectors have one entry per column");
     if (rank_ == 0) return keep_row_space ? Eigen::MatrixXd::Zero(x.rows(), x.cols()) : x;
     if (rank_ == cols_) return keep_row_space ? x : Eigen::MatrixXd::Zero(x.rows(), x.cols());
+    if (normal_factor_) {
+        // Full row rank: the row-space part is Mᵀ y for y the least-squares fit of x by Mᵀ,
+        // refined as the solve is.
+        Eigen::MatrixXd y = normal_solve(matrix_ * x);
+        for (int step = 0; step < kMaxRefinementSteps; ++step) {
+            const Eigen::MatrixXd c = normal_solve(matrix_ * (x - matrix_transpose_ * y));
+            y += c;
+            if (!(c.norm() > kRefinedEnough * y.norm())) break;
+        }
+        const Eigen::MatrixXd row_part = matrix_transpose_ * y;
+        return keep_row_space ? row_part : Eigen::MatrixXd(x - row_part);
+    }
     Eigen::MatrixXd z = to_triangle_columns(x);
     if (small_right_.cols() > 0) z -= small_right_ * (small_right_.transpose() * z);
     const Eigen::MatrixXd row_part = from_triangle_columns(z);

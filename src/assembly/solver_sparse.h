@@ -39,12 +39,16 @@ bool all_finite(const SparseMatrix& m);
 
 // The largest singular value (0 for a matrix without entries); within about 1e-14 of it.
 double sparse_largest_singular_value(const SparseMatrix& m);
+// A cheap bound on the largest singular value from above: √(‖M‖₁ ‖M‖∞).
+double sparse_singular_value_bound(const SparseMatrix& m);
 
 // ---- pseudo-inverse and projections -----------------------------------------------------------
 
 // M = U T Vᵀ with U and V orthonormal over the singular directions above a threshold: the
 // directions whose singular values lie at or below it are left out, as the dense path's cut-offs
-// leave them out. Moves; does not copy.
+// leave them out. A matrix of full rank whose smallest singular value lies far above the
+// threshold is answered from a Cholesky factor of its smaller normal matrix instead (and keeps a
+// copy of the matrix for that); the answers are the same. Moves; does not copy.
 class SparsePseudoInverse {
 public:
     SparsePseudoInverse();
@@ -74,6 +78,9 @@ private:
     Eigen::MatrixXd to_triangle_columns(const Eigen::MatrixXd& x) const;
     Eigen::MatrixXd from_triangle_columns(const Eigen::MatrixXd& z) const;
     Eigen::VectorXd to_triangle_rows(const Eigen::VectorXd& w) const;
+    // The normal-matrix path: taken when m has full rank and is well conditioned.
+    bool factorise_normal_matrix(const SparseMatrix& m, double threshold);
+    Eigen::MatrixXd normal_solve(const Eigen::MatrixXd& g) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
     bool transposed_ = false;  // the first factorisation is of Mᵀ (M has fewer rows than columns)
@@ -82,6 +89,9 @@ private:
     SparseMatrix triangle_, triangle_transpose_;
     bool triangle_lower_ = false;
     Eigen::MatrixXd small_left_, small_right_;
+    // The normal-matrix path: M and the factor of M Mᵀ (fewer rows) or Mᵀ M.
+    SparseMatrix matrix_, matrix_transpose_;
+    std::unique_ptr<Eigen::SimplicialLLT<SparseMatrix>> normal_factor_;
 };
 
 // ---- damped least-squares step ----------------------------------------------------------------

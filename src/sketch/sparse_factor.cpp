@@ -22,8 +22,11 @@ namespace {
 
 // The largest eigenvalue of the symmetric tridiagonal matrix with diagonal `a` and off-diagonal
 // `b`, by bisection on Sturm counts between `below` (known not to exceed it) and the Gershgorin
-// bound, down to adjacent doubles.
-double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below) {
+// bound, down to adjacent doubles. `growth` guesses how far above `below` it lies: the bracket
+// is first narrowed by probes above `below` at growing distances from that guess, which leaves
+// the same adjacent doubles to find in far fewer halvings once the value has nearly settled.
+double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::vector<double>& b, double below,
+                                      double growth) {
     const std::size_t k = a.size();
     double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
     for (std::size_t i = 0; i < k; ++i) {
@@ -45,6 +48,16 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
     };
     double lo = std::min(below, above);
     double hi = above * (1.0 + 4.0 * kMachineEpsilon) + std::numeric_limits<double>::min();
+    for (double step = std::max(2.0 * growth, 64.0 * kMachineEpsilon * std::abs(lo)); step > 0.0; step *= 8.0) {
+        const double probe = lo + step;
+        if (!(probe > lo && probe < hi)) break;
+        if (count_below(probe) < k) {
+            lo = probe;
+        } else {
+            hi = probe;
+            break;
+        }
+    }
     while (true) {
         const double mid = lo + 0.5 * (hi - lo);
         if (!(mid > lo && mid < hi)) return lo;
@@ -69,7 +82,8 @@ double largest_singular_value(const SparseJacobian& b) {
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
     std::vector<double> alpha, beta;
-    double theta = 0.0;  // the largest Ritz value at the last check
+    double theta = 0.0;   // the largest Ritz value at the last check
+    double growth = 0.0;  // and how much it grew at that check
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
@@ -82,7 +96,8 @@ double largest_singular_value(const SparseJacobian& b) {
         const double next_beta = w.norm();
         const bool closed = !(next_beta > kMachineEpsilon * std::max(theta, std::abs(a)));
         if (closed || (k + 1) % kCheckEvery == 0 || k + 1 == n) {
-            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta);
+            const double now = largest_tridiagonal_eigenvalue(alpha, beta, k == 0 ? a : theta, growth);
+            growth = now - theta;
             const bool settled = now - theta <= 1e-14 * now;
             theta = now;
             if (!(theta > 0.0)) return 0.0;

@@ -251,6 +251,37 @@ TEST(SolverSparse, NullSpaceProjectionMatchesTheRowSpaceBasis) {
     }
 }
 
+// Full-rank matrices from well conditioned to just above the drag's cut-off. The well
+// conditioned ones are answered from the normal matrix, the others by the orthogonal
+// factorisation; either way the answers keep the accuracy of a backward-stable method (about
+// κ ε), far from the κ² ε that unrefined normal equations would leave.
+TEST(SolverSparse, PseudoInverseKeepsItsAccuracyAcrossConditioning) {
+    for (const double condition : {1e2, 1e5, 3e6, 1e7}) {
+        for (const auto& [rows, cols] : {std::pair{6, 15}, std::pair{15, 6}}) {
+            SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols) + " condition " + std::to_string(condition));
+            const Eigen::Index k = std::min(rows, cols);
+            const MatrixXd u =
+                Eigen::HouseholderQR<MatrixXd>(seeded_matrix(rows, k, 81)).householderQ() * MatrixXd::Identity(rows, k);
+            const MatrixXd v =
+                Eigen::HouseholderQR<MatrixXd>(seeded_matrix(cols, k, 82)).householderQ() * MatrixXd::Identity(cols, k);
+            VectorXd sigma(k);
+            for (Eigen::Index i = 0; i < k; ++i)
+                sigma[i] = 3.0 * std::pow(condition, -static_cast<double>(i) / static_cast<double>(k - 1));
+            const MatrixXd m = u * sigma.asDiagonal() * v.transpose();
+            const double tau = 1e-8 * sigma[0];
+            SparsePseudoInverse pinv;
+            ASSERT_TRUE(pinv.compute(to_sparse(m), tau));
+            EXPECT_EQ(pinv.rank(), k);
+            const double accuracy = 1e3 * condition * std::numeric_limits<double>::epsilon();
+            const VectorXd w = seeded_matrix(rows, 1, 83).col(0);
+            EXPECT_LT(relative_difference(pinv.solve(w), reference_pseudo_inverse(m, w, tau)), accuracy);
+            const MatrixXd x = seeded_matrix(cols, 3, 84);
+            EXPECT_LT((pinv.project_to_null_space(x) - reference_null_projection(m, x, tau)).norm(),
+                      accuracy * x.norm());
+        }
+    }
+}
+
 TEST(SolverSparse, EmptyAndNonFiniteMatrices) {
     // No rows: every step is zero and the whole space is null.
     const SparseMatrix no_rows(0, 6);

@@ -257,7 +257,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
 
     model.source = file_source_of(path);
     const std::filesystem::path stem = path.stem();
-    model.document.meta.name = stem.empty() ? std::string("Sub-assembly") : path_text(stem);
+    model.document = new_part_document(stem.empty() ? std::string("Sub-assembly") : path_text(stem));
     model.assembly = std::move(*read);
     return model;
 }

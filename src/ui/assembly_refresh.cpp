@@ -3,12 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <expected>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "document/relative_paths.h"
 #include "features/evaluator.h"
@@ -25,39 +22,18 @@ const FeatureBuilder& builder_of(const AppState& state) {
 
 using LoadResult = std::expected<ComponentModel, std::string>;
 
-// Rebuilds the parts side by side on up to one thread per core; result i answers keys[i]. Every
-// thread only reads the state, which the UI thread leaves alone while it waits here.
-std::vector<LoadResult> load_parts_in_parallel(const AppState& state, const std::vector<ComponentModelKey>& keys) {
-    std::vector<std::optional<LoadResult>> results(keys.size());
+// Rebuilds the parts one after another, in first-use order; result i answers keys[i]. The
+// kernel runs every operation under one process-wide lock, so threads would only hand that lock
+// to each other on every call: measured with ten parts, two or more threads took a third longer
+// than one.
+std::vector<LoadResult> load_parts(const AppState& state, const std::vector<ComponentModelKey>& keys) {
+    std::vector<LoadResult> results;
+    results.reserve(keys.size());
     const FeatureBuilder& builder = builder_of(state);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < keys.size(); i = next.fetch_add(1)) {
-            try {
-                results[i] = rebuild_assembly_part(state, keys[i].path, builder, keys[i].configuration);
-            } catch (const std::exception& error) {
-                results[i] = std::unexpected(fmt::format("rebuild failed: {}", error.what()));
-            }
-        }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min(cores, keys.size()) - (keys.empty() ? 0 : 1);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(helpers);
-        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-        work();
+    for (const ComponentModelKey& key : keys) {
+        results.push_back(rebuild_assembly_part(state, key.path, builder, key.configuration));
     }
-    std::vector<LoadResult> out;
-    out.reserve(keys.size());
-    for (auto& result : results) out.push_back(std::move(*result));
-    return out;
-}
-
-bool key_in_use(const AssemblyDoc& assembly, const std::optional<std::filesystem::path>& file,
-                const ComponentModelKey& key) {
-    return std::any_of(assembly.components.begin(), assembly.components.end(),
-                       [&](const ComponentInstance& component) { return component_model_key(file, component) == key; });
+    return results;
 }
 
 std::optional<FileStamp> current_stamp(const std::filesystem::path& path) {
@@ -104,7 +80,7 @@ void refresh_assembly(AppState& state) {
         }
     }
     std::map<ComponentModelKey, std::string, ComponentModelKeyLess> failures;
-    std::vector<LoadResult> parts = load_parts_in_parallel(state, missing_parts);
+    std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
             state.component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));

@@ -4,9 +4,8 @@
 // emptying the cache on purpose (the Rebuild command, installing another assembly) and the
 // staleness check that runs when a tab becomes active again.
 //
-// All of it runs on the UI thread. The only work handed to other threads is the rebuild of the
-// distinct parts one refresh is missing: they rebuild side by side and go into the cache in
-// component order, so the outcome does not depend on which finished first.
+// All of it runs on the UI thread, the frame waiting while missing parts rebuild. Each distinct
+// (file, configuration) a refresh misses is loaded once, however many components use it.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,9 +49,9 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
 void mark_assembly_changed(AppState& state);
 
 // Once per frame; nothing unless `assembly_changed` is set. Loads the models the cache misses
-// (the distinct parts in parallel), evicts those no component uses, rebuilds the component
-// meshes and replaces `component_errors` with this refresh's load failures. After a tab switch
-// in assembly mode it ends with cmd_refresh_assembly.
+// (parts first, then sub-assemblies, which may reuse them), evicts those no component uses,
+// rebuilds the component meshes and replaces `component_errors` with this refresh's load
+// failures. After a tab switch in assembly mode it ends with cmd_refresh_assembly.
 void refresh_assembly(AppState& state);
 
 // The full refresh: appends to `component_errors` the feature failures of every loaded part of

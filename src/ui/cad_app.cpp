@@ -4,6 +4,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "ui/assembly_refresh.h"
 #include "ui/autosave.h"
 #include "ui/cancel_command.h"
 #include "ui/close_prompts.h"
@@ -93,6 +94,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.unsaved_changes_dialog = unsaved_changes_dialog;
     app.services.save_part_changes_dialog = save_part_changes_dialog;
     app.services.autosave_tick = autosave_tick;
+    // The models behind the active assembly, refreshed when it changed.
+    app.services.refresh_assembly = refresh_assembly;
     app.services.cancel_active_command = cancel_active_command;
     app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.

@@ -35,6 +35,7 @@
 #include "document/rebuild_records.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/assembly_refresh.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
 #include "ui/sheet_metal_panes_state.h"
@@ -182,6 +183,15 @@ struct DocumentSession {
     AssemblyDoc assembly;
     AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
     std::uint64_t assembly_saved_revision = 0;
+    // What the assembly shows, derived from it by the refresh (assembly_refresh.h): the models
+    // of its direct components, the meshes drawn per component and the last refresh's errors.
+    // Parked with the tab; dropping the tab gives the models' kernel shapes back.
+    ComponentModelCache component_model_cache;
+    std::unordered_map<ComponentId, std::vector<ComponentMesh>> component_meshes;
+    std::vector<ComponentError> component_errors;
+    bool assembly_changed = false;               // refresh on the next frame
+    bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
+    bool mate_status_check_pending = false;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

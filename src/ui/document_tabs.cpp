@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/assembly_refresh.h"
 #include "ui/document_names.h"
 
 namespace cad::ui {
@@ -39,6 +40,9 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     state.tabs[state.active_tab] = std::move(slot);
     state.active_tab = index;
     retarget_repaint(state);
+    // The tab's assembly may show parts edited or saved while it was away.
+    state.assembly_refresh_after_switch = true;
+    check_part_cache_sources(state);
     return true;
 }
 

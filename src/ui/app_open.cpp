@@ -5,6 +5,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
+#include "ui/assembly_refresh.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/document_names.h"
 #include "ui/document_tabs.h"
@@ -59,7 +60,8 @@ void install_assembly(AppState& state, AssemblyDoc assembly) {
     Document part = new_part_document("Part1");
     part.units = state.default_units;
     clear_session_for(state, std::move(part));
-    state.assembly = std::move(assembly);
+    // The previous assembly's models go (their shapes released) before anything new is loaded.
+    reset_assembly_caches(state, std::move(assembly));
     state.assembly_history = AssemblyUndoStack{};
     state.editor_mode = EditorMode::Assembly;
     // An assembly has no part rebuild to wait for, and no part result to fit the view to.

@@ -11,6 +11,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
+#include "ui/assembly_refresh.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/document_tabs.h"
 #include "ui/requests.h"
@@ -71,7 +72,7 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     if (recovered.kind == DocumentKind::Assembly) {
         state.part = new_part_document("Part1");
         state.part.units = state.default_units;
-        state.assembly = std::move(recovered.assembly);
+        reset_assembly_caches(state, std::move(recovered.assembly));
         state.assembly_history = AssemblyUndoStack{};
         state.editor_mode = EditorMode::Assembly;
     } else {

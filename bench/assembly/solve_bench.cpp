@@ -25,11 +25,6 @@ constexpr int kParts = 100;
 
 Quat4 about_z(double angle) { return {0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
 
-Vec3 rodrigues(const Quat4& q) {
-    const double k = 1.0 / (1.0 + q[3]);
-    return {q[0] * k, q[1] * k, q[2] * k};
-}
-
 struct TruePose {
     Vec3 translation;
     Quat4 rotation;
@@ -113,7 +108,7 @@ Built build(Shape shape, bool slack_joints, bool perturb, int links = kParts) {
                                     q);
         }
         c.translation = t;
-        c.rotation = rodrigues(q);
+        c.rotation = quaternion_to_rodrigues(q);
         add_solver_component(built.solver, c);
     }
     for (const SolverMate& m : relations) add_solver_mate(built.solver, m);

@@ -26,20 +26,11 @@ SolverPart assembly_origin_part(bool fixed) {
     return SolverPart{ASSEMBLY_ORIGIN_ID, assembly_origin_entities(), Transform{}, fixed};
 }
 
-// Modified Rodrigues parameters of a placement's rotation, |p| ≤ 1: the rotation is taken with
-// w ≥ 0, the shorter of its two parameter sets.
-Vec3 rodrigues_of(const Quat4& rotation) {
-    Quat4 q = normalized_quaternion(rotation);
-    if (q[3] < 0) q = {-q[0], -q[1], -q[2], -q[3]};
-    const double k = 1.0 / (1.0 + q[3]);
-    return {q[0] * k, q[1] * k, q[2] * k};
-}
-
 ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& entity_handles, const SolverPart& part,
                                const Transform& placement, bool fixed) {
     BuiltSolverComponent built = build_solver_component(part.entities);
     built.component.translation = placement.translation;
-    built.component.rotation = rodrigues_of(placement.rotation);
+    built.component.rotation = solver::quaternion_to_rodrigues(placement.rotation);
     built.component.fixed = fixed;
     const ids::ComponentId id = solver::add_solver_component(solver, std::move(built.component));
     entity_handles[id] = std::move(built.handles);

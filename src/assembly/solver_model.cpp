@@ -187,6 +187,15 @@ Quat4 rodrigues_to_quaternion(const Vec3& p) {
     return q;
 }
 
+Vec3 quaternion_to_rodrigues(const Quat4& q) {
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    Quat4 u{q[0] / length, q[1] / length, q[2] / length, q[3] / length};
+    if (u[3] < 0)
+        for (double& v : u) v = -v;
+    const double k = 1.0 / (1.0 + u[3]);
+    return {u[0] * k, u[1] * k, u[2] * k};
+}
+
 Quat4 component_quaternion(const SolverComponent& component) { return rodrigues_to_quaternion(component.rotation); }
 
 Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {

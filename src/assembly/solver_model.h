@@ -250,6 +250,8 @@ SolverEntityRef add_slot(SolverComponent& component, const Vec3& origin, const V
 
 // The unit quaternion of modified Rodrigues parameters.
 Quat4 rodrigues_to_quaternion(const Vec3& p);
+// The shorter parameter set (|p| ≤ 1) of a quaternion of any length: taken with w ≥ 0.
+Vec3 quaternion_to_rodrigues(const Quat4& q);
 // The unit quaternion of a component's rotation parameters.
 Quat4 component_quaternion(const SolverComponent& component);
 Quat4 quaternion_multiply(const Quat4& a, const Quat4& b);

@@ -329,13 +329,7 @@ void rotate_component_about_axis(const AssemblyProblem& problem, ParameterVector
     const double s = std::sin(kick.angle / 2);
     const Quat4 k{s * kick.axis[0], s * kick.axis[1], s * kick.axis[2], std::cos(kick.angle / 2)};
 
-    Quat4 turned = quaternion_multiply(k, q);
-    const double length =
-        std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2] + turned[3] * turned[3]);
-    for (double& v : turned) v /= length;
-    if (turned[3] < 0)
-        for (double& v : turned) v = -v;
-    Vec3 p = Vec3{turned[0], turned[1], turned[2]} * (1.0 / (1.0 + turned[3]));
+    Vec3 p = quaternion_to_rodrigues(quaternion_multiply(k, q));
     const double n = dot(p, p);
     if (n > 1) p = -p * (1.0 / n);
 

@@ -1,0 +1,65 @@
+#pragma once
+// Where a drawing's models live and whether they changed since its views were made. The drawing
+// file keeps model paths relative to its own folder on disk and absolute in memory; the helpers
+// here turn one form into the other, lexically, without touching the file system. A sheet's
+// source records the model's fingerprint (and for an assembly, the fingerprints of the part files
+// it used); `check_sheet_source` compares them with the files as they are now.
+//
+// The paths checked come from a drawing file that may have been made on another machine: every
+// read goes through the bounded reader, which refuses a folder, a FIFO or a device at once, so a
+// check never blocks, and `mark_stale_drawing_sheets` counts whatever it cannot read as stale.
+// Pure functions apart from the reads; any thread.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "cad_core/error.h"
+#include "document/assembly_doc.h"
+#include "document/document.h"
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+// `path` joined onto the current directory when relative, then "." and ".." resolved lexically.
+// An empty path is the Io error "cannot make an empty path absolute"; a current directory that
+// cannot be found is an Io error with the system's text.
+std::expected<std::filesystem::path, CadError> absolute_path_lexically(const std::filesystem::path& path);
+
+// The folder of a file's path, or "." when the path has none.
+std::filesystem::path base_folder_of(const std::filesystem::path& file);
+
+// The rest of `path` below `base` when `base` is a leading part of it, compared component by
+// component after both are cleaned lexically; nothing for a path outside `base`, for a relative
+// path and for `base` itself.
+std::optional<std::filesystem::path> path_relative_inside(const std::filesystem::path& path,
+                                                          const std::filesystem::path& base);
+
+// A stored path on its base folder: the stored path alone when absolute, else joined onto
+// `base`; cleaned lexically either way, so the same file always gives the same path.
+std::filesystem::path stored_path_on(const std::filesystem::path& base, const std::filesystem::path& stored);
+
+// The part file of every unsuppressed component, resolved against the assembly's folder, in
+// component order.
+std::vector<std::filesystem::path> resolved_component_part_paths(const std::vector<ComponentInstance>& components,
+                                                                 const std::filesystem::path& assembly_folder);
+
+// Every recorded dependency's path on the drawing's folder, in list order. Cleaned lexically as
+// component paths are, so a recorded "../parts/p.cadpart" matches the component that uses it.
+std::vector<std::filesystem::path> recorded_part_paths(const std::vector<DrawingPartDependency>& parts,
+                                                       const std::filesystem::path& drawing_folder);
+
+// The Part source of a view made from `document` saved at `path`: the path made absolute as
+// absolute_path_lexically does (its errors), and the part's fingerprint (its errors).
+std::expected<DrawingSource, CadError> make_drawing_source(const Document& document,
+                                                           const std::filesystem::path& path);
+
+// True when the source is current, false when stale; a model file that cannot be loaded gives
+// its loader's error. Stored paths are taken on the folder of `drawing_path`. An assembly
+// source is current only when it was recorded complete, its fingerprint and every recorded
+// dependency's fingerprint still match, and the part files its components use (through any
+// recorded sub-assembly) are exactly the recorded ones.
+std::expected<bool, CadError> check_sheet_source(const DrawingSource& source, const std::filesystem::path& drawing_path);
+
+}  // namespace cad

@@ -23,17 +23,17 @@ struct DrawingPoint {
     friend bool operator==(const DrawingPoint&, const DrawingPoint&) = default;
 };
 
-// An edge of a drawing view: the view's index and the edge's index within the view.
+// An edge of a drawing view: the view's numeric identifier and the edge's index within the view.
 struct DrawingEdgeRef {
-    std::uint32_t view = 0;
-    std::uint32_t edge = 0;
+    std::uint64_t view = 0;
+    std::uint64_t edge = 0;
     friend bool operator==(const DrawingEdgeRef&, const DrawingEdgeRef&) = default;
 };
 
 // Where a note's leader ends: a point index on an edge of a view.
 struct DrawingNoteLeader {
     DrawingEdgeRef anchor;
-    std::uint32_t point = 0;
+    std::uint64_t point = 0;
     friend bool operator==(const DrawingNoteLeader&, const DrawingNoteLeader&) = default;
 };
 
@@ -88,7 +88,7 @@ struct Balloon {
     DrawingPoint position;
     ComponentId component;
     std::optional<DrawingPoint> bubble;
-    std::optional<std::uint32_t> view;
+    std::optional<std::uint64_t> view;  // the view's numeric identifier
     friend bool operator==(const Balloon&, const Balloon&) = default;
 };
 struct CenterMark {

@@ -74,7 +74,7 @@ std::expected<DrawingSource, CadError> make_drawing_source(const Document& docum
     if (!absolute) return std::unexpected(std::move(absolute.error()));
     auto fingerprint = fingerprint_part(document);
     if (!fingerprint) return std::unexpected(std::move(fingerprint.error()));
-    return DrawingSource{DrawingSourcePart{std::move(*absolute), std::move(*fingerprint)}};
+    return DrawingSource{drawing_source::Part{std::move(*absolute), std::move(*fingerprint)}};
 }
 
 namespace {
@@ -87,7 +87,7 @@ std::expected<bool, CadError> part_current(const std::filesystem::path& path, co
     return *now == recorded;
 }
 
-std::expected<bool, CadError> assembly_current(const DrawingSourceAssembly& source, const std::filesystem::path& base) {
+std::expected<bool, CadError> assembly_current(const drawing_source::Assembly& source, const std::filesystem::path& base) {
     // Nothing is read for an incomplete record: it can never be proved current.
     if (!source.complete) return false;
 
@@ -144,10 +144,22 @@ std::expected<bool, CadError> check_sheet_source(const DrawingSource& source, co
     const std::filesystem::path base = base_folder_of(drawing_path);
     return std::visit(
         Overloaded{
-            [&](const DrawingSourcePart& part) { return part_current(stored_path_on(base, part.path), part.fingerprint); },
-            [&](const DrawingSourceAssembly& assembly) { return assembly_current(assembly, base); },
+            [&](const drawing_source::Part& part) { return part_current(stored_path_on(base, part.path), part.fingerprint); },
+            [&](const drawing_source::Assembly& assembly) { return assembly_current(assembly, base); },
         },
         source);
+}
+
+std::size_t mark_stale_drawing_sheets(DrawingDocument& drawing, const std::filesystem::path& drawing_path) {
+    std::size_t flagged = 0;
+    for (DrawingSheetPage& sheet : drawing.sheets) {
+        if (!sheet.source) continue;
+        auto current = check_sheet_source(*sheet.source, drawing_path);
+        if (current && *current) continue;
+        sheet.source_stale = true;
+        ++flagged;
+    }
+    return flagged;
 }
 
 }  // namespace cad

@@ -62,4 +62,9 @@ std::expected<DrawingSource, CadError> make_drawing_source(const Document& docum
 // recorded sub-assembly) are exactly the recorded ones.
 std::expected<bool, CadError> check_sheet_source(const DrawingSource& source, const std::filesystem::path& drawing_path);
 
+// Sets `source_stale` on every sheet whose source is stale or cannot be checked (the error is
+// dropped) and returns how many it flagged. Sheets without a source, and sheets found current,
+// keep their flag.
+std::size_t mark_stale_drawing_sheets(DrawingDocument& drawing, const std::filesystem::path& drawing_path);
+
 }  // namespace cad

@@ -140,13 +140,13 @@ TEST_F(DrawingSourceCheck, MadeSourceIsAbsoluteAndTracksItsPart) {
     save(part, part_path);
     auto source = make_drawing_source(part, part_path);
     ASSERT_TRUE(source) << source.error().to_string();
-    const auto& recorded = std::get<DrawingSourcePart>(*source);
+    const auto& recorded = std::get<drawing_source::Part>(*source);
     EXPECT_EQ(recorded.path, part_path);
     EXPECT_EQ(recorded.fingerprint, fingerprint_of(part));
 
     // The drawing beside the part stores the path relative to itself.
     const fs::path drawing = dir / "block.caddraw";
-    const DrawingSource relative = DrawingSourcePart{"block.cadpart", recorded.fingerprint};
+    const DrawingSource relative = drawing_source::Part{"block.cadpart", recorded.fingerprint};
     EXPECT_EQ(check_sheet_source(*source, drawing), true);
     EXPECT_EQ(check_sheet_source(relative, drawing), true);
 
@@ -164,16 +164,38 @@ TEST_F(DrawingSourceCheck, UnreadableModelsFailAtOnce) {
 
     const auto started = std::chrono::steady_clock::now();
     const DrawingSource sources[] = {
-        DrawingSourcePart{"missing.cadpart", "x"},
-        DrawingSourcePart{"folder.cadpart", "x"},
-        DrawingSourcePart{"pipe.cadpart", "x"},
-        DrawingSourceAssembly{"pipe.cadasm", "x", {}, true},
+        drawing_source::Part{"missing.cadpart", "x"},
+        drawing_source::Part{"folder.cadpart", "x"},
+        drawing_source::Part{"pipe.cadpart", "x"},
+        drawing_source::Assembly{"pipe.cadasm", "x", {}, true},
     };
     for (const DrawingSource& source : sources) {
         auto checked = check_sheet_source(source, drawing);
         EXPECT_FALSE(checked) << std::visit([](const auto& s) { return s.path.string(); }, source);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(DrawingSourceCheck, MarkingCountsStaleAndUncheckableSheets) {
+    const Document part = block_part(10);
+    save(part, dir / "block.cadpart");
+    const fs::path fifo = dir / "pipe.cadpart";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fingerprint = fingerprint_of(part);
+
+    DrawingDocument drawing;
+    drawing.sheets.resize(5);
+    drawing.sheets[0].source_stale = true;  // no source: left as it is
+    drawing.sheets[1].source = drawing_source::Part{"block.cadpart", fingerprint};
+    drawing.sheets[2].source = drawing_source::Part{"block.cadpart", "part-json-fnv1a64-v1:0:0"};
+    drawing.sheets[3].source = drawing_source::Part{"pipe.cadpart", fingerprint};
+    drawing.sheets[4].source = drawing_source::Part{"block.cadpart", fingerprint};
+    drawing.sheets[4].source_stale = true;  // current, but flagged before: the flag stays
+
+    EXPECT_EQ(mark_stale_drawing_sheets(drawing, dir / "d.caddraw"), 2u);
+    std::vector<bool> flags;
+    for (const DrawingSheetPage& sheet : drawing.sheets) flags.push_back(sheet.source_stale);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, true, true, true}));
 }
 
 // An assembly in asm/ using asm/parts/a.cadpart and shared/b.cadpart, drawn from drawings/, so
@@ -188,8 +210,8 @@ protected:
         save(assembly, dir / "asm/frame.cadasm");
     }
 
-    DrawingSourceAssembly recorded() const {
-        return DrawingSourceAssembly{"../asm/frame.cadasm",
+    drawing_source::Assembly recorded() const {
+        return drawing_source::Assembly{"../asm/frame.cadasm",
                                      fingerprint_of(assembly),
                                      {{"../asm/parts/a.cadpart", fingerprint_of(part_a)},
                                       {"../shared/b.cadpart", fingerprint_of(part_b)}},
@@ -207,7 +229,7 @@ protected:
 TEST_F(AssemblySourceCheck, CurrentUntilAPartOrTheAssemblyChanges) {
     EXPECT_EQ(check_sheet_source(recorded(), drawing()), true);
 
-    DrawingSourceAssembly incomplete = recorded();
+    drawing_source::Assembly incomplete = recorded();
     incomplete.complete = false;
     incomplete.path = "nowhere.cadasm";  // never read
     EXPECT_EQ(check_sheet_source(incomplete, drawing()), false);
@@ -222,7 +244,7 @@ TEST_F(AssemblySourceCheck, PartSetMustMatchTheRecord) {
     AssemblyDoc grown = assembly;
     grown.components.push_back(component_of(3, "parts/c.cadpart"));
     save(grown, dir / "asm/frame.cadasm");
-    DrawingSourceAssembly with_new_assembly = recorded();
+    drawing_source::Assembly with_new_assembly = recorded();
     with_new_assembly.fingerprint = fingerprint_of(grown);
     EXPECT_EQ(check_sheet_source(with_new_assembly, drawing()), false);
 
@@ -235,12 +257,12 @@ TEST_F(AssemblySourceCheck, PartSetMustMatchTheRecord) {
     // A recorded dependency of another kind of file cannot be checked.
     save(assembly, dir / "asm/frame.cadasm");
     ASSERT_EQ(check_sheet_source(recorded(), drawing()), true);
-    DrawingSourceAssembly odd = recorded();
+    drawing_source::Assembly odd = recorded();
     odd.parts.push_back({"../asm/parts/a.step", "x"});
     EXPECT_EQ(check_sheet_source(odd, drawing()), false);
 
     // A recorded file that is gone is an error, which the drawing counts as stale.
-    DrawingSourceAssembly gone = recorded();
+    drawing_source::Assembly gone = recorded();
     gone.parts.push_back({"../asm/parts/gone.cadpart", "x"});
     auto failed = check_sheet_source(gone, drawing());
     ASSERT_FALSE(failed);
@@ -257,7 +279,7 @@ TEST_F(AssemblySourceCheck, SubAssemblyBringsInItsParts) {
     top.components.push_back(component_of(3, "sub/pins.cadasm"));
     save(top, dir / "asm/frame.cadasm");
 
-    DrawingSourceAssembly source = recorded();
+    drawing_source::Assembly source = recorded();
     source.fingerprint = fingerprint_of(top);
     source.parts.push_back({"../asm/sub/pins.cadasm", fingerprint_of(sub)});
     // Without the pin the recorded set misses a file the sub-assembly uses.

@@ -105,14 +105,18 @@ std::expected<std::string, CadError> serialize_drawing_file(const DrawingDocumen
 }
 
 std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text) {
-    // A newer drawing is refused as newer before its content is read. A text without sheets
-    // (another kind of document) goes on to be named by the full read.
-    if (auto probe = parse_drawing_version_probe(text);
-        probe && probe->has_sheets && probe->format_version && !readable_version(*probe->format_version)) {
-        return std::unexpected(unsupported_version(*probe->format_version));
-    }
+    // A newer drawing is refused as newer, whatever else in it fails to read; a text without
+    // sheets (another kind of document) is named by the wrong-kind diagnosis instead. The probe
+    // that tells these apart only runs when the full read fails: a text that reads is refused
+    // with the same words below, so a good file is parsed once, not twice.
     auto read = parse_drawing_document(text);
-    if (!read) return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Drawing, read.error()));
+    if (!read) {
+        if (auto probe = parse_drawing_version_probe(text);
+            probe && probe->has_sheets && probe->format_version && !readable_version(*probe->format_version)) {
+            return std::unexpected(unsupported_version(*probe->format_version));
+        }
+        return std::unexpected(diagnose_wrong_kind(text, DocumentKind::Drawing, read.error()));
+    }
     DrawingDocument drawing = std::move(*read);
     if (!readable_version(drawing.format_version)) return std::unexpected(unsupported_version(drawing.format_version));
     drawing.format_version = kNewestReadableDrawingVersion;

@@ -88,6 +88,22 @@ TEST(DrawingWrite, WholeDocumentThroughTheEntryPoints) {
     EXPECT_TRUE(text->ends_with("\n  ],\n  \"active_sheet\": 1\n}"));
 }
 
+TEST(DrawingWrite, PathsThatAreNotTextFailTheWrite) {
+    // A BOM row's path, a source's path and a dependency's path: the whole document refuses.
+    const std::filesystem::path bad = std::string("/proj/\xff.cadpart");
+    DrawingDocument doc = sample_drawing();
+    doc.sheets[0].bom->rows[1].resolved_part_path = bad;
+    DrawingDocument source = sample_drawing();
+    std::get<drawing_source::Assembly>(*source.sheets[0].source).path = bad;
+    DrawingDocument dependency = sample_drawing();
+    std::get<drawing_source::Assembly>(*dependency.sheets[0].source).parts[1].path = bad;
+    for (const DrawingDocument& d : {doc, source, dependency}) {
+        auto text = drawing_document_text(d);
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().message, "path contains invalid UTF-8 characters");
+    }
+}
+
 TEST(DrawingWrite, DefaultPageLeavesOutTheEmptyMembersAndWritesNulls) {
     DrawingSheetPage page;
     page.name = "Sheet1";

@@ -156,7 +156,9 @@ std::optional<Point2> sheet_max_corner(const std::vector<Layer>& layers) {
                                add(l.start);
                                add(l.end);
                            },
-                           [&](const drawing_entity::Arc& a) { add({a.center.x + a.radius, a.center.y + a.radius}); },
+                           [&](const drawing_entity::Arc& a) {
+                               add({a.center.x + a.radius, a.center.y + a.radius});
+                           },
                            [&](const drawing_entity::Circle& c) {
                                add({c.center.x + c.radius, c.center.y + c.radius});
                            },
@@ -174,7 +176,9 @@ std::optional<Point2> sheet_max_corner(const std::vector<Layer>& layers) {
 }
 
 std::expected<SheetBox, CadError> sheet_content_bounds(const std::vector<Layer>& layers) {
-    auto fail = [](const char* what) { return std::unexpected(CadError::other(std::string("engineering sheet: ") + what)); };
+    auto fail = [](const char* what) {
+        return std::unexpected(CadError::other(std::string("engineering sheet: ") + what));
+    };
     Grow grow;
     bool finite_points = true;
     auto count = [&](Point2 p) {

@@ -216,7 +216,8 @@ StandardViewBasis standard_view_basis(ViewFrames frames, StandardViewOrientation
             break;
         case StandardViewOrientation::Isometric:
             right = eye ? Vec3{kHalfRoot2, kHalfRoot2, 0} : Vec3{kHalfRoot2, -kHalfRoot2, 0};
-            sight = eye ? Vec3{-kThirdRoot3, kThirdRoot3, -kThirdRoot3} : Vec3{-kThirdRoot3, -kThirdRoot3, -kThirdRoot3};
+            sight =
+                eye ? Vec3{-kThirdRoot3, kThirdRoot3, -kThirdRoot3} : Vec3{-kThirdRoot3, -kThirdRoot3, -kThirdRoot3};
             break;
     }
     const Vec3 up = eye ? cross(right, sight) : cross(sight, right);

@@ -55,7 +55,8 @@ std::vector<std::filesystem::path> resolved_component_part_paths(const std::vect
     std::vector<std::filesystem::path> out;
     out.reserve(components.size());
     for (const ComponentInstance& component : components) {
-        if (!component.suppressed) out.push_back(resolve_relative_path(component.part_path.path.native(), assembly_folder));
+        if (!component.suppressed)
+            out.push_back(resolve_relative_path(component.part_path.path.native(), assembly_folder));
     }
     return out;
 }
@@ -87,7 +88,8 @@ std::expected<bool, CadError> part_current(const std::filesystem::path& path, co
     return *now == recorded;
 }
 
-std::expected<bool, CadError> assembly_current(const drawing_source::Assembly& source, const std::filesystem::path& base) {
+std::expected<bool, CadError> assembly_current(const drawing_source::Assembly& source,
+                                               const std::filesystem::path& base) {
     // Nothing is read for an incomplete record: it can never be proved current.
     if (!source.complete) return false;
 
@@ -140,14 +142,16 @@ std::expected<bool, CadError> assembly_current(const drawing_source::Assembly& s
 
 }  // namespace
 
-std::expected<bool, CadError> check_sheet_source(const DrawingSource& source, const std::filesystem::path& drawing_path) {
+std::expected<bool, CadError> check_sheet_source(const DrawingSource& source,
+                                                 const std::filesystem::path& drawing_path) {
     const std::filesystem::path base = base_folder_of(drawing_path);
-    return std::visit(
-        Overloaded{
-            [&](const drawing_source::Part& part) { return part_current(stored_path_on(base, part.path), part.fingerprint); },
-            [&](const drawing_source::Assembly& assembly) { return assembly_current(assembly, base); },
-        },
-        source);
+    return std::visit(Overloaded{
+                          [&](const drawing_source::Part& part) {
+                              return part_current(stored_path_on(base, part.path), part.fingerprint);
+                          },
+                          [&](const drawing_source::Assembly& assembly) { return assembly_current(assembly, base); },
+                      },
+                      source);
 }
 
 std::size_t mark_stale_drawing_sheets(DrawingDocument& drawing, const std::filesystem::path& drawing_path) {

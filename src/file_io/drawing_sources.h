@@ -52,15 +52,15 @@ std::vector<std::filesystem::path> recorded_part_paths(const std::vector<Drawing
 
 // The Part source of a view made from `document` saved at `path`: the path made absolute as
 // absolute_path_lexically does (its errors), and the part's fingerprint (its errors).
-std::expected<DrawingSource, CadError> make_drawing_source(const Document& document,
-                                                           const std::filesystem::path& path);
+std::expected<DrawingSource, CadError> make_drawing_source(const Document& document, const std::filesystem::path& path);
 
 // True when the source is current, false when stale; a model file that cannot be loaded gives
 // its loader's error. Stored paths are taken on the folder of `drawing_path`. An assembly
 // source is current only when it was recorded complete, its fingerprint and every recorded
 // dependency's fingerprint still match, and the part files its components use (through any
 // recorded sub-assembly) are exactly the recorded ones.
-std::expected<bool, CadError> check_sheet_source(const DrawingSource& source, const std::filesystem::path& drawing_path);
+std::expected<bool, CadError> check_sheet_source(const DrawingSource& source,
+                                                 const std::filesystem::path& drawing_path);
 
 // Sets `source_stale` on every sheet whose source is stale or cannot be checked (the error is
 // dropped) and returns how many it flagged. Sheets without a source, and sheets found current,

@@ -173,8 +173,14 @@ TEST(DrawingFileRead, PdfScaleRange) {
         double scale;
         bool accepted;
     };
-    const Case cases[] = {{0.01, true},  {100, true},  {1, true},  {0.009, false},
-                          {101, false},  {0, false},   {-2, false}, {std::numeric_limits<double>::quiet_NaN(), false},
+    const Case cases[] = {{0.01, true},
+                          {100, true},
+                          {1, true},
+                          {0.009, false},
+                          {101, false},
+                          {0, false},
+                          {-2, false},
+                          {std::numeric_limits<double>::quiet_NaN(), false},
                           {std::numeric_limits<double>::infinity(), false}};
     for (const Case& c : cases) {
         DrawingDocument d = new_drawing_document();
@@ -222,7 +228,8 @@ TEST_F(DrawingFile, OtherKindsAndUnreadableFiles) {
     ASSERT_TRUE(save_part_file(new_part_document("Part1"), part));
     auto as_drawing = load_drawing_file(part);
     ASSERT_FALSE(as_drawing);
-    EXPECT_EQ(as_drawing.error().to_string(), "serialization: this file is a part (.cadpart), not a drawing (.caddraw)");
+    EXPECT_EQ(as_drawing.error().to_string(),
+              "serialization: this file is a part (.cadpart), not a drawing (.caddraw)");
 
     const fs::path missing = dir / "missing.caddraw";
     auto gone = load_drawing_file(missing);
@@ -237,8 +244,8 @@ TEST_F(DrawingFile, OtherKindsAndUnreadableFiles) {
     auto piped = load_drawing_file(fifo);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     ASSERT_FALSE(piped);
-    EXPECT_EQ(piped.error().to_string(), "drawing load failed (" + fifo.string() + "): " + fifo.string() +
-                                             " is not a regular file");
+    EXPECT_EQ(piped.error().to_string(),
+              "drawing load failed (" + fifo.string() + "): " + fifo.string() + " is not a regular file");
 }
 
 // A sheet of every kind of content, its model paths under `folder` and outside it.
@@ -339,6 +346,13 @@ TEST_F(DrawingFile, FailedSaveLeavesTheFileAlone) {
     bad.sheets[0].pdf_options.scale = 1000;
     auto saved = save_drawing_file(bad, path);
     ASSERT_FALSE(saved);
+    EXPECT_EQ(read_all(path), kNewDrawingText);
+
+    DrawingDocument not_text = new_drawing_document();
+    not_text.sheets[0].source = drawing_source::Part{"/models/\xFF.cadpart", "f"};
+    saved = save_drawing_file(not_text, path);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().to_string(), "serialization: path contains invalid UTF-8 characters");
     EXPECT_EQ(read_all(path), kNewDrawingText);
 }
 

@@ -69,10 +69,14 @@ TEST(DrawingGeometry, EffectiveTextRole) {
         TextRole expected;
     };
     const Case cases[] = {
-        {TextRole::Auto, "view_labels", TextRole::Label},   {TextRole::Note, "view_labels", TextRole::Note},
-        {TextRole::Auto, "Balloons", TextRole::Dimension},  {TextRole::Auto, "DIMENSIONS", TextRole::Dimension},
-        {TextRole::Auto, "hole_callouts", TextRole::Dimension}, {TextRole::Auto, "NOTES", TextRole::Note},
-        {TextRole::Auto, "", TextRole::Note},               {TextRole::Label, "DIMENSIONS", TextRole::Label},
+        {TextRole::Auto, "view_labels", TextRole::Label},
+        {TextRole::Note, "view_labels", TextRole::Note},
+        {TextRole::Auto, "Balloons", TextRole::Dimension},
+        {TextRole::Auto, "DIMENSIONS", TextRole::Dimension},
+        {TextRole::Auto, "hole_callouts", TextRole::Dimension},
+        {TextRole::Auto, "NOTES", TextRole::Note},
+        {TextRole::Auto, "", TextRole::Note},
+        {TextRole::Label, "DIMENSIONS", TextRole::Label},
     };
     for (const Case& c : cases) {
         e::Text t = text_at({0, 0}, "x", 1);
@@ -99,7 +103,8 @@ TEST(DrawingGeometry, PolylineLoopsSplitAndJoin) {
     EXPECT_EQ(loops[1].data(), six.points.data() + 2);
     EXPECT_TRUE(polyline_loops(e::Polyline{}).empty());
 
-    const std::vector<std::vector<Point2>> parts = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.2, 0.2}, {0.4, 0.2}, {0.3, 0.4}}};
+    const std::vector<std::vector<Point2>> parts = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                                    {{0.2, 0.2}, {0.4, 0.2}, {0.3, 0.4}}};
     const e::Polyline joined = polyline_from_loops(parts, FaceTone::Hole);
     EXPECT_EQ(joined.points.size(), 7u);
     EXPECT_EQ(joined.loop_starts, (std::vector<std::uint64_t>{4}));
@@ -124,8 +129,9 @@ TEST(DrawingGeometry, LayerLookupIsExact) {
 
 TEST(DrawingGeometry, MaxCornerIsLoose) {
     EXPECT_EQ(sheet_max_corner({Layer{"N", {text_at({50, 40}, "a long text indeed", 5)}}}), (Point2{50, 40}));
-    EXPECT_EQ(sheet_max_corner({Layer{"A", {e::Arc{{0, 0}, 5, 0, 1, false}}}, Layer{"B", {e::Line{{1, kNaN}, {-3, 2}}}}}),
-              (Point2{5, 5}));
+    EXPECT_EQ(
+        sheet_max_corner({Layer{"A", {e::Arc{{0, 0}, 5, 0, 1, false}}}, Layer{"B", {e::Line{{1, kNaN}, {-3, 2}}}}}),
+        (Point2{5, 5}));
     EXPECT_EQ(sheet_max_corner({Layer{"C", {e::Circle{{0, 0}, 0}}}}), (Point2{0, 0}));
     EXPECT_EQ(sheet_max_corner({Layer{"E", {e::Polyline{}}}, Layer{"F", {}}}), std::nullopt);
     EXPECT_EQ(sheet_max_corner({}), std::nullopt);
@@ -158,7 +164,8 @@ TEST(DrawingGeometry, ContentBoundsAreStrict) {
         EXPECT_EQ(b.error().to_string(), r.message);
     }
     // The first bad entity in layer order is the one reported.
-    auto first = sheet_content_bounds({Layer{"A", {e::Line{{0, 0}, {1, 1}}, e::Polyline{}}}, Layer{"B", {e::Circle{}}}});
+    auto first =
+        sheet_content_bounds({Layer{"A", {e::Line{{0, 0}, {1, 1}}, e::Polyline{}}}, Layer{"B", {e::Circle{}}}});
     ASSERT_FALSE(first);
     EXPECT_EQ(first.error().to_string(), "engineering sheet: polyline needs at least two points");
 }

@@ -85,7 +85,12 @@ TEST(PartBom, RowFromPathAndProperties) {
     const Case cases[] = {
         {"nothing", {}, std::nullopt, "Part", "Part", ""},
         {"path only", {}, "/work/bracket.cadpart", "bracket", "bracket", ""},
-        {"part number and title", {{"PartNo", "  P-100 "}, {"Title", "Bracket"}}, "/w/bracket.cadpart", "P-100", "Bracket", ""},
+        {"part number and title",
+         {{"PartNo", "  P-100 "}, {"Title", "Bracket"}},
+         "/w/bracket.cadpart",
+         "P-100",
+         "Bracket",
+         ""},
         {"blank title", {{"Title", "   "}}, "bracket.cadpart", "bracket", "bracket", ""},
         {"names are exact", {{"title", "Bracket"}, {"partno", "X"}}, "bracket.cadpart", "bracket", "bracket", ""},
         {"title without path", {{"Title", "Plate"}}, std::nullopt, "Plate", "Plate", ""},
@@ -170,7 +175,7 @@ TEST(ViewOrientations, LabelsAndBases) {
     EXPECT_EQ(model_view_basis(o::Named{"x"}), std::nullopt);
     EXPECT_EQ(model_view_basis(o::Current{}), std::nullopt);
     // Every fixed basis is orthonormal.
-    const ModelViewOrientation fixed[] = {o::Front{}, o::Back{},      o::Left{},     o::Right{},    o::Top{},
+    const ModelViewOrientation fixed[] = {o::Front{},  o::Back{},      o::Left{},     o::Right{},    o::Top{},
                                           o::Bottom{}, o::Isometric{}, o::Dimetric{}, o::Trimetric{}};
     for (const ModelViewOrientation& orientation : fixed) {
         const ModelViewBasis b = *model_view_basis(orientation);
@@ -257,7 +262,8 @@ TEST(DimensionRecords, Validation) {
     };
     const Case cases[] = {
         {"linear in one view", k::Linear{at(1, 0, 0), at(1, 1, 1)}, std::nullopt},
-        {"linear across views", k::Linear{at(1, 0, 0), at(2, 0, 0)}, "Dimension: choose both endpoints in the same view"},
+        {"linear across views", k::Linear{at(1, 0, 0), at(2, 0, 0)},
+         "Dimension: choose both endpoints in the same view"},
         {"angular across views", k::Angular{at(1, 0, 0), at(2, 0, 0)},
          "Dimension: choose both endpoints in the same view"},
         {"radial", k::Radial{at(9, 9, kEdgeCentre)}, std::nullopt},
@@ -275,11 +281,9 @@ TEST(DimensionRecords, Validation) {
          "Chained dimension: targets must be distinct from each other and the origin"},
         {"target repeats the origin", k::Ordinate{at(1, 0, 0), {at(1, 0, 0)}, OrdinateAxis::Y},
          "Ordinate dimension: targets must be distinct from each other and the origin"},
-        {"other view before repetition",
-         k::Chained{at(1, 0, 0), {at(2, 0, 0), at(1, 0, 0)}, BaselineAxis::Horizontal},
+        {"other view before repetition", k::Chained{at(1, 0, 0), {at(2, 0, 0), at(1, 0, 0)}, BaselineAxis::Horizontal},
          "Chained dimension: choose every target in the origin's view"},
-        {"same point, other view, reported as the view",
-         k::Ordinate{at(1, 0, 0), {at(3, 0, 0)}, OrdinateAxis::X},
+        {"same point, other view, reported as the view", k::Ordinate{at(1, 0, 0), {at(3, 0, 0)}, OrdinateAxis::X},
          "Ordinate dimension: choose every target in the origin's view"},
     };
     for (const Case& c : cases) {

@@ -87,7 +87,8 @@ TEST(DrawingPaths, ComponentAndRecordedPathLists) {
     const std::vector<DrawingPartDependency> recorded = {{"../asm/parts/a.cadpart", "f1"}, {"/abs/c.cadpart", "f2"}};
     EXPECT_EQ(recorded_part_paths(recorded, "/drawings"),
               (std::vector<fs::path>{"/asm/parts/a.cadpart", "/abs/c.cadpart"}));
-    EXPECT_EQ(recorded_part_paths({{"a.cadpart", "f"}}, base_folder_of("d.caddraw")), (std::vector<fs::path>{"a.cadpart"}));
+    EXPECT_EQ(recorded_part_paths({{"a.cadpart", "f"}}, base_folder_of("d.caddraw")),
+              (std::vector<fs::path>{"a.cadpart"}));
 }
 
 Document block_part(double height) {
@@ -143,15 +144,18 @@ TEST_F(DrawingSourceCheck, MadeSourceIsAbsoluteAndTracksItsPart) {
     const auto& recorded = std::get<drawing_source::Part>(*source);
     EXPECT_EQ(recorded.path, part_path);
     EXPECT_EQ(recorded.fingerprint, fingerprint_of(part));
+    auto relative = make_drawing_source(part, "models/../block.cadpart");
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(std::get<drawing_source::Part>(*relative).path, fs::current_path() / "block.cadpart");
 
     // The drawing beside the part stores the path relative to itself.
     const fs::path drawing = dir / "block.caddraw";
-    const DrawingSource relative = drawing_source::Part{"block.cadpart", recorded.fingerprint};
+    const DrawingSource beside = drawing_source::Part{"block.cadpart", recorded.fingerprint};
     EXPECT_EQ(check_sheet_source(*source, drawing), true);
-    EXPECT_EQ(check_sheet_source(relative, drawing), true);
+    EXPECT_EQ(check_sheet_source(beside, drawing), true);
 
     save(block_part(12), part_path);
-    EXPECT_EQ(check_sheet_source(relative, drawing), false);
+    EXPECT_EQ(check_sheet_source(beside, drawing), false);
 }
 
 TEST_F(DrawingSourceCheck, UnreadableModelsFailAtOnce) {
@@ -211,11 +215,11 @@ protected:
     }
 
     drawing_source::Assembly recorded() const {
-        return drawing_source::Assembly{"../asm/frame.cadasm",
-                                     fingerprint_of(assembly),
-                                     {{"../asm/parts/a.cadpart", fingerprint_of(part_a)},
-                                      {"../shared/b.cadpart", fingerprint_of(part_b)}},
-                                     true};
+        return drawing_source::Assembly{
+            "../asm/frame.cadasm",
+            fingerprint_of(assembly),
+            {{"../asm/parts/a.cadpart", fingerprint_of(part_a)}, {"../shared/b.cadpart", fingerprint_of(part_b)}},
+            true};
     }
 
     fs::path drawing() const { return dir / "drawings/frame.caddraw"; }

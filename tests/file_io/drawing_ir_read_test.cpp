@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -364,6 +365,43 @@ TEST(DrawingRead, AnnotationRefusals) {
         {outcome<DrawingAnnotations>, R"({"annotations": {}})",
          "invalid type: map, expected a sequence at line 1 column 16"},
     });
+}
+
+// One bad value deep inside a written document, in each record family: the error names the line
+// and a column inside the bad value, whichever codec met it.
+TEST(DrawingRead, ErrorsInsideAWholeDocumentKeepTheirPositions) {
+    const std::string text = drawing_document_text(sample_drawing()).value();
+    struct Spoil {
+        std::string good, bad, message;
+    };
+    const std::vector<Spoil> spoils = {
+        {"\"clockwise\": true", "\"clockwise\": 1", "invalid type: integer `1`, expected a boolean"},
+        {"\"label\": \"Ä\"", "\"label\": \"ÄB\"", "invalid value: string \"ÄB\", expected a character"},
+        {"\"precision\": 255", "\"precision\": 256", "invalid value: integer `256`, expected u8"},
+        {"\"datum\": \"A\"", "\"datum\": 5", "invalid type: integer `5`, expected a string"},
+        {"\"quantity\": 4", "\"quantity\": -4", "invalid value: integer `-4`, expected usize"},
+        {"\"frames\": \"Eye\"", "\"frames\": \"Ear\"", "unknown variant `Ear`, expected `LegacyMirrored` or `Eye`"},
+        {"\"tone\": \"Side\"", "\"tone\": \"Sid\"",
+         "unknown variant `Sid`, expected one of `Top`, `Side`, `End`, `Hole`"},
+        {"\"source_stale\": true", "\"source_stale\": null", "invalid type: null, expected a boolean"},
+    };
+    for (const Spoil& s : spoils) {
+        const std::size_t at = text.find(s.good);
+        ASSERT_NE(at, std::string::npos) << s.good;
+        std::string spoiled = text;
+        spoiled.replace(at, s.good.size(), s.bad);
+        const std::size_t line_start = spoiled.rfind('\n', at) + 1;
+        const std::uint64_t line = 1 + std::count(spoiled.begin(), spoiled.begin() + at, '\n');
+        const std::uint64_t value_from = at - line_start + s.bad.find(':') + 2;
+        const std::uint64_t value_to = at - line_start + s.bad.size();
+
+        auto read = parse_drawing_document(spoiled);
+        ASSERT_FALSE(read) << s.bad;
+        EXPECT_EQ(read.error().message, s.message);
+        EXPECT_EQ(read.error().line, line) << s.bad;
+        EXPECT_GE(read.error().column, value_from) << s.bad;
+        EXPECT_LE(read.error().column, value_to) << s.bad;
+    }
 }
 
 TEST(DrawingRead, VersionProbe) {

@@ -49,7 +49,8 @@ constexpr auto json_description(json::Tag<BomRow>) {
     return record<BomRow>(
         "BomRow", required("index", &BomRow::index), required("component_name", &BomRow::component_name),
         required("part_file_stem", &BomRow::part_file_stem), required("quantity", &BomRow::quantity),
-        required("resolved_part_path", &BomRow::resolved_part_path), optional_defaulted("configuration", &BomRow::configuration),
+        required("resolved_part_path", &BomRow::resolved_part_path),
+        optional_defaulted("configuration", &BomRow::configuration),
         required("custom_properties", &BomRow::custom_properties), required("column_values", &BomRow::column_values));
 }
 

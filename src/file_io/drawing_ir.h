@@ -106,8 +106,8 @@ struct DrawingSheet {
 using ViewId = std::uint64_t;
 
 struct ViewEdge {
-    std::vector<Point2> points;  // the polyline on the sheet
-    bool visible = false;        // false: a hidden edge
+    std::vector<Point2> points;                   // the polyline on the sheet
+    bool visible = false;                         // false: a hidden edge
     std::optional<std::uint64_t> source_edge_id;  // the model edge it was projected from
     std::optional<ComponentId> component;         // the assembly component it belongs to
     friend bool operator==(const ViewEdge&, const ViewEdge&) = default;
@@ -155,8 +155,8 @@ struct Named {
 using ModelViewOrientation =
     std::variant<model_view_orientation::Front, model_view_orientation::Back, model_view_orientation::Left,
                  model_view_orientation::Right, model_view_orientation::Top, model_view_orientation::Bottom,
-                 model_view_orientation::Isometric, model_view_orientation::Dimetric,
-                 model_view_orientation::Trimetric, model_view_orientation::Current, model_view_orientation::Named>;
+                 model_view_orientation::Isometric, model_view_orientation::Dimetric, model_view_orientation::Trimetric,
+                 model_view_orientation::Current, model_view_orientation::Named>;
 
 struct ModelViewSpec {
     ModelViewOrientation orientation;
@@ -398,9 +398,9 @@ struct Dimension {
     DimensionKind kind;
     double offset = 0;  // of the dimension line from what it measures; the sign picks the side
     DimensionTolerance tolerance;
-    std::uint8_t precision = 0;  // decimals; 0 means automatic
-    bool whole_number = false;   // exactly `precision` decimals even when it is 0
-    std::optional<std::string> unresolved;  // why an attachment was lost in a view refresh
+    std::uint8_t precision = 0;                       // decimals; 0 means automatic
+    bool whole_number = false;                        // exactly `precision` decimals even when it is 0
+    std::optional<std::string> unresolved;            // why an attachment was lost in a view refresh
     std::vector<std::uint64_t> unresolved_endpoints;  // endpoint indices to pick again
     friend bool operator==(const Dimension&, const Dimension&) = default;
 };
@@ -456,7 +456,7 @@ enum class BomSource : std::uint8_t { Assembly, Part };
 struct DrawingBom {
     std::vector<BomRow> rows;
     std::map<ComponentId, std::uint64_t> component_items;  // item number per assembly component
-    std::optional<Point2> origin;  // none: no table is drawn (balloons still find their items)
+    std::optional<Point2> origin;                          // none: no table is drawn (balloons still find their items)
     BomSource source = BomSource::Assembly;
     friend bool operator==(const DrawingBom&, const DrawingBom&) = default;
 };

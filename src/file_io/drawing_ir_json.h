@@ -448,7 +448,8 @@ struct Description<DrawingAnnotation> {
                            defaulted("suppressed", &a::CenterMark::suppressed),
                            optional_defaulted("unresolved", &a::CenterMark::unresolved).omit_when(is_none)),
             struct_variant("Centerline", required("first", &a::Centerline::first),
-                           required("second", &a::Centerline::second), defaulted("suppressed", &a::Centerline::suppressed),
+                           required("second", &a::Centerline::second),
+                           defaulted("suppressed", &a::Centerline::suppressed),
                            optional_defaulted("unresolved", &a::Centerline::unresolved).omit_when(is_none)),
             // The callout text is stored under the key "specification".
             struct_variant("HoleCallout", required("position", &a::HoleCallout::position),
@@ -470,8 +471,8 @@ struct Description<DrawingAnnotation> {
 // Each entity is a one-key object holding the record of its own name.
 template <>
 struct Description<DrawingEntity> {
-    static constexpr auto value = variant_of<DrawingEntity>("Entity", newtype("Line"), newtype("Arc"), newtype("Circle"),
-                                                            newtype("Polyline"), newtype("Text"));
+    static constexpr auto value = variant_of<DrawingEntity>("Entity", newtype("Line"), newtype("Arc"),
+                                                            newtype("Circle"), newtype("Polyline"), newtype("Text"));
 };
 
 template <>
@@ -500,8 +501,8 @@ struct Description<DimensionKind> {
                            required("spacing", &k::Baseline::spacing)),
             struct_variant("Ordinate", required("origin", &k::Ordinate::origin),
                            required("targets", &k::Ordinate::targets), required("axis", &k::Ordinate::axis)),
-            struct_variant("Chained", required("origin", &k::Chained::origin), required("targets", &k::Chained::targets),
-                           required("axis", &k::Chained::axis)));
+            struct_variant("Chained", required("origin", &k::Chained::origin),
+                           required("targets", &k::Chained::targets), required("axis", &k::Chained::axis)));
     }();
 };
 
@@ -512,7 +513,8 @@ struct Description<DimensionTolerance> {
         namespace t = dimension_tolerance;
         return variant_of<DimensionTolerance>(
             "DimensionTolerance", unit("None"), struct_variant("Symmetric", required("value", &t::Symmetric::value)),
-            struct_variant("Bilateral", required("upper", &t::Bilateral::upper), required("lower", &t::Bilateral::lower)),
+            struct_variant("Bilateral", required("upper", &t::Bilateral::upper),
+                           required("lower", &t::Bilateral::lower)),
             struct_variant("Limit", required("upper", &t::Limit::upper), required("lower", &t::Limit::lower)),
             struct_variant("Fit", required("designation", &t::Fit::designation)));
     }();
@@ -533,12 +535,12 @@ struct Description<DrawingSource> {
 
 // The records compiled once each (drawing_ir_json_*.cpp), so that the codec of the whole
 // document is not instantiated in every caller.
-#define CAD_DRAWING_OUT_OF_LINE_CODEC(T)                                  \
-    template <>                                                           \
-    struct Codec<T, Auto> {                                               \
-        static bool write(PrettyJsonWriter& w, const T& v);               \
-        static bool value(const T& v, JsonValue& out, ValueContext& cx);  \
-        static bool read(JsonReader& r, T& v);                            \
+#define CAD_DRAWING_OUT_OF_LINE_CODEC(T)                                 \
+    template <>                                                          \
+    struct Codec<T, Auto> {                                              \
+        static bool write(PrettyJsonWriter& w, const T& v);              \
+        static bool value(const T& v, JsonValue& out, ValueContext& cx); \
+        static bool read(JsonReader& r, T& v);                           \
     };
 
 CAD_DRAWING_OUT_OF_LINE_CODEC(DrawingSheet)

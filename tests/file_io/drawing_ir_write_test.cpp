@@ -48,10 +48,10 @@ TEST(DrawingWrite, DescriptionsAreSound) {
                          Tag<DrawingBom>{}, Tag<BomRow>{}, Tag<DrawingPartDependency>{}, Tag<DrawingSource>{},
                          Tag<DrawingSheet>{}, Tag<Layer>{}, Tag<DrawingEntity>{}, Tag<drawing_entity::Polyline>{},
                          Tag<drawing_entity::Text>{}, Tag<DrawingView>{}, Tag<ViewEdge>{}, Tag<ModelViewSpec>{},
-                         Tag<ModelViewOrientation>{}, Tag<SectionViewSpec>{}, Tag<StandardViews>{},
-                         Tag<ViewShading>{}, Tag<FaceFill>{}, Tag<Dimension>{}, Tag<DimensionKind>{},
-                         Tag<DimensionTolerance>{}, Tag<DrawingAnnotations>{}, Tag<DrawingAnnotation>{},
-                         Tag<SurfaceFinishRequirement>{}, Tag<WeldSymbolData>{}, Tag<DrawingEnvelope>{})
+                         Tag<ModelViewOrientation>{}, Tag<SectionViewSpec>{}, Tag<StandardViews>{}, Tag<ViewShading>{},
+                         Tag<FaceFill>{}, Tag<Dimension>{}, Tag<DimensionKind>{}, Tag<DimensionTolerance>{},
+                         Tag<DrawingAnnotations>{}, Tag<DrawingAnnotation>{}, Tag<SurfaceFinishRequirement>{},
+                         Tag<WeldSymbolData>{}, Tag<DrawingEnvelope>{})
                     .empty());
 }
 
@@ -133,7 +133,8 @@ TEST(DrawingWrite, DefaultPageLeavesOutTheEmptyMembersAndWritesNulls) {
     "layers": []
   },
   "views": [],
-  "title_block": )" + empty_title + R"(,
+  "title_block": )" + empty_title +
+                                R"(,
   "revision_table": [],
   "dimensions": [],
   "annotations": {
@@ -190,12 +191,14 @@ TEST(DrawingWrite, MembersLeftOutOrNull) {
     "component": "00000000-0000-0000-0000-000000000000"
   }
 })");
-    EXPECT_TRUE(has(pretty(DrawingAnnotation{an::CenterMark{{0, 0}, 1, false, std::nullopt}}), "\"suppressed\": false"));
+    EXPECT_TRUE(
+        has(pretty(DrawingAnnotation{an::CenterMark{{0, 0}, 1, false, std::nullopt}}), "\"suppressed\": false"));
     const std::string callout =
         pretty(DrawingAnnotation{an::HoleCallout{{0, 0}, {1, 1}, fixed_id<FeatureId>(0xf0), "Ø6 THRU"}});
     EXPECT_TRUE(has(callout, "\"specification\": \"Ø6 THRU\"") && !has(callout, "callout_text")) << callout;
     const std::string weld = pretty(WeldSymbolData{WeldSymbolType::Seam, std::nullopt, 1, std::nullopt, std::nullopt});
-    EXPECT_TRUE(has(weld, "\"size\": null") && has(weld, "\"tail\": null") && has(weld, "\"all_around\": false")) << weld;
+    EXPECT_TRUE(has(weld, "\"size\": null") && has(weld, "\"tail\": null") && has(weld, "\"all_around\": false"))
+        << weld;
 
     // The BOM's source only when it is Part; standard-view frames only when Eye.
     EXPECT_TRUE(has(pretty(DrawingBom{{}, {}, std::nullopt, BomSource::Part}), "\"source\": \"Part\""));
@@ -217,7 +220,8 @@ TEST(DrawingWrite, MapsComeOutInTheirKeyOrder) {
     const std::string origins = pretty(page.view_origins);
     EXPECT_EQ(origins.rfind("{\n  \"3\": {\n    \"x\": 10.0,\n    \"y\": 20.0\n  },\n  \"12\": {", 0), 0u) << origins;
     const std::string items = pretty(page.bom->component_items);
-    EXPECT_EQ(items, "{\n  \"0f000000-0000-0000-0000-000000000002\": 1,\n  \"a0000000-0000-0000-0000-000000000001\": 2\n}");
+    EXPECT_EQ(items,
+              "{\n  \"0f000000-0000-0000-0000-000000000002\": 1,\n  \"a0000000-0000-0000-0000-000000000001\": 2\n}");
 
     // Read in another order, they come out the same.
     auto read = json::parse_text<StandardViews>(
@@ -234,7 +238,8 @@ TEST(DrawingWrite, LargestIndexAndLabelsAreExact) {
     const EdgePoint centre{18446744073709551615u, 18446744073709551614u, kEdgeCentre};
     const std::string text = pretty(centre);
     EXPECT_EQ(text,
-              "{\n  \"view\": 18446744073709551615,\n  \"edge\": 18446744073709551614,\n  \"point\": 18446744073709551615\n}");
+              "{\n  \"view\": 18446744073709551615,\n  \"edge\": 18446744073709551614,\n  \"point\": "
+              "18446744073709551615\n}");
     EXPECT_EQ(read_ok<EdgePoint>(text), centre);
     EXPECT_EQ(compact(centre),
               R"({"edge":18446744073709551614,"point":18446744073709551615,"view":18446744073709551615})");

@@ -74,8 +74,12 @@ inline std::vector<DrawingView> sample_views() {
     DrawingView section;
     section.id = 13;
     section.name = "Section A-A";
-    section.section = SectionViewSpec{Plane{{0, 0, 5}, {1, 0, 0}, {0, 0, 1}}, 2.5, 0.7853981633974483, {200, 100},
-                                      {SectionStep{1, 2}, SectionStep{3, -4}}, SectionLineSpec{2, {1, 0, 0}}};
+    section.section = SectionViewSpec{Plane{{0, 0, 5}, {1, 0, 0}, {0, 0, 1}},
+                                      2.5,
+                                      0.7853981633974483,
+                                      {200, 100},
+                                      {SectionStep{1, 2}, SectionStep{3, -4}},
+                                      SectionLineSpec{2, {1, 0, 0}}};
     views.push_back(section);
     return views;
 }
@@ -91,10 +95,15 @@ inline std::vector<Dimension> sample_dimensions() {
     dims.push_back(Dimension{k::Radial{centre}, 3, t::Limit{10.1, 9.9}, 1, false, "edge 1 is gone", {0}});
     dims.push_back(Dimension{k::Diameter{centre}, 3, t::Fit{" H7 "}, 0, false, std::nullopt, {}});
     dims.push_back(Dimension{k::Angular{a, b}, 8, t::None{}, 0, false, std::nullopt, {}});
-    dims.push_back(Dimension{k::Overall{13, StandardViewOrientation::Isometric, OverallAxis::Height}, 12,
-                             t::None{}, 0, false, std::nullopt, {}});
-    dims.push_back(Dimension{k::Baseline{a, {b, centre}, BaselineAxis::Aligned, 7}, 4, t::None{}, 0, false,
-                             "lost", {0, 2, 9}});
+    dims.push_back(Dimension{k::Overall{13, StandardViewOrientation::Isometric, OverallAxis::Height},
+                             12,
+                             t::None{},
+                             0,
+                             false,
+                             std::nullopt,
+                             {}});
+    dims.push_back(
+        Dimension{k::Baseline{a, {b, centre}, BaselineAxis::Aligned, 7}, 4, t::None{}, 0, false, "lost", {0, 2, 9}});
     dims.push_back(Dimension{k::Ordinate{a, {}, OrdinateAxis::Y}, 4, t::None{}, 0, false, std::nullopt, {}});
     dims.push_back(Dimension{k::Chained{a, {b}, BaselineAxis::Vertical}, 4, t::None{}, 0, false, std::nullopt, {}});
     return dims;
@@ -115,7 +124,9 @@ inline DrawingAnnotations sample_annotations() {
     all.annotations.push_back(an::FeatureControlFrame{{1, 1}, {2, 2}, {}});
     all.annotations.push_back(an::DatumFeature{{3, 3}, {4, 4}, "A"});
     all.annotations.push_back(an::SurfaceFinish{
-        {5, 5}, {6, 6}, SurfaceFinishRequirement{SurfaceFinishSymbol::MaterialRemovalProhibited, 1.6, "ground", std::nullopt}});
+        {5, 5},
+        {6, 6},
+        SurfaceFinishRequirement{SurfaceFinishSymbol::MaterialRemovalProhibited, 1.6, "ground", std::nullopt}});
     all.annotations.push_back(an::WeldSymbol{
         {7, 7}, {8, 8}, WeldSymbolData{WeldSymbolType::Seam, std::nullopt, 20, 50, "GMAW", true, false}});
     return all;
@@ -130,14 +141,20 @@ inline DrawingDocument sample_drawing() {
     full.pdf_options = PdfPageOptions{SheetFormat::A3Landscape, 0.5};
     full.sheet = sample_sheet_geometry();
     full.views = sample_views();
-    full.title_block = TitleBlock{"Proj", "$PRP:Title", "me", "2026-12-29", "1:2", "D-1", "desc", "B",
-                                  "Steel",   "none",        "±0.1", "1. all edges"};
+    full.title_block = TitleBlock{"Proj", "$PRP:Title", "me",    "2026-12-29", "1:2",  "D-1",
+                                  "desc", "B",          "Steel", "none",       "±0.1", "1. all edges"};
     full.revision_table = {RevisionRow{"A", "first", "2026-01-01", "X"}, RevisionRow{"B", "second", "", ""}};
     full.dimensions = sample_dimensions();
     full.annotations = sample_annotations();
     DrawingBom bom;
-    bom.rows.push_back(BomRow{1, "bracket", "bracket", 2, "parts/bracket.cadpart", std::nullopt,
-                              {{"Material", "Steel"}}, {{"DESCRIPTION", "Bracket"}}});
+    bom.rows.push_back(BomRow{1,
+                              "bracket",
+                              "bracket",
+                              2,
+                              "parts/bracket.cadpart",
+                              std::nullopt,
+                              {{"Material", "Steel"}},
+                              {{"DESCRIPTION", "Bracket"}}});
     bom.rows.push_back(BomRow{2, "pin", "pin", 4, "/abs/pin.cadpart", std::string("Long"), {}, {}});
     bom.component_items = {{fixed_id<ComponentId>(0xa0, 1), 2}, {fixed_id<ComponentId>(0x0f, 2), 1}};
     bom.origin = Point2{300, 20};
@@ -166,8 +183,8 @@ inline DrawingDocument sample_drawing() {
 
     DrawingSheetPage plain;
     plain.name = "Sheet2";
-    plain.views.push_back(DrawingView{1, "Front", {ViewEdge{{{0, 0}, {1, 1}}, true, std::nullopt, std::nullopt}}, 1,
-                                      false, {}, {}, {}, {}, {}, {}});
+    plain.views.push_back(DrawingView{
+        1, "Front", {ViewEdge{{{0, 0}, {1, 1}}, true, std::nullopt, std::nullopt}}, 1, false, {}, {}, {}, {}, {}, {}});
     plain.bom = DrawingBom{{}, {}, std::nullopt, BomSource::Part};
     plain.source = drawing_source::Part{"bracket.cadpart", "0123abcd"};
 

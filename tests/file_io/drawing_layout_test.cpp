@@ -1,7 +1,8 @@
 // Drawing layout helpers: scale labels, trimmed numbers, the PDF scale range, the frame of a
 // straight dimension (arrows inside and outside, zero-length extension lines), clipping of
 // segments by rectangles, view extents, the clearance search, label anchors, the view under a
-// point, entity equality and the deleted-view text.
+// point, entity equality and the deleted-view text; and the list steps: free offsets, cap
+// vertices, balloon positions, sheet text boxes, nearest cut points, frame cell words and widths.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "file_io/drawing_layout.h"
+#include "file_io/drawing_layout_steps.h"
 
 namespace cad {
 namespace {
@@ -182,6 +184,109 @@ TEST(DrawingLayout, ViewAtPointAndTexts) {
     EXPECT_EQ(describe_deleted_view("B", 3, 0), "Deleted view B with its 3 dimensions");
     EXPECT_EQ(describe_deleted_view("B", 0, 1), "Deleted view B with its 1 annotation");
     EXPECT_EQ(iso_fit_no_measured_value().text(), "ISO fit: the dimension has no measured value");
+}
+
+TEST(DrawingLayoutSteps, FirstFreeOffset) {
+    const SheetRect fixed[] = {{10, 0, 20, 10}};
+    const SheetRect moving[] = {{0, 0, 10, 10}};
+    const Point2 touching[] = {{0, 0}};
+    EXPECT_EQ(first_free_offset(touching, {0, 0}, moving, fixed, FreeOffsetMode::Offset), (Point2{0, 0}));
+    const Point2 into[] = {{2e-9, 0}, {15, 0}, {0, 10}};
+    EXPECT_EQ(first_free_offset(into, {0, 0}, moving, fixed, FreeOffsetMode::Offset), (Point2{0, 10}));
+    const Point2 far[] = {{500, 500}};
+    EXPECT_EQ(first_free_offset(far, {1, 1}, moving, {}, FreeOffsetMode::Offset), (Point2{499, 499}));
+    // Absolute mode shifts by the candidate itself but still answers candidate - origin.
+    const Point2 abs[] = {{5, 0}, {0, 20}};
+    EXPECT_EQ(first_free_offset(abs, {3, 3}, moving, fixed, FreeOffsetMode::Absolute), (Point2{-3, 17}));
+    const Point2 none[] = {{5, 0}};
+    EXPECT_FALSE(first_free_offset(none, {0, 0}, moving, fixed, FreeOffsetMode::Offset));
+    EXPECT_FALSE(first_free_offset({}, {0, 0}, moving, fixed, FreeOffsetMode::Offset));
+}
+
+TEST(DrawingLayoutSteps, CapVertices) {
+    CapPlaneFrame frame;
+    frame.origin = {0, 0, 1};
+    frame.normal = {0, 0, 2};
+    frame.u = {2, 0, 0};
+    frame.vertices = {{1, 2, 1}, {1, 2, 1 + 1e-7}, {1, 2, 1 + 1e-5}, {kNaN, 0, 1}, {1e308, 0, 1}};
+    const std::uint32_t ok[] = {0, 1};
+    EXPECT_EQ(*project_cap_vertices(ok, frame), (std::vector<Point2>{{2, 2}, {2, 2}}));
+    const struct {
+        std::uint32_t index;
+        const char* error;
+    } bad[] = {{2, "cap face polygon: vertex is invalid or off plane"},
+               {3, "cap face polygon: vertex is invalid or off plane"},
+               {4, "cap face polygon: projection overflowed"},
+               {5, "cap face polygon: no vertex 5"}};
+    for (const auto& c : bad) {
+        const std::uint32_t idx[] = {0, c.index};
+        EXPECT_EQ(project_cap_vertices(idx, frame).error(), c.error);
+    }
+    const FaceFill fills[] = {FaceFill{{}, FaceTone::Top, 1, 7}, FaceFill{{}, FaceTone::Hole, 2, 8}};
+    const std::size_t order[] = {1, 0, 1};
+    const auto ordered = face_fills_in_order(order, fills);
+    ASSERT_EQ(ordered.size(), 3u);
+    EXPECT_EQ(ordered[0].face, 8u);
+    const std::uint32_t picks[] = {4, 0};
+    EXPECT_EQ(points_by_index(picks, frame.vertices)[1], (Vec3{1, 2, 1}));
+}
+
+TEST(DrawingLayoutSteps, BalloonPositions) {
+    std::map<std::uint64_t, BalloonCandidate> candidates;
+    candidates[9] = {{1}, {5, 5}};   // at the centre: leaves through the upper right corner
+    candidates[2] = {{2}, {5, 30}};  // straight above
+    candidates[5] = {{3}, {5, -3}};  // straight below
+    candidates[7] = {{4}, {-9, 5}};  // to the left
+    const auto p = balloon_perimeter_positions({0, 0}, {10, 10}, {5, 5}, candidates);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].key, 2u);
+    EXPECT_NEAR(p[0].position, 25, 1e-12);
+    EXPECT_NEAR(p[1].position, 5, 1e-12);
+    EXPECT_NEAR(p[2].position, 35, 1e-12);
+    EXPECT_NEAR(p[3].position, 20, 1e-9);
+    EXPECT_EQ(p[3].identifier[0], 1);
+    EXPECT_EQ(p[3].anchor, (Point2{5, 5}));
+}
+
+TEST(DrawingLayoutSteps, SheetTextsAndNearestPoints) {
+    const de::Text t{{0, 0}, "ab", 2, 0, TextRole::Auto};
+    const std::vector<Layer> layers{Layer{"VISIBLE", {t}}, Layer{"visible", {t, de::Line{{0, 0}, {1, 1}}, t}},
+                                    Layer{"SECTION_HATCH", {t}}, Layer{"NOTES", {de::Line{{0, 0}, {1, 1}}}}};
+    EXPECT_EQ(annotation_text_boxes(layers, 1).size(), 2u);
+    EXPECT_EQ(annotation_text_boxes(layers, 1, LayerEntityIndex{1, 2}).size(), 1u);
+    EXPECT_EQ(annotation_text_boxes(layers, 2)[0].max, (Point2{1.3, 1}));
+
+    const std::vector<CutPolyline> cuts{{{{9, 9}}, 0}, {{{5, 0}, {1, 0}}, 3}, {{{0, 5}}, 1}, {{{-1, 0}, {3, 3}}, 3}};
+    auto n = nearest_edge_point(cuts, 3, 1, {0, 0});
+    EXPECT_EQ(n.polyline, 1u);  // (1, 0) and (-1, 0) tie: the first met stays
+    EXPECT_EQ(n.point, 1u);
+    EXPECT_EQ(n.distance, 1);
+    n = nearest_edge_point(cuts, 3, 1, {3, 2.5});
+    EXPECT_EQ(n.polyline, 3u);
+    EXPECT_EQ(n.point, 1u);
+}
+
+TEST(DrawingLayoutSteps, FrameCellWords) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(characteristic_words("--flat_ness  "), (V{"flat", "ness"}));
+    EXPECT_EQ(characteristic_words("true\u2003position"), (V{"true", "position"}));
+    const V words{"M", "(m)", "(MM)", "()", "(", "R", "m", "0.05", "(é)"};
+    EXPECT_EQ(modifier_symbol_words(words), (V{"M", "\u24C2", "(MM)", "()", "(", "R", "\u24C2", "0.05", "(é)"}));
+    const V cells{"flatness", "0.1"};
+    const auto texts = frame_cell_texts(cells, [](std::string_view c, bool first) {
+        return std::string(first ? "*" : "") + std::string(c);
+    });
+    EXPECT_EQ(texts, (V{"*flatness", "0.1"}));
+    const V widths_of{"ab", "abcde", "\u24C2"};
+    EXPECT_EQ(frame_cell_widths(widths_of), (std::vector<double>{8, 12, 8}));
+    const DrawingEntity entities[] = {de::Line{{0, 0}, {2, 1}}, de::Polyline{}, de::Circle{{0, 0}, 1}};
+    EXPECT_EQ(entity_boxes(entities, 1).size(), 2u);
+    const std::pair<std::string, int> columns[] = {{" Description ", 1}, {"Descriptions", 2}, {"DESCRIPTION", 3}};
+    const auto kept = bom_columns_without_description(std::span<const std::pair<std::string, int>>(columns));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->second, 2);
+    const SheetBox boxes[] = {{{0, 0}, {1, 1}}, {{5, 5}, {6, 6}}};
+    EXPECT_EQ(label_candidate_boxes(boxes, [](const SheetBox& b) { return b.min.x > 1; }).size(), 1u);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::vector<Dimension> many_dimensions(int count) {
     return dims;
 }
 
-void BM_RenderPageDimensions(benchmark::State& state) {
+void BM_render_page_dimensions(benchmark::State& state) {
     const auto views = busy_views();
     const auto dims = many_dimensions(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -87,9 +87,9 @@ void BM_RenderPageDimensions(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderPageDimensions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_render_page_dimensions)->Name("BM_render_page_dimensions/edges:5000")->ArgName("dimensions")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_AutoDimensions(benchmark::State& state) {
+void BM_auto_dimensions(benchmark::State& state) {
     const auto views = busy_views();
     const auto existing = many_dimensions(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -98,7 +98,7 @@ void BM_AutoDimensions(benchmark::State& state) {
         benchmark::DoNotOptimize(added);
     }
 }
-BENCHMARK(BM_AutoDimensions)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_auto_dimensions)->Name("BM_auto_dimensions/edges:5000")->ArgName("existing")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

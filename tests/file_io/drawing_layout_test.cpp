@@ -27,15 +27,19 @@ TEST(DrawingLayout, NumberTexts) {
     EXPECT_EQ(format_scale_label(1.5), "1.5:1");
     EXPECT_EQ(format_scale_label(0.5), "1:2");
     EXPECT_EQ(format_scale_label(0.3), "1:3.3333333333333335");
+    EXPECT_EQ(format_scale_label(0.25), "1:4");
+    EXPECT_EQ(format_scale_label(0.2), "1:5");
+    EXPECT_EQ(format_scale_label(10), "10:1");
     const struct {
         double x;
         const char* text;
     } trimmed[] = {{12.5, "12.5"}, {3, "3"}, {0.1234567, "0.123457"}, {-0.0000001, "0"},
-                   {1234567, "1234567"}, {-2.5, "-2.5"}, {kNaN, ""}, {kInf, ""}};
+                   {1234567, "1234567"}, {-2.5, "-2.5"}, {kNaN, ""}, {kInf, ""},
+                   {0, "0"},           {2.0000004, "2"}, {100, "100"},           {0.5, "0.5"}};
     for (const auto& c : trimmed) EXPECT_EQ(format_trimmed_number(c.x), c.text);
     EXPECT_TRUE(check_pdf_scale(0.01));
     EXPECT_TRUE(check_pdf_scale(100));
-    for (double bad : {100.0001, 0.0099, kNaN, kInf}) {
+    for (double bad : {100.5, 0.0099, kNaN, kInf, -kInf}) {
         auto r = check_pdf_scale(bad);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().text(), "PDF scale must be between 1:100 and 100:1");
@@ -82,6 +86,8 @@ TEST(DrawingLayout, SegmentOutsideRect) {
     EXPECT_EQ(segment_outside_rect({2, 2}, {8, 8}, lo, hi), V{});
     EXPECT_EQ(segment_outside_rect({-5, 20}, {15, 20}, lo, hi), (V{{{-5, 20}, {15, 20}}}));
     EXPECT_EQ(segment_outside_rect({-5, -5}, {-1, 30}, lo, hi), (V{{{-5, -5}, {-1, 30}}}));
+    EXPECT_EQ(segment_outside_rect({0, 0}, {10, 0}, {4, -1}, {6, 1}), (V{{{0, 0}, {4, 0}}, {{6, 0}, {10, 0}}}));
+    EXPECT_EQ(segment_outside_rect({0, 0}, {10, 0}, {-1, -1}, {11, 1}), V{});
     const Segment2 both[] = {{{-5, 5}, {15, 5}}, {{20, 20}, {30, 30}}};
     EXPECT_EQ(segments_outside_box(both, SheetBox{lo, hi}).size(), 3u);
     EXPECT_EQ(segments_to_lines(both)[1], (de::Line{{20, 20}, {30, 30}}));

@@ -431,7 +431,7 @@ void break_lines_at_texts(std::vector<DrawingEntity>& entities, double s) {
         }
         std::vector<Segment2> parts{{line->start, line->end}};
         for (const auto& b : boxes) parts = segments_outside_box(parts, b);
-        for (const auto& p : parts) out.push_back(de::Line{p.start, p.end});
+        for (const auto& p : parts) out.emplace_back(std::in_place_type<de::Line>, de::Line{p.start, p.end});
     }
     entities = std::move(out);
 }

@@ -13,6 +13,7 @@
 namespace cad {
 
 struct RenderContext {
+    RenderContext(std::span<const DrawingView> page_views, double scale) : views(page_views), paper_scale(scale) {}
     std::span<const DrawingView> views;
     double paper_scale = 1;
     mutable std::map<ViewId, std::optional<SheetBox>> cache;

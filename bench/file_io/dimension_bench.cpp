@@ -66,8 +66,10 @@ std::vector<Dimension> many_dimensions(int count) {
             case 4: d.kind = dk::Radial{{view, circle, 0}}; break;
             case 5: d.kind = dk::Overall{view, StandardViewOrientation::Front, OverallAxis::Width}; break;
             case 6:
-                d.kind = dk::Baseline{{view, line, 0}, {{view, line, 1}, {view, (line + 2) % kEdgesPerView | 1, 1}},
-                                      BaselineAxis::Horizontal, 7};
+                d.kind = dk::Baseline{{view, line, 0},
+                                      {{view, line, 1}, {view, (line + 2) % kEdgesPerView | 1, 1}},
+                                      BaselineAxis::Horizontal,
+                                      7};
                 break;
             default: d.kind = dk::Overall{view, StandardViewOrientation::Front, OverallAxis::Height}; break;
         }
@@ -87,7 +89,12 @@ void BM_render_page_dimensions(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_render_page_dimensions)->Name("BM_render_page_dimensions/edges:5000")->ArgName("dimensions")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_render_page_dimensions)
+    ->Name("BM_render_page_dimensions/edges:5000")
+    ->ArgName("dimensions")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_auto_dimensions(benchmark::State& state) {
     const auto views = busy_views();
@@ -98,7 +105,13 @@ void BM_auto_dimensions(benchmark::State& state) {
         benchmark::DoNotOptimize(added);
     }
 }
-BENCHMARK(BM_auto_dimensions)->Name("BM_auto_dimensions/edges:5000")->ArgName("existing")->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_auto_dimensions)
+    ->Name("BM_auto_dimensions/edges:5000")
+    ->ArgName("existing")
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

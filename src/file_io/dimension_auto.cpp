@@ -44,10 +44,11 @@ template <class... Kinds>
 bool has_pair(std::span<const Dimension> dims, const EdgePoint& x, const EdgePoint& y) {
     for (const auto& d : dims) {
         bool found = false;
-        ((found = found || [&] {
-              if (const auto* k = std::get_if<Kinds>(&d.kind)) return same_pair(k->a, k->b, x, y);
-              return false;
-          }()),
+        ((found = found ||
+                  [&] {
+                      if (const auto* k = std::get_if<Kinds>(&d.kind)) return same_pair(k->a, k->b, x, y);
+                      return false;
+                  }()),
          ...);
         if (found) return true;
     }
@@ -177,8 +178,7 @@ std::expected<std::vector<Dimension>, std::string> auto_dimension_view(const Dra
 }
 
 std::expected<std::vector<Dimension>, std::string> auto_dimension_views(std::span<const DrawingView> views,
-                                                                        std::span<const Dimension> existing,
-                                                                        double s) {
+                                                                        std::span<const Dimension> existing, double s) {
     std::vector<Dimension> all;
     for (const auto& view : views) {
         auto added = auto_dimension_view(view, existing, views, s);
@@ -221,8 +221,8 @@ std::vector<Dimension> standard_drawing_dimensions(std::span<const DrawingView> 
     std::vector<Dimension> added;
     if (standard.views.empty()) return added;
     std::vector<Vec3> taken;
-    for (const auto cell : {StandardViewOrientation::Front, StandardViewOrientation::Right,
-                            StandardViewOrientation::Top}) {
+    for (const auto cell :
+         {StandardViewOrientation::Front, StandardViewOrientation::Right, StandardViewOrientation::Top}) {
         const auto it = standard.views.find(cell);
         if (it == standard.views.end()) continue;
         const DrawingView* view = find_view(views, it->second);

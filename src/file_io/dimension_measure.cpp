@@ -16,10 +16,12 @@ using namespace sheet2d;
 namespace {
 
 std::string no_view(ViewId id) { return fmt::format("dimension: view {} does not exist", id); }
-std::string no_edge(ViewId id, std::uint64_t edge) { return fmt::format("dimension: view {} has no edge {}", id, edge); }
+std::string no_edge(ViewId id, std::uint64_t edge) {
+    return fmt::format("dimension: view {} has no edge {}", id, edge);
+}
 
-std::expected<const ViewEdge*, std::string> find_edge(std::span<const DrawingView> views, ViewId id,
-                                                      std::uint64_t edge, const DrawingView** view_out = nullptr) {
+std::expected<const ViewEdge*, std::string> find_edge(std::span<const DrawingView> views, ViewId id, std::uint64_t edge,
+                                                      const DrawingView** view_out = nullptr) {
     const DrawingView* view = find_view(views, id);
     if (!view) return std::unexpected(no_view(id));
     if (edge >= view->edges.size()) return std::unexpected(no_edge(id, edge));
@@ -59,8 +61,8 @@ std::expected<ResolvedCircle, std::string> edge_circle(std::span<const DrawingVi
     const auto& pts = (*edge)->points;
     const std::size_t n = pts.size();
     if (n <= 2)
-        return std::unexpected(fmt::format("dimension: view {} edge {} has only {} points, radial fit needs >= 3",
-                                           view, edge_index, n));
+        return std::unexpected(
+            fmt::format("dimension: view {} edge {} has only {} points, radial fit needs >= 3", view, edge_index, n));
     return circle_through_points(pts[0], pts[n / 3], pts[2 * n / 3]);
 }
 
@@ -165,8 +167,7 @@ std::pair<Point2, Point2> unbreak_points(std::span<const DrawingView> views, Vie
         const double original = c;
         double added = 0;
         for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i].second <= original + 1e-9)
-                added += spec.breaks[i].second - spec.breaks[i].first - spec.gap;
+            if (gaps[i].second <= original + 1e-9) added += spec.breaks[i].second - spec.breaks[i].first - spec.gap;
         c = original + added;
         return p;
     };

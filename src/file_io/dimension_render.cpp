@@ -53,8 +53,8 @@ Point2 along_direction(const LinearDimensionFrame& f) {
     return length(d) > 1e-12 ? d : Point2{1, 0};
 }
 
-std::vector<DrawingEntity> frame_with_texts(const LinearDimensionFrame& frame, const Dimension& dimension,
-                                            double value, Point2 direction, double s) {
+std::vector<DrawingEntity> frame_with_texts(const LinearDimensionFrame& frame, const Dimension& dimension, double value,
+                                            Point2 direction, double s) {
     std::vector<DrawingEntity> texts;
     dimension_text_entities(texts, frame.text_anchor, dimension_value_text(dimension, value),
                             displayed_dimension_value(dimension, value), dimension.tolerance, dimension.precision, s,
@@ -99,8 +99,8 @@ std::expected<RenderedDimension, std::string> render_pair(const RenderContext& c
     }
     const Point2 v = axis == 0 ? Point2{1, 0} : Point2{0, 1};
     const Point2 n = axis == 0 ? Point2{0, 1} : Point2{1, 0};
-    return RenderedDimension{
-        *value, straight_dimension(ctx, a.view, static_cast<std::uint8_t>(axis + 1), *p1, *p2, v, n, dimension, *value)};
+    return RenderedDimension{*value, straight_dimension(ctx, a.view, static_cast<std::uint8_t>(axis + 1), *p1, *p2, v,
+                                                        n, dimension, *value)};
 }
 
 std::expected<RenderedDimension, std::string> render_leader(const RenderContext& ctx, const Dimension& dimension,
@@ -221,9 +221,8 @@ std::expected<RenderedDimension, std::string> render_dimension_in(const RenderCo
 std::vector<double> spread_positions(std::span<const double> positions, double gap) {
     std::vector<std::size_t> order(positions.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::strong_order(positions[a], positions[b]) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return std::strong_order(positions[a], positions[b]) < 0; });
     std::vector<double> out(positions.begin(), positions.end());
     double b = -std::numeric_limits<double>::infinity();
     for (std::size_t i : order) {
@@ -357,8 +356,7 @@ std::expected<RenderedDimensionValues, std::string> render_set(const RenderConte
 }
 
 bool conflicts(const SheetBox& a, const SheetBox& b) {
-    return a.max.x - 1e-9 > b.min.x && a.min.x < b.max.x - 1e-9 && a.min.y < b.max.y - 1e-9 &&
-           a.max.y - 1e-9 > b.min.y;
+    return a.max.x - 1e-9 > b.min.x && a.min.x < b.max.x - 1e-9 && a.min.y < b.max.y - 1e-9 && a.max.y - 1e-9 > b.min.y;
 }
 
 SheetBox text_box_of(const de::Text& t, double s, double lift) {
@@ -369,7 +367,7 @@ SheetBox text_box_of(const de::Text& t, double s, double lift) {
 }  // namespace
 
 std::expected<RenderedDimensionValues, std::string> render_dimension_values_in(const RenderContext& ctx,
-                                                                              const Dimension& dimension) {
+                                                                               const Dimension& dimension) {
     if (auto ok = validate_dimension_kind(dimension.kind); !ok) return std::unexpected(ok.error());
     return render_set(ctx, dimension);
 }

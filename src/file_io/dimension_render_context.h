@@ -22,6 +22,6 @@ struct RenderContext {
 
 std::expected<RenderedDimension, std::string> render_dimension_in(const RenderContext& ctx, const Dimension& dimension);
 std::expected<RenderedDimensionValues, std::string> render_dimension_values_in(const RenderContext& ctx,
-                                                                              const Dimension& dimension);
+                                                                               const Dimension& dimension);
 
 }  // namespace cad

@@ -80,8 +80,7 @@ std::string trimmed_designation(std::string_view designation) {
 
 }  // namespace
 
-std::vector<std::string> tolerance_texts(const DimensionTolerance& tolerance, std::optional<double> displayed,
-                                         int p) {
+std::vector<std::string> tolerance_texts(const DimensionTolerance& tolerance, std::optional<double> displayed, int p) {
     namespace t = dimension_tolerance;
     if (const auto* s = std::get_if<t::Symmetric>(&tolerance)) return {"±" + magnitude(s->value, p)};
     if (const auto* b = std::get_if<t::Bilateral>(&tolerance))

@@ -171,7 +171,8 @@ double clear_text_offset(const SheetBox& box, double offset, std::size_t charact
     auto overlaps = [&](Point2 c) { return c.x < hi.x && c.x + w > lo.x && c.y < hi.y && c.y + h > lo.y; };
     const Point2 start = label_corner(offset);
     if (!overlaps(start)) return offset;
-    if (start.x >= lo.x + 2 * m && start.x + w <= hi.x - 2 * m && start.y >= lo.y + 2 * m && start.y + h <= hi.y - 2 * m)
+    if (start.x >= lo.x + 2 * m && start.x + w <= hi.x - 2 * m && start.y >= lo.y + 2 * m &&
+        start.y + h <= hi.y - 2 * m)
         return offset;
     double direction = 1;
     if (std::abs(offset) > 1e-12) {
@@ -258,12 +259,9 @@ Point2 dimension_label_anchor(MeasureDirection direction, Point2 p1, Point2 p2, 
     const double h = 2.5 / scale;
     const double g = 0.9 / scale;
     switch (placement.kind) {
-        case LabelPlacement::Kind::CenteredAbove:
-            return {p.x - w / 2, p.y + g};
-        case LabelPlacement::Kind::StartAbove:
-            return {p.x, p.y + g};
-        case LabelPlacement::Kind::Beside:
-            break;
+        case LabelPlacement::Kind::CenteredAbove: return {p.x - w / 2, p.y + g};
+        case LabelPlacement::Kind::StartAbove: return {p.x, p.y + g};
+        case LabelPlacement::Kind::Beside: break;
     }
     const double len = length(placement.direction);
     const Point2 u = std::isfinite(len) && len != 0 ? placement.direction * (1 / len) : Point2{1, 0};

@@ -112,10 +112,8 @@ double clear_text_offset(const SheetBox& extents, double offset, std::size_t cha
 double text_lines_width(const std::vector<std::vector<std::string>>& rows);
 
 // From (x, y + lift) by characters x height x 0.65 / scale and height / scale; none when absent.
-std::optional<SheetBox> placed_text_box(const std::optional<drawing_entity::Text>& text, double scale,
-                                        double lift = 0);
-std::vector<SheetBox> text_boxes(std::span<const std::optional<drawing_entity::Text>> texts, double scale,
-                                 double lift);
+std::optional<SheetBox> placed_text_box(const std::optional<drawing_entity::Text>& text, double scale, double lift = 0);
+std::vector<SheetBox> text_boxes(std::span<const std::optional<drawing_entity::Text>> texts, double scale, double lift);
 
 // Same kind and equal members; numbers by value (a NaN equals nothing), loop starts by bits.
 bool entities_equal(const DrawingEntity& a, const DrawingEntity& b);

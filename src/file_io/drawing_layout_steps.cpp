@@ -117,8 +117,8 @@ std::vector<SheetBox> annotation_text_boxes(std::span<const Layer> layers, doubl
     return out;
 }
 
-NearestEdgePoint nearest_edge_point(std::span<const CutPolyline> polylines, std::uint64_t source,
-                                    std::size_t first_cut, Point2 target) {
+NearestEdgePoint nearest_edge_point(std::span<const CutPolyline> polylines, std::uint64_t source, std::size_t first_cut,
+                                    Point2 target) {
     NearestEdgePoint best{first_cut, 0, length(polylines[first_cut].points.front() - target)};
     for (std::size_t p = first_cut; p < polylines.size(); ++p) {
         if (polylines[p].source != source) continue;

@@ -91,8 +91,8 @@ struct NearestEdgePoint {
 
 // Among the polylines cut from `source`, starting at `first_cut`, the point nearest the target;
 // the earlier of equals. The first cut must hold a point.
-NearestEdgePoint nearest_edge_point(std::span<const CutPolyline> polylines, std::uint64_t source,
-                                    std::size_t first_cut, Point2 target);
+NearestEdgePoint nearest_edge_point(std::span<const CutPolyline> polylines, std::uint64_t source, std::size_t first_cut,
+                                    Point2 target);
 
 // Split at white space, "-" and "_", empty pieces dropped.
 std::vector<std::string> characteristic_words(std::string_view text);

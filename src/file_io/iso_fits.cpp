@@ -19,15 +19,15 @@ constexpr std::array<double, 13> kMainBounds{3, 6, 10, 18, 30, 50, 80, 120, 180,
 constexpr std::array<double, 25> kFineBounds{3,   6,   10,  14,  18,  24,  30,  40,  50,  65,  80,  100, 120,
                                              140, 160, 180, 200, 225, 250, 280, 315, 355, 400, 450, 500};
 
-constexpr std::array<const char*, 20> kGrades{"01", "0", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
+constexpr std::array<const char*, 20> kGrades{"01", "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                               "9",  "10", "11", "12", "13", "14", "15", "16", "17", "18"};
 
-constexpr std::array<const char*, 28> kHoles{"A", "B", "C", "CD", "D", "E", "EF", "F", "FG", "G",
-                                             "H", "JS", "J", "K", "M", "N", "P",  "R", "S",  "T",
-                                             "U", "V", "X", "Y", "Z", "ZA", "ZB", "ZC"};
-constexpr std::array<const char*, 28> kShafts{"a", "b", "c", "cd", "d", "e", "ef", "f", "fg", "g",
-                                              "h", "js", "j", "k", "m", "n", "p",  "r", "s",  "t",
-                                              "u", "v", "x", "y", "z", "za", "zb", "zc"};
+constexpr std::array<const char*, 28> kHoles{"A", "B",  "C", "CD", "D", "E",  "EF", "F", "FG", "G",
+                                             "H", "JS", "J", "K",  "M", "N",  "P",  "R", "S",  "T",
+                                             "U", "V",  "X", "Y",  "Z", "ZA", "ZB", "ZC"};
+constexpr std::array<const char*, 28> kShafts{"a", "b",  "c", "cd", "d", "e",  "ef", "f", "fg", "g",
+                                              "h", "js", "j", "k",  "m", "n",  "p",  "r", "s",  "t",
+                                              "u", "v",  "x", "y",  "z", "za", "zb", "zc"};
 
 // Standard tolerances, tenths of a micrometre: IT01 ... IT18 by main range.
 constexpr std::int32_t kIt[20][13] = {
@@ -70,51 +70,51 @@ struct DeviationRow {
 
 // Fundamental deviations of shafts: es for a ... g, ei for k ... zc (k for IT4 to IT7).
 constexpr DeviationRow kFundamental[25] = {
-    {"a", {-270, -270, -280, -290, -290, -300, -300, -310, -320, -340, -360, -380, -410,
+    {"a", {-270, -270, -280, -290, -290, -300, -300, -310,  -320,  -340,  -360,  -380, -410,
            -460, -520, -580, -660, -740, -820, -920, -1050, -1200, -1350, -1500, -1650}},
     {"b", {-140, -140, -150, -150, -150, -160, -160, -170, -180, -190, -200, -220, -240,
            -260, -280, -310, -340, -380, -420, -480, -540, -600, -680, -760, -840}},
-    {"c", {-60, -70, -80, -95, -95, -110, -110, -120, -130, -140, -150, -170, -180,
+    {"c", {-60,  -70,  -80,  -95,  -95,  -110, -110, -120, -130, -140, -150, -170, -180,
            -200, -210, -230, -240, -260, -280, -300, -330, -360, -400, -440, -480}},
     {"cd", {-34, -46, -56, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo,
             kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"d", {-20, -30, -40, -50, -50, -65, -65, -80, -80, -100, -100, -120, -120,
+    {"d", {-20,  -30,  -40,  -50,  -50,  -65,  -65,  -80,  -80,  -100, -100, -120, -120,
            -145, -145, -145, -170, -170, -170, -190, -190, -210, -210, -230, -230}},
-    {"e", {-14, -20, -25, -32, -32, -40, -40, -50, -50, -60, -60, -72, -72,
+    {"e", {-14, -20, -25, -32,  -32,  -40,  -40,  -50,  -50,  -60,  -60,  -72, -72,
            -85, -85, -85, -100, -100, -100, -110, -110, -125, -125, -135, -135}},
     {"ef", {-10, -14, -18, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo,
             kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"f", {-6, -10, -13, -16, -16, -20, -20, -25, -25, -30, -30, -36, -36,
+    {"f", {-6,  -10, -13, -16, -16, -20, -20, -25, -25, -30, -30, -36, -36,
            -43, -43, -43, -50, -50, -50, -56, -56, -62, -62, -68, -68}},
-    {"fg", {-4, -6, -8, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo,
+    {"fg", {-4,  -6,  -8,  kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo,
             kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"g", {-2, -4, -5, -6, -6, -7, -7, -9, -9, -10, -10, -12, -12,
+    {"g", {-2,  -4,  -5,  -6,  -6,  -7,  -7,  -9,  -9,  -10, -10, -12, -12,
            -14, -14, -14, -15, -15, -15, -17, -17, -18, -18, -20, -20}},
     {"k", {0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5}},
     {"m", {2, 4, 6, 7, 7, 8, 8, 9, 9, 11, 11, 13, 13, 15, 15, 15, 17, 17, 17, 20, 20, 21, 21, 23, 23}},
     {"n", {4, 8, 10, 12, 12, 15, 15, 17, 17, 20, 20, 23, 23, 27, 27, 27, 31, 31, 31, 34, 34, 37, 37, 40, 40}},
     {"p", {6, 12, 15, 18, 18, 22, 22, 26, 26, 32, 32, 37, 37, 43, 43, 43, 50, 50, 50, 56, 56, 62, 62, 68, 68}},
     {"r", {10, 15, 19, 23, 23, 28, 28, 34, 34, 41, 43, 51, 54, 63, 65, 68, 77, 80, 84, 94, 98, 108, 114, 126, 132}},
-    {"s", {14, 19, 23, 28, 28, 35, 35, 43, 43, 53, 59, 71, 79, 92, 100, 108, 122, 130, 140, 158, 170, 190, 208, 232,
-           252}},
-    {"t", {kNo, kNo, kNo, kNo, kNo, kNo, 41, 48, 54, 66, 75, 91, 104, 122, 134, 146, 166, 180, 196, 218, 240, 268,
-           294, 330, 360}},
-    {"u", {18, 23, 28, 33, 33, 41, 48, 60, 70, 87, 102, 124, 144, 170, 190, 210, 236, 258, 284, 315, 350, 390, 435,
-           490, 540}},
-    {"v", {kNo, kNo, kNo, kNo, 39, 47, 55, 68, 81, 102, 120, 146, 172, 202, 228, 252, 284, 310, 340, 385, 425, 475,
-           530, 595, 660}},
-    {"x", {20, 28, 34, 40, 45, 54, 64, 80, 97, 122, 146, 178, 210, 248, 280, 310, 350, 385, 425, 475, 525, 590, 660,
-           740, 820}},
-    {"y", {kNo, kNo, kNo, kNo, kNo, 63, 75, 94, 114, 144, 174, 214, 254, 300, 340, 380, 425, 470, 520, 580, 650, 730,
-           820, 920, 1000}},
-    {"z", {26, 35, 42, 50, 60, 73, 88, 112, 136, 172, 210, 258, 310, 365, 415, 465, 520, 575, 640, 710, 790, 900,
-           1000, 1100, 1250}},
-    {"za", {32, 42, 52, 64, 77, 98, 118, 148, 180, 226, 274, 335, 400, 470, 535, 600, 670, 740, 820, 920, 1000, 1150,
-            1300, 1450, 1600}},
-    {"zb", {40, 50, 67, 90, 108, 136, 160, 200, 242, 300, 360, 445, 525, 620, 700, 780, 880, 960, 1050, 1200, 1300,
-            1500, 1650, 1850, 2100}},
-    {"zc", {60, 80, 97, 130, 150, 188, 218, 274, 325, 405, 480, 585, 690, 800, 900, 1000, 1150, 1250, 1350, 1550,
-            1700, 1900, 2100, 2400, 2600}},
+    {"s",
+     {14, 19, 23, 28, 28, 35, 35, 43, 43, 53, 59, 71, 79, 92, 100, 108, 122, 130, 140, 158, 170, 190, 208, 232, 252}},
+    {"t", {kNo, kNo, kNo, kNo, kNo, kNo, 41,  48,  54,  66,  75,  91, 104,
+           122, 134, 146, 166, 180, 196, 218, 240, 268, 294, 330, 360}},
+    {"u", {18,  23,  28,  33,  33,  41,  48,  60,  70,  87,  102, 124, 144,
+           170, 190, 210, 236, 258, 284, 315, 350, 390, 435, 490, 540}},
+    {"v", {kNo, kNo, kNo, kNo, 39,  47,  55,  68,  81,  102, 120, 146, 172,
+           202, 228, 252, 284, 310, 340, 385, 425, 475, 530, 595, 660}},
+    {"x", {20,  28,  34,  40,  45,  54,  64,  80,  97,  122, 146, 178, 210,
+           248, 280, 310, 350, 385, 425, 475, 525, 590, 660, 740, 820}},
+    {"y", {kNo, kNo, kNo, kNo, kNo, 63,  75,  94,  114, 144, 174, 214, 254,
+           300, 340, 380, 425, 470, 520, 580, 650, 730, 820, 920, 1000}},
+    {"z", {26,  35,  42,  50,  60,  73,  88,  112, 136, 172,  210,  258, 310,
+           365, 415, 465, 520, 575, 640, 710, 790, 900, 1000, 1100, 1250}},
+    {"za", {32,  42,  52,  64,  77,  98,  118, 148,  180,  226,  274,  335, 400,
+            470, 535, 600, 670, 740, 820, 920, 1000, 1150, 1300, 1450, 1600}},
+    {"zb", {40,  50,  67,  90,  108, 136,  160,  200,  242,  300,  360,  445, 525,
+            620, 700, 780, 880, 960, 1050, 1200, 1300, 1500, 1650, 1850, 2100}},
+    {"zc", {60,  80,  97,   130,  150,  188,  218,  274,  325,  405,  480,  585, 690,
+            800, 900, 1000, 1150, 1250, 1350, 1550, 1700, 1900, 2100, 2400, 2600}},
 };
 
 // Shaft j: ei in micrometres, rows j5/j6, j7, j8.
@@ -139,11 +139,21 @@ int index_of(const std::array<const char*, N>& list, std::string_view text) {
 
 bool is_white_space(char32_t c) {
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-        case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -194,7 +204,8 @@ double iso286_main_range_bound(std::size_t main_range) { return kMainBounds[main
 
 std::expected<std::int32_t, CadError> iso286_delta(std::size_t main_range, int grade, std::string_view class_text,
                                                    double rounded_size) {
-    if (grade < 3 || grade > 8 || main_range >= kMainBounds.size()) return std::unexpected(unsupported(class_text, rounded_size));
+    if (grade < 3 || grade > 8 || main_range >= kMainBounds.size())
+        return std::unexpected(unsupported(class_text, rounded_size));
     return kDelta[grade - 3][main_range];
 }
 
@@ -208,8 +219,8 @@ std::expected<IsoFitDeviations, CadError> iso_fit_deviations(std::string_view de
     const int shaft = hole >= 0 ? -1 : index_of(kShafts, zone);
     const int grade_index = index_of(kGrades, grade_text);
     if ((hole < 0 && shaft < 0) || grade_index < 0)
-        return std::unexpected(CadError::other(
-            fmt::format("ISO fit {} is not an ISO 286 tolerance class such as H7, g6 or JS7", text)));
+        return std::unexpected(
+            CadError::other(fmt::format("ISO fit {} is not an ISO 286 tolerance class such as H7, g6 or JS7", text)));
     const bool is_hole = hole >= 0;
     const int grade = grade_index - 1;  // IT01 is -1, IT0 is 0
 
@@ -268,9 +279,10 @@ std::expected<IsoFitDeviations, CadError> iso_fit_deviations(std::string_view de
     } else if (z == "js") {
         // Half of an odd tenth stays exact in the double conversion below.
         const double half = it / 2.0;
-        return IsoFitDeviations{kGrades[static_cast<std::size_t>(grade_index)],
-                                is_hole ? kHoles[static_cast<std::size_t>(letter)] : kShafts[static_cast<std::size_t>(letter)],
-                                nominal_mm, -half / 10000.0, half / 10000.0};
+        return IsoFitDeviations{
+            kGrades[static_cast<std::size_t>(grade_index)],
+            is_hole ? kHoles[static_cast<std::size_t>(letter)] : kShafts[static_cast<std::size_t>(letter)], nominal_mm,
+            -half / 10000.0, half / 10000.0};
     } else if (z == "j") {
         if (is_hole) {
             if (grade < 6 || grade > 8) return std::unexpected(unsupported(text, rounded));
@@ -350,9 +362,10 @@ std::expected<IsoFitDeviations, CadError> iso_fit_deviations(std::string_view de
         }
         upper = lower + it;
     }
-    return IsoFitDeviations{kGrades[static_cast<std::size_t>(grade_index)],
-                            is_hole ? kHoles[static_cast<std::size_t>(letter)] : kShafts[static_cast<std::size_t>(letter)],
-                            nominal_mm, lower / 10000.0, upper / 10000.0};
+    return IsoFitDeviations{
+        kGrades[static_cast<std::size_t>(grade_index)],
+        is_hole ? kHoles[static_cast<std::size_t>(letter)] : kShafts[static_cast<std::size_t>(letter)], nominal_mm,
+        lower / 10000.0, upper / 10000.0};
 }
 
 namespace {

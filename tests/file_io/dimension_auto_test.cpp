@@ -140,18 +140,20 @@ TEST(DimensionAuto, StandardDrawing) {
     const std::vector<DrawingView> views{box_view(1, 60, 30, true), box_view(2, 40, 30, false),
                                          box_view(3, 60, 40, false)};
     StandardViews sv;
-    sv.views = {{StandardViewOrientation::Front, 1}, {StandardViewOrientation::Right, 2},
-                {StandardViewOrientation::Top, 3}};
+    sv.views = {
+        {StandardViewOrientation::Front, 1}, {StandardViewOrientation::Right, 2}, {StandardViewOrientation::Top, 3}};
     auto dims = standard_drawing_dimensions(views, sv, {}, 1);
     ASSERT_EQ(dims.size(), 4u);
-    EXPECT_EQ(std::get<dk::Overall>(dims[0].kind), (dk::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}));
+    EXPECT_EQ(std::get<dk::Overall>(dims[0].kind),
+              (dk::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}));
     EXPECT_EQ(std::get<dk::Overall>(dims[1].kind).axis, OverallAxis::Height);
     EXPECT_EQ(dims[0].offset, -10);
     const auto& step = std::get<dk::Vertical>(dims[2].kind);
     EXPECT_EQ(step.a, (EdgePoint{1, 3, 0}));
     EXPECT_EQ(step.b, (EdgePoint{1, 3, 1}));
     EXPECT_EQ(dims[2].offset, 10);
-    EXPECT_EQ(std::get<dk::Overall>(dims[3].kind), (dk::Overall{2, StandardViewOrientation::Right, OverallAxis::Width}));
+    EXPECT_EQ(std::get<dk::Overall>(dims[3].kind),
+              (dk::Overall{2, StandardViewOrientation::Right, OverallAxis::Width}));
     // Without the Front view, Right takes width and height and Top the remaining width.
     sv.views.erase(StandardViewOrientation::Front);
     dims = standard_drawing_dimensions(views, sv, {}, 2);

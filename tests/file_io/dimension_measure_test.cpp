@@ -236,8 +236,7 @@ TEST(DimensionMeasure, SetValues) {
     EXPECT_EQ(*dimension_value(views, dim(dk::Baseline{o, {t1, t2, t3}, BaselineAxis::Vertical, 7})), 2);
     EXPECT_EQ(*dimension_values(views, dim(dk::Chained{o, {t1, t2, t3}, BaselineAxis::Horizontal})),
               (std::vector<double>{15, 10, 5}));
-    EXPECT_EQ(*dimension_values(views, dim(dk::Ordinate{o, {t1, t3}, OrdinateAxis::Y})),
-              (std::vector<double>{2, 0}));
+    EXPECT_EQ(*dimension_values(views, dim(dk::Ordinate{o, {t1, t3}, OrdinateAxis::Y})), (std::vector<double>{2, 0}));
     // The first failing target ends the list.
     EXPECT_EQ(dimension_values(views, dim(dk::Ordinate{o, {t1, {1, 0, 9}, {1, 0, 10}}, OrdinateAxis::X})).error(),
               "dimension: view 1 edge 0 has no point 9");

@@ -105,9 +105,8 @@ TEST(DimensionRender, LeaderAndArc) {
         const double a = 2 * std::numbers::pi * i / 36;
         circle.push_back({5 * std::cos(a), 5 * std::sin(a)});
     }
-    const std::vector<DrawingView> views{
-        view_of(1, {edge_of(circle), edge_of({{-20, -20}, {20, 20}}), edge_of({{0, 0}, {10, 0}}),
-                    edge_of({{0, 0}, {0, -10}})})};
+    const std::vector<DrawingView> views{view_of(1, {edge_of(circle), edge_of({{-20, -20}, {20, 20}}),
+                                                     edge_of({{0, 0}, {10, 0}}), edge_of({{0, 0}, {0, -10}})})};
     auto r = render_dimension(views, dim(dk::Radial{{1, 0, 0}}));
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->first, 5, 1e-9);
@@ -164,7 +163,8 @@ TEST(DimensionRender, BaselineStacksByValue) {
     const auto views = row_view();
     for (double offset : {8.0, -8.0}) {
         auto r = render_dimension_values(
-            views, dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}, {1, 0, 3}}, BaselineAxis::Horizontal, 7}, offset));
+            views,
+            dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}, {1, 0, 3}}, BaselineAxis::Horizontal, 7}, offset));
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(r->first, (std::vector<double>{30, 10, 20}));
         const auto lines = all_of<de::Line>(r->second);
@@ -174,11 +174,11 @@ TEST(DimensionRender, BaselineStacksByValue) {
         EXPECT_EQ(lines[5].start.y, sign * 8);
         EXPECT_EQ(lines[8].start.y, sign * 15);
     }
-    auto single = render_dimension(
-        views, dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}}, BaselineAxis::Horizontal, 7}, 8));
+    auto single =
+        render_dimension(views, dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {1, 0, 2}}, BaselineAxis::Horizontal, 7}, 8));
     EXPECT_EQ(single->first, 30);
-    EXPECT_EQ(render_dimension_values(views, dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {2, 0, 0}},
-                                                              BaselineAxis::Horizontal, 7}))
+    EXPECT_EQ(render_dimension_values(views,
+                                      dim(dk::Baseline{{1, 0, 0}, {{1, 0, 1}, {2, 0, 0}}, BaselineAxis::Horizontal, 7}))
                   .error(),
               "Baseline dimension: choose every target in the origin's view");
 }
@@ -245,7 +245,8 @@ TEST(DimensionRender, PageLiftsLaterTextsAndCutsLines) {
     // A vertical dimension's line runs under its centred text and is cut 0.5 short of it.
     DrawingSheet two;
     two.layers = {Layer{"DIMENSIONS", {}}, Layer{"DIMENSIONS", {}}};
-    auto v = render_page_dimensions(two, views, std::vector<Dimension>{dim(dk::Vertical{{1, 0, 0}, {1, 0, 2}}, -10)}, 1);
+    auto v =
+        render_page_dimensions(two, views, std::vector<Dimension>{dim(dk::Vertical{{1, 0, 0}, {1, 0, 2}}, -10)}, 1);
     ASSERT_TRUE(v);
     EXPECT_TRUE(two.layers[1].entities.empty());
     const auto lines = all_of<de::Line>(two.layers[0].entities);
@@ -277,7 +278,8 @@ TEST(DimensionRender, PageNudgeLimitsAndFailures) {
     ASSERT_TRUE(render_page_dimensions(page, views, std::span(dims).first(3), 1));
     auto after = render_dimension_after(std::span(dims).first(2), dims[2], views, 1);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->second, std::vector<DrawingEntity>(page.layers[0].entities.end() - 6, page.layers[0].entities.end()));
+    EXPECT_EQ(after->second,
+              std::vector<DrawingEntity>(page.layers[0].entities.end() - 6, page.layers[0].entities.end()));
 }
 
 }  // namespace

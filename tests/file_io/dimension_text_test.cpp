@@ -36,10 +36,10 @@ TEST(DimensionText, Numbers) {
         const char* text;
     };
     const Case cases[] = {
-        {12.5, 0, false, "12.5"},  {12, 0, false, "12"},      {12.004, 0, false, "12"},
-        {12.6, 0, true, "13"},     {12.5, 3, false, "12.500"}, {-0.001, 0, false, "0"},
+        {12.5, 0, false, "12.5"},     {12, 0, false, "12"},        {12.004, 0, false, "12"},
+        {12.6, 0, true, "13"},        {12.5, 3, false, "12.500"},  {-0.001, 0, false, "0"},
         {12.3456, 2, false, "12.35"}, {-0.0001, 2, false, "0.00"}, {nan, 0, false, ""},
-        {-3.25, 1, false, "-3.2"},  {100, 0, false, "100"},
+        {-3.25, 1, false, "-3.2"},    {100, 0, false, "100"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_dimension_number(linear(c.precision, c.whole), c.value), c.text);
     EXPECT_EQ(format_fixed_decimals(-0.004, 2), "0.00");
@@ -147,7 +147,8 @@ TEST(DimensionText, Placement) {
 
     // Two limit lines stack above the value, the last lowest.
     out.clear();
-    dimension_text_entities(out, {0, 0}, "10", 10, dt::Limit{10.02, 9.98}, 0, 2, {TextPlacement::Kind::LeftAligned, {}});
+    dimension_text_entities(out, {0, 0}, "10", 10, dt::Limit{10.02, 9.98}, 0, 2,
+                            {TextPlacement::Kind::LeftAligned, {}});
     t = texts_of(out);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].value, "10.02");

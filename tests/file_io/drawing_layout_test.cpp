@@ -33,9 +33,18 @@ TEST(DrawingLayout, NumberTexts) {
     const struct {
         double x;
         const char* text;
-    } trimmed[] = {{12.5, "12.5"}, {3, "3"}, {0.1234567, "0.123457"}, {-0.0000001, "0"},
-                   {1234567, "1234567"}, {-2.5, "-2.5"}, {kNaN, ""}, {kInf, ""},
-                   {0, "0"},           {2.0000004, "2"}, {100, "100"},           {0.5, "0.5"}};
+    } trimmed[] = {{12.5, "12.5"},
+                   {3, "3"},
+                   {0.1234567, "0.123457"},
+                   {-0.0000001, "0"},
+                   {1234567, "1234567"},
+                   {-2.5, "-2.5"},
+                   {kNaN, ""},
+                   {kInf, ""},
+                   {0, "0"},
+                   {2.0000004, "2"},
+                   {100, "100"},
+                   {0.5, "0.5"}};
     for (const auto& c : trimmed) EXPECT_EQ(format_trimmed_number(c.x), c.text);
     EXPECT_TRUE(check_pdf_scale(0.01));
     EXPECT_TRUE(check_pdf_scale(100));
@@ -113,7 +122,7 @@ TEST(DrawingLayout, ExtentsAndClearance) {
     auto corner = [](double h) { return Point2{18, h + 0.9}; };
     const double pushed = clear_dimension_text(views, 1, 18, "10", 1, {0, 1}, corner);
     EXPECT_GT(pushed, 18);
-    EXPECT_GE(corner(pushed).y, 21 - 1e-9);                       // clear of the box grown by 1
+    EXPECT_GE(corner(pushed).y, 21 - 1e-9);  // clear of the box grown by 1
     EXPECT_LT(corner(pushed).y, 21 + 0.25);  // by at most one step
     const double down = clear_dimension_text(views, 1, -1, "10", 1, {0, 1}, corner);
     EXPECT_LE(corner(down).y + 2.5, -1 + 1e-9);
@@ -157,8 +166,10 @@ TEST(DrawingLayout, EntityEquality) {
     EXPECT_TRUE(entities_equal(poly, poly2));
     std::get<de::Polyline>(poly2).points.pop_back();
     EXPECT_FALSE(entities_equal(poly, poly2));
-    EXPECT_TRUE(entities_equal(de::Text{{0, 0}, "A", 2, 0, TextRole::Note}, de::Text{{0, 0}, "A", 2, 0, TextRole::Note}));
-    EXPECT_FALSE(entities_equal(de::Text{{0, 0}, "A", 2, 0, TextRole::Note}, de::Text{{0, 0}, "A", 2, 0, TextRole::Auto}));
+    EXPECT_TRUE(
+        entities_equal(de::Text{{0, 0}, "A", 2, 0, TextRole::Note}, de::Text{{0, 0}, "A", 2, 0, TextRole::Note}));
+    EXPECT_FALSE(
+        entities_equal(de::Text{{0, 0}, "A", 2, 0, TextRole::Note}, de::Text{{0, 0}, "A", 2, 0, TextRole::Auto}));
 }
 
 TEST(DrawingLayout, LabelAnchor) {
@@ -279,9 +290,8 @@ TEST(DrawingLayoutSteps, FrameCellWords) {
     const V words{"M", "(m)", "(MM)", "()", "(", "R", "m", "0.05", "(é)"};
     EXPECT_EQ(modifier_symbol_words(words), (V{"M", "\u24C2", "(MM)", "()", "(", "R", "\u24C2", "0.05", "(é)"}));
     const V cells{"flatness", "0.1"};
-    const auto texts = frame_cell_texts(cells, [](std::string_view c, bool first) {
-        return std::string(first ? "*" : "") + std::string(c);
-    });
+    const auto texts = frame_cell_texts(
+        cells, [](std::string_view c, bool first) { return std::string(first ? "*" : "") + std::string(c); });
     EXPECT_EQ(texts, (V{"*flatness", "0.1"}));
     const V widths_of{"ab", "abcde", "\u24C2"};
     EXPECT_EQ(frame_cell_widths(widths_of), (std::vector<double>{8, 12, 8}));

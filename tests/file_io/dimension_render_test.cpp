@@ -282,5 +282,29 @@ TEST(DimensionRender, PageNudgeLimitsAndFailures) {
               std::vector<DrawingEntity>(page.layers[0].entities.end() - 6, page.layers[0].entities.end()));
 }
 
+TEST(DimensionRender, BrokenViewShowsTheModelLength) {
+    DrawingView v = view_of(1, {edge_of({{90, 0}, {115, 0}})});
+    v.broken = BrokenViewSpec{BreakAxis::Horizontal, {{100, 160}}, 10, BreakStyle::Straight};
+    const std::vector<DrawingView> views{v};
+    const Dimension d = dim(dk::Linear{{1, 0, 0}, {1, 0, 1}}, 8);
+    auto r = render_dimension(views, d);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->first, 75);
+    EXPECT_EQ(all_of<de::Text>(r->second).at(0).value, "75");
+    EXPECT_EQ(all_of<de::Line>(r->second)[0].start, (Point2{90, 3}));
+    EXPECT_EQ(all_of<de::Line>(r->second)[1].start, (Point2{115, 3}));
+    // The other entry points agree on the value; the cut forms split the line under the text.
+    auto values = render_dimension_values(views, d);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->first, (std::vector<double>{75}));
+    EXPECT_EQ(values->second, r->second);
+    auto cut = render_dimension_cut(views, d);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(all_of<de::Line>(cut->second).size(), 3u);  // the line clears the text above it
+    auto vertical = render_dimension_values_cut(views, dim(dk::Vertical{{1, 0, 0}, {1, 0, 1}}, 30));
+    ASSERT_TRUE(vertical);
+    EXPECT_EQ(vertical->first, (std::vector<double>{0}));
+}
+
 }  // namespace
 }  // namespace cad

@@ -355,6 +355,21 @@ TEST(SolverSparse, RankAnalysisMatchesTheDenseDecomposition) {
     long_with_loose.topLeftCorner(72, 72) = MatrixXd(chain_jacobian(12, 6, 43));
     long_with_loose.block(72, 72, 8, 6) = seeded_matrix(8, 6, 44);  // a small separate group
     cases.push_back({"long chain beside a small group and an untouched component", long_with_loose});
+    // A chain whose components each read one column as half another: a null direction inside
+    // each component, set aside with a coefficient of order one.
+    MatrixXd repeated = MatrixXd(chain_jacobian(14, 5, 46));
+    for (Eigen::Index c = 0; c < repeated.cols(); c += 6) {
+        const Eigen::Index j = c / 6 % 6;
+        repeated.col(c + j) = 0.5 * repeated.col(c + (j + 1) % 6);
+    }
+    cases.push_back({"long chain with a repeated column a link", repeated});
+    // Links shrunk or grown: the columns set aside are then combinations of the kept ones with
+    // coefficients up to 1e7, which the orthonormalisation of the null space must survive.
+    for (const double shrink : {1e3, 1.0, 1e-1, 1e-3, 1e-4}) {
+        MatrixXd scaled = MatrixXd(chain_jacobian(14, 4, 45));
+        for (Eigen::Index c = 6; c < scaled.cols(); c += 12) scaled.middleCols(c, 6) *= shrink;
+        cases.push_back({"long chain, every other link scaled by " + std::to_string(shrink), scaled});
+    }
     for (const Named& c : cases) {
         SCOPED_TRACE(c.name);
         expect_rank_analysis_matches(c.m, component_columns(c.m.cols()));

@@ -29,18 +29,24 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
                                       double growth) {
     const std::size_t k = a.size();
     double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
+    std::vector<double> b_squared(k > 0 ? k - 1 : 0);
     for (std::size_t i = 0; i < k; ++i) {
         const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
         above = std::max(above, a[i] + radius);
-        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
+        if (i + 1 < k) {
+            b_squared[i] = b[i] * b[i];
+            largest_b = std::max(largest_b, b_squared[i]);
+        }
     }
     const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
     // How many eigenvalues lie below mu: the negative pivots of T - mu I.
     auto count_below = [&](double mu) {
         std::size_t negative = 0;
-        double d = 1.0;
-        for (std::size_t i = 0; i < k; ++i) {
-            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+        double d = a[0] - mu;
+        if (std::abs(d) < pivot_floor) d = -pivot_floor;
+        if (d < 0.0) ++negative;
+        for (std::size_t i = 1; i < k; ++i) {
+            d = (a[i] - mu) - b_squared[i - 1] / d;
             if (std::abs(d) < pivot_floor) d = -pivot_floor;
             if (d < 0.0) ++negative;
         }
@@ -78,6 +84,9 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
+    // B v by rows: a gather, which runs faster than the scatter over columns and sums each entry
+    // in the same order.
+    const Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
     Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
@@ -87,7 +96,7 @@ double largest_singular_value(const SparseJacobian& b) {
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
-        bv.noalias() = b * v;
+        bv.noalias() = by_rows * v;
         w.noalias() = b.transpose() * bv;
         const double a = v.dot(w);
         alpha.push_back(a);

@@ -251,6 +251,32 @@ TEST(SolverSparse, NullSpaceProjectionMatchesTheRowSpaceBasis) {
     }
 }
 
+// The steps of a drag: Jacobians of one pattern with new values, then one with another
+// pattern. A shared analysis must answer as a pseudo-inverse of its own does.
+TEST(SolverSparse, SharedNormalAnalysisAnswersAsAFreshOne) {
+    const SparseMatrix wide = chain_jacobian(12, 5, 51);  // fewer rows than columns
+    const SparseMatrix tall = chain_jacobian(12, 8, 52);
+    SparseMatrix wider = wide;
+    wider.coeffRef(3, 40) = 0.25;  // a new entry: a new pattern
+    std::vector<SparseMatrix> sequence{wide, 1.5 * wide, 0.5 * wide, wider, tall};
+    NormalMatrixAnalysis analysis;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE("Jacobian " + std::to_string(i));
+        SparseMatrix m = sequence[i];
+        m.makeCompressed();
+        SparsePseudoInverse shared, fresh;
+        ASSERT_TRUE(shared.compute(m, 1e-12, &analysis));
+        ASSERT_TRUE(fresh.compute(m, 1e-12));
+        const VectorXd w = seeded_matrix(m.rows(), 1, 53).col(0);
+        const MatrixXd x = seeded_matrix(m.cols(), 3, 54);
+        EXPECT_EQ(shared.rank(), fresh.rank());
+        EXPECT_LT(relative_difference(shared.solve(w), fresh.solve(w)), 1e-12);
+        EXPECT_LT((shared.project_to_null_space(x) - fresh.project_to_null_space(x)).norm(), 1e-12 * x.norm());
+    }
+    // The three scalings share one analysis; the new entry and the tall matrix make their own.
+    EXPECT_EQ(analysis.analyses(), 3u);
+}
+
 // Full-rank matrices from well conditioned to just above the drag's cut-off. The well
 // conditioned ones are answered from the normal matrix, the others by the orthogonal
 // factorisation; either way the answers keep the accuracy of a backward-stable method (about

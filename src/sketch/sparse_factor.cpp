@@ -64,10 +64,50 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
             break;
         }
     }
+    // Whether each of three values lies above every eigenvalue. The three pivot recurrences are
+    // independent, so they run side by side in about the time one takes (each waits on its own
+    // division): a pass quarters the bracket where a halving only halves it.
+    const auto above_all = [&](const double (&mu)[3], bool (&above)[3]) {
+        double d[3];
+        std::size_t negative[3] = {0, 0, 0};
+        for (int j = 0; j < 3; ++j) {
+            d[j] = a[0] - mu[j];
+            if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
+            if (d[j] < 0.0) ++negative[j];
+        }
+        for (std::size_t i = 1; i < k; ++i) {
+            const double bs = b_squared[i - 1];
+            for (int j = 0; j < 3; ++j) {
+                d[j] = (a[i] - mu[j]) - bs / d[j];
+                if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
+                if (d[j] < 0.0) ++negative[j];
+            }
+        }
+        for (int j = 0; j < 3; ++j) above[j] = negative[j] == k;
+    };
+    // The counts grow with mu, so the bracket closes on the same adjacent doubles as halvings do.
     while (true) {
         const double mid = lo + 0.5 * (hi - lo);
         if (!(mid > lo && mid < hi)) return lo;
-        (count_below(mid) < k ? lo : hi) = mid;
+        const double low_quarter = lo + 0.5 * (mid - lo), high_quarter = mid + 0.5 * (hi - mid);
+        if (!(low_quarter > lo && low_quarter < mid && high_quarter > mid && high_quarter < hi)) {
+            (count_below(mid) < k ? lo : hi) = mid;
+            continue;
+        }
+        const double mu[3] = {low_quarter, mid, high_quarter};
+        bool above[3];
+        above_all(mu, above);
+        if (above[0]) {
+            hi = low_quarter;
+        } else if (above[1]) {
+            lo = low_quarter;
+            hi = mid;
+        } else if (above[2]) {
+            lo = mid;
+            hi = high_quarter;
+        } else {
+            lo = high_quarter;
+        }
     }
 }
 
@@ -84,10 +124,24 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
-    // B v by rows: a gather, which runs faster than the scatter over columns and sums each entry
-    // in the same order.
-    const Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
-    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
+    // Bᵀ B v in one pass over the rows of B: each row's product with v, then its share of the
+    // result, while the row is at hand. Each entry of the result sums its terms in the order of
+    // the rows, as the product by the columns of Bᵀ would.
+    Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
+    by_rows.makeCompressed();
+    const auto* row_start = by_rows.outerIndexPtr();
+    const auto* column = by_rows.innerIndexPtr();
+    const double* value = by_rows.valuePtr();
+    const Eigen::Index rows = by_rows.rows();
+    const auto normal_product = [&](const Eigen::VectorXd& x, Eigen::VectorXd& out) {
+        out.setZero();
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            double t = 0.0;
+            for (auto p = row_start[r]; p < row_start[r + 1]; ++p) t += value[p] * x[column[p]];
+            for (auto p = row_start[r]; p < row_start[r + 1]; ++p) out[column[p]] += value[p] * t;
+        }
+    };
+    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n);
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
     std::vector<double> alpha, beta;
@@ -96,8 +150,7 @@ double largest_singular_value(const SparseJacobian& b) {
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
-        bv.noalias() = by_rows * v;
-        w.noalias() = b.transpose() * bv;
+        normal_product(v, w);
         const double a = v.dot(w);
         alpha.push_back(a);
         w -= a * v;
@@ -113,7 +166,7 @@ double largest_singular_value(const SparseJacobian& b) {
             if (closed || settled) break;  // a closed Krylov space makes the value exact
         }
         beta.push_back(next_beta);
-        previous = v;
+        previous.swap(v);
         v = w / next_beta;
     }
     return std::sqrt(theta);

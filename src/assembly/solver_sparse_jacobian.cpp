@@ -26,6 +26,8 @@ SparseMatrix jacobian_to_natural(std::span<const ComponentFrame> frames, const S
     SparseMatrix out(jacobian.rows(), cols);
     out.reserve(jacobian.nonZeros() * 2);
     std::vector<Eigen::Index> rows;
+    // Each row's place in the current block; -1 for rows outside it.
+    std::vector<Eigen::Index> local(static_cast<std::size_t>(jacobian.rows()), -1);
     Eigen::MatrixXd block;
     for (Eigen::Index c = 0; c < cols;) {
         const ComponentFrame* frame = frame_at[static_cast<std::size_t>(c)];
@@ -44,9 +46,10 @@ SparseMatrix jacobian_to_natural(std::span<const ComponentFrame> frames, const S
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         const auto k = static_cast<Eigen::Index>(rows.size());
         block.setZero(k, 6);
+        for (Eigen::Index i = 0; i < k; ++i) local[static_cast<std::size_t>(rows[static_cast<std::size_t>(i)])] = i;
         for (Eigen::Index j = 0; j < 6; ++j)
             for (SparseMatrix::InnerIterator it(jacobian, c + j); it; ++it)
-                block(std::ranges::lower_bound(rows, it.row()) - rows.begin(), j) = it.value();
+                block(local[static_cast<std::size_t>(it.row())], j) = it.value();
 
         const double s = frame->rotation_scale;
         for (Eigen::Index j = 0; j < 3; ++j) {

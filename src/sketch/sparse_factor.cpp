@@ -124,24 +124,7 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
-    // Bᵀ B v in one pass over the rows of B: each row's product with v, then its share of the
-    // result, while the row is at hand. Each entry of the result sums its terms in the order of
-    // the rows, as the product by the columns of Bᵀ would.
-    Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
-    by_rows.makeCompressed();
-    const auto* row_start = by_rows.outerIndexPtr();
-    const auto* column = by_rows.innerIndexPtr();
-    const double* value = by_rows.valuePtr();
-    const Eigen::Index rows = by_rows.rows();
-    const auto normal_product = [&](const Eigen::VectorXd& x, Eigen::VectorXd& out) {
-        out.setZero();
-        for (Eigen::Index r = 0; r < rows; ++r) {
-            double t = 0.0;
-            for (auto p = row_start[r]; p < row_start[r + 1]; ++p) t += value[p] * x[column[p]];
-            for (auto p = row_start[r]; p < row_start[r + 1]; ++p) out[column[p]] += value[p] * t;
-        }
-    };
-    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n);
+    Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
     std::vector<double> alpha, beta;
@@ -150,7 +133,8 @@ double largest_singular_value(const SparseJacobian& b) {
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
-        normal_product(v, w);
+        bv.noalias() = b * v;
+        w.noalias() = b.transpose() * bv;
         const double a = v.dot(w);
         alpha.push_back(a);
         w -= a * v;

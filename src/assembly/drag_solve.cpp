@@ -53,8 +53,7 @@ std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const Spar
 
 Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector& x, const ComponentMap& components,
                            std::span<const LimitBranch> branches, std::span<const ComponentFrame> frames,
-                           std::uint64_t drag_column, const std::optional<Vec3>& target,
-                           DragWorkspace* workspace) {
+                           std::uint64_t drag_column, const std::optional<Vec3>& target, DragWorkspace* workspace) {
     const auto n = static_cast<Eigen::Index>(problem.parameter_count);
     const ResidualVector r0 = assembly_residual_vector(problem, components, false, components, branches);
     Eigen::VectorXd delta = Eigen::VectorXd::Zero(n);

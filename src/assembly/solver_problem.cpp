@@ -106,7 +106,8 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
     if (r0.size() != drag_first + (drag_rows ? 3 : 0))
         fatal("the relations gave " + std::to_string(r0.size()) + " rows instead of " + std::to_string(drag_first));
     std::vector<bool> stays_zero(problem.mate_list.size());
-    for (std::size_t k = 0; k < stays_zero.size(); ++k) stays_zero[k] = rows_stay_zero(*problem.mate_list[k], branches[k]);
+    for (std::size_t k = 0; k < stays_zero.size(); ++k)
+        stays_zero[k] = rows_stay_zero(*problem.mate_list[k], branches[k]);
     std::vector<double> scratch;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
         const LayoutEntry& entry = problem.layout[e];

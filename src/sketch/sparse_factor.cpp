@@ -67,7 +67,7 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
     // Whether each of three values lies above every eigenvalue. The three pivot recurrences are
     // independent, so they run side by side in about the time one takes (each waits on its own
     // division): a pass quarters the bracket where a halving only halves it.
-    const auto above_all = [&](const double (&mu)[3], bool (&above)[3]) {
+    const auto above_all = [&](const double(&mu)[3], bool(&above)[3]) {
         double d[3];
         std::size_t negative[3] = {0, 0, 0};
         for (int j = 0; j < 3; ++j) {

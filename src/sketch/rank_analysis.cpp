@@ -444,16 +444,17 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
     const std::vector<Block>& parts_of = w.blocks;
     const double thr = w.threshold(w.parts(true));
     // The projector is block-diagonal over the independent blocks: two columns of different
-    // blocks share no entry. Each column keeps its row of its block's null basis.
+    // blocks share no entry. Each column keeps its row of its block's null basis, held as a
+    // column of the transposed basis so that the products below read contiguous numbers.
     std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
     std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
     std::vector<Eigen::MatrixXd> bases(parts_of.size());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
         if (!Z) return {};
-        bases[i] = std::move(*Z);
+        bases[i] = Z->transpose();
         for (std::size_t k = 0; k < b.cols.size(); ++k) {
             block_of[static_cast<std::size_t>(b.cols[k])] = i;
             local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
@@ -465,11 +466,11 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
         const auto count = static_cast<Eigen::Index>(cb.count);
         Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
         for (Eigen::Index a = 0; a < count; ++a)
-            for (Eigen::Index c = 0; c < count; ++c) {
+            for (Eigen::Index c = a; c < count; ++c) {
                 const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
                 if (block_of[ga] != block_of[gc]) continue;
-                const Eigen::MatrixXd& Z = bases[block_of[ga]];
-                P(a, c) = Z.row(local_of[ga]).dot(Z.row(local_of[gc]));
+                const Eigen::MatrixXd& Zt = bases[block_of[ga]];
+                P(a, c) = P(c, a) = Zt.col(local_of[ga]).dot(Zt.col(local_of[gc]));
             }
         out.push_back(std::move(P));
     }

@@ -53,7 +53,7 @@ std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const Spar
 
 Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector& x, const ComponentMap& components,
                            std::span<const LimitBranch> branches, std::span<const ComponentFrame> frames,
-                           std::uint64_t drag_column, const std::optional<Vec3>& target) {
+                           std::uint64_t drag_column, const std::optional<Vec3>& target, DragWorkspace* workspace) {
     const auto n = static_cast<Eigen::Index>(problem.parameter_count);
     const ResidualVector r0 = assembly_residual_vector(problem, components, false, components, branches);
     Eigen::VectorXd delta = Eigen::VectorXd::Zero(n);
@@ -78,10 +78,11 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
             const Eigen::Index full_rank = std::min(natural.rows(), natural.cols());
             pseudo_inverse.emplace();
             const double bound_cut = std::max(1e-8 * sparse_singular_value_bound(natural), 1e-14);
-            bool computed = pseudo_inverse->compute(natural, bound_cut);
+            NormalMatrixAnalysis* analysis = workspace ? &workspace->normal_analysis : nullptr;
+            bool computed = pseudo_inverse->compute(natural, bound_cut, analysis);
             if (!computed || pseudo_inverse->rank() < full_rank) {
                 const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
-                computed = pseudo_inverse->compute(natural, tau);
+                computed = pseudo_inverse->compute(natural, tau, analysis);
             }
             if (computed) {
                 Eigen::VectorXd kept_r0(static_cast<Eigen::Index>(kept_rows.size()));
@@ -149,7 +150,8 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
 }
 
 Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector& x, std::uint64_t drag_column,
-                          const std::optional<Vec3>& target, std::span<const ComponentAnchor> anchors) {
+                          const std::optional<Vec3>& target, std::span<const ComponentAnchor> anchors,
+                          DragWorkspace* workspace) {
     const MateMap& mates = *problem.mates;
     const ComponentMap m0 = apply_parameters(problem, x);
     const std::vector<ComponentFrame> frames = component_frames(problem.layout, anchors, x, kDragFrameFactor);
@@ -160,7 +162,7 @@ Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector&
     for (LimitBranch& branch : branches)
         if (branch != LimitBranch::Automatic) branch = LimitBranch::Inactive;
 
-    Eigen::VectorXd step = solve_drag(problem, x, m0, branches, frames, drag_column, target);
+    Eigen::VectorXd step = solve_drag(problem, x, m0, branches, frames, drag_column, target, workspace);
     for (std::size_t round = 0; round < mates.size(); ++round) {
         ParameterVector stepped = x + step;
         normalize_mrp_shadow(problem.layout, stepped);
@@ -178,7 +180,7 @@ Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector&
             ++i;
         }
         if (!changed) break;
-        step = solve_drag(problem, x, m0, branches, frames, drag_column, target);
+        step = solve_drag(problem, x, m0, branches, frames, drag_column, target, workspace);
     }
     return step;
 }

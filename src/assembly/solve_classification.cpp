@@ -47,16 +47,22 @@ void central_differences(const AssemblyProblem& problem, const ComponentMap& sol
         }
     };
 
+    // The relations whose rows stay zero give exact zeros for any finite step; they are left out.
+    std::vector<std::uint32_t> varying;
     for (std::size_t i = 0; i < problem.layout.size(); ++i) {
         const LayoutEntry& entry = problem.layout[i];
         const auto found = work.find(entry.component);
         if (found == work.end()) fatal("free component missing from the solved component map");
         SolverComponent& component = found->second;
-        const std::span<const std::uint32_t> touching = problem.touching_mates[i];
+        varying.clear();
+        for (const std::uint32_t m : problem.touching_mates[i])
+            if (!rows_stay_zero(*mates[m], branches[m])) varying.push_back(m);
         for (int j = 0; j < 6; ++j) {
             double& value = j < 3 ? component.translation[j] : component.rotation[j - 3];
             const double base = value;
             const double h = j < 3 ? 1e-5 * std::max(1.0, std::abs(base)) : 1e-5;
+            const std::span<const std::uint32_t> touching =
+                std::isfinite(h) ? std::span<const std::uint32_t>(varying) : problem.touching_mates[i];
             value = base + h;
             evaluate(touching, plus);
             value = base - h;

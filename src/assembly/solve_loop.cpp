@@ -80,10 +80,11 @@ DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const
     ParameterVector x = initial_parameters(problem);
     double cost = assembly_cost(problem, column, target, x);
     std::uint64_t k = 0;
+    DragWorkspace workspace;
 
     // Phase 1: pull the dragged origin toward the target along motions that keep the mates.
     for (;;) {
-        const Eigen::VectorXd step = drag_step(problem, x, column, target, anchors);
+        const Eigen::VectorXd step = drag_step(problem, x, column, target, anchors, &workspace);
         ++k;
         if (step.size() == 0 || largest_magnitude(step) < 1e-12) break;
         double s = drag_rotation_limit(problem, x, step, anchors);
@@ -106,7 +107,7 @@ DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const
     double ss = mate_rows_at(problem, x).squaredNorm();
     const std::uint64_t cap = k + 20;
     while (ss >= 1e-24 && k < cap) {
-        const Eigen::VectorXd step = drag_step(problem, x, column, std::nullopt, anchors);
+        const Eigen::VectorXd step = drag_step(problem, x, column, std::nullopt, anchors, &workspace);
         ++k;
         // A zero step would only be refused 24 times over.
         if (step.size() == 0 || largest_magnitude(step) == 0) break;

@@ -105,6 +105,9 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
     const std::uint64_t drag_first = problem.mate_first_row.back();
     if (r0.size() != drag_first + (drag_rows ? 3 : 0))
         fatal("the relations gave " + std::to_string(r0.size()) + " rows instead of " + std::to_string(drag_first));
+    std::vector<bool> stays_zero(problem.mate_list.size());
+    for (std::size_t k = 0; k < stays_zero.size(); ++k)
+        stays_zero[k] = rows_stay_zero(*problem.mate_list[k], branches[k]);
     std::vector<double> scratch;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
         const LayoutEntry& entry = problem.layout[e];
@@ -118,7 +121,10 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
             number = xj + h;
             if (any_non_finite)
                 for (Eigen::Index i = 0; i < rows; ++i) put(i, col, (r0[i] - r0[i]) / h);
+            // A step that is not a number makes even a row that stays zero NaN.
+            const bool finite_step = std::isfinite(h);
             for (const std::uint32_t k : problem.touching_mates[e]) {
+                if (finite_step && stays_zero[k]) continue;
                 scratch.clear();
                 evaluate_mate_residual(m0, *problem.mate_list[k], scratch, reference, branches[k]);
                 const std::uint64_t first = problem.mate_first_row[k];
@@ -168,6 +174,10 @@ SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterV
 }
 
 }  // namespace
+
+bool rows_stay_zero(const SolverMate& mate, LimitBranch branch) {
+    return branch == LimitBranch::Inactive && std::holds_alternative<mates::DistanceLimits>(mate);
+}
 
 AssemblyProblem build_assembly_problem(const ComponentMap& components, const MateMap& mates) {
     AssemblyProblem problem;

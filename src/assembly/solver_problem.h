@@ -150,9 +150,14 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
                      const ParameterVector& x);
 
+// Whether a relation's rows are 0 whatever the poses under `branch`: a distance limit switched
+// off. Differencing such a relation gives exact zeros (for a finite step), so it is skipped.
+bool rows_stay_zero(const SolverMate& mate, LimitBranch branch);
+
 // Forward differences, h = max(|x_j|, 1) × 1e-7, the base poses as reference for every column.
 // Only the rows of the mates naming the perturbed component (and the drag rows of the dragged
-// one) are evaluated; the others' differences are exactly zero anyway.
+// one) are evaluated, and of those not the ones that stay zero; the others' differences are
+// exactly zero anyway.
 Matrix finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x, bool include_drag_rows,
                                   std::span<const LimitBranch> branches);
 // With the drag rows and the branches taken at x.

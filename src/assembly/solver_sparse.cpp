@@ -115,7 +115,7 @@ SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexc
 // singular value from above only; the singular values of T below the threshold, found by inverse
 // iteration, are then left out as well, so that the kept directions are those of the singular
 // value decomposition.
-bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
+bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis) {
     rows_ = m.rows();
     cols_ = m.cols();
     rank_ = 0;
@@ -130,7 +130,7 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     normal_factor_.reset();
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
-    if (factorise_normal_matrix(m, threshold)) return true;
+    if (factorise_normal_matrix(m, threshold, analysis)) return true;
     first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
                          : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
     if (!first_->succeeded()) {
@@ -167,6 +167,27 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
     return true;
 }
 
+NormalMatrixAnalysis::NormalMatrixAnalysis() = default;
+NormalMatrixAnalysis::~NormalMatrixAnalysis() = default;
+
+std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> NormalMatrixAnalysis::factor_for(const SparseMatrix& normal) {
+    const Eigen::Index n = normal.cols();
+    const auto* outer = normal.outerIndexPtr();
+    const auto* inner = normal.innerIndexPtr();
+    const bool same = factor_ && normal.isCompressed() && outer_.size() == static_cast<std::size_t>(n + 1) &&
+                      std::equal(outer, outer + n + 1, outer_.begin()) &&
+                      inner_.size() == static_cast<std::size_t>(normal.nonZeros()) &&
+                      std::equal(inner, inner + normal.nonZeros(), inner_.begin());
+    if (!same) {
+        factor_ = std::make_shared<Eigen::SimplicialLLT<SparseMatrix>>();
+        factor_->analyzePattern(normal);
+        outer_.assign(outer, outer + n + 1);
+        inner_.assign(inner, inner + normal.nonZeros());
+        ++analyses_;
+    }
+    return factor_;
+}
+
 // A sparse QR costs far more than a Cholesky factorisation of the normal matrix of the same
 // pattern, and the common case (a Jacobian of independent rows, or a tall one of independent
 // columns) needs neither rank decisions nor deflation. The Cholesky factor is taken when the
@@ -174,13 +195,20 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold) {
 // then every singular value lies above that floor (to within the rounding of the factorisation,
 // about ε σ_max², far below the shift), so none is at or below the threshold. Otherwise the QR
 // decides.
-bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold) {
+bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold,
+                                                  NormalMatrixAnalysis* analysis) {
     SparseMatrix mt(m.transpose());
-    const SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
+    SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
+    normal.makeCompressed();
     const double floor =
         std::max(kNormalThresholdMargin * threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
-    auto factor = std::make_unique<Eigen::SimplicialLLT<SparseMatrix>>();
-    factor->analyzePattern(normal);
+    std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> factor;
+    if (analysis) {
+        factor = analysis->factor_for(normal);
+    } else {
+        factor = std::make_shared<Eigen::SimplicialLLT<SparseMatrix>>();
+        factor->analyzePattern(normal);
+    }
     factor->setShift(-floor * floor);
     factor->factorize(normal);
     if (factor->info() != Eigen::Success) return false;

@@ -44,6 +44,28 @@ double sparse_singular_value_bound(const SparseMatrix& m);
 
 // ---- pseudo-inverse and projections -----------------------------------------------------------
 
+// The symbolic analysis (fill-reducing order and elimination tree) of a normal matrix, for
+// pseudo-inverses of successive Jacobians of one pattern, as the steps of one drag make: each
+// reuses it while the pattern stays the same and makes a new one when it changes. Serves one
+// pseudo-inverse at a time: computing another with the same analysis spoils the one before.
+class NormalMatrixAnalysis {
+public:
+    NormalMatrixAnalysis();
+    ~NormalMatrixAnalysis();
+    NormalMatrixAnalysis(const NormalMatrixAnalysis&) = delete;
+    NormalMatrixAnalysis& operator=(const NormalMatrixAnalysis&) = delete;
+
+    // A factor analysed for the pattern of `normal` (compressed), made anew only for a new pattern.
+    std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> factor_for(const SparseMatrix& normal);
+    // How often the analysis ran.
+    std::uint64_t analyses() const { return analyses_; }
+
+private:
+    std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> factor_;
+    std::vector<SparseMatrix::StorageIndex> outer_, inner_;
+    std::uint64_t analyses_ = 0;
+};
+
 // M = U T Vᵀ with U and V orthonormal over the singular directions above a threshold: the
 // directions whose singular values lie at or below it are left out, as the dense path's cut-offs
 // leave them out. A matrix of full rank whose smallest singular value lies far above the
@@ -58,8 +80,9 @@ public:
 
     // Factorises m (threshold > 0: the cut-offs 1e-12 σ_max and max(1e-8 σ_max, 1e-14) of the
     // steps); false (and every answer below empty or zero) when m has a non-finite entry or a
-    // factorisation fails.
-    bool compute(const SparseMatrix& m, double threshold);
+    // factorisation fails. With `analysis`, the normal-matrix path takes its symbolic analysis
+    // from there.
+    bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr);
     Eigen::Index rank() const { return rank_; }
     Eigen::Index rows() const { return rows_; }
     Eigen::Index cols() const { return cols_; }
@@ -79,7 +102,7 @@ private:
     Eigen::MatrixXd from_triangle_columns(const Eigen::MatrixXd& z) const;
     Eigen::VectorXd to_triangle_rows(const Eigen::VectorXd& w) const;
     // The normal-matrix path: taken when m has full rank and is well conditioned.
-    bool factorise_normal_matrix(const SparseMatrix& m, double threshold);
+    bool factorise_normal_matrix(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis);
     Eigen::MatrixXd normal_solve(const Eigen::MatrixXd& g) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
@@ -91,7 +114,7 @@ private:
     Eigen::MatrixXd small_left_, small_right_;
     // The normal-matrix path: M and the factor of M Mᵀ (fewer rows) or Mᵀ M.
     SparseMatrix matrix_, matrix_transpose_;
-    std::unique_ptr<Eigen::SimplicialLLT<SparseMatrix>> normal_factor_;
+    std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> normal_factor_;
 };
 
 // ---- damped least-squares step ----------------------------------------------------------------

@@ -21,15 +21,20 @@ SparseMatrix jacobian_to_natural(std::span<const ComponentFrame> frames, const S
         frame_at[frame.column] = &frame;
     }
 
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(jacobian.nonZeros()) * 2);
+    // Written column by column, each column's rows ascending: the compressed matrix is filled in
+    // place, without the sorting a list of entries would need.
+    SparseMatrix out(jacobian.rows(), cols);
+    out.reserve(jacobian.nonZeros() * 2);
     std::vector<Eigen::Index> rows;
+    // Each row's place in the current block; -1 for rows outside it.
+    std::vector<Eigen::Index> local(static_cast<std::size_t>(jacobian.rows()), -1);
     Eigen::MatrixXd block;
     for (Eigen::Index c = 0; c < cols;) {
         const ComponentFrame* frame = frame_at[static_cast<std::size_t>(c)];
         if (frame == nullptr) {
+            out.startVec(c);
             for (SparseMatrix::InnerIterator it(jacobian, c); it; ++it)
-                if (it.value() != 0) entries.emplace_back(it.row(), c, it.value());
+                if (it.value() != 0) out.insertBack(it.row(), c) = it.value();
             ++c;
             continue;
         }
@@ -41,30 +46,38 @@ SparseMatrix jacobian_to_natural(std::span<const ComponentFrame> frames, const S
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         const auto k = static_cast<Eigen::Index>(rows.size());
         block.setZero(k, 6);
+        for (Eigen::Index i = 0; i < k; ++i) local[static_cast<std::size_t>(rows[static_cast<std::size_t>(i)])] = i;
         for (Eigen::Index j = 0; j < 6; ++j)
             for (SparseMatrix::InnerIterator it(jacobian, c + j); it; ++it)
-                block(std::ranges::lower_bound(rows, it.row()) - rows.begin(), j) = it.value();
+                block(local[static_cast<std::size_t>(it.row())], j) = it.value();
 
         const double s = frame->rotation_scale;
-        for (Eigen::Index j = 0; j < 3; ++j)
+        for (Eigen::Index j = 0; j < 3; ++j) {
+            out.startVec(c + j);
             for (Eigen::Index i = 0; i < k; ++i)
-                if (block(i, j) != 0) entries.emplace_back(rows[static_cast<std::size_t>(i)], c + j, block(i, j));
+                if (block(i, j) != 0) out.insertBack(rows[static_cast<std::size_t>(i)], c + j) = block(i, j);
+        }
         for (int axis = 0; axis < 3; ++axis) {
             Vec3 e{};
             e[axis] = 1;
             const Vec3 moved = cross(frame->anchor_offset, e);
             const Eigen::Vector3d turned = frame->rotation_jacobian_inverse.col(axis);
+            double moved_by[3], turned_by[3];
+            for (int t = 0; t < 3; ++t) {
+                moved_by[t] = moved[t] / s;
+                turned_by[t] = turned[t] / s;
+            }
+            out.startVec(c + 3 + axis);
             for (Eigen::Index i = 0; i < k; ++i) {
                 double value = 0;
-                for (int t = 0; t < 3; ++t) value += block(i, t) * (moved[t] / s);
-                for (int t = 0; t < 3; ++t) value += block(i, 3 + t) * (turned[t] / s);
-                if (value != 0) entries.emplace_back(rows[static_cast<std::size_t>(i)], c + 3 + axis, value);
+                for (int t = 0; t < 3; ++t) value += block(i, t) * moved_by[t];
+                for (int t = 0; t < 3; ++t) value += block(i, 3 + t) * turned_by[t];
+                if (value != 0) out.insertBack(rows[static_cast<std::size_t>(i)], c + 3 + axis) = value;
             }
         }
         c += 6;
     }
-    SparseMatrix out(jacobian.rows(), cols);
-    out.setFromTriplets(entries.begin(), entries.end());
+    out.finalize();
     out.makeCompressed();
     return out;
 }

@@ -26,13 +26,22 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
 // length of its rotation vector); a step within that is left as it is.
 void limit_step_rotation(std::span<const ComponentFrame> frames, Eigen::VectorXd& step);
 
+// What the steps of one drag share on the sparse algebra: their Jacobians keep one pattern from
+// step to step (as long as no limit switches), and with it the symbolic analysis of the
+// factorisation. A step runs the same with or without it; one workspace serves one drag at a time.
+struct DragWorkspace {
+    NormalMatrixAnalysis normal_analysis;
+};
+
 // `anchors` holds one anchor per layout entry; `target` is absent when the step only restores
 // the relations.
 Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector& x, std::uint64_t drag_column,
-                          const std::optional<Vec3>& target, std::span<const ComponentAnchor> anchors);
+                          const std::optional<Vec3>& target, std::span<const ComponentAnchor> anchors,
+                          DragWorkspace* workspace = nullptr);
 // One step with the given branches, from the frames at x (factor 100).
 Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector& x, const ComponentMap& components,
                            std::span<const LimitBranch> branches, std::span<const ComponentFrame> frames,
-                           std::uint64_t drag_column, const std::optional<Vec3>& target);
+                           std::uint64_t drag_column, const std::optional<Vec3>& target,
+                           DragWorkspace* workspace = nullptr);
 
 }  // namespace cad::solver

@@ -207,6 +207,47 @@ double largest_of(const std::vector<BlockPart>& parts) {
     return best;
 }
 
+// N = [X; I] (rows in the factorised column order) has NᵀN = I + XᵀX, whose eigenvalues are at
+// least 1, so with L Lᵀ = I + XᵀX the columns of N L⁻ᵀ span the same space and are orthonormal to
+// within about ε κ(N)² = ε (1 + ‖X‖²). One more such pass on that nearly orthonormal basis brings
+// it to rounding, as long as the first left it well conditioned. Which columns a threshold
+// factorisation sets aside varies with the order of the components, and with it ‖X‖ (from below
+// one to ten thousand on one linkage), so the second pass is taken whenever the first may have
+// lost more than rounding. Both cost less than a Householder orthonormalisation of N; an X too
+// large for them is left to it.
+constexpr double kOnePassLimit = 1e2;   // on ‖X‖_F²: one pass loses at most about 1e-14
+constexpr double kTwoPassLimit = 1e10;  // the first pass leaves ZᵀZ within about 1e-5 of I
+
+// Zᵀ ← L⁻¹ Zᵀ with L Lᵀ = Zᵀ Z (given as `gram`); false when the Gram matrix does not factorise.
+bool orthonormalise_rows(const Eigen::MatrixXd& gram, Eigen::MatrixXd& zt) {
+    const Eigen::LLT<Eigen::MatrixXd> llt(gram);
+    if (llt.info() != Eigen::Success) return false;
+    llt.matrixL().solveInPlace(zt);
+    return true;
+}
+
+std::optional<Eigen::MatrixXd> cholesky_null_basis(const Eigen::MatrixXd& X, const OrderedSparseQr& f) {
+    const Eigen::Index r = X.rows(), d = X.cols(), nc = r + d;
+    if (d == 0) return Eigen::MatrixXd(nc, 0);
+    const double size = X.squaredNorm();
+    if (!(size <= kTwoPassLimit)) return std::nullopt;  // NaN goes the careful way too
+    Eigen::MatrixXd gram = Eigen::MatrixXd::Identity(d, d);
+    gram.selfadjointView<Eigen::Lower>().rankUpdate(X.transpose());
+    // Zᵀ = L⁻¹ Nᵀ = [L⁻¹ Xᵀ, L⁻¹].
+    Eigen::MatrixXd zt(d, nc);
+    zt.leftCols(r) = X.transpose();
+    zt.rightCols(d).setIdentity();
+    if (!orthonormalise_rows(gram, zt)) return std::nullopt;
+    if (size > kOnePassLimit) {
+        gram.setZero();
+        gram.selfadjointView<Eigen::Lower>().rankUpdate(zt);
+        if (!orthonormalise_rows(gram, zt)) return std::nullopt;
+    }
+    Eigen::MatrixXd Z(nc, d);
+    for (Eigen::Index k = 0; k < nc; ++k) Z.row(f.column_of(k)) = zt.col(k).transpose();
+    return Z;
+}
+
 }  // namespace
 
 double rank_tolerance(double scale, double length_floor) {
@@ -363,8 +404,10 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     const SparseJacobian R = f.matrix_r();
     const SparseJacobian R11 = R.topLeftCorner(r, r);
     const Eigen::MatrixXd R12 = Eigen::MatrixXd(R.topRightCorner(r, d));
+    const Eigen::MatrixXd X = -R11.triangularView<Eigen::Upper>().solve(R12);
+    if (std::optional<Eigen::MatrixXd> fast = cholesky_null_basis(X, f)) return fast;
     Eigen::MatrixXd N(nc, d);
-    N.topRows(r) = -R11.triangularView<Eigen::Upper>().solve(R12);
+    N.topRows(r) = X;
     N.bottomRows(d).setIdentity();
     Eigen::MatrixXd unpermuted(nc, d);
     for (Eigen::Index k = 0; k < nc; ++k) unpermuted.row(f.column_of(k)) = N.row(k);
@@ -401,16 +444,17 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
     const std::vector<Block>& parts_of = w.blocks;
     const double thr = w.threshold(w.parts(true));
     // The projector is block-diagonal over the independent blocks: two columns of different
-    // blocks share no entry. Each column keeps its row of its block's null basis.
+    // blocks share no entry. Each column keeps its row of its block's null basis, held as a
+    // column of the transposed basis so that the products below read contiguous numbers.
     std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
     std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
     std::vector<Eigen::MatrixXd> bases(parts_of.size());
     for (std::size_t i = 0; i < parts_of.size(); ++i) {
         const Block& b = parts_of[i];
         if (b.cols.empty()) continue;
-        std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
+        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
         if (!Z) return {};
-        bases[i] = std::move(*Z);
+        bases[i] = Z->transpose();
         for (std::size_t k = 0; k < b.cols.size(); ++k) {
             block_of[static_cast<std::size_t>(b.cols[k])] = i;
             local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
@@ -422,11 +466,11 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
         const auto count = static_cast<Eigen::Index>(cb.count);
         Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
         for (Eigen::Index a = 0; a < count; ++a)
-            for (Eigen::Index c = 0; c < count; ++c) {
+            for (Eigen::Index c = a; c < count; ++c) {
                 const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
                 if (block_of[ga] != block_of[gc]) continue;
-                const Eigen::MatrixXd& Z = bases[block_of[ga]];
-                P(a, c) = Z.row(local_of[ga]).dot(Z.row(local_of[gc]));
+                const Eigen::MatrixXd& Zt = bases[block_of[ga]];
+                P(a, c) = P(c, a) = Zt.col(local_of[ga]).dot(Zt.col(local_of[gc]));
             }
         out.push_back(std::move(P));
     }

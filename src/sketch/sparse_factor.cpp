@@ -29,18 +29,24 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
                                       double growth) {
     const std::size_t k = a.size();
     double above = -std::numeric_limits<double>::infinity(), largest_b = 0.0;
+    std::vector<double> b_squared(k > 0 ? k - 1 : 0);
     for (std::size_t i = 0; i < k; ++i) {
         const double radius = (i > 0 ? std::abs(b[i - 1]) : 0.0) + (i + 1 < k ? std::abs(b[i]) : 0.0);
         above = std::max(above, a[i] + radius);
-        if (i + 1 < k) largest_b = std::max(largest_b, b[i] * b[i]);
+        if (i + 1 < k) {
+            b_squared[i] = b[i] * b[i];
+            largest_b = std::max(largest_b, b_squared[i]);
+        }
     }
     const double pivot_floor = std::max(largest_b, 1.0) * std::numeric_limits<double>::min();
     // How many eigenvalues lie below mu: the negative pivots of T - mu I.
     auto count_below = [&](double mu) {
         std::size_t negative = 0;
-        double d = 1.0;
-        for (std::size_t i = 0; i < k; ++i) {
-            d = (a[i] - mu) - (i > 0 ? b[i - 1] * b[i - 1] / d : 0.0);
+        double d = a[0] - mu;
+        if (std::abs(d) < pivot_floor) d = -pivot_floor;
+        if (d < 0.0) ++negative;
+        for (std::size_t i = 1; i < k; ++i) {
+            d = (a[i] - mu) - b_squared[i - 1] / d;
             if (std::abs(d) < pivot_floor) d = -pivot_floor;
             if (d < 0.0) ++negative;
         }
@@ -58,10 +64,50 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
             break;
         }
     }
+    // Whether each of three values lies above every eigenvalue. The three pivot recurrences are
+    // independent, so they run side by side in about the time one takes (each waits on its own
+    // division): a pass quarters the bracket where a halving only halves it.
+    const auto above_all = [&](const double(&mu)[3], bool(&above)[3]) {
+        double d[3];
+        std::size_t negative[3] = {0, 0, 0};
+        for (int j = 0; j < 3; ++j) {
+            d[j] = a[0] - mu[j];
+            if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
+            if (d[j] < 0.0) ++negative[j];
+        }
+        for (std::size_t i = 1; i < k; ++i) {
+            const double bs = b_squared[i - 1];
+            for (int j = 0; j < 3; ++j) {
+                d[j] = (a[i] - mu[j]) - bs / d[j];
+                if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
+                if (d[j] < 0.0) ++negative[j];
+            }
+        }
+        for (int j = 0; j < 3; ++j) above[j] = negative[j] == k;
+    };
+    // The counts grow with mu, so the bracket closes on the same adjacent doubles as halvings do.
     while (true) {
         const double mid = lo + 0.5 * (hi - lo);
         if (!(mid > lo && mid < hi)) return lo;
-        (count_below(mid) < k ? lo : hi) = mid;
+        const double low_quarter = lo + 0.5 * (mid - lo), high_quarter = mid + 0.5 * (hi - mid);
+        if (!(low_quarter > lo && low_quarter < mid && high_quarter > mid && high_quarter < hi)) {
+            (count_below(mid) < k ? lo : hi) = mid;
+            continue;
+        }
+        const double mu[3] = {low_quarter, mid, high_quarter};
+        bool above[3];
+        above_all(mu, above);
+        if (above[0]) {
+            hi = low_quarter;
+        } else if (above[1]) {
+            lo = low_quarter;
+            hi = mid;
+        } else if (above[2]) {
+            lo = mid;
+            hi = high_quarter;
+        } else {
+            lo = high_quarter;
+        }
     }
 }
 
@@ -104,7 +150,7 @@ double largest_singular_value(const SparseJacobian& b) {
             if (closed || settled) break;  // a closed Krylov space makes the value exact
         }
         beta.push_back(next_beta);
-        previous = v;
+        previous.swap(v);
         v = w / next_beta;
     }
     return std::sqrt(theta);

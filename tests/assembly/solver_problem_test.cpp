@@ -209,8 +209,14 @@ TEST_F(SolverJacobian, EqualsEvaluatingEveryRelationForEveryColumn) {
     const std::vector<LimitBranch> enforced{LimitBranch::Automatic, LimitBranch::Maximum,   LimitBranch::Automatic,
                                             LimitBranch::Automatic, LimitBranch::Automatic, LimitBranch::Automatic,
                                             LimitBranch::Automatic};
+    // The limit switched off, as a drag starts: its row stays zero and is never differenced.
+    const std::vector<LimitBranch> switched_off = [&] {
+        std::vector<LimitBranch> b = automatic;
+        b[1] = LimitBranch::Inactive;
+        return b;
+    }();
     for (const bool drag : {false, true})
-        for (const auto* branches : {&automatic, &enforced}) {
+        for (const auto* branches : {&automatic, &enforced, &switched_off}) {
             const Matrix fast = finite_difference_jacobian(problem, x, drag, *branches);
             const Matrix plain = plain_jacobian(problem, x, drag, *branches);
             ASSERT_EQ(fast.rows(), plain.rows());
@@ -230,15 +236,22 @@ TEST_F(SolverJacobian, NonFiniteRowsReachEveryColumn) {
     x[6 * 3] = std::numeric_limits<double>::quiet_NaN();  // the idle component, touched by nothing
     x[0] = std::numeric_limits<double>::infinity();
     const std::vector<LimitBranch> automatic(mates.size(), LimitBranch::Automatic);
-    const Matrix fast = finite_difference_jacobian(problem, x, false, automatic);
-    const Matrix plain = plain_jacobian(problem, x, false, automatic);
-    for (Eigen::Index i = 0; i < fast.rows(); ++i)
-        for (Eigen::Index j = 0; j < fast.cols(); ++j) {
-            EXPECT_EQ(std::isnan(fast(i, j)), std::isnan(plain(i, j))) << i << " " << j;
-            if (!std::isnan(plain(i, j))) {
-                EXPECT_EQ(fast(i, j), plain(i, j)) << i << " " << j;
+    const std::vector<LimitBranch> switched_off = [&] {
+        std::vector<LimitBranch> b = automatic;
+        b[1] = LimitBranch::Inactive;
+        return b;
+    }();
+    for (const auto* branches : {&automatic, &switched_off}) {
+        const Matrix fast = finite_difference_jacobian(problem, x, false, *branches);
+        const Matrix plain = plain_jacobian(problem, x, false, *branches);
+        for (Eigen::Index i = 0; i < fast.rows(); ++i)
+            for (Eigen::Index j = 0; j < fast.cols(); ++j) {
+                EXPECT_EQ(std::isnan(fast(i, j)), std::isnan(plain(i, j))) << i << " " << j;
+                if (!std::isnan(plain(i, j))) {
+                    EXPECT_EQ(fast(i, j), plain(i, j)) << i << " " << j;
+                }
             }
-        }
+    }
 }
 
 TEST(SolverJacobianStep, ForwardStepScalesWithTheParameter) {

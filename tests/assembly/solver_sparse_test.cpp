@@ -251,6 +251,32 @@ TEST(SolverSparse, NullSpaceProjectionMatchesTheRowSpaceBasis) {
     }
 }
 
+// The steps of a drag: Jacobians of one pattern with new values, then one with another
+// pattern. A shared analysis must answer as a pseudo-inverse of its own does.
+TEST(SolverSparse, SharedNormalAnalysisAnswersAsAFreshOne) {
+    const SparseMatrix wide = chain_jacobian(12, 5, 51);  // fewer rows than columns
+    const SparseMatrix tall = chain_jacobian(12, 8, 52);
+    SparseMatrix wider = wide;
+    wider.coeffRef(3, 40) = 0.25;  // a new entry: a new pattern
+    std::vector<SparseMatrix> sequence{wide, 1.5 * wide, 0.5 * wide, wider, tall};
+    NormalMatrixAnalysis analysis;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE("Jacobian " + std::to_string(i));
+        SparseMatrix m = sequence[i];
+        m.makeCompressed();
+        SparsePseudoInverse shared, fresh;
+        ASSERT_TRUE(shared.compute(m, 1e-12, &analysis));
+        ASSERT_TRUE(fresh.compute(m, 1e-12));
+        const VectorXd w = seeded_matrix(m.rows(), 1, 53).col(0);
+        const MatrixXd x = seeded_matrix(m.cols(), 3, 54);
+        EXPECT_EQ(shared.rank(), fresh.rank());
+        EXPECT_LT(relative_difference(shared.solve(w), fresh.solve(w)), 1e-12);
+        EXPECT_LT((shared.project_to_null_space(x) - fresh.project_to_null_space(x)).norm(), 1e-12 * x.norm());
+    }
+    // The three scalings share one analysis; the new entry and the tall matrix make their own.
+    EXPECT_EQ(analysis.analyses(), 3u);
+}
+
 // Full-rank matrices from well conditioned to just above the drag's cut-off. The well
 // conditioned ones are answered from the normal matrix, the others by the orthogonal
 // factorisation; either way the answers keep the accuracy of a backward-stable method (about
@@ -355,6 +381,21 @@ TEST(SolverSparse, RankAnalysisMatchesTheDenseDecomposition) {
     long_with_loose.topLeftCorner(72, 72) = MatrixXd(chain_jacobian(12, 6, 43));
     long_with_loose.block(72, 72, 8, 6) = seeded_matrix(8, 6, 44);  // a small separate group
     cases.push_back({"long chain beside a small group and an untouched component", long_with_loose});
+    // A chain whose components each read one column as half another: a null direction inside
+    // each component, set aside with a coefficient of order one.
+    MatrixXd repeated = MatrixXd(chain_jacobian(14, 5, 46));
+    for (Eigen::Index c = 0; c < repeated.cols(); c += 6) {
+        const Eigen::Index j = c / 6 % 6;
+        repeated.col(c + j) = 0.5 * repeated.col(c + (j + 1) % 6);
+    }
+    cases.push_back({"long chain with a repeated column a link", repeated});
+    // Links shrunk or grown: the columns set aside are then combinations of the kept ones with
+    // coefficients up to 1e7, which the orthonormalisation of the null space must survive.
+    for (const double shrink : {1e3, 1.0, 1e-1, 1e-3, 1e-4}) {
+        MatrixXd scaled = MatrixXd(chain_jacobian(14, 4, 45));
+        for (Eigen::Index c = 6; c < scaled.cols(); c += 12) scaled.middleCols(c, 6) *= shrink;
+        cases.push_back({"long chain, every other link scaled by " + std::to_string(shrink), scaled});
+    }
     for (const Named& c : cases) {
         SCOPED_TRACE(c.name);
         expect_rank_analysis_matches(c.m, component_columns(c.m.cols()));

@@ -1,12 +1,15 @@
 // The ordered sparse QR on its own: M Π = Q R with Q orthogonal, R zero below its rank, the rank
 // that of M, for matrices whose rows the factorisation first reduces (repeated rows, rows reading
 // the same columns beyond the rank, rows without entries) and for wide and tall ones; and the
-// largest singular value against the dense decomposition.
+// largest singular value against the dense decomposition and a spectrum known in closed form.
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include <Eigen/Dense>
+
 #include <gtest/gtest.h>
 
 #include "sketch/sparse_factor.h"
@@ -69,6 +72,24 @@ TEST(SparseFactor, LargestSingularValueMatchesTheDecomposition) {
         SCOPED_TRACE(c.name);
         const double want = Eigen::JacobiSVD<MatrixXd>(c.m).singularValues()[0];
         EXPECT_NEAR(largest_singular_value(sparse(c.m)), want, 1e-12 * want);
+    }
+}
+
+// Differences of neighbours along a line of n values: singular values 2 sin(kπ / 2n), bunched
+// towards the largest, 2 cos(π / 2n), where Krylov steps converge slowest. The estimate still
+// reaches the last digits.
+TEST(SparseFactor, LargestSingularValueOfBunchedSpectra) {
+    for (const Eigen::Index n : {70, 400}) {
+        SCOPED_TRACE(n);
+        std::vector<Eigen::Triplet<double>> entries;
+        for (Eigen::Index i = 0; i + 1 < n; ++i) {
+            entries.emplace_back(i, i, -1.0);
+            entries.emplace_back(i, i + 1, 1.0);
+        }
+        Eigen::SparseMatrix<double> d(n - 1, n);
+        d.setFromTriplets(entries.begin(), entries.end());
+        const double want = 2 * std::cos(std::numbers::pi / (2 * static_cast<double>(n)));
+        EXPECT_NEAR(largest_singular_value(d), want, 1e-13 * want);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/component_state.h"
 
 namespace cad::ui {
 
@@ -178,6 +179,8 @@ void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
     state.component_errors.clear();
     state.mate_status_check_pending = false;
     state.assembly_changed = true;
+    // Picks, isolation and half-done component edits belonged to the assembly that was there.
+    forget_component_session(state);
 }
 
 bool check_part_cache_sources(AppState& state) {

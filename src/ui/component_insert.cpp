@@ -91,7 +91,8 @@ void cmd_insert_assembly_component(AppState& state) {
 }
 
 void place_inserted_component(AppState& state, std::filesystem::path path) {
-    if (state.file_path && paths_equal(path, *state.file_path)) {
+    // Spelled another way ("./top.cadasm"), it is still the same file.
+    if (state.file_path && paths_equal(path.lexically_normal(), state.file_path->lexically_normal())) {
         state.status_text = "An assembly cannot contain itself";
         return;
     }

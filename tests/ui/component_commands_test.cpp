@@ -142,6 +142,7 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 }
 
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
+    select_component(state, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
     components().selected_component = ids[2];
     components().selected_components = {ids[0]};

@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
 #include "ui/command_executor.h"
@@ -103,7 +104,7 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
     add_or_edit_component_pattern(state, seed);
     EXPECT_EQ(state.assembly.patterns[1].name, "Pattern 2") << "the name is not checked for being free";
 
-    const PatternId edited = state.assembly.patterns[0].id;
+    const PatternId edited = state.assembly.patterns.back().id;  // seeded on Bolt
     open_component_pattern_editor(state, edited);
     const std::size_t steps = undo_count();
     add_or_edit_component_pattern(state, seed);

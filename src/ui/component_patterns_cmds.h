@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/app_state.h"
@@ -50,6 +52,27 @@ void reorder_explode_steps(AppState& state, std::size_t from, std::size_t to);
 void toggle_exploded_view(AppState& state);
 // BeginExplodedView: a fresh, open step editor (direction +x, 50 mm, no components).
 void cmd_begin_exploded_view(AppState& state);
+
+// ---- instances in the view and in mates ------------------------------------------------------
+
+// Once per frame: every pattern keeps one list of fresh body ids per generated instance, one id
+// per display mesh of its seed; the ids stay while those two counts stay, and the lists of
+// deleted patterns go.
+void sync_pattern_instance_body_ids(AppState& state);
+
+// A mate entity as a preview or the mate editor places it.
+struct ResolvedMateEntity {
+    MateEntityGeometry entity;  // in the component's own frame
+    Transform placement;
+    friend bool operator==(const ResolvedMateEntity&, const ResolvedMateEntity&) = default;
+};
+// The entity of `cache` (the mate entities of each component, pattern instance or the assembly
+// origin) with the reference's kind and signature, placed by its component's transform; the
+// identity for a generated pattern instance and the assembly origin. None for an id nothing
+// carries or an entity the cache does not hold.
+std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
+    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
+    const ComponentId& component, const EntityRef& ref);
 
 // ---- labels -------------------------------------------------------------------------------------
 

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
@@ -99,6 +101,9 @@ struct ComponentSessionState {
     // ---- patterns and the exploded view
     ComponentPatternDialog pattern_dialog;
     ExplodeStepEditor explode_step_editor;
+    // The body ids the generated instances of each pattern show in the view: one list per
+    // instance, one id per display mesh of the seed.
+    std::map<PatternId, std::vector<std::vector<BodyId>>> pattern_instance_bodies;
 
     // ---- a part tab opened from an assembly: the way back
     std::optional<ReturnTarget> return_target;

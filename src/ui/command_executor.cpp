@@ -244,7 +244,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
 
         // ---- assembly components
         case K::InsertAssemblyComponent: return cmd_insert_assembly_component(state);
-        case K::NewPartComponent: (void)cmd_new_part_component(state); return;
+        case K::NewPartComponent:
+            // The new part is empty: it opens at once to be modelled.
+            if (const std::optional<ComponentId> made = cmd_new_part_component(state))
+                dispatch_app_command(state, command::open_component_part(*made));
+            return;
         case K::ToolboxFastener: component_session(state).toolbox_fastener_open = true; return;
         case K::BeginComponentPattern: return cmd_begin_component_pattern(state);
         case K::ShowHiddenComponents: return show_all_hidden_components(state);
@@ -253,7 +257,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginExplodedView:
             if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
             return;
-        case K::OpenComponentPart: return cmd_open_component_part(state, command.component);
+        case K::OpenComponentPart:
+            if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+            return;
         case K::ReturnToAssembly: return cmd_return_to_assembly(state);
 
         // ---- imports

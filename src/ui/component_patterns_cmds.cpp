@@ -123,7 +123,9 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
 }
 
 void cmd_begin_component_pattern(AppState& state) {
+    if (state.editor_mode != EditorMode::Assembly) return;
     ComponentPatternDialog& dialog = component_session(state).pattern_dialog;
+    dialog.kind = PatternDialogKind::Linear;
     dialog.editing.reset();
     dialog.open = true;
 }

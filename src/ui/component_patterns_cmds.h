@@ -30,7 +30,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 // {seed}"; unchanged values record nothing). Refusals: "Pattern no longer exists", "Select a
 // component to pattern" and the value refusals; the dialog then stays open.
 void add_or_edit_component_pattern(AppState& state, const ComponentId& seed);
-// BeginComponentPattern: opens the dialog to add a pattern of the selected component.
+// BeginComponentPattern: opens the dialog on a linear pattern to add, the other values kept.
 void cmd_begin_component_pattern(AppState& state);
 // Opens the dialog on an existing pattern: its own kind's values, the other kinds' defaults,
 // count 3 for a mirror. "Pattern no longer exists" when it is gone.

@@ -90,7 +90,7 @@ struct ComponentSessionState {
 
     // ---- insertion
     std::optional<PlacingPart> placing_part;
-    FastenerSpec toolbox_fastener{FastenerKind::Bolt, FastenerSize::M8, 25.0};
+    FastenerSpec toolbox_fastener{FastenerKind::Bolt, FastenerSize::M6, 25.0};
     bool toolbox_fastener_open = false;
 
     // ---- look and variants

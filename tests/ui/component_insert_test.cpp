@@ -194,13 +194,21 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
 
 TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     titled("top.cadasm");
+    const std::uint64_t assembly_session = state.id;
     dialogs->results.push_back(platform::DialogChoice{dir / "Bracket"});
     execute_app_command(state, AppCommand(CommandKind::NewPartComponent));
     ASSERT_EQ(dialogs->requests.size(), 1u);
     EXPECT_EQ(dialogs->requests[0].default_file_name, "Part1.cadpart");
     EXPECT_EQ(dialogs->requests[0].start_folder, dir.path());
     EXPECT_TRUE(fs::is_regular_file(dir / "Bracket.cadpart"));
-    EXPECT_EQ(state.status_text, "Created Bracket — open it to start modeling");
+    // The empty part opens at once, with the way back to the assembly.
+    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.part.meta.name, "Bracket");
+    ASSERT_TRUE(component_session(state).return_target);
+    EXPECT_EQ(component_session(state).return_target->session, assembly_session);
+
+    cmd_return_to_assembly(state);
+    ASSERT_EQ(state.id, assembly_session);
     ASSERT_EQ(state.assembly.components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("Bracket.cadpart"));
 
@@ -210,6 +218,9 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
               (dir / "Bracket.cadpart").string() + " already exists — New Part needs a fresh file name");
     EXPECT_EQ(cad::test::read_all(dir / "Bracket.cadpart"), bytes);
     EXPECT_EQ(state.assembly.components.size(), 1u);
+
+    ASSERT_TRUE(create_part_component(state, dir / "Plate.cadpart"));
+    EXPECT_EQ(state.status_text, "Created Plate — open it to start modeling");
 }
 
 TEST_F(ComponentInsertTest, OpenPartAndReturnToAssembly) {

@@ -11,6 +11,7 @@
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/component_commands.h"
 #include "ui/component_state.h"
 
 namespace cad::ui {
@@ -164,6 +165,10 @@ void cmd_refresh_assembly(AppState& state) {
 
 void cmd_rebuild_now(AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
+    if (component_edit_active(state)) {
+        state.status_text = "Finish or cancel the active assembly edit before rebuilding";
+        return;
+    }
     ComponentModelCache old = std::exchange(state.component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
     state.component_meshes.clear();

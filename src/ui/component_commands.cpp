@@ -100,6 +100,12 @@ bool component_visible_under_isolation(const AppState& state, const ComponentId&
     return !isolated || isolated->contains(id);
 }
 
+bool component_edit_active(const AppState& state) {
+    const ComponentSessionState& components = component_session(state);
+    return components.appearance_preview || components.placing_part || components.explode_step_editor.open ||
+           components.pattern_dialog.open;
+}
+
 bool component_is_subassembly(const AppState& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return false;

@@ -38,6 +38,9 @@ void clear_assembly_measurements(AppState& state);
 std::vector<ComponentId> selected_component_ids(const AppState& state);
 // True without isolation, else whether the isolated set holds the id.
 bool component_visible_under_isolation(const AppState& state, const ComponentId& id);
+// A component edit is under way that Rebuild must not pull the models from under: a colour
+// preview, a part waiting to be placed, the explode-step editor or the pattern dialog open.
+bool component_edit_active(const AppState& state);
 // The component's file ends in ".cadasm", letter case ignored.
 bool component_is_subassembly(const AppState& state, const ComponentId& id);
 

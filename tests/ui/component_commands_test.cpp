@@ -6,16 +6,19 @@
 // - renaming to the same name records nothing; hiding what is hidden records nothing, and
 //   hiding under a display state writes the state;
 // - suppressing and unsuppressing count their targets, unsuppressing drops the mate report;
-// - Isolate and Exit Isolate through the command executor, and the sub-assembly test.
+// - Isolate and Exit Isolate through the command executor, and the sub-assembly test;
+// - Rebuild waits while a component edit is open (a part waiting to be placed, a colour preview).
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
+#include "ui/assembly_refresh.h"
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
+#include "ui/component_look.h"
 
 namespace cad::ui {
 namespace {
@@ -173,6 +176,24 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
         const ComponentId id = new_component_instance(state.assembly, "C", RelativePath{c.path});
         EXPECT_EQ(component_is_subassembly(state, id), c.subassembly);
     }
+}
+
+TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
+    refresh_assembly(state);
+    ASSERT_FALSE(state.component_model_cache.empty());
+    EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
+
+    place_inserted_component(state, block);
+    EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
+    cmd_rebuild_now(state);
+    EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
+    EXPECT_FALSE(state.component_model_cache.empty()) << "the models stay";
+    report_inserted_component(state);
+
+    preview_component_appearance(state, ids[0], Appearance{{1, 0, 0}, 0.5f});
+    EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
+    set_selected_components_appearance(state);
+    EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 }
 
 }  // namespace

@@ -235,6 +235,24 @@ void cmd_exit_isolate(AppState& state) { component_session(state).isolated_compo
 
 // ---- selection
 
+void drop_missing_component_picks(AppState& state) {
+    std::vector<ComponentId> gone;
+    const ComponentSessionState& components = component_session(state);
+    const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
+    if (components.selected_component && missing(*components.selected_component))
+        gone.push_back(*components.selected_component);
+    for (const ComponentId& id : components.selected_components)
+        if (missing(id)) gone.push_back(id);
+    if (components.hovered_component && missing(*components.hovered_component))
+        gone.push_back(*components.hovered_component);
+    if (components.isolated_components)
+        for (const ComponentId& id : *components.isolated_components)
+            if (missing(id)) gone.push_back(id);
+    for (const ComponentId& id : gone) forget_component(state, id);
+    std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    if (isolated && isolated->empty()) isolated.reset();
+}
+
 void select_component(AppState& state, const std::optional<ComponentId>& id) {
     settle_pending_component_move(state);
     ComponentSessionState& components = component_session(state);

@@ -85,6 +85,9 @@ void cmd_exit_isolate(AppState& state);
 
 // ---- selection ---------------------------------------------------------------------------------
 
+// After the assembly was replaced by an undo or redo: the selection, hover and isolated set
+// let go of the components that no longer exist (an isolated set left empty ends isolation).
+void drop_missing_component_picks(AppState& state);
 // The primary selection becomes `id` (or none); the others are dropped.
 void select_component(AppState& state, const std::optional<ComponentId>& id);
 

@@ -1,7 +1,8 @@
 // Bringing parts into an assembly, with real part files on disk and the real kernel:
 // - Insert Component shows the open dialog with its three filters and arms placement with the
 //   prompt; the first copy is grounded at the origin wherever the click was, later ones go to
-//   the clicked point; one undo step each; the next refresh loads the block's model;
+//   the clicked point; one undo step each; the next refresh loads the block's model, and an
+//   undo takes the copy, its selection and its meshes away;
 // - stored paths: relative inside the saved assembly's folder, as given elsewhere and while the
 //   assembly was never saved; saving the assembly rebases what it stored as given;
 // - inserting the assembly's own file is refused; placing with the pin counts copies; Esc
@@ -76,6 +77,16 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_EQ(state.status_text, "Inserted " + *component_instance_label(state.assembly, last().id));
     EXPECT_NE(state.status_text.find("<2>"), std::string::npos) << state.status_text;
     EXPECT_EQ(undo_count(), 2u);
+
+    // Undo takes the copy away with its selection, and the next refresh drops its meshes.
+    const ComponentId second = last().id;
+    refresh_assembly(state);
+    execute_app_command(state, AppCommand(CommandKind::Undo));
+    EXPECT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_FALSE(component_session(state).selected_component);
+    EXPECT_TRUE(state.assembly_changed);
+    refresh_assembly(state);
+    EXPECT_FALSE(state.component_meshes.contains(second));
 }
 
 TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {

@@ -13,6 +13,7 @@
 #include "platform/user_files.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_state.h"
+#include "ui/document_tabs.h"
 
 namespace cad::ui {
 
@@ -111,6 +112,27 @@ bool component_is_subassembly(const AppState& state, const ComponentId& id) {
     if (!component) return false;
     const std::string extension = component->part_path.path.extension().string();
     return extension.size() == 7 && ascii_equal_ignore_case(std::string_view(extension).substr(1), "cadasm");
+}
+
+std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return std::nullopt;
+    const auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.component_model_cache.end()) return std::nullopt;
+    const auto* open = std::get_if<OpenSessionSource>(&model->second.source);
+    if (!open) return std::nullopt;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* tab = session_of_tab(state, i);
+        if (!tab || tab->id != open->session_id) continue;
+        const std::optional<std::filesystem::path> path =
+            tab->editor_mode == EditorMode::Drawing ? std::nullopt : tab->file_path;
+        std::string title = path ? lossy_path_text(path->filename()) : std::string();
+        if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
+        const bool unsaved = tab->restored_from_backup.has_value() ||
+                             tab->part_history.current_revision != tab->part_saved_revision;
+        return ComponentPartTab{std::move(title), unsaved};
+    }
+    return std::nullopt;
 }
 
 // ---- re-solving state edits

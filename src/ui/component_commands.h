@@ -44,6 +44,16 @@ bool component_edit_active(const AppState& state);
 // The component's file ends in ".cadasm", letter case ignored.
 bool component_is_subassembly(const AppState& state, const ComponentId& id);
 
+// In which open tab the component's part is being edited, as the assembly panel shows it: the
+// tab's file name (the kind of document when it has none) and whether that tab holds unsaved
+// changes. None when the last refresh took the part from its file.
+struct ComponentPartTab {
+    std::string title;
+    bool unsaved = false;
+    friend bool operator==(const ComponentPartTab&, const ComponentPartTab&) = default;
+};
+std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id);
+
 // ---- re-solving state edits ------------------------------------------------------------------
 // The edit runs on a copy that is solved and then committed as one step, even when the solve
 // finds the mates inconsistent; an edit that changes nothing records nothing.

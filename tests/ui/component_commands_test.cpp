@@ -7,18 +7,22 @@
 //   hiding under a display state writes the state;
 // - suppressing and unsuppressing count their targets, unsuppressing drops the mate report;
 // - Isolate and Exit Isolate through the command executor, and the sub-assembly test;
-// - Rebuild waits while a component edit is open (a part waiting to be placed, a colour preview).
+// - Rebuild waits while a component edit is open (a part waiting to be placed, a colour preview);
+// - the tab a component's part is edited in, and whether it holds unsaved changes.
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "support/assembly_session.h"
+#include "ui/app_files.h"
+#include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/component_look.h"
+#include "ui/document_tabs.h"
 
 namespace cad::ui {
 namespace {
@@ -194,6 +198,28 @@ TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     set_selected_components_appearance(state);
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
+}
+
+TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
+    refresh_assembly(state);
+    EXPECT_FALSE(component_part_tab(state, ids[0])) << "taken from the file";
+
+    const std::size_t assembly_tab = state.active_tab;
+    open_or_activate_files(state, block, false);
+    ASSERT_EQ(state.editor_mode, EditorMode::Part);
+    const std::size_t part_tab = state.active_tab;
+    ASSERT_TRUE(switch_to_tab(state, assembly_tab));
+    mark_assembly_changed(state);
+    state.component_model_cache.clear();
+    refresh_assembly(state);
+    EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", false}));
+
+    ASSERT_TRUE(switch_to_tab(state, part_tab));
+    change_document_units(state, UnitSystem::Inches);
+    ASSERT_TRUE(switch_to_tab(state, assembly_tab));
+    refresh_assembly(state);
+    EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", true}));
+    EXPECT_FALSE(component_part_tab(state, ComponentId::new_id()));
 }
 
 }  // namespace

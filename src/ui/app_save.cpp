@@ -5,10 +5,10 @@
 
 #include "cad_core/bounded_read.h"
 #include "file_io/assembly_file.h"
-#include "ui/component_insert.h"
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
+#include "ui/component_insert.h"
 #include "ui/session_summaries.h"
 
 namespace cad::ui {

@@ -4,7 +4,8 @@
 //   the clicked point; one undo step each; the next refresh loads the block's model, and an
 //   undo takes the copy, its selection and its meshes away;
 // - stored paths: relative inside the saved assembly's folder, as given elsewhere and while the
-//   assembly was never saved; saving the assembly rebases what it stored as given;
+//   assembly was never saved; saving the assembly rebases what it stored as given, and Save As
+//   into another folder rebases the document and its recorded steps;
 // - inserting the assembly's own file is refused; placing with the pin counts copies; Esc
 //   reports the count or the cancel;
 // - toolbox fasteners: the file beside a saved assembly, refusals, a failed fastener leaving the
@@ -16,6 +17,7 @@
 #include <cstdlib>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
 #include "ui/app_files.h"
@@ -201,6 +203,30 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     EXPECT_TRUE(fs::equivalent(target.parent_path() / last().part_path.path, written));
     // The recorded insert holds the same path, so undo and redo keep it.
     EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
+}
+
+// Saved into another folder, the components still find their files, and so do the assembly's
+// recorded steps; a failed save changes nothing.
+TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
+    const fs::path block = write_block("a/Block.cadpart");
+    titled("a/top.cadasm");
+    insert_component_file(state, block, std::nullopt);
+    ASSERT_EQ(last().part_path.path, fs::path("Block.cadpart"));
+
+    const AssemblyDoc before = state.assembly;
+    EXPECT_FALSE(write_document_to_path(state, dir / "missing-folder" / "top.cadasm").has_value());
+    EXPECT_EQ(state.assembly, before);
+
+    fs::create_directories(dir / "b");
+    ASSERT_TRUE(write_document_to_path(state, dir / "b" / "top.cadasm").has_value());
+    EXPECT_EQ(last().part_path.path, fs::path("../a/Block.cadpart"));
+    const auto saved = load_assembly_file(dir / "b" / "top.cadasm");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(fs::equivalent(dir / "b" / saved->components.at(0).part_path.path, block));
+
+    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_redo(state.assembly_history, state.assembly));
+    EXPECT_EQ(last().part_path.path, fs::path("../a/Block.cadpart"));
 }
 
 TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {

@@ -11,6 +11,7 @@
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
 #include "ui/component_insert.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
@@ -424,6 +425,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool primary_click = response.clicked;
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
     if (overlays.took_click) response.clicked = false;
+    // Generated pattern instances keep their body ids from frame to frame.
+    if (state.editor_mode == EditorMode::Assembly) sync_pattern_instance_body_ids(state);
     // A part chosen by Insert Component waits for a click in the view.
     if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
         std::optional<Vec3> placed_at;

@@ -7,7 +7,7 @@ namespace cad::ui {
 
 namespace {
 
-// Session numbers are unique within the process, so a record never outlives into another tab.
+// Session numbers are unique within the process, so no tab ever finds another tab's record.
 std::unordered_map<std::uint64_t, ComponentSessionState>& records() {
     static std::unordered_map<std::uint64_t, ComponentSessionState> by_session;
     return by_session;

@@ -8,6 +8,7 @@
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
+#include "ui/component_insert.h"
 #include "ui/session_summaries.h"
 
 namespace cad::ui {
@@ -51,9 +52,10 @@ std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesys
 
 // The document under the tab's guard: an autosave pass that serialised before this save sees the
 // raised generation and writes nothing.
-std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path) {
+std::expected<void, CadError> save_guarded(AppState& state, DocumentKind kind, const std::filesystem::path& path,
+                                           const AssemblyDoc* assembly = nullptr) {
     std::lock_guard lock(state.autosave_guard->mutex);
-    auto saved = kind == DocumentKind::Assembly ? save_assembly_file(state.assembly, path)
+    auto saved = kind == DocumentKind::Assembly ? save_assembly_file(assembly ? *assembly : state.assembly, path)
                                                 : save_part_file(state.part, path);
     if (saved) state.autosave_guard->generation.fetch_add(1);
     return saved;
@@ -123,8 +125,13 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
 
-    if (auto saved = save_guarded(state, kind, absolute); !saved)
+    // Component paths follow the assembly into its new folder; the live document takes them
+    // only once the file is written.
+    std::optional<RebasedAssembly> rebased;
+    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr); !saved)
         return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
     record_save_success(state, kind, absolute);
     return {};
 }

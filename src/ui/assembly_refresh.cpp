@@ -11,6 +11,8 @@
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/component_commands.h"
+#include "ui/component_state.h"
 
 namespace cad::ui {
 
@@ -163,6 +165,10 @@ void cmd_refresh_assembly(AppState& state) {
 
 void cmd_rebuild_now(AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
+    if (component_edit_active(state)) {
+        state.status_text = "Finish or cancel the active assembly edit before rebuilding";
+        return;
+    }
     ComponentModelCache old = std::exchange(state.component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
     state.component_meshes.clear();
@@ -178,6 +184,8 @@ void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
     state.component_errors.clear();
     state.mate_status_check_pending = false;
     state.assembly_changed = true;
+    // Picks, isolation and half-done component edits belonged to the assembly that was there.
+    forget_component_session(state);
 }
 
 bool check_part_cache_sources(AppState& state) {

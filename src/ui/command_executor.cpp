@@ -9,6 +9,9 @@
 #include "ui/command_availability.h"
 #include "ui/close_prompts.h"
 #include "ui/command_palette.h"
+#include "ui/component_commands.h"
+#include "ui/component_insert.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
 #include "ui/feature_openers.h"
@@ -239,6 +242,26 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
         case K::CreateHelix: open_helix_section(state); return;
 
+        // ---- assembly components
+        case K::InsertAssemblyComponent: return cmd_insert_assembly_component(state);
+        case K::NewPartComponent:
+            // The new part is empty: it opens at once to be modelled.
+            if (const std::optional<ComponentId> made = cmd_new_part_component(state))
+                dispatch_app_command(state, command::open_component_part(*made));
+            return;
+        case K::ToolboxFastener: component_session(state).toolbox_fastener_open = true; return;
+        case K::BeginComponentPattern: return cmd_begin_component_pattern(state);
+        case K::ShowHiddenComponents: return show_all_hidden_components(state);
+        case K::IsolateComponents: return cmd_isolate_components(state);
+        case K::ExitIsolate: return cmd_exit_isolate(state);
+        case K::BeginExplodedView:
+            if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
+            return;
+        case K::OpenComponentPart:
+            if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+            return;
+        case K::ReturnToAssembly: return cmd_return_to_assembly(state);
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -256,21 +279,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         case K::CheckInterferences:
-        case K::InsertAssemblyComponent:
-        case K::NewPartComponent:
         case K::BeginMate:
-        case K::ToolboxFastener:
         case K::AsmMoveComponent:
         case K::AsmRotateComponent:
-        case K::BeginComponentPattern:
-        case K::ShowHiddenComponents:
-        case K::IsolateComponents:
-        case K::ExitIsolate:
         case K::MateToOrigin:
         case K::EditPart:
-        case K::BeginExplodedView:
-        case K::OpenComponentPart:
-        case K::ReturnToAssembly:
         // ---- drawings
         case K::NewDrawing:
         case K::OpenDrawingSheet:

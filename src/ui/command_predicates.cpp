@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "assembly/assembly_edits.h"
+#include "ui/component_commands.h"
+#include "ui/component_insert.h"
 #include "ui/document_tabs.h"
 #include "ui/flat_pattern_display.h"
 
@@ -30,14 +32,15 @@ bool assembly_has_hidden_components(const AppState& s) {
         return !component_is_visible(s.assembly, component.id);
     });
 }
-// The component selection and isolation come with the assembly panel.
-bool assembly_component_selected(const AppState&) { return false; }
-bool assembly_isolation_active(const AppState&) { return false; }
+bool assembly_component_selected(const AppState& s) {
+    const ComponentSessionState& components = component_session(s);
+    return components.selected_component.has_value() || !components.selected_components.empty();
+}
+bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
 // Exploded-view, pattern, mate and placement edits of the assembly panel.
-bool assembly_edit_open(const AppState&) { return false; }
+bool assembly_edit_open(const AppState& s) { return component_edit_active(s); }
 bool assembly_has_visible_parts(const AppState&) { return false; }
-// Parts are not opened from assemblies yet.
-bool opened_from_an_assembly(const AppState&) { return false; }
+bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
 // The selection of the viewport and of the sketch is not kept yet.
 bool selection_has_planar_face(const AppState&) { return false; }
 

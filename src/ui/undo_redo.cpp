@@ -12,6 +12,8 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/app_state.h"
+#include "ui/assembly_refresh.h"
+#include "ui/component_commands.h"
 #include "ui/requests.h"
 #include "ui/sketch_fix_delete.h"
 #include "ui/sketch_project_geometry.h"
@@ -150,6 +152,11 @@ void step_assembly_history(AppState& state, Direction direction) {
     const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
                                  : assembly_redo(state.assembly_history, state.assembly);
     if (stepped) state.status_text = undoing ? "Undo" : "Redo";
+    if (stepped) {
+        // What is shown and picked follows the restored components.
+        drop_missing_component_picks(state);
+        mark_assembly_changed(state);
+    }
 }
 
 }  // namespace

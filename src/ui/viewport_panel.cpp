@@ -10,6 +10,8 @@
 #include "document/bodies.h"
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
+#include "ui/component_insert.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
@@ -423,6 +425,17 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool primary_click = response.clicked;
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
     if (overlays.took_click) response.clicked = false;
+    // Generated pattern instances keep their body ids from frame to frame.
+    if (state.editor_mode == EditorMode::Assembly) sync_pattern_instance_body_ids(state);
+    // A part chosen by Insert Component waits for a click in the view.
+    if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
+        std::optional<Vec3> placed_at;
+        if (response.pointer) {
+            const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
+            placed_at = placement_point_in_view(state.camera, local.x, local.y, rect.width(), rect.height());
+        }
+        if (viewport_placement_step(state, response.clicked, escape, placed_at)) response.clicked = false;
+    }
 
     // 12. Navigation and the status text.
     NavigationInput nav;

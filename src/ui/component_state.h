@@ -1,0 +1,119 @@
+#pragma once
+// What a tab keeps about the components of its assembly between frames: the component
+// selection and the isolated set, the mates as the last component edit solved them, the part
+// file waiting for placement clicks, the colour preview that is not yet an undo step, the pattern
+// dialog and the explode-step editor, the panel's name fields and toolbox choice, and, for a part
+// tab opened by Open Part, the way back to its assembly.
+//
+// The record belongs to one tab and is found by the tab's session number, which travels with
+// the session on every tab switch; component_session gives the active tab's. It is kept beside
+// the session rather than inside it so that the session's layout, which every part of the user
+// interface compiles against, stays as it is until DocumentSession takes these fields over.
+// Plain values, read and written on the user-interface thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assembly/solve_driver.h"
+#include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/assembly_doc.h"
+#include "features/fasteners.h"
+#include "ui/document_session.h"
+
+namespace cad::ui {
+
+// The file chosen by Insert Component, placed by clicks in the viewport until Esc or, without
+// the panel's pin, the first placement.
+struct PlacingPart {
+    std::filesystem::path path;
+    std::uint64_t placed = 0;  // copies placed so far
+    bool keep_placing = false;
+    friend bool operator==(const PlacingPart&, const PlacingPart&) = default;
+};
+
+// A colour being tried on a component: the component shows it, no undo step exists yet.
+struct AppearancePreview {
+    ComponentId component;
+    std::optional<Appearance> before;  // the component's appearance when the preview began
+    friend bool operator==(const AppearancePreview&, const AppearancePreview&) = default;
+};
+
+enum class PatternDialogKind : std::uint8_t { Linear = 0, Circular = 1, Mirror = 2 };
+
+// The component pattern dialog's values; every kind keeps its own fields while another is shown.
+struct ComponentPatternDialog {
+    PatternDialogKind kind = PatternDialogKind::Linear;
+    Vec3 direction{1, 0, 0};
+    double spacing = 50.0;
+    Vec3 axis_origin{0, 0, 0};
+    Vec3 axis_dir{0, 0, 1};
+    double total_angle_deg = 360.0;
+    Vec3 plane_point{0, 0, 0};
+    Vec3 plane_normal{1, 0, 0};
+    std::uint32_t count = 3;
+    std::optional<PatternId> editing;  // the dialog edits this pattern instead of adding one
+    bool open = false;
+    friend bool operator==(const ComponentPatternDialog&, const ComponentPatternDialog&) = default;
+};
+
+// The editor of one explode step before it is added.
+struct ExplodeStepEditor {
+    std::set<ComponentId> components;
+    Vec3 direction{1, 0, 0};
+    double distance = 50.0;  // mm
+    bool open = false;
+    friend bool operator==(const ExplodeStepEditor&, const ExplodeStepEditor&) = default;
+};
+
+// Where Return to Assembly goes back to after Open Part.
+struct ReturnTarget {
+    std::optional<std::uint64_t> session;  // the assembly tab's session number
+    std::optional<std::filesystem::path> assembly_path;  // none while the assembly was never saved
+    friend bool operator==(const ReturnTarget&, const ReturnTarget&) = default;
+};
+
+struct ComponentSessionState {
+    // ---- selection: the primary component, then the others in identifier order
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    std::optional<ComponentId> hovered_component;
+    // Isolate mode: only these are drawn. None: no isolation.
+    std::optional<std::set<ComponentId>> isolated_components;
+    // The mates as the last component edit solved them.
+    std::optional<AssemblySolveReport> mate_report;
+
+    // ---- insertion
+    std::optional<PlacingPart> placing_part;
+    FastenerSpec toolbox_fastener{FastenerKind::Bolt, FastenerSize::M6, 25.0};
+    bool toolbox_fastener_open = false;
+
+    // ---- look and variants
+    std::optional<AppearancePreview> appearance_preview;
+    std::string display_state_name_input;
+    std::string configuration_name_input;
+
+    // ---- patterns and the exploded view
+    ComponentPatternDialog pattern_dialog;
+    ExplodeStepEditor explode_step_editor;
+    // The body ids the generated instances of each pattern show in the view: one list per
+    // instance, one id per display mesh of the seed.
+    std::map<PatternId, std::vector<std::vector<BodyId>>> pattern_instance_bodies;
+
+    // ---- a part tab opened from an assembly: the way back
+    std::optional<ReturnTarget> return_target;
+};
+
+// The record of the session (made empty on first use).
+ComponentSessionState& component_session(DocumentSession& session);
+// The record of the session, or an empty one when it has none yet.
+const ComponentSessionState& component_session(const DocumentSession& session);
+// Drops the session's record: its assembly was replaced or the tab is gone.
+void forget_component_session(const DocumentSession& session);
+
+}  // namespace cad::ui

@@ -1,0 +1,80 @@
+#pragma once
+// An application state showing an assembly, for the tests of the component commands: the real
+// OpenCASCADE kernel and feature evaluator, per-user folders inside a temporary folder, block
+// parts written to disk as real part files, and file dialogs answered by a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/assembly_doc.h"
+#include "features/evaluator.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "platform/file_dialog.h"
+#include "support/block_feature.h"
+#include "support/temp_dir.h"
+#include "ui/app_state.h"
+#include "ui/component_state.h"
+
+namespace cad::test {
+
+// Dialogs that answer from a script, one result per dialog, then a cancel; the requests are kept.
+class ScriptedFileDialogs final : public platform::FileDialogs {
+public:
+    platform::DialogResult show(platform::DialogKind kind, const platform::FileDialogRequest& request) override {
+        kinds.push_back(kind);
+        requests.push_back(request);
+        if (results.empty()) return platform::DialogChoice{};
+        platform::DialogResult r = results.front();
+        results.erase(results.begin());
+        return r;
+    }
+    std::vector<platform::DialogResult> results;
+    std::vector<platform::DialogKind> kinds;
+    std::vector<platform::FileDialogRequest> requests;
+};
+
+class AssemblySessionTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    ui::AppState state = make_state();
+
+    ui::AppState make_state() {
+        ui::WorkerServices services;
+        services.kernel = kernel;
+        services.builder =
+            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
+        ui::AppState s = ui::new_app_state(std::move(services), (dir.path() / "appdata").string());
+        s.file_dialogs = dialogs;
+        s.editor_mode = ui::EditorMode::Assembly;
+        s.assembly = new_assembly_document("Assembly1");
+        return s;
+    }
+
+    // A 10 x 20 block `height` high saved as `relative` under the temporary folder.
+    std::filesystem::path write_block(const std::filesystem::path& relative, double height = 5.0) {
+        Document part = new_part_document("Block");
+        add_block(part, {0, 0}, {10, 20}, height);
+        const std::filesystem::path path = dir / relative;
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_TRUE(save_part_file(part, path).has_value());
+        return path;
+    }
+
+    // The assembly as if saved at `relative` under the temporary folder.
+    void titled(const std::filesystem::path& relative) { state.file_path = dir / relative; }
+
+    std::vector<std::string> undo_labels() const {
+        std::vector<std::string> labels;
+        for (const auto& entry : state.assembly_history.undo_entries) labels.push_back(entry.label);
+        return labels;
+    }
+    std::size_t undo_count() const { return state.assembly_history.undo_entries.size(); }
+};
+
+}  // namespace cad::test

@@ -296,7 +296,8 @@ public:
         auto present = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
         if (present(data.size)) {
             std::string size = table_number_text(*data.size);
-            push_entity(layer, label({x0 - 1 - 1.625 * chars(size), baseline}, std::move(size)));
+            const Point2 at{x0 - 1 - 1.625 * chars(size), baseline};  // right-aligned by the estimate
+            push_entity(layer, label(at, std::move(size)));
         }
         std::optional<std::string> length_pitch;
         if (present(data.length) && present(data.pitch)) {

@@ -250,8 +250,7 @@ public:
             case SurfaceFinishSymbol::MaterialRemovalProhibited:
                 push_entity(layer, drawing_entity::Circle{add(v, {0, 2.9999999999999996}), 1.5});
                 break;
-            case SurfaceFinishSymbol::Basic:
-                break;
+            case SurfaceFinishSymbol::Basic: break;
         }
         if (roughness) push_entity(layer, label(add(long_leg, {0.5, -3.2}), *roughness));
         if (machining) push_entity(layer, label(add(long_leg, {0.5, 0.8}), *machining));
@@ -279,13 +278,11 @@ public:
             case WeldSymbolType::Groove:
                 push_entity(layer, polyline({{x0, y - 4}, {x0 + 2, y}, {x0 + 4, y - 4}}, false));
                 break;
-            case WeldSymbolType::Spot:
-                push_entity(layer, drawing_entity::Circle{{x0 + 2, y - 2}, 2});
-                break;
+            case WeldSymbolType::Spot: push_entity(layer, drawing_entity::Circle{{x0 + 2, y - 2}, 2}); break;
             case WeldSymbolType::Seam:
-                push_entity(layer, polyline({{x0, y - 3.2}, {x0 + 4, y - 3.2}, {x0 + 4, y - 0.8}, {x0, y - 0.8},
-                                             {x0, y - 3.2}},
-                                            false));
+                push_entity(
+                    layer, polyline({{x0, y - 3.2}, {x0 + 4, y - 3.2}, {x0 + 4, y - 0.8}, {x0, y - 0.8}, {x0, y - 3.2}},
+                                    false));
                 break;
             case WeldSymbolType::Plug:
             case WeldSymbolType::Slot:

@@ -26,9 +26,10 @@ std::vector<DrawingEntity> balloon_entities(Point2 anchor, Point2 center, std::u
     out.emplace_back(std::in_place_type<drawing_entity::Circle>, center, r);
     const std::string text = std::to_string(item);
     const double c = static_cast<double>(text.size());
-    out.emplace_back(std::in_place_type<drawing_entity::Text>,
-                     Point2{center.x - c * kTextHeight * kCharWidth / (2 * scale), center.y - kTextHeight / (2 * scale)},
-                     text, kTextHeight, 0.0, TextRole::Auto);
+    out.emplace_back(
+        std::in_place_type<drawing_entity::Text>,
+        Point2{center.x - c * kTextHeight * kCharWidth / (2 * scale), center.y - kTextHeight / (2 * scale)}, text,
+        kTextHeight, 0.0, TextRole::Auto);
     return out;
 }
 

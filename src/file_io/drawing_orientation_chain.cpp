@@ -60,8 +60,8 @@ ProjectionStep project_model_view_basis(const Vec3& right, const Vec3& sight, Pr
 }
 
 std::optional<StandardViewBasis> compose_view_transform_chain(const std::vector<DrawingView>& views,
-                                                      const std::optional<StandardViews>& standard_views,
-                                                      ProjectionConvention convention, ViewId view) {
+                                                              const std::optional<StandardViews>& standard_views,
+                                                              ProjectionConvention convention, ViewId view) {
     std::vector<ProjectionSide> pending;
     ViewId current = view;
     Vec3 right{};

@@ -29,8 +29,8 @@ struct ProjectionStep {
 // Nothing when the view is not on the page, is neither a model, standard nor projected view, or
 // its chain of parents loops.
 std::optional<StandardViewBasis> compose_view_transform_chain(const std::vector<DrawingView>& views,
-                                                      const std::optional<StandardViews>& standard_views,
-                                                      ProjectionConvention convention, ViewId view);
+                                                              const std::optional<StandardViews>& standard_views,
+                                                              ProjectionConvention convention, ViewId view);
 std::optional<ViewAxes> view_transform(const std::vector<DrawingView>& views,
                                        const std::optional<StandardViews>& standard_views,
                                        ProjectionConvention convention, ViewId view);

@@ -95,8 +95,8 @@ std::string table_number_text(double value) {
 
 BomColumn description_bom_column() { return BomColumn{"DESCRIPTION", "Description"}; }
 
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y, const std::vector<BomColumn>& extra_columns, double scale) {
+std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
+                                              const std::vector<BomColumn>& extra_columns, double scale) {
     if (!finite(x) || !finite(y)) return std::unexpected(CadError::other("assembly drawing: BOM origin is not finite"));
     for (const BomRow& row : rows) {
         if (row.index == 0 || row.quantity == 0)
@@ -166,8 +166,8 @@ std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::ve
     return place_bom_table(sheet, rows, x, y, {}, 1.0);
 }
 
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y, const std::vector<BomColumn>& extra_columns) {
+std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
+                                              const std::vector<BomColumn>& extra_columns) {
     return place_bom_table(sheet, rows, x, y, extra_columns, 1.0);
 }
 
@@ -190,8 +190,8 @@ std::expected<void, CadError> validate_drawing_bom(const DrawingBom& bom) {
 
 // ---- revision history ----
 
-std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const std::vector<RevisionRow>& rows,
-                                                   double x, double y) {
+std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const std::vector<RevisionRow>& rows, double x,
+                                                   double y) {
     if (rows.empty()) return {};
     if (!finite(x) || !finite(y))
         return std::unexpected(CadError::other("drawing: revision-table origin is not finite"));
@@ -315,7 +315,8 @@ std::expected<void, CadError> layout_notes_band(Layer& layer, std::string_view n
     std::size_t start = 0;
     while (start <= notes.size()) {
         std::size_t end = notes.find('\n', start);
-        std::string_view raw = notes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view raw =
+            notes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (end != std::string_view::npos && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         start = end == std::string_view::npos ? notes.size() + 1 : end + 1;
         std::string_view line = trim_unicode_whitespace(raw);
@@ -325,8 +326,8 @@ std::expected<void, CadError> layout_notes_band(Layer& layer, std::string_view n
         std::string_view body;
         if (auto numbered = user_number(line)) {
             std::uint64_t value = 0;
-            auto [ptr, ec] = std::from_chars(numbered->digits.data(), numbered->digits.data() + numbered->digits.size(),
-                                             value);
+            auto [ptr, ec] =
+                std::from_chars(numbered->digits.data(), numbered->digits.data() + numbered->digits.size(), value);
             if (ec != std::errc() || value == kMax)
                 return std::unexpected(notes_error("engineering sheet: NOTES item number is out of range"));
             prefix = std::move(numbered->prefix);

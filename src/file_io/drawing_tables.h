@@ -31,12 +31,11 @@ BomColumn description_bom_column();
 // is paper millimetres divided by `scale` (finite and positive), text heights are not scaled.
 // Nothing is appended when it fails ("assembly drawing: BOM origin is not finite",
 // "assembly drawing: BOM rows need positive item and quantity").
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y, const std::vector<BomColumn>& extra_columns, double scale);
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y);
-std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x,
-                                              double y, const std::vector<BomColumn>& extra_columns);
+std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
+                                              const std::vector<BomColumn>& extra_columns, double scale);
+std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y);
+std::expected<void, CadError> place_bom_table(DrawingSheet& sheet, const std::vector<BomRow>& rows, double x, double y,
+                                              const std::vector<BomColumn>& extra_columns);
 
 // Unique nonzero items, positive quantities, a finite origin, and component items that name rows.
 std::expected<void, CadError> validate_drawing_bom(const DrawingBom& bom);
@@ -45,8 +44,8 @@ std::expected<void, CadError> validate_drawing_bom(const DrawingBom& bom);
 
 // The title, the header and one line of four texts per row, downwards from (x, y), in the layer
 // "REVISION_TABLE"; no rows draw nothing, whatever the origin.
-std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const std::vector<RevisionRow>& rows,
-                                                   double x, double y);
+std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const std::vector<RevisionRow>& rows, double x,
+                                                   double y);
 
 // ---- feature control frames ----
 

@@ -47,7 +47,8 @@ std::expected<Point2, CadError> balloon_anchor_from_bbox(const Vec3& bbox_min, c
                                                          const HlrView& view) {
     bool box_ok = finite(bbox_min) && finite(bbox_max);
     for (int i = 0; i < 3 && box_ok; ++i) box_ok = bbox_min[i] <= bbox_max[i];
-    if (!box_ok || !usable_view(view)) return std::unexpected(CadError::other("assembly drawing: invalid bbox or HLR view"));
+    if (!box_ok || !usable_view(view))
+        return std::unexpected(CadError::other("assembly drawing: invalid bbox or HLR view"));
     const auto axes = sheet_axes(view);
     if (!axes) return std::unexpected(parallel_error());
     const Vec3 c = (bbox_min + bbox_max) * 0.5;
@@ -57,9 +58,11 @@ std::expected<Point2, CadError> balloon_anchor_from_bbox(const Vec3& bbox_min, c
     return anchor;
 }
 
-std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(
-    DrawingSheet& sheet, const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-    const std::vector<ComponentBalloon>& balloons, const HlrView& view) {
+std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(DrawingSheet& sheet,
+                                                                          const AssemblyDoc& assembly,
+                                                                          const std::filesystem::path& base_folder,
+                                                                          const std::vector<ComponentBalloon>& balloons,
+                                                                          const HlrView& view) {
     std::vector<BomRow> rows = build_bom_rows(assembly, base_folder);
     const Point2 origin = [&] {
         if (auto corner = sheet_max_corner(sheet.layers)) return Point2{corner->x + 20, corner->y};
@@ -93,8 +96,8 @@ std::expected<std::vector<HlrPolyline>, CadError> explode_view_polylines(
     if (!usable_view(view)) return std::unexpected(CadError::other("assembly drawing: invalid HLR view"));
     const auto axes = sheet_axes(view);
     if (!axes) return std::unexpected(parallel_error());
-    const std::map<ComponentId, Vec3> offsets = exploded.exploded ? build_explode_offsets(exploded)
-                                                                  : std::map<ComponentId, Vec3>{};
+    const std::map<ComponentId, Vec3> offsets =
+        exploded.exploded ? build_explode_offsets(exploded) : std::map<ComponentId, Vec3>{};
     std::vector<HlrPolyline> out;
     for (const auto& [component, polylines] : components) {
         auto found = offsets.find(component);

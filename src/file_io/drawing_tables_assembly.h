@@ -29,9 +29,11 @@ struct ComponentBalloon {
 // Builds the assembly's BOM rows (part paths resolved against `base_folder`, the assembly file's
 // folder), draws them at (largest x + 20, largest y) of the sheet, or (0, 0) on an empty one, and
 // places the balloons; returns the rows. What was drawn before a failure stays on the sheet.
-std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(
-    DrawingSheet& sheet, const AssemblyDoc& assembly, const std::filesystem::path& base_folder,
-    const std::vector<ComponentBalloon>& balloons, const HlrView& view);
+std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(DrawingSheet& sheet,
+                                                                          const AssemblyDoc& assembly,
+                                                                          const std::filesystem::path& base_folder,
+                                                                          const std::vector<ComponentBalloon>& balloons,
+                                                                          const HlrView& view);
 
 // The sheet point of the box centre: (c·x̂, c·ŷ) in the view's orthonormal frame.
 std::expected<Point2, CadError> balloon_anchor_from_bbox(const Vec3& bbox_min, const Vec3& bbox_max,

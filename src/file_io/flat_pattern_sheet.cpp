@@ -80,8 +80,9 @@ std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern
             return std::unexpected(CadError::other("flat-pattern drawing: bend geometry is not finite"));
         push_entity(sheet.layers[1], drawing_entity::Line{point(bend.start), point(bend.end)});
         const Point2 mid{(bend.start[0] + bend.end[0]) / 2 + 2, (bend.start[1] + bend.end[1]) / 2 + 2};
-        push_entity(sheet.layers[2], drawing_entity::Text{mid, bend_note_text(bend.down, bend.angle_deg, bend.radius_mm),
-                                                          2.5, 0.0, TextRole::Auto});
+        push_entity(sheet.layers[2],
+                    drawing_entity::Text{mid, bend_note_text(bend.down, bend.angle_deg, bend.radius_mm), 2.5, 0.0,
+                                         TextRole::Auto});
     }
     return sheet;
 }

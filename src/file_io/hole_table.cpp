@@ -20,7 +20,9 @@ namespace {
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-CadError not_finite(std::string_view what) { return CadError::other(fmt::format("hole table: {} is not finite", what)); }
+CadError not_finite(std::string_view what) {
+    return CadError::other(fmt::format("hole table: {} is not finite", what));
+}
 
 // Three decimals, minus zero written without its sign.
 std::string fixed3(double value) {
@@ -119,11 +121,13 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
         if (!hole) continue;
         auto sketch = document.sketches.find(hole->sketch);
         if (sketch == document.sketches.end())
-            return std::unexpected(CadError::other(fmt::format("sketch SketchId({}) not found", hole->sketch.to_string())));
+            return std::unexpected(
+                CadError::other(fmt::format("sketch SketchId({}) not found", hole->sketch.to_string())));
         std::vector<Point2> points;
         for (const auto& [id, entity] : sketch->second.sketch.entities) {
             if (entity.construction) continue;
-            if (const auto* point = std::get_if<sketch::Point>(&entity.geo)) points.push_back({point->pos[0], point->pos[1]});
+            if (const auto* point = std::get_if<sketch::Point>(&entity.geo))
+                points.push_back({point->pos[0], point->pos[1]});
         }
         std::ranges::stable_sort(points, [](Point2 a, Point2 b) {
             auto by_x = std::strong_order(a.x, b.x);

@@ -72,18 +72,18 @@ std::expected<void, CadError> convert(const sketch::EntityGeo& geo, Layer& layer
         if (!finite(ellipse->center)) return std::unexpected(not_finite("ellipse center"));
         if (!finite(ellipse->major_axis)) return std::unexpected(not_finite("ellipse major axis"));
         if (!finite_positive(ellipse->minor_radius)) return std::unexpected(not_positive("ellipse minor radius"));
-        push_entity(layer, polyline(ellipse_polyline(ellipse->center, ellipse->major_axis, ellipse->minor_radius,
-                                                     kSegments),
-                                    true));
+        push_entity(
+            layer,
+            polyline(ellipse_polyline(ellipse->center, ellipse->major_axis, ellipse->minor_radius, kSegments), true));
     } else if (const auto* conic = std::get_if<Conic>(&geo)) {
         if (!finite(conic->start)) return std::unexpected(not_finite("conic start"));
         if (!finite(conic->control)) return std::unexpected(not_finite("conic control"));
         if (!finite(conic->end)) return std::unexpected(not_finite("conic end"));
         if (!finite_positive(conic->weight))
             return std::unexpected(CadError::other("DXF drawing conversion: conic weight must be positive and finite"));
-        push_entity(layer, polyline(conic_polyline(conic->start, conic->control, conic->end, conic->weight,
-                                                   kSegments + 1),
-                                    false));
+        push_entity(
+            layer,
+            polyline(conic_polyline(conic->start, conic->control, conic->end, conic->weight, kSegments + 1), false));
     } else if (const auto* spline = std::get_if<Spline>(&geo)) {
         if (spline->control.size() < 2)
             return std::unexpected(CadError::other("DXF drawing conversion: spline needs at least two control points"));

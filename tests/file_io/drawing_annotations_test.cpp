@@ -91,24 +91,26 @@ std::vector<DrawingEntity> layer_entities(const DrawingSheet& sheet, std::string
 de::Line line(Point2 a, Point2 b) { return {a, b}; }
 de::Polyline closed(std::vector<Point2> points) { return {std::move(points), true, std::nullopt, {}}; }
 de::Polyline open(std::vector<Point2> points) { return {std::move(points), false, std::nullopt, {}}; }
-de::Text text(Point2 at, std::string value, double height = 2.5) { return {at, std::move(value), height, 0, TextRole::Auto}; }
+de::Text text(Point2 at, std::string value, double height = 2.5) {
+    return {at, std::move(value), height, 0, TextRole::Auto};
+}
 
 // ---- balloon placement ----
 
 TEST(BalloonPlacement, FirstFreeCandidateAroundTheAnchor) {
     DrawingSheet sheet;
     // View geometry covering everything never blocks a balloon.
-    sheet.layers.push_back({"VISIBLE", {de::Polyline{{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, true, std::nullopt, {}}}});
+    sheet.layers.push_back(
+        {"VISIBLE", {de::Polyline{{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, true, std::nullopt, {}}}});
     sheet.layers.push_back({"HIDDEN", {de::Circle{{0, 0}, 40}}});
     ASSERT_TRUE(place_balloons(sheet, {{{0, 0}, 1}, {{0, 0}, 2}}));
     const double c = 12 / std::numbers::sqrt2;
     const double leader = 8 / std::numbers::sqrt2;
     EXPECT_EQ(layer_entities(sheet, "BALLOONS"),
-              rounded(std::vector<DrawingEntity>{line({0, 0}, {leader, leader}), de::Circle{{c, c}, 4},
-                                                 text({c - 0.8125, c - 1.25}, "1"),
-                                                 // The first balloon blocks 45°: the second goes straight up.
-                                                 line({0, 0}, {0, 8}), de::Circle{{0, 12}, 4},
-                                                 text({-0.8125, 10.75}, "2")}));
+              rounded(std::vector<DrawingEntity>{
+                  line({0, 0}, {leader, leader}), de::Circle{{c, c}, 4}, text({c - 0.8125, c - 1.25}, "1"),
+                  // The first balloon blocks 45°: the second goes straight up.
+                  line({0, 0}, {0, 8}), de::Circle{{0, 12}, 4}, text({-0.8125, 10.75}, "2")}));
 }
 
 TEST(BalloonPlacement, BlockedCandidatesAreSkippedInOrder) {
@@ -162,15 +164,17 @@ constexpr ViewId kView = 7;
 std::vector<DrawingView> page_views() {
     DrawingView view;
     view.id = kView;
-    auto edge = [](std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; };
+    auto edge = [](std::vector<Point2> points) {
+        return ViewEdge{std::move(points), true, std::nullopt, std::nullopt};
+    };
     view.edges = {
-        edge({{0, 0}, {10, 0}}),                       // 0
-        edge({{10, 5}, {0, 5}}),                       // 1: anti-parallel to 0
-        edge({{25, 20}, {20, 25}, {15, 20}}),          // 2: an arc about (20, 20)
-        edge({{0, 0}, {1, 1}}),                        // 3: two points
-        edge({{0, 8}, {10, 8}}),                       // 4: parallel to 0
-        edge({{0, 0}, {10, 1}}),                       // 5: not parallel to 0
-        edge({{0, 0}, {1, 1}, {2, 2}, {3, 3}}),        // 6: collinear
+        edge({{0, 0}, {10, 0}}),                 // 0
+        edge({{10, 5}, {0, 5}}),                 // 1: anti-parallel to 0
+        edge({{25, 20}, {20, 25}, {15, 20}}),    // 2: an arc about (20, 20)
+        edge({{0, 0}, {1, 1}}),                  // 3: two points
+        edge({{0, 8}, {10, 8}}),                 // 4: parallel to 0
+        edge({{0, 0}, {10, 1}}),                 // 5: not parallel to 0
+        edge({{0, 0}, {1, 1}, {2, 2}, {3, 3}}),  // 6: collinear
     };
     DrawingView other;
     other.id = 8;
@@ -208,27 +212,25 @@ TEST(AnnotationLayers, NotesWhoseLeaderCannotResolveKeepTheirText) {
     unresolved.leader_unresolved = "edge gone";
     da::Note flat = note({1, 2}, std::nullopt);
     flat.height = 0;
-    auto sheet = render({note({1, 2}, DrawingNoteLeader{{99, 0}, 0}), note({1, 2}, DrawingNoteLeader{{kView, 42}, 0}),
-                         note({1, 2}, DrawingNoteLeader{{kView, 0}, 2}), unresolved, flat,
-                         note({kNaN, 2}, std::nullopt)});
+    auto sheet =
+        render({note({1, 2}, DrawingNoteLeader{{99, 0}, 0}), note({1, 2}, DrawingNoteLeader{{kView, 42}, 0}),
+                note({1, 2}, DrawingNoteLeader{{kView, 0}, 2}), unresolved, flat, note({kNaN, 2}, std::nullopt)});
     ASSERT_TRUE(sheet);
     const de::Text only{{1, 2}, "CHECK", 3.5, 0.25, TextRole::Auto};
     EXPECT_EQ(layer_entities(*sheet, "NOTES"), (std::vector<DrawingEntity>(4, only)));
 }
 
 TEST(AnnotationLayers, CentreMarksAndCentrelines) {
-    auto sheet = render({da::CenterMark{{kView, 2}, 4, false, std::nullopt},
-                         da::CenterMark{{kView, 3}, 4, false, std::nullopt},
-                         da::CenterMark{{kView, 6}, 4, false, std::nullopt},
-                         da::CenterMark{{kView, 2}, 4, true, std::nullopt},
-                         da::CenterMark{{kView, 2}, 4, false, std::string("lost")},
-                         da::CenterMark{{kView, 2}, 0, false, std::nullopt},
-                         da::Centerline{{kView, 0}, {kView, 1}, false, std::nullopt},
-                         da::Centerline{{kView, 0}, {kView, 4}, false, std::nullopt},
-                         da::Centerline{{kView, 0}, {kView, 5}, false, std::nullopt},
-                         da::Centerline{{kView, 0}, {8, 0}, false, std::nullopt},
-                         da::Centerline{{kView, 0}, {kView, 1}, true, std::nullopt}},
-                        2.0);
+    auto sheet = render(
+        {da::CenterMark{{kView, 2}, 4, false, std::nullopt}, da::CenterMark{{kView, 3}, 4, false, std::nullopt},
+         da::CenterMark{{kView, 6}, 4, false, std::nullopt}, da::CenterMark{{kView, 2}, 4, true, std::nullopt},
+         da::CenterMark{{kView, 2}, 4, false, std::string("lost")}, da::CenterMark{{kView, 2}, 0, false, std::nullopt},
+         da::Centerline{{kView, 0}, {kView, 1}, false, std::nullopt},
+         da::Centerline{{kView, 0}, {kView, 4}, false, std::nullopt},
+         da::Centerline{{kView, 0}, {kView, 5}, false, std::nullopt},
+         da::Centerline{{kView, 0}, {8, 0}, false, std::nullopt},
+         da::Centerline{{kView, 0}, {kView, 1}, true, std::nullopt}},
+        2.0);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(layer_entities(*sheet, "CENTER_MARKS"),
               (std::vector<DrawingEntity>{line({20, 20}, {22, 20}), line({20, 20}, {18, 20}), line({20, 20}, {20, 22}),
@@ -258,11 +260,11 @@ TEST(AnnotationLayers, FeatureControlFrameCells) {
     ASSERT_EQ(got.size(), 16u);
     // Cells 8, 8.4 and 8 wide: the anchor right of the middle (12.2) takes the arrow from the right end.
     EXPECT_EQ(std::get<de::Line>(got[0]).start, (Point2{24.4, 2.5}));
-    EXPECT_EQ(std::vector<DrawingEntity>(got.begin() + 2, got.begin() + 8),
-              (std::vector<DrawingEntity>{closed({{0, 5}, {8, 5}, {8, 0}, {0, 0}}), text({1.5, 1.25}, "\u2316"),
-                                          closed({{8, 5}, {16.4, 5}, {16.4, 0}, {8, 0}}), text({9.5, 1.25}, "0.1"),
-                                          closed({{16.4, 5}, {24.4, 5}, {24.4, 0}, {16.4, 0}}),
-                                          text({17.9, 1.25}, "A")}));
+    EXPECT_EQ(
+        std::vector<DrawingEntity>(got.begin() + 2, got.begin() + 8),
+        (std::vector<DrawingEntity>{closed({{0, 5}, {8, 5}, {8, 0}, {0, 0}}), text({1.5, 1.25}, "\u2316"),
+                                    closed({{8, 5}, {16.4, 5}, {16.4, 0}, {8, 0}}), text({9.5, 1.25}, "0.1"),
+                                    closed({{16.4, 5}, {24.4, 5}, {24.4, 0}, {16.4, 0}}), text({17.9, 1.25}, "A")}));
     EXPECT_EQ(std::get<de::Line>(got[8]).start, (Point2{100, 2.5}));
 }
 
@@ -282,15 +284,16 @@ TEST(AnnotationLayers, DatumFeatureTriangleOnTheAnchor) {
 TEST(AnnotationLayers, SurfaceFinishSymbols) {
     SurfaceFinishRequirement removal{SurfaceFinishSymbol::MaterialRemovalRequired, 1.6, " grind ", "="};
     SurfaceFinishRequirement prohibited{SurfaceFinishSymbol::MaterialRemovalProhibited, kNaN, "  ", std::nullopt};
-    auto sheet = render({da::SurfaceFinish{{0, 0}, {0, -10}, removal}, da::SurfaceFinish{{50, 0}, {50, -10}, prohibited}});
+    auto sheet =
+        render({da::SurfaceFinish{{0, 0}, {0, -10}, removal}, da::SurfaceFinish{{50, 0}, {50, -10}, prohibited}});
     ASSERT_TRUE(sheet);
     const std::vector<DrawingEntity> got = layer_entities(*sheet, "GD&T");
     const Point2 s{-2.5, 4.330127};
     const Point2 l{5, 8.660254};
     EXPECT_EQ(got, rounded(std::vector<DrawingEntity>{
                        line({0, 0}, {0, -7.5}), closed({{0, -10}, {0.6, -7.5}, {-0.6, -7.5}}),
-                       open({s, {0, 0}, l, {l.x + 10.75, l.y}}), line(s, {2.5, s.y}),
-                       text({5.5, 5.460254}, "Ra 1.6"), text({5.5, 9.460254}, "grind"), text({3.5, 0}, "="),
+                       open({s, {0, 0}, l, {l.x + 10.75, l.y}}), line(s, {2.5, s.y}), text({5.5, 5.460254}, "Ra 1.6"),
+                       text({5.5, 9.460254}, "grind"), text({3.5, 0}, "="),
                        // Without texts the long leg ends at L; the circle marks removal prohibited.
                        line({50, 0}, {50, -7.5}), closed({{50, -10}, {50.6, -7.5}, {49.4, -7.5}}),
                        open({{47.5, 4.330127}, {50, 0}, {55, 8.660254}}), de::Circle{{50, 3}, 1.5}}));
@@ -305,8 +308,9 @@ TEST(AnnotationLayers, WeldSymbolRunsAwayFromItsAnchor) {
     ASSERT_EQ(arrow.entities.size(), 2u);
     EXPECT_EQ(layer_entities(*sheet, "GD&T"),
               rounded(std::vector<DrawingEntity>{
-                  arrow.entities[0], arrow.entities[1], line({50, 50}, {26, 50}), open({{36, 50}, {36, 46}, {40, 50}}), text({33.375, 46.2}, "6"),
-                  text({41, 46.2}, "50-100"), open({{23.5, 52.5}, {26, 50}, {23.5, 47.5}}), text({16, 48.75}, "GMAW")}));
+                  arrow.entities[0], arrow.entities[1], line({50, 50}, {26, 50}), open({{36, 50}, {36, 46}, {40, 50}}),
+                  text({33.375, 46.2}, "6"), text({41, 46.2}, "50-100"), open({{23.5, 52.5}, {26, 50}, {23.5, 47.5}}),
+                  text({16, 48.75}, "GMAW")}));
 
     // Anchor on the left: the line runs right; spot symbol, pitch only, all-around and field flags.
     WeldSymbolData spot{WeldSymbolType::Spot, std::nullopt, kInf, 25, std::string("A"), true, true};
@@ -323,7 +327,8 @@ TEST(AnnotationLayers, BalloonsNeedTheBomSnapshot) {
     const ComponentId known = test::fixed_id<ComponentId>(1);
     const ComponentId unknown = test::fixed_id<ComponentId>(2);
     DrawingAnnotations annotations;
-    annotations.annotations = {note({0, 0}, std::nullopt), da::Balloon{{0, 0}, known, DrawingPoint{0, 20}, std::nullopt}};
+    annotations.annotations = {note({0, 0}, std::nullopt),
+                               da::Balloon{{0, 0}, known, DrawingPoint{0, 20}, std::nullopt}};
 
     DrawingSheet plain;
     ASSERT_TRUE(render_page_annotations(plain, page_views(), annotations, std::nullopt, 1));

@@ -102,8 +102,8 @@ TEST(SectionViewAxes, FromACuttingLine) {
     ASSERT_TRUE(axes);
     expect_near(axes->right, {0, 1, 0}, "reversed line right");
 
-    EXPECT_FALSE(view_basis_from_points(front, {0, 2, 0}, {1, 0, 0}));   // line along the sight
-    EXPECT_FALSE(view_basis_from_points(front, {0, 0, 1}, {0, 1, 1}));   // side in the plane of sight and line
+    EXPECT_FALSE(view_basis_from_points(front, {0, 2, 0}, {1, 0, 0}));  // line along the sight
+    EXPECT_FALSE(view_basis_from_points(front, {0, 0, 1}, {0, 1, 1}));  // side in the plane of sight and line
     EXPECT_FALSE(view_basis_from_points(StandardViewBasis{}, {0, 0, 1}, {1, 0, 0}));  // no sight
 }
 

@@ -74,10 +74,9 @@ TEST(AssemblyDrawingAnnotations, TableBesideWhatTheSheetHolds) {
 
 TEST(AssemblyDrawingAnnotations, FailuresKeepTheTable) {
     DrawingSheet sheet;
-    auto rows = assembly_drawing_annotations(sheet, assembly(), "/work/asm",
-                                             {{fixed_id<ComponentId>(1), {0, 0, 0}, {1, 1, 1}},
-                                              {fixed_id<ComponentId>(9), {0, 0, 0}, {1, 1, 1}}},
-                                             kFront);
+    auto rows = assembly_drawing_annotations(
+        sheet, assembly(), "/work/asm",
+        {{fixed_id<ComponentId>(1), {0, 0, 0}, {1, 1, 1}}, {fixed_id<ComponentId>(9), {0, 0, 0}, {1, 1, 1}}}, kFront);
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error().text(),
               "assembly drawing: bbox references unknown component " + fixed_id<ComponentId>(9).to_string());
@@ -85,8 +84,8 @@ TEST(AssemblyDrawingAnnotations, FailuresKeepTheTable) {
     EXPECT_EQ(find_layer(sheet, "BALLOONS"), nullptr);
 
     DrawingSheet bad_box;
-    rows = assembly_drawing_annotations(bad_box, assembly(), "/work/asm", {{fixed_id<ComponentId>(1), {2, 0, 0}, {1, 1, 1}}},
-                                        kFront);
+    rows = assembly_drawing_annotations(bad_box, assembly(), "/work/asm",
+                                        {{fixed_id<ComponentId>(1), {2, 0, 0}, {1, 1, 1}}}, kFront);
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error().text(), "assembly drawing: invalid bbox or HLR view");
 }
@@ -102,7 +101,10 @@ TEST(BalloonAnchorFromBbox, ViewChecks) {
         {{0, 0, 0}, {kNaN, 1, 1}, kFront, "assembly drawing: invalid bbox or HLR view"},
         {{0, 0, 0}, {1, 1, 1}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1e-13}}, "assembly drawing: invalid bbox or HLR view"},
         {{0, 0, 0}, {1, 1, 1}, {{kNaN, 0, 0}, {1, 0, 0}, {0, 1, 0}}, "assembly drawing: invalid bbox or HLR view"},
-        {{0, 0, 0}, {1, 1, 1}, {{0, 0, 0}, {0, 2, 0}, {0, 1, 0}}, "assembly drawing: HLR x direction is parallel to view direction"},
+        {{0, 0, 0},
+         {1, 1, 1},
+         {{0, 0, 0}, {0, 2, 0}, {0, 1, 0}},
+         "assembly drawing: HLR x direction is parallel to view direction"},
         {{-1e308, 0, 0}, {1e308, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}}, nullptr},
     };
     for (const Case& c : cases) {
@@ -130,8 +132,9 @@ TEST(ExplodeViewPolylines, OffsetsMoveEachComponentsLines) {
     const HlrView moved_origin{{40, 40, 40}, {1, 0, 0}, {0, 1, 0}};
     auto out = explode_view_polylines(input, moved_origin, exploded);
     ASSERT_TRUE(out);
-    EXPECT_EQ(*out, (std::vector<HlrPolyline>{HlrPolyline{{{0, 10}, {1, 10}}, true}, HlrPolyline{{{2, 12}, {3, 13}}, false},
-                                              HlrPolyline{{{5, 5}, {6, 6}}, false}}));
+    EXPECT_EQ(*out,
+              (std::vector<HlrPolyline>{HlrPolyline{{{0, 10}, {1, 10}}, true}, HlrPolyline{{{2, 12}, {3, 13}}, false},
+                                        HlrPolyline{{{5, 5}, {6, 6}}, false}}));
 
     auto empty = explode_view_polylines({}, kFront, exploded);
     ASSERT_TRUE(empty);

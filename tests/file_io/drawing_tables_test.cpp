@@ -140,9 +140,9 @@ TEST(BomTable, ExtraColumnsWidenTheTableAndDescriptionIsNotRepeated) {
     with.column_values["Material"] = "Steel";
     BomRow without = row(2, "P-2", 1);
     DrawingSheet sheet;
-    ASSERT_TRUE(place_bom_table(sheet, {with, without}, 0, 0,
-                                {BomColumn{" Description\t", "Description"}, BomColumn{"Material", "Material"},
-                                 description_bom_column()}));
+    ASSERT_TRUE(place_bom_table(
+        sheet, {with, without}, 0, 0,
+        {BomColumn{" Description\t", "Description"}, BomColumn{"Material", "Material"}, description_bom_column()}));
     const std::vector<PlacedText> got = texts(sheet.layers[0]);
     EXPECT_EQ(got[5], (PlacedText{"Material", 119.5, -8, 2.5}));
     EXPECT_EQ(got[9], (PlacedText{"Steel", 119.5, -14, 2.5}));
@@ -294,19 +294,20 @@ TEST(NotesBand, ItemsAreNumberedAndWrappedWithHangingIndent) {
         std::vector<BandLine> expected;
     };
     const std::vector<Case> cases{
-        {"Break sharp edges\r\nDeburr", 200,
+        {"Break sharp edges\r\nDeburr",
+         200,
          {{"NOTES:", 12, 80}, {"1. Break sharp edges", 12, 77}, {"2. Deburr", 12, 74}}},
-        {"  \n3) Paint red\nMask threads\n\n", 200,
+        {"  \n3) Paint red\nMask threads\n\n",
+         200,
          {{"NOTES:", 12, 80}, {"3) Paint red", 12, 77}, {"4. Mask threads", 12, 74}}},
         // A point followed by a digit is no item number of the author's.
         {"5.5 mm max", 200, {{"NOTES:", 12, 80}, {"1. 5.5 mm max", 12, 77}}},
         {"7.\nNext", 200, {{"NOTES:", 12, 80}, {"7.", 12, 77}, {"8. Next", 12, 74}}},
         {"12.\tTabbed", 200, {{"NOTES:", 12, 80}, {"12. Tabbed", 12, 77}}},
         // 40 characters a line, 37 of them room after "1. ".
-        {"aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeee", 60,
-         {{"NOTES:", 12, 80},
-          {"1. aaaaaaaaaa bbbbbbbbbb cccccccccc", 12, 77},
-          {"dddddddddd eeeee", 16.5, 74}}},
+        {"aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd eeeee",
+         60,
+         {{"NOTES:", 12, 80}, {"1. aaaaaaaaaa bbbbbbbbbb cccccccccc", 12, 77}, {"dddddddddd eeeee", 16.5, 74}}},
         {" \n\t\n", 200, {}},
     };
     for (const Case& c : cases) {

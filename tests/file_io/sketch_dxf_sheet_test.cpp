@@ -27,30 +27,31 @@ sk::Sketch sketch_of(std::vector<sk::Entity> entities) {
     return s;
 }
 
-sk::Entity entity(sk::EntityGeo geo, bool construction = false) { return sk::Entity{std::move(geo), construction, false}; }
+sk::Entity entity(sk::EntityGeo geo, bool construction = false) {
+    return sk::Entity{std::move(geo), construction, false};
+}
 
 TEST(SketchDxfSheet, ConstructionAndPointsGiveAnEmptyLayer) {
-    auto sheet = curves_to_drawing(
-        sketch_of({entity(sk::Point{{1, 2}}), entity(sk::Line{{0, 0}, {kInf, 0}}, true), entity(sk::Text{{0, 0}, 5, "   "})}));
+    auto sheet = curves_to_drawing(sketch_of(
+        {entity(sk::Point{{1, 2}}), entity(sk::Line{{0, 0}, {kInf, 0}}, true), entity(sk::Text{{0, 0}, 5, "   "})}));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->layers, (std::vector<Layer>{Layer{"Sketch", {}}}));
 }
 
 TEST(SketchDxfSheet, EntitiesInIdentifierOrder) {
     auto sheet = sketch_to_dxf_drawing(sketch_of({
-        entity(sk::Line{{0, 0}, {10, 0}}),
-        entity(sk::Circle{{5, 5}, 2}),
-        entity(sk::Arc{{0, 0}, {10, 0}, {0, 10}}),
+        entity(sk::Line{{0, 0}, {10, 0}}), entity(sk::Circle{{5, 5}, 2}), entity(sk::Arc{{0, 0}, {10, 0}, {0, 10}}),
         entity(sk::Arc{{0, 0}, {0, 10}, {10, 0}}),
-        entity(sk::Arc{{0, 0}, {10, 0}, {0, 3}}),   // the end off the circle: radius from the start
+        entity(sk::Arc{{0, 0}, {10, 0}, {0, 3}}),     // the end off the circle: radius from the start
         entity(sk::Arc{{0, 0}, {-10, 0}, {-10, 0}}),  // equal ends: a full turn
     }));
     ASSERT_TRUE(sheet);
     constexpr double kPi = std::numbers::pi;
     EXPECT_EQ(sheet->layers[0].entities,
-              (std::vector<DrawingEntity>{de::Line{{0, 0}, {10, 0}}, de::Circle{{5, 5}, 2},
-                                          de::Arc{{0, 0}, 10, 0, kPi / 2, false}, de::Arc{{0, 0}, 10, kPi / 2, 2 * kPi, false},
-                                          de::Arc{{0, 0}, 10, 0, kPi / 2, false}, de::Arc{{0, 0}, 10, kPi, 3 * kPi, false}}));
+              (std::vector<DrawingEntity>{
+                  de::Line{{0, 0}, {10, 0}}, de::Circle{{5, 5}, 2}, de::Arc{{0, 0}, 10, 0, kPi / 2, false},
+                  de::Arc{{0, 0}, 10, kPi / 2, 2 * kPi, false}, de::Arc{{0, 0}, 10, 0, kPi / 2, false},
+                  de::Arc{{0, 0}, 10, kPi, 3 * kPi, false}}));
 }
 
 TEST(SketchDxfSheet, SampledCurvesAndTextStrokes) {

@@ -10,6 +10,7 @@
 #include "cad_core/unicode.h"
 #include "file_io/drawing_balloons.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/drawing_layout.h"
 #include "file_io/drawing_tables.h"
 
 namespace cad {
@@ -224,7 +225,7 @@ public:
         if (!finite(v) || !finite(anchor)) return {};
         const SurfaceFinishRequirement& req = finish.requirement;
         std::optional<std::string> roughness;
-        if (req.roughness && std::isfinite(*req.roughness)) roughness = "Ra " + table_number_text(*req.roughness);
+        if (req.roughness && std::isfinite(*req.roughness)) roughness = "Ra " + format_trimmed_number(*req.roughness);
         auto trimmed = [](const std::optional<std::string>& text) -> std::optional<std::string> {
             if (!text) return std::nullopt;
             std::string_view t = trim_unicode_whitespace(*text);
@@ -292,17 +293,17 @@ public:
         const double baseline = y - 3.8;
         auto present = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
         if (present(data.size)) {
-            std::string size = table_number_text(*data.size);
+            std::string size = format_trimmed_number(*data.size);
             const Point2 at{x0 - 1 - 1.625 * chars(size), baseline};  // right-aligned by the estimate
             push_entity(layer, label(at, std::move(size)));
         }
         std::optional<std::string> length_pitch;
         if (present(data.length) && present(data.pitch)) {
-            length_pitch = table_number_text(*data.length) + "-" + table_number_text(*data.pitch);
+            length_pitch = format_trimmed_number(*data.length) + "-" + format_trimmed_number(*data.pitch);
         } else if (present(data.length)) {
-            length_pitch = table_number_text(*data.length);
+            length_pitch = format_trimmed_number(*data.length);
         } else if (present(data.pitch)) {
-            length_pitch = "-" + table_number_text(*data.pitch);
+            length_pitch = "-" + format_trimmed_number(*data.pitch);
         }
         if (length_pitch) push_entity(layer, label({x0 + 5, baseline}, std::move(*length_pitch)));
         if (data.all_around) push_entity(layer, drawing_entity::Circle{j, 1.5});

@@ -80,17 +80,6 @@ const std::string* find_value(const PropertyMap& map, const std::string& key) {
 
 }  // namespace
 
-std::string table_number_text(double value) {
-    if (!finite(value)) return {};
-    std::string text = format_fixed(value, 6);
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') text.pop_back();
-        if (!text.empty() && text.back() == '.') text.pop_back();
-    }
-    if (text == "-0") text = "0";
-    return text;
-}
-
 // ---- bill of materials ----
 
 BomColumn description_bom_column() { return BomColumn{"DESCRIPTION", "Description"}; }

@@ -16,11 +16,6 @@
 
 namespace cad {
 
-// Six decimals, then trailing zeros and a bare point removed; minus zero reads "0"; the empty
-// text for a number that is not finite.
-// STAND-IN: format_trimmed_number (dimension half)
-std::string table_number_text(double value);
-
 // ---- bill of materials ----
 
 // ("DESCRIPTION", "Description"): the description has a fixed column of its own, so a table

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "file_io/drawing_geometry.h"
-#include "file_io/drawing_tables.h"
+#include "file_io/drawing_layout.h"
 
 namespace cad {
 
@@ -36,8 +36,8 @@ std::expected<std::vector<FlatDrawable>, CadError> flat_pattern_drawables(const 
 }
 
 std::string bend_note_text(bool down, double angle_deg, double radius_mm) {
-    return fmt::format("{} {}\u00b0 R{}", down ? "DOWN" : "UP", table_number_text(angle_deg),
-                       table_number_text(radius_mm));
+    return fmt::format("{} {}\u00b0 R{}", down ? "DOWN" : "UP", format_trimmed_number(angle_deg),
+                       format_trimmed_number(radius_mm));
 }
 
 std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern& pattern) {

@@ -12,7 +12,7 @@
 #include "cad_core/unicode.h"
 #include "document/feature_deps.h"
 #include "file_io/drawing_geometry.h"
-#include "file_io/drawing_tables.h"
+#include "file_io/drawing_layout.h"
 
 namespace cad {
 
@@ -81,7 +81,7 @@ std::optional<std::string> clearance_size_name(double diameter) {
     return std::nullopt;
 }
 
-std::string hole_table_number_text(double value) { return table_number_text(value); }
+std::string hole_table_number_text(double value) { return format_trimmed_number(value); }
 
 std::string hole_kind_text(const HoleKind& kind) {
     return std::visit(

@@ -343,15 +343,5 @@ TEST(NotesBand, FailuresLeaveTheLayerUnchanged) {
     }
 }
 
-TEST(TableNumberText, SixDecimalsTrimmedAndNoMinusZero) {
-    EXPECT_EQ(table_number_text(90), "90");
-    EXPECT_EQ(table_number_text(0.8), "0.8");
-    EXPECT_EQ(table_number_text(-12.25), "-12.25");
-    EXPECT_EQ(table_number_text(-0.0000001), "0");
-    EXPECT_EQ(table_number_text(-0.0), "0");
-    EXPECT_EQ(table_number_text(1.0000004), "1");
-    EXPECT_EQ(table_number_text(kNaN), "");
-}
-
 }  // namespace
 }  // namespace cad

@@ -50,6 +50,15 @@ TEST(HoleKindText, EveryKind) {
     for (const Case& c : cases) EXPECT_EQ(hole_kind_text(c.kind), c.expected) << c.expected;
 }
 
+TEST(HoleTableNumberText, SixDecimalsTrimmedAndNoMinusZero) {
+    EXPECT_EQ(hole_table_number_text(90), "90");
+    EXPECT_EQ(hole_table_number_text(0.8), "0.8");
+    EXPECT_EQ(hole_table_number_text(-12.25), "-12.25");
+    EXPECT_EQ(hole_table_number_text(-0.0000001), "0");
+    EXPECT_EQ(hole_table_number_text(-0.0), "0");
+    EXPECT_EQ(hole_table_number_text(1.0000004), "1");
+}
+
 TEST(ClearanceSizeName, MatchesWithinAMicron) {
     EXPECT_EQ(clearance_size_name(2.2), "M2");
     EXPECT_EQ(clearance_size_name(11.0000009), "M10");

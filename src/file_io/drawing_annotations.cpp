@@ -11,6 +11,7 @@
 #include "file_io/drawing_balloons.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
+#include "file_io/drawing_layout_steps.h"
 #include "file_io/drawing_tables.h"
 
 namespace cad {
@@ -178,9 +179,9 @@ public:
             if (trim_unicode_whitespace(segment).empty()) return {};
         }
         const std::vector<std::string> cells = collect_frame_cell_texts(frame.segments);
-        std::vector<double> widths;
+        const std::vector<double> widths = frame_cell_widths(cells);
         double total = 0;
-        for (const std::string& cell : cells) total += widths.emplace_back(box_width(chars(cell)));
+        for (double w : widths) total += w;
         Layer& layer = sheet_layer_mut(sheet_, "GD&T");
         const Point2 tail = p.x + total / 2 < anchor.x ? Point2{p.x + total, p.y + 2.5} : Point2{p.x, p.y + 2.5};
         push_arrow(layer, tail, anchor);

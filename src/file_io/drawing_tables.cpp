@@ -14,6 +14,7 @@
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/drawing_layout_steps.h"
 
 namespace cad {
 
@@ -247,10 +248,7 @@ std::string gdt_cell_text(std::string_view text, bool symbols) {
 }
 
 std::vector<std::string> collect_frame_cell_texts(const std::vector<std::string>& segments) {
-    std::vector<std::string> cells;
-    cells.reserve(segments.size());
-    for (std::size_t i = 0; i < segments.size(); ++i) cells.push_back(gdt_cell_text(segments[i], i == 0));
-    return cells;
+    return frame_cell_texts(segments, gdt_cell_text);
 }
 
 // ---- engineering notes band ----

@@ -13,6 +13,8 @@
 #include "document/document.h"
 #include "document/feature_hole.h"
 #include "file_io/drawing_ir.h"
+#include "file_io/drawing_ir_json.h"
+#include "json/describe.h"
 
 namespace cad {
 
@@ -37,6 +39,24 @@ struct HoleTable {
     Point2 datum;
     friend bool operator==(const HoleTable&, const HoleTable&) = default;
 };
+
+// No page stores a hole table; these are the forms a caller writes and reads one in.
+constexpr auto json_description(json::Tag<HoleTableHole>) {
+    using namespace json;
+    return record<HoleTableHole>("HoleTableHole", required("size", &HoleTableHole::size),
+                                 required("center", &HoleTableHole::center));
+}
+constexpr auto json_description(json::Tag<HoleTableRow>) {
+    using namespace json;
+    return record<HoleTableRow>("HoleTableRow", required("tag", &HoleTableRow::tag),
+                                required("size", &HoleTableRow::size), required("center", &HoleTableRow::center),
+                                required("position", &HoleTableRow::position));
+}
+constexpr auto json_description(json::Tag<HoleTable>) {
+    using namespace json;
+    return record<HoleTable>("HoleTable", required("rows", &HoleTable::rows),
+                             required("reference", &HoleTable::reference), required("datum", &HoleTable::datum));
+}
 
 // The rows of every unsuppressed hole feature in history order; each feature's points (the
 // sketch's non-construction point entities) ordered by x, then y.

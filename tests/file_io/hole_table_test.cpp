@@ -11,6 +11,8 @@
 
 #include "../support/fixed_ids.h"
 #include "file_io/hole_table.h"
+#include "json/description_check.h"
+#include "json/io.h"
 
 namespace cad {
 namespace {
@@ -210,6 +212,23 @@ TEST(PlaceHoleTable, AFailingRowKeepsOnlyTheTagsBeforeIt) {
     ASSERT_FALSE(placed);
     EXPECT_EQ(placed.error().text(), "hole table: hole table origin is not finite");
     EXPECT_TRUE(sheet.layers.empty());
+}
+
+TEST(HoleTableJson, DescriptionsAreSoundAndRoundTrip) {
+    for (const auto& problems : {json::description_problems<HoleTable>(), json::description_problems<HoleTableRow>(),
+                                 json::description_problems<HoleTableHole>()})
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    HoleTable table;
+    table.reference = 7;
+    table.datum = {1.5, -2};
+    table.rows = {{"A1", "M6 THRU", {3, 4}, {1.5, 6}}};
+    auto text = json::to_pretty_text(table);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"position\""), std::string::npos);
+    auto back = json::parse_text<HoleTable>(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, table);
+    EXPECT_FALSE(json::parse_text<HoleTableRow>(R"({"tag": "A1", "size": "M6 THRU", "center": {"x": 0, "y": 0}})"));
 }
 
 }  // namespace

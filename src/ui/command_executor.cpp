@@ -26,6 +26,7 @@
 #include "ui/sketch_mode_switch.h"
 #include "ui/pm_mirror_pattern.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/mate_commands.h"
 #include "ui/sheet_metal_commands.h"
 #include "ui/sheet_metal_tables_window.h"
 #include "ui/sketch_transform.h"
@@ -239,6 +240,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
         case K::CreateHelix: open_helix_section(state); return;
 
+        // ---- assembly mates
+        case K::BeginMate: cmd_begin_mate(state); return;
+        case K::MateToOrigin: cmd_mate_to_origin(state, mate_origin_target(state)); return;
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -258,7 +263,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::CheckInterferences:
         case K::InsertAssemblyComponent:
         case K::NewPartComponent:
-        case K::BeginMate:
         case K::ToolboxFastener:
         case K::AsmMoveComponent:
         case K::AsmRotateComponent:
@@ -266,7 +270,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ShowHiddenComponents:
         case K::IsolateComponents:
         case K::ExitIsolate:
-        case K::MateToOrigin:
         case K::EditPart:
         case K::BeginExplodedView:
         case K::OpenComponentPart:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
@@ -63,7 +64,8 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
          "A mate needs two different components"},
         {"no component B", Coincident{}, on_base, std::nullopt, 10, "Choose component B for the mate"},
         {"no component A", Coincident{}, std::nullopt, std::nullopt, 10, "Choose component A for the mate"},
-        {"value not finite", Distance{}, on_base, on_lid, std::nan(""), "Mate value must be finite"},
+        {"value not finite", Distance{}, on_base, on_lid, std::numeric_limits<double>::infinity(),
+         "Mate value must be finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

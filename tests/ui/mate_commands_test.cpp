@@ -148,6 +148,22 @@ TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     EXPECT_EQ(undo_steps(), 1u);
 }
 
+TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
+    state.mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    apply_mate_with_kind(state, Lock{});
+    EXPECT_EQ(state.status_text, "Added mate");
+    ASSERT_EQ(state.assembly.mates.size(), 1u);
+    const MateDef& mate = state.assembly.mates[0];
+    EXPECT_EQ(mate.name, "Lock1");
+    EXPECT_EQ(mate.a.second.signature, "");  // a lock names no entities
+    ASSERT_TRUE(mate.lock_transform);
+    // The base sits at the origin unturned, so the lid's pose relative to it is its own pose.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(mate.lock_transform->rotation[i], lid_start.rotation[i], 1e-12);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(mate.lock_transform->translation[i], lid_start.translation[i], 1e-12);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(pose(lid).translation[i], lid_start.translation[i], 1e-6);
+}
+
 TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {
     std::vector<MateDef> mates(2);
     mates[0].name = "Distance1";

@@ -169,6 +169,24 @@ std::optional<MateEntityGeometry> point_entity_key(const TopologyDescription& to
     return e;
 }
 
+std::vector<MateEntityGeometry> face_mate_entities(const TopologyDescription& topology, std::uint32_t index) {
+    std::vector<MateEntityGeometry> out;
+    if (index >= topology.faces.size()) return out;
+    const FaceInfo& face = topology.faces[index];
+    if (face.surface == SurfaceKind::Plane) {
+        const Vec3 n = mate_key_unit(face.normal);
+        if (finite3(n) && dot(n, n) >= 1e-18)
+            out.push_back(plane_entity(face.centroid, n,
+                                       "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
+    } else if (face.surface == SurfaceKind::Cylinder) {
+        std::vector<MateEntityGeometry> axes, cylinders;
+        add_cylinder_face(topology, face, axes, cylinders);
+        for (MateEntityGeometry& e : axes) out.push_back(std::move(e));
+        for (MateEntityGeometry& e : cylinders) out.push_back(std::move(e));
+    }
+    return out;
+}
+
 std::vector<MateEntityGeometry> list_mate_entities(const TopologyDescription& topology) {
     std::vector<MateEntityGeometry> planes, axes, cylinders, edges, vertices;
     for (const FaceInfo& face : topology.faces) {

@@ -100,6 +100,10 @@ std::optional<MateEntityGeometry> point_entity_key(const TopologyDescription& to
 // at most the first 1500 each.
 std::vector<MateEntityGeometry> list_mate_entities(const TopologyDescription& topology);
 
+// The entities one face offers, unlabelled, with the keys list_mate_entities gives them: the
+// plane of a planar face, the axis and cylinder of a cylindrical one; empty for other faces.
+std::vector<MateEntityGeometry> face_mate_entities(const TopologyDescription& topology, std::uint32_t face);
+
 inline constexpr std::size_t kMaxMateEdgeEntities = 1500;
 inline constexpr std::size_t kMaxMateVertexEntities = 1500;
 

@@ -203,6 +203,7 @@ struct AppState : DocumentSession {
     // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
     // selection under way
     PickFilter pick_filter = PickFilter::All;
+    std::string viewport_hint;  // the view's one-line message; replaced, never appended to
     BoxSelection box_selection;
     // ---- what the View, Tools and Help menus show and open, and the STL export options
     bool show_sketches = true;

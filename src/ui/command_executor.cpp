@@ -29,6 +29,7 @@
 #include "ui/sketch_mode_switch.h"
 #include "ui/pm_mirror_pattern.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/mate_commands.h"
 #include "ui/sheet_metal_commands.h"
 #include "ui/sheet_metal_tables_window.h"
 #include "ui/sketch_transform.h"
@@ -262,6 +263,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
         case K::ReturnToAssembly: return cmd_return_to_assembly(state);
 
+        // ---- assembly mates
+        case K::BeginMate: cmd_begin_mate(state); return;
+        case K::MateToOrigin: cmd_mate_to_origin(state, mate_origin_target(state)); return;
+
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -279,10 +284,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         case K::CheckInterferences:
-        case K::BeginMate:
         case K::AsmMoveComponent:
         case K::AsmRotateComponent:
-        case K::MateToOrigin:
         case K::EditPart:
         // ---- drawings
         case K::NewDrawing:

@@ -42,7 +42,7 @@ void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view la
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
     const bool moved = placements_changed(state.assembly, edited);
     undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
-    if (report) component_session(state).mate_report = std::move(*report);
+    if (report) state.mate_solve_report = std::move(*report);
     if (moved) mark_assembly_changed(state);
 }
 
@@ -82,7 +82,12 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 void settle_pending_component_move(AppState&) {}
 
-std::optional<AssemblySolveReport> solve_component_edit(AppState&, AssemblyDoc&) { return std::nullopt; }
+std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
+    if (edited.mates.empty()) return std::nullopt;
+    AssemblySolveReport report = solve_assembly_mates(state, edited);
+    if (mate_solve_succeeded(report)) update_component_transforms(edited, report);
+    return report;
+}
 
 void clear_assembly_measurements(AppState&) {}
 
@@ -232,7 +237,7 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
     if (!suppress) {
-        component_session(state).mate_report.reset();
+        state.mate_solve_report.reset();
         state.mate_status_check_pending = true;
     }
     state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")

@@ -25,8 +25,7 @@ namespace cad::ui {
 // STAND-IN: commit_pending_component_move (component drags). Turns an unfinished component drag
 // into its own undo step before another edit; no drag is kept in this build, so nothing happens.
 void settle_pending_component_move(AppState& state);
-// STAND-IN: solve_assembly_mates (mate commands). Solves the mates of `edited` and applies a
-// solved result to it; none when no solve ran (this build does not solve here).
+// Solves the mates of `edited` and applies a solved result to it; none when it has no mates.
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited);
 // STAND-IN: the interference results and the clearance measurement (interference commands).
 // Forgets them after an edit that invalidates them; nothing is kept in this build.

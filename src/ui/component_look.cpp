@@ -40,7 +40,7 @@ bool is_selected(const AppState& state, const ComponentId& id) {
 
 // The configuration change invalidates what was solved and checked for the one before.
 void after_configuration_change(AppState& state) {
-    component_session(state).mate_report.reset();
+    state.mate_solve_report.reset();
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
     state.mate_status_check_pending = true;

@@ -86,7 +86,6 @@ struct ComponentSessionState {
     // Isolate mode: only these are drawn. None: no isolation.
     std::optional<std::set<ComponentId>> isolated_components;
     // The mates as the last component edit solved them.
-    std::optional<AssemblySolveReport> mate_report;
 
     // ---- insertion
     std::optional<PlacingPart> placing_part;

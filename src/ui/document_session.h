@@ -36,6 +36,7 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly_refresh.h"
+#include "ui/mate_editor_state.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
 #include "ui/sheet_metal_panes_state.h"
@@ -192,6 +193,13 @@ struct DocumentSession {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // The mates being set up (mate_commands.h, mate_picks.h): the editor's draft, its last
+    // refusal, the report of the last solve a mate command ran, and the picks the view collected
+    // before the Mate command opened the editor.
+    MateEditorState mate_editor;
+    std::optional<MateRejection> mate_rejection;
+    std::optional<AssemblySolveReport> mate_solve_report;
+    std::vector<MateSide> mate_entity_picks;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

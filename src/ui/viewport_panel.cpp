@@ -18,6 +18,7 @@
 #include "ui/flat_pattern_display.h"
 #include "ui/floating_bars.h"
 #include "ui/input_queries.h"
+#include "ui/mate_picks.h"
 #include "ui/overlays.h"
 #include "ui/pick_candidates.h"
 #include "ui/plane_drag.h"
@@ -477,6 +478,12 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    // While the mate editor waits for entities, a click picks them on the assembly's components.
+    if (state.editor_mode == EditorMode::Assembly && state.mate_editor.open && response.clicked && response.pointer &&
+        !busy && !overlays.over_controls() && !over_explorer) {
+        const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
+        mate_pick_click(state, mate_pick_instances(state), at.x, at.y, rect.width(), rect.height());
+    }
     FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||

@@ -139,10 +139,10 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
     EXPECT_EQ(state.status_text, "Ready") << "all suppressed already";
     EXPECT_EQ(undo_count(), 2u);
 
-    components().mate_report = AssemblySolveReport{};
+    state.mate_solve_report = AssemblySolveReport{};
     suppress_component(state, ids, false);
     EXPECT_EQ(state.status_text, "Unsuppressed 3 components");
-    EXPECT_FALSE(components().mate_report);
+    EXPECT_FALSE(state.mate_solve_report);
     EXPECT_TRUE(state.mate_status_check_pending);
     EXPECT_EQ(undo_labels().back(), "unsuppress component");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component(i).suppressed);

@@ -156,10 +156,10 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
     EXPECT_EQ(state.status_text, "configuration 'Configuration 1' already exists");
     EXPECT_EQ(undo_count(), 1u);
 
-    component_session(state).mate_report = AssemblySolveReport{};
+    state.mate_solve_report = AssemblySolveReport{};
     switch_assembly_configuration_ui(state, std::nullopt);
     EXPECT_FALSE(state.assembly.active_configuration);
-    EXPECT_FALSE(component_session(state).mate_report);
+    EXPECT_FALSE(state.mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
     switch_assembly_configuration_ui(state, std::string("Missing"));
     EXPECT_EQ(state.status_text, "no such configuration 'Missing'");

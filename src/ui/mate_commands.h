@@ -1,0 +1,109 @@
+#pragma once
+// The mates of the active assembly from the application's side: the Mate command that opens the
+// editor on the view's picks, Apply (the draft solved at once on a copy of the assembly and
+// committed as one undo step, or refused with the reason on the status line), Cancel, editing,
+// flipping and deleting a mate, re-solving every mate and Mate to Origin.
+//
+// Every command works on a copy of the assembly, solves the copy and only then hands it to the
+// assembly's undo history, so a refused or failed command leaves the document and the history
+// exactly as they were. Solver input is built afresh from the loaded component models at every
+// solve. UI thread only; nothing here raises an error: refusals are texts.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "assembly/mate_rules.h"
+#include "assembly/solve_driver.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel_values.h"
+#include "ui/mate_editor_state.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// ---- names and kinds -------------------------------------------------------------------------
+
+// "Coincident", "Distance (10 mm)", "Angle (30°)", "Gear (2:1)", "Rack and Pinion (r=5)",
+// "Screw (pitch=1.5 mm)", "Rack and Pinion" style names for the rest.
+std::string mate_display_label(const MateKind& kind);
+// The kind's plain name, as new mates are named after it.
+std::string_view mate_kind_name(const MateKind& kind);
+// The kind's name followed by the first whole number from 1 that no mate bears ("Distance2").
+std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind);
+// The kinds a pair of entity kinds can be mated with, the default first; Distance and Angle carry
+// `value`. Symmetric in its arguments.
+std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value);
+
+// -1 nothing could be solved (every active mate unresolved, or none), 0 solved with freedoms
+// left, 1 solved and fully constrained, 2 inconsistent.
+int mate_solve_status(const AssemblySolveReport& report);
+bool mate_solve_succeeded(const AssemblySolveReport& report);
+
+// ---- the models behind the components ---------------------------------------------------------
+
+// The kernel topology of each drawn body of a component, keyed as its `ComponentMesh::body`;
+// empty for a component without a loaded part model (a sub-assembly included).
+struct ComponentBodyTopology {
+    UuidBytes body{};
+    std::shared_ptr<const TopologyDescription> topology;
+};
+std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component);
+
+// Every mate entity the component's bodies offer, in the component's frame, labelled.
+std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component);
+
+// One solver part per unsuppressed component, in document order.
+std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly);
+AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
+                                            const InteractiveSolveFocus& focus);
+
+// Writes the report's placements into the assembly's free components where they moved (more
+// than 1e-9 mm, or a rotation other than q and -q), and the flexible poses that differ. True when
+// anything was written.
+bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report);
+
+// ---- the editor ------------------------------------------------------------------------------
+
+// Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
+void cmd_begin_mate(AppState& state);
+// Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).
+void add_or_edit_mate(AppState& state);
+// Opens the editor if needed, fixes its kind and applies.
+void apply_mate_with_kind(AppState& state, const MateKind& kind);
+// Cancel: nothing unless the editor is open.
+void reset_mate_editor(AppState& state);
+// The stored refusal while the editor still holds the refused draft; null otherwise.
+const MateRejection* current_mate_rejection(const AppState& state);
+// Opens the editor on an existing mate; false with the reason in the viewport hint.
+bool edit_existing_mate(AppState& state, const MateId& id);
+// The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
+std::optional<std::string> flip_edited_mate(AppState& state);
+
+// ---- existing mates ---------------------------------------------------------------------------
+
+// The sense the two sides have at the components' current placements.
+MateSense mate_current_sense(const AppState& state, const MateKind& kind, const MateSide& a, const MateSide& b);
+MateSense mate_editor_current_sense(const AppState& state);
+// Why the mate cannot be flipped; none when it can (or does not exist).
+std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id);
+void flip_mate_command(AppState& state, const MateId& id);
+void delete_mate_command(AppState& state, const MateId& id);
+void solve_mates_command(AppState& state);
+void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
+
+// Commits a component move that is still waiting before a mate command changes the assembly.
+// STAND-IN: commit_pending_component_move (component drags)
+void commit_pending_move_for_mates(AppState& state);
+
+// The component Mate to Origin acts on when it is run from the command bar.
+// STAND-IN: selected_assembly_component (component selection of the assembly scene)
+std::optional<ComponentId> mate_origin_target(const AppState& state);
+
+}  // namespace cad::ui

@@ -36,6 +36,7 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_drag_state.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
 #include "ui/sheet_metal_panes_state.h"
@@ -192,6 +193,14 @@ struct DocumentSession {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // The primary selected component and the others selected with it, the last committed mate
+    // solve (the mates panel shows it), whether finishing a move re-solves the mates, and the
+    // component moves and drags in progress.
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    std::optional<AssemblySolveReport> mate_solve_report;
+    bool solve_after_edit = false;
+    ComponentDragSession component_drag;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

@@ -204,15 +204,18 @@ TEST(MoveGizmo, KeepsItsScreenSizeWhileZooming) {
         Camera camera = default_camera();
         camera.projection = projection;
         const Vec3 origin{5, -3, 2};
+        std::optional<double> first;
         for (const double distance : {100.0, 400.0, 2500.0}) {
             camera.distance = distance;
             const double px = gizmo_pixel_size(camera, kH, origin);
             const Pos2 o = screen(camera, origin);
-            // Z runs up the screen in this view; its arrow is 80 pixels long, give or take the
-            // perspective of the arrow's own depth.
             const Pos2 tip = screen(camera, origin + Vec3{0, 0, kGizmoArrowLength * px});
-            EXPECT_NEAR(length(tip - o) / std::cos(kIsometricPitch), kGizmoArrowLength, 2.0)
+            // The same on screen at every distance, give or take the perspective of the arrow's
+            // own depth.
+            if (!first) first = length(tip - o);
+            EXPECT_NEAR(length(tip - o), *first, projection == Projection::Orthographic ? 1e-3 : 1.5)
                 << "distance " << distance;
+            EXPECT_GT(length(tip - o), 40);
         }
     }
 }

@@ -71,7 +71,8 @@ protected:
 
     // The block's face at height z whose normal points along nz.
     EntityRef face_with(double z, double nz) {
-        for (const MateEntityGeometry& e : component_mate_entities(*state)[base])
+        const ComponentEntityCache entities = component_mate_entities(*state);
+        for (const MateEntityGeometry& e : entities.at(base))
             if (e.plane && std::abs(e.plane->origin[2] - z) < 1e-9 && std::abs(e.plane->normal[2] - nz) < 1e-9)
                 return {e.kind, e.signature};
         return {};

@@ -47,10 +47,10 @@ struct Bench {
         return new_app_state(std::move(services), (folder.path() / "appdata").string());
     }
 
-    // The block's face through `point` with normal `normal`.
-    EntityRef face(const ComponentEntityCache& entities, const ComponentId& id, const Vec3& point, const Vec3& normal) {
+    // The block's face with outward normal `normal`, `offset` from the origin along it.
+    EntityRef face(const ComponentEntityCache& entities, const ComponentId& id, double offset, const Vec3& normal) {
         for (const MateEntityGeometry& e : entities.at(id))
-            if (e.plane && norm(e.plane->origin - point) < 1e-9 && norm(e.plane->normal - normal) < 1e-9)
+            if (e.plane && e.plane->normal == normal && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
                 return {e.kind, e.signature};
         return {};
     }
@@ -87,12 +87,12 @@ struct Bench {
                 m.b = {above, b};
                 return m;
             };
-            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, {0, 0, 5}, {0, 0, 1}),
-                                 face(entities, above, {0, 0, 0}, {0, 0, -1})));
-            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, {10, 0, 0}, {1, 0, 0}),
-                                 face(entities, above, {10, 0, 0}, {1, 0, 0})));
-            MateDef slide = mate(mate_kind::Distance{0}, face(entities, below, {0, 0, 0}, {0, -1, 0}),
-                                 face(entities, above, {0, 0, 0}, {0, -1, 0}));
+            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 5, {0, 0, 1}),
+                                 face(entities, above, 0, {0, 0, -1})));
+            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 10, {1, 0, 0}),
+                                 face(entities, above, 10, {1, 0, 0})));
+            MateDef slide = mate(mate_kind::Distance{0}, face(entities, below, 0, {0, -1, 0}),
+                                 face(entities, above, 0, {0, -1, 0}));
             slide.min = -20;
             slide.max = 20;
             mates.push_back(slide);

@@ -9,6 +9,7 @@
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/component_insert.h"
+#include "ui/component_drag.h"
 #include "ui/session_summaries.h"
 
 namespace cad::ui {
@@ -115,6 +116,8 @@ std::string active_document_title(const AppState& state) {
 }
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
+    if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
+        return std::unexpected(refusal("Finish or cancel the component move before saving"));
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
     if (auto refused = kind_refusal(kind)) return std::unexpected(std::move(*refused));
     if (target.empty()) {

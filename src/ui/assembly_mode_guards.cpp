@@ -37,7 +37,7 @@ void set_section_plane(AppState& state, std::uint8_t plane, double offset_mm) {
 }
 
 std::optional<Vec3> selected_component_origin(const AppState& state) {
-    const std::optional<ComponentId>& selected = component_session(state).selected_component;
+    const std::optional<ComponentId>& selected = state.selected_component;
     if (!selected) return std::nullopt;
     const ComponentInstance* component = find_component(state.assembly, *selected);
     if (!component) return std::nullopt;

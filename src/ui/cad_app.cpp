@@ -8,6 +8,7 @@
 #include "ui/autosave.h"
 #include "ui/cancel_command.h"
 #include "ui/close_prompts.h"
+#include "ui/component_gizmo_input.h"
 #include "ui/crash_recovery.h"
 #include "ui/command_manager.h"
 #include "ui/document_tab_strip.h"
@@ -104,6 +105,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.property_editor = properties_side_panel;
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
+    install_component_gizmo_hooks(app.state);
     install_profile_command_hooks(app.state);
     // The explorer over the right edge of the central area.
     app.services.explorer_panel = [](UiContext& ctx, AppState& st, const ViewportResponse& response) {

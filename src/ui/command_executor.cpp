@@ -7,6 +7,7 @@
 #include "ui/app_files.h"
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
+#include "ui/component_drag.h"
 #include "ui/close_prompts.h"
 #include "ui/command_palette.h"
 #include "ui/component_commands.h"
@@ -121,8 +122,10 @@ std::string not_in_this_version_text(const AppState& state, const AppCommand& co
 void dispatch_app_command(AppState& state, const AppCommand& command) {
     // Unavailable commands are dropped without a word: their buttons and menu items already say
     // why. (A refused New Drawing during an open feature page will explain itself once pages exist.)
+    // A dragged component becomes its own undo step before any other command runs (first, so
+    // that Undo finds that step even when the history held none before).
+    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(state);
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
-    // A pending component drag would be committed here; no assembly exists yet to hold one.
     if (replaces_document(command) && active_document_is_dirty(state)) {
         state.parked_command = command;
         return;
@@ -242,6 +245,8 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ReferenceGeometry: begin_reference_plane(state); return;
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
         case K::CreateHelix: open_helix_section(state); return;
+        case K::AsmMoveComponent: show_component_gizmo(state, false); return;
+        case K::AsmRotateComponent: show_component_gizmo(state, true); return;
 
         // ---- assembly components
         case K::InsertAssemblyComponent: return cmd_insert_assembly_component(state);
@@ -284,8 +289,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         case K::CheckInterferences:
-        case K::AsmMoveComponent:
-        case K::AsmRotateComponent:
         case K::EditPart:
         // ---- drawings
         case K::NewDrawing:

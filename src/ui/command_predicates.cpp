@@ -33,8 +33,7 @@ bool assembly_has_hidden_components(const AppState& s) {
     });
 }
 bool assembly_component_selected(const AppState& s) {
-    const ComponentSessionState& components = component_session(s);
-    return components.selected_component.has_value() || !components.selected_components.empty();
+    return s.selected_component.has_value() || !s.selected_components.empty();
 }
 bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
 // Exploded-view, pattern, mate and placement edits of the assembly panel.

@@ -12,8 +12,10 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_drag.h"
 #include "ui/component_state.h"
 #include "ui/document_tabs.h"
+#include "ui/mate_commands.h"
 
 namespace cad::ui {
 
@@ -49,7 +51,7 @@ void commit_solved_edit(AppState& state, AssemblyDoc edited, std::string_view la
 // A component edit on a copy: nothing is recorded when the edit reports no change.
 template <class Edit>
 bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
-    settle_pending_component_move(state);
+    commit_pending_component_move(state);
     AssemblyDoc edited = clone_assembly_document(state.assembly);
     if (!edit(edited)) return false;
     commit_solved_edit(state, std::move(edited), label);
@@ -59,13 +61,13 @@ bool resolving_edit(AppState& state, std::string_view label, Edit&& edit) {
 void forget_component(AppState& state, const ComponentId& id) {
     state.component_meshes.erase(id);
     ComponentSessionState& components = component_session(state);
-    components.selected_components.erase(id);
-    if (components.selected_component == id) {
+    state.selected_components.erase(id);
+    if (state.selected_component == id) {
         // The smallest of the others takes the deleted one's place.
-        components.selected_component.reset();
-        if (!components.selected_components.empty()) {
-            components.selected_component = *components.selected_components.begin();
-            components.selected_components.erase(components.selected_components.begin());
+        state.selected_component.reset();
+        if (!state.selected_components.empty()) {
+            state.selected_component = *state.selected_components.begin();
+            state.selected_components.erase(state.selected_components.begin());
         }
     }
     if (components.hovered_component == id) components.hovered_component.reset();
@@ -80,7 +82,6 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 // ---- seams
 
-void settle_pending_component_move(AppState&) {}
 
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
     if (edited.mates.empty()) return std::nullopt;
@@ -96,8 +97,8 @@ void clear_assembly_measurements(AppState&) {}
 std::vector<ComponentId> selected_component_ids(const AppState& state) {
     const ComponentSessionState& components = component_session(state);
     std::vector<ComponentId> ids;
-    if (components.selected_component) ids.push_back(*components.selected_component);
-    ids.insert(ids.end(), components.selected_components.begin(), components.selected_components.end());
+    if (state.selected_component) ids.push_back(*state.selected_component);
+    ids.insert(ids.end(), state.selected_components.begin(), state.selected_components.end());
     return ids;
 }
 
@@ -183,9 +184,9 @@ void duplicate_component(AppState& state, const ComponentId& id) {
     const ComponentId copy = undo_duplicate_component(state.assembly_history, state.assembly, duplicate);
     ComponentSessionState& components = component_session(state);
     if (components.isolated_components) components.isolated_components->insert(copy);
-    settle_pending_component_move(state);
-    components.selected_component = copy;
-    components.selected_components.clear();
+    commit_pending_component_move(state);
+    state.selected_component = copy;
+    state.selected_components.clear();
     clear_assembly_measurements(state);
     mark_assembly_changed(state);
     state.status_text = "Duplicated " + find_component(state.assembly, copy)->name;
@@ -226,7 +227,7 @@ void suppress_component(AppState& state, const std::vector<ComponentId>& ids, bo
     }
     if (targets.empty()) return;
     if (suppress) {
-        settle_pending_component_move(state);
+        commit_pending_component_move(state);
         AssemblyDoc edited = clone_assembly_document(state.assembly);
         bool changed = false;
         for (const ComponentId& id : targets) changed = set_component_suppressed(edited, id, true) || changed;
@@ -266,9 +267,9 @@ void drop_missing_component_picks(AppState& state) {
     std::vector<ComponentId> gone;
     const ComponentSessionState& components = component_session(state);
     const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
-    if (components.selected_component && missing(*components.selected_component))
-        gone.push_back(*components.selected_component);
-    for (const ComponentId& id : components.selected_components)
+    if (state.selected_component && missing(*state.selected_component))
+        gone.push_back(*state.selected_component);
+    for (const ComponentId& id : state.selected_components)
         if (missing(id)) gone.push_back(id);
     if (components.hovered_component && missing(*components.hovered_component))
         gone.push_back(*components.hovered_component);
@@ -281,10 +282,10 @@ void drop_missing_component_picks(AppState& state) {
 }
 
 void select_component(AppState& state, const std::optional<ComponentId>& id) {
-    settle_pending_component_move(state);
+    commit_pending_component_move(state);
     ComponentSessionState& components = component_session(state);
-    components.selected_component = id;
-    components.selected_components.clear();
+    state.selected_component = id;
+    state.selected_components.clear();
     clear_assembly_measurements(state);
 }
 

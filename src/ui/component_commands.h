@@ -22,9 +22,6 @@ namespace cad::ui {
 
 // ---- seams to the parts of the assembly mode built elsewhere --------------------------------
 
-// STAND-IN: commit_pending_component_move (component drags). Turns an unfinished component drag
-// into its own undo step before another edit; no drag is kept in this build, so nothing happens.
-void settle_pending_component_move(AppState& state);
 // Solves the mates of `edited` and applies a solved result to it; none when it has no mates.
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited);
 // STAND-IN: the interference results and the clearance measurement (interference commands).

@@ -16,6 +16,7 @@
 #include "platform/user_files.h"
 #include "ui/app_files.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_drag.h"
 #include "ui/component_commands.h"
 #include "ui/component_state.h"
 #include "ui/document_tabs.h"
@@ -71,8 +72,8 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
 
 void clear_component_selection(AppState& state) {
     ComponentSessionState& components = component_session(state);
-    components.selected_component.reset();
-    components.selected_components.clear();
+    state.selected_component.reset();
+    state.selected_components.clear();
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ void place_inserted_component(AppState& state, std::filesystem::path path) {
         state.status_text = "An assembly cannot contain itself";
         return;
     }
-    settle_pending_component_move(state);
+    commit_pending_component_move(state);
     clear_component_selection(state);
     clear_assembly_measurements(state);
     const std::string name = stem_or(path, "Component");
@@ -117,7 +118,7 @@ void place_pending_component(AppState& state, const std::optional<Vec3>& point) 
     if (!placing) return;
     ++placing->placed;
     if (placing->keep_placing) {
-        settle_pending_component_move(state);
+        commit_pending_component_move(state);
         clear_component_selection(state);
         clear_assembly_measurements(state);
         state.status_text =
@@ -165,9 +166,9 @@ ComponentId insert_component_file(AppState& state, const std::filesystem::path& 
                                                  stored_component_path(state, path), name, first, point);
     ComponentSessionState& components = component_session(state);
     if (components.isolated_components) components.isolated_components->insert(id);
-    settle_pending_component_move(state);
-    components.selected_component = id;
-    components.selected_components.clear();
+    commit_pending_component_move(state);
+    state.selected_component = id;
+    state.selected_components.clear();
     mark_assembly_changed(state);
     state.status_text = "Inserted " + component_instance_label(state.assembly, id).value_or(name);
     return id;

@@ -35,7 +35,7 @@ std::expected<void, CadError> ok() { return {}; }
 
 bool is_selected(const AppState& state, const ComponentId& id) {
     const ComponentSessionState& components = component_session(state);
-    return components.selected_component == id || components.selected_components.contains(id);
+    return state.selected_component == id || state.selected_components.contains(id);
 }
 
 // The configuration change invalidates what was solved and checked for the one before.

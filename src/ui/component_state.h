@@ -79,13 +79,10 @@ struct ReturnTarget {
 };
 
 struct ComponentSessionState {
-    // ---- selection: the primary component, then the others in identifier order
-    std::optional<ComponentId> selected_component;
-    std::set<ComponentId> selected_components;
+    // ---- the component under the pointer (the selection is the session's)
     std::optional<ComponentId> hovered_component;
     // Isolate mode: only these are drawn. None: no isolation.
     std::optional<std::set<ComponentId>> isolated_components;
-    // The mates as the last component edit solved them.
 
     // ---- insertion
     std::optional<PlacingPart> placing_part;

@@ -37,6 +37,7 @@
 #include "platform/user_files.h"
 #include "ui/assembly_refresh.h"
 #include "ui/mate_editor_state.h"
+#include "ui/component_drag_state.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
 #include "ui/sheet_metal_panes_state.h"
@@ -200,6 +201,12 @@ struct DocumentSession {
     std::optional<MateRejection> mate_rejection;
     std::optional<AssemblySolveReport> mate_solve_report;
     std::vector<MateSide> mate_entity_picks;
+    // The primary selected component and the others selected with it, whether finishing a move
+    // re-solves the mates, and the component moves and drags in progress.
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    bool solve_after_edit = false;
+    ComponentDragSession component_drag;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

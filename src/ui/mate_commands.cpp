@@ -1,5 +1,8 @@
 #include "ui/mate_commands.h"
 
+#include "ui/component_drag.h"
+#include "ui/component_drag_solve.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -249,13 +252,10 @@ bool same_rotation(const Quat4& a, const Quat4& b) {
 
 // ---- seams ---------------------------------------------------------------------------------------
 
-// STAND-IN: commit_pending_component_move (component drags): no component move waits yet.
-void commit_pending_move_for_mates(AppState&) {}
 
-// STAND-IN: selected_assembly_component (component selection of the assembly scene): the
-// component selection is not kept yet, so the only component the command can take without one
-// is the assembly's sole component.
+// The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const AppState& state) {
+    if (state.selected_component) return state.selected_component;
     if (state.assembly.components.size() == 1) return state.assembly.components.front().id;
     return std::nullopt;
 }
@@ -358,24 +358,16 @@ std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, c
 }
 
 std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly) {
-    std::vector<SolverPart> parts;
-    parts.reserve(assembly.components.size());
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.suppressed) continue;
-        parts.push_back({component.id, component_mate_entities(state, component), component.transform, component.fixed});
-    }
-    return parts;
+    return solver_parts_from_cache(assembly, component_entity_cache(state, assembly));
 }
 
 AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly) {
-    const std::vector<SolverPart> parts = mate_solver_parts(state, assembly);
-    return solve_assembly_for_panel(parts, assembly.mates, {});
+    return solve_cached_mates(assembly, component_entity_cache(state, assembly));
 }
 
 AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus) {
-    const std::vector<SolverPart> parts = mate_solver_parts(state, assembly);
-    return solve_assembly_interactive(parts, assembly.mates, {}, focus);
+    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus);
 }
 
 bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report) {
@@ -428,13 +420,13 @@ void cmd_begin_mate(AppState& state) {
         state.status_text = "Click a face, edge or vertex on each of two components to mate them";
         return;
     }
-    commit_pending_move_for_mates(state);
+    commit_pending_component_move(state);
     state.status_text =
         has_b ? "Mate references ready; click Apply" : "Mate face A selected; choose a face on another component";
 }
 
 void add_or_edit_mate(AppState& state) {
-    commit_pending_move_for_mates(state);
+    commit_pending_component_move(state);
     const MateEditorState& editor = state.mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
@@ -593,7 +585,7 @@ const MateRejection* current_mate_rejection(const AppState& state) {
 }
 
 bool edit_existing_mate(AppState& state, const MateId& id) {
-    commit_pending_move_for_mates(state);
+    commit_pending_component_move(state);
     const MateDef* found = find_mate(state.assembly, id);
     if (!found) {
         state.viewport_hint = "That mate no longer exists";
@@ -688,7 +680,7 @@ std::optional<std::string> flip_mate_direction(const AppState& state, const Mate
 }
 
 void flip_mate_command(AppState& state, const MateId& id) {
-    commit_pending_move_for_mates(state);
+    commit_pending_component_move(state);
     if (auto refusal = flip_mate_direction(state, id)) {
         state.status_text = std::move(*refusal);
         return;
@@ -732,7 +724,7 @@ void flip_mate_command(AppState& state, const MateId& id) {
 }
 
 void delete_mate_command(AppState& state, const MateId& id) {
-    commit_pending_move_for_mates(state);
+    commit_pending_component_move(state);
     AssemblyDoc copy = state.assembly;
     if (!delete_mate(copy, id)) return;
     AssemblySolveReport report = solve_assembly_mates(state, copy);

@@ -98,12 +98,7 @@ void delete_mate_command(AppState& state, const MateId& id);
 void solve_mates_command(AppState& state);
 void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& component);
 
-// Commits a component move that is still waiting before a mate command changes the assembly.
-// STAND-IN: commit_pending_component_move (component drags)
-void commit_pending_move_for_mates(AppState& state);
-
 // The component Mate to Origin acts on when it is run from the command bar.
-// STAND-IN: selected_assembly_component (component selection of the assembly scene)
 std::optional<ComponentId> mate_origin_target(const AppState& state);
 
 }  // namespace cad::ui

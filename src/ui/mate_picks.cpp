@@ -9,6 +9,7 @@
 #include "assembly/placement.h"
 #include "ui/app_state.h"
 #include "ui/hover.h"
+#include "ui/component_drag.h"
 #include "ui/mate_commands.h"
 
 namespace cad::ui {
@@ -450,7 +451,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             editor.pick_b.reset();
             hint(fmt::format("{}: {}; choose an entity on another component", replaced ? "Mate A replaced" : "Mate A",
                              pick.label));
-            commit_pending_move_for_mates(state);
+            commit_pending_component_move(state);
             return;
         }
         return hint(mate_pick_hint(editor.kind, pick));
@@ -485,7 +486,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         editor.pick_b = record_of(pick);
         hint(same_kind ? fmt::format("Mate B: {}; click Apply", pick.label)
                        : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));
-        commit_pending_move_for_mates(state);
+        commit_pending_component_move(state);
         return;
     }
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));

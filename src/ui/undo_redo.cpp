@@ -14,6 +14,7 @@
 #include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_commands.h"
+#include "ui/component_drag.h"
 #include "ui/requests.h"
 #include "ui/sketch_fix_delete.h"
 #include "ui/sketch_project_geometry.h"
@@ -145,9 +146,9 @@ void step_part_history(AppState& state, Direction direction) {
 }
 
 // The assembly's history is its own: a step there leaves the part and its rebuild alone.
-// STAND-IN: committing a pending component drag first and refreshing the assembly scene after
-// the step come with the assembly panel.
+// A dragged component not yet committed is its own step, so undo takes back that drag first.
 void step_assembly_history(AppState& state, Direction direction) {
+    commit_pending_component_move(state);
     const bool undoing = direction == Direction::Undo;
     const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
                                  : assembly_redo(state.assembly_history, state.assembly);

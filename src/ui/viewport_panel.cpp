@@ -12,6 +12,7 @@
 #include "ui/app_state.h"
 #include "ui/component_insert.h"
 #include "ui/component_patterns_cmds.h"
+#include "ui/component_gizmo_input.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
@@ -559,6 +560,19 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     } else {
         state.hovered.reset();
         state.box_selection.active = false;
+    }
+    // Assembly mode: the gizmo of Move or Rotate Component takes the pointer before any pick.
+    if (state.editor_mode == EditorMode::Assembly) {
+        const ButtonFrame& primary = in.button(PointerButton::Primary);
+        GizmoPointer gizmo;
+        if (in.hover_pos()) gizmo.pointer = *in.hover_pos() - rect.min;
+        if (in.press_origin()) gizmo.press = *in.press_origin() - rect.min;
+        gizmo.drag_started = response.drag_started && primary.drag_started;
+        gizmo.dragging = primary.dragging;
+        gizmo.drag_stopped = primary.drag_stopped || !primary.down;
+        gizmo.escape = escape;
+        gizmo.blocked = busy || overlays.over_controls() || over_explorer;
+        component_gizmo_step(state, rect.size(), gizmo);
     }
 
     // 21-22. The scene, handed to the renderer.

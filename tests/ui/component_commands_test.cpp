@@ -60,13 +60,13 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOther) {
-    components().selected_component = ids[0];
-    components().selected_components = {ids[1], ids[2]};
+    state.selected_component = ids[0];
+    state.selected_components = {ids[1], ids[2]};
     components().hovered_component = ids[0];
     delete_component(state, ids[0]);
     const ComponentId smallest = std::min(ids[1], ids[2]);
-    EXPECT_EQ(components().selected_component, smallest);
-    EXPECT_EQ(components().selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
+    EXPECT_EQ(state.selected_component, smallest);
+    EXPECT_EQ(state.selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
     EXPECT_FALSE(components().hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
@@ -93,7 +93,7 @@ TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
     EXPECT_EQ(copy.transform.translation, (Vec3{90, 0, 0}));
-    EXPECT_EQ(components().selected_component, copy.id);
+    EXPECT_EQ(state.selected_component, copy.id);
     EXPECT_EQ(state.status_text, "Duplicated Block<4>");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"duplicate component"});
 }
@@ -151,14 +151,14 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     select_component(state, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
-    components().selected_component = ids[2];
-    components().selected_components = {ids[0]};
+    state.selected_component = ids[2];
+    state.selected_components = {ids[0]};
     execute_app_command(state, AppCommand(CommandKind::IsolateComponents));
     EXPECT_EQ(state.status_text, "Isolated 2 components — Exit Isolate restores the view");
     EXPECT_TRUE(component_visible_under_isolation(state, ids[0]));
     EXPECT_FALSE(component_visible_under_isolation(state, ids[1]));
 
-    components().selected_components.clear();
+    state.selected_components.clear();
     cmd_isolate_components(state);
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
     EXPECT_FALSE(component_visible_under_isolation(state, ids[0])) << "isolating again replaces the set";

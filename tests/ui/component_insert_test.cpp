@@ -61,7 +61,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
-    EXPECT_EQ(component_session(state).selected_component, last().id);
+    EXPECT_EQ(state.selected_component, last().id);
     EXPECT_FALSE(component_session(state).placing_part) << "without the pin placing ends with the first copy";
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"insert component"});
 
@@ -85,7 +85,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     refresh_assembly(state);
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_FALSE(component_session(state).selected_component);
+    EXPECT_FALSE(state.selected_component);
     EXPECT_TRUE(state.assembly_changed);
     refresh_assembly(state);
     EXPECT_FALSE(state.component_meshes.contains(second));
@@ -131,7 +131,7 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     component_session(state).placing_part->keep_placing = true;
     for (int i = 0; i < 3; ++i) place_pending_component(state, Vec3{10.0 * i, 0, 0});
     EXPECT_EQ(state.status_text, "Placed 3 — click to place another, Esc to finish");
-    EXPECT_FALSE(component_session(state).selected_component) << "each placed copy leaves the selection empty for the next click";
+    EXPECT_FALSE(state.selected_component) << "each placed copy leaves the selection empty for the next click";
     EXPECT_TRUE(viewport_placement_step(state, true, false, Vec3{50, 0, 0}));
     EXPECT_FALSE(viewport_placement_step(state, false, true, std::nullopt));
     EXPECT_EQ(state.status_text, "Inserted 4 instance(s)");

@@ -107,8 +107,8 @@ TEST_F(ComponentLookTest, PreviewOnAnotherComponentCommitsThePendingOne) {
 }
 
 TEST_F(ComponentLookTest, PreviewOfASelectedComponentColoursTheWholeSelection) {
-    component_session(state).selected_component = a;
-    component_session(state).selected_components = {b};
+    state.selected_component = a;
+    state.selected_components = {b};
     preview_component_appearance(state, a, Appearance{kRed, 0.5f});
     set_selected_components_appearance(state);
     EXPECT_EQ(component(b).appearance, (Appearance{kRed, 0.5f}));

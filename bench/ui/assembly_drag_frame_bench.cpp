@@ -1,0 +1,137 @@
+// One frame of dragging a component with its mates kept, on an assembly of 100 blocks of one
+// saved part (the OpenCASCADE kernel and the feature evaluator load it once): a stack, the first
+// grounded and held to the assembly origin by three mates, each other block seated on the one
+// below (its bottom face on that block's top face, their right faces flush) and free to slide
+// up to 20 mm either way along Y from it (a limited distance between their front faces): 300
+// mates. The top block is grabbed and pulled to and fro along Y on a vertical drag plane.
+// BM_assembly_drag_frame/components:100/mates:300 is the frame's work besides drawing: the
+// pointer ray turned into a drag target, the full solve toward it, the solved poses written into
+// the assembly and the placement of every component's drawn meshes made again from its pose.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "assembly/placement.h"
+#include "assembly/mate_rules.h"
+#include "document/assembly_doc.h"
+#include "features/evaluator.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "support/block_feature.h"
+#include "ui/app_state.h"
+#include "ui/assembly_refresh.h"
+#include "ui/component_drag.h"
+#include "ui/component_drag_solve.h"
+#include "ui/mate_commands.h"
+#include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::operator+;
+
+constexpr int kComponents = 100;
+
+struct Bench {
+    cad::bench::ScratchFolder folder{"assembly-drag"};
+    AppState state = make_state();
+    ComponentId tip;
+
+    AppState make_state() {
+        WorkerServices services;
+        services.kernel = new_occt_kernel();
+        services.builder =
+            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
+        return new_app_state(std::move(services), (folder.path() / "appdata").string());
+    }
+
+    // The block's face with outward normal `normal`, `offset` from the origin along it.
+    EntityRef face(const ComponentEntityCache& entities, const ComponentId& id, double offset, const Vec3& normal) {
+        for (const MateEntityGeometry& e : entities.at(id))
+            if (e.plane && e.plane->normal == normal && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
+                return {e.kind, e.signature};
+        return {};
+    }
+
+    Bench() {
+        Document part = new_part_document("Block");
+        cad::test::add_block(part, {0, 0}, {10, 10}, 5);
+        (void)save_part_file(part, folder.path() / "block.cadpart");
+        AssemblyDoc assembly = new_assembly_document("Stack");
+        std::vector<ComponentId> ids;
+        for (int i = 0; i < kComponents; ++i) {
+            ids.push_back(new_component_instance(assembly, "B" + std::to_string(i), RelativePath{"block.cadpart"}));
+            find_component(assembly, ids.back())->transform.translation = {0, 0.5 * std::sin(i), 5.0 * i};
+        }
+        find_component(assembly, ids[0])->fixed = true;
+        state.editor_mode = EditorMode::Assembly;
+        state.file_path = folder.path() / "stack.cadasm";
+        state.assembly = std::move(assembly);
+        mark_assembly_changed(state);
+        refresh_assembly(state);
+
+        const ComponentEntityCache entities = component_entity_cache(state);
+        std::vector<MateDef>& mates = state.assembly.mates;
+        for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
+        for (int i = 1; i < kComponents; ++i) {
+            const ComponentId& below = ids[i - 1];
+            const ComponentId& above = ids[i];
+            auto mate = [&](MateKind kind, const EntityRef& a, const EntityRef& b) {
+                MateDef m;
+                m.id = new_mate_id();
+                m.name = "M" + std::to_string(mates.size() + 1);
+                m.kind = kind;
+                m.a = {below, a};
+                m.b = {above, b};
+                return m;
+            };
+            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 5, {0, 0, 1}),
+                                 face(entities, above, 0, {0, 0, -1})));
+            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 10, {1, 0, 0}),
+                                 face(entities, above, 10, {1, 0, 0})));
+            MateDef slide = mate(mate_kind::Distance{0}, face(entities, below, 0, {0, -1, 0}),
+                                 face(entities, above, 0, {0, -1, 0}));
+            slide.min = -20;
+            slide.max = 20;
+            mates.push_back(slide);
+        }
+        tip = ids.back();
+        const Vec3 grab = find_component(state.assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
+        begin_active_body_drag(state, tip, grab, {1, 0, 0});
+    }
+};
+
+void BM_assembly_drag_frame(benchmark::State& bench_state) {
+    Bench bench;
+    AppState& state = bench.state;
+    const double z = 5.0 * (kComponents - 1) + 2.5;
+    std::vector<Matrix4> placements;
+    std::uint64_t frame = 0;
+    for (auto _ : bench_state) {
+        // To and fro along Y, a few millimetres a frame, as a hand moves.
+        const double y = 5 + 15 * std::sin(0.2 * static_cast<double>(frame++));
+        active_body_drag(state, PointerRay{{-200, y, z}, {1, 0, 0}});
+        placements.clear();
+        for (const ComponentInstance& component : state.assembly.components)
+            for (std::size_t k = 0; k < state.component_meshes[component.id].size(); ++k)
+                placements.push_back(transform_matrix(component.transform));
+        benchmark::DoNotOptimize(placements.data());
+    }
+    const AssemblySolveReport& report = *state.mate_solve_report;
+    bench_state.counters["status"] = mate_solve_status(report);
+    bench_state.counters["residual"] = report.residual_norm;
+    bench_state.counters["tip_y"] = find_component(state.assembly, bench.tip)->transform.translation[1];
+    bench_state.SetLabel(state.status_text);
+}
+
+BENCHMARK(BM_assembly_drag_frame)
+    ->Name("BM_assembly_drag_frame/components:100/mates:300")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

@@ -1,0 +1,38 @@
+#pragma once
+// The mate entities a drag keeps for its frames, and the solve toward a drag target. The entity
+// lists come from the loaded models once per drag, so each frame only solves. UI thread.
+
+#include <unordered_map>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
+#include "document/assembly_doc.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+using ComponentEntityCache = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
+
+// The mate entities of every unsuppressed component of `assembly` whose part model is loaded, in
+// the component's frame; each distinct model is described once.
+ComponentEntityCache component_entity_cache(const AppState& state, const AssemblyDoc& assembly);
+ComponentEntityCache component_entity_cache(const AppState& state);  // of the active assembly
+
+// One solver part per unsuppressed component, in document order, with its cached entities.
+std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, const ComponentEntityCache& entities);
+
+// Every mate solved from the cached entities; the focused solve of a new or edited mate.
+AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities);
+AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
+                                                   const InteractiveSolveFocus& focus);
+
+// One frame of a drag: the component's origin pulled toward `target` while the mates hold.
+AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
+                                      const ComponentId& component, const Vec3& target);
+
+// The freedoms left for status 0, else 0.
+std::uint64_t solve_free_dof(const AssemblySolveReport& report);
+
+}  // namespace cad::ui

@@ -1,0 +1,83 @@
+// The gizmo of Move and Rotate Component in the view; see component_gizmo_input.h.
+#include "ui/component_gizmo_input.h"
+
+#include "document/assembly_doc.h"
+#include "ui/app_state.h"
+#include "ui/component_drag.h"
+#include "ui/move_gizmo.h"
+
+namespace cad::ui {
+namespace {
+
+PointerRay pointer_ray(const AppState& state, Pos2 view_size, Pos2 at) {
+    const Ray ray = screen_ray(state.camera, at.x, at.y, view_size.x, view_size.y);
+    return {ray.origin, ray.direction};
+}
+
+MoveHandleKind handle_kind(GizmoHandleKind kind) {
+    switch (kind) {
+        case GizmoHandleKind::Arrow: return MoveHandleKind::Arrow;
+        case GizmoHandleKind::Square: return MoveHandleKind::Square;
+        default: return MoveHandleKind::Ring;
+    }
+}
+
+const ComponentInstance* gizmo_component(const AppState& state) {
+    if (!state.component_drag.gizmo_shown || !state.selected_component) return nullptr;
+    const ComponentInstance* component = find_component(state.assembly, *state.selected_component);
+    return component && !component->suppressed ? component : nullptr;
+}
+
+}  // namespace
+
+bool component_gizmo_visible(const AppState& state) { return gizmo_component(state) != nullptr; }
+
+bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input) {
+    ComponentDragSession& drag = state.component_drag;
+    if (drag.move_handle) {
+        if (input.escape) {
+            cancel_component_move(state);
+            return true;
+        }
+        if (input.pointer) update_component_move(state, pointer_ray(state, view_size, *input.pointer));
+        if (input.drag_stopped) drag_components(state);
+        return true;
+    }
+    const ComponentInstance* component = gizmo_component(state);
+    if (!component || input.blocked) {
+        drag.gizmo_hover = {};
+        return false;
+    }
+    const Vec3 origin = component->transform.translation;
+    const bool rotate = drag.component_drag_rotates;
+    if (input.drag_started && input.press) {
+        const GizmoHandle grabbed = gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin, *input.press);
+        if (grabbed.kind == GizmoHandleKind::None) return false;
+        begin_component_move(state, handle_kind(grabbed.kind), grabbed.axis,
+                             pointer_ray(state, view_size, *input.press));
+        drag.gizmo_hover = grabbed;
+        if (input.pointer) update_component_move(state, pointer_ray(state, view_size, *input.pointer));
+        return true;
+    }
+    drag.gizmo_hover = input.pointer ? gizmo_hit_test(rotate, state.camera, view_size.x, view_size.y, origin,
+                                                      *input.pointer)
+                                     : GizmoHandle{};
+    return false;
+}
+
+void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view) {
+    const ComponentInstance* component = gizmo_component(state);
+    if (!component) return;
+    const ComponentDragSession& drag = state.component_drag;
+    GizmoHandle highlighted = drag.gizmo_hover;
+    if (drag.move_handle) {
+        const auto kind = static_cast<GizmoHandleKind>(static_cast<std::uint8_t>(drag.move_handle->kind));
+        highlighted = {kind, drag.move_handle->axis};
+    }
+    paint_move_gizmo(painter, view, state.camera, drag.component_drag_rotates, component->transform.translation,
+                     highlighted);
+}
+
+void install_component_gizmo_hooks(AppState& state) { state.hooks.overlays.move_triad = paint_component_gizmo; }
+
+}  // namespace cad::ui

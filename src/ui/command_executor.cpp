@@ -31,6 +31,8 @@
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
+#include "ui/edit_in_context.h"
+#include "ui/interference_commands.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -256,6 +258,11 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         case K::CheckInterferences:
+            cmd_check_interferences(state);
+            // The report is the command's answer: show it where the user is looking.
+            if (state.interference.report) state.status_text = *state.interference.report;
+            return;
+        case K::EditPart: return cmd_edit_part_in_context(state);
         case K::InsertAssemblyComponent:
         case K::NewPartComponent:
         case K::BeginMate:
@@ -267,7 +274,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::IsolateComponents:
         case K::ExitIsolate:
         case K::MateToOrigin:
-        case K::EditPart:
         case K::BeginExplodedView:
         case K::OpenComponentPart:
         case K::ReturnToAssembly:

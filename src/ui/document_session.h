@@ -35,6 +35,7 @@
 #include "document/rebuild_records.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/assembly_check_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/pick_candidates.h"
 #include "ui/rebuild_worker.h"
@@ -192,6 +193,12 @@ struct DocumentSession {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // The assembly checks (interference_commands.h) and a part edited in context
+    // (edit_in_context.h).
+    InterferenceCheck interference;
+    std::optional<ClearanceMeasurement> clearance_result;
+    std::optional<std::string> clearance_text;
+    std::optional<InContextEdit> in_context_edit;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

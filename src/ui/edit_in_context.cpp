@@ -184,7 +184,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         state.status_text = fmt::format("File not found: {}", lossy_path_text(part_path));
         return;
     }
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         const DocumentSession* other = session_of_tab(state, i);
         if (!other) continue;

@@ -15,6 +15,7 @@
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "ui/app_files.h"
+#include "ui/command_executor.h"
 #include "ui/document_tabs.h"
 #include "ui/edit_in_context.h"
 
@@ -79,10 +80,10 @@ TEST_F(EditInContextTest, RefusalsBeforeEntering) {
 }
 
 TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
-    open_document_file(state, block_path, false);  // a second tab, now the active one
-    ASSERT_EQ(state.tabs.size(), 2u);
-    const std::size_t part_tab = state.active_tab;
-    switch_to_tab(state, 1 - part_tab);
+    const std::size_t assembly_tab = state.active_tab;
+    push_session_tab(state, *load_part_file(block_path), EditorMode::Part, std::nullopt, block_path);
+    ASSERT_EQ(tab_count(state), 2u);
+    ASSERT_TRUE(switch_to_tab(state, assembly_tab));
     enter(left);
     EXPECT_EQ(state.status_text,
               "block.cadpart is open in the block tab: edit it there, or close that tab to edit it in context");
@@ -187,7 +188,7 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     EXPECT_EQ(state.status_text, "Saved " + block_path.string());
     EXPECT_FALSE(std::filesystem::exists(dir / "top.cadasm"));
     EXPECT_EQ(state.part_saved_revision, state.part_history.current_revision);
-    execute_app_command(state, AppCommand(CommandKind::SaveAs));
+    cmd_save_document_as(state);  // not offered while editing; refused if reached anyway
     EXPECT_EQ(state.status_text,
               "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
               "the assembly under a new name");

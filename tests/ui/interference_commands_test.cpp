@@ -163,9 +163,9 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     const auto& [owner, instance] = *state.interference.pattern_owners.begin();
     const std::string n = std::to_string(instance.index + 2);
     state.assembly.patterns.clear();
-    EXPECT_EQ(component_pattern_label(state, owner), "Bolt (deleted pattern, instance " + n + ")");
+    EXPECT_EQ(component_pattern_label(state, owner), "Bolt ((deleted pattern), instance " + n + ")");
     state.assembly.components.clear();
-    EXPECT_EQ(component_pattern_label(state, owner), "(deleted seed) (deleted pattern, instance " + n + ")");
+    EXPECT_EQ(component_pattern_label(state, owner), "(deleted seed) ((deleted pattern), instance " + n + ")");
     EXPECT_EQ(component_pattern_label(state, seed), "(deleted)");
 }
 

@@ -241,6 +241,13 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginReferenceAxis: begin_reference_axis(state); return;
         case K::CreateHelix: open_helix_section(state); return;
 
+        // ---- assembly checks and Edit Part
+        case K::CheckInterferences:
+            cmd_check_interferences(state);
+            // The report is the command's answer: show it where the user is looking.
+            if (state.interference.report) state.status_text = *state.interference.report;
+            return;
+        case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -257,12 +264,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sketch mode
         // ---- sheet metal
         // ---- assemblies
-        case K::CheckInterferences:
-            cmd_check_interferences(state);
-            // The report is the command's answer: show it where the user is looking.
-            if (state.interference.report) state.status_text = *state.interference.report;
-            return;
-        case K::EditPart: return cmd_edit_part_in_context(state);
         case K::InsertAssemblyComponent:
         case K::NewPartComponent:
         case K::BeginMate:

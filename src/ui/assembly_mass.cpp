@@ -104,7 +104,8 @@ MeasureReport assembly_mass_report(const AppState& state) {
             } else {
                 const Document& part = model->second.document;
                 for (const BodyEntry& body : model->second.shapes.rebuild.bodies) {
-                    if (auto error = measure(body.shape, body_material_index(part, body.body).value_or(part.material))) {
+                    if (auto error =
+                            measure(body.shape, body_material_index(part, body.body).value_or(part.material))) {
                         return message_only(fmt::format("Mass properties unavailable: {}", *error));
                     }
                 }

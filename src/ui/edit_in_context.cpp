@@ -77,7 +77,8 @@ Matrix4 invert_affine(const Matrix4& m) {
 
 Matrix4 translated(const Vec3& offset, const Matrix4& m) {
     Matrix4 out = m;
-    for (int row = 0; row < 3; ++row) out.m[static_cast<std::size_t>(12 + row)] += offset[static_cast<std::size_t>(row)];
+    for (int row = 0; row < 3; ++row)
+        out.m[static_cast<std::size_t>(12 + row)] += offset[static_cast<std::size_t>(row)];
     return out;
 }
 
@@ -132,8 +133,8 @@ Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement
     const Vec3 up2 = apply_linear(placement, up);
     Camera out = camera;
     if (!camera_look_along(out, target2, eye2, up2, camera.projection, camera.fov_y)) return camera;
-    const auto angles = camera_look_along_normal(
-        Vec3{eye2[0] - target2[0], eye2[1] - target2[1], eye2[2] - target2[2]}, up2);
+    const auto angles =
+        camera_look_along_normal(Vec3{eye2[0] - target2[0], eye2[1] - target2[1], eye2[2] - target2[2]}, up2);
     out.yaw = angles[0];
     out.pitch = angles[1];
     return out;
@@ -155,7 +156,8 @@ bool is_other_instance_of_part(const ComponentId& edited, const std::optional<st
 
 // ---- entering --------------------------------------------------------------------------------
 
-std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state, std::span<const ComponentId> selected) {
+std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+                                                             std::span<const ComponentId> selected) {
     if (state.editor_mode != EditorMode::Assembly) return "Edit Part works on a part selected in an assembly";
     if (selected.empty()) return "Select one part in the assembly to edit it in context";
     if (selected.size() > 1) return "Select just one part to edit it in context";
@@ -188,7 +190,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         if (i == state.active_tab) continue;
         const DocumentSession* other = session_of_tab(state, i);
         if (!other) continue;
-        const bool as_part = shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
+        const bool as_part =
+            shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
         const bool in_context = other->in_context_edit && paths_equal(other->in_context_edit->part_path, part_path);
         if (as_part || in_context) {
             state.status_text =

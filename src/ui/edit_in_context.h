@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ bool is_other_instance_of_part(const ComponentId& edited, const std::optional<st
 // Why Edit Part cannot start on `selected` (the assembly's selected components in order); none
 // when it can, on selected[0].
 std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
-                                                        std::span<const ComponentId> selected);
+                                                             std::span<const ComponentId> selected);
 
 // Edit Part on the single selected component; every refusal goes to the status line.
 void open_part_in_context(AppState& state, std::span<const ComponentId> selected);

@@ -225,7 +225,8 @@ void cmd_check_interferences(AppState& state) {
                 check.pattern_owners.emplace(
                     owner, PatternInstanceOwner{component.id, pattern.id, static_cast<std::uint32_t>(index)});
                 const std::string label = component_pattern_label(state, owner);
-                auto instance = collect_nested_leaf_bodies(state, component, owner, label, placements[index], cache, draw);
+                auto instance =
+                    collect_nested_leaf_bodies(state, component, owner, label, placements[index], cache, draw);
                 if (!instance) {
                     issues.push_back(label + ": " + instance.error());
                     continue;
@@ -331,8 +332,9 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
         }
     }
     if (!best) return fail("Clearance unavailable: no solid bodies");
-    state.clearance_text = fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state, selected[0]),
-                                       component_pattern_label(state, selected[1]), best->distance);
+    state.clearance_text =
+        fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state, selected[0]),
+                    component_pattern_label(state, selected[1]), best->distance);
     state.clearance_result = *best;
 }
 

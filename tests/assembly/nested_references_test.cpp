@@ -55,13 +55,13 @@ TEST(NestedReferences, LiftingComposesPathsAndLabelsAndKeepsKeysStable) {
     EXPECT_EQ(twice->label, "Frame / Bracket / Face 3");
     EXPECT_EQ(twice->path.size(), 3u);
 
-    const auto again = lift_nested_reference(*lift_nested_reference(ref, bracket, "Bracket", moved), frame, "Frame",
-                                             kIdentity);
+    const auto again =
+        lift_nested_reference(*lift_nested_reference(ref, bracket, "Bracket", moved), frame, "Frame", kIdentity);
     EXPECT_EQ(nested_plane_target(*again).key, nested_plane_target(*twice).key);
     Matrix34 shifted = moved;
     shifted[0][3] = 11;  // the bracket moved inside its sub-assembly
-    const auto elsewhere = lift_nested_reference(*lift_nested_reference(ref, bracket, "Bracket", shifted), frame,
-                                                 "Frame", kIdentity);
+    const auto elsewhere =
+        lift_nested_reference(*lift_nested_reference(ref, bracket, "Bracket", shifted), frame, "Frame", kIdentity);
     EXPECT_NE(nested_plane_target(*elsewhere).key, nested_plane_target(*twice).key);
 }
 

@@ -47,9 +47,7 @@ protected:
 
     // One undo step on the edited part: its block made 30 tall.
     void change_part() {
-        record_undo_and_apply(state.part_history, "taller", state.part, [](Document& d) {
-            d = block_part(30);
-        });
+        record_undo_and_apply(state.part_history, "taller", state.part, [](Document& d) { d = block_part(30); });
     }
 
     double model_top(const ComponentModelKey& key) {

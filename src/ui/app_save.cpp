@@ -10,6 +10,7 @@
 #include "ui/autosave_bookkeeping.h"
 #include "ui/component_insert.h"
 #include "ui/component_drag.h"
+#include "ui/edit_in_context.h"
 #include "ui/session_summaries.h"
 
 namespace cad::ui {
@@ -140,12 +141,23 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 }
 
 void cmd_save_document(AppState& state) {
+    // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
+    if (state.in_context_edit) {
+        save_part_in_context(state);
+        return;
+    }
     if (!state.file_path) return cmd_save_document_as(state);
     if (auto saved = write_document_to_path(state, *state.file_path); !saved)
         report_save_failure(state, saved.error().to_string());
 }
 
 void cmd_save_document_as(AppState& state) {
+    if (state.in_context_edit) {
+        state.status_text =
+            "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
+            "the assembly under a new name";
+        return;
+    }
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
     if (auto refused = kind_refusal(kind)) {
         state.status_text = refused->text;  // no dialog for a file that cannot be written

@@ -57,6 +57,10 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
 void mark_assembly_changed(AppState& state) {
     state.assembly_changed = true;
     state.mate_status_check_pending = false;
+    // What the checks said belongs to the assembly as it was.
+    state.interference.report.reset();
+    state.clearance_result.reset();
+    state.clearance_text.reset();
 }
 
 void refresh_assembly(AppState& state) {

@@ -6,6 +6,7 @@
 #include "cad_core/log.h"
 #include "ui/assembly_refresh.h"
 #include "ui/autosave.h"
+#include "ui/edit_in_context.h"
 #include "ui/cancel_command.h"
 #include "ui/close_prompts.h"
 #include "ui/component_gizmo_input.h"
@@ -93,7 +94,12 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.save_changes_before_closing_dialog = save_changes_before_closing_dialog;
     app.services.crash_recovery_dialog = crash_recovery_dialog;
     app.services.unsaved_changes_dialog = unsaved_changes_dialog;
-    app.services.save_part_changes_dialog = save_part_changes_dialog;
+    app.services.save_part_changes_dialog = [](AppState& s, UiContext& ctx) {
+        save_part_changes_dialog(s, ctx);
+        apply_save_part_changes_answer(s);
+    };
+    app.state.hooks.overlays.in_context_part = in_context_part_label;
+    app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
     app.services.autosave_tick = autosave_tick;
     // The models behind the active assembly, refreshed when it changed.
     app.services.refresh_assembly = refresh_assembly;

@@ -36,6 +36,8 @@
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
 #include "ui/undo_redo.h"
+#include "ui/edit_in_context.h"
+#include "ui/interference_commands.h"
 
 // A command added to CommandKind without its case here must not build.
 #pragma GCC diagnostic error "-Wswitch"
@@ -272,6 +274,13 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::BeginMate: cmd_begin_mate(state); return;
         case K::MateToOrigin: cmd_mate_to_origin(state, mate_origin_target(state)); return;
 
+        // ---- assembly checks and Edit Part
+        case K::CheckInterferences:
+            cmd_check_interferences(state);
+            // The report is the command's answer: show it where the user is looking.
+            if (state.interference.report) state.status_text = *state.interference.report;
+            return;
+        case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports
         case K::ImportStep:
         case K::ImportSolidWorks:
@@ -288,8 +297,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sketch mode
         // ---- sheet metal
         // ---- assemblies
-        case K::CheckInterferences:
-        case K::EditPart:
         // ---- drawings
         case K::NewDrawing:
         case K::OpenDrawingSheet:

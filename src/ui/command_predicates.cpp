@@ -7,6 +7,8 @@
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
+#include "ui/edit_in_context.h"
+#include "ui/interference_commands.h"
 #include "ui/flat_pattern_display.h"
 
 namespace cad::ui {
@@ -22,8 +24,7 @@ bool body_visible(const Document& part, BodyId body) {
 
 // ---- facts of parts of the program that do not exist yet; each answers for the state as it is
 
-// No part is edited inside an assembly yet.
-bool editing_in_context(const AppState&) { return false; }
+bool editing_in_context(const AppState& s) { return s.in_context_edit.has_value(); }
 // No property-manager page and no pending feature edit exist yet.
 bool feature_edit_open(const AppState&) { return false; }
 std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
@@ -106,7 +107,7 @@ std::optional<std::string_view> delete_unavailable_reason(const AppState& s) {
 
 std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) {
     if (!mode_is(s, EditorMode::Assembly)) return "Available in Assembly mode only";
-    return "Select one part in the assembly to edit it in context";
+    return edit_part_unavailable_reason(s, selected_component_ids(s));
 }
 
 bool open_sheet_with_views(const AppState&) { return false; }

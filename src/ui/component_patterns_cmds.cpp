@@ -255,6 +255,9 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
 
 std::string component_pattern_label(const AppState& state, const ComponentId& id) {
     if (const ComponentInstance* component = find_component(state.assembly, id)) return component->name;
+    // A body inside a sub-assembly is known by the label the interference check gave it.
+    if (const auto nested = state.interference.nested_owners.find(id); nested != state.interference.nested_owners.end())
+        return nested->second;
     for (const ComponentPattern& pattern : state.assembly.patterns) {
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
             if (pack_ref_key(instance) != id) continue;

@@ -85,11 +85,18 @@ std::string session_tab_title(const DocumentSession& session) {
 }
 
 bool session_has_unsaved_changes(const DocumentSession& session) {
+    // A part edited in context sits in front of the tab's assembly: both count.
+    if (session.in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
     return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
 }
 
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
+    if (session.in_context_edit) {
+        if (part_unsaved(session)) labels.push_back(session.part.meta.name);
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+        return labels;
+    }
     if (session.editor_mode == EditorMode::Assembly) {
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
     } else if (part_unsaved(session)) {
@@ -99,7 +106,8 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
 }
 
 bool session_is_blank(const DocumentSession& session) {
-    return session.editor_mode != EditorMode::Drawing && !session.file_path && !session_has_unsaved_changes(session) &&
+    return session.editor_mode != EditorMode::Drawing && !session.in_context_edit && !session.file_path &&
+           !session_has_unsaved_changes(session) &&
            session.part.features.empty() && session.part.sketches.empty() && session.part.sketches_3d.empty() &&
            session.assembly.components.empty();
 }

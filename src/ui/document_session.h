@@ -35,6 +35,7 @@
 #include "document/rebuild_records.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/assembly_check_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/mate_editor_state.h"
 #include "ui/component_drag_state.h"
@@ -207,6 +208,12 @@ struct DocumentSession {
     std::set<ComponentId> selected_components;
     bool solve_after_edit = false;
     ComponentDragSession component_drag;
+    // The assembly checks (interference_commands.h) and a part edited in context
+    // (edit_in_context.h).
+    InterferenceCheck interference;
+    std::optional<ClearanceMeasurement> clearance_result;
+    std::optional<std::string> clearance_text;
+    std::optional<InContextEdit> in_context_edit;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

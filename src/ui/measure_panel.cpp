@@ -13,6 +13,7 @@
 
 #include "document/mass_report.h"
 #include "ui/app_state.h"
+#include "ui/assembly_mass.h"
 #include "ui/measure_geometry.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
@@ -398,19 +399,14 @@ std::vector<MeasureRow> measure_mass_rows(const MassReport& report, UnitSystem u
 // ---- the report and the panel ------------------------------------------------------------------
 
 MeasureReport measure_panel(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) {
-        // STAND-IN: assembly mass properties weigh the components' bodies, which the assembly
-        // scene loads; until it does, no component of the tab has a body to weigh.
-        MeasureReport report;
-        report.message = "Nothing to measure yet. Insert a component with a solid body.";
-        return report;
-    }
+    if (state.editor_mode == EditorMode::Assembly) return assembly_mass_report(state);
     return part_report(state);
 }
 
 std::uint64_t measure_input_hash(const AppState& state) {
     InputHash h;
     h.value(static_cast<std::uint8_t>(state.editor_mode));
+    if (state.editor_mode == EditorMode::Assembly) h.value(assembly_mass_input_hash(state));
     h.value(state.selection.size());
     for (const SelectionItem& item : state.selection) {
         h.value(static_cast<std::uint8_t>(item.kind));

@@ -1,0 +1,74 @@
+#pragma once
+// Editing a component's part inside its assembly's tab: Edit Part sets the tab's own part, its
+// undo history and camera aside, loads the component's part file as the tab's part and keeps
+// the view where the part sat in the assembly; Save writes that file; Exit Edit Part asks
+// "Save Part Changes" when there is something unsaved and brings the assembly back, refreshing
+// every instance of the part when it was saved. Also the camera mapping between the two frames
+// and the question which other components show the same part.
+//
+// UI thread. The record of the edit is the tab's `in_context_edit` (assembly_check_state.h).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cad_core/ids.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel_values.h"
+#include "viewport/camera.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// The camera that shows the same picture after every point was moved by `placement` (its upper
+// 3 x 3 linear, its fourth column the translation). The input camera when it cannot be re-aimed.
+Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement);
+
+// The last component of the path as text, or the whole path when it has none.
+std::string path_display_name(const std::filesystem::path& path);
+
+// `instance` is another unsuppressed component showing the same configuration of the same file.
+bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
+                               const std::optional<std::filesystem::path>& assembly_file,
+                               const std::filesystem::path& part_path, const ComponentInstance& instance);
+
+// Why Edit Part cannot start on `selected` (the assembly's selected components in order); none
+// when it can, on selected[0].
+std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state,
+                                                             std::span<const ComponentId> selected);
+
+// Edit Part on the single selected component; every refusal goes to the status line.
+void open_part_in_context(AppState& state, std::span<const ComponentId> selected);
+// The EditPart command: Exit Edit Part while editing, else Edit Part on the selection.
+void cmd_edit_part_in_context(AppState& state);
+
+// Save while editing in context: writes the part (with the configuration the file had) to its
+// own file. Status "Saved {path}" or "Save failed: {error}". False when nothing was written.
+bool save_part_in_context(AppState& state);
+
+// Exit Edit Part: leaves a sketch first, refuses while a feature page or edit is open, returns
+// at once when the part is clean and otherwise opens the "Save Part Changes" prompt.
+void request_exit_edit_part(AppState& state);
+// The prompt's answer: Save (then return when the save left the part clean), Don't Save
+// (return, the changes dropped) or Cancel (stay in the part).
+void resolve_save_part_changes(AppState& state, std::uint8_t choice);
+// Returns to the assembly: the tab's own part, history and camera back, the assembly refreshed
+// when the part was saved. Status "Back in {assembly}; {component} rebuilt from its saved part"
+// or "Back in {assembly}; {component} unchanged".
+void finish_edit_part_in_context(AppState& state);
+
+// While a part is edited in context, the refusal shown instead of selecting another component
+// picked in the view; none outside an edit.
+std::optional<std::string> other_component_reference_message(const AppState& state, const ComponentId& picked);
+
+// The part edited in context (its component label); none outside an edit.
+std::optional<std::string> in_context_part_label(const AppState& state);
+
+// Applies an answer the "Save Part Changes" prompt recorded this frame.
+void apply_save_part_changes_answer(AppState& state);
+
+}  // namespace cad::ui

@@ -1,0 +1,76 @@
+#pragma once
+// The assembly's physical checks: Check Interference (which placed bodies overlap) and Measure
+// Clearance (the closest distance between two selected components). Both turn components,
+// their pattern instances and the bodies of nested sub-assemblies into world-placed kernel
+// bodies through one collector, then hand them to the kernel; the outcome is text and records
+// on the tab (assembly_check_state.h), never a document edit or an undo step.
+//
+// UI thread only. The bodies' shapes belong to the component model cache; the shapes placed
+// here for the clearance are released before each call returns.
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/interference.h"
+#include "cad_core/ids.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// A shape's local box, or the text of why the kernel could not give one: the kernel is asked at
+// most once per shape per check.
+using BodyBoundsCache = std::map<ShapeHandle, std::expected<ShapeBounds, std::string>>;
+
+// The bodies of one component ready for the kernel, and the labels of the owners made for the
+// bodies of a sub-assembly.
+struct ComponentLeafBodies {
+    std::vector<InterferenceBody> leaves;
+    std::map<ComponentId, std::string> nested_labels;
+};
+
+// A component's (or one pattern instance's) bodies placed by `placement`, all owned by `owner`
+// for a part; for a sub-assembly each of its bodies gets an owner of its own from `draw_owner`,
+// labelled "{owner label} / Body {n}". Failures, in the order tested:
+// "invalid placement; edit the component position",
+// "component failed to load or rebuild; repair its source and Rebuild",
+// "source geometry unavailable; repair its source and Rebuild",
+// "nested physical coverage is incomplete (hidden or unavailable leaf geometry); open the
+// subassembly and repair or show its active contents, then Rebuild",
+// "no nested solid bodies available to check",
+// "source features are not rebuilt successfully; repair and Rebuild",
+// "no solid bodies available to check", and those of conservative_body_bounds.
+std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
+    const AppState& state, const ComponentInstance& component, const ComponentId& owner, const std::string& owner_label,
+    const Matrix4& placement, BodyBoundsCache& cache, const std::function<ComponentId()>& draw_owner);
+
+// One body with world bounds that surely enclose it. Failures: "conservative body bounds
+// unavailable: {kernel error}", "conservative body bounds are invalid; repair the source
+// geometry", "body bounds are invalid; repair the source geometry", "body bounds are
+// unavailable; repair the source geometry".
+std::expected<InterferenceBody, std::string> conservative_body_bounds(GeometryKernel& kernel, const ComponentId& owner,
+                                                                      ShapeHandle shape, const Matrix4& placement,
+                                                                      BodyBoundsCache& cache);
+
+// The first 240 characters (code points) of the text, with "…" added when it was longer.
+std::string truncate_issue_text(std::string_view text);
+
+// Check Interference: fills the tab's InterferenceCheck; the outcome is its `report`.
+void cmd_check_interferences(AppState& state);
+
+// Measure Clearance between the two components of `selected`: sets `clearance_text` and, when
+// it could be measured, `clearance_result`; the status line is left alone.
+void measure_clearance(AppState& state, std::span<const ComponentId> selected);
+
+// An assembly edit is under way (a move, drag, insertion, or an open mate, appearance, explode
+// or pattern editor): the checks refuse to look at a half-made assembly.
+bool assembly_edit_in_progress(const AppState& state);
+
+}  // namespace cad::ui

@@ -33,8 +33,9 @@ BrokenViewSpec spec(std::vector<std::pair<double, double>> breaks, double gap = 
 }
 
 TEST(ViewBroken, HalfPlaneClipPutsCrossingsExactlyOnTheThreshold) {
-    const std::vector<Point2> line{{0, 0}, {0.3, 1}, {0.9, 3}};
-    const double t = 0.7;
+    // Interpolated, the crossing at 0.11 would come out one unit below it.
+    const std::vector<Point2> line{{0, 0}, {0.2, 1}, {0.9, 3}};
+    const double t = 0.11;
     const Runs low = clip_polyline_half_plane(line, ClipAxis::X, ClipSide::Low, t);
     ASSERT_EQ(low.size(), 1u);
     EXPECT_EQ(low[0].back().x, t) << "not one unit off";
@@ -42,6 +43,7 @@ TEST(ViewBroken, HalfPlaneClipPutsCrossingsExactlyOnTheThreshold) {
     ASSERT_EQ(high.size(), 1u);
     EXPECT_EQ(high[0].front().x, t);
     EXPECT_EQ(high[0].back(), (Point2{0.9, 3}));
+    EXPECT_EQ(high[0].size(), 3u);
     // A point exactly on the threshold belongs to both sides; out, in, out gives one run.
     EXPECT_EQ(clip_polyline_half_plane(std::vector<Point2>{{5, 0}, {5, 1}}, ClipAxis::Y, ClipSide::Low, 1),
               (Runs{{{5, 0}, {5, 1}}}));
@@ -72,14 +74,14 @@ TEST(ViewBroken, BreakCutsShiftsAndMarks) {
 
 TEST(ViewBroken, ACrossingAtAnAwkwardThresholdLeavesNoSegmentAcrossTheGap) {
     DrawingView view{.id = 1, .name = "V", .scale = 1};
-    view.edges = {edge({{0, 0}, {0.9, 3}})};
-    const auto result = apply_view_break(view, spec({{0.1, 0.7}}, 0.2));
+    view.edges = {edge({{0, 0}, {0.2, 3}})};
+    const auto result = apply_view_break(view, spec({{0.05, 0.11}}, 0.02));
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->edges.size(), 2u);
     // The high piece starts exactly at the gap's far mark, and nothing lies inside the gap.
-    EXPECT_EQ(result->edges[1].points.front().x, 0.7 - (0.7 - 0.1 - 0.2));
+    EXPECT_EQ(result->edges[1].points.front().x, 0.11 - (0.11 - 0.05 - 0.02));
     for (const ViewEdge& e : result->edges)
-        for (const Point2& p : e.points) EXPECT_FALSE(p.x > 0.1 && p.x < 0.3) << p.x;
+        for (const Point2& p : e.points) EXPECT_FALSE(p.x > 0.05 && p.x < 0.07) << p.x;
 }
 
 TEST(ViewBroken, RefusalsInCheckOrder) {

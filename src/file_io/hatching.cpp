@@ -38,7 +38,8 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
         t.reserve(loop.size());
         for (const Point2& p : loop) {
             const Point2 q{p.x * c + p.y * s, -p.x * s + p.y * c};
-            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return std::unexpected("section hatch: projection overflowed");
+            if (!std::isfinite(q.x) || !std::isfinite(q.y))
+                return std::unexpected("section hatch: projection overflowed");
             ymin = std::min(ymin, q.y);
             ymax = std::max(ymax, q.y);
             t.push_back(q);
@@ -135,9 +136,8 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
             if (std::abs(dx * d.y - dy * d.x) <= 1e-6 * std::max(std::hypot(dx, dy), 1.0))
                 parallel.push_back({i, line.start.x * -d.y + line.start.y * d.x});
         }
-        std::ranges::stable_sort(parallel, [](const Hatch& a, const Hatch& b) {
-            return std::strong_order(a.offset, b.offset) < 0;
-        });
+        std::ranges::stable_sort(
+            parallel, [](const Hatch& a, const Hatch& b) { return std::strong_order(a.offset, b.offset) < 0; });
         double gap = INFINITY;
         for (std::size_t k = 1; k < parallel.size(); ++k) {
             const double step = parallel[k].offset - parallel[k - 1].offset;

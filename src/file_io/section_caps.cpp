@@ -102,9 +102,7 @@ std::expected<std::vector<CapLoop>, std::string> cap_face_loops(const TopologyDe
         if (index >= topology.edges.size()) return std::unexpected(fmt::format("cap face loops: no edge {}", index));
         const EdgeInfo& edge = topology.edges[index];
         switch (edge.curve) {
-            case CurveKind::Line:
-                straight.push_back(index);
-                break;
+            case CurveKind::Line: straight.push_back(index); break;
             case CurveKind::Circle: {
                 if (!edge.circle || !edge.circle->full)
                     return std::unexpected("cap face loops: circular arcs need sampled boundary support");
@@ -113,8 +111,7 @@ std::expected<std::vector<CapLoop>, std::string> cap_face_loops(const TopologyDe
                 loops.push_back(std::move(*loop));
                 break;
             }
-            default:
-                return std::unexpected("cap face loops: unsupported curved boundary");
+            default: return std::unexpected("cap face loops: unsupported curved boundary");
         }
     }
 
@@ -158,8 +155,7 @@ std::expected<CapLoop, std::string> cap_face_polygon(const TopologyDescription& 
     std::vector<std::array<std::uint32_t, 2>> pairs;
     pairs.reserve(edges.size());
     for (const std::uint32_t index : edges) {
-        if (index >= topology.edges.size())
-            return std::unexpected(fmt::format("cap face polygon: no edge {}", index));
+        if (index >= topology.edges.size()) return std::unexpected(fmt::format("cap face polygon: no edge {}", index));
         const EdgeInfo& edge = topology.edges[index];
         if (edge.curve != CurveKind::Line || edge.vertices.size() != 2)
             return std::unexpected("cap face polygon: curved boundaries require cap_face_loops");
@@ -188,8 +184,7 @@ std::expected<CapLoop, std::string> cap_face_polygon(const TopologyDescription& 
     CapLoop loop;
     loop.reserve(chain.size());
     for (const std::uint32_t v : chain) {
-        if (v >= topology.vertices.size())
-            return std::unexpected(fmt::format("cap face polygon: no vertex {}", v));
+        if (v >= topology.vertices.size()) return std::unexpected(fmt::format("cap face polygon: no vertex {}", v));
         const Vec3 d = topology.vertices[v] - plane.origin;
         if (!finite3(d) || !(std::abs(dot(d, unit_n)) <= kOnPlane))
             return std::unexpected("cap face polygon: vertex is invalid or off plane");

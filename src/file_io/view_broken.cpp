@@ -77,10 +77,8 @@ double unbreak_coordinate(double w, const BrokenViewSpec& spec) {
 double break_coordinate(double w, const BrokenViewSpec& spec) {
     double removed = 0;
     for (const auto& [s, e] : spec.breaks) {
-        if (w >= e)
-            removed += (e - s) - spec.gap;
-        else if (w > s)
-            removed += (w - s) - (w - s) / (e - s) * spec.gap;
+        if (w >= e) removed += (e - s) - spec.gap;
+        else if (w > s) removed += (w - s) - (w - s) / (e - s) * spec.gap;
     }
     return w - removed;
 }
@@ -149,13 +147,13 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const Br
             if (spec.style == BreakStyle::Straight) {
                 marks.emplace_back(drawing_entity::Line{from_axes(n, e, spec.axis), from_axes(n, f, spec.axis)});
             } else {
-                marks.emplace_back(drawing_entity::Polyline{
-                    {from_axes(n, e, spec.axis), from_axes(n - amp, m - 0.15 * l, spec.axis),
-                     from_axes(n + amp, m, spec.axis), from_axes(n - amp, m + 0.15 * l, spec.axis),
-                     from_axes(n, f, spec.axis)},
-                    false,
-                    std::nullopt,
-                    {}});
+                marks.emplace_back(
+                    drawing_entity::Polyline{{from_axes(n, e, spec.axis), from_axes(n - amp, m - 0.15 * l, spec.axis),
+                                              from_axes(n + amp, m, spec.axis),
+                                              from_axes(n - amp, m + 0.15 * l, spec.axis), from_axes(n, f, spec.axis)},
+                                             false,
+                                             std::nullopt,
+                                             {}});
             }
         }
     return marks;
@@ -197,14 +195,17 @@ std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& 
         for (const auto& [start, end] : breaks) {
             std::vector<std::vector<Point2>> next;
             for (const auto& piece : pieces) {
-                for (auto& run : clip_polyline_half_plane(piece, axis, ClipSide::Low, start)) next.push_back(std::move(run));
-                for (auto& run : clip_polyline_half_plane(piece, axis, ClipSide::High, end)) next.push_back(std::move(run));
+                for (auto& run : clip_polyline_half_plane(piece, axis, ClipSide::Low, start))
+                    next.push_back(std::move(run));
+                for (auto& run : clip_polyline_half_plane(piece, axis, ClipSide::High, end))
+                    next.push_back(std::move(run));
             }
             pieces = std::move(next);
         }
         for (auto& piece : pieces) {
             if (piece.size() < 2) continue;
-            result.edges.push_back(ViewEdge{std::move(piece), view.edges[k].visible, std::nullopt, view.edges[k].component});
+            result.edges.push_back(
+                ViewEdge{std::move(piece), view.edges[k].visible, std::nullopt, view.edges[k].component});
             result.edge_map.push_back(k);
         }
     }
@@ -252,11 +253,12 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
                                                           std::span<const Dimension> dimensions, ViewId id) {
     const auto view = std::ranges::find_if(views, [id](const DrawingView& v) { return v.id == id; });
     if (view == views.end()) return std::unexpected("The view no longer exists");
-    const auto count = std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
+    const auto count =
+        std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
     if (count > 0)
-        return std::unexpected(fmt::format(
-            "Delete the {} dimension(s) on {} first; their edge references would not survive the break", count,
-            view->name));
+        return std::unexpected(
+            fmt::format("Delete the {} dimension(s) on {} first; their edge references would not survive the break",
+                        count, view->name));
     return {};
 }
 
@@ -332,12 +334,15 @@ std::expected<BreakChange, std::string> remove_view_break(DrawingSheet& sheet, s
 }
 
 Point2 map_point_through_breaks(const BreakChange& change, Point2 p) {
-    if (change.old_spec) along(p, change.old_spec->axis) = unbreak_coordinate(along(p, change.old_spec->axis), *change.old_spec);
-    if (change.new_spec) along(p, change.new_spec->axis) = break_coordinate(along(p, change.new_spec->axis), *change.new_spec);
+    if (change.old_spec)
+        along(p, change.old_spec->axis) = unbreak_coordinate(along(p, change.old_spec->axis), *change.old_spec);
+    if (change.new_spec)
+        along(p, change.new_spec->axis) = break_coordinate(along(p, change.new_spec->axis), *change.new_spec);
     return p;
 }
 
-void reanchor_after_break_change(const BreakChange& change, std::vector<Layer>& layers, std::vector<DrawingView>& views) {
+void reanchor_after_break_change(const BreakChange& change, std::vector<Layer>& layers,
+                                 std::vector<DrawingView>& views) {
     for (DrawingView& view : views) {
         if (view.auxiliary && view.auxiliary->parent == change.view) {
             const auto piece = new_piece(change, view.auxiliary->edge_index);

@@ -67,7 +67,8 @@ std::expected<BreakChange, std::string> remove_view_break(DrawingSheet& sheet, s
 Point2 map_point_through_breaks(const BreakChange& change, Point2 p);
 
 // Auxiliary views keep their edge, detail circles follow the geometry (callouts redrawn).
-void reanchor_after_break_change(const BreakChange& change, std::vector<Layer>& layers, std::vector<DrawingView>& views);
+void reanchor_after_break_change(const BreakChange& change, std::vector<Layer>& layers,
+                                 std::vector<DrawingView>& views);
 
 // Annotations on the changed view follow its edges; one whose edge vanished is marked.
 void reanchor_annotations_after_break_change(const BreakChange& change, std::vector<DrawingAnnotation>& annotations);

@@ -60,17 +60,11 @@ std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& spec) {
     const double n = static_cast<double>(text_char_count(caption));
     return {
         drawing_entity::Circle{spec.center, spec.radius},
-        drawing_entity::Text{{spec.center.x + 0.75 * spec.radius, spec.center.y + 0.75 * spec.radius},
-                             letter,
-                             2.5,
-                             0.0,
-                             TextRole::Auto},
+        drawing_entity::Text{
+            {spec.center.x + 0.75 * spec.radius, spec.center.y + 0.75 * spec.radius}, letter, 2.5, 0.0, TextRole::Auto},
         drawing_entity::Circle{spec.placement, big},
-        drawing_entity::Text{{spec.placement.x - n * 3 * 0.6 / 2, spec.placement.y - big - 6},
-                             caption,
-                             3.0,
-                             0.0,
-                             TextRole::Auto},
+        drawing_entity::Text{
+            {spec.placement.x - n * 3 * 0.6 / 2, spec.placement.y - big - 6}, caption, 3.0, 0.0, TextRole::Auto},
     };
 }
 
@@ -113,8 +107,7 @@ std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2>
             close_run();
             if (roots) run.push_back(lerp(a, d, std::clamp(roots->first, 0.0, 1.0)));
             run.push_back(b);
-        } else if (roots && roots->second > 1e-9 && roots->first < 0.999999999 &&
-                   roots->second - roots->first > 1e-9) {
+        } else if (roots && roots->second > 1e-9 && roots->first < 0.999999999 && roots->second - roots->first > 1e-9) {
             close_run();
             runs.push_back({lerp(a, d, std::max(roots->first, 0.0)), lerp(a, d, std::min(roots->second, 1.0))});
         }
@@ -140,7 +133,8 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
     std::vector<ViewEdge> pieces;
     for (const ViewEdge& edge : parent->edges)
         for (std::vector<Point2>& run : clip_polyline_to_circle(edge.points, spec.center, spec.radius))
-            if (has_real_segment(run)) pieces.push_back(ViewEdge{std::move(run), edge.visible, std::nullopt, edge.component});
+            if (has_real_segment(run))
+                pieces.push_back(ViewEdge{std::move(run), edge.visible, std::nullopt, edge.component});
     if (pieces.empty()) return std::unexpected("detail view: the circle contains no projected edges");
 
     const double big = spec.radius * spec.scale;
@@ -213,14 +207,16 @@ std::expected<void, std::string> check_detail_view_editable(std::span<const Draw
             "{} was created before detail views were editable; recreate it to change its scale or radius", view->name));
     if (!find_view(views, view->detail->parent_view))
         return std::unexpected(fmt::format("The parent view of {} no longer exists", view->name));
-    const auto count = std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
+    const auto count =
+        std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
     if (count > 0)
-        return std::unexpected(fmt::format(
-            "Delete the {} dimension(s) on {} first; their edge references would not survive the rebuild", count,
-            view->name));
+        return std::unexpected(
+            fmt::format("Delete the {} dimension(s) on {} first; their edge references would not survive the rebuild",
+                        count, view->name));
     for (const DrawingView& other : views)
         if (other.detail && other.detail->parent_view == id && other.id != id)
-            return std::unexpected(fmt::format("{} is detailed from {}; its geometry would go stale", other.name, view->name));
+            return std::unexpected(
+                fmt::format("{} is detailed from {}; its geometry would go stale", other.name, view->name));
     return {};
 }
 

@@ -78,12 +78,9 @@ double effective_view_scale(const DrawingSheetPage& page, const DrawingView& vie
         const DrawingView* v = find(page.views, current);
         if (!v) return 1.0;
         if (v->model_view) return valid_scale(view.scale) ? view.scale : 1.0;
-        if (v->projected)
-            current = v->projected->parent;
-        else if (v->auxiliary)
-            current = v->auxiliary->parent;
-        else
-            return 1.0;
+        if (v->projected) current = v->projected->parent;
+        else if (v->auxiliary) current = v->auxiliary->parent;
+        else return 1.0;
     }
     return 1.0;
 }
@@ -94,12 +91,9 @@ const DrawingView* root_model_view(std::span<const DrawingView> views, ViewId id
         const DrawingView* v = find(views, current);
         if (!v) return nullptr;
         if (v->model_view) return v;
-        if (v->projected)
-            current = v->projected->parent;
-        else if (v->auxiliary)
-            current = v->auxiliary->parent;
-        else
-            return nullptr;
+        if (v->projected) current = v->projected->parent;
+        else if (v->auxiliary) current = v->auxiliary->parent;
+        else return nullptr;
     }
     return nullptr;
 }
@@ -196,7 +190,8 @@ std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& p
     if (!parent) return std::nullopt;
     const auto frame = section_view_frame(spec);
     if (!frame) return std::nullopt;
-    const auto basis = compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent->id);
+    const auto basis =
+        compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent->id);
     if (!basis) return std::nullopt;
     const double s = effective_view_scale(page, *parent);
     if (!(std::abs(s - 1) < 1e-9)) return std::nullopt;
@@ -249,11 +244,11 @@ std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<cons
     std::optional<Vec2> q;
     for (const HlrPolyline& line : polylines) {
         if (line.points.size() < 2) continue;
-        const auto finite_count = std::ranges::count_if(line.points, [](const Vec2& p) {
-            return std::isfinite(p[0]) && std::isfinite(p[1]);
-        });
+        const auto finite_count = std::ranges::count_if(
+            line.points, [](const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
         if (finite_count < 2) continue;
-        q = *std::ranges::find_if(line.points, [](const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
+        q = *std::ranges::find_if(line.points,
+                                  [](const Vec2& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
         break;
     }
     if (!q || view.edges.empty() || view.edges.front().points.empty()) return std::nullopt;
@@ -274,7 +269,8 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
         if (parent_id == section_id) return std::nullopt;
         const DrawingView* parent = find(page.views, parent_id);
         if (!parent) return std::nullopt;
-        const auto basis = compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent_id);
+        const auto basis =
+            compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent_id);
         if (!basis) return std::nullopt;
         const Vec3 d = unit_or_zero(basis->sight);
         if (dot(d, d) < 0.5 || !(std::abs(dot(n, d)) < 1e-6) || !(std::abs(dot(x, d)) < 1e-6)) return std::nullopt;
@@ -282,12 +278,14 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
         const auto sheet_origin = view_sheet_origin(page, *parent);
         if (!sheet_origin) return std::nullopt;
         const double s = effective_view_scale(page, *parent);
-        const Point2 anchor{sheet_origin->x + s * dot(basis->right, origin), sheet_origin->y + s * dot(basis->up, origin)};
+        const Point2 anchor{sheet_origin->x + s * dot(basis->right, origin),
+                            sheet_origin->y + s * dot(basis->up, origin)};
         return build_cutting_line(whole, breaks, basis->right, basis->up, x, n, anchor, spec.segments, section_name);
     }
     for (const DrawingView& view : page.views) {
         if (view.id == section_id) continue;
-        const auto basis = compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, view.id);
+        const auto basis =
+            compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, view.id);
         if (!basis) continue;
         const Vec3 d = unit_or_zero(basis->sight);
         if (!(std::abs(dot(n, d)) < 1e-6)) continue;

@@ -38,8 +38,10 @@ constexpr const char* kPlaneError = "section view: the cutting plane must be fin
 void push_barbs(Layer& layer, Point2 p, Point2 d) {
     constexpr double c = 0.9393727128473789;
     constexpr double s = 0.34289780745545134;
-    layer.entities.emplace_back(drawing_entity::Line{p, {p.x + 3.5 * (-c * d.x + s * d.y), p.y + 3.5 * (-c * d.y - s * d.x)}});
-    layer.entities.emplace_back(drawing_entity::Line{p, {p.x + 3.5 * (-c * d.x - s * d.y), p.y + 3.5 * (-c * d.y + s * d.x)}});
+    layer.entities.emplace_back(
+        drawing_entity::Line{p, {p.x + 3.5 * (-c * d.x + s * d.y), p.y + 3.5 * (-c * d.y - s * d.x)}});
+    layer.entities.emplace_back(
+        drawing_entity::Line{p, {p.x + 3.5 * (-c * d.x - s * d.y), p.y + 3.5 * (-c * d.y + s * d.x)}});
 }
 
 }  // namespace
@@ -71,12 +73,14 @@ std::expected<void, std::string> check_section_view_editable(std::span<const Dra
         return std::unexpected(fmt::format(
             "{}'s cutting line was drawn on a view; delete it and draw the line again to change its cut", view->name));
     if (!view->section)
-        return std::unexpected(
-            fmt::format("{} was created before section views were editable; recreate it to change its cut", view->name));
-    const auto count = std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
-    if (count > 0)
         return std::unexpected(fmt::format(
-            "Delete the {} dimension(s) on {}; their edge references would not survive the rebuild", count, view->name));
+            "{} was created before section views were editable; recreate it to change its cut", view->name));
+    const auto count =
+        std::ranges::count_if(dimensions, [&](const Dimension& d) { return dimension_references_view(d, id); });
+    if (count > 0)
+        return std::unexpected(
+            fmt::format("Delete the {} dimension(s) on {}; their edge references would not survive the rebuild", count,
+                        view->name));
     return {};
 }
 
@@ -94,9 +98,8 @@ std::expected<std::vector<HlrPolyline>, std::string> drop_jog_edges(std::span<co
         bool jog = false;
         if (line.points.size() >= 2)
             for (const SectionStep& step : steps) {
-                jog = std::ranges::all_of(line.points, [&](const Vec2& q) {
-                    return std::abs(q[0] * bx + q[1] * by - step.at) < 1e-6;
-                });
+                jog = std::ranges::all_of(
+                    line.points, [&](const Vec2& q) { return std::abs(q[0] * bx + q[1] * by - step.at) < 1e-6; });
                 if (jog) break;
             }
         if (!jog) kept.push_back(line);
@@ -125,15 +128,15 @@ std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std
     const Point2 f = anchor.value_or(Point2{(min_x + max_x) / 2, (min_y + max_y) / 2});
 
     double smin = INFINITY, smax = -INFINITY;
-    for (const Point2 corner : {Point2{min_x, min_y}, Point2{max_x, min_y}, Point2{min_x, max_y}, Point2{max_x, max_y}}) {
+    for (const Point2 corner :
+         {Point2{min_x, min_y}, Point2{max_x, min_y}, Point2{min_x, max_y}, Point2{max_x, max_y}}) {
         const double s = (corner.x - f.x) * o->x + (corner.y - f.y) * o->y;
         smin = std::min(smin, s);
         smax = std::max(smax, s);
     }
     std::vector<SectionStep> sorted(steps.begin(), steps.end());
-    std::ranges::stable_sort(sorted, [](const SectionStep& a, const SectionStep& b) {
-        return std::strong_order(a.at, b.at) < 0;
-    });
+    std::ranges::stable_sort(
+        sorted, [](const SectionStep& a, const SectionStep& b) { return std::strong_order(a.at, b.at) < 0; });
     struct Vertex {
         double along;
         double across;
@@ -149,7 +152,8 @@ std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std
     vertices.push_back({smax + 8, q0 * e, false});
     std::vector<Vertex> kept;
     for (const Vertex& v : vertices)
-        if (kept.empty() || !(std::abs(v.along - kept.back().along) < 1e-9 && std::abs(v.across - kept.back().across) < 1e-9))
+        if (kept.empty() ||
+            !(std::abs(v.along - kept.back().along) < 1e-9 && std::abs(v.across - kept.back().across) < 1e-9))
             kept.push_back(v);
     if (kept.size() < 2) return std::nullopt;
 
@@ -160,10 +164,8 @@ std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std
             double& w = breaks->axis == BreakAxis::Horizontal ? p.x : p.y;
             double removed = 0;
             for (const auto& [start, end] : breaks->breaks) {
-                if (w >= end)
-                    removed += end - start - breaks->gap;
-                else if (w > start)
-                    removed += (w - start) - (w - start) / (end - start) * breaks->gap;
+                if (w >= end) removed += end - start - breaks->gap;
+                else if (w > start) removed += (w - start) - (w - start) / (end - start) * breaks->gap;
             }
             w -= removed;
         }
@@ -233,7 +235,8 @@ void cutting_plane_layer(DrawingSheet& sheet, const CuttingLine& line, double pa
     const Point2 last = place_end(line.points[n - 1], line.points[n - 2], line.end_direction);
 
     Layer& plane = ensure_sheet_layer(sheet, "CUTTING_PLANE");
-    for (std::size_t i = 0; i + 1 < n; ++i) plane.entities.emplace_back(drawing_entity::Line{line.points[i], line.points[i + 1]});
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        plane.entities.emplace_back(drawing_entity::Line{line.points[i], line.points[i + 1]});
     plane.entities.emplace_back(label_text(first, letter));
     plane.entities.emplace_back(label_text(last, letter));
     Layer& ends = ensure_sheet_layer(sheet, "CUTTING_PLANE_ENDS");

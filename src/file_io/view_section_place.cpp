@@ -96,7 +96,8 @@ std::expected<ViewId, std::string> place_section_view(DrawingSheet& sheet, std::
         }
         bool real = false;
         for (std::size_t i = 0; i + 1 < edge.points.size() && !real; ++i)
-            real = std::hypot(edge.points[i + 1].x - edge.points[i].x, edge.points[i + 1].y - edge.points[i].y) > 0.000000001;
+            real = std::hypot(edge.points[i + 1].x - edge.points[i].x, edge.points[i + 1].y - edge.points[i].y) >
+                   0.000000001;
         if (!real) continue;
         scratch.layers[0].entities.emplace_back(edge_polyline(edge));
         edges.push_back(std::move(edge));
@@ -130,18 +131,17 @@ std::expected<ViewId, std::string> place_section_view(DrawingSheet& sheet, std::
     view.name = name;
     view.edges = std::move(edges);
     view.scale = 1.0;
-    view.section = SectionViewSpec{plane, hatch_spacing, hatch_angle, placement,
-                                   std::vector<SectionStep>(steps.begin(), steps.end()), std::nullopt};
+    view.section = SectionViewSpec{
+        plane,       hatch_spacing, hatch_angle, placement, std::vector<SectionStep>(steps.begin(), steps.end()),
+        std::nullopt};
     views.push_back(std::move(view));
     return id;
 }
 
-std::expected<ViewId, std::string> place_section_view_at_origin(DrawingSheet& sheet, std::vector<DrawingView>& views,
-                                                                const std::string& name,
-                                                                std::span<const HlrPolyline> projected,
-                                                                std::span<const std::vector<CapLoop>> cap_groups,
-                                                                double hatch_spacing, double hatch_angle, Point2 origin,
-                                                                const Plane& plane, std::span<const SectionStep> steps) {
+std::expected<ViewId, std::string> place_section_view_at_origin(
+    DrawingSheet& sheet, std::vector<DrawingView>& views, const std::string& name,
+    std::span<const HlrPolyline> projected, std::span<const std::vector<CapLoop>> cap_groups, double hatch_spacing,
+    double hatch_angle, Point2 origin, const Plane& plane, std::span<const SectionStep> steps) {
     auto kept = drop_jog_edges(projected, plane, steps);
     if (!kept) return std::unexpected(std::move(kept.error()));
     const auto min = finite_min(*kept);

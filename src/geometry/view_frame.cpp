@@ -143,9 +143,8 @@ std::vector<HlrPolyline> hidden_silhouette_pieces(std::span<const Vec2> s, std::
             previous = current;
         }
     }
-    std::stable_sort(covered.begin(), covered.end(), [](const auto& a, const auto& b) {
-        return std::strong_order(a.first, b.first) < 0;
-    });
+    std::stable_sort(covered.begin(), covered.end(),
+                     [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
     std::vector<std::pair<double, double>> gaps;
     double reached = 0.0;
     for (const auto& [start, end] : covered) {

@@ -51,9 +51,8 @@ TEST(Hatching, SquareWithAHole) {
 
     const auto holed = section_hatch_lines(Loops{square(0, 0, 10), square(3, 3, 4)}, 2, 0);
     ASSERT_TRUE(holed) << holed.error();
-    const std::vector<HatchSegment> expected{{{0, 1}, {10, 1}}, {{0, 3}, {3, 3}}, {{7, 3}, {10, 3}},
-                                             {{0, 5}, {3, 5}}, {{7, 5}, {10, 5}}, {{0, 7}, {10, 7}},
-                                             {{0, 9}, {10, 9}}};
+    const std::vector<HatchSegment> expected{{{0, 1}, {10, 1}}, {{0, 3}, {3, 3}},  {{7, 3}, {10, 3}}, {{0, 5}, {3, 5}},
+                                             {{7, 5}, {10, 5}}, {{0, 7}, {10, 7}}, {{0, 9}, {10, 9}}};
     EXPECT_EQ(*holed, expected) << "the hole's top edge at 7 gives no crossing";
 }
 

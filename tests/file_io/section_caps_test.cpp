@@ -93,8 +93,8 @@ TEST(SectionCaps, RealCutOfAnAsymmetricPartGivesItsCapInPlaneCoordinates) {
         for (const Point2& p : loops[0]) EXPECT_NEAR(std::hypot(p.x - 20, p.y - 5 * up), 2, 1e-9);
         ASSERT_EQ(loops[1].size(), 6u);
         EXPECT_NEAR(std::abs(signed_area(loops[1])), 450, 1e-9);
-        for (const Point2 corner : {Point2{0, 0}, Point2{30, 0}, Point2{30, 10}, Point2{10, 10}, Point2{10, 25},
-                                    Point2{0, 25}}) {
+        for (const Point2 corner :
+             {Point2{0, 0}, Point2{30, 0}, Point2{30, 10}, Point2{10, 10}, Point2{10, 25}, Point2{0, 25}}) {
             const bool found = std::ranges::any_of(loops[1], [&](const Point2& p) {
                 return std::abs(p.x - corner.x) < 1e-9 && std::abs(p.y - corner.y * up) < 1e-9;
             });
@@ -113,8 +113,8 @@ TEST(SectionCaps, StraightEdgesChainFromTheLastListedEdgeInAnyOrder) {
     EXPECT_EQ((*loops)[0], (CapLoop{{10, 0}, {10, 5}, {0, 5}, {0, 0}}));
 
     // A second, separate rectangle on the same face is a second loop; a triangle is a loop too.
-    b.t.vertices.insert(b.t.vertices.end(), {{20, 0, 0}, {30, 0, 0}, {30, 5, 0}, {20, 5, 0}, {40, 0, 0},
-                                             {45, 0, 0}, {40, 4, 0}});
+    b.t.vertices.insert(b.t.vertices.end(),
+                        {{20, 0, 0}, {30, 0, 0}, {30, 5, 0}, {20, 5, 0}, {40, 0, 0}, {45, 0, 0}, {40, 4, 0}});
     const std::uint32_t first = b.line(4, 5);
     b.line(5, 6);
     b.line(6, 7);
@@ -122,8 +122,8 @@ TEST(SectionCaps, StraightEdgesChainFromTheLastListedEdgeInAnyOrder) {
     const std::uint32_t tri = b.line(8, 9);
     b.line(9, 10);
     b.line(10, 8);
-    loops = cap_face_loops(b.t, b.face({0, 1, 2, 3, first, first + 1, first + 2, first + 3, tri, tri + 1, tri + 2}),
-                           plane);
+    loops =
+        cap_face_loops(b.t, b.face({0, 1, 2, 3, first, first + 1, first + 2, first + 3, tri, tri + 1, tri + 2}), plane);
     ASSERT_TRUE(loops) << loops.error();
     ASSERT_EQ(loops->size(), 3u);
     EXPECT_EQ((*loops)[0].size(), 3u) << "the last listed edge seeds the first component";
@@ -137,8 +137,8 @@ TEST(SectionCaps, CirclesComeFirstAndAreSampledWithinTheChordLimit) {
         double radius;
         std::size_t points;
     };
-    for (const Case c : {Case{0.5, 64}, Case{0.83, 64}, Case{1, 71}, Case{10, 223}, Case{1000, 2222},
-                         Case{1'000'000, 70249}}) {
+    for (const Case c :
+         {Case{0.5, 64}, Case{0.83, 64}, Case{1, 71}, Case{10, 223}, Case{1000, 2222}, Case{1'000'000, 70249}}) {
         TopologyBuilder b = rectangle();
         const std::uint32_t hole = b.circle({5, 2.5, 0}, c.radius);
         auto loops = cap_face_loops(b.t, b.face({0, 1, 2, 3, hole}), Plane{});
@@ -162,36 +162,51 @@ TEST(SectionCaps, RefusalsNameTheirCause) {
     };
     const std::vector<Case> cases{
         {"parallel axes", "cap face loops: invalid projection plane",
-         [](TopologyBuilder&, FaceInfo&, Plane& p) { p.y_axis = {2, 0, 0}; }},
+         [](TopologyBuilder&, FaceInfo&, Plane& p) {
+             p.y_axis = {2, 0, 0};
+         }},
         {"skew axes", "cap face loops: invalid projection plane",
-         [](TopologyBuilder&, FaceInfo&, Plane& p) { p.y_axis = {0.01, 1, 0}; }},
+         [](TopologyBuilder&, FaceInfo&, Plane& p) {
+             p.y_axis = {0.01, 1, 0};
+         }},
         {"curved face", "cap face loops: face is not parallel to the section plane",
          [](TopologyBuilder&, FaceInfo& f, Plane&) { f.surface = SurfaceKind::Cylinder; }},
         {"tilted face", "cap face loops: face is not parallel to the section plane",
-         [](TopologyBuilder&, FaceInfo& f, Plane&) { f.normal = {0, 0.01, 1}; }},
+         [](TopologyBuilder&, FaceInfo& f, Plane&) {
+             f.normal = {0, 0.01, 1};
+         }},
         {"edge twice", "cap face loops: duplicate boundary edge",
          [](TopologyBuilder&, FaceInfo& f, Plane&) { f.edges.push_back(2); }},
         {"edge out of range", "cap face loops: no edge 9",
          [](TopologyBuilder&, FaceInfo& f, Plane&) { f.edges.push_back(9); }},
         {"arc", "cap face loops: circular arcs need sampled boundary support",
-         [](TopologyBuilder& b, FaceInfo& f, Plane&) { f.edges.push_back(b.circle({5, 2, 0}, 1, false)); }},
+         [](TopologyBuilder& b, FaceInfo& f, Plane&) {
+             f.edges.push_back(b.circle({5, 2, 0}, 1, false));
+         }},
         {"circle of unknown span", "cap face loops: circular arcs need sampled boundary support",
          [](TopologyBuilder& b, FaceInfo& f, Plane&) {
              f.edges.push_back(b.circle({5, 2, 0}, 1));
              b.t.edges.back().circle.reset();
          }},
         {"circle off the plane", "cap face loops: invalid circular boundary",
-         [](TopologyBuilder& b, FaceInfo& f, Plane&) { f.edges.push_back(b.circle({5, 2, 0.01}, 1)); }},
+         [](TopologyBuilder& b, FaceInfo& f, Plane&) {
+             f.edges.push_back(b.circle({5, 2, 0.01}, 1));
+         }},
         {"zero radius", "cap face loops: invalid circular boundary",
-         [](TopologyBuilder& b, FaceInfo& f, Plane&) { f.edges.push_back(b.circle({5, 2, 0}, 0)); }},
+         [](TopologyBuilder& b, FaceInfo& f, Plane&) {
+             f.edges.push_back(b.circle({5, 2, 0}, 0));
+         }},
         {"huge circle", "cap face loops: circular boundary exceeds sampling limit",
-         [](TopologyBuilder& b, FaceInfo& f, Plane&) { f.edges.push_back(b.circle({5, 2, 0}, 3'000'000)); }},
+         [](TopologyBuilder& b, FaceInfo& f, Plane&) {
+             f.edges.push_back(b.circle({5, 2, 0}, 3'000'000));
+         }},
         {"ellipse", "cap face loops: unsupported curved boundary",
          [](TopologyBuilder& b, FaceInfo& f, Plane&) {
              f.edges.push_back(b.line(0, 2));
              b.t.edges.back().curve = CurveKind::Ellipse;
          }},
-        {"no edges", "cap face loops: face has no boundary", [](TopologyBuilder&, FaceInfo& f, Plane&) { f.edges = {}; }},
+        {"no edges", "cap face loops: face has no boundary",
+         [](TopologyBuilder&, FaceInfo& f, Plane&) { f.edges = {}; }},
         {"lone edge", "cap face polygon: boundary is not closed",
          [](TopologyBuilder& b, FaceInfo& f, Plane&) {
              b.t.vertices.push_back({20, 0, 0});
@@ -199,7 +214,9 @@ TEST(SectionCaps, RefusalsNameTheirCause) {
              f.edges.push_back(b.line(4, 5));
          }},
         {"two edges between two vertices", "cap face polygon: boundary is not closed",
-         [](TopologyBuilder& b, FaceInfo& f, Plane&) { f.edges = {0, b.line(1, 0)}; }},
+         [](TopologyBuilder& b, FaceInfo& f, Plane&) {
+             f.edges = {0, b.line(1, 0)};
+         }},
         {"figure eight", "cap face polygon: repeated boundary vertex",
          [](TopologyBuilder& b, FaceInfo& f, Plane&) {
              b.t.vertices.push_back({20, 0, 0});

@@ -104,7 +104,8 @@ TEST(ViewDetail, CreationRefusalsLeaveThePageAlone) {
     for (const Case& c : cases) {
         Page page = parent_page();
         const Page before = page;
-        const auto id = create_detail_view(page.sheet, page.views, c.parent, c.center, c.radius, c.scale, U'B', c.corner);
+        const auto id =
+            create_detail_view(page.sheet, page.views, c.parent, c.center, c.radius, c.scale, U'B', c.corner);
         ASSERT_FALSE(id) << c.error;
         EXPECT_EQ(id.error(), c.error);
         EXPECT_EQ(page.sheet, before.sheet);
@@ -153,10 +154,12 @@ TEST(ViewDetail, EditRefusals) {
     };
     EXPECT_EQ(error(2), "DETAIL B is detailed from DETAIL A; its geometry would go stale");
     EXPECT_EQ(error(8), "The detail view no longer exists");
-    EXPECT_EQ(error(1), "Front was created before detail views were editable; recreate it to change its scale or radius");
+    EXPECT_EQ(error(1),
+              "Front was created before detail views were editable; recreate it to change its scale or radius");
     page.dimensions.push_back(Dimension{dimension_kind::Linear{{3, 0, 0}, {3, 1, 0}}});
     page.dimensions.push_back(Dimension{dimension_kind::Radial{{3, 0, 0}}});
-    EXPECT_EQ(error(3), "Delete the 2 dimension(s) on DETAIL B first; their edge references would not survive the rebuild");
+    EXPECT_EQ(error(3),
+              "Delete the 2 dimension(s) on DETAIL B first; their edge references would not survive the rebuild");
     page.dimensions.clear();
     EXPECT_EQ(edit_detail_view(page.sheet, page.views, page.dimensions, 3, 4, 0).error(),
               "detail view: scale must be finite and positive");

@@ -18,9 +18,9 @@ TEST(ViewLabels, LetterComesFromTheLastWordThenTheWholeName) {
         std::string name;
         char letter;
     };
-    for (const Case& c : {Case{"Section B", 'B'}, Case{"View c", 'C'}, Case{"Detail 12", 'D'}, Case{"42", 'A'},
-                          Case{"", 'A'}, Case{"Aux view 2", 'A'}, Case{"  Section   x  ", 'X'}, Case{"A-A 3b", 'B'},
-                          Case{"\xC3\xA9t\xC3\xA9", 'T'}})
+    for (const Case& c :
+         {Case{"Section B", 'B'}, Case{"View c", 'C'}, Case{"Detail 12", 'D'}, Case{"42", 'A'}, Case{"", 'A'},
+          Case{"Aux view 2", 'A'}, Case{"  Section   x  ", 'X'}, Case{"A-A 3b", 'B'}, Case{"\xC3\xA9t\xC3\xA9", 'T'}})
         EXPECT_EQ(view_label_letter(c.name), c.letter) << '"' << c.name << '"';
 }
 
@@ -63,10 +63,9 @@ TEST(ViewLabels, DimensionsReferenceAViewThroughAnyOfTheirPoints) {
     const EdgePoint on{7, 0, 0};
     const EdgePoint off{3, 0, 0};
     const std::vector<DimensionKind> referencing{
-        dimension_kind::Linear{off, on},     dimension_kind::Angular{on, off},
-        dimension_kind::Diameter{on},        dimension_kind::Overall{7},
-        dimension_kind::Baseline{off, {off, on}},
-        dimension_kind::Chained{on, {}},     dimension_kind::Ordinate{off, {on}},
+        dimension_kind::Linear{off, on},     dimension_kind::Angular{on, off},         dimension_kind::Diameter{on},
+        dimension_kind::Overall{7},          dimension_kind::Baseline{off, {off, on}}, dimension_kind::Chained{on, {}},
+        dimension_kind::Ordinate{off, {on}},
     };
     for (const DimensionKind& kind : referencing) EXPECT_TRUE(dimension_references_view(Dimension{kind}, 7));
     const std::vector<DimensionKind> other{dimension_kind::Vertical{off, off}, dimension_kind::Radial{off},

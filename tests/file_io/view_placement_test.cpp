@@ -54,7 +54,8 @@ TEST(ViewPlacement, SheetOrigins) {
     page.views = {model_view(1, 2), model_view(2, 2)};
     page.standard_views = StandardViews{};
     page.standard_views->views = {{StandardViewOrientation::Front, 1}, {StandardViewOrientation::Top, 2}};
-    page.standard_views->model_min = {{StandardViewOrientation::Front, {5, -10}}, {StandardViewOrientation::Top, {1, 1}}};
+    page.standard_views->model_min = {{StandardViewOrientation::Front, {5, -10}},
+                                      {StandardViewOrientation::Top, {1, 1}}};
     EXPECT_FALSE(view_sheet_origin(page, page.views[0])) << "legacy frames give no origin";
     page.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(view_sheet_origin(page, page.views[0]), (Point2{90, 120}));
@@ -71,8 +72,12 @@ TEST(ViewPlacement, SheetOrigins) {
 
 TEST(ViewPlacement, AlignmentWithParents) {
     DrawingSheetPage page;
-    page.views = {model_view(1, 1), model_view(2, 1), model_view(3, 1), model_view(4, 1),
-                  projected(5, 1, ProjectionSide::Up), projected(6, 1, ProjectionSide::Diagonal),
+    page.views = {model_view(1, 1),
+                  model_view(2, 1),
+                  model_view(3, 1),
+                  model_view(4, 1),
+                  projected(5, 1, ProjectionSide::Up),
+                  projected(6, 1, ProjectionSide::Diagonal),
                   projected(7, 1, ProjectionSide::Right)};
     page.standard_views = StandardViews{};
     page.standard_views->views = {{StandardViewOrientation::Front, 1},
@@ -87,8 +92,13 @@ TEST(ViewPlacement, AlignmentWithParents) {
         std::optional<ViewAlignment> alignment;
     };
     const std::vector<Case> cases{
-        {2, ViewAlignment{{0, 1}, 1}}, {3, ViewAlignment{{1, 0}, 1}}, {4, std::nullopt}, {1, std::nullopt},
-        {5, ViewAlignment{{0, 1}, 1}}, {6, std::nullopt},             {7, ViewAlignment{{1, 0}, 1}},
+        {2, ViewAlignment{{0, 1}, 1}},
+        {3, ViewAlignment{{1, 0}, 1}},
+        {4, std::nullopt},
+        {1, std::nullopt},
+        {5, ViewAlignment{{0, 1}, 1}},
+        {6, std::nullopt},
+        {7, ViewAlignment{{1, 0}, 1}},
         {9, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(view_alignment_axis(page, c.id), c.alignment) << c.id;
@@ -157,7 +167,8 @@ TEST(ViewPlacement, SectionOffsetWithoutAlignment) {
 TEST(ViewPlacement, AnchorOffsetFromTheFirstUsablePolyline) {
     DrawingView view{.id = 1};
     view.edges = {ViewEdge{{{10, 20}, {30, 20}}, true, std::nullopt, std::nullopt}};
-    const std::vector<HlrPolyline> lines{{{{1, 1}}, false}, {{{NAN, 0}, {2, 3}}, false}, {{{NAN, 0}, {4, 5}, {6, 7}}, true}};
+    const std::vector<HlrPolyline> lines{
+        {{{1, 1}}, false}, {{{NAN, 0}, {2, 3}}, false}, {{{NAN, 0}, {4, 5}, {6, 7}}, true}};
     EXPECT_EQ(view_anchor_offset(view, lines), (Point2{6, 15}));
     EXPECT_FALSE(view_anchor_offset(DrawingView{}, lines));
     EXPECT_FALSE(view_anchor_offset(view, std::vector<HlrPolyline>{}));

@@ -16,7 +16,6 @@ namespace {
 
 using namespace cad::test;
 
-
 const Layer* find_layer(const DrawingSheet& sheet, std::string_view name) {
     for (const Layer& l : sheet.layers)
         if (l.name == name) return &l;
@@ -59,8 +58,8 @@ TEST(SectionViewPlacement, HatchOfARealCutLiesOnTheCutMaterial) {
 
     DrawingSheet sheet;
     std::vector<DrawingView> views;
-    const auto id = place_section_view(sheet, views, "SECTION A-A", projected, groups, 1.0, 0.785, {100, 50}, plane,
-                                       steps);
+    const auto id =
+        place_section_view(sheet, views, "SECTION A-A", projected, groups, 1.0, 0.785, {100, 50}, plane, steps);
     ASSERT_TRUE(id) << id.error();
     const Layer* hatch = find_layer(sheet, "SECTION_HATCH");
     ASSERT_NE(hatch, nullptr);
@@ -119,8 +118,8 @@ TEST(SectionViewPlacement, GeometryLabelAndIdentifiers) {
 
     DrawingSheet empty_sheet;
     std::vector<DrawingView> none;
-    const auto at = place_section_view_at_origin(empty_sheet, none, "C", projected, kSquareCap, 2, 0, {200, 150},
-                                                 kPlane, {});
+    const auto at =
+        place_section_view_at_origin(empty_sheet, none, "C", projected, kSquareCap, 2, 0, {200, 150}, kPlane, {});
     ASSERT_TRUE(at) << at.error();
     EXPECT_EQ(*at, 0u);
     EXPECT_EQ(none[0].edges[0].points, (std::vector<Point2>{{180, 155}, {200, 175}})) << "moved by the origin exactly";
@@ -142,7 +141,11 @@ TEST(SectionViewPlacement, RefusalsLeaveThePageAlone) {
         {"A\tB", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
         {"A\xC2\x85", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
         {"A", good, kSquareCap, 2, {NAN, 0}, "section view: invalid name, placement or projected geometry"},
-        {"A", {line({{0, 0}, {1, 1}}), line({{INFINITY, 0}, {1, 1}}, true)}, kSquareCap, 2, {0, 0},
+        {"A",
+         {line({{0, 0}, {1, 1}}), line({{INFINITY, 0}, {1, 1}}, true)},
+         kSquareCap,
+         2,
+         {0, 0},
          "section view: invalid name, placement or projected geometry"},
         {"A", {}, kSquareCap, 2, {0, 0}, "section view: no projected geometry"},
         {"A", {line({{-1e308, 0}, {10, 10}})}, kSquareCap, 2, {1.7e308, 0}, "section view: placement overflowed"},
@@ -150,16 +153,20 @@ TEST(SectionViewPlacement, RefusalsLeaveThePageAlone) {
         {"A", {line({{3, 3}})}, kSquareCap, 2, {0, 0}, "section view: no nondegenerate projected edges"},
         {"A", good, {}, 2, {0, 0}, "section hatch: no cap face groups"},
         {"A", good, kSquareCap, 0, {0, 0}, "section hatch: invalid loops, spacing or angle"},
-        {"A", good, {{{{0, 0}, {100, 0}, {100, 0.12}, {0, 0.12}}}, {{{0, 0}, {100, 0}, {100, 0.12}, {0, 0.12}}}},
-         0.000002, {0, 0}, "section hatch: too many lines across cap faces; increase hatch spacing"},
+        {"A",
+         good,
+         {{{{0, 0}, {100, 0}, {100, 0.12}, {0, 0.12}}}, {{{0, 0}, {100, 0}, {100, 0.12}, {0, 0.12}}}},
+         0.000002,
+         {0, 0},
+         "section hatch: too many lines across cap faces; increase hatch spacing"},
     };
     for (const Case& c : cases) {
         DrawingSheet sheet;
         sheet.layers.push_back({"VISIBLE", {drawing_entity::Line{}}});
         const DrawingSheet before = sheet;
         std::vector<DrawingView> views;
-        const auto id = place_section_view(sheet, views, c.name, c.projected, c.caps, c.spacing, 0, c.placement,
-                                           kPlane, {});
+        const auto id =
+            place_section_view(sheet, views, c.name, c.projected, c.caps, c.spacing, 0, c.placement, kPlane, {});
         ASSERT_FALSE(id) << c.error;
         EXPECT_EQ(id.error(), c.error);
         EXPECT_EQ(sheet, before);

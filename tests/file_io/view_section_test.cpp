@@ -68,10 +68,10 @@ TEST(ViewSection, JogEdgesOnAStepLineAreDropped) {
     // Normal +z: right (1, 0, 0), up (0, -1, 0); the plane's x axis is the sheet x.
     const Plane plane{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const std::vector<HlrPolyline> lines{
-        {{{20, 0}, {20, 9}}, false},      // on the step at 20
-        {{{20, 0}, {21, 9}}, false},      // leaves it
-        {{{50, -3}, {50, 3}}, true},      // on the step at 50
-        {{{20, 4}}, false},               // a single point stays
+        {{{20, 0}, {20, 9}}, false},  // on the step at 20
+        {{{20, 0}, {21, 9}}, false},  // leaves it
+        {{{50, -3}, {50, 3}}, true},  // on the step at 50
+        {{{20, 4}}, false},           // a single point stays
     };
     const std::vector<SectionStep> steps{{20, 5}, {50, 0}};
     const auto kept = drop_jog_edges(lines, plane, steps);
@@ -94,10 +94,8 @@ TEST(ViewSection, SteppedCuttingLineJogsAtItsSteps) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->points, (std::vector<Point2>{{-28, 0}, {10, 0}, {10, 2.5}, {25, 2.5}, {25, 0}, {48, 0}}));
     using Seg = std::pair<Point2, Point2>;
-    EXPECT_EQ(line->thick_segments, (std::vector<Seg>{{{-28, 0}, {-23, 0}},
-                                                      {{48, 0}, {43, 0}},
-                                                      {{10, 0}, {10, 2.5}},
-                                                      {{25, 2.5}, {25, 0}}}));
+    EXPECT_EQ(line->thick_segments,
+              (std::vector<Seg>{{{-28, 0}, {-23, 0}}, {{48, 0}, {43, 0}}, {{10, 0}, {10, 2.5}}, {{25, 2.5}, {25, 0}}}));
     EXPECT_EQ(line->letter, 'C');
     EXPECT_EQ(line->start_direction, (Point2{0, 1}));
     EXPECT_EQ(line->parent, 1u);
@@ -110,8 +108,8 @@ TEST(ViewSection, CutThroughARemovedIntervalIsSqueezedIntoTheGap) {
     // The parent is broken at x 0..20 with gap 4; the unbroken view spans -20..40 across x.
     const BrokenViewSpec breaks{BreakAxis::Horizontal, {{0, 20}}, 4, BreakStyle::Straight};
     const std::vector<SectionStep> steps{{10, 5}};
-    const auto line = build_cutting_line(top_parent(1), breaks, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0},
-                                         Point2{0, 0}, steps, "S");
+    const auto line =
+        build_cutting_line(top_parent(1), breaks, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}, Point2{0, 0}, steps, "S");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->points, (std::vector<Point2>{{-28, 0}, {2, 0}, {2, 5}, {32, 5}}));
 }

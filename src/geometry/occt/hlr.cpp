@@ -51,7 +51,9 @@ ProjectorFrame projector_frame(const HlrView& view, const ViewBasis& basis) {
 std::vector<HlrPolyline> compound_polylines(const TopoDS_Shape& compound, const ProjectorFrame& frame, bool hidden) {
     std::vector<HlrPolyline> out;
     if (compound.IsNull()) return out;
-    auto map = [&](const gp_Pnt& p) { return Vec2{p.X() * frame.xu + p.Y() * frame.yu, p.X() * frame.xv + p.Y() * frame.yv}; };
+    auto map = [&](const gp_Pnt& p) {
+        return Vec2{p.X() * frame.xu + p.Y() * frame.yu, p.X() * frame.xv + p.Y() * frame.yv};
+    };
     for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
         BRepAdaptor_Curve curve(edge);
@@ -111,7 +113,8 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
     }
     const auto basis = orthonormal_view_frame(view);
     if (!basis) {
-        return std::unexpected(KernelError::invalid_input("HLR view x direction must not be parallel to view direction"));
+        return std::unexpected(
+            KernelError::invalid_input("HLR view x direction must not be parallel to view direction"));
     }
     StoreView store(*impl_);
     return occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
@@ -171,7 +174,8 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
             if (!alone) return std::unexpected(alone.error());
             HLRBRep_HLRToShape face_results(*alone);
             for (const HlrPolyline& own : compound_polylines(face_results.OutLineVCompound(), frame, false)) {
-                for (HlrPolyline& piece : hidden_silhouette_pieces(own.points, outlines)) result.push_back(std::move(piece));
+                for (HlrPolyline& piece : hidden_silhouette_pieces(own.points, outlines))
+                    result.push_back(std::move(piece));
             }
         }
         return result;

@@ -1,0 +1,76 @@
+#pragma once
+// Broken views: intervals along one axis cut out of a view's edges, the geometry beyond shifted
+// back to leave a small gap between two break marks on "BREAK_LINE"; and the follow-up that keeps
+// auxiliary views, detail circles and annotations on the changed view. Sheet millimetres, y up;
+// user-interface thread. Every operation changes the page only when it succeeded as a whole.
+
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+enum class ClipAxis : std::uint8_t { X, Y };
+enum class ClipSide : std::uint8_t { Low, High };
+
+// The runs of the polyline with coordinate <= t (Low) or >= t (High), in polyline order, each of
+// two points or more. A crossing point lies exactly on t.
+std::vector<std::vector<Point2>> clip_polyline_half_plane(std::span<const Point2> points, ClipAxis axis, ClipSide side,
+                                                          double t);
+
+struct ViewBreakResult {
+    std::vector<ViewEdge> edges;
+    std::vector<std::size_t> edge_map;  // per new edge: the index of the edge it was cut from
+    std::vector<DrawingEntity> marks;   // for "BREAK_LINE"
+};
+
+// The view's (unbroken) edges cut and shifted by the spec, with the marks. Changes nothing.
+std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& spec);
+
+// The marks of broken edges, two per break.
+std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, const BrokenViewSpec& spec);
+
+// Broken edges shifted back to unbroken coordinates; what a break cut away does not come back.
+std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& spec);
+
+// A copy of the view as if unbroken, and its spec when it was broken.
+std::pair<DrawingView, std::optional<BrokenViewSpec>> unbroken_view(const DrawingView& view);
+
+// What adding, editing or removing a break did to a view.
+struct BreakChange {
+    std::vector<std::size_t> edge_map;  // per new edge, its index before the change
+    std::vector<ViewEdge> old_edges;
+    std::vector<ViewEdge> new_edges;
+    std::optional<BrokenViewSpec> old_spec;
+    std::optional<BrokenViewSpec> new_spec;
+    ViewId view = 0;
+};
+
+std::expected<void, std::string> check_view_break_allowed(std::span<const DrawingView> views,
+                                                          std::span<const Dimension> dimensions, ViewId id);
+
+std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                       std::span<const Dimension> dimensions, ViewId id,
+                                                       const BrokenViewSpec& spec);
+std::expected<BreakChange, std::string> edit_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                        std::span<const Dimension> dimensions, ViewId id,
+                                                        const BrokenViewSpec& spec);
+std::expected<BreakChange, std::string> remove_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                          std::span<const Dimension> dimensions, ViewId id);
+
+// A point of the view in its old broken coordinates, in the new ones: unbroken through the old
+// spec, then broken (the cut intervals squeezed linearly into their gaps) through the new one.
+Point2 map_point_through_breaks(const BreakChange& change, Point2 p);
+
+// Auxiliary views keep their edge, detail circles follow the geometry (callouts redrawn).
+void reanchor_after_break_change(const BreakChange& change, std::vector<Layer>& layers,
+                                 std::vector<DrawingView>& views);
+
+// Annotations on the changed view follow its edges; one whose edge vanished is marked.
+void reanchor_annotations_after_break_change(const BreakChange& change, std::vector<DrawingAnnotation>& annotations);
+
+}  // namespace cad

@@ -1,0 +1,162 @@
+#include "file_io/view_labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+#include <fmt/format.h>
+
+#include "file_io/drawing_geometry.h"
+#include "file_io/drawing_pens.h"
+#include "file_io/view_detail.h"
+
+namespace cad {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Rounds half away from zero into a signed 64-bit integer: NaN gives 0, out of range clamps.
+std::int64_t round_clamped(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+Layer* find_layer(DrawingSheet& sheet, std::string_view name) {
+    for (Layer& layer : sheet.layers)
+        if (layer.name == name) return &layer;
+    return nullptr;
+}
+
+}  // namespace
+
+char view_label_letter(std::string_view name) {
+    std::string_view last;
+    for (std::size_t i = 0; i < name.size();) {
+        while (i < name.size() && is_space(name[i])) ++i;
+        const std::size_t start = i;
+        while (i < name.size() && !is_space(name[i])) ++i;
+        if (i > start) last = name.substr(start, i - start);
+    }
+    if (last.empty()) last = name;
+    for (const char c : last)
+        if (is_ascii_letter(c)) return upper(c);
+    for (const char c : name)
+        if (is_ascii_letter(c)) return upper(c);
+    return 'A';
+}
+
+std::string approximate_scale_ratio(double x) {
+    std::int64_t num = std::max<std::int64_t>(round_clamped(x), 1);
+    std::int64_t den = 1;
+    double err = std::abs(x - static_cast<double>(num));
+    for (std::int64_t f = 1; f <= 20; ++f) {
+        const std::int64_t m = round_clamped(static_cast<double>(f) * x);
+        if (m <= 0) continue;
+        const std::int64_t g = std::gcd(m, f);
+        const std::int64_t o = m / g;
+        const std::int64_t d = f / g;
+        const double e = std::abs(x - static_cast<double>(o) / static_cast<double>(d));
+        if (e < err - 1e-9 || (e < 1e-6 && d < den)) {
+            num = o;
+            den = d;
+            err = e;
+        }
+    }
+    // Denominators stop at 20, so a strong reduction (1:50) would otherwise print as 1:1 or 1:20;
+    // the whole-number reduction nearest to it reads right.
+    if (std::isfinite(x) && x > 0 && x < 1) {
+        const double reciprocal = std::round(1.0 / x);
+        if (reciprocal > 20 && reciprocal < 9e15 && std::abs(x - 1.0 / reciprocal) < err)
+            return fmt::format("1:{}", static_cast<std::int64_t>(reciprocal));
+    }
+    return fmt::format("{}:{}", num, den);
+}
+
+drawing_entity::Polyline edge_polyline(const ViewEdge& edge) {
+    return drawing_entity::Polyline{edge.points, false, std::nullopt, {}};
+}
+
+void add_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges) {
+    ensure_sheet_layer(sheet, "VISIBLE");
+    ensure_sheet_layer(sheet, "HIDDEN");
+    for (const ViewEdge& edge : edges)
+        ensure_sheet_layer(sheet, edge.visible ? "VISIBLE" : "HIDDEN").entities.emplace_back(edge_polyline(edge));
+}
+
+void remove_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges) {
+    std::vector<DrawingEntity> gone;
+    gone.reserve(edges.size());
+    for (const ViewEdge& edge : edges) gone.emplace_back(edge_polyline(edge));
+    for (Layer& layer : sheet.layers) {
+        if (layer.name != "VISIBLE" && layer.name != "HIDDEN") continue;
+        std::erase_if(layer.entities, [&](const DrawingEntity& e) { return std::ranges::find(gone, e) != gone.end(); });
+    }
+}
+
+bool dimension_references_view(const Dimension& dimension, ViewId view) {
+    auto on = [view](const EdgePoint& p) { return p.view == view; };
+    auto any_on = [&](const std::vector<EdgePoint>& points) { return std::ranges::any_of(points, on); };
+    return std::visit(
+        [&](const auto& k) -> bool {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (requires { k.a; }) {
+                return on(k.a) || on(k.b);
+            } else if constexpr (std::is_same_v<K, dimension_kind::Overall>) {
+                return k.view == view;
+            } else if constexpr (requires { k.edge; }) {
+                return on(k.edge);
+            } else {
+                return on(k.origin) || any_on(k.targets);
+            }
+        },
+        dimension.kind);
+}
+
+drawing_entity::Text label_text(Point2 at, std::string value) {
+    return drawing_entity::Text{at, std::move(value), 3.0, 0.0, TextRole::Auto};
+}
+
+void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
+    const double s = std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
+    const bool labels_layer = find_layer(sheet, "VIEW_LABELS") != nullptr;
+    Layer* notes = find_layer(sheet, "NOTES");
+    if (!notes) return;
+    for (const DrawingView& view : views) {
+        if (view.detail && labels_layer) {
+            const DrawingEntity caption = detail_decorations(*view.detail)[3];
+            const auto it = std::ranges::find(notes->entities, caption);
+            if (it != notes->entities.end()) notes->entities.erase(it);
+            continue;
+        }
+        if (!view.section) continue;
+        double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY;
+        for (const ViewEdge& edge : view.edges)
+            for (const Point2& p : edge.points) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                min_x = std::min(min_x, p.x);
+                max_x = std::max(max_x, p.x);
+                min_y = std::min(min_y, p.y);
+            }
+        if (!(min_x <= max_x)) continue;
+        const Point2 legacy_at{view.section->placement.x + 10, view.section->placement.y + 3};
+        const DrawingEntity legacy = label_text(legacy_at, view.name);
+        const auto it = std::ranges::find(notes->entities, legacy);
+        if (it == notes->entities.end()) continue;
+        if (labels_layer) {
+            notes->entities.erase(it);
+            continue;
+        }
+        const double w = static_cast<double>(text_char_count(view.name)) * 3 * 0.65 / s;
+        *it = label_text({(min_x + max_x) / 2 - w / 2, min_y - 9 / s}, view.name);
+    }
+}
+
+}  // namespace cad

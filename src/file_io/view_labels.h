@@ -1,0 +1,41 @@
+#pragma once
+// Services every view kind shares: the letter that marks a view on its parent, a scale factor as
+// a ratio text, a view's edges put on or taken off the sheet, whether a dimension hangs on a view,
+// and the composer step that moves section names under their views. Sheet millimetres, y up.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+// The first ASCII letter of the name's last word, upper-cased; else the first letter of the whole
+// name; else 'A'.
+char view_label_letter(std::string_view name);
+
+// The factor as "n:d": the nearest fraction with a denominator up to 20, or "1:N" for a reduction
+// that such fractions cannot express (1:50, not 1:1).
+std::string approximate_scale_ratio(double scale);
+
+// An edge as the open polyline that stands for it on the sheet.
+drawing_entity::Polyline edge_polyline(const ViewEdge& edge);
+
+// Appends each edge's polyline to "VISIBLE" or "HIDDEN" (both ensured first, in that order).
+void add_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges);
+
+// Removes every polyline equal to one of the edges' from every "VISIBLE" and "HIDDEN" layer.
+void remove_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges);
+
+// Whether any view reference of the dimension names the view.
+bool dimension_references_view(const Dimension& dimension, ViewId view);
+
+// A label text: height 3, no rotation, role Auto.
+drawing_entity::Text label_text(Point2 at, std::string value);
+
+// Composer step: section names go below their views (or away, when labels have their own layer),
+// detail captions go when labels have their own layer. Never fails.
+void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale);
+
+}  // namespace cad

@@ -1,0 +1,46 @@
+#pragma once
+// Which view owns each entity of a sheet: sheet geometry carries no view reference, so ownership
+// is worked out on demand, by exact match with the views' own edges and decorations first and by
+// containment in view boxes last. Also the view under a sheet point and the view of an annotation.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+struct SheetPosition {
+    std::size_t layer = 0;
+    std::size_t entity = 0;
+    friend bool operator==(const SheetPosition&, const SheetPosition&) = default;
+};
+
+struct SheetPositionHash {
+    std::size_t operator()(const SheetPosition& p) const noexcept {
+        return std::hash<std::size_t>{}(p.layer) * 1000003u ^ std::hash<std::size_t>{}(p.entity);
+    }
+};
+
+using SheetOwners = std::unordered_map<SheetPosition, ViewId, SheetPositionHash>;
+
+struct ViewBox {
+    ViewId view = 0;
+    Point2 min;
+    Point2 max;
+    friend bool operator==(const ViewBox&, const ViewBox&) = default;
+};
+
+SheetOwners sheet_entity_owners(const DrawingSheetPage& page);
+
+// The first box containing the query grown by `tolerance`, unless a later one is strictly smaller.
+std::optional<ViewId> smallest_containing_view_box(std::span<const ViewBox> boxes, Point2 query_min, Point2 query_max,
+                                                   double tolerance);
+
+std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double tolerance);
+
+std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation);
+
+}  // namespace cad

@@ -1,0 +1,74 @@
+#pragma once
+// Read-only queries on how a view sits on its page: the scale its projection is drawn at, the
+// sheet point its projection origin falls on, the parent it stays aligned with and along which
+// direction, where a new section view goes, and the section's cutting line on its parent. None
+// changes the page; each answers nothing rather than failing.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "file_io/drawing_ir.h"
+#include "file_io/view_section.h"
+
+namespace cad {
+
+// The projection basis of a view: a model direction w is drawn as (right·w, up·w); sight is the
+// viewing direction.
+struct ViewProjectionBasis {
+    Vec3 right;
+    Vec3 up;
+    Vec3 sight;
+    friend bool operator==(const ViewProjectionBasis&, const ViewProjectionBasis&) = default;
+};
+
+// STAND-IN: compose_view_transform_chain (drawing model and dimensions). Only model views and the
+// standard views are answered here; projected and auxiliary chains give nothing until the drawing
+// model supplies the full chain.
+std::optional<ViewProjectionBasis> compose_view_transform_chain(std::span<const DrawingView> views,
+                                                                const std::optional<StandardViews>& standard_views,
+                                                                ProjectionConvention convention, ViewId id);
+
+double effective_view_scale(const DrawingSheetPage& page, const DrawingView& view);
+const DrawingView* root_model_view(std::span<const DrawingView> views, ViewId id);
+std::optional<StandardViewOrientation> standard_view_orientation(const DrawingSheetPage& page, ViewId id);
+std::optional<Point2> view_sheet_origin(const DrawingSheetPage& page, const DrawingView& view);
+std::optional<Point2> view_sheet_origin_by_id(const DrawingSheetPage& page, ViewId id);
+
+struct ViewAlignment {
+    Point2 axis;  // unit: the direction the view may slide along while staying aligned
+    ViewId parent = 0;
+    friend bool operator==(const ViewAlignment&, const ViewAlignment&) = default;
+};
+std::optional<ViewAlignment> view_alignment_axis(const DrawingSheetPage& page, ViewId id);
+
+struct SectionAlignment {
+    Point2 parent_min;
+    Point2 parent_max;
+    Point2 d;  // unit: the arrow direction at the start of the cutting line
+    Point2 n;  // (-d.y, d.x)
+    Point2 anchor;
+    ViewId parent = 0;
+    friend bool operator==(const SectionAlignment&, const SectionAlignment&) = default;
+};
+std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& page, ViewId id, std::string_view name,
+                                                       const SectionViewSpec& spec);
+
+struct PlacementTarget {
+    int kind = 0;  // 1: only x is given
+    double x = 0;
+    double y = 0;
+};
+// The translation for the geometry box {b, c} of a new section view.
+Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& spec, Point2 b,
+                           Point2 c, PlacementTarget target);
+
+// The first point of the view's first edge less the first finite point of the first re-projected
+// polyline with two finite points.
+std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<const HlrPolyline> polylines);
+
+// The cutting line of a section view on the view it was cut from (composer step).
+std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,
+                                                std::string_view section_name, const SectionViewSpec& spec);
+
+}  // namespace cad

@@ -14,6 +14,7 @@
 #include "ui/component_patterns_cmds.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
+#include "ui/dxf_import_command.h"
 #include "ui/feature_openers.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
@@ -263,9 +264,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ReturnToAssembly: return cmd_return_to_assembly(state);
 
         // ---- imports
+        case K::ImportSketchDxf: return cmd_import_sketch_dxf(state);
         case K::ImportStep:
         case K::ImportSolidWorks:
-        case K::ImportSketchDxf:
         // ---- exports
         case K::ExportStep:
         case K::ExportStl:

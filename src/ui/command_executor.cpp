@@ -15,6 +15,7 @@
 #include "ui/component_patterns_cmds.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
+#include "ui/dxf_import_command.h"
 #include "ui/feature_openers.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
@@ -282,9 +283,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             return;
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports
+        case K::ImportSketchDxf: return cmd_import_sketch_dxf(state);
         case K::ImportStep:
         case K::ImportSolidWorks:
-        case K::ImportSketchDxf:
         // ---- exports
         case K::ExportStep:
         case K::ExportStl:

@@ -1,6 +1,6 @@
 // Reference-mesh reads at the triangle guard (2,000,000 triangles of a 1000 x 1000 grid) from
 // binary STL, OBJ and GLB files, and the refusal of a GLB claiming four billion triangles,
-// which must answer from the counts alone.
+// which must answer from the counts alone; STL writes of the same grid.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "file_io/mesh_glb.h"
 #include "file_io/reference_mesh.h"
+#include "file_io/stl_export.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
@@ -112,6 +113,26 @@ void BM_ReadBinaryStl(benchmark::State& state) { read_file(state, "grid.stl", bi
 void BM_ReadObj(benchmark::State& state) { read_file(state, "grid.obj", obj()); }
 void BM_ReadGlb(benchmark::State& state) { read_file(state, "grid.glb", glb()); }
 
+BodyMesh grid_mesh() {
+    BodyMesh mesh;
+    for (std::uint32_t c = 0; c < corner(kGrid, kGrid) + 1; ++c) mesh.positions.push_back(point(c));
+    for_each_triangle([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); });
+    return mesh;
+}
+
+void write_stl_file(benchmark::State& state, StlFormat format) {
+    bench::ScratchFolder folder("exchange-bench");
+    const BodyMesh mesh = grid_mesh();
+    const std::filesystem::path path = folder.path() / "out.stl";
+    for (auto _ : state) {
+        if (!export_mesh_stl(mesh, path, format)) state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * mesh.triangle_count()));
+}
+
+void BM_WriteBinaryStl(benchmark::State& state) { write_stl_file(state, StlFormat::Binary); }
+void BM_WriteAsciiStl(benchmark::State& state) { write_stl_file(state, StlFormat::Ascii); }
+
 void BM_RefuseGlbClaimingFourBillionTriangles(benchmark::State& state) {
     std::string bin(48, '\0');
     const std::string json =
@@ -130,6 +151,8 @@ void BM_RefuseGlbClaimingFourBillionTriangles(benchmark::State& state) {
 BENCHMARK(BM_ReadBinaryStl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGlb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBinaryStl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAsciiStl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "file_io/stl_export.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -19,9 +20,15 @@ void put_u32(std::string& out, std::uint32_t v) {
 }
 void put_f32(std::string& out, float f) { put_u32(out, std::bit_cast<std::uint32_t>(f)); }
 
+// Nine digits after the point, never an exponent; a negative zero keeps its sign.
 void put_fixed(std::string& out, const std::array<float, 3>& v) {
-    fmt::format_to(std::back_inserter(out), "{:.9f} {:.9f} {:.9f}\n", static_cast<double>(v[0]),
-                   static_cast<double>(v[1]), static_cast<double>(v[2]));
+    char buffer[64];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v[k]),
+                                             std::chars_format::fixed, 9);
+        out.append(buffer, ec == std::errc() ? end : buffer);
+        out.push_back(k < 2 ? ' ' : '\n');
+    }
 }
 
 }  // namespace

@@ -58,7 +58,13 @@ std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std
             error = CadError::other(fmt::format("OBJ parse error ({}): line {}: {}", path_label, number, message));
             return false;
         };
-        mesh_text::split_tokens(line, tokens);
+        auto refuse = [&] {
+            error = CadError::other(fmt::format(
+                "OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
+                triangle_guard, path_label));
+            return false;
+        };
+        mesh_text::split_tokens(line, tokens, 4);
         if (tokens.empty()) return true;
         const std::string_view keyword = tokens[0];
         if (keyword == "v" || keyword == "vn") {
@@ -81,10 +87,13 @@ std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std
             mesh.texture_coordinates.push_back({*u, v});
         } else if (keyword == "f") {
             corners.clear();
-            for (std::size_t t = 1; t < tokens.size() && !tokens[t].starts_with('#'); ++t) {
+            mesh_text::Tokens corner_tokens(line);
+            corner_tokens.next();  // the keyword
+            while (auto token = corner_tokens.next()) {
+                if (token->starts_with('#')) break;
                 std::array<std::string_view, 3> fields{};
                 std::size_t present = 0;
-                std::string_view rest = tokens[t];
+                std::string_view rest = *token;
                 while (present < 3) {
                     const std::size_t slash = rest.find('/');
                     fields[present++] = rest.substr(0, slash);
@@ -100,16 +109,14 @@ std::expected<IndexedPolygonMesh, CadError> parse_obj(std::string_view text, std
                     resolved[k] = *index;
                 }
                 if (resolved[0]) corners.push_back(MeshCorner{*resolved[0], resolved[1], resolved[2]});
+                // One line of millions of corners must not be gathered whole before the guard
+                // refuses it: its fan count passes the guard as soon as the corners do.
+                if (corners.size() >= 3 && corners.size() - 2 > triangle_guard - triangles) return refuse();
             }
             const std::size_t k = corners.size();
             if (k < 3) return true;
+            if (k - 2 > triangle_guard - triangles) return refuse();
             triangles += k - 2;
-            if (triangles > triangle_guard) {
-                error = CadError::other(fmt::format(
-                    "OBJ holds more than {} triangles, above the reference-mesh guard ({}); refusing to parse",
-                    triangle_guard, path_label));
-                return false;
-            }
             if (k == 3) mesh.triangles.push_back({corners[0], corners[1], corners[2]});
             else if (k == 4) mesh.quadrilaterals.push_back({corners[0], corners[1], corners[2], corners[3]});
             else mesh.polygons.push_back(corners);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <span>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -52,19 +51,44 @@ struct CellKeyHash {
     }
 };
 
+// An open-addressing table from grid cell to the index of the first point seen in it; the
+// standard map's node per entry made merging millions of points several times slower.
 class GridMerge {
 public:
-    explicit GridMerge(std::vector<Vec3>& out, std::size_t expected) : out_(out) { cells_.reserve(expected); }
+    GridMerge(std::vector<Vec3>& out, std::size_t expected) : out_(out) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.assign(capacity, kEmpty);
+        keys_.reserve(expected);
+    }
     std::uint64_t add(const std::array<float, 3>& p) {
         const CellKey key{grid_cell(p[0]), grid_cell(p[1]), grid_cell(p[2])};
-        auto [it, inserted] = cells_.try_emplace(key, out_.size());
-        if (inserted) out_.push_back({p[0], p[1], p[2]});
-        return it->second;
+        if (2 * (keys_.size() + 1) > slots_.size()) grow();
+        std::size_t slot = CellKeyHash{}(key) & (slots_.size() - 1);
+        while (slots_[slot] != kEmpty) {
+            if (keys_[slots_[slot]] == key) return slots_[slot];
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = keys_.size();
+        keys_.push_back(key);
+        out_.push_back({p[0], p[1], p[2]});
+        return slots_[slot];
     }
 
 private:
+    static constexpr std::uint64_t kEmpty = UINT64_MAX;
+    void grow() {
+        std::vector<std::uint64_t> bigger(slots_.size() * 2, kEmpty);
+        for (std::uint64_t index = 0; index < keys_.size(); ++index) {
+            std::size_t slot = CellKeyHash{}(keys_[index]) & (bigger.size() - 1);
+            while (bigger[slot] != kEmpty) slot = (slot + 1) & (bigger.size() - 1);
+            bigger[slot] = index;
+        }
+        slots_ = std::move(bigger);
+    }
     std::vector<Vec3>& out_;
-    std::unordered_map<CellKey, std::uint64_t, CellKeyHash> cells_;
+    std::vector<std::uint64_t> slots_;
+    std::vector<CellKey> keys_;
 };
 
 float read_f32_le(const char* p) {
@@ -123,7 +147,7 @@ IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& fac
     IndexedPolygonMesh mesh;
     mesh.triangles.reserve(facets.size());
     GridMerge positions(mesh.positions, facets.size());
-    GridMerge normals(mesh.normals, facets.size() / 2 + 1);
+    GridMerge normals(mesh.normals, 64);
     for (const StlFacet& f : facets) {
         std::array<MeshCorner, 3> face;
         const std::uint64_t normal = normals.add(f.normal);

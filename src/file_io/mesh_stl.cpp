@@ -36,12 +36,12 @@ std::expected<IndexedPolygonMesh, CadError> parse_ascii_stl(std::string_view tex
             return false;
         };
         if (line.starts_with("facet")) {
-            mesh_text::split_tokens(line, tokens);
+            mesh_text::split_tokens(line, tokens, 5);
             if (tokens.size() < 5 || !read3(2, current.normal)) return fail("facet normal needs three numbers");
             inside = true;
         } else if (line.starts_with("vertex")) {
             if (vertices == 3) return fail("facet has more than three vertices");
-            mesh_text::split_tokens(line, tokens);
+            mesh_text::split_tokens(line, tokens, 4);
             if (tokens.size() < 4 || !read3(1, current.vertices[vertices])) return fail("vertex needs three numbers");
             ++vertices;
             inside = true;

@@ -30,15 +30,32 @@ bool for_each_line(std::string_view text, F&& line) {
 
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// White-space separated tokens, into `out` (cleared first).
-inline void split_tokens(std::string_view line, std::vector<std::string_view>& out) {
+// White-space separated tokens, taken one at a time so that a line of millions of tokens
+// costs nothing beyond the ones a reader looks at.
+class Tokens {
+public:
+    explicit Tokens(std::string_view line) : line_(line) {}
+    std::optional<std::string_view> next() {
+        while (pos_ < line_.size() && is_space(line_[pos_])) ++pos_;
+        if (pos_ == line_.size()) return std::nullopt;
+        const std::size_t start = pos_;
+        while (pos_ < line_.size() && !is_space(line_[pos_])) ++pos_;
+        return line_.substr(start, pos_ - start);
+    }
+
+private:
+    std::string_view line_;
+    std::size_t pos_ = 0;
+};
+
+// The first `limit` tokens at most, into `out` (cleared first).
+inline void split_tokens(std::string_view line, std::vector<std::string_view>& out, std::size_t limit) {
     out.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_space(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !is_space(line[i])) ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
+    Tokens tokens(line);
+    while (out.size() < limit) {
+        auto token = tokens.next();
+        if (!token) break;
+        out.push_back(*token);
     }
 }
 

@@ -96,6 +96,12 @@ TEST(Obj, GuardCountsFanTriangles) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().to_string(),
               "OBJ holds more than 2 triangles, above the reference-mesh guard (m.obj); refusing to parse");
+    // One face of a million corners is refused by the same guard, whatever follows it.
+    std::string wide = "v 0 0 0\nf";
+    for (int i = 0; i < 1000000; ++i) wide += " 1";
+    auto one_line = parse_obj(wide + " 0\n", kLabel, 2);
+    ASSERT_FALSE(one_line);
+    EXPECT_EQ(one_line.error().to_string(), refused.error().to_string());
 }
 
 }  // namespace

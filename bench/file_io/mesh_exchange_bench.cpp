@@ -148,12 +148,12 @@ void BM_RefuseGlbClaimingFourBillionTriangles(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ReadBinaryStl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadGlb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteBinaryStl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteAsciiStl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBinaryStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObj)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBinaryStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAsciiStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)->ArgName("claimed_triangles")->Arg(4000000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

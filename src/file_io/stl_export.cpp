@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "assembly/placement.h"
+#include "cad_core/format.h"
 #include "platform/atomic_file.h"
 
 namespace cad {
@@ -159,7 +160,7 @@ std::expected<void, CadError> export_shape_stl(GeometryKernel& kernel, ShapeHand
     if (!mesh) {
         if (!cached)
             return std::unexpected(CadError::kernel(
-                fmt::format("STL tessellation unavailable at {} mm: {}", tolerance, mesh.error().to_string())));
+                fmt::format("STL tessellation unavailable at {} mm: {}", format_number(tolerance), mesh.error().to_string())));
         return export_mesh_stl(*cached, target, format);
     }
     return export_mesh_stl(*mesh, target, format);

@@ -38,8 +38,8 @@ std::expected<IndexedPolygonMesh, CadError> read_stl(std::string bytes, const st
     const std::uint64_t length = bytes.size();
     const bool solid = bytes.starts_with("solid");
     // Many binary writers put "solid" at the start of the header too. A file whose length is
-    // exactly what its count claims is binary whatever its header says: a text STL of that exact
-    // length would have to be a coincidence, a binary one misread as text fails or loses data.
+    // exactly what its count claims is binary whatever its header says: within the input limit
+    // the count is below 2^25, so byte 83 would be 0 or 1, which no text STL holds.
     const bool exact_binary = length >= kBinaryStlHeader &&
                               length == kBinaryStlHeader + kBinaryStlRecord * stl_count(bytes);
     const bool binary = length >= kBinaryStlHeader && (!solid || exact_binary);

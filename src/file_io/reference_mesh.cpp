@@ -34,9 +34,9 @@ std::uint32_t stl_count(std::string_view bytes) {
     return n;
 }
 
-std::expected<IndexedPolygonMesh, CadError> read_stl(std::string bytes, const std::string& label) {
+std::expected<IndexedPolygonMesh, CadError> read_stl(std::string& bytes, const std::string& label) {
     const std::uint64_t length = bytes.size();
-    const bool solid = bytes.starts_with("solid");
+    const bool solid = bytes.size() >= 5 && bytes.compare(0, 5, "solid") == 0;
     // Many binary writers put "solid" at the start of the header too. A file whose length is
     // exactly what its count claims is binary whatever its header says: within the input limit
     // the count is below 2^25, so byte 83 would be 0 or 1, which no text STL holds.
@@ -72,7 +72,7 @@ std::expected<BodyMesh, CadError> reference_mesh_from_bytes(std::string bytes, s
                                                             const std::string& label) {
     std::expected<IndexedPolygonMesh, CadError> mesh;
     if (extension == "stl") {
-        mesh = read_stl(std::move(bytes), label);
+        mesh = read_stl(bytes, label);
     } else {
         auto text = utf8_check_input(std::filesystem::path(label), std::move(bytes));
         if (!text) return std::unexpected(text.error());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "file_io/mesh_stl.h"
@@ -106,6 +108,15 @@ TEST_F(ReferenceMeshImport, BinaryStlBecomesATriangleSoup) {
     EXPECT_EQ(mesh->normals[3], (Vec3f{0, 0, -1}));
     EXPECT_EQ(mesh->positions[4], (Vec3f{0, 1, 0}));
     EXPECT_TRUE(mesh->edges.empty());
+}
+
+TEST_F(ReferenceMeshImport, NotANumberCornerGetsTheZeroNormal) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto path = dir.write("nan.stl", binary_stl({facet({0, 0, 0}, {nan, 0, 0}, {0, 1, 0}, {0, 0, 0})}));
+    auto mesh = import_reference_mesh(path);
+    ASSERT_TRUE(mesh) << mesh.error().to_string();
+    EXPECT_EQ(mesh->normals, (std::vector<Vec3f>(3, Vec3f{0, 0, 0})));
+    EXPECT_TRUE(std::isnan(mesh->positions[1][0]));
 }
 
 TEST_F(ReferenceMeshImport, BinaryHeaderStartingWithSolidIsBinaryWhenTheSizeMatches) {

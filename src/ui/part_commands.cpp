@@ -13,6 +13,7 @@
 #include "document/configurations.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "file_io/reference_mesh.h"
 #include "json/text.h"
 #include "ui/app_files.h"
 #include "ui/app_state.h"
@@ -40,17 +41,11 @@ bool succeeded(AppState& state, const std::expected<void, CadError>& result) {
     return false;
 }
 
-// STAND-IN: import_reference_mesh (reference-mesh import)
-// Chooses the reader by the lower-cased extension and reads the file whole within the input
-// limit; no reader exists yet, so a readable file still fails.
+// The reader's error as the status line shows it.
 std::expected<BodyMesh, std::string> import_reference_mesh(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (extension != ".stl" && extension != ".obj" && extension != ".glb")
-        return std::unexpected(fmt::format("unsupported mesh format '{}'", extension));
-    auto bytes = read_file_bounded(path, kDocumentReadLimit);
-    if (!bytes) return std::unexpected(bytes.error().to_string());
-    return std::unexpected(std::string("mesh import is not available in this version"));
+    auto mesh = cad::import_reference_mesh(path);
+    if (!mesh) return std::unexpected(mesh.error().to_string());
+    return std::move(*mesh);
 }
 
 std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) {

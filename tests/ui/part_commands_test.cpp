@@ -210,6 +210,26 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
     EXPECT_EQ(state.status_text, "Ready");
 }
 
+TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
+    const std::filesystem::path path = dir.path() / "tri.obj";
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const MeshRefId id = add_reference_mesh(state.part, MeshRef{"tri", path, true});
+    state.status_text = "Ready";
+    load_reference_mesh(state, id);
+    EXPECT_EQ(state.status_text, "Ready");
+    ASSERT_TRUE(state.reference_mesh_cache.loaded.contains(id));
+    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
+    EXPECT_EQ(state.reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
+
+    // A reader's own text reaches the status line.
+    const std::filesystem::path bad = dir.path() / "bad.obj";
+    std::ofstream(bad) << "v 0 0 0\nf 0 1 1\n";
+    const MeshRefId failing = add_reference_mesh(state.part, MeshRef{"bad", bad, true});
+    load_reference_mesh(state, failing);
+    EXPECT_EQ(state.status_text, "Reference mesh " + bad.string() + " unavailable: OBJ parse error (" + bad.string() +
+                                     "): line 2: index 0 is invalid (OBJ indices start at 1)");
+}
+
 TEST_F(PartCommands, DesignTableCellsMarkOnlyTheActiveConfiguration) {
     edit_design_table_cell(state, "Long", "width", "40");
     EXPECT_EQ(state.part.configurations.at("Long").global_overrides.at("width"), "40");

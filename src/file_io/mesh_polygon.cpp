@@ -1,0 +1,192 @@
+#include "file_io/mesh_polygon.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <span>
+
+#include <fmt/format.h>
+
+namespace cad {
+
+namespace {
+
+std::string index_text(const std::optional<std::uint64_t>& index) {
+    return index ? fmt::format("{}", *index) : std::string("none");
+}
+
+std::optional<std::string> corner_fault(const IndexedPolygonMesh& mesh, const MeshCorner& c) {
+    const bool bad = c.position >= mesh.positions.size() ||
+                     (c.texture && *c.texture >= mesh.texture_coordinates.size()) ||
+                     (c.normal && *c.normal >= mesh.normals.size());
+    if (!bad) return std::nullopt;
+    return fmt::format(
+        "face corner (position {}, texture {}, normal {}) lies outside the {} positions, {} texture "
+        "coordinates and {} normals",
+        c.position, index_text(c.texture), index_text(c.normal), mesh.positions.size(),
+        mesh.texture_coordinates.size(), mesh.normals.size());
+}
+
+// The grid cell of one coordinate. A value outside the 64-bit range (or not a number) would be
+// undefined to convert, so it is pinned to the range's ends; NaN gets a cell of its own.
+std::int64_t grid_cell(float c) {
+    const double cell = std::trunc((static_cast<double>(c) + 2.5e-7) / 5e-7);
+    if (std::isnan(cell)) return std::numeric_limits<std::int64_t>::min() + 1;
+    if (cell >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    if (cell <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(cell);
+}
+
+using CellKey = std::array<std::int64_t, 3>;
+
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const noexcept {
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+        for (std::int64_t v : k) {
+            h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            h *= 0xff51afd7ed558ccdULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 33));
+    }
+};
+
+// An open-addressing table from grid cell to the index of the first point seen in it; the
+// standard map's node per entry made merging millions of points several times slower.
+class GridMerge {
+public:
+    GridMerge(std::vector<Vec3>& out, std::size_t expected) : out_(out) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.assign(capacity, kEmpty);
+        keys_.reserve(expected);
+    }
+    std::uint64_t add(const std::array<float, 3>& p) {
+        const CellKey key{grid_cell(p[0]), grid_cell(p[1]), grid_cell(p[2])};
+        if (2 * (keys_.size() + 1) > slots_.size()) grow();
+        std::size_t slot = CellKeyHash{}(key) & (slots_.size() - 1);
+        while (slots_[slot] != kEmpty) {
+            if (keys_[slots_[slot]] == key) return slots_[slot];
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = keys_.size();
+        keys_.push_back(key);
+        out_.push_back({p[0], p[1], p[2]});
+        return slots_[slot];
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = UINT64_MAX;
+    void grow() {
+        std::vector<std::uint64_t> bigger(slots_.size() * 2, kEmpty);
+        for (std::uint64_t index = 0; index < keys_.size(); ++index) {
+            std::size_t slot = CellKeyHash{}(keys_[index]) & (bigger.size() - 1);
+            while (bigger[slot] != kEmpty) slot = (slot + 1) & (bigger.size() - 1);
+            bigger[slot] = index;
+        }
+        slots_ = std::move(bigger);
+    }
+    std::vector<Vec3>& out_;
+    std::vector<std::uint64_t> slots_;
+    std::vector<CellKey> keys_;
+};
+
+float read_f32_le(const char* p) {
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(p[i]);
+    return std::bit_cast<float>(bits);
+}
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3f to_f32(const Vec3& v) {
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+void append_triangle(BodyMesh& out, const IndexedPolygonMesh& mesh, const MeshCorner& c0, const MeshCorner& c1,
+                     const MeshCorner& c2) {
+    const std::array<const MeshCorner*, 3> corners{&c0, &c1, &c2};
+    const Vec3& p0 = mesh.positions[c0.position];
+    const Vec3& p1 = mesh.positions[c1.position];
+    const Vec3& p2 = mesh.positions[c2.position];
+    const Vec3 n = cross(p1 - p0, p2 - p0);
+    const double inverse = 1.0 / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const Vec3 face = std::isfinite(inverse) && inverse > 0.0 ? n * inverse : Vec3{0.0, 0.0, 0.0};
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    for (const MeshCorner* c : corners) {
+        out.positions.push_back(to_f32(mesh.positions[c->position]));
+        Vec3 normal = face;
+        if (c->normal) {
+            const Vec3& file = mesh.normals[*c->normal];
+            if (file[0] * file[0] + file[1] * file[1] + file[2] * file[2] > 1e-12) normal = file;
+        }
+        out.normals.push_back(to_f32(normal));
+    }
+    out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
+    out.face_ids.push_back(0);
+}
+
+}  // namespace
+
+std::expected<void, std::string> check_polygon_mesh(const IndexedPolygonMesh& mesh) {
+    for (const auto& face : mesh.triangles)
+        for (const MeshCorner& c : face)
+            if (auto fault = corner_fault(mesh, c)) return std::unexpected(std::move(*fault));
+    for (const auto& face : mesh.quadrilaterals)
+        for (const MeshCorner& c : face)
+            if (auto fault = corner_fault(mesh, c)) return std::unexpected(std::move(*fault));
+    for (const auto& face : mesh.polygons)
+        for (const MeshCorner& c : face)
+            if (auto fault = corner_fault(mesh, c)) return std::unexpected(std::move(*fault));
+    return {};
+}
+
+IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& facets) {
+    IndexedPolygonMesh mesh;
+    mesh.triangles.reserve(facets.size());
+    GridMerge positions(mesh.positions, facets.size());
+    GridMerge normals(mesh.normals, 64);
+    for (const StlFacet& f : facets) {
+        std::array<MeshCorner, 3> face;
+        const std::uint64_t normal = normals.add(f.normal);
+        for (std::size_t k = 0; k < 3; ++k) face[k] = MeshCorner{positions.add(f.vertices[k]), std::nullopt, normal};
+        mesh.triangles.push_back(face);
+    }
+    return mesh;
+}
+
+std::expected<IndexedPolygonMesh, std::string> read_binary_stl_records(std::string_view records,
+                                                                       std::uint32_t count) {
+    if (records.size() / 50 < count) return std::unexpected(std::string("failed to fill whole buffer"));
+    std::vector<StlFacet> facets(count);
+    for (std::uint32_t t = 0; t < count; ++t) {
+        const char* p = records.data() + static_cast<std::size_t>(t) * 50;
+        StlFacet& f = facets[t];
+        for (std::size_t k = 0; k < 3; ++k) f.normal[k] = read_f32_le(p + 4 * k);
+        for (std::size_t v = 0; v < 3; ++v)
+            for (std::size_t k = 0; k < 3; ++k) f.vertices[v][k] = read_f32_le(p + 12 + 12 * v + 4 * k);
+    }
+    return polygon_mesh_from_stl_facets(facets);
+}
+
+BodyMesh body_mesh_from_polygon_mesh(const IndexedPolygonMesh& mesh) {
+    std::size_t triangles = mesh.triangles.size() + 2 * mesh.quadrilaterals.size();
+    for (const auto& polygon : mesh.polygons) triangles += polygon.size() - 2;
+    BodyMesh out;
+    out.positions.reserve(3 * triangles);
+    out.normals.reserve(3 * triangles);
+    out.indices.reserve(3 * triangles);
+    out.face_ids.reserve(triangles);
+    for (const auto& f : mesh.triangles) append_triangle(out, mesh, f[0], f[1], f[2]);
+    for (const auto& f : mesh.quadrilaterals) {
+        append_triangle(out, mesh, f[0], f[1], f[2]);
+        append_triangle(out, mesh, f[0], f[2], f[3]);
+    }
+    for (const auto& f : mesh.polygons)
+        for (std::size_t k = 1; k + 1 < f.size(); ++k) append_triangle(out, mesh, f[0], f[k], f[k + 1]);
+    return out;
+}
+
+}  // namespace cad

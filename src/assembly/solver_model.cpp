@@ -1,6 +1,8 @@
 #include "assembly/solver_model.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -196,7 +198,32 @@ Vec3 quaternion_to_rodrigues(const Quat4& q) {
     return {u[0] * k, u[1] * k, u[2] * k};
 }
 
-Quat4 component_quaternion(const SolverComponent& component) { return rodrigues_to_quaternion(component.rotation); }
+// A relation's rows read each side's rotation afresh, and a finite-difference Jacobian evaluates
+// every relation of a component once per perturbed parameter, so the same few rotations are
+// converted over and over. The conversion is a pure function of the three parameters, so a small
+// per-thread table keyed by their exact bits hands back the very same quaternion.
+Quat4 component_quaternion(const SolverComponent& component) {
+    struct Remembered {
+        std::array<std::uint64_t, 3> bits{};
+        bool filled = false;
+        Quat4 q{};
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local std::array<Remembered, kSlots> table{};
+    const Vec3& p = component.rotation;
+    const std::array<std::uint64_t, 3> bits{std::bit_cast<std::uint64_t>(p[0]), std::bit_cast<std::uint64_t>(p[1]),
+                                            std::bit_cast<std::uint64_t>(p[2])};
+    std::uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ bits[1]) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ bits[2]) * 0x94D049BB133111EBull;
+    Remembered& slot = table[(h >> 56) % kSlots];
+    if (!slot.filled || slot.bits != bits) {
+        slot.q = rodrigues_to_quaternion(p);
+        slot.bits = bits;
+        slot.filled = true;
+    }
+    return slot.q;
+}
 
 Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {
     return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],

@@ -22,7 +22,21 @@ const T& entry(const std::vector<T>& list, std::uint64_t index, std::string_view
     return list[index];
 }
 
-Vec3 rotate_direction(const Quat4& q, const Vec3& d) { return normalized(rotate_vector(q, d)); }
+// Every world frame of every relation row goes through these two, so they are kept where the
+// compiler can inline them; the exported names below forward to them.
+inline Vec3 rotated(const Quat4& q, const Vec3& v) {
+    const Vec3 u{q[0], q[1], q[2]};
+    const Vec3 t = 2.0 * cross(u, v);
+    return v + q[3] * t + cross(u, t);
+}
+
+inline Vec3 rotate_direction(const Quat4& q, const Vec3& d) { return normalized(rotated(q, d)); }
+
+template <class Entity>
+inline WorldFrame frame_of(const SolverComponent& component, const Entity& entity, const Vec3& direction) {
+    const Quat4 q = component_quaternion(component);
+    return {rotated(q, entity.origin) + component.translation, rotate_direction(q, direction)};
+}
 
 Vec3 project_off(const Vec3& x, const Vec3& d) { return x - dot(x, d) * d; }
 
@@ -234,11 +248,7 @@ Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {
 
 Quat4 quaternion_conjugate(const Quat4& q) { return {-q[0], -q[1], -q[2], q[3]}; }
 
-Vec3 rotate_vector(const Quat4& q, const Vec3& v) {
-    const Vec3 u{q[0], q[1], q[2]};
-    const Vec3 t = 2.0 * cross(u, v);
-    return v + q[3] * t + cross(u, t);
-}
+Vec3 rotate_vector(const Quat4& q, const Vec3& v) { return rotated(q, v); }
 
 // ---- world geometry ------------------------------------------------------------------------------
 
@@ -253,7 +263,7 @@ const SolverAxis& local_axis(const ComponentMap& components, const SolverEntityR
 }
 
 Vec3 component_point_to_world(const SolverComponent& component, const Vec3& local) {
-    return rotate_vector(component_quaternion(component), local) + component.translation;
+    return rotated(component_quaternion(component), local) + component.translation;
 }
 
 Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point) {
@@ -262,35 +272,35 @@ Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point) {
 }
 
 WorldFrame entity_frame(const SolverComponent& component, const SolverAxis& axis) {
-    const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, axis.origin) + component.translation, rotate_direction(q, axis.direction)};
+    return frame_of(component, axis, axis.direction);
 }
 
 WorldFrame entity_frame(const SolverComponent& component, const SolverPlane& plane) {
-    const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, plane.origin) + component.translation, rotate_direction(q, plane.normal)};
+    return frame_of(component, plane, plane.normal);
 }
 
 WorldFrame world_axis(const ComponentMap& components, const SolverEntityRef& axis) {
     const SolverComponent& c = solver_component(components, axis.component);
-    return entity_frame(c, entry(c.axes, axis.index, "axis"));
+    const SolverAxis& local = entry(c.axes, axis.index, "axis");
+    return frame_of(c, local, local.direction);
 }
 
 WorldFrame world_plane(const ComponentMap& components, const SolverEntityRef& plane) {
     const SolverComponent& c = solver_component(components, plane.component);
-    return entity_frame(c, entry(c.planes, plane.index, "plane"));
+    const SolverPlane& local = entry(c.planes, plane.index, "plane");
+    return frame_of(c, local, local.normal);
 }
 
 SolverCylinder world_cylinder(const ComponentMap& components, const SolverEntityRef& cylinder) {
     const SolverComponent& c = solver_component(components, cylinder.component);
     const SolverCylinder& local = entry(c.cylinders, cylinder.index, "cylinder");
     const Quat4 q = component_quaternion(c);
-    return {rotate_vector(q, local.origin) + c.translation, rotate_direction(q, local.axis), local.radius};
+    return {rotated(q, local.origin) + c.translation, rotate_direction(q, local.axis), local.radius};
 }
 
 SolverSlot world_slot(const SolverComponent& component, const SolverSlot& slot) {
     const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, slot.origin) + component.translation, rotate_direction(q, slot.direction), slot.length,
+    return {rotated(q, slot.origin) + component.translation, rotate_direction(q, slot.direction), slot.length,
             rotate_direction(q, slot.normal)};
 }
 
@@ -397,8 +407,8 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const Vec3 d = world_axis(cs, m.a).direction;
                 const Vec3 marker = perpendicular_pair(local_axis(cs, m.b).direction).first;
                 const Vec3 expected = project_off(
-                    rotate_vector(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
-                const Vec3 actual = project_off(rotate_vector(component_quaternion(cb), marker), d);
+                    rotated(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
+                const Vec3 actual = project_off(rotated(component_quaternion(cb), marker), d);
                 rows.push_back(dot(d, cross(expected, actual)) / std::max(norm(expected) * norm(actual), 1e-12));
             } else if constexpr (std::is_same_v<M, mates::Distance>) {
                 rows.push_back(signed_distance(cs, m.a, m.b) - m.distance);
@@ -462,7 +472,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const SolverComponent& ca = solver_component(cs, m.a);
                 const SolverComponent& cb = solver_component(cs, m.b);
                 const Quat4 qa = component_quaternion(ca), qb = component_quaternion(cb);
-                append3(rows, cb.translation - (ca.translation + rotate_vector(qa, m.relative_translation)));
+                append3(rows, cb.translation - (ca.translation + rotated(qa, m.relative_translation)));
                 const Quat4 qe = quaternion_multiply(qb, quaternion_conjugate(quaternion_multiply(qa, m.relative_rotation)));
                 const double s = qe[3] < 0 ? -2.0 : 2.0;
                 append3(rows, Vec3{s * qe[0], s * qe[1], s * qe[2]});

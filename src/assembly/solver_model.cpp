@@ -330,12 +330,19 @@ Vec3 side_direction(const ComponentMap& components, const MateSide& side) {
 
 void coaxial_rows(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
                   const ComponentMap& reference, std::vector<double>& rows) {
-    const bool fixed_a = solver_component(components, axis_a.component).fixed;
-    const bool fixed_b = solver_component(components, axis_b.component).fixed;
-    const SolverEntityRef& a = (!fixed_a && fixed_b) ? axis_b : axis_a;
-    const SolverEntityRef& b = (!fixed_a && fixed_b) ? axis_a : axis_b;
-    const WorldFrame fa = world_axis(components, a);
-    const WorldFrame fb = world_axis(components, b);
+    // Each side's component is looked up once: these rows are evaluated for every perturbed
+    // parameter of either side.
+    const SolverComponent& owner_a = solver_component(components, axis_a.component);
+    const SolverComponent& owner_b = solver_component(components, axis_b.component);
+    const bool exchanged = !owner_a.fixed && owner_b.fixed;
+    const SolverEntityRef& a = exchanged ? axis_b : axis_a;
+    const SolverEntityRef& b = exchanged ? axis_a : axis_b;
+    const SolverComponent& ca = exchanged ? owner_b : owner_a;
+    const SolverComponent& cb = exchanged ? owner_a : owner_b;
+    const SolverAxis& la = entry(ca.axes, a.index, "axis");
+    const SolverAxis& lb = entry(cb.axes, b.index, "axis");
+    const WorldFrame fa = frame_of(ca, la, la.direction);
+    const WorldFrame fb = frame_of(cb, lb, lb.direction);
     const auto [u1, u2] = perpendicular_pair_from(fa.direction, world_axis(reference, a).direction);
     const Vec3 offset = fb.origin - fa.origin;
     rows.push_back(dot(offset, u1));

@@ -124,6 +124,12 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
+    // B v by the rows of a row-major copy: each entry of B v is then one dot product, summed in
+    // the same order as the product by the columns of B would add into it, where that product
+    // adds into scattered entries and waits on each addition. Bᵀ (B v) reads the columns of B
+    // the same way.
+    Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
+    by_rows.makeCompressed();
     Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
@@ -133,7 +139,7 @@ double largest_singular_value(const SparseJacobian& b) {
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
-        bv.noalias() = b * v;
+        bv.noalias() = by_rows * v;
         w.noalias() = b.transpose() * bv;
         const double a = v.dot(w);
         alpha.push_back(a);

@@ -94,12 +94,23 @@ LimitContacts contacts_of(double x, const Bounds& b) { return {near(x, b.lower),
 
 // The value a distance limit measures and the distance mate's measure: along A's normal when A is
 // a plane, otherwise along B's.
+// Only the measuring side's normal is needed, so the other side is taken as its point alone:
+// these rows are evaluated for every perturbed parameter of either side.
+Vec3 side_point(const ComponentMap& components, const MateSide& side) {
+    if (side.kind != MateSideKind::Plane) return world_point(components, side.entity);
+    const SolverComponent& c = solver_component(components, side.entity.component);
+    return rotated(component_quaternion(c), entry(c.planes, side.entity.index, "plane").origin) + c.translation;
+}
+
 double signed_distance(const ComponentMap& components, const MateSide& a, const MateSide& b) {
-    const PointAndNormal pa = side_point_and_normal(components, a);
-    const PointAndNormal pb = side_point_and_normal(components, b);
-    const std::optional<Vec3>& n = pa.normal ? pa.normal : pb.normal;
-    if (!n) fatal("Distance mate needs at least one Plane side");
-    return dot(*n, pb.point - pa.point);
+    if (a.kind == MateSideKind::Plane) {
+        const WorldFrame pa = world_plane(components, a.entity);
+        return dot(pa.direction, side_point(components, b) - pa.origin);
+    }
+    if (b.kind != MateSideKind::Plane) fatal("Distance mate needs at least one Plane side");
+    const Vec3 pa = world_point(components, a.entity);
+    const WorldFrame pb = world_plane(components, b.entity);
+    return dot(pb.direction, pb.origin - pa);
 }
 
 double angle_between(const ComponentMap& components, const MateSide& a, const MateSide& b) {

@@ -334,9 +334,20 @@ PointAndNormal side_point_and_normal(const ComponentMap& components, const MateS
     return {world_point(components, side.entity), std::nullopt};
 }
 
+namespace {
+// Directions alone, without the origins the full frames would also rotate.
+Vec3 world_axis_direction(const ComponentMap& components, const SolverEntityRef& axis) {
+    const SolverComponent& c = solver_component(components, axis.component);
+    return rotate_direction(component_quaternion(c), entry(c.axes, axis.index, "axis").direction);
+}
+}  // namespace
+
 Vec3 side_direction(const ComponentMap& components, const MateSide& side) {
-    if (side.kind == MateSideKind::Plane) return world_plane(components, side.entity).direction;
-    return world_axis(components, side.entity).direction;
+    if (side.kind == MateSideKind::Plane) {
+        const SolverComponent& c = solver_component(components, side.entity.component);
+        return rotate_direction(component_quaternion(c), entry(c.planes, side.entity.index, "plane").normal);
+    }
+    return world_axis_direction(components, side.entity);
 }
 
 void coaxial_rows(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
@@ -354,7 +365,7 @@ void coaxial_rows(const ComponentMap& components, const SolverEntityRef& axis_a,
     const SolverAxis& lb = entry(cb.axes, b.index, "axis");
     const WorldFrame fa = frame_of(ca, la, la.direction);
     const WorldFrame fb = frame_of(cb, lb, lb.direction);
-    const auto [u1, u2] = perpendicular_pair_from(fa.direction, world_axis(reference, a).direction);
+    const auto [u1, u2] = perpendicular_pair_from(fa.direction, world_axis_direction(reference, a));
     const Vec3 offset = fb.origin - fa.origin;
     rows.push_back(dot(offset, u1));
     rows.push_back(dot(offset, u2));

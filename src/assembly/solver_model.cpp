@@ -1,6 +1,8 @@
 #include "assembly/solver_model.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -20,7 +22,21 @@ const T& entry(const std::vector<T>& list, std::uint64_t index, std::string_view
     return list[index];
 }
 
-Vec3 rotate_direction(const Quat4& q, const Vec3& d) { return normalized(rotate_vector(q, d)); }
+// Every world frame of every relation row goes through these two, so they are kept where the
+// compiler can inline them; the exported names below forward to them.
+inline Vec3 rotated(const Quat4& q, const Vec3& v) {
+    const Vec3 u{q[0], q[1], q[2]};
+    const Vec3 t = 2.0 * cross(u, v);
+    return v + q[3] * t + cross(u, t);
+}
+
+inline Vec3 rotate_direction(const Quat4& q, const Vec3& d) { return normalized(rotated(q, d)); }
+
+template <class Entity>
+inline WorldFrame frame_of(const SolverComponent& component, const Entity& entity, const Vec3& direction) {
+    const Quat4 q = component_quaternion(component);
+    return {rotated(q, entity.origin) + component.translation, rotate_direction(q, direction)};
+}
 
 Vec3 project_off(const Vec3& x, const Vec3& d) { return x - dot(x, d) * d; }
 
@@ -78,12 +94,23 @@ LimitContacts contacts_of(double x, const Bounds& b) { return {near(x, b.lower),
 
 // The value a distance limit measures and the distance mate's measure: along A's normal when A is
 // a plane, otherwise along B's.
+// Only the measuring side's normal is needed, so the other side is taken as its point alone:
+// these rows are evaluated for every perturbed parameter of either side.
+Vec3 side_point(const ComponentMap& components, const MateSide& side) {
+    if (side.kind != MateSideKind::Plane) return world_point(components, side.entity);
+    const SolverComponent& c = solver_component(components, side.entity.component);
+    return rotated(component_quaternion(c), entry(c.planes, side.entity.index, "plane").origin) + c.translation;
+}
+
 double signed_distance(const ComponentMap& components, const MateSide& a, const MateSide& b) {
-    const PointAndNormal pa = side_point_and_normal(components, a);
-    const PointAndNormal pb = side_point_and_normal(components, b);
-    const std::optional<Vec3>& n = pa.normal ? pa.normal : pb.normal;
-    if (!n) fatal("Distance mate needs at least one Plane side");
-    return dot(*n, pb.point - pa.point);
+    if (a.kind == MateSideKind::Plane) {
+        const WorldFrame pa = world_plane(components, a.entity);
+        return dot(pa.direction, side_point(components, b) - pa.origin);
+    }
+    if (b.kind != MateSideKind::Plane) fatal("Distance mate needs at least one Plane side");
+    const Vec3 pa = world_point(components, a.entity);
+    const WorldFrame pb = world_plane(components, b.entity);
+    return dot(pb.direction, pb.origin - pa);
 }
 
 double angle_between(const ComponentMap& components, const MateSide& a, const MateSide& b) {
@@ -196,7 +223,32 @@ Vec3 quaternion_to_rodrigues(const Quat4& q) {
     return {u[0] * k, u[1] * k, u[2] * k};
 }
 
-Quat4 component_quaternion(const SolverComponent& component) { return rodrigues_to_quaternion(component.rotation); }
+// A relation's rows read each side's rotation afresh, and a finite-difference Jacobian evaluates
+// every relation of a component once per perturbed parameter, so the same few rotations are
+// converted over and over. The conversion is a pure function of the three parameters, so a small
+// per-thread table keyed by their exact bits hands back the very same quaternion.
+Quat4 component_quaternion(const SolverComponent& component) {
+    struct Remembered {
+        std::array<std::uint64_t, 3> bits{};
+        bool filled = false;
+        Quat4 q{};
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local std::array<Remembered, kSlots> table{};
+    const Vec3& p = component.rotation;
+    const std::array<std::uint64_t, 3> bits{std::bit_cast<std::uint64_t>(p[0]), std::bit_cast<std::uint64_t>(p[1]),
+                                            std::bit_cast<std::uint64_t>(p[2])};
+    std::uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ bits[1]) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ bits[2]) * 0x94D049BB133111EBull;
+    Remembered& slot = table[(h >> 56) % kSlots];
+    if (!slot.filled || slot.bits != bits) {
+        slot.q = rodrigues_to_quaternion(p);
+        slot.bits = bits;
+        slot.filled = true;
+    }
+    return slot.q;
+}
 
 Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {
     return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
@@ -207,11 +259,7 @@ Quat4 quaternion_multiply(const Quat4& a, const Quat4& b) {
 
 Quat4 quaternion_conjugate(const Quat4& q) { return {-q[0], -q[1], -q[2], q[3]}; }
 
-Vec3 rotate_vector(const Quat4& q, const Vec3& v) {
-    const Vec3 u{q[0], q[1], q[2]};
-    const Vec3 t = 2.0 * cross(u, v);
-    return v + q[3] * t + cross(u, t);
-}
+Vec3 rotate_vector(const Quat4& q, const Vec3& v) { return rotated(q, v); }
 
 // ---- world geometry ------------------------------------------------------------------------------
 
@@ -226,7 +274,7 @@ const SolverAxis& local_axis(const ComponentMap& components, const SolverEntityR
 }
 
 Vec3 component_point_to_world(const SolverComponent& component, const Vec3& local) {
-    return rotate_vector(component_quaternion(component), local) + component.translation;
+    return rotated(component_quaternion(component), local) + component.translation;
 }
 
 Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point) {
@@ -235,35 +283,35 @@ Vec3 world_point(const ComponentMap& components, const SolverEntityRef& point) {
 }
 
 WorldFrame entity_frame(const SolverComponent& component, const SolverAxis& axis) {
-    const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, axis.origin) + component.translation, rotate_direction(q, axis.direction)};
+    return frame_of(component, axis, axis.direction);
 }
 
 WorldFrame entity_frame(const SolverComponent& component, const SolverPlane& plane) {
-    const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, plane.origin) + component.translation, rotate_direction(q, plane.normal)};
+    return frame_of(component, plane, plane.normal);
 }
 
 WorldFrame world_axis(const ComponentMap& components, const SolverEntityRef& axis) {
     const SolverComponent& c = solver_component(components, axis.component);
-    return entity_frame(c, entry(c.axes, axis.index, "axis"));
+    const SolverAxis& local = entry(c.axes, axis.index, "axis");
+    return frame_of(c, local, local.direction);
 }
 
 WorldFrame world_plane(const ComponentMap& components, const SolverEntityRef& plane) {
     const SolverComponent& c = solver_component(components, plane.component);
-    return entity_frame(c, entry(c.planes, plane.index, "plane"));
+    const SolverPlane& local = entry(c.planes, plane.index, "plane");
+    return frame_of(c, local, local.normal);
 }
 
 SolverCylinder world_cylinder(const ComponentMap& components, const SolverEntityRef& cylinder) {
     const SolverComponent& c = solver_component(components, cylinder.component);
     const SolverCylinder& local = entry(c.cylinders, cylinder.index, "cylinder");
     const Quat4 q = component_quaternion(c);
-    return {rotate_vector(q, local.origin) + c.translation, rotate_direction(q, local.axis), local.radius};
+    return {rotated(q, local.origin) + c.translation, rotate_direction(q, local.axis), local.radius};
 }
 
 SolverSlot world_slot(const SolverComponent& component, const SolverSlot& slot) {
     const Quat4 q = component_quaternion(component);
-    return {rotate_vector(q, slot.origin) + component.translation, rotate_direction(q, slot.direction), slot.length,
+    return {rotated(q, slot.origin) + component.translation, rotate_direction(q, slot.direction), slot.length,
             rotate_direction(q, slot.normal)};
 }
 
@@ -286,20 +334,38 @@ PointAndNormal side_point_and_normal(const ComponentMap& components, const MateS
     return {world_point(components, side.entity), std::nullopt};
 }
 
+namespace {
+// Directions alone, without the origins the full frames would also rotate.
+Vec3 world_axis_direction(const ComponentMap& components, const SolverEntityRef& axis) {
+    const SolverComponent& c = solver_component(components, axis.component);
+    return rotate_direction(component_quaternion(c), entry(c.axes, axis.index, "axis").direction);
+}
+}  // namespace
+
 Vec3 side_direction(const ComponentMap& components, const MateSide& side) {
-    if (side.kind == MateSideKind::Plane) return world_plane(components, side.entity).direction;
-    return world_axis(components, side.entity).direction;
+    if (side.kind == MateSideKind::Plane) {
+        const SolverComponent& c = solver_component(components, side.entity.component);
+        return rotate_direction(component_quaternion(c), entry(c.planes, side.entity.index, "plane").normal);
+    }
+    return world_axis_direction(components, side.entity);
 }
 
 void coaxial_rows(const ComponentMap& components, const SolverEntityRef& axis_a, const SolverEntityRef& axis_b,
                   const ComponentMap& reference, std::vector<double>& rows) {
-    const bool fixed_a = solver_component(components, axis_a.component).fixed;
-    const bool fixed_b = solver_component(components, axis_b.component).fixed;
-    const SolverEntityRef& a = (!fixed_a && fixed_b) ? axis_b : axis_a;
-    const SolverEntityRef& b = (!fixed_a && fixed_b) ? axis_a : axis_b;
-    const WorldFrame fa = world_axis(components, a);
-    const WorldFrame fb = world_axis(components, b);
-    const auto [u1, u2] = perpendicular_pair_from(fa.direction, world_axis(reference, a).direction);
+    // Each side's component is looked up once: these rows are evaluated for every perturbed
+    // parameter of either side.
+    const SolverComponent& owner_a = solver_component(components, axis_a.component);
+    const SolverComponent& owner_b = solver_component(components, axis_b.component);
+    const bool exchanged = !owner_a.fixed && owner_b.fixed;
+    const SolverEntityRef& a = exchanged ? axis_b : axis_a;
+    const SolverEntityRef& b = exchanged ? axis_a : axis_b;
+    const SolverComponent& ca = exchanged ? owner_b : owner_a;
+    const SolverComponent& cb = exchanged ? owner_a : owner_b;
+    const SolverAxis& la = entry(ca.axes, a.index, "axis");
+    const SolverAxis& lb = entry(cb.axes, b.index, "axis");
+    const WorldFrame fa = frame_of(ca, la, la.direction);
+    const WorldFrame fb = frame_of(cb, lb, lb.direction);
+    const auto [u1, u2] = perpendicular_pair_from(fa.direction, world_axis_direction(reference, a));
     const Vec3 offset = fb.origin - fa.origin;
     rows.push_back(dot(offset, u1));
     rows.push_back(dot(offset, u2));
@@ -370,8 +436,8 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const Vec3 d = world_axis(cs, m.a).direction;
                 const Vec3 marker = perpendicular_pair(local_axis(cs, m.b).direction).first;
                 const Vec3 expected = project_off(
-                    rotate_vector(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
-                const Vec3 actual = project_off(rotate_vector(component_quaternion(cb), marker), d);
+                    rotated(quaternion_multiply(component_quaternion(ca), m.relative_rotation), marker), d);
+                const Vec3 actual = project_off(rotated(component_quaternion(cb), marker), d);
                 rows.push_back(dot(d, cross(expected, actual)) / std::max(norm(expected) * norm(actual), 1e-12));
             } else if constexpr (std::is_same_v<M, mates::Distance>) {
                 rows.push_back(signed_distance(cs, m.a, m.b) - m.distance);
@@ -435,7 +501,7 @@ void evaluate_mate_residual(const ComponentMap& components, const SolverMate& ma
                 const SolverComponent& ca = solver_component(cs, m.a);
                 const SolverComponent& cb = solver_component(cs, m.b);
                 const Quat4 qa = component_quaternion(ca), qb = component_quaternion(cb);
-                append3(rows, cb.translation - (ca.translation + rotate_vector(qa, m.relative_translation)));
+                append3(rows, cb.translation - (ca.translation + rotated(qa, m.relative_translation)));
                 const Quat4 qe = quaternion_multiply(qb, quaternion_conjugate(quaternion_multiply(qa, m.relative_rotation)));
                 const double s = qe[3] < 0 ? -2.0 : 2.0;
                 append3(rows, Vec3{s * qe[0], s * qe[1], s * qe[2]});

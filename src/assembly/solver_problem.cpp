@@ -166,9 +166,29 @@ SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterV
                                                   [&](Eigen::Index i, Eigen::Index j, double v) {
                                                       if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
                                                   });
-    SparseMatrix jacobian(rows, static_cast<Eigen::Index>(problem.parameter_count));
-    // A later write replaces an earlier one at the same place, as in the dense matrix.
-    jacobian.setFromTriplets(entries.begin(), entries.end(), [](double, double b) { return b; });
+    const auto cols = static_cast<Eigen::Index>(problem.parameter_count);
+    SparseMatrix jacobian(rows, cols);
+    // The differences arrive column by column, each column's rows ascending (the touching
+    // relations in row order, the drag rows last), so the compressed matrix is filled in place.
+    // Only the NaN rows of a non-finite residual, written first and then overwritten, break
+    // that order; they take the general assembly.
+    const bool ordered = std::ranges::adjacent_find(entries, [](const auto& a, const auto& b) {
+                             return !(a.col() < b.col() || (a.col() == b.col() && a.row() < b.row()));
+                         }) == entries.end();
+    if (!ordered) {
+        // A later write replaces an earlier one at the same place, as in the dense matrix.
+        jacobian.setFromTriplets(entries.begin(), entries.end(), [](double, double b) { return b; });
+        jacobian.makeCompressed();
+        return jacobian;
+    }
+    jacobian.reserve(static_cast<Eigen::Index>(entries.size()));
+    Eigen::Index started = 0;
+    for (const Eigen::Triplet<double>& t : entries) {
+        while (started <= t.col()) jacobian.startVec(started++);
+        jacobian.insertBack(t.row(), t.col()) = t.value();
+    }
+    while (started < cols) jacobian.startVec(started++);
+    jacobian.finalize();
     jacobian.makeCompressed();
     return jacobian;
 }

@@ -67,23 +67,23 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
     // Whether each of three values lies above every eigenvalue. The three pivot recurrences are
     // independent, so they run side by side in about the time one takes (each waits on its own
     // division): a pass quarters the bracket where a halving only halves it.
+    // The pivots and counts are named one by one so that they stay in registers.
     const auto above_all = [&](const double(&mu)[3], bool(&above)[3]) {
-        double d[3];
-        std::size_t negative[3] = {0, 0, 0};
-        for (int j = 0; j < 3; ++j) {
-            d[j] = a[0] - mu[j];
-            if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
-            if (d[j] < 0.0) ++negative[j];
-        }
+        const auto pivot = [&](double d) { return std::abs(d) < pivot_floor ? -pivot_floor : d; };
+        double d0 = pivot(a[0] - mu[0]), d1 = pivot(a[0] - mu[1]), d2 = pivot(a[0] - mu[2]);
+        std::size_t n0 = d0 < 0.0, n1 = d1 < 0.0, n2 = d2 < 0.0;
         for (std::size_t i = 1; i < k; ++i) {
-            const double bs = b_squared[i - 1];
-            for (int j = 0; j < 3; ++j) {
-                d[j] = (a[i] - mu[j]) - bs / d[j];
-                if (std::abs(d[j]) < pivot_floor) d[j] = -pivot_floor;
-                if (d[j] < 0.0) ++negative[j];
-            }
+            const double bs = b_squared[i - 1], ai = a[i];
+            d0 = pivot((ai - mu[0]) - bs / d0);
+            d1 = pivot((ai - mu[1]) - bs / d1);
+            d2 = pivot((ai - mu[2]) - bs / d2);
+            n0 += d0 < 0.0;
+            n1 += d1 < 0.0;
+            n2 += d2 < 0.0;
         }
-        for (int j = 0; j < 3; ++j) above[j] = negative[j] == k;
+        above[0] = n0 == k;
+        above[1] = n1 == k;
+        above[2] = n2 == k;
     };
     // The counts grow with mu, so the bracket closes on the same adjacent doubles as halvings do.
     while (true) {
@@ -124,6 +124,12 @@ double largest_tridiagonal_eigenvalue(const std::vector<double>& a, const std::v
 double largest_singular_value(const SparseJacobian& b) {
     if (b.cols() == 0 || b.rows() == 0) return 0.0;
     const Eigen::Index n = b.cols();
+    // B v by the rows of a row-major copy: each entry of B v is then one dot product, summed in
+    // the same order as the product by the columns of B would add into it, where that product
+    // adds into scattered entries and waits on each addition. Bᵀ (B v) reads the columns of B
+    // the same way.
+    Eigen::SparseMatrix<double, Eigen::RowMajor> by_rows = b;
+    by_rows.makeCompressed();
     Eigen::VectorXd v(n), previous = Eigen::VectorXd::Zero(n), w(n), bv(b.rows());
     for (Eigen::Index i = 0; i < n; ++i) v[i] = 1.0 + 0.01 * static_cast<double>(i % 7);
     v.normalize();
@@ -133,7 +139,7 @@ double largest_singular_value(const SparseJacobian& b) {
     // The Ritz value is checked every few steps: its bisection costs more than a step.
     constexpr Eigen::Index kCheckEvery = 8;
     for (Eigen::Index k = 0; k < n; ++k) {
-        bv.noalias() = b * v;
+        bv.noalias() = by_rows * v;
         w.noalias() = b.transpose() * bv;
         const double a = v.dot(w);
         alpha.push_back(a);

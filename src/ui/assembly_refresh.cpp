@@ -11,6 +11,7 @@
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/assembly_selection.h"
 
 namespace cad::ui {
 
@@ -129,6 +130,7 @@ void refresh_assembly(AppState& state) {
     }
 
     state.component_errors = std::move(errors);
+    drop_missing_component_selection(state);
     if (full_refresh) cmd_refresh_assembly(state);
 }
 
@@ -176,6 +178,9 @@ void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
     state.component_model_cache.clear();
     state.component_meshes.clear();
     state.component_errors.clear();
+    state.selected_component.reset();
+    state.selected_components.clear();
+    state.hovered_component.reset();
     state.mate_status_check_pending = false;
     state.assembly_changed = true;
 }

@@ -192,6 +192,11 @@ struct DocumentSession {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // The components selected in assembly mode (assembly_selection.h): the primary one the move
+    // tools act on, the further ones in id order, and the one under the pointer.
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    std::optional<ComponentId> hovered_component;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

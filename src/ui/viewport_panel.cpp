@@ -10,6 +10,8 @@
 #include "document/bodies.h"
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
+#include "ui/assembly_scene.h"
+#include "ui/assembly_selection.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
@@ -464,6 +466,17 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
+    if (state.editor_mode == EditorMode::Assembly) {
+        AssemblyPointerInput assembly_pointer;
+        assembly_pointer.hover = over_explorer ? std::nullopt : hover;
+        if (response.clicked && response.pointer) assembly_pointer.click = *response.pointer - rect.min;
+        assembly_pointer.view_size = rect.size();
+        assembly_pointer.additive = in.modifiers().ctrl || in.modifiers().command;
+        assembly_pointer.blocked = busy || overlays.over_controls() || over_explorer;
+        assembly_pointer.holds_pointer =
+            step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        scene.instances = assembly_pointer_step(state, build_assembly_scene(state), assembly_pointer).instances;
+    }
     FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.editor_mode == EditorMode::Part ||

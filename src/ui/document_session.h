@@ -30,6 +30,8 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -192,6 +194,10 @@ struct DocumentSession {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // What mates can attach to (assembly_mate_candidates.h): per component, per pattern instance
+    // (by its packed id) and for the assembly origin; and the last solve the refresh reported.
+    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
+    std::optional<AssemblySolveReport> mate_solve_report;
     // The components selected in assembly mode (assembly_selection.h): the primary one the move
     // tools act on, the further ones in id order, and the one under the pointer.
     std::optional<ComponentId> selected_component;

@@ -54,7 +54,7 @@ std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
 // pick id with the instance's own key.
 InstanceKey pattern_instance_key(const ComponentId& pick_id, const PatternInstanceId& instance) {
     InstanceKey key = pick_id.bytes();
-    const UuidBytes& packed = pack_ref_key(instance).bytes();
+    const UuidBytes packed = pack_ref_key(instance).bytes();
     for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= packed[i];
     return key;
 }

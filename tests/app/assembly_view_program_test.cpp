@@ -97,7 +97,7 @@ TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
     const auto left = hover_at(qa, -100, 0, 40);
     const auto right = hover_at(qa, 100, 0, 40);
     const auto between = hover_at(qa, 0, 0, 40);
-    ok(qa, "hover_world", {{"x", 0}, {"y", 300}, {"z", 0}});  // away from both, so neither is tinted
+    ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});  // away from both, so neither is tinted
     settled_state(qa);
     const Json shot = ok(qa, "screenshot", {{"label", "pair"}});
     const auto png = read_png(qa.dir() / shot["png"].get<std::string>());

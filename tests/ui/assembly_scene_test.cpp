@@ -37,6 +37,17 @@ namespace {
 
 constexpr Pos2 kView{800, 600};
 
+// The pointer over the view: hovering at `hover`, clicking there when asked.
+AssemblyPointerInput pointer_at(Pos2 hover, bool click = false, bool additive = false, bool blocked = false) {
+    AssemblyPointerInput input;
+    input.hover = hover;
+    if (click) input.click = hover;
+    input.view_size = kView;
+    input.additive = additive;
+    input.blocked = blocked;
+    return input;
+}
+
 class AssemblySceneTest : public ::testing::Test {
 protected:
     cad::test::TempDir dir;
@@ -196,29 +207,27 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     EXPECT_FALSE(component_at_point(state, build_assembly_scene(state), between, kView));
 
     // Hover over B tints it, and only it.
-    AssemblyScene scene = assembly_pointer_step(state, build_assembly_scene(state), {.hover = on_b, .view_size = kView});
+    AssemblyScene scene = assembly_pointer_step(state, build_assembly_scene(state), pointer_at(on_b));
     EXPECT_EQ(state.hovered_component, b);
     EXPECT_EQ(instance_of(scene, b)->color[1], kHoveredComponentColor[1]);
     EXPECT_NE(instance_of(scene, a)->color[1], kHoveredComponentColor[1]);
 
     // A click on A selects it; a Ctrl-click on B adds it; both are tinted as selected.
-    scene = assembly_pointer_step(state, std::move(scene), {.hover = on_a, .click = on_a, .view_size = kView});
+    scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_a, true));
     EXPECT_EQ(state.selected_component, a);
     EXPECT_TRUE(state.selected_components.empty());
-    scene = assembly_pointer_step(state, std::move(scene),
-                                  {.hover = on_b, .click = on_b, .view_size = kView, .additive = true});
+    scene = assembly_pointer_step(state, std::move(scene), pointer_at(on_b, true, true));
     EXPECT_EQ(selected_component_ids(state), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kSelectedComponentColor[1]);
 
     // The toolbar over the view keeps the click from the model.
-    scene = assembly_pointer_step(state, std::move(scene),
-                                  {.hover = between, .click = between, .view_size = kView, .blocked = true});
+    scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true, false, true));
     EXPECT_EQ(selected_component_ids(state).size(), 2u);
     EXPECT_FALSE(state.hovered_component);
 
     // A plain click on nothing clears the selection.
-    scene = assembly_pointer_step(state, std::move(scene), {.hover = between, .click = between, .view_size = kView});
+    scene = assembly_pointer_step(state, std::move(scene), pointer_at(between, true));
     EXPECT_TRUE(selected_component_ids(state).empty());
     EXPECT_EQ(instance_of(scene, a)->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
 }

@@ -1,5 +1,7 @@
 #include "file_io/drawing_tables_assembly.h"
 
+#include "geometry/view_frame.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -24,21 +26,6 @@ bool usable_view(const HlrView& view) {
            dot(view.view_direction, view.view_direction) >= 1e-24;
 }
 
-// The view's sheet axes: x made perpendicular to the unit view direction, y = x × n. Nothing when
-// x runs along the view direction. Mirrors the frame the hidden-line projection uses.
-struct SheetAxes {
-    Vec3 x;
-    Vec3 y;
-};
-std::optional<SheetAxes> sheet_axes(const HlrView& view) {
-    const Vec3 n = view.view_direction * (1.0 / norm(view.view_direction));
-    const Vec3 w = view.x_direction - n * dot(view.x_direction, n);
-    const double h = dot(w, w);
-    if (!std::isfinite(h) || h < 1e-18) return std::nullopt;
-    const Vec3 x = w * (1.0 / std::sqrt(h));
-    return SheetAxes{x, cross(x, n)};
-}
-
 CadError parallel_error() { return CadError::other("assembly drawing: HLR x direction is parallel to view direction"); }
 
 }  // namespace
@@ -49,10 +36,10 @@ std::expected<Point2, CadError> balloon_anchor_from_bbox(const Vec3& bbox_min, c
     for (int i = 0; i < 3 && box_ok; ++i) box_ok = bbox_min[i] <= bbox_max[i];
     if (!box_ok || !usable_view(view))
         return std::unexpected(CadError::other("assembly drawing: invalid bbox or HLR view"));
-    const auto axes = sheet_axes(view);
+    const std::optional<ViewBasis> axes = orthonormal_view_frame(view);
     if (!axes) return std::unexpected(parallel_error());
     const Vec3 c = (bbox_min + bbox_max) * 0.5;
-    const Point2 anchor{dot(c, axes->x), dot(c, axes->y)};
+    const Point2 anchor{dot(c, axes->x_axis), dot(c, axes->y_axis)};
     if (!std::isfinite(anchor.x) || !std::isfinite(anchor.y))
         return std::unexpected(CadError::other("assembly drawing: projected bbox center is not finite"));
     return anchor;
@@ -94,7 +81,7 @@ std::expected<std::vector<BomRow>, CadError> assembly_drawing_annotations(Drawin
 std::expected<std::vector<HlrPolyline>, CadError> explode_view_polylines(
     const std::vector<ComponentPolylines>& components, const HlrView& view, const ExplodedView& exploded) {
     if (!usable_view(view)) return std::unexpected(CadError::other("assembly drawing: invalid HLR view"));
-    const auto axes = sheet_axes(view);
+    const std::optional<ViewBasis> axes = orthonormal_view_frame(view);
     if (!axes) return std::unexpected(parallel_error());
     const std::map<ComponentId, Vec3> offsets =
         exploded.exploded ? build_explode_offsets(exploded) : std::map<ComponentId, Vec3>{};
@@ -103,7 +90,7 @@ std::expected<std::vector<HlrPolyline>, CadError> explode_view_polylines(
         auto found = offsets.find(component);
         const Vec3 offset = found == offsets.end() ? Vec3{0, 0, 0} : found->second;
         if (!finite(offset)) return std::unexpected(CadError::other("assembly drawing: explode offset is not finite"));
-        const Vec2 t{dot(offset, axes->x), dot(offset, axes->y)};
+        const Vec2 t{dot(offset, axes->x_axis), dot(offset, axes->y_axis)};
         for (const HlrPolyline& polyline : polylines) {
             HlrPolyline moved{{}, polyline.hidden};
             moved.points.reserve(polyline.points.size());

@@ -1,4 +1,5 @@
 #include "file_io/edge_reassociation.h"
+#include "file_io/drawing_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +21,9 @@ struct Tolerances {
 };
 
 double diagonal(const DrawingView& view) {
-    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-    for (const ViewEdge& e : view.edges)
-        for (const Point2& p : e.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            min_x = std::min(min_x, p.x);
-            min_y = std::min(min_y, p.y);
-            max_x = std::max(max_x, p.x);
-            max_y = std::max(max_y, p.y);
-        }
-    if (!(min_x <= max_x)) return 0;
-    return std::hypot(max_x - min_x, max_y - min_y);
+    const std::optional<SheetBox> box = view_extents(view);
+    if (!box) return 0;
+    return std::hypot(box->max.x - box->min.x, box->max.y - box->min.y);
 }
 
 EdgeShape line_test(const std::vector<Point2>& p) {

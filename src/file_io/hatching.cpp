@@ -1,4 +1,5 @@
 #include "file_io/hatching.h"
+#include "file_io/drawing_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,18 +95,11 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
     std::vector<bool> dropped(entities.size(), false);
 
     for (const DrawingView& view : views) {
-        double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-        for (const ViewEdge& e : view.edges)
-            for (const Point2& p : e.points) {
-                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-                min_x = std::min(min_x, p.x);
-                min_y = std::min(min_y, p.y);
-                max_x = std::max(max_x, p.x);
-                max_y = std::max(max_y, p.y);
-            }
-        if (!(min_x <= max_x)) continue;
+        const std::optional<SheetBox> box = view_extents(view);
+        if (!box) continue;
         auto inside = [&](Point2 p) {
-            return p.x >= min_x - 1e-6 && p.x <= max_x + 1e-6 && p.y >= min_y - 1e-6 && p.y <= max_y + 1e-6;
+            return p.x >= box->min.x - 1e-6 && p.x <= box->max.x + 1e-6 && p.y >= box->min.y - 1e-6 &&
+                   p.y <= box->max.y + 1e-6;
         };
         std::vector<std::size_t> collected;
         for (std::size_t i = 0; i < entities.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "file_io/section_caps.h"
+#include "file_io/view_vectors.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,15 +12,6 @@
 namespace cad {
 
 namespace {
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-// v / |v|, or zero when 1 / |v| is not a finite positive number.
-Vec3 unit_or_zero(const Vec3& v) {
-    const double inv = 1.0 / std::sqrt(dot(v, v));
-    if (!std::isfinite(inv) || !(inv > 0.0)) return {0, 0, 0};
-    return v * inv;
-}
 
 struct PlaneFrame {
     Vec3 origin;

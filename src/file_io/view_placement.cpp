@@ -1,4 +1,5 @@
 #include "file_io/view_placement.h"
+#include "file_io/view_vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@ namespace {
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool valid_scale(double s) { return std::isfinite(s) && s > 0; }
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-Vec3 unit_or_zero(const Vec3& v) {
-    const double inv = 1.0 / std::sqrt(dot(v, v));
-    if (!std::isfinite(inv) || !(inv > 0.0)) return {0, 0, 0};
-    return v * inv;
-}
-
 const DrawingView* find(std::span<const DrawingView> views, ViewId id) {
     for (const DrawingView& v : views)
         if (v.id == id) return &v;

@@ -1,4 +1,5 @@
 #include "file_io/view_section.h"
+#include "file_io/view_vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +13,6 @@
 namespace cad {
 
 namespace {
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-Vec3 unit_or_zero(const Vec3& v) {
-    const double inv = 1.0 / std::sqrt(dot(v, v));
-    if (!std::isfinite(inv) || !(inv > 0.0)) return {0, 0, 0};
-    return v * inv;
-}
 
 std::optional<Point2> unit2(Point2 v) {
     const double len2 = v.x * v.x + v.y * v.y;

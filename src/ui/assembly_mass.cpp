@@ -1,5 +1,7 @@
 #include "ui/assembly_mass.h"
 
+#include "ui/input_hash.h"
+
 #include <fmt/format.h>
 
 #include <map>
@@ -41,29 +43,6 @@ MeasureReport message_only(std::string text) {
     return report;
 }
 
-class Fnv {
-public:
-    void bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= p[i];
-            value_ *= 0x100000001b3ull;
-        }
-    }
-    void text(const std::string& s) {
-        bytes(s.data(), s.size());
-        separator();
-    }
-    template <class T>
-    void value(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void separator() { value(std::uint8_t{0xFF}); }
-    [[nodiscard]] std::uint64_t result() const { return value_; }
-
-private:
-    std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
 
 }  // namespace
 
@@ -152,7 +131,7 @@ MeasureReport assembly_mass_report(const AppState& state) {
 }
 
 std::uint64_t assembly_mass_input_hash(const AppState& state) {
-    Fnv h;
+    InputHash h;
     h.text("assembly");
     for (const ComponentInstance& component : state.assembly.components) {
         h.bytes(component.id.bytes().data(), component.id.bytes().size());

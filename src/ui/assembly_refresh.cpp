@@ -11,6 +11,8 @@
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/assembly_mate_candidates.h"
+#include "ui/assembly_selection.h"
 #include "ui/component_commands.h"
 #include "ui/component_state.h"
 
@@ -134,7 +136,13 @@ void refresh_assembly(AppState& state) {
         state.component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
+    refresh_mate_candidates(state);
     state.component_errors = std::move(errors);
+    drop_missing_component_selection(state);
+    if (state.mate_status_check_pending) {
+        state.mate_status_check_pending = false;
+        state.mate_solve_report = mates_need_solve_message(state);
+    }
     if (full_refresh) cmd_refresh_assembly(state);
 }
 
@@ -155,16 +163,7 @@ void cmd_refresh_assembly(AppState& state) {
             state.component_errors.push_back({key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
         }
     }
-    // The mates are solved and their placements committed by the solve driver once its entity
-    // candidates exist; until then the refresh keeps every position and says why.
-    if (!state.component_errors.empty()) {
-        state.status_text = fmt::format(
-            "Assembly refreshed; positions preserved — {} component errors; unresolved mates: none; conflicting "
-            "mates: none",
-            state.component_errors.size());
-    } else {
-        state.status_text = "Assembly refreshed; mates rechecked";
-    }
+    refresh_mates_and_placements(state);
 }
 
 void cmd_rebuild_now(AppState& state) {
@@ -176,6 +175,7 @@ void cmd_rebuild_now(AppState& state) {
     ComponentModelCache old = std::exchange(state.component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
     state.component_meshes.clear();
+    state.mate_candidates.clear();
     mark_assembly_changed(state);
     refresh_assembly(state);
     cmd_refresh_assembly(state);
@@ -186,6 +186,11 @@ void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
     state.component_model_cache.clear();
     state.component_meshes.clear();
     state.component_errors.clear();
+    state.mate_candidates.clear();
+    state.mate_solve_report.reset();
+    state.selected_component.reset();
+    state.selected_components.clear();
+    state.hovered_component.reset();
     state.mate_status_check_pending = false;
     state.assembly_changed = true;
     // Picks, isolation and half-done component edits belonged to the assembly that was there.

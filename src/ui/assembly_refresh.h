@@ -50,13 +50,14 @@ void mark_assembly_changed(AppState& state);
 
 // Once per frame; nothing unless `assembly_changed` is set. Loads the models the cache misses
 // (parts first, then sub-assemblies, which may reuse them), evicts those no component uses,
-// rebuilds the component meshes and replaces `component_errors` with this refresh's load
-// failures. After a tab switch in assembly mode it ends with cmd_refresh_assembly.
+// rebuilds the component meshes and the mate candidates, replaces `component_errors` with this
+// refresh's load failures and, when asked for, runs the mate status check. After a tab switch in
+// assembly mode it ends with cmd_refresh_assembly.
 void refresh_assembly(AppState& state);
 
 // The full refresh: appends to `component_errors` the feature failures of every loaded part of
-// an unsuppressed component ("{feature}: {failure}" joined by "; ") and reports the outcome on
-// the status line.
+// an unsuppressed component ("{feature}: {failure}" joined by "; "), then solves the mates and
+// applies the solved placements or keeps them and says why (refresh_mates_and_placements).
 void cmd_refresh_assembly(AppState& state);
 
 // Rebuild while an assembly is shown: refuses with "Finish or cancel the active assembly edit

@@ -5,6 +5,7 @@
 
 #include "cad_core/log.h"
 #include "ui/app_files.h"
+#include "ui/assembly_scene.h"
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
 #include "ui/component_drag.h"
@@ -73,13 +74,15 @@ void show_standard_view(AppState& state, StandardView view) {
     camera_set_standard_view(state.camera, view);
 }
 
-// Part and sketch modes frame the model through the viewport's fit; assemblies and drawings fit
-// themselves once they exist.
+// Part and sketch modes frame the model through the viewport's fit, assemblies their components;
+// drawings fit themselves once they exist.
 void zoom_to_fit(AppState& state, const AppCommand& command) {
     const bool model_mode = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Sketch ||
                             state.editor_mode == EditorMode::Sketch3d;
     if (model_mode && state.hooks.fit_view_to_model) {
         state.hooks.fit_view_to_model(state);
+    } else if (state.editor_mode == EditorMode::Assembly) {
+        fit_view_to_assembly(state);
     } else {
         not_in_this_version(state, command);
     }

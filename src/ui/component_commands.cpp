@@ -70,7 +70,7 @@ void forget_component(AppState& state, const ComponentId& id) {
             state.selected_components.erase(state.selected_components.begin());
         }
     }
-    if (components.hovered_component == id) components.hovered_component.reset();
+    if (state.hovered_component == id) state.hovered_component.reset();
     if (components.isolated_components) components.isolated_components->erase(id);
 }
 
@@ -90,12 +90,15 @@ std::optional<AssemblySolveReport> solve_component_edit(AppState& state, Assembl
     return report;
 }
 
-void clear_assembly_measurements(AppState&) {}
+void clear_assembly_measurements(AppState& state) {
+    state.interference.report.reset();
+    state.clearance_result.reset();
+    state.clearance_text.reset();
+}
 
 // ---- queries
 
 std::vector<ComponentId> selected_component_ids(const AppState& state) {
-    const ComponentSessionState& components = component_session(state);
     std::vector<ComponentId> ids;
     if (state.selected_component) ids.push_back(*state.selected_component);
     ids.insert(ids.end(), state.selected_components.begin(), state.selected_components.end());
@@ -252,7 +255,7 @@ void cmd_isolate_components(AppState& state) {
     const std::vector<ComponentId> ids = selected_component_ids(state);
     if (ids.empty()) return;
     std::set<ComponentId> isolated(ids.begin(), ids.end());
-    component_session(state).hovered_component.reset();
+    state.hovered_component.reset();
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
@@ -271,8 +274,8 @@ void drop_missing_component_picks(AppState& state) {
         gone.push_back(*state.selected_component);
     for (const ComponentId& id : state.selected_components)
         if (missing(id)) gone.push_back(id);
-    if (components.hovered_component && missing(*components.hovered_component))
-        gone.push_back(*components.hovered_component);
+    if (state.hovered_component && missing(*state.hovered_component))
+        gone.push_back(*state.hovered_component);
     if (components.isolated_components)
         for (const ComponentId& id : *components.isolated_components)
             if (missing(id)) gone.push_back(id);
@@ -283,7 +286,6 @@ void drop_missing_component_picks(AppState& state) {
 
 void select_component(AppState& state, const std::optional<ComponentId>& id) {
     commit_pending_component_move(state);
-    ComponentSessionState& components = component_session(state);
     state.selected_component = id;
     state.selected_components.clear();
     clear_assembly_measurements(state);

@@ -71,7 +71,6 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
 }
 
 void clear_component_selection(AppState& state) {
-    ComponentSessionState& components = component_session(state);
     state.selected_component.reset();
     state.selected_components.clear();
 }

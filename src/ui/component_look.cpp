@@ -34,7 +34,6 @@ std::optional<std::string> edit_if_changed(AppState& state, std::string_view lab
 std::expected<void, CadError> ok() { return {}; }
 
 bool is_selected(const AppState& state, const ComponentId& id) {
-    const ComponentSessionState& components = component_session(state);
     return state.selected_component == id || state.selected_components.contains(id);
 }
 

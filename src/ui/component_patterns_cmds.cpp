@@ -258,6 +258,14 @@ std::string component_pattern_label(const AppState& state, const ComponentId& id
     // A body inside a sub-assembly is known by the label the interference check gave it.
     if (const auto nested = state.interference.nested_owners.find(id); nested != state.interference.nested_owners.end())
         return nested->second;
+    // So is a pattern instance it placed; its pattern or seed may have gone since.
+    if (const auto placed = state.interference.pattern_owners.find(id); placed != state.interference.pattern_owners.end()) {
+        const ComponentInstance* seed = find_component(state.assembly, placed->second.seed);
+        const ComponentPattern* pattern = find_component_pattern(state.assembly, placed->second.pattern);
+        return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",
+                                      pattern ? std::string_view(pattern->name) : "(deleted pattern)",
+                                      std::uint64_t{placed->second.index} + 2);
+    }
     for (const ComponentPattern& pattern : state.assembly.patterns) {
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
             if (pack_ref_key(instance) != id) continue;

@@ -79,8 +79,6 @@ struct ReturnTarget {
 };
 
 struct ComponentSessionState {
-    // ---- the component under the pointer (the selection is the session's)
-    std::optional<ComponentId> hovered_component;
     // Isolate mode: only these are drawn. None: no isolation.
     std::optional<std::set<ComponentId>> isolated_components;
 

@@ -30,6 +30,8 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
@@ -214,6 +216,11 @@ struct DocumentSession {
     std::optional<ClearanceMeasurement> clearance_result;
     std::optional<std::string> clearance_text;
     std::optional<InContextEdit> in_context_edit;
+    // What mates can attach to (assembly_mate_candidates.h): per component, per pattern instance
+    // (by its packed id) and for the assembly origin.
+    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
+    // The component under the pointer in assembly mode (assembly_selection.h).
+    std::optional<ComponentId> hovered_component;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

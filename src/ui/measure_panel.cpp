@@ -1,5 +1,7 @@
 #include "ui/measure_panel.h"
 
+#include "ui/input_hash.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -326,28 +328,6 @@ MeasureReport part_report(const AppState& state) {
     if (report.rows.empty() && !report.message) report.message = std::string(kMeasureNothingMeasurable);
     return report;
 }
-
-// ---- the input hash (FNV-1a over the bytes of the inputs) ------------------------------------
-
-class InputHash {
-public:
-    void bytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= p[i];
-            value_ *= 0x100000001b3ull;
-        }
-    }
-    template <class T>
-    void value(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void separator() { value(std::uint8_t{0xFF}); }
-    [[nodiscard]] std::uint64_t result() const { return value_; }
-
-private:
-    std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "document/feature_value.h"
 #include "ui/app_state.h"
 #include "ui/heads_up_toolbar.h"
+#include "ui/native_qa_assembly_report.h"
 
 namespace cad::ui {
 
@@ -305,8 +306,8 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["recovery_offers"] = recovery_offers_json(state);
     report["viewport"] = viewport_json(state, viewport);
     report["part"] = part_json(state, bodies);
-    // Both modes' documents come with their editors; until then neither member has content.
-    report["assembly"] = nullptr;
+    report["assembly"] = qa_assembly_json(state);
+    // The drawing's document comes with its editor; until then the member has no content.
     report["drawing"] = nullptr;
     return report;
 }

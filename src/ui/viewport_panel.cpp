@@ -10,6 +10,8 @@
 #include "document/bodies.h"
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
+#include "ui/assembly_scene.h"
+#include "ui/assembly_selection.h"
 #include "ui/component_insert.h"
 #include "ui/component_patterns_cmds.h"
 #include "ui/component_gizmo_input.h"
@@ -479,11 +481,38 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
     ViewportScene scene = state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(state);
-    // While the mate editor waits for entities, a click picks them on the assembly's components.
-    if (state.editor_mode == EditorMode::Assembly && state.mate_editor.open && response.clicked && response.pointer &&
-        !busy && !overlays.over_controls() && !over_explorer) {
-        const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
-        mate_pick_click(state, mate_pick_instances(state), at.x, at.y, rect.width(), rect.height());
+    if (state.editor_mode == EditorMode::Assembly) {
+        // The gizmo of Move or Rotate Component takes the pointer before any pick.
+        const ButtonFrame& primary = in.button(PointerButton::Primary);
+        GizmoPointer gizmo;
+        if (in.hover_pos()) gizmo.pointer = *in.hover_pos() - rect.min;
+        if (in.press_origin()) gizmo.press = *in.press_origin() - rect.min;
+        gizmo.drag_started = response.drag_started && primary.drag_started;
+        gizmo.dragging = primary.dragging;
+        gizmo.drag_stopped = primary.drag_stopped || !primary.down;
+        gizmo.escape = escape;
+        gizmo.blocked = busy || overlays.over_controls() || over_explorer;
+        const bool gizmo_holds = component_gizmo_step(state, rect.size(), gizmo);
+        const bool blocked = gizmo_holds || busy || overlays.over_controls() || over_explorer;
+        AssemblyScene assembly_scene = build_assembly_scene(state);
+        if (state.mate_editor.open) {
+            // While the mate editor waits for entities, a click picks them on the components.
+            if (response.clicked && response.pointer && !blocked) {
+                const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
+                mate_pick_click(state, assembly_scene.instances, at.x, at.y, rect.width(), rect.height());
+            }
+            scene.instances = std::move(assembly_scene.instances);
+        } else {
+            AssemblyPointerInput assembly_pointer;
+            assembly_pointer.hover = over_explorer ? std::nullopt : hover;
+            if (response.clicked && response.pointer) assembly_pointer.click = *response.pointer - rect.min;
+            assembly_pointer.view_size = rect.size();
+            assembly_pointer.additive = in.modifiers().ctrl || in.modifiers().command;
+            assembly_pointer.blocked = blocked;
+            assembly_pointer.holds_pointer =
+                step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+            scene.instances = assembly_pointer_step(state, std::move(assembly_scene), assembly_pointer).instances;
+        }
     }
     FeatureHandleFrame handle_frame;
     // Project Geometry picks the model's edges and faces from inside the sketch.
@@ -560,19 +589,6 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     } else {
         state.hovered.reset();
         state.box_selection.active = false;
-    }
-    // Assembly mode: the gizmo of Move or Rotate Component takes the pointer before any pick.
-    if (state.editor_mode == EditorMode::Assembly) {
-        const ButtonFrame& primary = in.button(PointerButton::Primary);
-        GizmoPointer gizmo;
-        if (in.hover_pos()) gizmo.pointer = *in.hover_pos() - rect.min;
-        if (in.press_origin()) gizmo.press = *in.press_origin() - rect.min;
-        gizmo.drag_started = response.drag_started && primary.drag_started;
-        gizmo.dragging = primary.dragging;
-        gizmo.drag_stopped = primary.drag_stopped || !primary.down;
-        gizmo.escape = escape;
-        gizmo.blocked = busy || overlays.over_controls() || over_explorer;
-        component_gizmo_step(state, rect.size(), gizmo);
     }
 
     // 21-22. The scene, handed to the renderer.

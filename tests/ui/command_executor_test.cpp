@@ -71,7 +71,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     const Case cases[] = {
         {K::ExportStep, EditorMode::Part, "Export STEP is not available in this version"},
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
-        {K::CheckInterferences, EditorMode::Assembly, "Interference Detection is not available in this version"},
         {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},
         {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},
     };

@@ -62,12 +62,12 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOther) {
     state.selected_component = ids[0];
     state.selected_components = {ids[1], ids[2]};
-    components().hovered_component = ids[0];
+    state.hovered_component = ids[0];
     delete_component(state, ids[0]);
     const ComponentId smallest = std::min(ids[1], ids[2]);
     EXPECT_EQ(state.selected_component, smallest);
     EXPECT_EQ(state.selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
-    EXPECT_FALSE(components().hovered_component);
+    EXPECT_FALSE(state.hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
     EXPECT_EQ(state.assembly.components.size(), 2u);

@@ -15,6 +15,7 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_on_disk.h"
 #include "ui/command_executor.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/interference_commands.h"
 
 namespace cad::ui {

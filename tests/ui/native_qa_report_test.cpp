@@ -344,7 +344,11 @@ TEST(QaStateReport, AssemblyModeReadsTheAssemblyWorkspacePlanes) {
     EXPECT_EQ(report["viewport"]["overlays"]["standard_planes"],
               JsonValue({{"front", false}, {"right", true}, {"top", false}}));
     EXPECT_EQ(report["named_views"], JsonValue::array()) << "the part's views are not the assembly's";
-    EXPECT_TRUE(report["assembly"].is_null());
+    // The assembly member exists in assembly mode: nothing selected, no errors, no edit yet.
+    ASSERT_TRUE(report["assembly"].is_object());
+    EXPECT_EQ(report["assembly"]["selected"], JsonValue::array());
+    EXPECT_EQ(report["assembly"]["errors"], JsonValue::array());
+    EXPECT_TRUE(report["assembly"]["undo_label"].is_null());
     EXPECT_TRUE(report["part"].is_object());
 
     state.assembly_plane_visibility = {2, 2, 2};  // bit 0 clear everywhere

@@ -1,0 +1,211 @@
+#include "ui/assembly_mate_candidates.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "assembly/assembly_patterns.h"
+#include "assembly/assembly_undo.h"
+#include "assembly/mate_entities.h"
+#include "assembly/placement.h"
+#include "ui/app_state.h"
+#include "ui/assembly_refresh.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The outcome that describes what a part model shows: the one holding its last body, or with
+// no body at all the first feature (in history order) that succeeded without a shape.
+const FeatureOutcome* final_outcome(const ComponentModel& model) {
+    const RebuildState& rebuild = model.shapes.rebuild;
+    const FeatureOutcomes& outcomes = rebuild.outcomes;
+    if (!rebuild.body_shapes.empty()) {
+        const ShapeHandle last = rebuild.body_shapes.back();
+        for (const FeatureNode& node : model.document.features) {
+            auto it = outcomes.find(node.id);
+            if (it != outcomes.end() && it->second.body == last) return &it->second;
+        }
+        return nullptr;
+    }
+    for (const FeatureNode& node : model.document.features) {
+        if (std::holds_alternative<feature_status::Error>(node.status)) continue;
+        auto it = outcomes.find(node.id);
+        if (it != outcomes.end() && !it->second.body) return &it->second;
+    }
+    return nullptr;
+}
+
+std::vector<MateEntityGeometry> base_candidates(const ComponentModel& model) {
+    // A sub-assembly offers the references its own load published; none are published yet.
+    if (model.is_assembly) return {};
+    const FeatureOutcome* outcome = final_outcome(model);
+    if (!outcome || !outcome->topology) return {};
+    return list_mate_entities(*outcome->topology);
+}
+
+bool has_origin_candidate(const std::vector<MateEntityGeometry>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [](const MateEntityGeometry& e) { return e.signature.starts_with(kComponentOriginPrefix); });
+}
+
+std::string joined_or_none(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "));
+}
+
+}  // namespace
+
+int solve_status(const AssemblySolveReport& report) {
+    return std::visit(
+        [](const auto& outcome) {
+            using T = std::decay_t<decltype(outcome)>;
+            if constexpr (std::is_same_v<T, solve_outcome::NothingSolvable>) {
+                return -1;
+            } else if constexpr (std::is_same_v<T, solve_outcome::UnderConstrained>) {
+                return 0;
+            } else if constexpr (std::is_same_v<T, solve_outcome::FullyConstrained>) {
+                return 1;
+            } else if constexpr (std::is_same_v<T, solve_outcome::Inconsistent>) {
+                return 2;
+            } else {
+                static_assert(sizeof(T) == 0, "every solve outcome has a status");
+            }
+        },
+        report.outcome);
+}
+
+void refresh_mate_candidates(AppState& state) {
+    const AssemblyDoc& assembly = state.assembly;
+    state.mate_candidates.clear();
+
+    // Each distinct model is scanned once per refresh, however many components use it.
+    std::map<ComponentModelKey, std::vector<MateEntityGeometry>, ComponentModelKeyLess> per_model;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        const ComponentModelKey key = component_model_key(state.file_path, component);
+        auto model = state.component_model_cache.find(key);
+        if (model == state.component_model_cache.end()) continue;
+        auto base = per_model.find(key);
+        if (base == per_model.end()) base = per_model.emplace(key, base_candidates(model->second)).first;
+        if (!base->second.empty()) state.mate_candidates.insert_or_assign(component.id, base->second);
+    }
+
+    // Every unsuppressed component offers its own origin planes and axes, loaded or not.
+    const std::vector<MateEntityGeometry> origin = component_origin_entities();
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        std::vector<MateEntityGeometry>& list = state.mate_candidates[component.id];
+        if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
+    }
+    state.mate_candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
+
+    // Pattern instances offer the seed's entities carried to where the instance stands.
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        const ComponentInstance* seed = find_component(assembly, pattern.seed);
+        if (!seed || seed->suppressed) continue;
+        auto seed_list = state.mate_candidates.find(pattern.seed);
+        if (seed_list == state.mate_candidates.end() || seed_list->second.empty()) continue;
+        const Matrix4 seed_placement = transform_matrix(seed->transform);
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
+            std::vector<MateEntityGeometry> carried;
+            for (const MateEntityGeometry& entity : seed_list->second) {
+                if (auto moved = pattern_instance_entity(assembly, pattern.id, instance.index, seed_placement, entity))
+                    carried.push_back(std::move(*moved));
+            }
+            if (!carried.empty()) state.mate_candidates.insert_or_assign(pack_ref_key(instance), std::move(carried));
+        }
+    }
+}
+
+// STAND-IN: solve_assembly_mates (mate commands): the mate commands' solve of the active
+// assembly takes this one's place; until then the refresh solves plainly over the candidates.
+AssemblySolveReport solve_refresh_mates(const AppState& state, const AssemblyDoc& assembly) {
+    std::vector<SolverPart> parts;
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        SolverPart part{component.id, {}, component.transform, component.fixed};
+        if (auto it = state.mate_candidates.find(component.id); it != state.mate_candidates.end())
+            part.entities = it->second;
+        parts.push_back(std::move(part));
+    }
+    // Pattern instances follow their seed outside the solve; their entities already stand in the
+    // assembly frame, so mates may refer to them as to fixed geometry.
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
+            auto it = state.mate_candidates.find(pack_ref_key(instance));
+            if (it == state.mate_candidates.end()) continue;
+            parts.push_back(SolverPart{it->first, it->second, Transform{}, true});
+        }
+    }
+    return solve_assembly_mates_only(parts, assembly.mates);
+}
+
+bool apply_solved_placements(AssemblyDoc& assembly, const AssemblySolveReport& report) {
+    bool changed = false;
+    for (const auto& [id, placement] : report.placements) {
+        ComponentInstance* component = find_component(assembly, id);
+        if (!component || component->transform == placement) continue;
+        component->transform = placement;
+        changed = true;
+    }
+    return changed;
+}
+
+void refresh_mates_and_placements(AppState& state) {
+    AssemblySolveReport report = solve_refresh_mates(state, state.assembly);
+    const int status = solve_status(report);
+    if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
+        state.status_text = fmt::format(
+            "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
+            "mates: {}",
+            state.component_errors.size(), joined_or_none(report.unresolved_names),
+            joined_or_none(report.failing_mate_names));
+    } else {
+        AssemblyDoc solved = state.assembly;
+        if (status != -1 && apply_solved_placements(solved, report)) {
+            undo_assembly_edit(state.assembly_history, state.assembly, "refresh assembly", std::move(solved));
+            mark_assembly_changed(state);
+        }
+        state.status_text = "Assembly refreshed; mates rechecked";
+    }
+    state.mate_solve_report = std::move(report);
+}
+
+std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
+    const AssemblyDoc& assembly = state.assembly;
+    if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    AssemblySolveReport report = solve_refresh_mates(state, assembly);
+    const int status = solve_status(report);
+    if (status == 0 || status == 1) {
+        const std::size_t live = static_cast<std::size_t>(std::count_if(
+            assembly.components.begin(), assembly.components.end(),
+            [](const ComponentInstance& c) { return !c.suppressed; }));
+        // Pattern instances are solved as fixed parts and report where they stand; they are no
+        // components.
+        std::size_t records = 0;
+        bool every_record_live = true;
+        for (const auto& [id, placement] : report.placements) {
+            if (pattern_seed_of_instance(assembly.patterns, id)) continue;
+            ++records;
+            const ComponentInstance* component = find_component(assembly, id);
+            every_record_live = every_record_live && component && !component->suppressed;
+        }
+        if (records == live && every_record_live) {
+            AssemblyDoc trial = assembly;
+            if (!apply_solved_placements(trial, report)) return report;  // the mates already hold
+        }
+    } else if (status == -1) {
+        if (!report.unresolved_names.empty() || !report.failing_mate_names.empty()) return report;
+    } else {
+        return report;
+    }
+    if (!report.unresolved_names.empty()) {
+        state.status_text = fmt::format("Mates need Solve — unavailable entities: {}",
+                                        fmt::join(report.unresolved_names, ", "));
+    }
+    return std::nullopt;
+}
+
+}  // namespace cad::ui

@@ -1,0 +1,120 @@
+// An assembly in the view end to end: the real program in test mode opens a saved assembly of
+// two components of a saved 120 x 80 x 40 block, 200 mm apart. Zoom to Fit from the top frames
+// both; the screenshot shows each block drawn over the background; a click on one selects it
+// (the state report's assembly.selected names it), a Ctrl-click adds the other, and a click on
+// empty space between them clears the selection.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+
+struct Png {
+    unsigned width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::array<int, 3> at(double x, double y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+std::optional<Png> read_png(const fs::path& p) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Png out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
+    return out;
+}
+
+int difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+fs::path save_assembly(const fs::path& dir) {
+    test::saved_block_part(dir);
+    AssemblyDoc assembly = new_assembly_document("Pair");
+    for (double x : {-100.0, 100.0}) {
+        const ComponentId id = new_component_instance(assembly, "Block", RelativePath{"block.cadpart"});
+        find_component(assembly, id)->transform.translation = {x, 0, 0};
+    }
+    const fs::path path = dir / "pair.cadasm";
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// The window position of a world point, from the hover the test mode injects there.
+std::array<double, 2> hover_at(QaRun& qa, double x, double y, double z) {
+    const Json answer = ok(qa, "hover_world", {{"x", x}, {"y", y}, {"z", z}});
+    return {answer["data"]["x"].get<double>(), answer["data"]["y"].get<double>()};
+}
+
+std::vector<std::string> selected(QaRun& qa) {
+    const Json state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["assembly"].is_object()) << state.dump(2);
+    return state["data"]["assembly"]["selected"].get<std::vector<std::string>>();
+}
+
+TEST(AssemblyViewProgram, TwoBlocksDrawnAndSelectedByClicks) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1600}, {"height", 900}});
+    ok(qa, "open", {{"path", assembly.string()}});
+    Json state = settled_state(qa);
+    ASSERT_EQ(state["mode"], "Assembly") << state.dump(2);
+    EXPECT_TRUE(state["data"]["assembly"]["errors"].empty()) << state.dump(2);
+    EXPECT_TRUE(state["data"]["assembly"]["selected"].empty());
+
+    ok(qa, "standard_view", {{"name", "top"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+
+    // Both blocks are drawn: their top faces differ from the background between them.
+    const auto left = hover_at(qa, -100, 0, 40);
+    const auto right = hover_at(qa, 100, 0, 40);
+    const auto between = hover_at(qa, 0, 0, 40);
+    ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});  // away from both, so neither is tinted
+    settled_state(qa);
+    const Json shot = ok(qa, "screenshot", {{"label", "pair"}});
+    const auto png = read_png(qa.dir() / shot["png"].get<std::string>());
+    ASSERT_TRUE(png);
+    const auto background = png->at(between[0], between[1]);
+    EXPECT_GT(difference(png->at(left[0], left[1]), background), 40);
+    EXPECT_GT(difference(png->at(right[0], right[1]), background), 40);
+
+    // A click selects the block under it; Ctrl adds the other; a click on nothing clears.
+    ok(qa, "pick_world", {{"x", -100}, {"y", 0}, {"z", 40}});
+    EXPECT_EQ(selected(qa), (std::vector<std::string>{"Block<1>"}));
+    ok(qa, "pick_world", {{"x", 100}, {"y", 0}, {"z", 40}, {"modifiers", {"ctrl"}}});
+    EXPECT_EQ(selected(qa), (std::vector<std::string>{"Block<1>", "Block<2>"}));
+    ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
+    EXPECT_TRUE(selected(qa).empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

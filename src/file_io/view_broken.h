@@ -28,7 +28,7 @@ struct ViewBreakResult {
     std::vector<DrawingEntity> marks;   // for "BREAK_LINE"
 };
 
-// The view's (unbroken) edges cut and shifted by the spec, with the marks. Changes nothing.
+// The view's (unbroken) edges cut and shifted by the break, with the marks. Changes nothing.
 std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& spec);
 
 // The marks of broken edges, two per break.

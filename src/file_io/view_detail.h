@@ -26,7 +26,7 @@ struct DetailViewBuild {
 // more.
 std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2> points, Point2 center, double radius);
 
-// The detail view of the spec with the given id, from the parent's current edges. Changes nothing.
+// The detail view of the detail specification with the given id, from the parent's current edges. Changes nothing.
 std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const DrawingView> views,
                                                               const DetailViewSpec& spec, ViewId id);
 

@@ -159,15 +159,15 @@ std::pair<Point2, Point2> unbreak_points(std::span<const DrawingView> views, Vie
     if (view_a != view_b) return {a, b};
     const DrawingView* view = find_view(views, view_a);
     if (!view || !view->broken) return {a, b};
-    const auto& spec = *view->broken;
-    const auto gaps = break_gap_positions(spec);
-    const bool horizontal = spec.axis == BreakAxis::Horizontal;
+    const auto& break_def = *view->broken;
+    const auto gaps = break_gap_positions(break_def);
+    const bool horizontal = break_def.axis == BreakAxis::Horizontal;
     auto restore = [&](Point2 p) {
         double& c = horizontal ? p.x : p.y;
         const double original = c;
         double added = 0;
         for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i].second <= original + 1e-9) added += spec.breaks[i].second - spec.breaks[i].first - spec.gap;
+            if (gaps[i].second <= original + 1e-9) added += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
         c = original + added;
         return p;
     };

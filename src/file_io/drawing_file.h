@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kNewestReadableDrawingVersion = 4;
 inline constexpr double kMinPdfScale = 0.01;
 inline constexpr double kMaxPdfScale = 100;
 
-// 4 when a view has a model-view specification or a section line, or a BOM names its source; 3
+// 4 when a view has a model-view definition or a section line, or a BOM names its source; 3
 // when a dimension has a Fit tolerance; 2 when standard views record their frames (Eye); else 1.
 std::uint32_t choose_drawing_format_version(const DrawingDocument& drawing);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The records of a drawing document as a `.caddraw` file holds them: the document and its sheet
-// pages, the views with their specifications, the layered sheet geometry, the shading of shaded
+// pages, the views with their definitions, the layered sheet geometry, the shading of shaded
 // views, dimensions, the bill of materials, the title block and the model a sheet was made from.
 // They are plain values (copying a document copies everything; identifiers are the only links
 // between views); each is described once in file_io/drawing_ir_json.h, and the generic JSON
@@ -102,7 +102,7 @@ struct DrawingSheet {
 
 // ---- views ----
 
-// A view's identifier, unique within its page; view specifications name other views by it.
+// A view's identifier, unique within its page; view definitions name other views by it.
 using ViewId = std::uint64_t;
 
 struct ViewEdge {
@@ -226,7 +226,7 @@ struct FlatPatternViewSpec {
     friend bool operator==(const FlatPatternViewSpec&, const FlatPatternViewSpec&) = default;
 };
 
-// At most one specification of each kind says how the view was made; the edges are the last
+// At most one definition of each kind says how the view was made; the edges are the last
 // result of replaying them.
 struct DrawingView {
     ViewId id = 0;

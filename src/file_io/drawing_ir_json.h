@@ -221,7 +221,7 @@ constexpr auto json_description(json::Tag<FlatPatternViewSpec>) {
                      required("scale", &F::scale));
 }
 
-// A view without specifications has exactly its first five members.
+// A view without definitions has exactly its first five members.
 constexpr auto json_description(json::Tag<DrawingView>) {
     using namespace json;
     using V = DrawingView;
@@ -451,7 +451,7 @@ struct Description<DrawingAnnotation> {
                            required("second", &a::Centerline::second),
                            defaulted("suppressed", &a::Centerline::suppressed),
                            optional_defaulted("unresolved", &a::Centerline::unresolved).omit_when(is_none)),
-            // The callout text is stored under the key "specification".
+            // The callout text keeps the file's own key name, which differs from the member.
             struct_variant("HoleCallout", required("position", &a::HoleCallout::position),
                            required("anchor", &a::HoleCallout::anchor), required("feature", &a::HoleCallout::feature),
                            required("specification", &a::HoleCallout::callout_text)),

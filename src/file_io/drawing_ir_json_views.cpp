@@ -1,4 +1,4 @@
-// Views with their edges and specifications. Compiled once here; see file_io/drawing_ir_json.h.
+// Views with their edges and definitions. Compiled once here; see file_io/drawing_ir_json.h.
 
 #include "file_io/drawing_ir_json_codec.h"
 

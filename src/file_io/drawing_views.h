@@ -10,6 +10,6 @@ namespace cad {
 
 // Where the shown gap of each break lies along the break axis, in stored order: a break's start
 // moved back by what the earlier breaks removed (end - start - gap each), and that plus the gap.
-std::vector<std::pair<double, double>> break_gap_positions(const BrokenViewSpec& spec);
+std::vector<std::pair<double, double>> break_gap_positions(const BrokenViewSpec& break_def);
 
 }  // namespace cad

@@ -63,22 +63,22 @@ std::optional<std::size_t> new_piece(const BreakChange& change, std::uint64_t k)
     return best;
 }
 
-double unbreak_coordinate(double w, const BrokenViewSpec& spec) {
+double unbreak_coordinate(double w, const BrokenViewSpec& break_def) {
     double sum = 0;
-    for (const auto& [s, e] : spec.breaks) {
+    for (const auto& [s, e] : break_def.breaks) {
         const double d = s - sum;
         if (w < d) return w + sum;
-        if (w < d + spec.gap) return s + (e - s) * (w - d) / spec.gap;
-        sum += (e - s) - spec.gap;
+        if (w < d + break_def.gap) return s + (e - s) * (w - d) / break_def.gap;
+        sum += (e - s) - break_def.gap;
     }
     return w + sum;
 }
 
-double break_coordinate(double w, const BrokenViewSpec& spec) {
+double break_coordinate(double w, const BrokenViewSpec& break_def) {
     double removed = 0;
-    for (const auto& [s, e] : spec.breaks) {
-        if (w >= e) removed += (e - s) - spec.gap;
-        else if (w > s) removed += (w - s) - (w - s) / (e - s) * spec.gap;
+    for (const auto& [s, e] : break_def.breaks) {
+        if (w >= e) removed += (e - s) - break_def.gap;
+        else if (w > s) removed += (w - s) - (w - s) / (e - s) * break_def.gap;
     }
     return w - removed;
 }
@@ -127,13 +127,13 @@ std::vector<std::vector<Point2>> clip_polyline_half_plane(std::span<const Point2
     return runs;
 }
 
-std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const BrokenViewSpec& spec) {
+std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def) {
     double lo = INFINITY;
     double hi = -INFINITY;
     for (const ViewEdge& edge : edges)
         for (const Point2& p : edge.points) {
-            lo = std::min(lo, across(p, spec.axis));
-            hi = std::max(hi, across(p, spec.axis));
+            lo = std::min(lo, across(p, break_def.axis));
+            hi = std::max(hi, across(p, break_def.axis));
         }
     std::vector<DrawingEntity> marks;
     if (!(lo <= hi)) return marks;
@@ -142,15 +142,15 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const Br
     const double m = (e + f) / 2;
     const double l = std::max(f - e, 1e-6);
     const double amp = std::max(std::min(0.25 * l, 2.5), 1e-6);
-    for (const auto& [first, second] : break_gap_positions(spec))
+    for (const auto& [first, second] : break_gap_positions(break_def))
         for (const double n : {first, second}) {
-            if (spec.style == BreakStyle::Straight) {
-                marks.emplace_back(drawing_entity::Line{from_axes(n, e, spec.axis), from_axes(n, f, spec.axis)});
+            if (break_def.style == BreakStyle::Straight) {
+                marks.emplace_back(drawing_entity::Line{from_axes(n, e, break_def.axis), from_axes(n, f, break_def.axis)});
             } else {
                 marks.emplace_back(
-                    drawing_entity::Polyline{{from_axes(n, e, spec.axis), from_axes(n - amp, m - 0.15 * l, spec.axis),
-                                              from_axes(n + amp, m, spec.axis),
-                                              from_axes(n - amp, m + 0.15 * l, spec.axis), from_axes(n, f, spec.axis)},
+                    drawing_entity::Polyline{{from_axes(n, e, break_def.axis), from_axes(n - amp, m - 0.15 * l, break_def.axis),
+                                              from_axes(n + amp, m, break_def.axis),
+                                              from_axes(n - amp, m + 0.15 * l, break_def.axis), from_axes(n, f, break_def.axis)},
                                              false,
                                              std::nullopt,
                                              {}});
@@ -159,19 +159,19 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> edges, const Br
     return marks;
 }
 
-std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& spec) {
-    const auto& breaks = spec.breaks;
+std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& break_def) {
+    const auto& breaks = break_def.breaks;
     if (breaks.empty()) return std::unexpected("broken view: at least one break is required");
-    if (!std::isfinite(spec.gap)) return std::unexpected("broken view: gap must be finite");
+    if (!std::isfinite(break_def.gap)) return std::unexpected("broken view: gap must be finite");
     constexpr const char* kEachBreak = "broken view: each break needs a finite start strictly before its end";
     constexpr const char* kGap = "broken view: gap must be positive and smaller than the break interval";
     auto sound = [](const std::pair<double, double>& b) {
         return std::isfinite(b.first) && std::isfinite(b.second) && b.first < b.second;
     };
-    if (spec.gap <= 0) return std::unexpected(sound(breaks[0]) ? kGap : kEachBreak);
+    if (break_def.gap <= 0) return std::unexpected(sound(breaks[0]) ? kGap : kEachBreak);
     for (const auto& b : breaks) {
         if (!sound(b)) return std::unexpected(kEachBreak);
-        if (!(spec.gap < b.second - b.first)) return std::unexpected(kGap);
+        if (!(break_def.gap < b.second - b.first)) return std::unexpected(kGap);
     }
     for (std::size_t i = 1; i < breaks.size(); ++i)
         if (breaks[i].first < breaks[i - 1].second) return std::unexpected("broken view: breaks overlap");
@@ -180,15 +180,15 @@ std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& 
     for (const ViewEdge& edge : view.edges)
         for (const Point2& p : edge.points) {
             if (!finite(p)) return std::unexpected("broken view: view has invalid (non-finite) geometry");
-            lo = std::min(lo, along(p, spec.axis));
-            hi = std::max(hi, along(p, spec.axis));
+            lo = std::min(lo, along(p, break_def.axis));
+            hi = std::max(hi, along(p, break_def.axis));
         }
     if (!(lo <= hi)) return std::unexpected("broken view: view has no projected geometry");
     for (const auto& [start, end] : breaks)
         if (!(lo <= start && end <= hi))
             return std::unexpected("broken view: break interval falls outside the view's extents");
 
-    const ClipAxis axis = spec.axis == BreakAxis::Horizontal ? ClipAxis::X : ClipAxis::Y;
+    const ClipAxis axis = break_def.axis == BreakAxis::Horizontal ? ClipAxis::X : ClipAxis::Y;
     ViewBreakResult result;
     for (std::size_t k = 0; k < view.edges.size(); ++k) {
         std::vector<std::vector<Point2>> pieces{view.edges[k].points};
@@ -212,29 +212,29 @@ std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& 
     if (result.edges.empty()) return std::unexpected("broken view: no geometry remains outside the break intervals");
     for (ViewEdge& edge : result.edges)
         for (Point2& p : edge.points) {
-            const double v = along(p, spec.axis);
+            const double v = along(p, break_def.axis);
             double shift = 0;
             for (const auto& [start, end] : breaks)
-                if (end <= v) shift += end - start - spec.gap;
-            along(p, spec.axis) = v - shift;
+                if (end <= v) shift += end - start - break_def.gap;
+            along(p, break_def.axis) = v - shift;
             if (!finite(p)) return std::unexpected("broken view: shifted geometry overflowed");
         }
-    result.marks = break_marks(result.edges, spec);
+    result.marks = break_marks(result.edges, break_def);
     return result;
 }
 
-std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& spec) {
-    const auto gaps = break_gap_positions(spec);
+std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def) {
+    const auto gaps = break_gap_positions(break_def);
     std::vector<ViewEdge> out;
     out.reserve(edges.size());
     for (const ViewEdge& edge : edges) {
         ViewEdge restored{edge.points, edge.visible, std::nullopt, edge.component};
         for (Point2& p : restored.points) {
-            const double v = along(p, spec.axis);
+            const double v = along(p, break_def.axis);
             double add = 0;
-            for (std::size_t i = 0; i < spec.breaks.size(); ++i)
-                if (gaps[i].second <= v + 1e-9) add += spec.breaks[i].second - spec.breaks[i].first - spec.gap;
-            along(p, spec.axis) = v + add;
+            for (std::size_t i = 0; i < break_def.breaks.size(); ++i)
+                if (gaps[i].second <= v + 1e-9) add += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
+            along(p, break_def.axis) = v + add;
         }
         out.push_back(std::move(restored));
     }
@@ -243,10 +243,10 @@ std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const 
 
 std::pair<DrawingView, std::optional<BrokenViewSpec>> unbroken_view(const DrawingView& view) {
     DrawingView copy = view;
-    std::optional<BrokenViewSpec> spec = std::move(copy.broken);
+    std::optional<BrokenViewSpec> break_def = std::move(copy.broken);
     copy.broken.reset();
-    if (spec) copy.edges = unbreak_view_edges(view.edges, *spec);
-    return {std::move(copy), std::move(spec)};
+    if (break_def) copy.edges = unbreak_view_edges(view.edges, *break_def);
+    return {std::move(copy), std::move(break_def)};
 }
 
 std::expected<void, std::string> check_view_break_allowed(std::span<const DrawingView> views,
@@ -264,12 +264,12 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
 
 std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                        std::span<const Dimension> dimensions, ViewId id,
-                                                       const BrokenViewSpec& spec) {
+                                                       const BrokenViewSpec& break_def) {
     if (auto ok = check_view_break_allowed(views, dimensions, id); !ok) return std::unexpected(ok.error());
     DrawingView* view = find_view(views, id);
     if (!view) return std::unexpected("broken view: view no longer exists");
     if (view->broken) return std::unexpected("broken view: view already has a break; edit or remove it instead");
-    auto broken = apply_view_break(*view, spec);
+    auto broken = apply_view_break(*view, break_def);
     if (!broken) return std::unexpected(std::move(broken.error()));
     DrawingSheet copy = sheet;
     remove_edge_polylines(copy, view->edges);
@@ -277,23 +277,23 @@ std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std:
     Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
     marks.entities.insert(marks.entities.end(), broken->marks.begin(), broken->marks.end());
     apply_edits(std::move(copy.layers), sheet);
-    BreakChange change{broken->edge_map, view->edges, broken->edges, std::nullopt, spec, id};
+    BreakChange change{broken->edge_map, view->edges, broken->edges, std::nullopt, break_def, id};
     view->edges = std::move(broken->edges);
-    view->broken = spec;
+    view->broken = break_def;
     reanchor_after_break_change(change, sheet.layers, views);
     return change;
 }
 
 std::expected<BreakChange, std::string> edit_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                         std::span<const Dimension> dimensions, ViewId id,
-                                                        const BrokenViewSpec& spec) {
+                                                        const BrokenViewSpec& break_def) {
     if (auto ok = check_view_break_allowed(views, dimensions, id); !ok) return std::unexpected(ok.error());
     DrawingView* view = find_view(views, id);
     if (!view) return std::unexpected("broken view: view no longer exists");
     if (!view->broken) return std::unexpected("broken view: view has no break to edit");
     const BrokenViewSpec old_spec = *view->broken;
     const DrawingView whole = unbroken_view(*view).first;
-    auto broken = apply_view_break(whole, spec);
+    auto broken = apply_view_break(whole, break_def);
     if (!broken) return std::unexpected(std::move(broken.error()));
     const std::vector<DrawingEntity> old_marks = break_marks(view->edges, old_spec);
     DrawingSheet copy = sheet;
@@ -303,9 +303,9 @@ std::expected<BreakChange, std::string> edit_view_break(DrawingSheet& sheet, std
     Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
     marks.entities.insert(marks.entities.end(), broken->marks.begin(), broken->marks.end());
     apply_edits(std::move(copy.layers), sheet);
-    BreakChange change{broken->edge_map, view->edges, broken->edges, old_spec, spec, id};
+    BreakChange change{broken->edge_map, view->edges, broken->edges, old_spec, break_def, id};
     view->edges = std::move(broken->edges);
-    view->broken = spec;
+    view->broken = break_def;
     reanchor_after_break_change(change, sheet.layers, views);
     return change;
 }

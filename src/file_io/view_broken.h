@@ -29,15 +29,15 @@ struct ViewBreakResult {
 };
 
 // The view's (unbroken) edges cut and shifted by the break, with the marks. Changes nothing.
-std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& spec);
+std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& break_def);
 
 // The marks of broken edges, two per break.
-std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, const BrokenViewSpec& spec);
+std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, const BrokenViewSpec& break_def);
 
 // Broken edges shifted back to unbroken coordinates; what a break cut away does not come back.
-std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& spec);
+std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def);
 
-// A copy of the view as if unbroken, and its spec when it was broken.
+// A copy of the view as if unbroken, and its break_def when it was broken.
 std::pair<DrawingView, std::optional<BrokenViewSpec>> unbroken_view(const DrawingView& view);
 
 // What adding, editing or removing a break did to a view.
@@ -55,15 +55,15 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
 
 std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                        std::span<const Dimension> dimensions, ViewId id,
-                                                       const BrokenViewSpec& spec);
+                                                       const BrokenViewSpec& break_def);
 std::expected<BreakChange, std::string> edit_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                         std::span<const Dimension> dimensions, ViewId id,
-                                                        const BrokenViewSpec& spec);
+                                                        const BrokenViewSpec& break_def);
 std::expected<BreakChange, std::string> remove_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                           std::span<const Dimension> dimensions, ViewId id);
 
 // A point of the view in its old broken coordinates, in the new ones: unbroken through the old
-// spec, then broken (the cut intervals squeezed linearly into their gaps) through the new one.
+// break_def, then broken (the cut intervals squeezed linearly into their gaps) through the new one.
 Point2 map_point_through_breaks(const BreakChange& change, Point2 p);
 
 // Auxiliary views keep their edge, detail circles follow the geometry (callouts redrawn).

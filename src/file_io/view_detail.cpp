@@ -53,18 +53,18 @@ constexpr const char* kFiniteError = "detail view: coordinates and parent scale 
 
 }  // namespace
 
-std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& spec) {
-    const std::string letter = encode_utf8(spec.label);
-    const double big = spec.radius * spec.scale;
-    const std::string caption = fmt::format("DETAIL {} ({})", letter, approximate_scale_ratio(spec.scale));
+std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& detail_def) {
+    const std::string letter = encode_utf8(detail_def.label);
+    const double big = detail_def.radius * detail_def.scale;
+    const std::string caption = fmt::format("DETAIL {} ({})", letter, approximate_scale_ratio(detail_def.scale));
     const double n = static_cast<double>(text_char_count(caption));
     return {
-        drawing_entity::Circle{spec.center, spec.radius},
+        drawing_entity::Circle{detail_def.center, detail_def.radius},
         drawing_entity::Text{
-            {spec.center.x + 0.75 * spec.radius, spec.center.y + 0.75 * spec.radius}, letter, 2.5, 0.0, TextRole::Auto},
-        drawing_entity::Circle{spec.placement, big},
+            {detail_def.center.x + 0.75 * detail_def.radius, detail_def.center.y + 0.75 * detail_def.radius}, letter, 2.5, 0.0, TextRole::Auto},
+        drawing_entity::Circle{detail_def.placement, big},
         drawing_entity::Text{
-            {spec.placement.x - n * 3 * 0.6 / 2, spec.placement.y - big - 6}, caption, 3.0, 0.0, TextRole::Auto},
+            {detail_def.placement.x - n * 3 * 0.6 / 2, detail_def.placement.y - big - 6}, caption, 3.0, 0.0, TextRole::Auto},
     };
 }
 
@@ -117,13 +117,13 @@ std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2>
 }
 
 std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const DrawingView> views,
-                                                              const DetailViewSpec& spec, ViewId id) {
-    if (!std::isfinite(spec.scale) || !(spec.scale > 0)) return std::unexpected(kScaleError);
-    if (!std::isfinite(spec.radius) || !(spec.radius > 1e-9)) return std::unexpected(kRadiusError);
-    const DrawingView* parent = find_view(views, spec.parent_view);
-    if (!parent) return std::unexpected(fmt::format("detail view: parent view {} does not exist", spec.parent_view));
-    const double view_scale = parent->scale * spec.scale;
-    if (!finite(spec.center) || !finite(spec.placement) || !std::isfinite(parent->scale) || !(parent->scale > 0) ||
+                                                              const DetailViewSpec& detail_def, ViewId id) {
+    if (!std::isfinite(detail_def.scale) || !(detail_def.scale > 0)) return std::unexpected(kScaleError);
+    if (!std::isfinite(detail_def.radius) || !(detail_def.radius > 1e-9)) return std::unexpected(kRadiusError);
+    const DrawingView* parent = find_view(views, detail_def.parent_view);
+    if (!parent) return std::unexpected(fmt::format("detail view: parent view {} does not exist", detail_def.parent_view));
+    const double view_scale = parent->scale * detail_def.scale;
+    if (!finite(detail_def.center) || !finite(detail_def.placement) || !std::isfinite(parent->scale) || !(parent->scale > 0) ||
         !std::isfinite(view_scale))
         return std::unexpected(kFiniteError);
     for (const ViewEdge& edge : parent->edges)
@@ -132,24 +132,24 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
 
     std::vector<ViewEdge> pieces;
     for (const ViewEdge& edge : parent->edges)
-        for (std::vector<Point2>& run : clip_polyline_to_circle(edge.points, spec.center, spec.radius))
+        for (std::vector<Point2>& run : clip_polyline_to_circle(edge.points, detail_def.center, detail_def.radius))
             if (has_real_segment(run))
                 pieces.push_back(ViewEdge{std::move(run), edge.visible, std::nullopt, edge.component});
     if (pieces.empty()) return std::unexpected("detail view: the circle contains no projected edges");
 
-    const double big = spec.radius * spec.scale;
-    const bool sound = std::isfinite(big) && big > 1e-9 && std::isfinite(spec.center.x + spec.radius) &&
-                       std::isfinite(spec.center.x - spec.radius) && std::isfinite(spec.center.y + spec.radius) &&
-                       std::isfinite(spec.center.y - spec.radius) && std::isfinite(spec.placement.x + big) &&
-                       std::isfinite(spec.placement.x - big) && std::isfinite(spec.placement.y + big) &&
-                       std::isfinite(spec.placement.y - big) && std::isfinite(spec.placement.x - (big + 4)) &&
-                       std::isfinite(spec.placement.y - (big + 4));
+    const double big = detail_def.radius * detail_def.scale;
+    const bool sound = std::isfinite(big) && big > 1e-9 && std::isfinite(detail_def.center.x + detail_def.radius) &&
+                       std::isfinite(detail_def.center.x - detail_def.radius) && std::isfinite(detail_def.center.y + detail_def.radius) &&
+                       std::isfinite(detail_def.center.y - detail_def.radius) && std::isfinite(detail_def.placement.x + big) &&
+                       std::isfinite(detail_def.placement.x - big) && std::isfinite(detail_def.placement.y + big) &&
+                       std::isfinite(detail_def.placement.y - big) && std::isfinite(detail_def.placement.x - (big + 4)) &&
+                       std::isfinite(detail_def.placement.y - (big + 4));
     if (!sound) return std::unexpected("detail view: scaled geometry overflowed");
 
     std::vector<ViewEdge> edges;
     for (ViewEdge& piece : pieces) {
         for (Point2& p : piece.points) {
-            p = add(spec.placement, {(p.x - spec.center.x) * spec.scale, (p.y - spec.center.y) * spec.scale});
+            p = add(detail_def.placement, {(p.x - detail_def.center.x) * detail_def.scale, (p.y - detail_def.center.y) * detail_def.scale});
             if (!finite(p)) return std::unexpected("detail view: scaled geometry overflowed");
         }
         if (piece.points.size() >= 2) edges.push_back(std::move(piece));
@@ -157,12 +157,12 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
 
     DrawingView view;
     view.id = id;
-    view.name = "DETAIL " + encode_utf8(spec.label);
+    view.name = "DETAIL " + encode_utf8(detail_def.label);
     view.scale = view_scale;
     view.exploded = parent->exploded;
-    view.detail = spec;
+    view.detail = detail_def;
     view.edges = std::move(edges);
-    return DetailViewBuild{std::move(view), detail_decorations(spec)};
+    return DetailViewBuild{std::move(view), detail_decorations(detail_def)};
 }
 
 void draw_detail_view(DrawingSheet& sheet, const DetailViewBuild& build) {
@@ -181,8 +181,8 @@ std::expected<ViewId, std::string> create_detail_view(DrawingSheet& sheet, std::
     if (!std::isfinite(radius) || !(radius > 1e-9)) return std::unexpected(kRadiusError);
     if (!finite(corner)) return std::unexpected(kFiniteError);
     const double clear = radius * scale + 10;
-    const DetailViewSpec spec{parent, center, radius, scale, label, {corner.x + clear, corner.y + clear}};
-    if (auto dry = build_detail_view(views, spec, 0); !dry) return std::unexpected(std::move(dry.error()));
+    const DetailViewSpec detail_def{parent, center, radius, scale, label, {corner.x + clear, corner.y + clear}};
+    if (auto dry = build_detail_view(views, detail_def, 0); !dry) return std::unexpected(std::move(dry.error()));
     ViewId id = 1;
     if (!views.empty()) {
         ViewId largest = 0;
@@ -191,7 +191,7 @@ std::expected<ViewId, std::string> create_detail_view(DrawingSheet& sheet, std::
             return std::unexpected("detail view: view identifiers exhausted");
         id = largest + 1;
     }
-    auto built = build_detail_view(views, spec, id);
+    auto built = build_detail_view(views, detail_def, id);
     if (!built) return std::unexpected(std::move(built.error()));
     draw_detail_view(sheet, *built);
     views.push_back(std::move(built->view));
@@ -229,10 +229,10 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
     const auto it = std::ranges::find_if(views, [id](const DrawingView& v) { return v.id == id; });
     if (it == views.end()) return std::unexpected("detail view: view no longer exists");
     if (!it->detail) return std::unexpected("detail view: view is not editable");
-    DetailViewSpec spec = *it->detail;
-    spec.radius = radius;
-    spec.scale = scale;
-    auto built = build_detail_view(views, spec, id);
+    DetailViewSpec detail_def = *it->detail;
+    detail_def.radius = radius;
+    detail_def.scale = scale;
+    auto built = build_detail_view(views, detail_def, id);
     if (!built) return std::unexpected(std::move(built.error()));
     built->view.name = it->name;
 
@@ -265,8 +265,8 @@ void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views
     if (!callout) return;
     for (const DrawingView& view : views) {
         if (!view.detail) continue;
-        const DetailViewSpec& spec = *view.detail;
-        const DrawingEntity letter_entity = detail_decorations(spec)[1];
+        const DetailViewSpec& detail_def = *view.detail;
+        const DrawingEntity letter_entity = detail_decorations(detail_def)[1];
         const auto found = std::ranges::find(callout->entities, letter_entity);
         if (found == callout->entities.end()) continue;
         const DrawingEntity* letter_ptr = &*found;
@@ -295,8 +295,8 @@ void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views
             const double sn = std::sin(theta);
             bool moved = false;
             for (const double k : {1.0, 1.6, 2.2}) {
-                const double reach = spec.radius + k / s + k * (std::abs(c) * w + std::abs(sn) * h) / 2;
-                const Point2 p{spec.center.x + reach * c - w / 2, spec.center.y + reach * sn - h / 2};
+                const double reach = detail_def.radius + k / s + k * (std::abs(c) * w + std::abs(sn) * h) / 2;
+                const Point2 p{detail_def.center.x + reach * c - w / 2, detail_def.center.y + reach * sn - h / 2};
                 if (!overlaps(p)) {
                     letter.position = p;
                     moved = true;

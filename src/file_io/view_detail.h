@@ -15,7 +15,7 @@
 namespace cad {
 
 // The parent circle, its letter, the circle around the detail and the caption, in this order.
-std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& spec);
+std::array<DrawingEntity, 4> detail_decorations(const DetailViewSpec& detail_def);
 
 struct DetailViewBuild {
     DrawingView view;
@@ -26,9 +26,10 @@ struct DetailViewBuild {
 // more.
 std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2> points, Point2 center, double radius);
 
-// The detail view of the detail specification with the given id, from the parent's current edges. Changes nothing.
+// The detail view of the detail definition with the given id, from the parent's current edges.
+// Changes nothing.
 std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const DrawingView> views,
-                                                              const DetailViewSpec& spec, ViewId id);
+                                                              const DetailViewSpec& detail_def, ViewId id);
 
 // Appends the decorations and edges of a built detail view to the sheet.
 void draw_detail_view(DrawingSheet& sheet, const DetailViewBuild& build);

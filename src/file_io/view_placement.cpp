@@ -173,15 +173,15 @@ std::optional<ViewAlignment> view_alignment_axis(const DrawingSheetPage& page, V
 }
 
 std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& page, ViewId id, std::string_view name,
-                                                       const SectionViewSpec& spec) {
-    const auto line = section_cutting_line(page, id, name, spec);
+                                                       const SectionViewSpec& section_def) {
+    const auto line = section_cutting_line(page, id, name, section_def);
     if (!line) return std::nullopt;
     const double len = std::hypot(line->start_direction.x, line->start_direction.y);
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
     const Point2 d{line->start_direction.x / len, line->start_direction.y / len};
     const DrawingView* parent = line->parent != id ? find(page.views, line->parent) : nullptr;
     if (!parent) return std::nullopt;
-    const auto frame = section_view_frame(spec);
+    const auto frame = section_view_frame(section_def);
     if (!frame) return std::nullopt;
     const auto basis =
         compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, parent->id);
@@ -197,17 +197,17 @@ std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& p
     if (parent->broken) return std::nullopt;
     const auto p = view_sheet_origin(page, *parent);
     if (!p) return std::nullopt;
-    const Vec3& o = spec.plane.origin;
+    const Vec3& o = section_def.plane.origin;
     const Point2 anchor{p->x + s * dot(basis->right, o), p->y + s * dot(basis->up, o)};
     const auto box = view_box(*parent);
     if (!box) return std::nullopt;
     return SectionAlignment{box->min, box->max, d, n, anchor, parent->id};
 }
 
-Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& spec, Point2 b,
+Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def, Point2 b,
                            Point2 c, PlacementTarget target) {
     const Point2 e{(b.x + c.x) / 2, (b.y + c.y) / 2};
-    const auto a = section_view_alignment(page, std::numeric_limits<ViewId>::max(), name, spec);
+    const auto a = section_view_alignment(page, std::numeric_limits<ViewId>::max(), name, section_def);
     Point2 t{target.x, target.y};
     if (target.kind == 1) {
         const double x = target.x + (c.x - b.x) / 2;
@@ -252,13 +252,13 @@ std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<cons
 }
 
 std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,
-                                                std::string_view section_name, const SectionViewSpec& spec) {
-    const Vec3 n = unit_or_zero(cross(spec.plane.x_axis, spec.plane.y_axis));
-    const Vec3 x = unit_or_zero(spec.plane.x_axis);
+                                                std::string_view section_name, const SectionViewSpec& section_def) {
+    const Vec3 n = unit_or_zero(cross(section_def.plane.x_axis, section_def.plane.y_axis));
+    const Vec3 x = unit_or_zero(section_def.plane.x_axis);
     if (!finite3(n) || !finite3(x) || dot(n, n) < 0.5 || dot(x, x) < 0.5) return std::nullopt;
-    const Vec3& origin = spec.plane.origin;
-    if (spec.line) {
-        const ViewId parent_id = spec.line->parent;
+    const Vec3& origin = section_def.plane.origin;
+    if (section_def.line) {
+        const ViewId parent_id = section_def.line->parent;
         if (parent_id == section_id) return std::nullopt;
         const DrawingView* parent = find(page.views, parent_id);
         if (!parent) return std::nullopt;
@@ -273,7 +273,7 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
         const double s = effective_view_scale(page, *parent);
         const Point2 anchor{sheet_origin->x + s * dot(basis->right, origin),
                             sheet_origin->y + s * dot(basis->up, origin)};
-        return build_cutting_line(whole, breaks, basis->right, basis->up, x, n, anchor, spec.segments, section_name);
+        return build_cutting_line(whole, breaks, basis->right, basis->up, x, n, anchor, section_def.segments, section_name);
     }
     for (const DrawingView& view : page.views) {
         if (view.id == section_id) continue;
@@ -284,7 +284,7 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
         if (!(std::abs(dot(n, d)) < 1e-6)) continue;
         Vec3 direction = x;
         if (!(std::abs(dot(x, d)) < 1e-6)) {
-            if (!spec.segments.empty()) return std::nullopt;
+            if (!section_def.segments.empty()) return std::nullopt;
             direction = unit_or_zero(cross(n, d));
         }
         const auto [whole, breaks] = unbroken_view(view);
@@ -298,7 +298,7 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
                 if (finite(a)) anchor = a;
             }
         }
-        return build_cutting_line(whole, breaks, basis->right, basis->up, direction, n, anchor, spec.segments,
+        return build_cutting_line(whole, breaks, basis->right, basis->up, direction, n, anchor, section_def.segments,
                                   section_name);
     }
     return std::nullopt;

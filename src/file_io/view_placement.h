@@ -52,7 +52,7 @@ struct SectionAlignment {
     friend bool operator==(const SectionAlignment&, const SectionAlignment&) = default;
 };
 std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& page, ViewId id, std::string_view name,
-                                                       const SectionViewSpec& spec);
+                                                       const SectionViewSpec& section_def);
 
 struct PlacementTarget {
     int kind = 0;  // 1: only x is given
@@ -60,7 +60,7 @@ struct PlacementTarget {
     double y = 0;
 };
 // The translation for the geometry box {b, c} of a new section view.
-Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& spec, Point2 b,
+Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def, Point2 b,
                            Point2 c, PlacementTarget target);
 
 // The first point of the view's first edge less the first finite point of the first re-projected
@@ -69,6 +69,6 @@ std::optional<Point2> view_anchor_offset(const DrawingView& view, std::span<cons
 
 // The cutting line of a section view on the view it was cut from (composer step).
 std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,
-                                                std::string_view section_name, const SectionViewSpec& spec);
+                                                std::string_view section_name, const SectionViewSpec& section_def);
 
 }  // namespace cad

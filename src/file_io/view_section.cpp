@@ -49,13 +49,13 @@ std::expected<ProjectionFrame, std::string> section_plane_frame(const Plane& pla
     return frame_record(plane.origin, r, n);
 }
 
-std::expected<ProjectionFrame, std::string> section_view_frame(const SectionViewSpec& spec) {
-    if (!spec.line) return section_plane_frame(spec.plane);
-    const Vec3 n = unit_or_zero(cross(spec.plane.x_axis, spec.plane.y_axis));
-    const Vec3 r = unit_or_zero(spec.line->right - n * dot(spec.line->right, n));
-    if (!finite3(spec.plane.origin) || !finite3(n) || !finite3(r) || dot(n, n) < 0.5 || dot(r, r) < 0.5)
+std::expected<ProjectionFrame, std::string> section_view_frame(const SectionViewSpec& section_def) {
+    if (!section_def.line) return section_plane_frame(section_def.plane);
+    const Vec3 n = unit_or_zero(cross(section_def.plane.x_axis, section_def.plane.y_axis));
+    const Vec3 r = unit_or_zero(section_def.line->right - n * dot(section_def.line->right, n));
+    if (!finite3(section_def.plane.origin) || !finite3(n) || !finite3(r) || dot(n, n) < 0.5 || dot(r, r) < 0.5)
         return std::unexpected("section view: the drawn cutting line no longer gives a valid view");
-    return frame_record(spec.plane.origin, r, n);
+    return frame_record(section_def.plane.origin, r, n);
 }
 
 std::expected<void, std::string> check_section_view_editable(std::span<const DrawingView> views,

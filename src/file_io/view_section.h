@@ -28,7 +28,7 @@ struct ProjectionFrame {
 };
 
 std::expected<ProjectionFrame, std::string> section_plane_frame(const Plane& plane);
-std::expected<ProjectionFrame, std::string> section_view_frame(const SectionViewSpec& spec);
+std::expected<ProjectionFrame, std::string> section_view_frame(const SectionViewSpec& section_def);
 
 std::expected<void, std::string> check_section_view_editable(std::span<const DrawingView> views,
                                                              std::span<const Dimension> dimensions, ViewId id);
@@ -50,7 +50,7 @@ struct CuttingLine {
     friend bool operator==(const CuttingLine&, const CuttingLine&) = default;
 };
 
-// The cutting line on a parent view (already unbroken; `breaks` its spec when it is broken) whose
+// The cutting line on a parent view (already unbroken; `breaks` its section_def when it is broken) whose
 // projection axes are `right` and `up`; `line_direction` and `normal` are the plane's x axis (or
 // the line's model direction) and normal, `anchor` the sheet point of the plane origin.
 std::optional<CuttingLine> build_cutting_line(const DrawingView& unbroken_parent,

@@ -210,11 +210,11 @@ TEST(DimensionMeasure, BreaksAreTakenOutForEveryKind) {
 }
 
 TEST(DimensionMeasure, BreakGapsAndUnbreaking) {
-    const BrokenViewSpec spec{BreakAxis::Vertical, {{100, 160}, {200, 230}}, 10, BreakStyle::Zigzag};
-    EXPECT_EQ(break_gap_positions(spec), (std::vector<std::pair<double, double>>{{100, 110}, {150, 160}}));
+    const BrokenViewSpec break_def{BreakAxis::Vertical, {{100, 160}, {200, 230}}, 10, BreakStyle::Zigzag};
+    EXPECT_EQ(break_gap_positions(break_def), (std::vector<std::pair<double, double>>{{100, 110}, {150, 160}}));
     EXPECT_TRUE(break_gap_positions({}).empty());
     DrawingView v = view_of(1, {});
-    v.broken = spec;
+    v.broken = break_def;
     const std::vector<DrawingView> views{v};
     // At a gap's end the removed length counts (within 1e-9); before it, not.
     const auto [p, q] = unbreak_points(views, 1, 1, {5, 109.9}, {5, 110 - 1e-10});

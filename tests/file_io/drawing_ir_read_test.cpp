@@ -59,7 +59,7 @@ TEST(DrawingRead, AbsentMembersTakeTheirDefaults) {
     EXPECT_EQ(doc.active_sheet, 0u);
     EXPECT_EQ(read_ok<DrawingDocument>("[3, []]").format_version, 3u);
 
-    // Views: no specifications, not exploded; null reads like absent; four values suffice.
+    // Views: no definitions, not exploded; null reads like absent; four values suffice.
     const DrawingView view{4, "V", {}, 0.5, false, {}, {}, {}, {}, {}, {}};
     EXPECT_EQ(read_ok<DrawingView>(R"({"id": 4, "name": "V", "edges": [], "scale": 0.5, "detail": null})"), view);
     EXPECT_EQ(read_ok<DrawingView>(R"([4, "V", [], 0.5])"), view);

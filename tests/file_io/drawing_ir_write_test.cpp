@@ -150,7 +150,7 @@ TEST(DrawingWrite, DefaultPageLeavesOutTheEmptyMembersAndWritesNulls) {
 TEST(DrawingWrite, MembersLeftOutOrNull) {
     namespace an = drawing_annotation;
     namespace e = drawing_entity;
-    // A view without specifications: its first five members only.
+    // A view without definitions: its first five members only.
     EXPECT_EQ(pretty(DrawingView{5, "V", {}, 2, false, {}, {}, {}, {}, {}, {}}),
               "{\n  \"id\": 5,\n  \"name\": \"V\",\n  \"edges\": [],\n  \"scale\": 2.0,\n  \"exploded\": false\n}");
     // A polyline without fill and loops: points and closed only; a text's Auto role is left out.
@@ -179,7 +179,7 @@ TEST(DrawingWrite, MembersLeftOutOrNull) {
               "{\n  \"points\": [],\n  \"visible\": false,\n  \"source_edge_id\": null\n}");
 
     // Annotations: the note's leader always written, the balloon's extras only when present,
-    // the centre mark's suppressed flag always, the callout text under "specification".
+    // the centre mark's suppressed flag always, the callout text under its file key.
     const std::string note = pretty(DrawingAnnotation{an::Note{{0, 0}, "n", 1, 0, std::nullopt, std::nullopt}});
     EXPECT_TRUE(has(note, "\"leader\": null") && !has(note, "leader_unresolved")) << note;
     EXPECT_EQ(pretty(DrawingAnnotation{an::Balloon{{1, 2}, ComponentId{}, std::nullopt, std::nullopt}}), R"({

@@ -1,4 +1,4 @@
-// The hole table of a part drawing: the specification texts of every hole kind (clearance and
+// The hole table of a part drawing: the size texts of every hole kind (clearance and
 // counterbore sizes, the countersink head that must not name a size), the rows made from a
 // part's hole features, and the table drawn on a sheet.
 

@@ -28,7 +28,7 @@ DrawingView long_view() {
     return view;
 }
 
-BrokenViewSpec spec(std::vector<std::pair<double, double>> breaks, double gap = 4) {
+BrokenViewSpec break_def(std::vector<std::pair<double, double>> breaks, double gap = 4) {
     return BrokenViewSpec{BreakAxis::Horizontal, std::move(breaks), gap, BreakStyle::Straight};
 }
 
@@ -53,7 +53,7 @@ TEST(ViewBroken, HalfPlaneClipPutsCrossingsExactlyOnTheThreshold) {
 }
 
 TEST(ViewBroken, BreakCutsShiftsAndMarks) {
-    const auto result = apply_view_break(long_view(), spec({{10, 30}}));
+    const auto result = apply_view_break(long_view(), break_def({{10, 30}}));
     ASSERT_TRUE(result) << result.error();
     // The long line becomes two edges, both from edge 0; the hidden one moves 16 left.
     EXPECT_EQ(result->edge_map, (std::vector<std::size_t>{0, 0, 1, 2}));
@@ -65,7 +65,7 @@ TEST(ViewBroken, BreakCutsShiftsAndMarks) {
     EXPECT_EQ(result->marks, (std::vector<DrawingEntity>{drawing_entity::Line{{10, -3}, {10, 13}},
                                                          drawing_entity::Line{{14, -3}, {14, 13}}}));
 
-    const auto two = apply_view_break(long_view(), spec({{10, 30}, {40, 45}}));
+    const auto two = apply_view_break(long_view(), break_def({{10, 30}, {40, 45}}));
     ASSERT_TRUE(two) << two.error();
     std::vector<double> at;
     for (const DrawingEntity& m : two->marks) at.push_back(std::get<drawing_entity::Line>(m).start.x);
@@ -75,7 +75,7 @@ TEST(ViewBroken, BreakCutsShiftsAndMarks) {
 TEST(ViewBroken, ACrossingAtAnAwkwardThresholdLeavesNoSegmentAcrossTheGap) {
     DrawingView view{.id = 1, .name = "V", .scale = 1};
     view.edges = {edge({{0, 0}, {0.2, 3}})};
-    const auto result = apply_view_break(view, spec({{0.05, 0.11}}, 0.02));
+    const auto result = apply_view_break(view, break_def({{0.05, 0.11}}, 0.02));
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->edges.size(), 2u);
     // The high piece starts exactly at the gap's far mark, and nothing lies inside the gap.
@@ -86,34 +86,34 @@ TEST(ViewBroken, ACrossingAtAnAwkwardThresholdLeavesNoSegmentAcrossTheGap) {
 
 TEST(ViewBroken, RefusalsInCheckOrder) {
     struct Case {
-        BrokenViewSpec spec;
+        BrokenViewSpec break_def;
         std::string error;
     };
     const std::vector<Case> cases{
-        {spec({}), "broken view: at least one break is required"},
-        {spec({{10, 20}}, NAN), "broken view: gap must be finite"},
-        {spec({{5, 3}}, -1), "broken view: each break needs a finite start strictly before its end"},
-        {spec({{3, 5}}, -1), "broken view: gap must be positive and smaller than the break interval"},
-        {spec({{10, 14}}, 4), "broken view: gap must be positive and smaller than the break interval"},
-        {spec({{10, INFINITY}}), "broken view: each break needs a finite start strictly before its end"},
-        {spec({{10, 21}, {20, 30}}), "broken view: breaks overlap"},
-        {spec({{-1, 20}}), "broken view: break interval falls outside the view's extents"},
-        {spec({{30, 51}}), "broken view: break interval falls outside the view's extents"},
+        {break_def({}), "broken view: at least one break is required"},
+        {break_def({{10, 20}}, NAN), "broken view: gap must be finite"},
+        {break_def({{5, 3}}, -1), "broken view: each break needs a finite start strictly before its end"},
+        {break_def({{3, 5}}, -1), "broken view: gap must be positive and smaller than the break interval"},
+        {break_def({{10, 14}}, 4), "broken view: gap must be positive and smaller than the break interval"},
+        {break_def({{10, INFINITY}}), "broken view: each break needs a finite start strictly before its end"},
+        {break_def({{10, 21}, {20, 30}}), "broken view: breaks overlap"},
+        {break_def({{-1, 20}}), "broken view: break interval falls outside the view's extents"},
+        {break_def({{30, 51}}), "broken view: break interval falls outside the view's extents"},
     };
     for (const Case& c : cases) {
-        const auto r = apply_view_break(long_view(), c.spec);
+        const auto r = apply_view_break(long_view(), c.break_def);
         ASSERT_FALSE(r) << c.error;
         EXPECT_EQ(r.error(), c.error);
     }
-    EXPECT_TRUE(apply_view_break(long_view(), spec({{10, 20}, {20, 30}}, 2))) << "touching breaks";
+    EXPECT_TRUE(apply_view_break(long_view(), break_def({{10, 20}, {20, 30}}, 2))) << "touching breaks";
     DrawingView empty{.id = 1};
-    EXPECT_EQ(apply_view_break(empty, spec({{1, 9}})).error(), "broken view: view has no projected geometry");
+    EXPECT_EQ(apply_view_break(empty, break_def({{1, 9}})).error(), "broken view: view has no projected geometry");
     DrawingView bad = long_view();
     bad.edges[1].points[0].y = NAN;
-    EXPECT_EQ(apply_view_break(bad, spec({{10, 30}})).error(), "broken view: view has invalid (non-finite) geometry");
+    EXPECT_EQ(apply_view_break(bad, break_def({{10, 30}})).error(), "broken view: view has invalid (non-finite) geometry");
     DrawingView inside{.id = 1};
     inside.edges = {edge({{0, 5}}), edge({{2, 1}, {8, 1}}), edge({{10, 5}})};
-    const auto nothing_left = apply_view_break(inside, spec({{0, 10}}));
+    const auto nothing_left = apply_view_break(inside, break_def({{0, 10}}));
     ASSERT_FALSE(nothing_left);
     EXPECT_EQ(nothing_left.error(), "broken view: no geometry remains outside the break intervals");
 }
@@ -127,7 +127,7 @@ TEST(ViewBroken, ZigzagAmplitudeFollowsTheViewHeight) {
     for (const Case c : {Case{100, 106, 2.5}, Case{4, 10, 2.5}, Case{0, 6, 1.5}}) {
         DrawingView view{.id = 1};
         view.edges = {edge({{0, 0}, {50, 0}}), edge({{0, c.height}, {50, c.height}})};
-        BrokenViewSpec s = spec({{10, 30}});
+        BrokenViewSpec s = break_def({{10, 30}});
         s.style = BreakStyle::Zigzag;
         const auto r = apply_view_break(view, s);
         ASSERT_TRUE(r) << r.error();
@@ -162,7 +162,7 @@ Page page_with_long_view() {
 
 TEST(ViewBroken, AddEditRemoveKeepViewAndSheetTogether) {
     Page page = page_with_long_view();
-    const auto added = add_view_break(page.sheet, page.views, page.dimensions, 4, spec({{10, 30}}));
+    const auto added = add_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{10, 30}}));
     ASSERT_TRUE(added) << added.error();
     EXPECT_EQ(added->edge_map, (std::vector<std::size_t>{0, 0, 1, 2}));
     EXPECT_FALSE(added->old_spec);
@@ -176,13 +176,13 @@ TEST(ViewBroken, AddEditRemoveKeepViewAndSheetTogether) {
     };
     EXPECT_EQ(layer("VISIBLE").size(), 3u);
     EXPECT_EQ(layer("BREAK_LINE").size(), 2u);
-    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 4, spec({{10, 30}})).error(),
+    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{10, 30}})).error(),
               "broken view: view already has a break; edit or remove it instead");
 
     // Editing starts again from the unbroken edges and replaces the marks.
-    const auto edited = edit_view_break(page.sheet, page.views, page.dimensions, 4, spec({{20, 40}}, 5));
+    const auto edited = edit_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{20, 40}}, 5));
     ASSERT_TRUE(edited) << edited.error();
-    EXPECT_EQ(edited->old_spec, spec({{10, 30}}));
+    EXPECT_EQ(edited->old_spec, break_def({{10, 30}}));
     EXPECT_EQ(layer("BREAK_LINE"), (std::vector<DrawingEntity>{drawing_entity::Line{{20, -3}, {20, 13}},
                                                                drawing_entity::Line{{25, -3}, {25, 13}}}));
     // The short edge left of the first break is untouched by both; the hidden one now starts at 25.
@@ -202,7 +202,7 @@ TEST(ViewBroken, AddEditRemoveKeepViewAndSheetTogether) {
     EXPECT_EQ(layer("VISIBLE"), expected_visible);
     EXPECT_EQ(remove_view_break(page.sheet, page.views, page.dimensions, 4).error(),
               "broken view: view has no break to remove");
-    EXPECT_EQ(edit_view_break(page.sheet, page.views, page.dimensions, 4, spec({{10, 30}})).error(),
+    EXPECT_EQ(edit_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{10, 30}})).error(),
               "broken view: view has no break to edit");
 }
 
@@ -210,12 +210,12 @@ TEST(ViewBroken, RefusedOperationsChangeNothing) {
     Page page = page_with_long_view();
     page.dimensions.push_back(Dimension{dimension_kind::Horizontal{{4, 0, 0}, {4, 0, 1}}});
     const Page before = page;
-    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 4, spec({{10, 30}})).error(),
+    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{10, 30}})).error(),
               "Delete the 1 dimension(s) on Front first; their edge references would not survive the break");
-    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 9, spec({{10, 30}})).error(),
+    EXPECT_EQ(add_view_break(page.sheet, page.views, page.dimensions, 9, break_def({{10, 30}})).error(),
               "The view no longer exists");
     page.dimensions.clear();
-    EXPECT_FALSE(add_view_break(page.sheet, page.views, page.dimensions, 4, spec({{10, 60}})));
+    EXPECT_FALSE(add_view_break(page.sheet, page.views, page.dimensions, 4, break_def({{10, 60}})));
     EXPECT_EQ(page.sheet, before.sheet);
     EXPECT_EQ(page.views, before.views);
 }

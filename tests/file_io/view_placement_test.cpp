@@ -151,17 +151,17 @@ TEST(ViewPlacement, SectionViewSlidesAlongItsArrowWhileOnItsLine) {
 
     // A new section's box of 20 x 10 about its projection origin, aimed below the parent: the
     // translation (where that origin lands) is pulled sideways onto the cutting line's anchor.
-    SectionViewSpec spec = *page.views[1].section;
-    const Point2 offset = section_view_offset(page, "SECTION B-B", spec, {0, 0}, {20, 10}, {0, 130, 40});
+    SectionViewSpec section_def = *page.views[1].section;
+    const Point2 offset = section_view_offset(page, "SECTION B-B", section_def, {0, 0}, {20, 10}, {0, 130, 40});
     EXPECT_EQ(offset, (Point2{110, 35}));
 }
 
 TEST(ViewPlacement, SectionOffsetWithoutAlignment) {
     DrawingSheetPage page;
-    SectionViewSpec spec;
-    EXPECT_EQ(section_view_offset(page, "S", spec, {2, 4}, {12, 10}, {1, 50, 99}), (Point2{48, -4}))
+    SectionViewSpec section_def;
+    EXPECT_EQ(section_view_offset(page, "S", section_def, {2, 4}, {12, 10}, {1, 50, 99}), (Point2{48, -4}))
         << "left edge at x 50, bottom edge at 0";
-    EXPECT_EQ(section_view_offset(page, "S", spec, {2, 4}, {12, 10}, {0, 50, 99}), (Point2{43, 92}));
+    EXPECT_EQ(section_view_offset(page, "S", section_def, {2, 4}, {12, 10}, {0, 50, 99}), (Point2{43, 92}));
 }
 
 TEST(ViewPlacement, AnchorOffsetFromTheFirstUsablePolyline) {

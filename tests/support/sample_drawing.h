@@ -1,6 +1,6 @@
 #pragma once
 // A drawing document that holds every drawing record at least once, with values a careless
-// codec would lose: every entity, view specification, dimension kind, tolerance and annotation
+// codec would lose: every entity, view definition, dimension kind, tolerance and annotation
 // kind, both source kinds, a BOM, standard views with Eye frames, shading, origins keyed 12 and
 // 3, the centre point index, a non-ASCII detail label, texts with quotes and non-ASCII
 // characters. Ids are fixed, so its text is the same on every run. Tests of the drawing file

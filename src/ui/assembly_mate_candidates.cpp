@@ -1,5 +1,7 @@
 #include "ui/assembly_mate_candidates.h"
 
+#include "ui/mate_commands.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -56,25 +58,6 @@ std::string joined_or_none(const std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-int solve_status(const AssemblySolveReport& report) {
-    return std::visit(
-        [](const auto& outcome) {
-            using T = std::decay_t<decltype(outcome)>;
-            if constexpr (std::is_same_v<T, solve_outcome::NothingSolvable>) {
-                return -1;
-            } else if constexpr (std::is_same_v<T, solve_outcome::UnderConstrained>) {
-                return 0;
-            } else if constexpr (std::is_same_v<T, solve_outcome::FullyConstrained>) {
-                return 1;
-            } else if constexpr (std::is_same_v<T, solve_outcome::Inconsistent>) {
-                return 2;
-            } else {
-                static_assert(sizeof(T) == 0, "every solve outcome has a status");
-            }
-        },
-        report.outcome);
-}
 
 void refresh_mate_candidates(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
@@ -155,7 +138,7 @@ bool apply_solved_placements(AssemblyDoc& assembly, const AssemblySolveReport& r
 
 void refresh_mates_and_placements(AppState& state) {
     AssemblySolveReport report = solve_refresh_mates(state, state.assembly);
-    const int status = solve_status(report);
+    const int status = mate_solve_status(report);
     if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
             "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
@@ -177,7 +160,7 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
     if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
     AssemblySolveReport report = solve_refresh_mates(state, assembly);
-    const int status = solve_status(report);
+    const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live = static_cast<std::size_t>(std::count_if(
             assembly.components.begin(), assembly.components.end(),

@@ -15,10 +15,6 @@ namespace cad::ui {
 
 struct AppState;
 
-// -1 nothing could be solved, 0 solved with free degrees of freedom, 1 fully constrained,
-// 2 inconsistent.
-int solve_status(const AssemblySolveReport& report);
-
 // Fills `mate_candidates` for the unsuppressed components (their part's last body, computed
 // once per model, then the component origin unless a model supplies one), the assembly origin
 // under its reserved id, and each pattern instance (the seed's planes and axes carried to the

@@ -11,6 +11,7 @@
 // - a click on a component's face offers that face's plane, provided the component's candidates
 //   hold it; a face index past the end and an unknown pick id offer nothing.
 #include "ui/assembly_mate_candidates.h"
+#include "ui/mate_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
     cmd_refresh_assembly(state);
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     ASSERT_TRUE(state.mate_solve_report);
-    EXPECT_NE(solve_status(*state.mate_solve_report), 2);
+    EXPECT_NE(mate_solve_status(*state.mate_solve_report), 2);
     EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[2], 0.0, 1e-6);
     EXPECT_EQ(find_component(state.assembly, a)->transform.translation, (Vec3{0, 0, 0}));
     ASSERT_EQ(state.assembly_history.undo_entries.size(), 1u);

@@ -39,6 +39,10 @@
 #include "platform/user_files.h"
 #include "ui/assembly_check_state.h"
 #include "ui/assembly_refresh.h"
+#include "ui/assembly_panel_state.h"
+#include "ui/assembly_windows_state.h"
+#include "ui/component_tree_state.h"
+#include "ui/display_states_panel_state.h"
 #include "ui/mate_editor_state.h"
 #include "ui/component_drag_state.h"
 #include "ui/pick_candidates.h"
@@ -221,6 +225,11 @@ struct DocumentSession {
     std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
     // The component under the pointer in assembly mode (assembly_selection.h).
     std::optional<ComponentId> hovered_component;
+    // What the assembly task panel and its windows keep between frames.
+    AssemblyPanelState assembly_panel_state;
+    ComponentTreeState component_tree_state;
+    DisplayStatesPanelState display_states_state;
+    AssemblyWindowsState assembly_windows_state;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

@@ -54,6 +54,22 @@ std::vector<ViewTriangle> triangles_to_view(const std::vector<std::array<Vec3, 3
     return out;
 }
 
+std::vector<std::vector<Vec2>> scale_offset_polylines(const std::vector<std::vector<Vec2>>& polylines, double scale,
+                                                      Vec2 position) {
+    std::vector<std::vector<Vec2>> out;
+    out.reserve(polylines.size());
+    for (const auto& polyline : polylines) {
+        std::vector<Vec2>& mapped = out.emplace_back();
+        mapped.reserve(polyline.size());
+        for (const Vec2& p : polyline) mapped.push_back({p[0] * scale + position[0], p[1] * scale + position[1]});
+    }
+    return out;
+}
+
+std::vector<std::vector<Vec2>> offset_polylines(const std::vector<std::vector<Vec2>>& polylines, Vec2 offset) {
+    return scale_offset_polylines(polylines, 1.0, offset);
+}
+
 std::vector<std::vector<Vec2>> map_polylines_linear(const std::vector<std::vector<Vec2>>& polylines, Vec2 row1,
                                                     Vec2 row2) {
     std::vector<std::vector<Vec2>> out;

@@ -52,6 +52,13 @@ struct ViewTriangle {
 std::vector<ViewTriangle> triangles_to_view(const std::vector<std::array<Vec3, 3>>& triangles, const Vec3& origin,
                                             const Vec3& a1, const Vec3& a2, const Vec3& a3);
 
+// Every point p as p·scale + position (a drawing view's scale and its place on the sheet); a
+// scale of exactly 1 leaves p + position bit for bit.
+std::vector<std::vector<Vec2>> scale_offset_polylines(const std::vector<std::vector<Vec2>>& polylines, double scale,
+                                                      Vec2 position);
+// Every point plus the offset (section geometry moved next to its parent view).
+std::vector<std::vector<Vec2>> offset_polylines(const std::vector<std::vector<Vec2>>& polylines, Vec2 offset);
+
 // Every point (x, y) as (r11·x + r12·y, r21·x + r22·y).
 std::vector<std::vector<Vec2>> map_polylines_linear(const std::vector<std::vector<Vec2>>& polylines, Vec2 row1,
                                                     Vec2 row2);

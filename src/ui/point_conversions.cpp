@@ -4,30 +4,10 @@
 
 namespace cad::ui {
 
-namespace {
-
-// p * scale + position; a scale of exactly 1 leaves p + position bit for bit.
-std::vector<Vec2> scale_offset_points(std::span<const Vec2> points, double scale, Vec2 position) {
+std::vector<Vec2> offset_points(std::span<const Vec2> points, Vec2 offset) {
     std::vector<Vec2> out;
     out.reserve(points.size());
-    for (const Vec2& p : points) out.push_back({p[0] * scale + position[0], p[1] * scale + position[1]});
-    return out;
-}
-
-}  // namespace
-
-std::vector<Vec2> offset_points(std::span<const Vec2> points, Vec2 offset) {
-    return scale_offset_points(points, 1.0, offset);
-}
-
-std::vector<Polyline2> offset_polylines(std::span<const Polyline2> polylines, Vec2 offset) {
-    return scale_offset_polylines(polylines, 1.0, offset);
-}
-
-std::vector<Polyline2> scale_offset_polylines(std::span<const Polyline2> polylines, double scale, Vec2 position) {
-    std::vector<Polyline2> out;
-    out.reserve(polylines.size());
-    for (const Polyline2& line : polylines) out.push_back(scale_offset_points(line, scale, position));
+    for (const Vec2& p : points) out.push_back({p[0] + offset[0], p[1] + offset[1]});
     return out;
 }
 

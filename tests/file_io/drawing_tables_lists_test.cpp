@@ -59,6 +59,13 @@ TEST(ViewFrameMappings, TrianglesPolylinesAndEdges) {
 
     EXPECT_EQ(map_polylines_linear({{{1, 2}, {3, 4}}, {}}, {0, -1}, {1, 0}),
               (std::vector<std::vector<Vec2>>{{{-2, 1}, {-4, 3}}, {}}));
+    // p·s + t: a view at half scale placed at (100, 50) on the sheet; an empty polyline stays.
+    const std::vector<std::vector<Vec2>> lines = {{{1, 2}, {3, -4}}, {}, {{0.5, 0}}};
+    EXPECT_EQ(scale_offset_polylines(lines, 0.5, {100, 50}),
+              (std::vector<std::vector<Vec2>>{{{100.5, 51}, {101.5, 48}}, {}, {{100.25, 50}}}));
+    EXPECT_EQ(offset_polylines(lines, {10, 20}),
+              (std::vector<std::vector<Vec2>>{{{11, 22}, {13, 16}}, {}, {{10.5, 20}}}));
+    EXPECT_TRUE(offset_polylines({}, {1, 1}).empty());
 
     ViewEdge closed_edge{{{0, 0}, {1, 0}, {0, 0}}, false, 7, std::nullopt};
     EXPECT_EQ(view_edges_to_polylines({closed_edge, ViewEdge{}}),

@@ -1,6 +1,6 @@
-// Point and outline conversions: polylines offset and scaled point by point in order (an empty
-// polyline stays empty), and a tool's preview primitives turned into ones the painter owns, then
-// painted: shapes and point lists in the preview stroke, texts centred on their point.
+// Point conversions: points offset in order, and a tool's preview primitives turned into ones the
+// painter owns, then painted: shapes and point lists in the preview stroke, texts centred on
+// their point.
 #include "ui/point_conversions.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +13,10 @@ namespace {
 
 using R = RecordingPainter;
 
-TEST(PointConversions, PolylinesMoveAndScalePointByPoint) {
-    const std::vector<Polyline2> lines = {{{1, 2}, {3, -4}}, {}, {{0.5, 0}}};
-    EXPECT_EQ(offset_polylines(lines, {10, 20}), (std::vector<Polyline2>{{{11, 22}, {13, 16}}, {}, {{10.5, 20}}}));
-    EXPECT_EQ(offset_points(lines[0], {-1, 1}), (std::vector<Vec2>{{0, 3}, {2, -3}}));
-    // p * s + t: a view at half scale placed at (100, 50) on the sheet.
-    EXPECT_EQ(scale_offset_polylines(lines, 0.5, {100, 50}),
-              (std::vector<Polyline2>{{{100.5, 51}, {101.5, 48}}, {}, {{100.25, 50}}}));
-    EXPECT_TRUE(offset_polylines({}, {1, 1}).empty());
+TEST(PointConversions, PointsMoveInOrder) {
+    const std::vector<Vec2> points = {{1, 2}, {3, -4}};
+    EXPECT_EQ(offset_points(points, {-1, 1}), (std::vector<Vec2>{{0, 3}, {2, -3}}));
     EXPECT_TRUE(offset_points({}, {1, 1}).empty());
-    EXPECT_TRUE(scale_offset_polylines({}, 2, {1, 1}).empty());
 }
 
 TEST(PointConversions, PreviewPrimitivesOwnTheirCopies) {

@@ -18,55 +18,38 @@ Point2 point(Vec2 v) { return Point2{v[0], v[1]}; }
 
 }  // namespace
 
-std::expected<std::vector<FlatDrawable>, CadError> flat_pattern_drawables(const FlatPattern& pattern) {
-    std::vector<FlatDrawable> items;
-    items.reserve(pattern.loops.size());
-    for (std::size_t i = 0; i < pattern.loops.size(); ++i) {
-        auto hole = std::ranges::find(pattern.holes, i, &FlatHole::loop_index);
-        auto slot = std::ranges::find(pattern.slots, i, &FlatSlot::loop_index);
-        if (hole != pattern.holes.end()) {
-            items.emplace_back(flat_drawable::Circle{hole->radius_mm, hole->center});
-        } else if (slot != pattern.slots.end()) {
-            items.emplace_back(flat_drawable::Slot{slot->width_mm, slot->length_mm, slot->angle, slot->center});
-        } else {
-            items.emplace_back(flat_drawable::Loop{pattern.loops[i].points, pattern.loops[i].closed});
-        }
-    }
-    return items;
-}
-
 std::string bend_note_text(bool down, double angle_deg, double radius_mm) {
     return fmt::format("{} {}\u00b0 R{}", down ? "DOWN" : "UP", format_trimmed_number(angle_deg),
                        format_trimmed_number(radius_mm));
 }
 
-std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern& pattern) {
-    auto items = flat_pattern_drawables(pattern);
-    if (!items) return std::unexpected(items.error());
+std::expected<DrawingSheet, CadError> flat_items_sheet(const std::vector<FlatViewItem>& items,
+                                                       const std::vector<BendLine>& bend_lines) {
     DrawingSheet sheet;
     sheet.layers = {Layer{"PROFILE", {}}, Layer{"BEND", {}}, Layer{"NOTES", {}}};
     Layer& profile = sheet.layers[0];
-    for (const FlatDrawable& item : *items) {
-        if (const auto* loop = std::get_if<flat_drawable::Loop>(&item)) {
-            if (loop->points.size() < 3)
+    for (const FlatViewItem& entry : items) {
+        const auto& item = entry.item;
+        if (const auto* loop = std::get_if<FlatViewItem::Ring>(&item)) {
+            if (loop->loop.points.size() < 3)
                 return std::unexpected(CadError::other("flat-pattern drawing: outline needs at least three points"));
             drawing_entity::Polyline polyline;
-            polyline.closed = loop->closed;
-            for (Vec2 p : loop->points) {
+            polyline.closed = loop->loop.closed;
+            for (Vec2 p : loop->loop.points) {
                 if (!finite(p))
                     return std::unexpected(CadError::other("flat-pattern drawing: outline point is not finite"));
                 polyline.points.push_back(point(p));
             }
             push_entity(profile, std::move(polyline));
-        } else if (const auto* circle = std::get_if<flat_drawable::Circle>(&item)) {
-            push_entity(profile, drawing_entity::Circle{point(circle->center), circle->radius});
+        } else if (const auto* circle = std::get_if<FlatViewItem::RoundHole>(&item)) {
+            push_entity(profile, drawing_entity::Circle{point(circle->center), circle->radius_mm});
         } else {
-            const auto& slot = std::get<flat_drawable::Slot>(item);
+            const auto& slot = std::get<FlatViewItem::SlotCutout>(item);
             const Vec2 u{std::cos(slot.angle), std::sin(slot.angle)};
             const Vec2 p{-std::sin(slot.angle), std::cos(slot.angle)};
-            const Vec2 a = slot.center - (slot.length / 2) * u;
-            const Vec2 b = slot.center + (slot.length / 2) * u;
-            const double h = slot.width / 2;
+            const Vec2 a = slot.center - (slot.length_mm / 2) * u;
+            const Vec2 b = slot.center + (slot.length_mm / 2) * u;
+            const double h = slot.width_mm / 2;
             constexpr double kQuarter = std::numbers::pi / 2;
             push_entity(profile, drawing_entity::Line{point(a - h * p), point(b - h * p)});
             push_entity(profile, drawing_entity::Arc{point(b), h, slot.angle - kQuarter, slot.angle + kQuarter, false});
@@ -75,7 +58,7 @@ std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern
                         drawing_entity::Arc{point(a), h, slot.angle + kQuarter, slot.angle + 3 * kQuarter, false});
         }
     }
-    for (const BendLine& bend : pattern.bend_lines) {
+    for (const BendLine& bend : bend_lines) {
         if (!finite(bend.start) || !finite(bend.end) || !std::isfinite(bend.angle_deg))
             return std::unexpected(CadError::other("flat-pattern drawing: bend geometry is not finite"));
         push_entity(sheet.layers[1], drawing_entity::Line{point(bend.start), point(bend.end)});
@@ -85,6 +68,12 @@ std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern
                                          TextRole::Auto});
     }
     return sheet;
+}
+
+std::expected<DrawingSheet, CadError> build_flat_pattern_sheet(const FlatPattern& pattern) {
+    auto items = flat_pattern_view_geometry(pattern);
+    if (!items) return std::unexpected(items.error());
+    return flat_items_sheet(*items, pattern.bend_lines);
 }
 
 std::expected<DrawingSheet, CadError> flat_pattern_drawing(const FlatPattern& pattern) {

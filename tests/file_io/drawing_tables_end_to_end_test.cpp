@@ -1,16 +1,19 @@
-// Tables and annotations on a page made from a real part: a block with an M6 clearance hole is
-// rebuilt on the kernel and projected; its hole table, a BOM with a balloon, a centre
-// mark on the hole's edge and a note with a leader are drawn; the drawing is saved, reopened and
-// drawn again to the same entities.
+// Tables, annotations and dimensions on a page made from a real part: a block with an M6
+// clearance hole is rebuilt on the kernel and projected; its automatic dimensions, hole table, a
+// BOM with a balloon, a centre mark on the hole's edge and a note with a leader are drawn; the
+// drawing is saved, reopened and drawn again to the same entities.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "document/history.h"
+#include "file_io/dimension_auto.h"
+#include "file_io/dimension_render.h"
 #include "file_io/drawing_annotations.h"
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_geometry.h"
@@ -30,10 +33,12 @@ namespace {
 using namespace cad::test;
 namespace fs = std::filesystem;
 
-// What the page's stored records draw: the BOM at its origin, the annotations, and the hole
-// table beside everything else.
+// What the page's stored records draw: the dimensions, the BOM at its origin, the annotations,
+// and the hole table beside everything else.
 DrawingSheet render_page(const DrawingSheetPage& page, const HoleTable& holes) {
     DrawingSheet sheet = page.sheet;
+    auto values = render_page_dimensions(sheet, page.views, page.dimensions, 1);
+    EXPECT_TRUE(values) << values.error();
     EXPECT_TRUE(validate_drawing_bom(*page.bom));
     EXPECT_TRUE(place_bom_table(sheet, page.bom->rows, page.bom->origin->x, page.bom->origin->y, {}, 1));
     auto annotated = render_page_annotations(sheet, page.views, page.annotations, page.bom, 1);
@@ -104,7 +109,26 @@ TEST(DrawingTablesEndToEnd, TablesAndAnnotationsSurviveSaveAndReopen) {
         drawing_annotation::Balloon{{60, 55}, block, std::nullopt, std::nullopt},
     };
 
+    // Automatic dimensions: the block's overall 40 x 20 and the hole's diameter, measured from the
+    // projected edges; a second run finds everything covered.
+    auto added = append_auto_dimensions(page.views, page.dimensions, 1);
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(*added, page.dimensions.size());
+    EXPECT_EQ(*append_auto_dimensions(page.views, page.dimensions, 1), 0u);
+    {
+        DrawingSheet measured;
+        auto values = render_page_dimensions(measured, page.views, page.dimensions, 1);
+        ASSERT_TRUE(values) << values.error();
+        std::vector<double> sorted = *values;
+        std::ranges::sort(sorted);
+        ASSERT_EQ(sorted.size(), 3u);
+        EXPECT_NEAR(sorted[0], 6.6, 1e-3);
+        EXPECT_NEAR(sorted[1], 20, 1e-6);
+        EXPECT_NEAR(sorted[2], 40, 1e-6);
+    }
+
     const DrawingSheet first = render_page(page, *holes);
+    EXPECT_FALSE(layer(first, "DIMENSIONS").entities.empty());
     // The centre mark sits on the hole's centre on the sheet.
     const auto& mark = std::get<drawing_entity::Line>(layer(first, "CENTER_MARKS").entities.at(0));
     EXPECT_NEAR(mark.start.x, 70, 1e-6);

@@ -46,24 +46,6 @@ bool in_standard_views(const DrawingSheetPage& page, ViewId id) {
 
 }  // namespace
 
-std::optional<ViewProjectionBasis> compose_view_transform_chain(std::span<const DrawingView> views,
-                                                                const std::optional<StandardViews>& standard_views,
-                                                                ProjectionConvention, ViewId id) {
-    if (standard_views)
-        for (const auto& [orientation, view_id] : standard_views->views)
-            if (view_id == id) {
-                const StandardViewBasis b = standard_view_basis(standard_views->frames, orientation);
-                return ViewProjectionBasis{b.right, b.up, b.sight};
-            }
-    const DrawingView* view = find(views, id);
-    if (!view || !view->model_view) return std::nullopt;
-    const Vec3 right = unit_or_zero(view->model_view->right);
-    const Vec3 sight = unit_or_zero(view->model_view->sight);
-    const Vec3 up = unit_or_zero(cross(right, sight));
-    if (dot(up, up) < 0.5) return std::nullopt;
-    return ViewProjectionBasis{right, up, sight};
-}
-
 double effective_view_scale(const DrawingSheetPage& page, const DrawingView& view) {
     if (in_standard_views(page, view.id)) return valid_scale(view.scale) ? view.scale : 1.0;
     ViewId current = view.id;
@@ -204,8 +186,8 @@ std::optional<SectionAlignment> section_view_alignment(const DrawingSheetPage& p
     return SectionAlignment{box->min, box->max, d, n, anchor, parent->id};
 }
 
-Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def, Point2 b,
-                           Point2 c, PlacementTarget target) {
+Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def,
+                           Point2 b, Point2 c, PlacementTarget target) {
     const Point2 e{(b.x + c.x) / 2, (b.y + c.y) / 2};
     const auto a = section_view_alignment(page, std::numeric_limits<ViewId>::max(), name, section_def);
     Point2 t{target.x, target.y};
@@ -273,7 +255,8 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
         const double s = effective_view_scale(page, *parent);
         const Point2 anchor{sheet_origin->x + s * dot(basis->right, origin),
                             sheet_origin->y + s * dot(basis->up, origin)};
-        return build_cutting_line(whole, breaks, basis->right, basis->up, x, n, anchor, section_def.segments, section_name);
+        return build_cutting_line(whole, breaks, basis->right, basis->up, x, n, anchor, section_def.segments,
+                                  section_name);
     }
     for (const DrawingView& view : page.views) {
         if (view.id == section_id) continue;

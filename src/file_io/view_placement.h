@@ -9,25 +9,10 @@
 #include <string_view>
 
 #include "file_io/drawing_ir.h"
+#include "file_io/drawing_orientation_chain.h"
 #include "file_io/view_section.h"
 
 namespace cad {
-
-// The projection basis of a view: a model direction w is drawn as (right·w, up·w); sight is the
-// viewing direction.
-struct ViewProjectionBasis {
-    Vec3 right;
-    Vec3 up;
-    Vec3 sight;
-    friend bool operator==(const ViewProjectionBasis&, const ViewProjectionBasis&) = default;
-};
-
-// STAND-IN: compose_view_transform_chain (drawing model and dimensions). Only model views and the
-// standard views are answered here; projected and auxiliary chains give nothing until the drawing
-// model supplies the full chain.
-std::optional<ViewProjectionBasis> compose_view_transform_chain(std::span<const DrawingView> views,
-                                                                const std::optional<StandardViews>& standard_views,
-                                                                ProjectionConvention convention, ViewId id);
 
 double effective_view_scale(const DrawingSheetPage& page, const DrawingView& view);
 const DrawingView* root_model_view(std::span<const DrawingView> views, ViewId id);
@@ -60,8 +45,8 @@ struct PlacementTarget {
     double y = 0;
 };
 // The translation for the geometry box {b, c} of a new section view.
-Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def, Point2 b,
-                           Point2 c, PlacementTarget target);
+Point2 section_view_offset(const DrawingSheetPage& page, std::string_view name, const SectionViewSpec& section_def,
+                           Point2 b, Point2 c, PlacementTarget target);
 
 // The first point of the view's first edge less the first finite point of the first re-projected
 // polyline with two finite points.

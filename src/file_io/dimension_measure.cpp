@@ -76,9 +76,11 @@ std::expected<ResolvedCircle, std::string> circle_through_points(Point2 a, Point
     return ResolvedCircle{centre, length(a - centre)};
 }
 
-bool edge_is_near_circle(const ViewEdge& edge) {
-    if (edge.points.size() < 8) return false;
-    const auto pts = finite_points(edge.points);
+bool edge_is_near_circle(const ViewEdge& edge) { return points_near_circle(edge.points); }
+
+bool points_near_circle(std::span<const Point2> points) {
+    if (points.size() < 8) return false;
+    const auto pts = finite_points(points);
     if (pts.size() < 8) return false;
     Point2 lo = pts[0], hi = pts[0];
     for (const auto& p : pts) {
@@ -167,7 +169,8 @@ std::pair<Point2, Point2> unbreak_points(std::span<const DrawingView> views, Vie
         const double original = c;
         double added = 0;
         for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i].second <= original + 1e-9) added += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
+            if (gaps[i].second <= original + 1e-9)
+                added += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
         c = original + added;
         return p;
     };

@@ -41,6 +41,7 @@ std::expected<ResolvedCircle, std::string> circle_through_points(Point2 a, Point
 // A tessellated circle or arc: at least 8 finite points all within 3 % of one radius about the
 // centre of their box.
 bool edge_is_near_circle(const ViewEdge& edge);
+bool points_near_circle(std::span<const Point2> points);
 std::expected<OverallExtent, std::string> overall_extent(std::span<const DrawingView> views, ViewId view,
                                                          OverallAxis axis);
 std::expected<AngularGeometry, std::string> angular_geometry(std::span<const DrawingView> views, const EdgePoint& a,

@@ -7,6 +7,23 @@
 
 namespace cad {
 
+namespace {
+
+// Every point of every polyline through `f`, keeping both orders.
+template <class F>
+std::vector<std::vector<Vec2>> map_points(const std::vector<std::vector<Vec2>>& polylines, F f) {
+    std::vector<std::vector<Vec2>> out;
+    out.reserve(polylines.size());
+    for (const auto& polyline : polylines) {
+        std::vector<Vec2>& mapped = out.emplace_back();
+        mapped.reserve(polyline.size());
+        for (const Vec2& p : polyline) mapped.push_back(f(p));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> signed_deviation_texts(const std::array<double, 2>& deviations, int decimals) {
     std::vector<std::string> texts;
     texts.reserve(deviations.size());
@@ -56,14 +73,9 @@ std::vector<ViewTriangle> triangles_to_view(const std::vector<std::array<Vec3, 3
 
 std::vector<std::vector<Vec2>> scale_offset_polylines(const std::vector<std::vector<Vec2>>& polylines, double scale,
                                                       Vec2 position) {
-    std::vector<std::vector<Vec2>> out;
-    out.reserve(polylines.size());
-    for (const auto& polyline : polylines) {
-        std::vector<Vec2>& mapped = out.emplace_back();
-        mapped.reserve(polyline.size());
-        for (const Vec2& p : polyline) mapped.push_back({p[0] * scale + position[0], p[1] * scale + position[1]});
-    }
-    return out;
+    return map_points(polylines, [&](const Vec2& p) {
+        return Vec2{p[0] * scale + position[0], p[1] * scale + position[1]};
+    });
 }
 
 std::vector<std::vector<Vec2>> offset_polylines(const std::vector<std::vector<Vec2>>& polylines, Vec2 offset) {
@@ -72,14 +84,7 @@ std::vector<std::vector<Vec2>> offset_polylines(const std::vector<std::vector<Ve
 
 std::vector<std::vector<Vec2>> map_polylines_linear(const std::vector<std::vector<Vec2>>& polylines, Vec2 row1,
                                                     Vec2 row2) {
-    std::vector<std::vector<Vec2>> out;
-    out.reserve(polylines.size());
-    for (const auto& polyline : polylines) {
-        std::vector<Vec2>& mapped = out.emplace_back();
-        mapped.reserve(polyline.size());
-        for (const Vec2& p : polyline) mapped.push_back({dot(row1, p), dot(row2, p)});
-    }
-    return out;
+    return map_points(polylines, [&](const Vec2& p) { return Vec2{dot(row1, p), dot(row2, p)}; });
 }
 
 std::vector<drawing_entity::Polyline> view_edges_to_polylines(const std::vector<ViewEdge>& edges) {

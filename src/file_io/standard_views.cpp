@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "file_io/dimension_measure.h"
+#include "file_io/drawing_view_utilities.h"
 #include "file_io/drawing_views.h"
 
 namespace cad {
@@ -96,10 +96,6 @@ bool apart_y(const StandardViewCell& a, const StandardViewCell& b) {
 }
 
 }  // namespace
-
-bool has_circular_visible_edge(const std::vector<TypedViewEdge>& edges) {
-    return std::ranges::any_of(edges, [](const TypedViewEdge& e) { return !e.hidden && points_near_circle(e.points); });
-}
 
 ViewMargins default_view_margins(const TypedView& view, bool exploded) {
     const bool compact = exploded || lowercase_equals(view.name, "iso") || lowercase_equals(view.name, "isometric");

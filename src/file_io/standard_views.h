@@ -68,7 +68,4 @@ std::expected<StandardDrawing, CadError> create_standard_views(const std::vector
 std::expected<void, CadError> validate_standard_views(const StandardViews& standard,
                                                       const std::vector<DrawingView>& views);
 
-// True as soon as one edge that is not hidden is a tessellated circle or arc.
-bool has_circular_visible_edge(const std::vector<TypedViewEdge>& edges);
-
 }  // namespace cad

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 
+#include "file_io/drawing_view_utilities.h"
 #include "file_io/drawing_views.h"
 #include "file_io/standard_views.h"
 #include "geometry/occt/occt_kernel.h"

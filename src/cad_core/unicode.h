@@ -33,4 +33,9 @@ std::string unicode_lowercase(std::string_view text);
 // The text without White_Space characters at either end.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
+// ASCII letters only change case; every other byte stays as it is.
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 }  // namespace cad

@@ -5,6 +5,7 @@
 #include <compare>
 #include <optional>
 
+#include "cad_core/unicode.h"
 #include "cad_core/vec.h"
 #include "file_io/dimension_measure.h"
 #include "file_io/dimension_render.h"
@@ -18,15 +19,6 @@ namespace cad {
 namespace dk = dimension_kind;
 
 namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 struct Candidate {
     Point2 p;

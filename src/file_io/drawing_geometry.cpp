@@ -30,13 +30,6 @@ struct Grow {
     }
 };
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 std::array<Point2, 4> text_corners(Point2 anchor, double width, double height, double rotation) {
     const Point2 u{std::cos(rotation), std::sin(rotation)};
     const Point2 v{-u.y, u.x};
@@ -102,11 +95,11 @@ SheetBox text_box(const drawing_entity::Text& text, double scale) {
 
 TextRole effective_text_role(const drawing_entity::Text& text, std::string_view layer_name) {
     if (text.role != TextRole::Auto) return text.role;
-    if (ascii_iequal(layer_name, "BALLOONS") || ascii_iequal(layer_name, "DIMENSIONS") ||
-        ascii_iequal(layer_name, "HOLE_CALLOUTS")) {
+    if (ascii_iequals(layer_name, "BALLOONS") || ascii_iequals(layer_name, "DIMENSIONS") ||
+        ascii_iequals(layer_name, "HOLE_CALLOUTS")) {
         return TextRole::Dimension;
     }
-    if (ascii_iequal(layer_name, "VIEW_LABELS")) return TextRole::Label;
+    if (ascii_iequals(layer_name, "VIEW_LABELS")) return TextRole::Label;
     return TextRole::Note;
 }
 

@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
 
 namespace cad {
 
 namespace {
-
-std::string ascii_upper(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 struct PenEntry {
     std::string_view name;

@@ -36,15 +36,6 @@ void push_line(Layer& layer, double x0, double y0, double x1, double y1) {
 
 bool blank(std::string_view text) { return trim_unicode_whitespace(text).empty(); }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Words between runs of Unicode white space; an invalid byte belongs to a word.
 std::vector<std::string_view> unicode_words(std::string_view text) {
     std::vector<std::string_view> words;

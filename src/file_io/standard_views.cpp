@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "cad_core/unicode.h"
 #include "file_io/drawing_view_utilities.h"
 #include "file_io/drawing_views.h"
 
@@ -36,12 +37,6 @@ ViewBox2 scaled_box(const TypedView& view, double scale) {
             box.max = {std::max(box.max.x, q.x), std::max(box.max.y, q.y)};
         }
     return box;
-}
-
-bool lowercase_equals(std::string_view text, std::string_view lower) {
-    return text.size() == lower.size() && std::ranges::equal(text, lower, [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-           });
 }
 
 // Cells of a fresh layout from the view boxes and margins.
@@ -98,7 +93,7 @@ bool apart_y(const StandardViewCell& a, const StandardViewCell& b) {
 }  // namespace
 
 ViewMargins default_view_margins(const TypedView& view, bool exploded) {
-    const bool compact = exploded || lowercase_equals(view.name, "iso") || lowercase_equals(view.name, "isometric");
+    const bool compact = exploded || ascii_iequals(view.name, "iso") || ascii_iequals(view.name, "isometric");
     const bool circles = has_circular_visible_edge(view.edges);
     if (compact) return circles ? ViewMargins{0, 18.0, 8.5, 8.4} : ViewMargins{0, 0, 8.5, 0};
     return circles ? ViewMargins{15.4, 18.0, 20.5, 8.4} : ViewMargins{15.4, 4.875, 20.5, 3.4};

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "cad_core/bounded_read.h"
+#include "cad_core/unicode.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr std::uint64_t kBackupReadLimit = 1ull << 30;
 const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
-
-std::string ascii_lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool same_backup(const RecoveryCandidate& a, const RecoveryCandidate& b) {
     return same_path_lexically(a.autosave_path, b.autosave_path);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/unicode.h"
 #include "json/reader.h"
 #include "json/text.h"
 #include "ui/native_qa_args.h"
@@ -19,13 +20,6 @@ using Parsed = std::expected<QaRequest, std::string>;
 template <class T>
 std::unexpected<std::string> failed(std::expected<T, std::string>& e) {
     return std::unexpected(std::move(e.error()));
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // The roles a click may name, in the order its error lists them.

@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/drawing_sheets.h"
 #include "file_io/drawing_pens.h"
 #include "file_io/view_detail.h"
 
@@ -122,6 +124,28 @@ bool dimension_references_view(const Dimension& dimension, ViewId view) {
 
 drawing_entity::Text label_text(Point2 at, std::string value) {
     return drawing_entity::Text{at, std::move(value), 3.0, 0.0, TextRole::Auto};
+}
+
+std::optional<std::string> view_label_text(const DrawingView& view) {
+    if (view.model_view) return std::nullopt;
+    const std::string name = ascii_upper(view.name);
+    if (view.detail) return fmt::format("{} ({})", name, approximate_scale_ratio(view.detail->scale));
+    if (view.section) return name;
+    if (view.auxiliary || name.starts_with("SECTION ") || name.starts_with("DETAIL ") || name.starts_with("VIEW "))
+        return name;
+    return std::nullopt;
+}
+
+std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& spec) {
+    const std::string base = orientation_label(spec.orientation);
+    auto taken = [&](const std::string& name) {
+        return std::ranges::any_of(views, [&](const DrawingView& v) { return ascii_iequals(v.name, name); });
+    };
+    if (!taken(base)) return base;
+    for (std::size_t n = 2;; ++n) {
+        std::string candidate = fmt::format("{} ({})", base, n);
+        if (!taken(candidate)) return candidate;
+    }
 }
 
 void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {

@@ -3,6 +3,7 @@
 // a ratio text, a view's edges put on or taken off the sheet, whether a dimension hangs on a view,
 // and the composer step that moves section names under their views. Sheet millimetres, y up.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ char view_label_letter(std::string_view name);
 // The factor as "n:d": the nearest fraction with a denominator up to 20, or "1:N" for a reduction
 // that such fractions cannot express (1:50, not 1:1).
 std::string approximate_scale_ratio(double scale);
+
+// The caption under a view: none for a model view; the upper-cased name for a section view,
+// with the ratio for a detail view ("DETAIL B (2:1)"); any other view only when it is an
+// auxiliary view or its name reads like a caption ("SECTION ", "DETAIL " or "VIEW " first).
+std::optional<std::string> view_label_text(const DrawingView& view);
+
+// The orientation's label, or "{label} ({n})" with the first n from 2 that no view of the page
+// is named (letters compared without regard to case).
+std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& spec);
 
 // An edge as the open polyline that stands for it on the sheet.
 drawing_entity::Polyline edge_polyline(const ViewEdge& edge);

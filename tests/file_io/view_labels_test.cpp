@@ -37,6 +37,42 @@ TEST(ViewLabels, ScaleRatios) {
         EXPECT_EQ(approximate_scale_ratio(c.scale), c.text) << c.scale;
 }
 
+TEST(ViewLabels, CaptionsByKindAndName) {
+    auto view = [](std::string name) {
+        DrawingView v;
+        v.name = std::move(name);
+        return v;
+    };
+    DrawingView projected = view("Section a-a");
+    projected.projected = ProjectedViewSpec{};
+    DrawingView right = view("Right view");
+    right.projected = ProjectedViewSpec{};
+    DrawingView numbered = view("view 3");
+    DrawingView detail = view("Detail B");
+    detail.detail = DetailViewSpec{};
+    detail.detail->scale = 2;
+    DrawingView section = view("A-A");
+    section.section = SectionViewSpec{};
+    DrawingView auxiliary = view("Aux");
+    auxiliary.auxiliary = AuxiliaryViewSpec{};
+    DrawingView model = view("Section Z");
+    model.model_view = ModelViewSpec{};
+    EXPECT_EQ(view_label_text(projected), "SECTION A-A");
+    EXPECT_EQ(view_label_text(right), std::nullopt);
+    EXPECT_EQ(view_label_text(numbered), "VIEW 3");
+    EXPECT_EQ(view_label_text(detail), "DETAIL B (2:1)");
+    EXPECT_EQ(view_label_text(section), "A-A");
+    EXPECT_EQ(view_label_text(auxiliary), "AUX");
+    EXPECT_EQ(view_label_text(model), std::nullopt);
+    EXPECT_EQ(view_label_text(view("Sectional")), std::nullopt);
+
+    const ModelViewSpec front{model_view_orientation::Front{}};
+    const ModelViewSpec iso{model_view_orientation::Isometric{}};
+    EXPECT_EQ(unique_view_name({}, front), "Front");
+    EXPECT_EQ(unique_view_name(std::vector{view("Front"), view("front (2)")}, front), "Front (3)");
+    EXPECT_EQ(unique_view_name(std::vector{view("ISOMETRIC")}, iso), "Isometric (2)");
+}
+
 TEST(ViewLabels, EdgesGoOnAndOffTheSheetByExactEquality) {
     DrawingSheet sheet;
     sheet.layers.push_back({"NOTES", {}});

@@ -5,7 +5,6 @@
 #include <compare>
 #include <optional>
 
-#include "cad_core/unicode.h"
 #include "cad_core/vec.h"
 #include "file_io/dimension_measure.h"
 #include "file_io/dimension_render.h"
@@ -13,6 +12,7 @@
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
+#include "file_io/view_bounds.h"
 
 namespace cad {
 
@@ -116,10 +116,8 @@ Room room_taken(const DrawingView& view, std::span<const Dimension> existing, do
 
 }  // namespace
 
-bool view_accepts_auto_dimensions(const DrawingView& view) {
-    if (view.exploded) return false;
-    return !(ascii_iequals(view.name, "isometric") || ascii_iequals(view.name, "iso"));
-}
+// Views without a caption (exploded and isometric ones) get no automatic dimensions either.
+bool view_accepts_auto_dimensions(const DrawingView& view) { return view_is_labelled(view); }
 
 std::expected<std::vector<Dimension>, std::string> auto_dimension_view(const DrawingView& view,
                                                                        std::span<const Dimension> existing,

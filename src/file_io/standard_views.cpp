@@ -7,7 +7,7 @@
 
 #include "cad_core/unicode.h"
 #include "file_io/drawing_view_utilities.h"
-#include "file_io/drawing_views.h"
+#include "file_io/view_bounds.h"
 
 namespace cad {
 
@@ -125,9 +125,9 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
     double fit = 1;
     if (fixed_layout) {
         if (auto cell = fixed_layout->cells.find(O::Isometric); cell != fixed_layout->cells.end())
-            fit = iso_fit_factor(iso.width(), iso.height(), cell->second.max_width - 10, cell->second.max_height - 10);
+            fit = fit_scale(iso.width(), iso.height(), cell->second.max_width - 10, cell->second.max_height - 10);
     } else {
-        fit = iso_fit_factor(iso.width(), iso.height(), 0.85 * boxes[O::Right].width(), 0.85 * boxes[O::Top].height());
+        fit = fit_scale(iso.width(), iso.height(), 0.85 * boxes[O::Right].width(), 0.85 * boxes[O::Top].height());
     }
     iso.min = {iso.min.x * fit, iso.min.y * fit};
     iso.max = {iso.max.x * fit, iso.max.y * fit};

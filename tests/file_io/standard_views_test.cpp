@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "file_io/drawing_view_utilities.h"
-#include "file_io/drawing_views.h"
+#include "file_io/view_bounds.h"
 #include "file_io/standard_views.h"
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
@@ -165,7 +165,7 @@ TEST(StandardViews, MarginsWidenTheGapsBySheetScale) {
     EXPECT_EQ(default_view_margins(rect_view("Front", O::Front, 1, 1), true), (ViewMargins{0, 0, 8.5, 0}));
 }
 
-TEST(StandardViews, IsoFitFactor) {
+TEST(StandardViews, FitScale) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double w, h, aw, ah, want;
@@ -177,7 +177,7 @@ TEST(StandardViews, IsoFitFactor) {
                                            {10, 10, inf, 5, 1},
                                            {10, 10, 5, kNaN, 1},
                                            {10, 10, -5, 5, 1}})
-        EXPECT_EQ(iso_fit_factor(c.w, c.h, c.aw, c.ah), c.want) << c.w << " " << c.h << " " << c.aw << " " << c.ah;
+        EXPECT_EQ(fit_scale(c.w, c.h, c.aw, c.ah), c.want) << c.w << " " << c.h << " " << c.aw << " " << c.ah;
 }
 
 TEST(StandardViews, RecordChecks) {

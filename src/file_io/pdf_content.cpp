@@ -154,22 +154,29 @@ std::expected<void, CadError> pdf_layer_stroke(std::string& content, std::string
     return {};
 }
 
-std::expected<void, CadError> pdf_arc_path(std::string& content, const drawing_entity::Arc& arc, Point2 origin) {
+std::expected<void, CadError> pdf_check_arc(const drawing_entity::Arc& arc) {
     if (!finite(arc.center) || !std::isfinite(arc.radius) || !(arc.radius > 0) || !std::isfinite(arc.start_angle) ||
         !std::isfinite(arc.end_angle))
         return std::unexpected(CadError::other("PDF export: arc geometry must be finite and radius must be positive"));
+    return {};
+}
+
+double pdf_arc_sweep(const drawing_entity::Arc& arc) {
     auto wrap = [](double a) {
-        double d = std::fmod(a, kTwoPi);
+        const double d = std::fmod(a, kTwoPi);
         return d < 0 ? d + kTwoPi : d;
     };
-    double sweep = 0;
     if (!arc.clockwise) {
         const double d = wrap(arc.end_angle - arc.start_angle);
-        sweep = d < 1e-12 ? kTwoPi : d;
-    } else {
-        const double d = wrap(arc.start_angle - arc.end_angle);
-        sweep = d < 1e-12 ? -kTwoPi : -d;
+        return d < 1e-12 ? kTwoPi : d;
     }
+    const double d = wrap(arc.start_angle - arc.end_angle);
+    return d < 1e-12 ? -kTwoPi : -d;
+}
+
+std::expected<void, CadError> pdf_arc_path(std::string& content, const drawing_entity::Arc& arc, Point2 origin) {
+    if (auto r = pdf_check_arc(arc); !r) return r;
+    const double sweep = pdf_arc_sweep(arc);
     const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 2))));
     const double step = sweep / segments;
     const double handle = std::copysign(4.0 / 3.0 * std::tan(std::abs(step) / 4) * arc.radius, step);

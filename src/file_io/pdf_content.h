@@ -46,6 +46,14 @@ std::expected<void, CadError> pdf_layer_stroke(std::string& content, std::string
 // A sheet point p lands at (p - origin + 10 mm) on the page.
 std::expected<void, CadError> pdf_draw_entity(std::string& content, const DrawingEntity& entity,
                                               std::string_view layer_name, Point2 origin);
+// Centre, radius and angles finite and the radius positive, else "PDF export: arc geometry must
+// be finite and radius must be positive".
+std::expected<void, CadError> pdf_check_arc(const drawing_entity::Arc& arc);
+
+// The signed sweep an arc is drawn with: counter-clockwise in (0, 2 pi], clockwise in [-2 pi, 0);
+// equal angles give a full turn. The angles must be finite.
+double pdf_arc_sweep(const drawing_entity::Arc& arc);
+
 std::expected<void, CadError> pdf_arc_path(std::string& content, const drawing_entity::Arc& arc, Point2 origin);
 std::expected<void, CadError> pdf_text_run(std::string& content, Point2 position, std::string_view text, double height,
                                            double rotation, TextRole role, Point2 origin);

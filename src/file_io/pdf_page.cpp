@@ -41,16 +41,13 @@ struct PageBox {
 
 // The box an arc covers: its ends and each quarter point its sweep passes.
 std::expected<void, CadError> add_arc(PageBox& box, const Arc& arc) {
-    if (!finite(arc.center) || !std::isfinite(arc.radius) || !(arc.radius > 0) || !std::isfinite(arc.start_angle) ||
-        !std::isfinite(arc.end_angle))
-        return std::unexpected(CadError::other("PDF export: arc geometry must be finite and radius must be positive"));
+    if (auto r = pdf_check_arc(arc); !r) return r;
     constexpr double kTwoPi = 2 * std::numbers::pi;
     auto wrap = [](double a) {
         const double d = std::fmod(a, kTwoPi);
         return d < 0 ? d + kTwoPi : d;
     };
-    const double d = wrap(arc.clockwise ? arc.start_angle - arc.end_angle : arc.end_angle - arc.start_angle);
-    const double sweep = arc.clockwise ? (d < 1e-12 ? -kTwoPi : -d) : (d < 1e-12 ? kTwoPi : d);
+    const double sweep = pdf_arc_sweep(arc);
     auto point = [&](double a) -> std::expected<void, CadError> {
         const Point2 p{arc.center.x + arc.radius * std::cos(a), arc.center.y + arc.radius * std::sin(a)};
         if (!finite(p)) return std::unexpected(not_finite("arc point"));

@@ -42,7 +42,8 @@ DraftingFontMetrics font_pdf_metrics(const SfntFace& face) {
         ascender = face.hhea_ascender;
         if (ascender == 0 && os2) ascender = os2->typo_ascender != 0 ? os2->typo_ascender : os2->win_ascent;
         descender = face.hhea_descender;
-        if (descender == 0 && os2) descender = os2->typo_descender != 0 ? os2->typo_descender : -float(os2->win_descent);
+        if (descender == 0 && os2)
+            descender = os2->typo_descender != 0 ? os2->typo_descender : -float(os2->win_descent);
     }
     m.ascent = ascender * scale;
     m.descent = descender * scale;
@@ -60,9 +61,13 @@ std::vector<DraftingUnicodePair> drafting_font_unicode_pairs() {
 
 char32_t normalize_drawing_char(char32_t c) {
     switch (c) {
-        case 0x2013: case 0x2014: case 0x2212: return U'-';
-        case 0x2018: case 0x2019: return U'\'';
-        case 0x201C: case 0x201D: return U'"';
+        case 0x2013:
+        case 0x2014:
+        case 0x2212: return U'-';
+        case 0x2018:
+        case 0x2019: return U'\'';
+        case 0x201C:
+        case 0x201D: return U'"';
         default: break;
     }
     const bool kept = c < 0x80 || (c >= 0xA0 && c <= 0xFF) || c == 0x20AC || drafting_glyph_index(c);

@@ -29,7 +29,7 @@ std::optional<std::uint16_t> drafting_glyph_index(char32_t code_point);
 
 // What the PDF font dictionaries need, in 1/1000 em.
 struct DraftingFontMetrics {
-    std::vector<float> widths;  // one advance per glyph, glyph 0 first
+    std::vector<float> widths;    // one advance per glyph, glyph 0 first
     std::array<float, 4> bbox{};  // xMin, yMin, xMax, yMax
     float ascent = 0;
     float descent = 0;

@@ -116,10 +116,9 @@ void pdf_stroke_ink(std::string& content, InkRole ink) { rgb(content, ink_colour
 void pdf_fill_ink(std::string& content, InkRole ink) { rgb(content, ink_colour(ink), "rg"); }
 
 int pdf_layer_rank(std::string_view layer_name) {
-    static constexpr std::array<std::string_view, 12> kOrder{"FACE_SHADING", "HIDDEN",         "VISIBLE",  "PROFILE",
-                                                             "BEND",         "BOM",            "HOLE_TABLE",
-                                                             "REVISION_TABLE", "BALLOONS",     "BEND_TABLE",
-                                                             "NOTES",        "DIMENSIONS"};
+    static constexpr std::array<std::string_view, 12> kOrder{
+        "FACE_SHADING", "HIDDEN",         "VISIBLE",  "PROFILE",    "BEND",  "BOM",
+        "HOLE_TABLE",   "REVISION_TABLE", "BALLOONS", "BEND_TABLE", "NOTES", "DIMENSIONS"};
     for (std::size_t i = 0; i < kOrder.size(); ++i)
         if (ascii_upper_equal(layer_name, kOrder[i])) return static_cast<int>(i);
     return 12;

@@ -39,8 +39,8 @@ public:
         const std::size_t xref = out_.size();
         out_ += fmt::format("xref\n0 {}\n0000000000 65535 f \n", offsets_.size() + 1);
         for (std::size_t i = 0; i < offsets_.size(); ++i) out_ += fmt::format("{:010} 00000 n \n", offsets_[i]);
-        out_ += fmt::format("trailer\n<< /Size {} /Root {} 0 R >>\nstartxref\n{}\n%%EOF\n", offsets_.size() + 1,
-                            root, xref);
+        out_ += fmt::format("trailer\n<< /Size {} /Root {} 0 R >>\nstartxref\n{}\n%%EOF\n", offsets_.size() + 1, root,
+                            xref);
         return std::move(out_);
     }
 
@@ -142,8 +142,8 @@ std::string pdf_document(const std::vector<PdfPage>& pages) {
     w.object(descriptor,
              fmt::format("<< /Type /FontDescriptor /FontName /{} /Flags 4 /FontBBox [{} {} {} {}] /ItalicAngle 0 "
                          "/Ascent {} /Descent {} /CapHeight {} /StemV 80 /FontFile2 {} 0 R >>",
-                         kFontName, real(m.bbox[0]), real(m.bbox[1]), real(m.bbox[2]), real(m.bbox[3]),
-                         real(m.ascent), real(m.descent), real(m.cap_height), file));
+                         kFontName, real(m.bbox[0]), real(m.bbox[1]), real(m.bbox[2]), real(m.bbox[3]), real(m.ascent),
+                         real(m.descent), real(m.cap_height), file));
     const std::span<const std::uint8_t> font = drafting_font_bytes();
     const std::string_view font_bytes(reinterpret_cast<const char*>(font.data()), font.size());
     w.stream(file, fmt::format(" /Length1 {}", font.size()), font_bytes);

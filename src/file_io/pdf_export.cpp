@@ -62,7 +62,8 @@ std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& dra
     }
     const auto sheet = compose_sheet(page);
     if (!sheet) return std::unexpected(sheet.error());
-    return pdf_with_title_block(*sheet, title_block_texts(page), PdfPageOptions{pdf_paper(page), page.pdf_options.scale});
+    return pdf_with_title_block(*sheet, title_block_texts(page),
+                                PdfPageOptions{pdf_paper(page), page.pdf_options.scale});
 }
 
 std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path) {

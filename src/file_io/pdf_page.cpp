@@ -100,7 +100,8 @@ std::expected<void, CadError> add_entity(PageBox& box, const DrawingEntity& enti
     const double length = static_cast<double>(text_char_count(text.value)) * h;
     const Point2 u{std::cos(text.rotation), std::sin(text.rotation)}, n{-u.y, u.x};
     for (double a : {0.0, length})
-        for (double b : {-0.25 * h, h}) box.add({text.position.x + a * u.x + b * n.x, text.position.y + a * u.y + b * n.y});
+        for (double b : {-0.25 * h, h})
+            box.add({text.position.x + a * u.x + b * n.x, text.position.y + a * u.y + b * n.y});
     return {};
 }
 

@@ -215,7 +215,8 @@ std::expected<SfntFace, std::string> parse_sfnt(std::span<const std::uint8_t> by
     const auto version = u32(bytes, directory);
     if (!version) return std::unexpected(kTruncated);
     if (*version != 0x00010000 && *version != tag("true"))
-        return std::unexpected(*version == tag("OTTO") ? "font has CFF outlines, not TrueType" : "unsupported font version");
+        return std::unexpected(*version == tag("OTTO") ? "font has CFF outlines, not TrueType"
+                                                       : "unsupported font version");
     const auto table_count = u16(bytes, directory + 4);
     if (!table_count) return std::unexpected(kTruncated);
 
@@ -228,7 +229,7 @@ std::expected<SfntFace, std::string> parse_sfnt(std::span<const std::uint8_t> by
         if (!table) return std::unexpected(kTruncated);
         tables.emplace(*t, *table);
     }
-    auto need = [&](const char (&name)[5]) -> std::expected<Bytes, std::string> {
+    auto need = [&](const char(&name)[5]) -> std::expected<Bytes, std::string> {
         const auto it = tables.find(tag(name));
         if (it == tables.end()) return std::unexpected(std::string("font has no ") + name + " table");
         return it->second;

@@ -16,7 +16,8 @@ namespace cad {
 namespace {
 
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 TEST(DraftingFont, AssetHoldsTheTenTablesAndItsNames) {
@@ -29,8 +30,8 @@ TEST(DraftingFont, AssetHoldsTheTenTablesAndItsNames) {
         const std::uint32_t t = be32(bytes, 12 + 16 * i);
         tags.insert(std::string{char(t >> 24), char(t >> 16), char(t >> 8), char(t)});
     }
-    EXPECT_EQ(tags, (std::set<std::string>{"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name",
-                                           "post"}));
+    EXPECT_EQ(tags,
+              (std::set<std::string>{"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"}));
     // The name table holds its texts in UTF-16BE.
     const std::string raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto utf16 = [](std::string_view s) {
@@ -76,9 +77,9 @@ TEST(DraftingFont, EveryCodePointReachesItsGlyph) {
 
 TEST(DraftingFont, MetricsForThePdfFontDictionaries) {
     const DraftingFontMetrics m = drafting_font_pdf_metrics();
-    const std::vector<float> widths{600,  1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 844, 872, 715,
-                                    976,  925,  571,  1366, 750,  844,  872,  1025, 572,  809, 600, 652,
-                                    436,  360,  756,  741,  572,  652,  600,  894,  894,  834, 907, 750};
+    const std::vector<float> widths{600, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 844, 872, 715,
+                                    976, 925,  571,  1366, 750,  844,  872,  1025, 572,  809, 600, 652,
+                                    436, 360,  756,  741,  572,  652,  600,  894,  894,  834, 907, 750};
     EXPECT_EQ(m.widths, widths);
     EXPECT_EQ(m.bbox, (std::array<float, 4>{11, -120, 1315, 769}));
     EXPECT_EQ(m.ascent, 1069);
@@ -96,16 +97,18 @@ TEST(DraftingFont, ConcurrentFirstUseSeesOneFace) {
 
 TEST(DrawingTextNormalisation, OneCharacterOutPerCharacterIn) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"\u230012", "\u230012"},                // a symbol of the font and digits stay
-        {"a\u2013b", "a-b"},                     // en dash
-        {"\u2014\u2212", "--"},                  // em dash, minus sign
-        {"\u2018x\u2019", "'x'"},                // single quotes
-        {"\u201Cx\u201D", "\"x\""},              // double quotes
+        {"\u230012", "\u230012"},                                  // a symbol of the font and digits stay
+        {"a\u2013b", "a-b"},                                       // en dash
+        {"\u2014\u2212", "--"},                                    // em dash, minus sign
+        {"\u2018x\u2019", "'x'"},                                  // single quotes
+        {"\u201Cx\u201D", "\"x\""},                                // double quotes
         {"\u00e9\u20ac\u00a0\u00ff", "\u00e9\u20ac\u00a0\u00ff"},  // Latin-1 and the euro sign
-        {"\u4e2d", "?"},                         // a character no writer can show
-        {"\u0085", "?"},                         // C1 controls are not Latin-1 text
-        {"\u0100", "?"},                         // just past Latin-1
-        {"\xff" "A", "?A"},                      // a byte that is not UTF-8
+        {"\u4e2d", "?"},                                           // a character no writer can show
+        {"\u0085", "?"},                                           // C1 controls are not Latin-1 text
+        {"\u0100", "?"},                                           // just past Latin-1
+        {"\xff"
+         "A",
+         "?A"},  // a byte that is not UTF-8
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(normalize_drawing_text(in), out) << in;
@@ -151,7 +154,9 @@ struct FontBuilder {
         tables.push_back({"hmtx", hmtx});
         if (with_os2) {
             std::vector<std::uint8_t> os2(96, 0);
-            auto set = [&](std::size_t at, std::uint16_t v) { os2[at] = std::uint8_t(v >> 8), os2[at + 1] = std::uint8_t(v); };
+            auto set = [&](std::size_t at, std::uint16_t v) {
+                os2[at] = std::uint8_t(v >> 8), os2[at + 1] = std::uint8_t(v);
+            };
             set(0, os2_version), set(62, fs_selection), set(68, std::uint16_t(typo_ascender));
             set(70, std::uint16_t(typo_descender)), set(74, win_ascent), set(76, win_descent);
             set(88, std::uint16_t(cap_height));
@@ -200,9 +205,9 @@ std::vector<std::uint8_t> format6(std::uint16_t first, std::vector<std::uint16_t
 TEST(SfntReader, UnicodeSubtablesInTableOrder) {
     FontBuilder font;
     font.subtables = {
-        {1, 0, format6(0x41, {3})},                          // Macintosh: not Unicode, never read
+        {1, 0, format6(0x41, {3})},                                   // Macintosh: not Unicode, never read
         {3, 10, format12({{0x41, 0x41, 2}, {0x1F600, 0x1F601, 1}})},  // full repertoire
-        {0, 3, format6(0x41, {1, 9})},  // glyph 9 is past the font: unmapped
+        {0, 3, format6(0x41, {1, 9})},                                // glyph 9 is past the font: unmapped
         {3, 10, format12({{0x42, 0x42, 3}}, 13)},
     };
     const auto bytes = font.build();

@@ -63,7 +63,8 @@ TEST(PdfLayers, StrokeStateKeepsPaperSizeUnderTheScale) {
     EXPECT_EQ(hidden, "0.06666667 0.078431375 0.09803922 RG\n1.4173229 w\n[17.007874 8.503937] 0 d\n");
     std::string centre;
     ASSERT_TRUE(pdf_layer_stroke(centre, "CenterLines", 1));
-    EXPECT_EQ(centre, "0.33333334 0.36862746 0.41960785 RG\n0.5102362 w\n[22.677166 5.6692915 2.8346457 5.6692915] 0 d\n");
+    EXPECT_EQ(centre,
+              "0.33333334 0.36862746 0.41960785 RG\n0.5102362 w\n[22.677166 5.6692915 2.8346457 5.6692915] 0 d\n");
     std::string none;
     ASSERT_TRUE(pdf_layer_stroke(none, "MyLayer", 2));
     EXPECT_EQ(none, "0.06666667 0.078431375 0.09803922 RG\n0.25 w\n[] 0 d\n");
@@ -81,11 +82,10 @@ TEST(PdfEntities, ArcsAreQuarterBezierSegments) {
         std::size_t segments;
     };
     const Case cases[] = {
-        {{{0, 0}, 10, 0, 0, false}, 4},          // equal angles: a full turn
-        {{{0, 0}, 10, 0, kPi / 2, false}, 1},
-        {{{0, 0}, 10, 0, 3 * kPi / 2, false}, 3},
-        {{{0, 0}, 10, kPi / 2, 0, true}, 1},     // clockwise quarter
-        {{{0, 0}, 10, 0, kPi / 2, true}, 3},     // clockwise the long way round
+        {{{0, 0}, 10, 0, 0, false}, 4},  // equal angles: a full turn
+        {{{0, 0}, 10, 0, kPi / 2, false}, 1}, {{{0, 0}, 10, 0, 3 * kPi / 2, false}, 3},
+        {{{0, 0}, 10, kPi / 2, 0, true}, 1},  // clockwise quarter
+        {{{0, 0}, 10, 0, kPi / 2, true}, 3},  // clockwise the long way round
         {{{0, 0}, 10, 1, 1, true}, 4},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,8 @@ TEST(PdfEntities, ArcsAreQuarterBezierSegments) {
     // the clockwise side, and the path starts at the top. Page points are (p + 10 mm) * k.
     const std::string cw = drawn(Arc{{0, 0}, 10, kPi / 2, 0, true});
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(cw, m, std::regex(R"(([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) c)")));
+    ASSERT_TRUE(std::regex_search(
+        cw, m, std::regex(R"(([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) c)")));
     const double k = kPdfPointsPerMm;
     auto mm = [&](int i) { return std::stod(m[i]) / k - 10; };
     EXPECT_NEAR(mm(1), 0, 1e-4);
@@ -118,7 +119,8 @@ TEST(PdfEntities, PolylinesOpenClosedArrowheadsAndFaces) {
     EXPECT_TRUE(drawn(triangle, "DIMENSIONS").ends_with("0.20784314 0.23529412 0.2784314 rg\nb\n"));
     EXPECT_TRUE(drawn(triangle, "HIDDEN").ends_with("\ns\n"));
     EXPECT_TRUE(drawn(triangle, "NoPen").ends_with("\ns\n"));
-    EXPECT_TRUE(drawn(Polyline{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, true, std::nullopt, {}}, "DIMENSIONS").ends_with("\ns\n"));
+    EXPECT_TRUE(
+        drawn(Polyline{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, true, std::nullopt, {}}, "DIMENSIONS").ends_with("\ns\n"));
     EXPECT_TRUE(drawn(Polyline{{{0, 0}, {1, 0}, {0, 1}}, false, std::nullopt, {}}, "DIMENSIONS").ends_with("\nS\n"));
 
     const Polyline face{{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {2, 1}, {2, 2}, {1, 2}}, false, FaceTone::Side, {4}};

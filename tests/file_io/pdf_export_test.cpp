@@ -58,7 +58,9 @@ ToolRun run_tool(const std::string& command) {
     return run;
 }
 
-bool have_tool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+bool have_tool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 DrawingSheet one_line(Point2 a = {0, 0}, Point2 b = {100, 50}) {
     return DrawingSheet{{Layer{"VISIBLE", {Line{a, b}}}}};
@@ -248,7 +250,8 @@ TEST(PdfSheetPage, InvalidSheetsAreRefusedBeforeDrawing) {
          "PDF export: polyline needs at least two points"},
         {DrawingSheet{{Layer{"V", {Polyline{{{0, 0}, {NAN, 0}}, false, std::nullopt, {}}}}}},
          "PDF export: polyline point is not finite"},
-        {DrawingSheet{{Layer{"V", {Text{{0, NAN}, "x", 1, 0, TextRole::Auto}}}}}, "PDF export: text position is not finite"},
+        {DrawingSheet{{Layer{"V", {Text{{0, NAN}, "x", 1, 0, TextRole::Auto}}}}},
+         "PDF export: text position is not finite"},
         {DrawingSheet{{Layer{"V", {Text{{0, 0}, "x", -1, 0, TextRole::Auto}}}}}, text_message},
         {DrawingSheet{{Layer{"V", {Text{{0, 0}, "x", 1, INFINITY, TextRole::Auto}}}}}, text_message},
         {one_line({-1e38, 0}, {1e38, 1}), "PDF export: page width is not representable"},
@@ -293,8 +296,7 @@ protected:
     std::string check_with_readers(const std::filesystem::path& path) {
         const ToolRun check = run_tool("qpdf --check '" + path.string() + "'");
         EXPECT_EQ(check.exit_code, 0) << check.output;
-        EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
-            << check.output;
+        EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
         EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
         const ToolRun fonts = run_tool("pdffonts '" + path.string() + "'");
         EXPECT_EQ(fonts.exit_code, 0) << fonts.output;
@@ -312,21 +314,22 @@ TEST_F(PdfFiles, ReadersAcceptLegacyAndEngineeringPages) {
     DrawingDocument drawing;
     DrawingSheetPage legacy;
     legacy.sheet = one_line();
-    legacy.sheet.layers.push_back(Layer{"DIMENSIONS",
-                                        {Text{{40, 30}, "\u230025", 3.5, 0, TextRole::Auto},
-                                         Polyline{{{0, 0}, {3, 1}, {3, -1}}, true, std::nullopt, {}},
-                                         Arc{{50, 25}, 10, 0, kPi, false}}});
-    legacy.sheet.layers.push_back(Layer{"HIDDEN", {Circle{{50, 25}, 5}}});
     legacy.sheet.layers.push_back(
-        Layer{"FACE_SHADING", {Polyline{{{0, 0}, {10, 0}, {10, 10}, {2, 2}, {4, 2}, {4, 4}}, true, FaceTone::End, {3}}}});
+        Layer{"DIMENSIONS",
+              {Text{{40, 30}, "\u230025", 3.5, 0, TextRole::Auto},
+               Polyline{{{0, 0}, {3, 1}, {3, -1}}, true, std::nullopt, {}}, Arc{{50, 25}, 10, 0, kPi, false}}});
+    legacy.sheet.layers.push_back(Layer{"HIDDEN", {Circle{{50, 25}, 5}}});
+    legacy.sheet.layers.push_back(Layer{
+        "FACE_SHADING", {Polyline{{{0, 0}, {10, 0}, {10, 10}, {2, 2}, {4, 2}, {4, 4}}, true, FaceTone::End, {3}}}});
     legacy.title_block = texts();
     legacy.pdf_options = PdfPageOptions{std::nullopt, 0.5};
     DrawingSheetPage engineering;
     engineering.format = SheetFormat::A3Landscape;
     engineering.format_style = SheetFormatStyle::Engineering;
-    engineering.sheet = DrawingSheet{{Layer{"VISIBLE", {Line{{0, 0}, {80, 40}}}},
-                                      Layer{"NOTES", {Text{{0, 50}, "\u2334 \u23e5 0.05 \u24c2 \u2013 caf\u00e9 \u20ac5",
-                                                           2.5, 0, TextRole::Note}}}}};
+    engineering.sheet = DrawingSheet{
+        {Layer{"VISIBLE", {Line{{0, 0}, {80, 40}}}},
+         Layer{"NOTES",
+               {Text{{0, 50}, "\u2334 \u23e5 0.05 \u24c2 \u2013 caf\u00e9 \u20ac5", 2.5, 0, TextRole::Note}}}}};
     drawing.sheets = {legacy, engineering};
 
     const auto bytes = export_drawing_pdf(drawing);

@@ -1,0 +1,117 @@
+// The drawing exchange writers on the standard views of a real part: the 200 x 100 x 10 plate
+// with 20 through holes of the geometry benchmarks, every edge rounded r1, projected with hidden
+// lines by the kernel into front, top and right views plus an isometric one (about 5,000 straight
+// pieces). The PDF writer
+// alone must stay under 10 ms on that sheet; the export of a drawing page around it (composition,
+// writing and the atomic file write) under 100 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "file_io/drawing_ir.h"
+#include "file_io/pdf_export.h"
+#include "geometry/occt/occt_kernel.h"
+#include "../geometry/holed_plate.h"
+#include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
+
+namespace {
+
+using namespace cad;
+
+// The sheet of four views, each hidden-line projection in its own place on VISIBLE and HIDDEN.
+DrawingSheet plate_views() {
+    const auto kernel = new_occt_kernel();
+    const ShapeHandle body = bench::holed_plate(*kernel);
+    const IndexList edges = bench::all_edges(*kernel, body);
+    const auto plate = kernel->fillet(body, edges, std::vector<double>(edges.size(), 1.0));
+    if (!plate) return {};
+    struct View {
+        HlrView view;
+        Point2 at;
+    };
+    const double s = 1 / std::sqrt(3.0);
+    const View views[] = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {20, 20}},
+                          {{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {20, 60}},
+                          {{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {250, 20}},
+                          {{{0, 0, 0}, {1, -1, 0}, {-s, s, -s}}, {420, 150}}};
+    DrawingSheet sheet{{Layer{"HIDDEN", {}}, Layer{"VISIBLE", {}}}};
+    for (const View& v : views) {
+        const auto edges = kernel->hlr_project(*plate, v.view);
+        if (!edges) return {};
+        for (const HlrPolyline& edge : *edges) {
+            drawing_entity::Polyline line;
+            for (const Vec2& p : edge.points) line.points.push_back({v.at.x + p[0], v.at.y + p[1]});
+            sheet.layers[edge.hidden ? 0 : 1].entities.push_back(std::move(line));
+        }
+    }
+    return sheet;
+}
+
+// Straight pieces on the sheet: what the writer draws one by one.
+std::size_t segments(const DrawingSheet& sheet) {
+    std::size_t n = 0;
+    for (const Layer& layer : sheet.layers)
+        for (const DrawingEntity& e : layer.entities)
+            if (const auto* p = std::get_if<drawing_entity::Polyline>(&e)) n += p->points.size() - 1;
+    return n;
+}
+
+// `copies` plates one above the other: two give the ~5,000 pieces the targets are set for.
+DrawingSheet sheet(std::int64_t copies) {
+    static const DrawingSheet views = plate_views();
+    DrawingSheet out = views;
+    for (std::int64_t c = 1; c < copies; ++c)
+        for (std::size_t l = 0; l < views.layers.size(); ++l)
+            for (DrawingEntity e : views.layers[l].entities) {
+                auto& line = std::get<drawing_entity::Polyline>(e);
+                for (Point2& p : line.points) p.y += 300.0 * static_cast<double>(c);
+                out.layers[l].entities.push_back(std::move(e));
+            }
+    return out;
+}
+
+TitleBlock texts() { return title_block_from_texts("Plate", "PL-20", "Bench", "2026-12-29", "1:1"); }
+
+void BM_PdfWriteStandardViews(benchmark::State& state) {
+    const DrawingSheet views = sheet(state.range(0));
+    if (views.layers.empty()) return state.SkipWithError("the plate did not build");
+    for (auto _ : state) {
+        auto pdf = pdf_with_title_block(views, texts(), PdfPageOptions{SheetFormat::A3Portrait, 0.5});
+        if (!pdf) return state.SkipWithError(pdf.error().to_string().c_str());
+        benchmark::DoNotOptimize(pdf);
+    }
+    state.counters["segments"] = static_cast<double>(segments(views));
+}
+
+void BM_PdfExportAndSaveDrawing(benchmark::State& state) {
+    const DrawingSheet views = sheet(state.range(0));
+    if (views.layers.empty()) return state.SkipWithError("the plate did not build");
+    const bench::ScratchFolder folder("korvex-exchange-bench");
+    if (folder.path().empty()) return state.SkipWithError("no scratch folder");
+    DrawingDocument drawing;
+    DrawingSheetPage page;
+    page.format = SheetFormat::A3Portrait;
+    page.pdf_options = PdfPageOptions{std::nullopt, 0.5};
+    page.sheet = views;
+    page.title_block = texts();
+    drawing.sheets = {page};
+    const auto target = folder.path() / "plate.pdf";
+    for (auto _ : state) {
+        auto saved = save_drawing_pdf(drawing, target);
+        if (!saved) return state.SkipWithError(saved.error().to_string().c_str());
+    }
+    state.counters["segments"] = static_cast<double>(segments(views));
+}
+
+BENCHMARK(BM_PdfWriteStandardViews)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExportAndSaveDrawing)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

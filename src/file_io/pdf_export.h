@@ -1,0 +1,36 @@
+#pragma once
+// The PDF export of drawings: each sheet composed in its own style (legacy pages with the
+// five-row title block and the PDF scale, engineering pages on their own paper), the pages made
+// into one document, and for the saving variants written through write_file_atomically, so a
+// failure leaves no file and an existing target unchanged. The errors of the composition, the
+// pages and the file writer are returned unchanged. Any thread (the UI thread in practice).
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cad_core/error.h"
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+// One page per sheet, in sheet order; "drawing PDF: drawing has no sheets" for none.
+std::expected<std::string, CadError> export_drawing_pdf(const DrawingDocument& drawing);
+
+// The active sheet alone.
+std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& drawing);
+std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path);
+
+// One legacy page of a composed sheet. Without options: scale 1 on a page fitted to the drawing,
+// texts unchanged; with options: their scale (also as the SCALE text) and paper.
+std::expected<std::string, CadError> pdf_with_title_block(const DrawingSheet& sheet, TitleBlock texts,
+                                                          const std::optional<PdfPageOptions>& options);
+std::expected<void, CadError> save_pdf_with_title_block(const DrawingSheet& sheet, TitleBlock texts,
+                                                        const std::optional<PdfPageOptions>& options,
+                                                        const std::filesystem::path& path);
+
+std::expected<std::string, CadError> pdf_write_pages(const DrawingSheet& sheet, const TitleBlock& texts, double scale,
+                                                     std::optional<SheetFormat> paper);
+
+}  // namespace cad

@@ -22,6 +22,7 @@
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
 #include "ui/mate_editor_state.h"
+#include "ui/mate_texts.h"
 
 namespace cad::ui {
 
@@ -29,9 +30,7 @@ struct AppState;
 
 // ---- names and kinds -------------------------------------------------------------------------
 
-// "Coincident", "Distance (10 mm)", "Angle (30°)", "Gear (2:1)", "Rack and Pinion (r=5)",
-// "Screw (pitch=1.5 mm)", "Rack and Pinion" style names for the rest.
-std::string mate_display_label(const MateKind& kind);
+// The kind's display label (mate_display_label) is one of the mate texts.
 // The kind's plain name, as new mates are named after it.
 std::string_view mate_kind_name(const MateKind& kind);
 // The kind's name followed by the first whole number from 1 that no mate bears ("Distance2").

@@ -169,6 +169,8 @@ AssemblyPanelModel assembly_panel_model(const AppState& state) {
 // ---- the panel -----------------------------------------------------------------------------------
 
 void assembly_panel(UiContext& ctx, AppState& state) {
+    // Every mate row drawn this frame, in the tree or the Mates section, reads the index.
+    (void)mates_index(state);
     const AssemblyPanelModel model = assembly_panel_model(state);
     label(ctx, model.heading, kHeadingStyle);
     spaced_separator(6.0f);

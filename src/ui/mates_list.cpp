@@ -114,20 +114,25 @@ MateRowText mate_row_text(const AppState& state, const MateDef& mate) {
                             mate_kind_limits_text(state, mate));
     row.sides = fmt::format("{} ↔ {}", mate_side_text(state, mate.kind, mate.a), mate_side_text(state, mate.kind, mate.b));
     row.full = fmt::format("{}: {}", row.title, row.sides);
+    row.flip_refusal = flip_mate_direction(state, mate.id);
     return row;
 }
 
 const MatesIndex& mates_index(AppState& state) {
-    MatesIndex& index = state.assembly_panel_state.mates_index;
+    std::shared_ptr<MatesIndex>& slot = state.assembly_panel_state.mates_index;
+    if (!slot) slot = std::make_shared<MatesIndex>();
+    MatesIndex& index = *slot;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
     index.key = std::move(key);
     index.by_component.clear();
+    index.by_mate.clear();
     auto rows = std::make_shared<std::vector<MateRowText>>();
     rows->reserve(state.assembly.mates.size());
     for (const MateDef& mate : state.assembly.mates) {
         const std::size_t at = rows->size();
         rows->push_back(mate_row_text(state, mate));
+        index.by_mate.emplace(mate.id, at);
         index.by_component[mate.a.first].push_back(at);
         // A mate between two faces of one component is listed once for it.
         if (mate.b.first != mate.a.first) index.by_component[mate.b.first].push_back(at);
@@ -220,15 +225,33 @@ std::string_view mate_edit_block_reason(const AppState& state, const MateId& mat
     return {};
 }
 
+namespace {
+
+// The refusal kept in the mates index; the index is brought up to date once a frame by the panel
+// before any row is drawn, so a row does not check it again. A mate it does not know yet (added
+// by a click earlier in this frame) is asked about directly.
+std::optional<std::string> flip_refusal(const AppState& state, const MateId& mate) {
+    const MatesIndex* index_ptr = state.assembly_panel_state.mates_index.get();
+    if (index_ptr && index_ptr->built) {
+        const MatesIndex& index = *index_ptr;
+        const auto it = index.by_mate.find(mate);
+        if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)
+            return (*index.rows)[it->second].flip_refusal;
+    }
+    return flip_mate_direction(state, mate);
+}
+
+}  // namespace
+
 void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed) {
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target{DeleteTargetKind::Mate, mate.bytes()};
         collect_delete_candidates(state, std::span<const DeleteTarget>(&target, 1));
     }
     ImGui::SameLine();
-    const std::optional<std::string> flip_refusal = flip_mate_direction(state, mate);
-    if (button_with_hover(ctx, "Flip", !flip_refusal,
-                          flip_refusal ? std::string_view(*flip_refusal)
+    const std::optional<std::string> refusal = flip_refusal(state, mate);
+    if (button_with_hover(ctx, "Flip", !refusal,
+                          refusal ? std::string_view(*refusal)
                                        : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
             .clicked)
         flip_mate_command(state, mate);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "ui/assembly_panel_state.h"
+#include "ui/mates_index.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "assembly/assembly_edits.h"
 #include "cad_core/unicode.h"
 #include "json/text.h"
 #include "platform/user_files.h"
@@ -55,6 +57,10 @@ bool floating_window(UiContext& ctx, const char* title, const Body& body) {
     return open && !(escape && !keyboard_taken);
 }
 
+struct KeepPlacingPin {
+    bool on = false;
+};
+
 // The pin of the insert row: a toggle drawn as a pin (the toolkit's font has no such character),
 // named for assistive tools by the character itself.
 void keep_placing_toggle(UiContext& ctx, bool& keep) {
@@ -82,7 +88,9 @@ void insert_row(UiContext& ctx, AppState& state) {
             .clicked)
         cmd_insert_assembly_component(state);
     ImGui::SameLine();
-    bool& keep = state.assembly_panel_state.keep_placing;
+    // The pin outlives one placement, so the next Insert starts with the user's choice; it is the
+    // panel's own setting for the tab, kept with the toolkit's per-widget values.
+    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.id)).on;
     keep_placing_toggle(ctx, keep);
     ImGui::SameLine();
     if (button_with_hover(ctx, "New Part…", true,

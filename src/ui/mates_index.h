@@ -1,7 +1,7 @@
 #pragma once
-// The mates index of one tab: the texts of every mate row and which mates each component takes
-// part in, for the assembly as it stood when they were made (mates_list.h keeps it up to date).
-// Plain values, UI thread.
+// The mates index: the texts of every mate row and which mates each component takes part in, for
+// the assembly as it stood when they were made (mates_list.h keeps it up to date). Plain values,
+// UI thread.
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/component_commands.h"
 #include "ui/delete_routing.h"
 #include "ui/dialog_rows.h"
+#include "ui/draw_list_painter.h"
 #include "ui/mate_commands.h"
 #include "ui/mate_texts.h"
 #include "ui/pm_rows.h"
@@ -51,6 +53,14 @@ MatesIndexKey index_key(const AppState& state) {
         key.at_limit = state.mate_solve_report->at_limit_mate_names;
     }
     return key;
+}
+
+// The index of the tab drawn last. Only the active tab's panel is drawn, so one index is enough:
+// its key names the tab, and a switch of tabs rebuilds it once. Kept here rather than in the
+// tab's session so that the session's record stays plain values; UI thread only.
+MatesIndex& last_mates_index() {
+    static MatesIndex index;
+    return index;
 }
 
 // Components are moved without an undo step while they are dragged; the limit texts show the
@@ -119,9 +129,7 @@ MateRowText mate_row_text(const AppState& state, const MateDef& mate) {
 }
 
 const MatesIndex& mates_index(AppState& state) {
-    std::shared_ptr<MatesIndex>& slot = state.assembly_panel_state.mates_index;
-    if (!slot) slot = std::make_shared<MatesIndex>();
-    MatesIndex& index = *slot;
+    MatesIndex& index = last_mates_index();
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
     index.key = std::move(key);
@@ -231,9 +239,8 @@ namespace {
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
 std::optional<std::string> flip_refusal(const AppState& state, const MateId& mate) {
-    const MatesIndex* index_ptr = state.assembly_panel_state.mates_index.get();
-    if (index_ptr && index_ptr->built) {
-        const MatesIndex& index = *index_ptr;
+    const MatesIndex& index = last_mates_index();
+    if (index.built) {
         const auto it = index.by_mate.find(mate);
         if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)
             return (*index.rows)[it->second].flip_refusal;

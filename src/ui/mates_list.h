@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/assembly_doc.h"
 #include "ui/mates_index.h"
 #include "ui/widgets.h"
 
@@ -43,8 +44,12 @@ std::vector<MateSolveLine> mate_solve_lines(const AppState& state);
 // The texts of one mate's row, made now.
 MateRowText mate_row_text(const AppState& state, const MateDef& mate);
 
-// The tab's mates index, rebuilt first when the assembly, its mates, the last solve's skipped
-// and at-limit mates, the loaded entities or the tab changed since it was made.
+// The mates index of the active tab: the texts of every mate row and which mates each component
+// takes part in. Naming a mate (its kind and limits, both sides, its state in the last solve,
+// whether it can be flipped) is far too slow to repeat for every mate of a large assembly on
+// every frame, so the index is rebuilt only when the assembly's history, its mates, the last
+// solve's skipped and at-limit mates, the loaded entities or the tab changed since it was made,
+// and on every frame while components are being dragged.
 const MatesIndex& mates_index(AppState& state);
 // The rows of the mates whose side A or B is the component, in document order.
 std::vector<const MateRowText*> component_mate_row_texts(AppState& state, const ComponentId& component);

@@ -13,6 +13,7 @@
 #include "mate_test_fixture.h"
 #include "ui/assembly_panel_sections.h"
 #include "ui/component_commands.h"
+#include "ui/delete_routing.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"
 
@@ -100,8 +101,9 @@ TEST_F(MateTextLayout, TheButtonsWidthFollowsThePaddingAndTheSpacing) {
     float before = 0, after = 0;
     in_frame([&] { before = mate_row_buttons_width(ui.ctx()); });
     in_frame([&] {
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImGui::GetStyle().FramePadding + ImVec2(2, 0));
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImGui::GetStyle().ItemSpacing + ImVec2(3, 0));
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x + 2, style.FramePadding.y));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x + 3, style.ItemSpacing.y));
         after = mate_row_buttons_width(ui.ctx());
         ImGui::PopStyleVar(2);
     });
@@ -260,6 +262,11 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete->candidates.front().target.kind, DeleteTargetKind::Mate);
     EXPECT_EQ(state.assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
+    const std::size_t steps = undo_steps();
+    execute_delete_targets(state, std::vector{state.pending_delete->candidates.front().target}, false, false);
+    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_EQ(undo_steps(), steps + 1);
+    EXPECT_EQ(last_label(), "delete mate");
 }
 
 TEST_F(MatesList, ANarrowPanelMovesTheSidesIntoTheRowsBody) {

@@ -148,6 +148,28 @@ TEST_F(AssemblyPanel, CancelEndsThePlacementWithItsReport) {
     }
 }
 
+TEST_F(AssemblyPanel, AddPartArmsThePlacementAndNewPartGoesThroughItsCommand) {
+    const fs::path block = write_block("parts/block.cadpart");
+    dialogs->results.push_back(platform::DialogChoice{block});
+    frames();
+    EXPECT_EQ(node("Add Part…")->description,
+              "Insert a saved part file (.cadpart) as a component — then click in the viewport to place it");
+    click("Add Part…");
+    ASSERT_EQ(dialogs->kinds.size(), 1u);
+    EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
+    ASSERT_TRUE(component_session(state).placing_part);
+    EXPECT_EQ(component_session(state).placing_part->path, block);
+    EXPECT_EQ(component_session(state).placing_part->placed, 0u);
+    frame();
+    EXPECT_TRUE(node("Placing block — click in the viewport"));
+
+    // New Part… is the Insert New Part command: its save dialog, answered with a cancel here.
+    click("New Part…");
+    ASSERT_EQ(dialogs->kinds.size(), 2u);
+    EXPECT_EQ(dialogs->kinds[1], platform::DialogKind::Save);
+    EXPECT_TRUE(state.assembly.components.empty());
+}
+
 TEST_F(AssemblyPanel, ThePinKeepsPlacingForTheNextPart) {
     frames();
     const AccessNode* pin = node("📌");

@@ -1,24 +1,27 @@
 // One headless frame of the assembly task panel in the left panel: an assembly of many
 // components chained by mates (every fourth a distance mate with limits, whose text reads the
 // current value), the Mates section open, every mate listed with its row. The mate texts come
-// from the tab's mates index, so a frame in which nothing changed only lays the rows out.
+// from the mates index, so a frame in which nothing changed only lays the rows out; the counter
+// "kernel_calls" shows that such a frame asks the kernel nothing.
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
 
 #include <string>
 
-#include "bench_app_state.h"
+#include "bench_page_frame.h"
 #include "document/assembly_doc.h"
+#include "geometry/null_kernel.h"
+#include "ui/app_state.h"
 #include "ui/assembly_panel_sections.h"
-#include "ui/font_setup.h"
-#include "ui/test_context.h"
 
 namespace cad::ui {
 namespace {
 
-AppState chained_assembly(int components, int mates) {
-    AppState state = bench_app_state();
+AppState chained_assembly(std::shared_ptr<GeometryKernel> kernel, int components, int mates) {
+    WorkerServices services;
+    services.kernel = std::move(kernel);
+    AppState state = new_app_state(services, std::string("/nonexistent/korvex-bench"));
     state.editor_mode = EditorMode::Assembly;
     state.assembly = new_assembly_document("Bench");
     std::vector<ComponentId> ids;
@@ -47,19 +50,9 @@ AppState chained_assembly(int components, int mates) {
 }
 
 void BM_assembly_panel(benchmark::State& bench) {
-    AppState state = chained_assembly(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
-    TestUi ui(false, {1440, 900});
-    install_fonts(ui.ctx());
-    auto body = [&](UiContext& ctx) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(320, 900));
-        ImGui::Begin("feature_tree", nullptr, ImGuiWindowFlags_NoDecoration);
-        explode_steps_panel(ctx, state);
-        ImGui::End();
-    };
-    ui.frame(body);
-    ui.frame(body);
-    for (auto _ : bench) ui.frame(body);
+    auto kernel = std::make_shared<cad::test::CountingKernel>(std::make_shared<NullKernel>());
+    AppState state = chained_assembly(kernel, static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
+    time_page_frames(bench, *kernel, [&](UiContext& ctx) { explode_steps_panel(ctx, state); });
 }
 BENCHMARK(BM_assembly_panel)
     ->ArgNames({"components", "mates"})

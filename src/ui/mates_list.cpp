@@ -1,6 +1,7 @@
 #include "ui/mates_list.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -24,14 +25,7 @@ namespace {
 
 constexpr std::string_view kEllipsis = "…";
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& name : names) {
-        if (!out.empty()) out += ", ";
-        out += name;
-    }
-    return out;
-}
+std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
 std::size_t candidate_count(const AppState& state) {
     std::size_t n = 0;

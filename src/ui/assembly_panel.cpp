@@ -32,18 +32,6 @@ bool& fastener_window_open(AppState& state) { return component_session(state).to
 ComponentPatternDialog& pattern_dialog(AppState& state) { return component_session(state).pattern_dialog; }
 ExplodeStepEditor& explode_editor(AppState& state) { return component_session(state).explode_step_editor; }
 
-std::string pattern_kind_text(const ComponentPatternKind& kind) {
-    if (const auto* linear = std::get_if<LinearPatternDef>(&kind)) return fmt::format("Linear ×{}", linear->count);
-    if (const auto* circular = std::get_if<CircularPatternDef>(&kind))
-        return fmt::format("Circular ×{}", circular->count);
-    return "Mirror";
-}
-
-std::string pattern_row_label(const AssemblyDoc& assembly, const ComponentPattern& pattern) {
-    return fmt::format("{} — {} of {}", pattern.name, pattern_kind_text(pattern.kind),
-                       component_instance_label(assembly, pattern.seed).value_or("(missing)"));
-}
-
 // A floating window over the panel with its close box; Escape closes it too unless a widget of
 // the frame holds the keyboard (a text field being typed in keeps it). False once it is closed.
 template <class Body>
@@ -169,7 +157,7 @@ AssemblyPanelModel assembly_panel_model(const AppState& state) {
     model.patterns_title = fmt::format("Patterns ({})", state.assembly.patterns.size());
     model.patterns.reserve(state.assembly.patterns.size());
     for (const ComponentPattern& pattern : state.assembly.patterns)
-        model.patterns.push_back({pattern.id, pattern_row_label(state.assembly, pattern)});
+        model.patterns.push_back(component_pattern_row(state.assembly, pattern));
     model.mates_title = fmt::format("Mates ({})", state.assembly.mates.size());
     return model;
 }
@@ -218,7 +206,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
 
     if (!model.patterns.empty()) {
         if (section_header(ctx, model.patterns_title, true)) {
-            for (const PatternRowText& row : model.patterns) pattern_list_row(ctx, state, row.id, row.label);
+            for (const ComponentPatternRow& row : model.patterns) pattern_list_row(ctx, state, row.id, row.label);
         }
         spaced_separator(6.0f);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/assembly_panel_rows.h"
 #include "ui/measure_state.h"
 
 namespace cad::ui {
@@ -21,12 +22,6 @@ namespace cad::ui {
 struct AppState;
 struct PlacingPart;
 class UiContext;
-
-struct PatternRowText {
-    PatternId id;
-    std::string label;  // "{name} — {kind} of {seed}"
-    friend bool operator==(const PatternRowText&, const PatternRowText&) = default;
-};
 
 // What the panel shows, top to bottom, as texts.
 struct AssemblyPanelModel {
@@ -36,7 +31,7 @@ struct AssemblyPanelModel {
     std::optional<std::string> isolate;    // while the assembly is isolated
     bool empty = false;                    // no components: the hint instead of the tree
     std::string patterns_title;            // "Patterns ({n})"; the section only with patterns
-    std::vector<PatternRowText> patterns;
+    std::vector<ComponentPatternRow> patterns;
     std::string mates_title;  // "Mates ({n})"
     friend bool operator==(const AssemblyPanelModel&, const AssemblyPanelModel&) = default;
 };

@@ -30,7 +30,7 @@ json::JsonValue panel_json(const AppState& state) {
         tree.push_back(component_label(state, component.id));
     panel["tree"] = std::move(tree);
     json::JsonValue patterns = json::JsonValue::array();
-    for (const PatternRowText& row : model.patterns) patterns.push_back(row.label);
+    for (const ComponentPatternRow& row : model.patterns) patterns.push_back(row.label);
     panel["patterns"] = std::move(patterns);
     panel["mates_title"] = model.mates_title;
     json::JsonValue mates = json::JsonValue::array();

@@ -12,6 +12,7 @@
 #include "ui/app_state.h"
 #include "ui/assembly_panel_sections.h"
 #include "ui/dialog_rows.h"
+#include "ui/draw_list_painter.h"
 #include "ui/mate_combo.h"
 #include "ui/mate_commands.h"
 #include "ui/mate_texts.h"

@@ -165,7 +165,6 @@ void take_kind_parameters(MateEditorState& editor, const MateKind& kind) {
                 editor.screw_pitch = k.pitch;
                 editor.left_hand = k.left_hand;
             }
-            if constexpr (std::is_same_v<K, Slot>) editor.slot_mode = k.mode;
         },
         kind);
 }
@@ -243,7 +242,6 @@ MateKind mate_draft_kind(const MateEditorState& editor) {
     if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
     if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
     if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
-    if (auto* s = std::get_if<Slot>(&kind)) s->mode = editor.slot_mode;
     return kind;
 }
 

@@ -151,17 +151,20 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
         number_row(ctx, "Length (mm)", d.slot_centerline.length, 1.0f, kSmallest, kFieldLimit);
         vector_row(ctx, "Plane normal", d.slot_centerline.normal);
         std::optional<std::size_t> chosen;
-        mate_combo(ctx, "Along-slot position", slot_mode_text(d.slot_mode), "assembly_slot_mode", [&] {
+        const SlotMode mode = std::get<Slot>(kind).mode;
+        mate_combo(ctx, "Along-slot position", slot_mode_text(mode), "assembly_slot_mode", [&] {
             for (std::size_t i = 0; i < std::size(kSlotModeNames); ++i) {
-                if (selectable(ctx, kSlotModeNames[i], d.slot_mode.index() == i).clicked && !chosen) chosen = i;
+                if (selectable(ctx, kSlotModeNames[i], mode.index() == i).clicked && !chosen) chosen = i;
             }
+            return chosen.has_value();
         });
         if (chosen) choose_slot_mode(d, *chosen);
-        if (auto* along = std::get_if<slot_mode::AlongDistance>(&d.slot_mode)) {
+        SlotMode& shown = std::get<Slot>(d.kind).mode;
+        if (auto* along = std::get_if<slot_mode::AlongDistance>(&shown)) {
             ImGui::PushID("along");
             number_row(ctx, "Distance (mm)", along->value, 1.0f, 0.0, kFieldLimit);
             ImGui::PopID();
-        } else if (auto* percent = std::get_if<slot_mode::Percent>(&d.slot_mode)) {
+        } else if (auto* percent = std::get_if<slot_mode::Percent>(&shown)) {
             number_row(ctx, "Percent", percent->value, 1.0f, 0.0, 100.0);
         }
         d.value = d.slot_centerline.length;
@@ -217,6 +220,7 @@ void sides(UiContext& ctx, AppState& state, MateEditorState& d) {
             for (PickFilter f : {PickFilter::All, PickFilter::Faces, PickFilter::Edges, PickFilter::Vertices}) {
                 if (selectable(ctx, pick_filter_name(f), state.pick_filter == f).clicked && !chosen) chosen = f;
             }
+            return chosen.has_value();
         });
         if (chosen) state.pick_filter = *chosen;
         if (auto text = mate_component_lookup(state, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
@@ -275,7 +279,7 @@ std::vector<MateKind> mate_kind_choices(const MateEditorState& d) {
             RackPinion{d.pitch_radius, d.rack_reverse},
             Screw{d.screw_pitch, d.left_hand},
             Hinge{},
-            Slot{d.slot_mode}};
+            Slot{std::holds_alternative<Slot>(d.kind) ? std::get<Slot>(d.kind).mode : SlotMode{}}};
 }
 
 void choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
@@ -296,14 +300,15 @@ std::string slot_mode_text(const SlotMode& mode) {
 }
 
 void choose_slot_mode(MateEditorState& d, std::size_t entry) {
+    SlotMode mode;
     switch (entry) {
-        case 0: d.slot_mode = slot_mode::Free{}; break;
-        case 1: d.slot_mode = slot_mode::Center{}; break;
-        case 2: d.slot_mode = slot_mode::AlongDistance{d.slot_centerline.length / 2}; break;
-        case 3: d.slot_mode = slot_mode::Percent{50}; break;
+        case 0: mode = slot_mode::Free{}; break;
+        case 1: mode = slot_mode::Center{}; break;
+        case 2: mode = slot_mode::AlongDistance{d.slot_centerline.length / 2}; break;
+        case 3: mode = slot_mode::Percent{50}; break;
         default: return;
     }
-    if (std::holds_alternative<Slot>(d.kind)) d.kind = Slot{d.slot_mode};
+    d.kind = Slot{mode};
 }
 
 std::vector<MateEntitySlotRow> mate_side_rows(const MateKind& kind, bool side_a) {
@@ -446,6 +451,7 @@ void mate_editor(UiContext& ctx, AppState& state) {
                 chosen_kind = kinds[i];
             ImGui::PopID();
         }
+        return chosen_kind.has_value();
     });
     if (chosen_kind) choose_mate_kind(d, *chosen_kind);
 

@@ -30,8 +30,8 @@ void choose_mate_kind(MateEditorState& draft, const MateKind& chosen);
 std::string slot_mode_text(const SlotMode& mode);
 // The along-slot list's entries, in order.
 inline constexpr std::string_view kSlotModeNames[] = {"Free", "Center", "Distance", "Percent"};
-// Entry 0 to 3 of that list: "Distance" starts at half the slot length, "Percent" at 50, also
-// when the mode was already chosen.
+// Entry 0 to 3 of that list, made the slot kind's mode: "Distance" starts at half the slot
+// length, "Percent" at 50, also when the mode was already chosen.
 void choose_slot_mode(MateEditorState& draft, std::size_t entry);
 
 // The entity rows of one side for a kind: their labels, filters and draft slots.

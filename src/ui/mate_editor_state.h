@@ -68,9 +68,8 @@ struct MateEditorState {
     std::optional<RackPinionReference> captured_rack_pinion;
     std::optional<ScrewReference> captured_screw;
     std::optional<HingeReference> captured_hinge;
-    // Centreline of a slot mate in component B's frame, and where along it the pin rides.
+    // Centreline of a slot mate in component B's frame.
     SlotDef slot_centerline{{0, 0, 0}, {1, 0, 0}, kDefaultSlotLength, {0, 0, 1}};
-    SlotMode slot_mode = slot_mode::Free{};
     MateAlignment alignment = MateAlignment::Closest;
     bool lock_rotation = false;  // a concentric mate also holds the spin it has now
     friend bool operator==(const MateEditorState&, const MateEditorState&) = default;

@@ -136,16 +136,17 @@ TEST_F(MateEditorFixture, AlongSlotChoicesStartFromTheSlotLength) {
     MateEditorState d;
     d.kind = Slot{};
     d.slot_centerline.length = 40;
+    const auto mode = [&] { return std::get<Slot>(d.kind).mode; };
     choose_slot_mode(d, 2);
-    EXPECT_EQ(slot_mode_text(d.slot_mode), "Distance (20.000 mm)");
+    EXPECT_EQ(slot_mode_text(mode()), "Distance (20.000 mm)");
     EXPECT_EQ(d.kind, MateKind(Slot{slot_mode::AlongDistance{20}}));
-    d.slot_mode = slot_mode::Percent{30};
+    d.kind = Slot{slot_mode::Percent{30}};
     choose_slot_mode(d, 3);
-    EXPECT_EQ(slot_mode_text(d.slot_mode), "Percent (50.0%)") << "choosing it again starts it afresh";
+    EXPECT_EQ(slot_mode_text(mode()), "Percent (50.0%)") << "choosing it again starts it afresh";
     choose_slot_mode(d, 1);
-    EXPECT_EQ(slot_mode_text(d.slot_mode), "Center");
+    EXPECT_EQ(slot_mode_text(mode()), "Center");
     choose_slot_mode(d, 0);
-    EXPECT_EQ(slot_mode_text(d.slot_mode), "Free");
+    EXPECT_EQ(slot_mode_text(mode()), "Free");
 }
 
 TEST_F(MateEditorFixture, ApplyIsDisabledWithTheFirstReasonUntilTheDraftIsComplete) {
@@ -218,8 +219,12 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     choose("Kind", "Concentric");
     choose("Component A", "Base");
     click(AccessRole::ComboBox, "Entity A");
-    // The block's only axes are its standard ones.
-    EXPECT_EQ(popup_entries(), (std::vector<std::string>{"X Axis", "Y Axis", "Z Axis"}));
+    // A block's axes are its straight edges and its standard axes, in the candidates' order.
+    std::vector<std::string> axes;
+    for (const MateEntityGeometry& e : state.mate_candidates.at(base))
+        if (e.kind == MateEntityKind::Axis) axes.push_back(e.label);
+    ASSERT_EQ(axes.size(), 15u);
+    EXPECT_EQ(popup_entries(), axes);
     click(AccessRole::SelectableLabel, "Z Axis");
     frame();
     EXPECT_EQ(state.mate_editor.entity_a, (EntityRef{MateEntityKind::Axis, "origin:z"}));
@@ -409,9 +414,10 @@ TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
         return g;
     };
     const int first = generation();
-    click(AccessRole::ComboBox, "Kind");
-    ASSERT_FALSE(popup_entries().empty());
     choose("Kind", "Parallel");
+    EXPECT_EQ(generation(), first + 1);
+    EXPECT_TRUE(popup_entries().empty()) << "a choice closes the popup";
+    choose("Kind", "Coincident");
     EXPECT_EQ(generation(), first + 2) << "one for each time the popup closed";
 }
 

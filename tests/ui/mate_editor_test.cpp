@@ -58,10 +58,12 @@ protected:
         click(AccessRole::SelectableLabel, entry);
         frame();
     }
+    // The entries of the open drop-down list, which is a window of its own beside the form's.
     std::vector<std::string> popup_entries() {
+        const AccessNode* form = node(AccessRole::Button, "Apply");
         std::vector<std::string> out;
         for (const AccessNode& n : ui.access().nodes())
-            if (n.role == AccessRole::SelectableLabel) out.push_back(n.label);
+            if (n.role == AccessRole::SelectableLabel && (!form || n.window != form->window)) out.push_back(n.label);
         return out;
     }
     const AccessNode& apply() {
@@ -184,7 +186,9 @@ TEST_F(MateEditorFixture, ApplyIsDisabledWithTheFirstReasonUntilTheDraftIsComple
         state.mate_editor.entity_b = c.eb;
         frames(2);
         EXPECT_EQ(apply().disabled, !c.reason.empty());
-        if (!c.reason.empty()) EXPECT_EQ(apply().description, c.reason);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(apply().description, c.reason);
+        }
         const MateApplyState check = mate_apply_state(state, state.mate_editor);
         EXPECT_EQ(check.enabled, c.reason.empty());
     }
@@ -385,7 +389,7 @@ TEST_F(MateEditorFixture, CancelSaysWhetherADraftOrAnEditWasCancelled) {
 TEST_F(MateEditorFixture, LimitsAreEditedInTheirSection) {
     open_new();
     choose("Kind", "Distance (10 mm)");
-    click(AccessRole::Button, "Limits");
+    click(AccessRole::TreeItem, "Limits");
     frame();
     click(AccessRole::CheckBox, "Min (mm)");
     EXPECT_EQ(state.mate_editor.minimum, 0.0) << "a new limit starts at 0";

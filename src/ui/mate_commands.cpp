@@ -235,8 +235,9 @@ bool same_rotation(const Quat4& a, const Quat4& b) {
 
 // ---- seams ---------------------------------------------------------------------------------------
 
-MateKind mate_draft_kind(const MateEditorState& editor) {
-    MateKind kind = editor.kind;
+MateKind mate_draft_kind(const MateEditorState& editor) { return with_draft_values(editor.kind, editor); }
+
+MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
     if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
     if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
     if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};

@@ -70,8 +70,9 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
 
 // ---- the editor ------------------------------------------------------------------------------
 
-// The draft's kind with its parameters taken from the value fields.
+// The draft's kind with its parameters taken from the value fields, and any kind with them.
 MateKind mate_draft_kind(const MateEditorState& draft);
+MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
 // Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
 void cmd_begin_mate(AppState& state);
 // Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).

@@ -494,7 +494,8 @@ void mate_editor(UiContext& ctx, AppState& state) {
     state.mate_editor = before;
 
     const MateApplyState apply = mate_apply_state(state, d);
-    const bool apply_clicked = button_with_hover(ctx, "Apply", apply.enabled, apply.reason).clicked && apply.enabled;
+    const bool apply_clicked =
+        apply.enabled ? button(ctx, "Apply").clicked : (button_with_hover(ctx, "Apply", false, apply.reason), false);
     ImGui::SameLine();
     const bool cancel_clicked = button(ctx, "Cancel").clicked;
     scroll_apply_into_view(d);

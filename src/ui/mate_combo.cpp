@@ -47,7 +47,7 @@ int mate_combo_generation(std::string_view id_source) {
 }
 
 bool mate_combo(UiContext& ctx, std::string_view caption, std::string_view selected, std::string_view id_source,
-                const std::function<void()>& contents) {
+                const std::function<bool()>& contents) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID gen_key = generation_key(id_source);
     const ImGuiID open_key = was_open_key(id_source);
@@ -71,7 +71,7 @@ bool mate_combo(UiContext& ctx, std::string_view caption, std::string_view selec
         else node->value.reset();
     }
     if (open) {
-        contents();
+        if (contents()) ImGui::CloseCurrentPopup();
         combo_end();
     }
     if (chosen && !open && ImGui::IsItemHovered()) {
@@ -94,7 +94,6 @@ bool mate_number_field(UiContext& ctx, std::string_view name, double& value, flo
         value = read;
     }
     const bool bounded = std::isfinite(min) && std::isfinite(max);
-    ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x));
     const bool dragged = ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &value, speed, bounded ? &min : nullptr,
                                            bounded ? &max : nullptr, "%.3f",
                                            bounded ? ImGuiSliderFlags_AlwaysClamp : ImGuiSliderFlags_None);

@@ -11,12 +11,13 @@ namespace cad::ui {
 class UiContext;
 
 // A caption, then a combo box as wide as the row (at least 48 points) showing `selected`, whose
-// popup lists what `contents` draws. Each opening of the popup gets fresh popup state: the box's
+// popup lists what `contents` draws; `contents` answers whether an entry was chosen, which closes
+// the popup (also for a click an assistive tool asked for). Each opening of the popup gets fresh popup state: the box's
 // id is `id_source` with a generation that counts the closings. Hovering shows `selected` in
 // full unless nothing is chosen. For assistive tools the box is named by the caption and has the
 // selected text as its value. True while the popup is open this frame.
 bool mate_combo(UiContext& ctx, std::string_view caption, std::string_view selected, std::string_view id_source,
-                const std::function<void()>& contents);
+                const std::function<bool()>& contents);
 
 // A drag field (drag to change, click to type) of `value` kept within [min, max], named `name`
 // for assistive tools, whose SetValue request types a number into it. True when it changed.

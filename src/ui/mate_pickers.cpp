@@ -142,6 +142,7 @@ bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<Co
                 chosen = true;
             }
         }
+        return chosen;
     });
     return chosen;
 }
@@ -154,8 +155,10 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
     mate_combo(ctx, label, mate_entity_closed_text(choices, entity), id_source, [&] {
         if (choices.empty()) {
             const Response none = selectable(ctx, "(no matching entities)", false, false);
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                ImGui::SetTooltip("This component has no entities of the required kind");
             widget_hover_text(ctx, none, "This component has no entities of the required kind");
-            return;
+            return false;
         }
         for (std::size_t i = 0; i < choices.size(); ++i) {
             const MateEntityGeometry& e = *choices[i];
@@ -167,6 +170,7 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
                 chosen = true;
             }
         }
+        return chosen;
     });
     return chosen;
 }

@@ -102,7 +102,11 @@ DocumentKind document_kind_of_mode(EditorMode mode) {
 }
 
 DocumentKind document_kind_of_path(const std::filesystem::path& path) {
-    const std::string ext = extension_text(path);
+    // An autosave backup keeps its document's extension before its own.
+    std::string name = path.filename().native();
+    constexpr std::string_view kBackup = ".autosave";
+    if (name.size() > 8 && name.ends_with(kBackup)) name.resize(name.size() - kBackup.size());
+    const std::string ext = extension_text(name);
     if (is_drawing_extension(ext)) return DocumentKind::Drawing;
     if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
     return DocumentKind::Part;

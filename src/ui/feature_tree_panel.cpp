@@ -8,6 +8,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/assembly_panel_sections.h"
 #include "ui/configuration_dropdown.h"
 #include "ui/delete_routing.h"
 #include "ui/draw_list_painter.h"
@@ -484,6 +485,8 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, state, false);
+        // An assembly's left panel is its task panel (or the exploded view editor in its place).
+        if (state.editor_mode == EditorMode::Assembly) explode_steps_panel(ctx, state);
         return;
     }
     if (const auto target = current_edit_target(state)) {

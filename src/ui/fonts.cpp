@@ -36,11 +36,13 @@ FontDefinitions default_font_definitions() {
 std::span<const std::uint16_t> ui_glyph_ranges() {
     // Latin with its supplements, Greek, punctuation (dashes, ellipsis), superscripts, letter-like
     // symbols, arrows, mathematical operators, technical and drafting symbols, enclosed letters,
-    // geometric shapes and the mathematical symbol blocks. U+FFFD is left out: the box drawn for
-    // missing characters takes its place.
-    static const std::uint16_t ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070,
-                                           0x209F, 0x2100, 0x214F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF,
-                                           0x2460, 0x24FF, 0x25A0, 0x25FF, 0x27C0, 0x27EF, 0x2980, 0x29FF, 0};
+    // geometric shapes, the miscellaneous symbols and dingbats the assembly panel marks rows with
+    // (warning sign, gear, check mark) and the mathematical symbol blocks. U+FFFD is left out:
+    // the box drawn for missing characters takes its place.
+    static const std::uint16_t ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x2000, 0x206F,
+                                           0x2070, 0x209F, 0x2100, 0x214F, 0x2190, 0x21FF, 0x2200, 0x22FF,
+                                           0x2300, 0x23FF, 0x2460, 0x24FF, 0x25A0, 0x25FF, 0x2600, 0x26FF,
+                                           0x2700, 0x27BF, 0x27C0, 0x27EF, 0x2980, 0x29FF, 0};
     return {ranges, std::size(ranges)};
 }
 

@@ -16,6 +16,7 @@
 #include "document/mass_report.h"
 #include "ui/app_state.h"
 #include "ui/assembly_mass.h"
+#include "ui/assembly_panel.h"
 #include "ui/measure_geometry.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
@@ -432,12 +433,7 @@ void assembly_measure_panel(UiContext& ctx, AppState& state) {
     label(ctx, "Measure", kHeadingStyle);
     if (report.message) label(ctx, *report.message);
     if (!report.message && report.rows.empty()) label(ctx, kMeasureHint);
-    const float value_column = ImGui::GetContentRegionAvail().x * 0.45f;
-    for (const MeasureRow& row : report.rows) {
-        label(ctx, row.label);
-        ImGui::SameLine(value_column);
-        label(ctx, row.value + row.unit);
-    }
+    for (const MeasureRow& row : report.rows) measure_value_row(row, ctx);
 }
 
 }  // namespace cad::ui

@@ -77,7 +77,9 @@ QaAnswer qa_answer_summary(const AppState& state) {
     a.document = active_document_title(state);
     if (state.file_path) a.file_path = lossy_path_text(*state.file_path);
     a.dirty = session_has_unsaved_changes(state);
-    a.edit_counter = state.part_history.change_counter;
+    // The counter of the document the editor shows: the assembly's history in assembly mode.
+    a.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history.change_counter
+                                                               : state.part_history.change_counter;
     a.feature_count = state.part.features.size();
     std::set<FeatureId> failed;
     for (const auto& m : state.rebuild_errors) failed.insert(m.feature);

@@ -662,7 +662,13 @@ TEST(AppFileRoutines, KindsByExtension) {
                  {"a", DocumentKind::Part},
                  {"a.step", DocumentKind::Part},
                  {"a.cadpart", DocumentKind::Part},
-                 {"a.caddraw.bak", DocumentKind::Part}};
+                 {"a.caddraw.bak", DocumentKind::Part},
+                 {"dir/a.cadasm.autosave", DocumentKind::Assembly},
+                 {"a.CADDRAW.autosave", DocumentKind::Drawing},
+                 // Only the lower-case ending is a backup's; "AUTOSAVE" is an unknown extension.
+                 {"a.caddraw.AUTOSAVE", DocumentKind::Part},
+                 {".autosave", DocumentKind::Part},
+                 {"notes.txt", DocumentKind::Part}};
     for (const Case& c : cases) EXPECT_EQ(document_kind_of_path(c.path), c.kind) << c.path;
 
     EXPECT_TRUE(is_drawing_extension("CadDraw"));

@@ -356,6 +356,36 @@ TEST(QaStateReport, AssemblyModeReadsTheAssemblyWorkspacePlanes) {
     EXPECT_FALSE(overlays["reference_planes"].get<bool>());
 }
 
+TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    state.editor_mode = EditorMode::Assembly;
+    state.assembly = new_assembly_document("Gearbox");
+    const ComponentId shaft = new_component_instance(state.assembly, "Shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId gear = new_component_instance(state.assembly, "Gear", RelativePath{"gear.cadpart"});
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Concentric1";
+    mate.kind = mate_kind::Concentric{};
+    mate.a = {shaft, EntityRef{MateEntityKind::Axis, "axis:0"}};
+    mate.b = {gear, EntityRef{MateEntityKind::Axis, "axis:0"}};
+    mate.suppressed = true;
+    state.assembly.mates.push_back(mate);
+    AssemblySolveReport solved;
+    solved.outcome = solve_outcome::FullyConstrained{};
+    state.mate_solve_report = solved;
+
+    const JsonValue panel = qa_state_snapshot(state, {}, std::nullopt)["assembly"]["panel"];
+    EXPECT_EQ(panel["heading"], "Gearbox");
+    EXPECT_EQ(panel["tree"], JsonValue({"Shaft", "Gear"}));
+    EXPECT_EQ(panel["patterns"], JsonValue::array());
+    EXPECT_EQ(panel["mates_title"], "Mates (1)");
+    ASSERT_EQ(panel["mates"].size(), 1u);
+    EXPECT_EQ(panel["mates"][0]["title"], "Concentric1 — Concentric");
+    EXPECT_TRUE(panel["mates"][0]["suppressed"].get<bool>());
+    EXPECT_EQ(panel["solve"], JsonValue({"Solved — fully constrained"}));
+}
+
 TEST(QaStateReport, FeatureObjectsAndStatusNames) {
     FeatureNode node;
     node.name = "Cut1";

@@ -87,27 +87,18 @@ void BM_mate_list_texts_kept_index(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(index, app));
 }
 
-BENCHMARK(BM_mate_list_texts)
-    ->ArgNames({"components", "mates", "candidates"})
-    ->Args({100, 300, 3000})
-    ->Args({500, 1000, 600})
-    ->Args({100, 300, 10})
-    ->Args({500, 1000, 10})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mate_list_texts_indexed)
-    ->ArgNames({"components", "mates", "candidates"})
-    ->Args({100, 300, 3000})
-    ->Args({500, 1000, 600})
-    ->Args({100, 300, 10})
-    ->Args({500, 1000, 10})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mate_list_texts_kept_index)
-    ->ArgNames({"components", "mates", "candidates"})
-    ->Args({100, 300, 3000})
-    ->Args({500, 1000, 600})
-    ->Args({100, 300, 10})
-    ->Args({500, 1000, 10})
-    ->Unit(benchmark::kMillisecond);
+// A mid-sized and a large assembly, each with detailed parts and with parts of a few entities.
+void assembly_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"components", "mates", "candidates"});
+    for (const auto& [components, mates] : {std::pair{100, 300}, std::pair{500, 1000}}) {
+        b->Args({components, mates, components == 100 ? 3000 : 600});
+        b->Args({components, mates, 10});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_mate_list_texts)->Apply(assembly_sizes);
+BENCHMARK(BM_mate_list_texts_indexed)->Apply(assembly_sizes);
+BENCHMARK(BM_mate_list_texts_kept_index)->Apply(assembly_sizes);
 
 }  // namespace
 }  // namespace cad::ui

@@ -47,27 +47,58 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
     return app;
 }
 
+template <class Names>
+std::size_t name_every_mate(const Names& names, const AppState& app) {
+    std::size_t length = 0;
+    for (const MateDef& mate : app.assembly.mates) {
+        length += mate_name_text(names, mate.id, mate.name, mate.suppressed).size();
+        length += mate_kind_limits_text(names, mate).size();
+        length += mate_side_text(names, mate.kind, mate.a).size();
+        length += mate_side_text(names, mate.kind, mate.b).size();
+    }
+    return length;
+}
+
+AppState bench_state(const benchmark::State& state) {
+    return bench_state(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)),
+                       static_cast<std::size_t>(state.range(2)));
+}
+
+// Each text straight from the state.
 void BM_mate_list_texts(benchmark::State& state) {
-    const AppState app = bench_state(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)),
-                                     static_cast<std::size_t>(state.range(2)));
+    const AppState app = bench_state(state);
+    for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(app, app));
+}
+
+// Through one index made for the frame.
+void BM_mate_list_texts_indexed(benchmark::State& state) {
+    const AppState app = bench_state(state);
     for (auto _ : state) {
-        std::size_t length = 0;
-        for (const MateDef& mate : app.assembly.mates) {
-            length += mate_name_text(app, mate.id, mate.name, mate.suppressed).size();
-            length += mate_kind_limits_text(app, mate).size();
-            length += mate_side_text(app, mate.kind, mate.a).size();
-            length += mate_side_text(app, mate.kind, mate.b).size();
-        }
-        benchmark::DoNotOptimize(length);
+        const MateTextIndex index(app);
+        benchmark::DoNotOptimize(name_every_mate(index, app));
     }
 }
-BENCHMARK(BM_mate_list_texts)
-    ->ArgNames({"components", "mates", "candidates"})
-    ->Args({100, 300, 3000})
-    ->Args({500, 1000, 600})
-    ->Args({100, 300, 10})
-    ->Args({500, 1000, 10})
-    ->Unit(benchmark::kMillisecond);
+
+// Through an index kept while nothing changes, its candidate tables already made.
+void BM_mate_list_texts_kept_index(benchmark::State& state) {
+    const AppState app = bench_state(state);
+    const MateTextIndex index(app);
+    name_every_mate(index, app);
+    for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(index, app));
+}
+
+// A mid-sized and a large assembly, each with detailed parts and with parts of a few entities.
+void assembly_sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"components", "mates", "candidates"});
+    for (const auto& [components, mates] : {std::pair{100, 300}, std::pair{500, 1000}}) {
+        b->Args({components, mates, components == 100 ? 3000 : 600});
+        b->Args({components, mates, 10});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_mate_list_texts)->Apply(assembly_sizes);
+BENCHMARK(BM_mate_list_texts_indexed)->Apply(assembly_sizes);
+BENCHMARK(BM_mate_list_texts_kept_index)->Apply(assembly_sizes);
 
 }  // namespace
 }  // namespace cad::ui

@@ -651,6 +651,11 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
         const ComponentInstance* component = find_component(state.assembly, side.first);
         if (!component) return std::nullopt;
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
+        // The refresh's candidates first: the editor asks every frame, and listing the body's
+        // entities afresh walks its whole topology.
+        if (const auto listed = state.mate_candidates.find(side.first); listed != state.mate_candidates.end()) {
+            if (auto e = match(listed->second)) return std::pair{*e, component->transform};
+        }
         if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
         return std::nullopt;
     };

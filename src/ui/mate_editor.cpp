@@ -57,6 +57,7 @@ bool number_row(UiContext& ctx, std::string_view caption, double& value, float s
     const std::string text(caption);
     ImGui::TextUnformatted(text.c_str());
     ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x));
     return mate_number_field(ctx, caption, value, speed, min, max);
 }
 

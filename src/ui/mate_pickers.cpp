@@ -88,10 +88,17 @@ std::string mate_entity_closed_text(std::span<const MateEntityGeometry* const> c
 
 std::string describe_mate_entity(const MateCandidateMap& candidates, const ComponentId& component,
                                  const EntityRef& entity) {
+    const MateEntityGeometry* found = nullptr;
     if (const auto list = candidates.find(component); list != candidates.end()) {
-        for (const MateEntityGeometry& e : list->second)
-            if (same_entity(e, entity)) return e.label;
+        const auto it = std::find_if(list->second.begin(), list->second.end(),
+                                     [&](const MateEntityGeometry& e) { return same_entity(e, entity); });
+        if (it != list->second.end()) found = &*it;
     }
+    return describe_found_entity(found, entity);
+}
+
+std::string describe_found_entity(const MateEntityGeometry* candidate, const EntityRef& entity) {
+    if (candidate) return candidate->label;
     if (auto origin = origin_entity_label(entity)) return *std::move(origin);
     return "(unresolved)";
 }

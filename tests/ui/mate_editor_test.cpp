@@ -12,6 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly_panel_sections.h"
+#include "ui/floating_bars.h"
 #include "ui/mate_combo.h"
 #include "ui/mate_editor.h"
 #include "ui/mate_pickers.h"
@@ -437,6 +438,10 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     const std::vector<MateKind> suggestions = quick_mate_suggestions(state);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions.front(), MateKind(Coincident{}));
+    // The view's floating bars offer it once the program has handed them the bar.
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::None);
+    install_quick_mate_hooks(state);
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::QuickMate);
 
     const auto bar = [&] {
         ui.frame([&](UiContext& ctx) {
@@ -454,6 +459,7 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.status_text, "Added mate");
     EXPECT_TRUE(quick_mate_suggestions(state).empty()) << "the editor closed with the picks";
+    EXPECT_EQ(floating_bar_for(state), FloatingBar::None);
 
     // With nothing to suggest the bar draws nothing.
     ui.frame([&](UiContext& ctx) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
 #include "mate_test_fixture.h"
 #include "ui/mate_texts.h"
 
@@ -79,6 +80,7 @@ TEST_F(MateTextFixture, LimitsShowTheRangeAndTheValueMeasuredNow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(mate_kind_limits_text(state, c.mate), c.text);
+        EXPECT_EQ(mate_kind_limits_text(MateTextIndex(state), c.mate), c.text);
     }
 }
 
@@ -117,23 +119,40 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(mate_side_text(state, c.kind, c.side), c.text);
+        EXPECT_EQ(mate_side_text(MateTextIndex(state), c.kind, c.side), c.text);
     }
 }
 
 TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     add_stacking_mate();
     const MateId id = state.assembly.mates[0].id;
-    EXPECT_EQ(mate_name_text(state, id, "Coincident1", false), "Coincident1");
+    // Both ways of naming give the same text.
+    const auto named = [&](bool suppressed) {
+        const std::string direct = mate_name_text(state, id, "Coincident1", suppressed);
+        EXPECT_EQ(mate_name_text(MateTextIndex(state), id, "Coincident1", suppressed), direct);
+        return direct;
+    };
+    EXPECT_EQ(named(false), "Coincident1");
 
     state.mate_solve_report->unresolved_ids = {id};
-    EXPECT_EQ(mate_name_text(state, id, "Coincident1", false), "Coincident1 (entity unavailable)");
+    EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
 
     find_component(state.assembly, lid)->suppressed = true;
-    EXPECT_EQ(mate_suppressing_component(state.assembly, id), lid);
-    EXPECT_EQ(mate_name_text(state, id, "Coincident1", false), "Coincident1 (suppressed with Lid)");
+    EXPECT_EQ(named(false), "Coincident1 (suppressed with Lid)");
     // A mate suppressed itself keeps its plain name whatever its components are.
-    EXPECT_EQ(mate_name_text(state, id, "Coincident1", true), "Coincident1");
-    EXPECT_EQ(mate_suppressing_component(state.assembly, MateId::new_id()), std::nullopt);
+    EXPECT_EQ(named(true), "Coincident1");
+
+    // A side on a pattern instance stands for the pattern's seed.
+    find_component(state.assembly, lid)->suppressed = false;
+    find_component(state.assembly, base)->suppressed = true;
+    ComponentPattern pattern;
+    pattern.id = PatternId::new_id();
+    pattern.name = "Pattern 1";
+    pattern.seed = base;
+    pattern.kind = LinearPatternDef{{1, 0, 0}, 30, 3};
+    state.assembly.patterns.push_back(pattern);
+    state.assembly.mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
+    EXPECT_EQ(named(false), "Coincident1 (suppressed with Base)");
 }
 
 TEST_F(MateTextFixture, ARefusalNamesTheOtherMatesWithTheirComponents) {

@@ -49,13 +49,6 @@ MatesIndexKey index_key(const AppState& state) {
     return key;
 }
 
-// The index of the tab drawn last. Only the active tab's panel is drawn, so one index is enough:
-// its key names the tab, and a switch of tabs rebuilds it once. Kept here rather than in the
-// tab's session so that the session's record stays plain values; UI thread only.
-MatesIndex& last_mates_index() {
-    static MatesIndex index;
-    return index;
-}
 
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
@@ -123,7 +116,7 @@ MateRowText mate_row_text(const AppState& state, const MateDef& mate) {
 }
 
 const MatesIndex& mates_index(AppState& state) {
-    MatesIndex& index = last_mates_index();
+    MatesIndex& index = state.assembly_panel_state.mates_index;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
     index.key = std::move(key);
@@ -233,7 +226,7 @@ namespace {
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
 std::optional<std::string> flip_refusal(const AppState& state, const MateId& mate) {
-    const MatesIndex& index = last_mates_index();
+    const MatesIndex& index = state.assembly_panel_state.mates_index;
     if (index.built) {
         const auto it = index.by_mate.find(mate);
         if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)

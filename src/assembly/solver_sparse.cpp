@@ -423,15 +423,15 @@ std::optional<Eigen::VectorXd> SparseDampedStep::step(const Eigen::VectorXd& r, 
 
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis, double threshold_floor) {
+                                                    bool want_left_null_basis, double threshold_floor,
+                                                    bool want_tolerance) {
     if (!all_finite(a)) return std::nullopt;
     SparseMatrix m = a;
     m.makeCompressed();
     sketch::SparseRankAnalysis analysis(m, kRankTolerance, std::max(kRankTolerance, threshold_floor));
     ActiveRowRank out;
     out.rank = analysis.row_rank(false).rank;
-    out.largest_singular_value = analysis.largest_singular_value();
-    out.tolerance = analysis.threshold();
+    if (want_tolerance) out.tolerance = analysis.threshold();
     if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
         out.left_null_basis = analysis.left_null_space();
     std::vector<sketch::ColumnBlock> blocks;

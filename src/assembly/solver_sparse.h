@@ -159,8 +159,9 @@ private:
 
 struct ActiveRowRank {
     std::uint64_t rank = 0;
-    double largest_singular_value = 0;
-    double tolerance = 1e-7;  // 1e-7 × max(1, largest singular value)
+    // The threshold the rank was counted with, when asked: finding it needs the largest singular
+    // value, which the counts themselves seldom do.
+    std::optional<double> tolerance;
     // An orthonormal basis of the left null space (each vector one entry per row), when asked.
     std::vector<Eigen::VectorXd> left_null_basis;
     // Per asked component: the 6 × 6 part, on its columns, of the projector onto the null space,
@@ -174,7 +175,8 @@ struct ActiveRowRank {
 // each free component's six columns. Nothing when the matrix has a non-finite entry.
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis, double threshold_floor = 1e-7);
+                                                    bool want_left_null_basis, double threshold_floor = 1e-7,
+                                                    bool want_tolerance = false);
 
 // The free directions a component keeps: the eigenvalues of its null-projector block strictly
 // above 1e-10 (a NaN eigenvalue does not count).

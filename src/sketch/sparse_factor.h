@@ -26,6 +26,9 @@ public:
 
     bool succeeded() const;
     Eigen::Index rank() const;
+    // The smallest magnitude of a pivot it kept, in the reduction of alike rows or in the sparse
+    // factorisation (+∞ when it kept none): every pivot it set aside lay below the threshold.
+    double smallest_kept_pivot() const;
     // R, its columns in the factorised order.
     const Eigen::SparseMatrix<double>& matrix_r() const;
     // The column of M that is column k of R.

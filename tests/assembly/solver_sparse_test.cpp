@@ -402,6 +402,33 @@ TEST(SolverSparse, RankAnalysisMatchesTheDenseDecomposition) {
     }
 }
 
+TEST(SolverSparse, APivotBetweenTheBoundsOnTheLargestValueIsDecidedByTheValue) {
+    // Every column reads every row, so σ_max (8.2) lies far above every row and column norm
+    // (1.4): the bounds on it leave a wide band of thresholds. One column repeats another but for
+    // `gap` on its own row, a pivot inside that band: below the exact threshold (8.2e-7) the pair
+    // is dependent, which a threshold from the lower bound would miss; above it, independent,
+    // which one from the upper bound would miss.
+    for (const double gap : {5e-7, 1.2e-6}) {
+        SCOPED_TRACE(gap);
+        MatrixXd a = MatrixXd::Identity(72, 72) + 0.1 * MatrixXd::Ones(72, 72);
+        a.col(40) = a.col(39);
+        a(40, 40) += gap;
+        const std::vector<std::uint64_t> columns = component_columns(a.cols());
+        const ReferenceRank want = reference_rank(a, columns);
+        EXPECT_EQ(want.rank, gap < 8e-7 ? 71u : 72u);
+        const std::optional<ActiveRowRank> got = sparse_active_row_rank(to_sparse(a), columns, true);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->rank, want.rank);
+        EXPECT_EQ(got->left_null_basis.size(), 72 - want.rank);
+        ASSERT_EQ(got->null_projector_blocks.size(), columns.size());
+        std::vector<std::uint64_t> free;
+        for (const SixBySix& p : got->null_projector_blocks) free.push_back(free_direction_count(p));
+        std::vector<std::uint64_t> want_free(columns.size(), 0);
+        if (want.rank < 72) want_free[6] = 1;  // columns 39 and 40 lie in the seventh component
+        EXPECT_EQ(free, want_free);
+    }
+}
+
 TEST(SolverSparse, FreeDirectionsOfKnownConfigurations) {
     struct Case {
         std::string name;

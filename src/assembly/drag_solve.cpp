@@ -38,14 +38,17 @@ std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const Spar
             kept.push_back(i);
         }
     if (static_cast<Eigen::Index>(kept.size()) == m.rows()) return {m, std::move(kept)};
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(m.nonZeros()));
-    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
-        for (SparseMatrix::InnerIterator it(m, j); it; ++it)
-            entries.emplace_back(position[static_cast<std::size_t>(it.row())], j, it.value());
-    SparseMatrix out(static_cast<Eigen::Index>(kept.size()), m.cols());
-    out.setFromTriplets(entries.begin(), entries.end());
-    out.makeCompressed();
+    // The renumbering keeps the order of the rows, so each column stays sorted and the entries
+    // stay where they are.
+    SparseMatrix compressed = m;
+    compressed.makeCompressed();
+    std::vector<SparseMatrix::StorageIndex> inner(compressed.innerIndexPtr(),
+                                                  compressed.innerIndexPtr() + compressed.nonZeros());
+    for (SparseMatrix::StorageIndex& row : inner)
+        row = static_cast<SparseMatrix::StorageIndex>(position[static_cast<std::size_t>(row)]);
+    SparseMatrix out = Eigen::Map<const SparseMatrix>(static_cast<Eigen::Index>(kept.size()), m.cols(),
+                                                      compressed.nonZeros(), compressed.outerIndexPtr(),
+                                                      inner.data(), compressed.valuePtr());
     return {std::move(out), std::move(kept)};
 }
 

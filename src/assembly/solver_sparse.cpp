@@ -82,20 +82,7 @@ bool all_finite(const SparseMatrix& m) {
 double sparse_largest_singular_value(const SparseMatrix& m) { return sketch::largest_singular_value(m); }
 
 // ‖M‖₂² ≤ ‖M‖₁ ‖M‖∞; for a Jacobian of alike rows this lies within a few percent of σ_max.
-double sparse_singular_value_bound(const SparseMatrix& m) {
-    Eigen::VectorXd row_sums = Eigen::VectorXd::Zero(m.rows());
-    double largest_column = 0;
-    for (Eigen::Index j = 0; j < m.outerSize(); ++j) {
-        double column = 0;
-        for (SparseMatrix::InnerIterator it(m, j); it; ++it) {
-            column += std::abs(it.value());
-            row_sums[it.row()] += std::abs(it.value());
-        }
-        largest_column = std::max(largest_column, column);
-    }
-    const double largest_row = m.rows() > 0 ? row_sums.maxCoeff() : 0.0;
-    return std::sqrt(largest_column * largest_row);
-}
+double sparse_singular_value_bound(const SparseMatrix& m) { return sketch::singular_value_bounds(m).upper; }
 
 // ---- pseudo-inverse ---------------------------------------------------------------------------
 

@@ -174,29 +174,6 @@ struct BlockPart {
     double lower = 0.0, upper = 0.0;
 };
 
-// σ_max lies between the largest row or column norm and √(‖B‖₁ ‖B‖∞); both are widened by far
-// more than their rounding.
-void singular_value_bounds(const SparseJacobian& b, double& lower, double& upper) {
-    Eigen::VectorXd row_squares = Eigen::VectorXd::Zero(b.rows()), row_sums = Eigen::VectorXd::Zero(b.rows());
-    double column_square = 0.0, column_sum = 0.0;
-    for (Eigen::Index c = 0; c < b.outerSize(); ++c) {
-        double square = 0.0, sum = 0.0;
-        for (SparseJacobian::InnerIterator it(b, c); it; ++it) {
-            const double v = it.value();
-            square += v * v;
-            sum += std::abs(v);
-            row_squares[it.row()] += v * v;
-            row_sums[it.row()] += std::abs(v);
-        }
-        column_square = std::max(column_square, square);
-        column_sum = std::max(column_sum, sum);
-    }
-    const double row_square = b.rows() > 0 ? row_squares.maxCoeff() : 0.0;
-    const double row_sum = b.rows() > 0 ? row_sums.maxCoeff() : 0.0;
-    lower = std::sqrt(std::max(column_square, row_square)) * (1.0 - 1e-12);
-    upper = std::sqrt(column_sum * row_sum) * (1.0 + 1e-12);
-}
-
 // The parts of every block; `pad` pads dense blocks to at least a square. The sparse blocks'
 // parts do not depend on the padding, so they are taken from `other` when it is given.
 std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad,
@@ -219,7 +196,10 @@ std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Bl
             p.largest = nan_ignoring_max_abs(p.sigma);
             p.lower = p.upper = p.largest;
         } else {
-            singular_value_bounds(p.sparse, p.lower, p.upper);
+            // Widened by far more than their rounding.
+            const SingularValueBounds bounds = singular_value_bounds(p.sparse);
+            p.lower = bounds.lower * (1.0 - 1e-12);
+            p.upper = bounds.upper * (1.0 + 1e-12);
         }
     }
     return parts;

@@ -162,6 +162,26 @@ double largest_singular_value(const SparseJacobian& b) {
     return std::sqrt(theta);
 }
 
+SingularValueBounds singular_value_bounds(const SparseJacobian& b) {
+    Eigen::VectorXd row_squares = Eigen::VectorXd::Zero(b.rows()), row_sums = Eigen::VectorXd::Zero(b.rows());
+    double column_square = 0.0, column_sum = 0.0;
+    for (Eigen::Index c = 0; c < b.outerSize(); ++c) {
+        double square = 0.0, sum = 0.0;
+        for (SparseJacobian::InnerIterator it(b, c); it; ++it) {
+            const double v = it.value();
+            square += v * v;
+            sum += std::abs(v);
+            row_squares[it.row()] += v * v;
+            row_sums[it.row()] += std::abs(v);
+        }
+        column_square = std::max(column_square, square);
+        column_sum = std::max(column_sum, sum);
+    }
+    const double row_square = b.rows() > 0 ? row_squares.maxCoeff() : 0.0;
+    const double row_sum = b.rows() > 0 ? row_sums.maxCoeff() : 0.0;
+    return {std::sqrt(std::max(column_square, row_square)), std::sqrt(column_sum * row_sum)};
+}
+
 // A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
 // the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
 // these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)

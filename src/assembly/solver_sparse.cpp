@@ -102,7 +102,10 @@ SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexc
 // singular value from above only; the singular values of T below the threshold, found by inverse
 // iteration, are then left out as well, so that the kept directions are those of the singular
 // value decomposition.
-bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis) {
+bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis,
+                                  double settle_above) {
+    settle_above_ = settle_above;
+    settled_ = true;
     rows_ = m.rows();
     cols_ = m.cols();
     rank_ = 0;
@@ -117,7 +120,11 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, Norma
     normal_factor_.reset();
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
-    if (factorise_normal_matrix(m, threshold, analysis)) return true;
+    if (factorise_normal_matrix(m, threshold, analysis)) {
+        // Every singular value lies above the shifted floor.
+        settled_ = normal_floor_ >= settle_above;
+        return true;
+    }
     first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
                          : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
     if (!first_->succeeded()) {
@@ -125,6 +132,7 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, Norma
         return false;
     }
     const Eigen::Index r = first_->rank();
+    settled_ = first_->smallest_kept_pivot() >= settle_above;
     if (r == 0) return true;
     const Eigen::Index factorised_cols = transposed_ ? rows_ : cols_;
     if (r < factorised_cols) {
@@ -196,6 +204,7 @@ bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double 
         factor = std::make_shared<Eigen::SimplicialLLT<SparseMatrix>>();
         factor->analyzePattern(normal);
     }
+    normal_floor_ = floor;
     factor->setShift(-floor * floor);
     factor->factorize(normal);
     if (factor->info() != Eigen::Success) return false;
@@ -237,6 +246,8 @@ void SparsePseudoInverse::deflate_small_singular_values(double threshold) {
         const Eigen::VectorXd& sigma = svd.singularValues();
         Eigen::Index small = 0;
         while (small < sigma.size() && sigma[sigma.size() - 1 - small] <= threshold) ++small;
+        for (Eigen::Index k = 0; k < sigma.size(); ++k)
+            if (sigma[k] > threshold && sigma[k] <= settle_above_) settled_ = false;
         if (small == block && block < r) continue;
         small_left_ = svd.matrixU().rightCols(small);
         small_right_ = y * svd.matrixV().rightCols(small);

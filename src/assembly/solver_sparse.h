@@ -82,7 +82,12 @@ public:
     // steps); false (and every answer below empty or zero) when m has a non-finite entry or a
     // factorisation fails. With `analysis`, the normal-matrix path takes its symbolic analysis
     // from there.
-    bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr);
+    bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr,
+                 double settle_above = 0);
+    // Whether every direction kept or left out would be kept or left out alike by any threshold
+    // up to `settle_above`: then a threshold from a lower bound on σ_max gives the answers of the
+    // exact one, the very same numbers, whenever the one from an upper bound settles it.
+    bool settled() const { return settled_; }
     Eigen::Index rank() const { return rank_; }
     Eigen::Index rows() const { return rows_; }
     Eigen::Index cols() const { return cols_; }
@@ -106,6 +111,8 @@ private:
     Eigen::MatrixXd normal_solve(const Eigen::MatrixXd& g) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
+    double settle_above_ = 0, normal_floor_ = 0;
+    bool settled_ = true;
     bool transposed_ = false;  // the first factorisation is of Mᵀ (M has fewer rows than columns)
     std::unique_ptr<sketch::OrderedSparseQr> first_, second_;
     // M = L T Rᵀ (see the .cpp) and the singular directions of T at or below the threshold.

@@ -251,6 +251,39 @@ TEST(SolverSparse, NullSpaceProjectionMatchesTheRowSpaceBasis) {
     }
 }
 
+// The drag's cut-off 1e-8 σ_max from bounds on σ_max (8.2): a column repeating another but
+// for `gap` on its own row gives a direction of about that size. Far from the band of cut-offs
+// between the bounds' (1.4e-8 to 8.2e-8), a pseudo-inverse made with the lower bound's cut-off
+// settles and answers as the exact cut-off's; inside it, it must not settle.
+TEST(SolverSparse, PseudoInverseSettlesOnlyAwayFromTheBandOfCutOffs) {
+    struct Case {
+        double gap;
+        bool settles;
+    };
+    for (const Case c : {Case{1e-3, true}, Case{4e-8, false}, Case{1e-12, true}}) {
+        SCOPED_TRACE(c.gap);
+        MatrixXd a = MatrixXd::Identity(72, 72) + 0.1 * MatrixXd::Ones(72, 72);
+        a.col(40) = a.col(39);
+        a(40, 40) += c.gap;
+        const SparseMatrix m = to_sparse(a);
+        const double exact_cut = 1e-8 * sigma_max(dense_svd(a));
+        const double low_cut = 1e-8 * 1.4, high_cut = 1e-8 * 8.3;
+        SparsePseudoInverse bounded, exact;
+        ASSERT_TRUE(bounded.compute(m, low_cut, nullptr, high_cut));
+        ASSERT_TRUE(exact.compute(m, exact_cut));
+        EXPECT_EQ(bounded.settled(), c.settles);
+        if (!c.settles) {
+            EXPECT_NE(bounded.rank(), exact.rank());  // the lower cut-off keeps the direction
+            continue;
+        }
+        EXPECT_EQ(bounded.rank(), exact.rank());
+        const VectorXd w = seeded_matrix(72, 1, 80).col(0);
+        EXPECT_EQ(bounded.solve(w), exact.solve(w));
+        const MatrixXd x = seeded_matrix(72, 3, 81);
+        EXPECT_EQ(bounded.project_to_null_space(x), exact.project_to_null_space(x));
+    }
+}
+
 // The steps of a drag: Jacobians of one pattern with new values, then one with another
 // pattern. A shared analysis must answer as a pseudo-inverse of its own does.
 TEST(SolverSparse, SharedNormalAnalysisAnswersAsAFreshOne) {

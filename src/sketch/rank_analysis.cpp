@@ -374,6 +374,19 @@ struct SparseRankAnalysis::Work {
     }
 
     std::optional<Eigen::MatrixXd> null_basis(std::size_t i, double thr, bool& settled);
+    // The null basis of every block (an empty matrix for a block without columns); none when a
+    // decomposition fails or a decision did not settle.
+    std::optional<std::vector<Eigen::MatrixXd>> null_bases(bool& settled) {
+        const double thr = threshold(parts(true));
+        std::vector<Eigen::MatrixXd> out(blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].cols.empty()) continue;
+            std::optional<Eigen::MatrixXd> z = null_basis(i, thr, settled);
+            if (!settled || !z) return std::nullopt;
+            out[i] = std::move(*z);
+        }
+        return out;
+    }
 
     const OrderedSparseQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
         if (!qr[i] || qr_threshold[i] != thr) {
@@ -488,20 +501,15 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
     return w.settled_run([&](bool& settled) -> std::vector<double> {
-        const SparseJacobian& rows = w.m;
-        const std::vector<Block>& parts_of = w.blocks;
-        const double thr = w.threshold(w.parts(true));
+        const std::optional<std::vector<Eigen::MatrixXd>> bases = w.null_bases(settled);
+        if (!bases) return {};
         // Each column's squared weight in the null space: the diagonal of the projector onto it,
         // which does not depend on the basis chosen.
-        Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
-        for (std::size_t i = 0; i < parts_of.size(); ++i) {
-            const Block& b = parts_of[i];
-            if (b.cols.empty()) continue;
-            const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr, settled);
-            if (!settled) return {};
-            if (!Z) return {};
-            for (Eigen::Index k = 0; k < Z->rows(); ++k)
-                weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
+        Eigen::VectorXd weight = Eigen::VectorXd::Zero(w.m.cols());
+        for (std::size_t i = 0; i < w.blocks.size(); ++i) {
+            const Block& b = w.blocks[i];
+            for (std::size_t k = 0; k < b.cols.size(); ++k)
+                weight[b.cols[k]] = (*bases)[i].row(static_cast<Eigen::Index>(k)).squaredNorm();
         }
         std::vector<double> out;
         out.reserve(blocks.size());
@@ -515,8 +523,9 @@ std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<Col
 std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
     return w.settled_run([&](bool& settled) -> std::vector<Eigen::MatrixXd> {
+        const std::optional<std::vector<Eigen::MatrixXd>> z = w.null_bases(settled);
+        if (!z) return {};
         const std::vector<Block>& parts_of = w.blocks;
-        const double thr = w.threshold(w.parts(true));
         // The projector is block-diagonal over the independent blocks: two columns of different
         // blocks share no entry. Each column keeps its row of its block's null basis, held as a
         // column of the transposed basis so that the products below read contiguous numbers.
@@ -526,10 +535,7 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
         for (std::size_t i = 0; i < parts_of.size(); ++i) {
             const Block& b = parts_of[i];
             if (b.cols.empty()) continue;
-            const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr, settled);
-            if (!settled) return {};
-            if (!Z) return {};
-            bases[i] = Z->transpose();
+            bases[i] = (*z)[i].transpose();
             for (std::size_t k = 0; k < b.cols.size(); ++k) {
                 block_of[static_cast<std::size_t>(b.cols[k])] = i;
                 local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);

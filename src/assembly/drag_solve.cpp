@@ -11,6 +11,7 @@
 
 #include "assembly/solver_steps.h"
 #include "cad_core/fatal.h"
+#include "sketch/sparse_factor.h"
 
 namespace cad::solver {
 namespace {
@@ -38,14 +39,17 @@ std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const Spar
             kept.push_back(i);
         }
     if (static_cast<Eigen::Index>(kept.size()) == m.rows()) return {m, std::move(kept)};
-    std::vector<Eigen::Triplet<double>> entries;
-    entries.reserve(static_cast<std::size_t>(m.nonZeros()));
-    for (Eigen::Index j = 0; j < m.outerSize(); ++j)
-        for (SparseMatrix::InnerIterator it(m, j); it; ++it)
-            entries.emplace_back(position[static_cast<std::size_t>(it.row())], j, it.value());
-    SparseMatrix out(static_cast<Eigen::Index>(kept.size()), m.cols());
-    out.setFromTriplets(entries.begin(), entries.end());
-    out.makeCompressed();
+    // The renumbering keeps the order of the rows, so each column stays sorted and the entries
+    // stay where they are.
+    SparseMatrix compressed = m;
+    compressed.makeCompressed();
+    std::vector<SparseMatrix::StorageIndex> inner(compressed.innerIndexPtr(),
+                                                  compressed.innerIndexPtr() + compressed.nonZeros());
+    for (SparseMatrix::StorageIndex& row : inner)
+        row = static_cast<SparseMatrix::StorageIndex>(position[static_cast<std::size_t>(row)]);
+    SparseMatrix out = Eigen::Map<const SparseMatrix>(static_cast<Eigen::Index>(kept.size()), m.cols(),
+                                                      compressed.nonZeros(), compressed.outerIndexPtr(),
+                                                      inner.data(), compressed.valuePtr());
     return {std::move(out), std::move(kept)};
 }
 
@@ -71,16 +75,17 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         // the projection; leaving them out spares the factorisation of a rank-deficient matrix.
         const auto [natural, kept_rows] = without_empty_rows(jacobian_to_natural(frames, jacobian));
         if (all_finite(natural)) {
-            // The cut-off only decides which directions are kept. Taken from a bound on the
-            // largest singular value from above, it keeps every direction exactly when the exact
-            // cut-off would, so the Krylov estimate is needed only when some direction falls
-            // below it.
-            const Eigen::Index full_rank = std::min(natural.rows(), natural.cols());
+            // The cut-off only decides which directions are kept, so it is taken from bounds on
+            // the largest singular value: made with the cut-off of the lower bound, the decisions
+            // stand when the upper bound's would be the same, and then so would the exact one's.
+            // The Krylov estimate is needed only when a direction lies between the two.
             pseudo_inverse.emplace();
-            const double bound_cut = std::max(1e-8 * sparse_singular_value_bound(natural), 1e-14);
+            const sketch::SingularValueBounds bounds = sketch::singular_value_bounds(natural);
+            const double low_cut = std::max(1e-8 * bounds.lower * (1 - 1e-12), 1e-14);
+            const double high_cut = std::max(1e-8 * bounds.upper, 1e-14);
             NormalMatrixAnalysis* analysis = workspace ? &workspace->normal_analysis : nullptr;
-            bool computed = pseudo_inverse->compute(natural, bound_cut, analysis);
-            if (!computed || pseudo_inverse->rank() < full_rank) {
+            bool computed = pseudo_inverse->compute(natural, low_cut, analysis, high_cut);
+            if (!computed || !pseudo_inverse->settled()) {
                 const double tau = std::max(1e-8 * sparse_largest_singular_value(natural), 1e-14);
                 computed = pseudo_inverse->compute(natural, tau, analysis);
             }

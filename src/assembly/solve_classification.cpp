@@ -272,7 +272,10 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
             return dof;
         };
 
-        const std::optional<ActiveRowRank> all = sparse_active_row_rank(weighted(all_active), component_columns, true);
+        // The equations alone are counted against the threshold of all the active rows.
+        const bool some_single_contacts = !equations.empty() && equations.size() != all_active.size();
+        const std::optional<ActiveRowRank> all = sparse_active_row_rank(weighted(all_active), component_columns, true,
+                                                                        kRankTolerance, some_single_contacts);
         std::uint64_t rank = 0;
         if (equations.size() == all_active.size()) {
             if (all) {
@@ -282,7 +285,7 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
         } else if (!equations.empty()) {
             // Counted against the whole matrix's threshold, as the rank of all the active rows.
             const std::optional<ActiveRowRank> held = sparse_active_row_rank(
-                weighted(equations), component_columns, false, all ? all->tolerance : kRankTolerance);
+                weighted(equations), component_columns, false, all ? all->tolerance.value() : kRankTolerance);
             if (held) {
                 rank = held->rank;
                 result.component_dof = freedoms(*held);

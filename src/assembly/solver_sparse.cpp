@@ -82,20 +82,7 @@ bool all_finite(const SparseMatrix& m) {
 double sparse_largest_singular_value(const SparseMatrix& m) { return sketch::largest_singular_value(m); }
 
 // ‖M‖₂² ≤ ‖M‖₁ ‖M‖∞; for a Jacobian of alike rows this lies within a few percent of σ_max.
-double sparse_singular_value_bound(const SparseMatrix& m) {
-    Eigen::VectorXd row_sums = Eigen::VectorXd::Zero(m.rows());
-    double largest_column = 0;
-    for (Eigen::Index j = 0; j < m.outerSize(); ++j) {
-        double column = 0;
-        for (SparseMatrix::InnerIterator it(m, j); it; ++it) {
-            column += std::abs(it.value());
-            row_sums[it.row()] += std::abs(it.value());
-        }
-        largest_column = std::max(largest_column, column);
-    }
-    const double largest_row = m.rows() > 0 ? row_sums.maxCoeff() : 0.0;
-    return std::sqrt(largest_column * largest_row);
-}
+double sparse_singular_value_bound(const SparseMatrix& m) { return sketch::singular_value_bounds(m).upper; }
 
 // ---- pseudo-inverse ---------------------------------------------------------------------------
 
@@ -115,7 +102,10 @@ SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexc
 // singular value from above only; the singular values of T below the threshold, found by inverse
 // iteration, are then left out as well, so that the kept directions are those of the singular
 // value decomposition.
-bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis) {
+bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis,
+                                  double settle_above) {
+    settle_above_ = settle_above;
+    settled_ = true;
     rows_ = m.rows();
     cols_ = m.cols();
     rank_ = 0;
@@ -130,7 +120,11 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, Norma
     normal_factor_.reset();
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
-    if (factorise_normal_matrix(m, threshold, analysis)) return true;
+    if (factorise_normal_matrix(m, threshold, analysis)) {
+        // Every singular value lies above the shifted floor.
+        settled_ = normal_floor_ >= settle_above;
+        return true;
+    }
     first_ = transposed_ ? std::make_unique<sketch::OrderedSparseQr>(SparseMatrix(m.transpose()), threshold)
                          : std::make_unique<sketch::OrderedSparseQr>(m, threshold);
     if (!first_->succeeded()) {
@@ -138,6 +132,7 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, Norma
         return false;
     }
     const Eigen::Index r = first_->rank();
+    settled_ = first_->smallest_kept_pivot() >= settle_above;
     if (r == 0) return true;
     const Eigen::Index factorised_cols = transposed_ ? rows_ : cols_;
     if (r < factorised_cols) {
@@ -209,6 +204,7 @@ bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double 
         factor = std::make_shared<Eigen::SimplicialLLT<SparseMatrix>>();
         factor->analyzePattern(normal);
     }
+    normal_floor_ = floor;
     factor->setShift(-floor * floor);
     factor->factorize(normal);
     if (factor->info() != Eigen::Success) return false;
@@ -250,6 +246,8 @@ void SparsePseudoInverse::deflate_small_singular_values(double threshold) {
         const Eigen::VectorXd& sigma = svd.singularValues();
         Eigen::Index small = 0;
         while (small < sigma.size() && sigma[sigma.size() - 1 - small] <= threshold) ++small;
+        for (Eigen::Index k = 0; k < sigma.size(); ++k)
+            if (sigma[k] > threshold && sigma[k] <= settle_above_) settled_ = false;
         if (small == block && block < r) continue;
         small_left_ = svd.matrixU().rightCols(small);
         small_right_ = y * svd.matrixV().rightCols(small);
@@ -423,15 +421,15 @@ std::optional<Eigen::VectorXd> SparseDampedStep::step(const Eigen::VectorXd& r, 
 
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis, double threshold_floor) {
+                                                    bool want_left_null_basis, double threshold_floor,
+                                                    bool want_tolerance) {
     if (!all_finite(a)) return std::nullopt;
     SparseMatrix m = a;
     m.makeCompressed();
     sketch::SparseRankAnalysis analysis(m, kRankTolerance, std::max(kRankTolerance, threshold_floor));
     ActiveRowRank out;
     out.rank = analysis.row_rank(false).rank;
-    out.largest_singular_value = analysis.largest_singular_value();
-    out.tolerance = analysis.threshold();
+    if (want_tolerance) out.tolerance = analysis.threshold();
     if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
         out.left_null_basis = analysis.left_null_space();
     std::vector<sketch::ColumnBlock> blocks;

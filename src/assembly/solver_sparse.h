@@ -82,7 +82,12 @@ public:
     // steps); false (and every answer below empty or zero) when m has a non-finite entry or a
     // factorisation fails. With `analysis`, the normal-matrix path takes its symbolic analysis
     // from there.
-    bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr);
+    bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr,
+                 double settle_above = 0);
+    // Whether every direction kept or left out would be kept or left out alike by any threshold
+    // up to `settle_above`: then a threshold from a lower bound on σ_max gives the answers of the
+    // exact one, the very same numbers, whenever the one from an upper bound settles it.
+    bool settled() const { return settled_; }
     Eigen::Index rank() const { return rank_; }
     Eigen::Index rows() const { return rows_; }
     Eigen::Index cols() const { return cols_; }
@@ -106,6 +111,8 @@ private:
     Eigen::MatrixXd normal_solve(const Eigen::MatrixXd& g) const;
 
     Eigen::Index rows_ = 0, cols_ = 0, rank_ = 0;
+    double settle_above_ = 0, normal_floor_ = 0;
+    bool settled_ = true;
     bool transposed_ = false;  // the first factorisation is of Mᵀ (M has fewer rows than columns)
     std::unique_ptr<sketch::OrderedSparseQr> first_, second_;
     // M = L T Rᵀ (see the .cpp) and the singular directions of T at or below the threshold.
@@ -159,8 +166,9 @@ private:
 
 struct ActiveRowRank {
     std::uint64_t rank = 0;
-    double largest_singular_value = 0;
-    double tolerance = 1e-7;  // 1e-7 × max(1, largest singular value)
+    // The threshold the rank was counted with, when asked: finding it needs the largest singular
+    // value, which the counts themselves seldom do.
+    std::optional<double> tolerance;
     // An orthonormal basis of the left null space (each vector one entry per row), when asked.
     std::vector<Eigen::VectorXd> left_null_basis;
     // Per asked component: the 6 × 6 part, on its columns, of the projector onto the null space,
@@ -174,7 +182,8 @@ struct ActiveRowRank {
 // each free component's six columns. Nothing when the matrix has a non-finite entry.
 std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
                                                     std::span<const std::uint64_t> component_columns,
-                                                    bool want_left_null_basis, double threshold_floor = 1e-7);
+                                                    bool want_left_null_basis, double threshold_floor = 1e-7,
+                                                    bool want_tolerance = false);
 
 // The free directions a component keeps: the eigenvalues of its null-projector block strictly
 // above 1e-10 (a NaN eigenvalue does not count).

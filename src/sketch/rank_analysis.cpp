@@ -163,18 +163,19 @@ SparseJacobian sparse_block(const SparseJacobian& m, const Block& b) {
     return out;
 }
 
-// What one block contributes: its singular values when dense, else its sparse form and the
-// estimate of its largest singular value.
+// What one block contributes: its singular values when dense, else its sparse form and bounds
+// on its largest singular value (the value itself is found only when a decision needs it).
 struct BlockPart {
     bool dense = true;
     Eigen::MatrixXd matrix;
     Eigen::VectorXd sigma;
     SparseJacobian sparse;
-    double largest = 0.0;
+    double largest = 0.0;  // dense blocks
+    double lower = 0.0, upper = 0.0;
 };
 
 // The parts of every block; `pad` pads dense blocks to at least a square. The sparse blocks'
-// estimates do not depend on the padding, so they are taken from `other` when it is given.
+// parts do not depend on the padding, so they are taken from `other` when it is given.
 std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Block>& blocks, bool pad,
                                    const std::vector<BlockPart>* other) {
     std::vector<BlockPart> parts(blocks.size());
@@ -193,18 +194,15 @@ std::vector<BlockPart> block_parts(const SparseJacobian& m, const std::vector<Bl
             p.matrix = pad ? padded(Eigen::MatrixXd(p.sparse)) : Eigen::MatrixXd(p.sparse);
             p.sigma = singular_values(p.matrix);
             p.largest = nan_ignoring_max_abs(p.sigma);
+            p.lower = p.upper = p.largest;
         } else {
-            p.largest = largest_singular_value(p.sparse);
+            // Widened by far more than their rounding.
+            const SingularValueBounds bounds = singular_value_bounds(p.sparse);
+            p.lower = bounds.lower * (1.0 - 1e-12);
+            p.upper = bounds.upper * (1.0 + 1e-12);
         }
     }
     return parts;
-}
-
-double largest_of(const std::vector<BlockPart>& parts) {
-    double best = 0.0;
-    for (const BlockPart& p : parts)
-        if (!std::isnan(p.largest)) best = std::max(best, p.largest);
-    return best;
 }
 
 // N = [X; I] (rows in the factorised column order) has NᵀN = I + XᵀX, whose eigenvalues are at
@@ -296,6 +294,14 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
 
 // ---- the sparse analysis --------------------------------------------------------------------
 
+// Finding a large block's largest singular value takes many Krylov steps (over 250 on a chain of
+// a hundred links, whose top values crowd together), yet the threshold it sets decides nothing
+// unless a singular value or a pivot lies between the thresholds of a lower and an upper bound
+// of it. So the decisions are first made with the lower bound's threshold and then checked
+// against the upper's: when every kept pivot reaches the upper one and no dense singular value
+// lies between the two, any threshold between them, the exact one included, makes the very same
+// decisions in the very same arithmetic. Only when a check fails is the value found and the
+// work redone with its threshold.
 struct SparseRankAnalysis::Work {
     const SparseJacobian& m;
     double tolerance;
@@ -303,6 +309,10 @@ struct SparseRankAnalysis::Work {
     std::vector<Block> blocks;
     // The parts with dense blocks as they are (the rank) and padded (the null space).
     std::optional<std::vector<BlockPart>> plain, padded;
+    // The largest singular value of each sparse block, once found.
+    std::vector<std::optional<double>> sparse_largest;
+    // Set once a decision was found to depend on where the exact threshold lies.
+    bool exact = false;
     // The factorisation of each sparse block, with the threshold it was made for.
     std::vector<std::unique_ptr<OrderedSparseQr>> qr;
     std::vector<double> qr_threshold;
@@ -312,10 +322,49 @@ struct SparseRankAnalysis::Work {
           tolerance(tol),
           floor(threshold_floor),
           blocks(independent_blocks(rows)),
+          sparse_largest(blocks.size()),
           qr(blocks.size()),
           qr_threshold(blocks.size()) {}
 
-    double threshold(const std::vector<BlockPart>& of) const { return std::max(largest_of(of) * tolerance, floor); }
+    double largest(const std::vector<BlockPart>& of, std::size_t i) {
+        const BlockPart& p = of[i];
+        if (p.dense) return p.largest;
+        if (!sparse_largest[i]) sparse_largest[i] = sketch::largest_singular_value(p.sparse);
+        return *sparse_largest[i];
+    }
+    double largest_of(const std::vector<BlockPart>& of) {
+        double best = 0.0;
+        for (std::size_t i = 0; i < of.size(); ++i)
+            if (const double l = largest(of, i); !std::isnan(l)) best = std::max(best, l);
+        return best;
+    }
+    double exact_threshold(const std::vector<BlockPart>& of) {
+        return std::max(largest_of(of) * tolerance, floor);
+    }
+    // The thresholds of the lower and the upper bounds.
+    std::pair<double, double> band(const std::vector<BlockPart>& of) const {
+        double lower = 0.0, upper = 0.0;
+        for (const BlockPart& p : of) {
+            if (!std::isnan(p.lower)) lower = std::max(lower, p.lower);
+            if (!std::isnan(p.upper)) upper = std::max(upper, p.upper);
+        }
+        return {std::max(lower * tolerance, floor), std::max(upper * tolerance, floor)};
+    }
+    // The threshold the decisions on `of` are made with.
+    double threshold(const std::vector<BlockPart>& of) { return exact ? exact_threshold(of) : band(of).first; }
+    // Whether counting these singular values above the threshold gives the same for the exact one.
+    bool settles(const std::vector<BlockPart>& of, const Eigen::VectorXd& sigma) const {
+        if (exact) return true;
+        const auto [low, high] = band(of);
+        for (Eigen::Index k = 0; k < sigma.size(); ++k)
+            if (sigma[k] > low && !(sigma[k] > high)) return false;
+        return true;
+    }
+    // Whether the factorisation keeps the same pivots at the exact threshold: each one it
+    // dropped lies below the lower threshold already.
+    bool settles(const std::vector<BlockPart>& of, const OrderedSparseQr& f) const {
+        return exact || !f.succeeded() || f.smallest_kept_pivot() >= band(of).second;
+    }
 
     const std::vector<BlockPart>& parts(bool pad) {
         std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
@@ -324,7 +373,20 @@ struct SparseRankAnalysis::Work {
         return *mine;
     }
 
-    std::optional<Eigen::MatrixXd> null_basis(std::size_t i, double thr);
+    std::optional<Eigen::MatrixXd> null_basis(std::size_t i, double thr, bool& settled);
+    // The null basis of every block (an empty matrix for a block without columns); none when a
+    // decomposition fails or a decision did not settle.
+    std::optional<std::vector<Eigen::MatrixXd>> null_bases(bool& settled) {
+        const double thr = threshold(parts(true));
+        std::vector<Eigen::MatrixXd> out(blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].cols.empty()) continue;
+            std::optional<Eigen::MatrixXd> z = null_basis(i, thr, settled);
+            if (!settled || !z) return std::nullopt;
+            out[i] = std::move(*z);
+        }
+        return out;
+    }
 
     const OrderedSparseQr& factorisation(std::size_t i, const SparseJacobian& block, double thr) {
         if (!qr[i] || qr_threshold[i] != thr) {
@@ -332,6 +394,17 @@ struct SparseRankAnalysis::Work {
             qr_threshold[i] = thr;
         }
         return *qr[i];
+    }
+
+    // Runs `attempt` (which reports whether its decisions settled) until they did; the second
+    // run, with the exact threshold, always settles.
+    template <typename Attempt>
+    auto settled_run(Attempt&& attempt) {
+        bool settled = true;
+        auto out = attempt(settled);
+        if (settled) return out;
+        exact = true;
+        return attempt(settled);
     }
 };
 
@@ -343,50 +416,58 @@ SparseRankAnalysis::~SparseRankAnalysis() = default;
 
 RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
     Work& w = *work_;
-    const SparseJacobian& R = w.m;
-    const std::vector<Block>& blocks = w.blocks;
-    const std::vector<BlockPart>& parts = w.parts(false);
-    RowRank out;
-    const double thr = w.threshold(parts);
-    std::vector<std::size_t> ranks(blocks.size(), 0);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const BlockPart& p = parts[i];
-        if (p.dense) {
-            ranks[i] = count_above(p.sigma, thr);
-        } else {
-            const OrderedSparseQr& f = w.factorisation(i, p.sparse, thr);
-            ranks[i] = f.succeeded() ? static_cast<std::size_t>(f.rank()) : 0;
+    return w.settled_run([&](bool& settled) {
+        const SparseJacobian& R = w.m;
+        const std::vector<Block>& blocks = w.blocks;
+        const std::vector<BlockPart>& parts = w.parts(false);
+        RowRank out;
+        const double thr = w.threshold(parts);
+        std::vector<std::size_t> ranks(blocks.size(), 0);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const BlockPart& p = parts[i];
+            if (p.dense) {
+                ranks[i] = count_above(p.sigma, thr);
+                settled = settled && w.settles(parts, p.sigma);
+            } else {
+                const OrderedSparseQr& f = w.factorisation(i, p.sparse, thr);
+                ranks[i] = f.succeeded() ? static_cast<std::size_t>(f.rank()) : 0;
+                settled = settled && w.settles(parts, f);
+            }
+            out.rank += ranks[i];
         }
-        out.rank += ranks[i];
-    }
-    if (out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block& b = blocks[i];
-        if (ranks[i] >= b.rows.size()) continue;
-        if (b.cols.empty()) {
-            // A row that reads no variable is a dependence by itself.
-            out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
-            continue;
+        if (!settled || out.rank >= static_cast<std::size_t>(R.rows()) || !want_left_null_basis) return out;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const Block& b = blocks[i];
+            if (ranks[i] >= b.rows.size()) continue;
+            if (b.cols.empty()) {
+                // A row that reads no variable is a dependence by itself.
+                out.left_null_basis.push_back(Eigen::VectorXd::Unit(R.rows(), b.rows.front()));
+                continue;
+            }
+            const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
+            const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
+            settled = settled && w.settles(parts, sigma);
+            for (const Eigen::VectorXd& v : left_null_basis(dense, sigma, thr)) {
+                Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+                for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+                out.left_null_basis.push_back(std::move(full));
+            }
         }
-        const Eigen::MatrixXd dense = parts[i].dense ? parts[i].matrix : Eigen::MatrixXd(parts[i].sparse);
-        const Eigen::VectorXd sigma = parts[i].dense ? parts[i].sigma : singular_values(dense);
-        for (const Eigen::VectorXd& v : left_null_basis(dense, sigma, thr)) {
-            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
-            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
-            out.left_null_basis.push_back(std::move(full));
-        }
-    }
-    return out;
+        return out;
+    });
 }
 
 // An orthonormal basis of the null space of block i (of the padded parts), one column per
-// direction; none when its decomposition fails.
-std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t i, double thr) {
+// direction; none when its decomposition fails. Clears `settled` when a decision made with thr
+// could differ at the exact threshold.
+std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t i, double thr, bool& settled) {
     const Block& b = blocks[i];
-    const BlockPart& p = parts(true)[i];
+    const std::vector<BlockPart>& of = parts(true);
+    const BlockPart& p = of[i];
     const auto nc = static_cast<Eigen::Index>(b.cols.size());
     Eigen::MatrixXd Z;
     if (p.dense) {
+        settled = settled && settles(of, p.sigma);
         Eigen::BDCSVD<Eigen::MatrixXd> svd(p.matrix, Eigen::ComputeThinV);
         if (svd.matrixV().cols() == 0) return std::nullopt;
         std::vector<Eigen::Index> dirs;
@@ -397,6 +478,7 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
         return Z;
     }
     const OrderedSparseQr& f = factorisation(i, p.sparse, thr);
+    settled = settled && settles(of, f);
     if (!f.succeeded()) return std::nullopt;
     const Eigen::Index r = f.rank(), d = nc - r;
     // R = [R11 R12; 0 0] in the column order of the factorisation: the null space is
@@ -418,103 +500,108 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
 
 std::vector<double> SparseRankAnalysis::null_space_weights(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
-    const SparseJacobian& rows = w.m;
-    const std::vector<Block>& parts_of = w.blocks;
-    const double thr = w.threshold(w.parts(true));
-    // Each column's squared weight in the null space: the diagonal of the projector onto it,
-    // which does not depend on the basis chosen.
-    Eigen::VectorXd weight = Eigen::VectorXd::Zero(rows.cols());
-    for (std::size_t i = 0; i < parts_of.size(); ++i) {
-        const Block& b = parts_of[i];
-        if (b.cols.empty()) continue;
-        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
-        if (!Z) return {};
-        for (Eigen::Index k = 0; k < Z->rows(); ++k)
-            weight[b.cols[static_cast<std::size_t>(k)]] = Z->row(k).squaredNorm();
-    }
-    std::vector<double> out;
-    out.reserve(blocks.size());
-    for (const ColumnBlock& b : blocks)
-        out.push_back(weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
-    return out;
+    return w.settled_run([&](bool& settled) -> std::vector<double> {
+        const std::optional<std::vector<Eigen::MatrixXd>> bases = w.null_bases(settled);
+        if (!bases) return {};
+        // Each column's squared weight in the null space: the diagonal of the projector onto it,
+        // which does not depend on the basis chosen.
+        Eigen::VectorXd weight = Eigen::VectorXd::Zero(w.m.cols());
+        for (std::size_t i = 0; i < w.blocks.size(); ++i) {
+            const Block& b = w.blocks[i];
+            for (std::size_t k = 0; k < b.cols.size(); ++k)
+                weight[b.cols[k]] = (*bases)[i].row(static_cast<Eigen::Index>(k)).squaredNorm();
+        }
+        std::vector<double> out;
+        out.reserve(blocks.size());
+        for (const ColumnBlock& b : blocks)
+            out.push_back(
+                weight.segment(static_cast<Eigen::Index>(b.first), static_cast<Eigen::Index>(b.count)).sum());
+        return out;
+    });
 }
 
 std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std::vector<ColumnBlock>& blocks) {
     Work& w = *work_;
-    const std::vector<Block>& parts_of = w.blocks;
-    const double thr = w.threshold(w.parts(true));
-    // The projector is block-diagonal over the independent blocks: two columns of different
-    // blocks share no entry. Each column keeps its row of its block's null basis, held as a
-    // column of the transposed basis so that the products below read contiguous numbers.
-    std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
-    std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
-    std::vector<Eigen::MatrixXd> bases(parts_of.size());
-    for (std::size_t i = 0; i < parts_of.size(); ++i) {
-        const Block& b = parts_of[i];
-        if (b.cols.empty()) continue;
-        const std::optional<Eigen::MatrixXd> Z = w.null_basis(i, thr);
-        if (!Z) return {};
-        bases[i] = Z->transpose();
-        for (std::size_t k = 0; k < b.cols.size(); ++k) {
-            block_of[static_cast<std::size_t>(b.cols[k])] = i;
-            local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
-        }
-    }
-    std::vector<Eigen::MatrixXd> out;
-    out.reserve(blocks.size());
-    for (const ColumnBlock& cb : blocks) {
-        const auto count = static_cast<Eigen::Index>(cb.count);
-        Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
-        for (Eigen::Index a = 0; a < count; ++a)
-            for (Eigen::Index c = a; c < count; ++c) {
-                const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
-                if (block_of[ga] != block_of[gc]) continue;
-                const Eigen::MatrixXd& Zt = bases[block_of[ga]];
-                P(a, c) = P(c, a) = Zt.col(local_of[ga]).dot(Zt.col(local_of[gc]));
+    return w.settled_run([&](bool& settled) -> std::vector<Eigen::MatrixXd> {
+        const std::optional<std::vector<Eigen::MatrixXd>> z = w.null_bases(settled);
+        if (!z) return {};
+        const std::vector<Block>& parts_of = w.blocks;
+        // The projector is block-diagonal over the independent blocks: two columns of different
+        // blocks share no entry. Each column keeps its row of its block's null basis, held as a
+        // column of the transposed basis so that the products below read contiguous numbers.
+        std::vector<std::size_t> block_of(static_cast<std::size_t>(w.m.cols()));
+        std::vector<Eigen::Index> local_of(static_cast<std::size_t>(w.m.cols()));
+        std::vector<Eigen::MatrixXd> bases(parts_of.size());
+        for (std::size_t i = 0; i < parts_of.size(); ++i) {
+            const Block& b = parts_of[i];
+            if (b.cols.empty()) continue;
+            bases[i] = (*z)[i].transpose();
+            for (std::size_t k = 0; k < b.cols.size(); ++k) {
+                block_of[static_cast<std::size_t>(b.cols[k])] = i;
+                local_of[static_cast<std::size_t>(b.cols[k])] = static_cast<Eigen::Index>(k);
             }
-        out.push_back(std::move(P));
-    }
-    return out;
+        }
+        std::vector<Eigen::MatrixXd> out;
+        out.reserve(blocks.size());
+        for (const ColumnBlock& cb : blocks) {
+            const auto count = static_cast<Eigen::Index>(cb.count);
+            Eigen::MatrixXd P = Eigen::MatrixXd::Zero(count, count);
+            for (Eigen::Index a = 0; a < count; ++a)
+                for (Eigen::Index c = a; c < count; ++c) {
+                    const auto ga = cb.first + static_cast<std::size_t>(a), gc = cb.first + static_cast<std::size_t>(c);
+                    if (block_of[ga] != block_of[gc]) continue;
+                    const Eigen::MatrixXd& Zt = bases[block_of[ga]];
+                    P(a, c) = P(c, a) = Zt.col(local_of[ga]).dot(Zt.col(local_of[gc]));
+                }
+            out.push_back(std::move(P));
+        }
+        return out;
+    });
 }
 
-double SparseRankAnalysis::largest_singular_value() { return largest_of(work_->parts(false)); }
+double SparseRankAnalysis::largest_singular_value() { return work_->largest_of(work_->parts(false)); }
 
-double SparseRankAnalysis::threshold() { return work_->threshold(work_->parts(false)); }
+double SparseRankAnalysis::threshold() { return work_->exact_threshold(work_->parts(false)); }
 
 std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {
     Work& w = *work_;
-    const SparseJacobian& R = w.m;
-    const std::vector<BlockPart>& parts = w.parts(false);
-    const double thr = w.threshold(parts);
-    std::vector<Eigen::VectorXd> out;
-    for (std::size_t i = 0; i < w.blocks.size(); ++i) {
-        const Block& b = w.blocks[i];
-        if (b.rows.empty()) continue;
-        std::vector<Eigen::VectorXd> local;
-        if (b.cols.empty()) {
-            local.push_back(Eigen::VectorXd::Ones(1));  // a row that reads no variable
-        } else if (parts[i].dense) {
-            if (count_above(parts[i].sigma, thr) >= b.rows.size()) continue;
-            local = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
-        } else {
-            // The columns of Q past the rank span the rows' dependences.
-            const OrderedSparseQr& f = w.factorisation(i, parts[i].sparse, thr);
-            if (!f.succeeded()) return {};
-            const auto m = static_cast<Eigen::Index>(b.rows.size());
-            const Eigen::Index r = f.rank();
-            if (r >= m) continue;
-            Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
-            E.bottomRows(m - r).setIdentity();
-            const Eigen::MatrixXd N = f.apply_q(E);
-            for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
+    return w.settled_run([&](bool& settled) -> std::vector<Eigen::VectorXd> {
+        const SparseJacobian& R = w.m;
+        const std::vector<BlockPart>& parts = w.parts(false);
+        const double thr = w.threshold(parts);
+        std::vector<Eigen::VectorXd> out;
+        for (std::size_t i = 0; i < w.blocks.size(); ++i) {
+            const Block& b = w.blocks[i];
+            if (b.rows.empty()) continue;
+            std::vector<Eigen::VectorXd> local;
+            if (b.cols.empty()) {
+                local.push_back(Eigen::VectorXd::Ones(1));  // a row that reads no variable
+            } else if (parts[i].dense) {
+                settled = settled && w.settles(parts, parts[i].sigma);
+                if (count_above(parts[i].sigma, thr) >= b.rows.size()) continue;
+                local = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
+            } else {
+                // The columns of Q past the rank span the rows' dependences.
+                const OrderedSparseQr& f = w.factorisation(i, parts[i].sparse, thr);
+                settled = settled && w.settles(parts, f);
+                if (!f.succeeded()) return {};
+                const auto m = static_cast<Eigen::Index>(b.rows.size());
+                const Eigen::Index r = f.rank();
+                if (r >= m) continue;
+                Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
+                E.bottomRows(m - r).setIdentity();
+                const Eigen::MatrixXd N = f.apply_q(E);
+                for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
+            }
+            if (!settled) return {};
+            for (const Eigen::VectorXd& v : local) {
+                Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
+                for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
+                out.push_back(std::move(full));
+            }
         }
-        for (const Eigen::VectorXd& v : local) {
-            Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
-            for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
-            out.push_back(std::move(full));
-        }
-    }
-    return out;
+        return out;
+    });
 }
 
 RowRank row_rank(const SparseJacobian& R, double tolerance, bool want_left_null_basis) {

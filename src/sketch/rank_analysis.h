@@ -54,10 +54,11 @@ std::vector<double> null_space_weights(const Eigen::MatrixXd& rows, double toler
 std::vector<double> null_space_weights(const Eigen::SparseMatrix<double>& rows, double tolerance,
                                        const std::vector<ColumnBlock>& blocks);
 
-// The sparse forms above on one matrix, asked both questions: the independent blocks, the
-// estimates of their largest singular values and the factorisations of the large ones are made
-// once and serve both. The matrix must outlive the analysis. A singular value counts when it is
-// strictly above max(largest × tolerance, threshold_floor).
+// The sparse forms above on one matrix, asked both questions: the independent blocks and the
+// factorisations of the large ones are made once and serve both. The matrix must outlive the
+// analysis. A singular value counts when it is strictly above max(largest × tolerance,
+// threshold_floor); the largest singular value of a large block is found only when a decision
+// depends on it beyond what cheap bounds on it settle (see the .cpp).
 class SparseRankAnalysis {
 public:
     SparseRankAnalysis(const Eigen::SparseMatrix<double>& rows, double tolerance, double threshold_floor = 0.0);

@@ -162,6 +162,26 @@ double largest_singular_value(const SparseJacobian& b) {
     return std::sqrt(theta);
 }
 
+SingularValueBounds singular_value_bounds(const SparseJacobian& b) {
+    Eigen::VectorXd row_squares = Eigen::VectorXd::Zero(b.rows()), row_sums = Eigen::VectorXd::Zero(b.rows());
+    double column_square = 0.0, column_sum = 0.0;
+    for (Eigen::Index c = 0; c < b.outerSize(); ++c) {
+        double square = 0.0, sum = 0.0;
+        for (SparseJacobian::InnerIterator it(b, c); it; ++it) {
+            const double v = it.value();
+            square += v * v;
+            sum += std::abs(v);
+            row_squares[it.row()] += v * v;
+            row_sums[it.row()] += std::abs(v);
+        }
+        column_square = std::max(column_square, square);
+        column_sum = std::max(column_sum, sum);
+    }
+    const double row_square = b.rows() > 0 ? row_squares.maxCoeff() : 0.0;
+    const double row_sum = b.rows() > 0 ? row_sums.maxCoeff() : 0.0;
+    return {std::sqrt(std::max(column_square, row_square)), std::sqrt(column_sum * row_sum)};
+}
+
 // A rank-revealing QR of a block in a fill-reducing column order: the minimum degree order of
 // the pattern of B^T B. (COLAMD, the factorisation's own choice for rectangular matrices, orders
 // these Jacobians badly: a chain of 100 rectangles takes 166 ms against 1 ms in this order.)
@@ -186,6 +206,7 @@ struct OrderedSparseQr::Impl {
     std::vector<Eigen::Index> row_order;  // row i of the factorised matrix is reduced row row_order[i]
     Eigen::SparseQR<SparseJacobian, Eigen::NaturalOrdering<int>> qr;
     SparseJacobian empty_r;
+    double smallest_kept = std::numeric_limits<double>::infinity();
 
     Impl(const SparseJacobian& b, double thr) : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
         const SparseJacobian reduced = reduce_rows(b, thr);
@@ -225,6 +246,10 @@ struct OrderedSparseQr::Impl {
         ordered.makeCompressed();
         qr.setPivotThreshold(thr);
         qr.compute(ordered);
+        if (qr.info() == Eigen::Success) {
+            const SparseJacobian& r = qr.matrixR();
+            for (Eigen::Index k = 0; k < qr.rank(); ++k) smallest_kept = std::min(smallest_kept, std::abs(r.coeff(k, k)));
+        }
     }
 
     SparseJacobian reduce_rows(const SparseJacobian& b, double thr) {
@@ -257,13 +282,17 @@ struct OrderedSparseQr::Impl {
             } else if (n == 1) {
                 group.q = Eigen::MatrixXd::Identity(1, 1);
                 group.kept = a.norm() >= thr ? 1 : 0;
+                if (group.kept == 1) smallest_kept = std::min(smallest_kept, a.norm());
                 t = a;
             } else {
                 const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> f(a);
                 group.q = f.householderQ();
                 t = group.q.transpose() * a;
                 const Eigen::Index diagonal = std::min(n, c);
-                while (group.kept < diagonal && std::abs(f.matrixQR()(group.kept, group.kept)) >= thr) ++group.kept;
+                while (group.kept < diagonal && std::abs(f.matrixQR()(group.kept, group.kept)) >= thr) {
+                    smallest_kept = std::min(smallest_kept, std::abs(f.matrixQR()(group.kept, group.kept)));
+                    ++group.kept;
+                }
             }
             group.first_kept = reduced_rows;
             for (Eigen::Index i = 0; i < group.kept; ++i)
@@ -342,6 +371,7 @@ OrderedSparseQr& OrderedSparseQr::operator=(OrderedSparseQr&&) noexcept = defaul
 
 bool OrderedSparseQr::succeeded() const { return impl_->ok(); }
 Eigen::Index OrderedSparseQr::rank() const { return impl_->rank(); }
+double OrderedSparseQr::smallest_kept_pivot() const { return impl_->smallest_kept; }
 const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->matrix_r(); }
 Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->column_of(k); }
 

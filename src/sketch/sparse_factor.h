@@ -13,6 +13,12 @@ namespace cad::sketch {
 // The largest singular value of a sparse matrix of finite numbers (0 for one without entries),
 // by Lanczos steps on its normal matrix from a fixed start, to about 1e-14 of itself.
 double largest_singular_value(const Eigen::SparseMatrix<double>& m);
+// Cheap bounds on it, as computed: the largest row or column norm from below and √(‖M‖₁ ‖M‖∞)
+// from above.
+struct SingularValueBounds {
+    double lower = 0.0, upper = 0.0;
+};
+SingularValueBounds singular_value_bounds(const Eigen::SparseMatrix<double>& m);
 
 // A sparse QR in a fill-reducing column order that sets aside, as dependent, every column whose
 // part outside the span of the columns before it is shorter than `threshold`: M Π = Q R, with the
@@ -26,6 +32,9 @@ public:
 
     bool succeeded() const;
     Eigen::Index rank() const;
+    // The smallest magnitude of a pivot it kept, in the reduction of alike rows or in the sparse
+    // factorisation (+∞ when it kept none): every pivot it set aside lay below the threshold.
+    double smallest_kept_pivot() const;
     // R, its columns in the factorised order.
     const Eigen::SparseMatrix<double>& matrix_r() const;
     // The column of M that is column k of R.

@@ -251,6 +251,39 @@ TEST(SolverSparse, NullSpaceProjectionMatchesTheRowSpaceBasis) {
     }
 }
 
+// The drag's cut-off 1e-8 σ_max from bounds on σ_max (8.2): a column repeating another but
+// for `gap` on its own row gives a direction of about that size. Far from the band of cut-offs
+// between the bounds' (1.4e-8 to 8.2e-8), a pseudo-inverse made with the lower bound's cut-off
+// settles and answers as the exact cut-off's; inside it, it must not settle.
+TEST(SolverSparse, PseudoInverseSettlesOnlyAwayFromTheBandOfCutOffs) {
+    struct Case {
+        double gap;
+        bool settles;
+    };
+    for (const Case c : {Case{1e-3, true}, Case{4e-8, false}, Case{1e-12, true}}) {
+        SCOPED_TRACE(c.gap);
+        MatrixXd a = MatrixXd::Identity(72, 72) + 0.1 * MatrixXd::Ones(72, 72);
+        a.col(40) = a.col(39);
+        a(40, 40) += c.gap;
+        const SparseMatrix m = to_sparse(a);
+        const double exact_cut = 1e-8 * sigma_max(dense_svd(a));
+        const double low_cut = 1e-8 * 1.4, high_cut = 1e-8 * 8.3;
+        SparsePseudoInverse bounded, exact;
+        ASSERT_TRUE(bounded.compute(m, low_cut, nullptr, high_cut));
+        ASSERT_TRUE(exact.compute(m, exact_cut));
+        EXPECT_EQ(bounded.settled(), c.settles);
+        if (!c.settles) {
+            EXPECT_NE(bounded.rank(), exact.rank());  // the lower cut-off keeps the direction
+            continue;
+        }
+        EXPECT_EQ(bounded.rank(), exact.rank());
+        const VectorXd w = seeded_matrix(72, 1, 80).col(0);
+        EXPECT_EQ(bounded.solve(w), exact.solve(w));
+        const MatrixXd x = seeded_matrix(72, 3, 81);
+        EXPECT_EQ(bounded.project_to_null_space(x), exact.project_to_null_space(x));
+    }
+}
+
 // The steps of a drag: Jacobians of one pattern with new values, then one with another
 // pattern. A shared analysis must answer as a pseudo-inverse of its own does.
 TEST(SolverSparse, SharedNormalAnalysisAnswersAsAFreshOne) {
@@ -399,6 +432,33 @@ TEST(SolverSparse, RankAnalysisMatchesTheDenseDecomposition) {
     for (const Named& c : cases) {
         SCOPED_TRACE(c.name);
         expect_rank_analysis_matches(c.m, component_columns(c.m.cols()));
+    }
+}
+
+TEST(SolverSparse, APivotBetweenTheBoundsOnTheLargestValueIsDecidedByTheValue) {
+    // Every column reads every row, so σ_max (8.2) lies far above every row and column norm
+    // (1.4): the bounds on it leave a wide band of thresholds. One column repeats another but for
+    // `gap` on its own row, a pivot inside that band: below the exact threshold (8.2e-7) the pair
+    // is dependent, which a threshold from the lower bound would miss; above it, independent,
+    // which one from the upper bound would miss.
+    for (const double gap : {5e-7, 1.2e-6}) {
+        SCOPED_TRACE(gap);
+        MatrixXd a = MatrixXd::Identity(72, 72) + 0.1 * MatrixXd::Ones(72, 72);
+        a.col(40) = a.col(39);
+        a(40, 40) += gap;
+        const std::vector<std::uint64_t> columns = component_columns(a.cols());
+        const ReferenceRank want = reference_rank(a, columns);
+        EXPECT_EQ(want.rank, gap < 8e-7 ? 71u : 72u);
+        const std::optional<ActiveRowRank> got = sparse_active_row_rank(to_sparse(a), columns, true);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->rank, want.rank);
+        EXPECT_EQ(got->left_null_basis.size(), 72 - want.rank);
+        ASSERT_EQ(got->null_projector_blocks.size(), columns.size());
+        std::vector<std::uint64_t> free;
+        for (const SixBySix& p : got->null_projector_blocks) free.push_back(free_direction_count(p));
+        std::vector<std::uint64_t> want_free(columns.size(), 0);
+        if (want.rank < 72) want_free[6] = 1;  // columns 39 and 40 lie in the seventh component
+        EXPECT_EQ(free, want_free);
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "assembly/assembly_edits.h"
 #include "ui/app_state.h"
+#include "ui/component_commands.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
 #include "ui/sketch_fix_delete.h"
@@ -60,10 +62,11 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             state.status_text = "Cannot remove the drawing's only sheet";
             return std::nullopt;
         case DeleteTargetKind::Component:
+            return component_instance_label(state.assembly, ComponentId(t.id));
         case DeleteTargetKind::Mate:
         case DeleteTargetKind::ComponentPattern:
         case DeleteTargetKind::DrawingView:
-            // No assembly or drawing is open in this version: nothing of these kinds exists.
+            // Nothing of these kinds is deleted through this route yet.
             return std::nullopt;
     }
     return std::nullopt;
@@ -187,8 +190,13 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
                               apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
-    // Components, mates, patterns and drawing items have no document in this version; only the
-    // part's reference meshes remain.
+    // The components go together, as one step of the assembly's history.
+    std::vector<ComponentId> components;
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
+    if (!components.empty()) delete_components_command(state, components);
+    // Mates, patterns and drawing items are not deleted through this route yet; only the part's
+    // reference meshes remain.
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);

@@ -132,17 +132,6 @@ void capture_motion_reference(MateDef& mate, const MateEditorState& editor, cons
     }
 }
 
-std::string mate_rejection_message(const AssemblyDoc& assembly, const AssemblySolveReport& report) {
-    if (!report.thrown_components.empty()) {
-        const auto label = component_instance_label(assembly, report.thrown_components.front());
-        return fmt::format("Mate rejected - solving it would throw {} far outside the assembly; nothing was changed",
-                           label ? *label : std::string("(missing)"));
-    }
-    if (!report.failing_mate_names.empty())
-        return fmt::format("Mate rejected - inconsistent with {}", join(report.failing_mate_names));
-    return "Mate rejected - inconsistent: no position of the free parts satisfies it";
-}
-
 bool lists_mate(const std::vector<MateId>& ids, const MateId& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -268,16 +257,6 @@ std::string_view mate_kind_name(const MateKind& kind) {
                                                  "Tangent",    "Lock",          "Gear",          "Rack and Pinion",
                                                  "Screw",      "Hinge",         "Slot"};
     return names[kind.index()];
-}
-
-std::string mate_display_label(const MateKind& kind) {
-    if (const auto* d = std::get_if<Distance>(&kind)) return fmt::format("Distance ({} mm)", mate_key_number(d->value));
-    if (const auto* a = std::get_if<Angle>(&kind)) return fmt::format("Angle ({}°)", mate_key_number(a->value));
-    if (const auto* g = std::get_if<Gear>(&kind)) return fmt::format("Gear ({}:1)", mate_key_number(g->ratio));
-    if (const auto* r = std::get_if<RackPinion>(&kind))
-        return fmt::format("Rack and Pinion (r={})", mate_key_number(r->pitch_radius));
-    if (const auto* s = std::get_if<Screw>(&kind)) return fmt::format("Screw (pitch={} mm)", mate_key_number(s->pitch));
-    return std::string(mate_kind_name(kind));
 }
 
 std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kind) {
@@ -538,7 +517,7 @@ void add_or_edit_mate(AppState& state) {
     const bool skipped = lists_mate(report.unresolved_ids, mate.id);
     if (skipped || !mate_solve_succeeded(report)) {
         if (mate_solve_status(report) == 2) {
-            state.status_text = mate_rejection_message(state.assembly, report);
+            state.status_text = mate_rejection_message(state.assembly, report, name);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
         } else {

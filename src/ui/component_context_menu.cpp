@@ -112,7 +112,7 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             return suppress_component(state, component_menu_targets(state, f.id), !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : component_menu_targets(state, f.id)) targets.push_back(DeleteTarget::component(id));
+            for (const ComponentId& id : component_menu_targets(state, f.id)) targets.push_back({DeleteTargetKind::Component, id.bytes()});
             (void)collect_delete_candidates(state, targets);
             return;
         }

@@ -92,25 +92,35 @@ void pop_component_id() {
     ImGui::PopID();
 }
 
-// The name field. Its text lives in the tree state while the field has the keyboard and becomes
-// the component's name, one undo step, in the frame the field lets the keyboard go; a set-value
-// request is a whole edit at once.
+// What a name field holds while it has the keyboard: the toolkit hands the text back only while
+// the field is active, and the rename happens in the frame it gives the keyboard up, so the text
+// has to outlive the frame of the last keystroke.
+struct PendingName {
+    std::string original;  // the stored name when typing began
+    std::string typed;
+};
+
+// The name field. A rename is one undo step made in the frame the field lets the keyboard go; a
+// set-value request is a whole edit at once.
 void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts) {
-    std::optional<ComponentNameEdit>& edit = state.component_tree_state.name_edit;
-    // Typing whose component was renamed underneath (an undo) or that belongs to a field no
-    // longer drawn is dropped rather than written over what the field now shows.
-    if (edit && edit->component == facts.id && edit->original != facts.name) edit.reset();
-    const bool mine = edit && edit->component == facts.id;
-    std::string text = mine ? edit->typed : facts.name;
+    const WidgetId id = ImGui::GetID("##component_name");
+    TypedStorage& storage = ctx.storage();
+    PendingName* pending = storage.get<PendingName>(id);
+    // Typing whose component was renamed underneath (an undo) is dropped rather than written
+    // over what the field now shows.
+    if (pending && pending->original != facts.name) {
+        storage.remove<PendingName>(id);
+        pending = nullptr;
+    }
+    std::string text = pending ? pending->typed : facts.name;
     const Response r = text_field(ctx, "##component_name", text, "Component name", kNameFieldWidth);
     if (ctx.access().active()) {
         if (AccessNode* n = ctx.access().find(r.id)) n->label = "Name of " + facts.label;
     }
     if (r.has_focus) {
-        if (!mine) edit = ComponentNameEdit{facts.id, facts.name, text};
-        else edit->typed = text;
-    } else if (mine || r.changed) {
-        if (mine) edit.reset();
+        storage.insert(id, PendingName{pending ? pending->original : facts.name, text});
+    } else if (pending || r.changed) {
+        if (pending) storage.remove<PendingName>(id);
         // Byte for byte and untrimmed: what was typed is the name.
         if (text != facts.name) rename_component_command(state, facts.id, std::move(text));
     }

@@ -38,7 +38,6 @@ struct DeleteTarget {
     static DeleteTarget sketch(const SketchId& s) { return {DeleteTargetKind::Sketch, s.bytes()}; }
     static DeleteTarget sketch_3d(const SketchId& s) { return {DeleteTargetKind::Sketch3d, s.bytes()}; }
     static DeleteTarget reference_mesh(const MeshRefId& m) { return {DeleteTargetKind::ReferenceMesh, m.bytes()}; }
-    static DeleteTarget component(const ComponentId& c) { return {DeleteTargetKind::Component, c.bytes()}; }
 };
 
 // Same kind and, by kind, the same number or the same identifier.

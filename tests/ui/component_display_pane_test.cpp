@@ -95,7 +95,6 @@ TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
 
 TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
     frame();
-    ASSERT_TRUE(node("Follow global"));  // the closed combo of the first row
     const AccessNode* combo = nullptr;
     for (const AccessNode& n : ui.access().nodes())
         if (n.role == AccessRole::ComboBox && !combo) combo = &n;

@@ -20,6 +20,7 @@
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
 #include "ui/profile_commands.h"
+#include "ui/quick_mate_popup.h"
 #include "ui/requests.h"
 #include "ui/sheet_check_services.h"
 #include "ui/shortcut_bars.h"
@@ -112,6 +113,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
     install_component_gizmo_hooks(app.state);
+    install_quick_mate_hooks(app.state);
     install_profile_command_hooks(app.state);
     // The explorer over the right edge of the central area.
     app.services.explorer_panel = [](UiContext& ctx, AppState& st, const ViewportResponse& response) {

@@ -40,17 +40,6 @@ const ComponentModel* model_of(const AppState& state, const ComponentInstance& c
     return it == state.component_model_cache.end() ? nullptr : &it->second;
 }
 
-// The kind the editor holds with its parameters taken from the value fields.
-MateKind editor_kind(const MateEditorState& editor) {
-    MateKind kind = editor.kind;
-    if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
-    if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
-    if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
-    if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
-    if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
-    return kind;
-}
-
 // The value field validate_mate_limits reads for the kind.
 double editor_validated_value(const MateEditorState& editor) {
     if (std::holds_alternative<Slot>(editor.kind)) return editor.slot_centerline.length;
@@ -158,14 +147,8 @@ void set_endpoint(const AppState& state, MateEditorState& editor, bool side_a, c
     (side_a ? editor.label_a : editor.label_b) = entity_label(state, pick.first, pick.second);
 }
 
-// The editor filled from a mate (kind marked chosen).
-void load_mate_into_editor(AppState& state, const MateDef& mate) {
-    MateEditorState editor;
-    editor.open = true;
-    editor.editing = true;
-    editor.edited_mate = mate.id;
-    editor.kind = mate.kind;
-    editor.kind_chosen = true;
+// The editor's value fields set from the kind's parameters.
+void take_kind_parameters(MateEditorState& editor, const MateKind& kind) {
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
@@ -183,7 +166,18 @@ void load_mate_into_editor(AppState& state, const MateDef& mate) {
                 editor.left_hand = k.left_hand;
             }
         },
-        mate.kind);
+        kind);
+}
+
+// The editor filled from a mate (kind marked chosen).
+void load_mate_into_editor(AppState& state, const MateDef& mate) {
+    MateEditorState editor;
+    editor.open = true;
+    editor.editing = true;
+    editor.edited_mate = mate.id;
+    editor.kind = mate.kind;
+    editor.kind_chosen = true;
+    take_kind_parameters(editor, mate.kind);
     if (std::holds_alternative<Slot>(mate.kind)) {
         editor.value = mate.slot ? mate.slot->length : kDefaultSlotLength;
         if (mate.slot) editor.slot_centerline = *mate.slot;
@@ -212,7 +206,7 @@ void load_mate_into_editor(AppState& state, const MateDef& mate) {
 MateDef draft_mate(const MateEditorState& editor) {
     MateDef mate;
     mate.id = MateId::new_id();
-    mate.kind = editor_kind(editor);
+    mate.kind = mate_draft_kind(editor);
     if (editor.component_a && editor.entity_a) mate.a = {*editor.component_a, *editor.entity_a};
     if (editor.component_b && editor.entity_b) mate.b = {*editor.component_b, *editor.entity_b};
     mate.min = editor.minimum;
@@ -240,6 +234,18 @@ bool same_rotation(const Quat4& a, const Quat4& b) {
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
+
+MateKind mate_draft_kind(const MateEditorState& editor) { return with_draft_values(editor.kind, editor); }
+
+MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
+    if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
+    if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
+    if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
+    if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
+    if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
+    return kind;
+}
+
 
 
 // The selected component; without a selection, an assembly's sole component.
@@ -427,7 +433,7 @@ void add_or_edit_mate(AppState& state) {
     if (!editor.component_b) return refuse("Choose component B for the mate");
     if (*editor.component_a == *editor.component_b) return refuse("A mate needs two different components");
 
-    const MateKind kind = editor_kind(editor);
+    const MateKind kind = mate_draft_kind(editor);
     const std::string name = edited ? edited->name : unique_mate_name(state.assembly.mates, kind);
     const ComponentId& a = *editor.component_a;
     const ComponentId& b = *editor.component_b;
@@ -539,6 +545,7 @@ void add_or_edit_mate(AppState& state) {
 void apply_mate_with_kind(AppState& state, const MateKind& kind) {
     if (!state.mate_editor.open) cmd_begin_mate(state);
     state.mate_editor.kind = kind;
+    take_kind_parameters(state.mate_editor, kind);
     state.mate_editor.kind_chosen = true;
     add_or_edit_mate(state);
 }
@@ -581,8 +588,9 @@ bool edit_existing_mate(AppState& state, const MateId& id) {
     return true;
 }
 
-std::optional<std::string> flip_edited_mate(AppState& state) {
-    MateEditorState& editor = state.mate_editor;
+std::optional<std::string> flip_edited_mate(AppState& state) { return flip_mate_reason(state, state.mate_editor); }
+
+std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& editor) {
     const MateKind& kind = editor.kind;
     if (const auto reason = mate_flip_disabled_reason(kind)) return std::string(*reason);
     if (std::holds_alternative<Gear>(kind)) {
@@ -598,7 +606,8 @@ std::optional<std::string> flip_edited_mate(AppState& state) {
         return std::nullopt;
     }
     MateDef temporary = draft_mate(editor);
-    if (auto flipped = flip_mate(temporary, mate_editor_current_sense(state)); !flipped) return flipped.error();
+    const MateSense sense = classify_draft_pair(state, editor).value_or(MateSense::Undetermined);
+    if (auto flipped = flip_mate(temporary, sense); !flipped) return flipped.error();
     editor.alignment = temporary.alignment;
     if (const auto* angle = std::get_if<Angle>(&temporary.kind)) {
         editor.value = angle->value;
@@ -606,6 +615,24 @@ std::optional<std::string> flip_edited_mate(AppState& state) {
         editor.maximum = temporary.max;
     }
     return std::nullopt;
+}
+
+std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& e) {
+    if (!e.component_a || !e.entity_a || !e.component_b || !e.entity_b) return std::nullopt;
+    return mate_current_sense(state, e.kind, {*e.component_a, *e.entity_a}, {*e.component_b, *e.entity_b});
+}
+
+std::optional<MatePreview> current_mate_preview(const AppState& state) {
+    const MateRejection* refused = current_mate_rejection(state);
+    if (!refused) return std::nullopt;
+    MatePreview preview;
+    preview.status = mate_solve_status(refused->report);
+    if (!refused->report.thrown_components.empty()) preview.thrown = refused->report.thrown_components.front();
+    for (const std::string& name : refused->report.failing_mate_names)
+        if (name != refused->mate_name) preview.conflicting.push_back(name);
+    preview.draft_name = refused->mate_name;
+    preview.unavailable = refused->report.unresolved_names;
+    return preview;
 }
 
 // ---- existing mates ------------------------------------------------------------------------------
@@ -624,6 +651,11 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
         const ComponentInstance* component = find_component(state.assembly, side.first);
         if (!component) return std::nullopt;
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
+        // The refresh's candidates first: the editor asks every frame, and listing the body's
+        // entities afresh walks its whole topology.
+        if (const auto listed = state.mate_candidates.find(side.first); listed != state.mate_candidates.end()) {
+            if (auto e = match(listed->second)) return std::pair{*e, component->transform};
+        }
         if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
         return std::nullopt;
     };
@@ -642,9 +674,7 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
 }
 
 MateSense mate_editor_current_sense(const AppState& state) {
-    const MateEditorState& e = state.mate_editor;
-    if (!e.component_a || !e.entity_a || !e.component_b || !e.entity_b) return MateSense::Undetermined;
-    return mate_current_sense(state, e.kind, {*e.component_a, *e.entity_a}, {*e.component_b, *e.entity_b});
+    return classify_draft_pair(state, state.mate_editor).value_or(MateSense::Undetermined);
 }
 
 std::optional<std::string> flip_mate_direction(const AppState& state, const MateId& id) {

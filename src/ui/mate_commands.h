@@ -70,6 +70,9 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
 
 // ---- the editor ------------------------------------------------------------------------------
 
+// The draft's kind with its parameters taken from the value fields, and any kind with them.
+MateKind mate_draft_kind(const MateEditorState& draft);
+MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
 // Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
 void cmd_begin_mate(AppState& state);
 // Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).
@@ -84,6 +87,26 @@ const MateRejection* current_mate_rejection(const AppState& state);
 bool edit_existing_mate(AppState& state, const MateId& id);
 // The editor's flip action on the draft; the refusal text, or none when the draft was flipped.
 std::optional<std::string> flip_edited_mate(AppState& state);
+// The flip action on any draft (the editor asks it of a copy to know whether Flip is possible):
+// gear, rack and pinion and screw toggle their sense flag; the others take the flip rule at the
+// sides' current sense. The refusal text, or none when `draft` was flipped.
+std::optional<std::string> flip_mate_reason(const AppState& state, MateEditorState& draft);
+// The sense of the draft's two sides at the components' current placements, which the flip
+// rule reads; none while a side's component or entity is not set.
+std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEditorState& draft);
+
+// What solving the open draft gave, for the editor to show beside it. The solve runs on Apply;
+// until then there is nothing to show, and after a refusal the refused result stays until the
+// draft changes.
+struct MatePreview {
+    int status = -1;                         // as mate_solve_status
+    std::optional<ComponentId> thrown;       // what solving would throw far away
+    std::vector<std::string> conflicting;    // the conflicting mates' names
+    std::string draft_name;                  // the draft's own name, left out of `conflicting`
+    std::vector<std::string> unavailable;    // the names of entities that did not resolve
+};
+// The preview of exactly the open draft; none when the draft is closed or has none.
+std::optional<MatePreview> current_mate_preview(const AppState& state);
 
 // ---- existing mates ---------------------------------------------------------------------------
 

@@ -77,6 +77,8 @@ std::string mate_entity_closed_text(std::span<const MateEntityGeometry* const> c
 // ("Front Plane (XZ)", "X Axis"), else "(unresolved)".
 std::string describe_mate_entity(const MateCandidateMap& candidates, const ComponentId& component,
                                  const EntityRef& entity);
+// The same for a candidate already looked up (null when the component has none equal to it).
+std::string describe_found_entity(const MateEntityGeometry* candidate, const EntityRef& entity);
 // "{component} · {entity}"; none without an entity, without a component or for a component the
 // assembly does not have.
 std::optional<std::string> mate_component_lookup(const AppState& state, const std::optional<ComponentId>& component,

@@ -173,16 +173,6 @@ MatePickRecord record_of(const ComponentPick& pick) {
     return {pick.label, pick.element_entities, static_cast<std::uint8_t>(pick.pick_class), pick.edge_or_vertex};
 }
 
-// The kind with the editor's value fields where it carries a value.
-MateKind with_editor_values(MateKind kind, const MateEditorState& editor) {
-    if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
-    if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
-    if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
-    if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
-    if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
-    return kind;
-}
-
 bool edge_hidden(const EdgeInfo& edge) { return edge.edge_class != EdgeClass::Sharp; }
 
 // The labelled entry of the listed entities with the entity's key, else an "Unlisted" one when
@@ -440,7 +430,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
             const auto entity = default_mate_entity(kind, pick);
             if (!entity) continue;
             const bool replaced = a_set;
-            editor.kind = with_editor_values(kind, editor);
+            editor.kind = with_draft_values(kind, editor);
             editor.component_a = *owner;
             editor.entity_a = EntityRef{entity->kind, entity->signature};
             editor.label_a = pick.label;
@@ -478,7 +468,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
         const auto entity_b = default_mate_entity(kind, pick);
         if (!entity_a || !entity_b || !admitted_pair(kind, entity_a->kind, entity_b->kind)) continue;
         const bool same_kind = kind.index() == editor.kind.index();
-        editor.kind = with_editor_values(kind, editor);
+        editor.kind = with_draft_values(kind, editor);
         editor.entity_a = EntityRef{entity_a->kind, entity_a->signature};
         editor.component_b = *owner;
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_lists.h"
 #include "assembly/mate_entities.h"
 #include "assembly/mate_rules.h"
 #include "ui/app_state.h"
@@ -18,20 +19,107 @@ namespace {
 
 using namespace mate_kind;
 
+// The texts read the assembly through one of two lookups: straight from the state (one answer at
+// a time) or through an index made once for many answers.
+struct DirectLookup {
+    const AppState& state;
+    std::string name(const ComponentId& id) const { return component_display_name(state.assembly, id); }
+    const ComponentInstance* component(const ComponentId& id) const { return find_component(state.assembly, id); }
+    const MateDef* mate(const MateId& id) const { return find_mate(state.assembly, id); }
+    const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
+        const auto list = state.mate_candidates.find(id);
+        if (list == state.mate_candidates.end()) return nullptr;
+        const auto found = std::find_if(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
+            return e.kind == entity.kind && e.signature == entity.signature;
+        });
+        return found == list->second.end() ? nullptr : &*found;
+    }
+};
+struct IndexLookup {
+    const MateTextIndex& index;
+    const AppState& state;
+    std::string name(const ComponentId& id) const { return index.name(id); }
+    const ComponentInstance* component(const ComponentId& id) const { return index.component(id); }
+    const MateDef* mate(const MateId& id) const { return index.mate(id); }
+    const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
+        return index.candidate(id, entity);
+    }
+};
+
 // The entity a side names among its component's candidates, with the pose that places it in
 // the assembly: the component's own, or none at all for the origin and for pattern instances,
 // whose candidates already stand in the assembly frame.
-std::optional<std::pair<MateEntityGeometry, Transform>> posed_side(const AppState& state, const MateSide& side) {
-    const auto list = state.mate_candidates.find(side.first);
-    if (list == state.mate_candidates.end()) return std::nullopt;
-    const auto found = std::find_if(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
-        return e.kind == side.second.kind && e.signature == side.second.signature;
-    });
-    if (found == list->second.end()) return std::nullopt;
-    if (side.first == ASSEMBLY_ORIGIN_ID) return std::pair{*found, Transform{}};
-    if (const ComponentInstance* component = find_component(state.assembly, side.first))
-        return std::pair{*found, component->transform};
-    return std::pair{*found, Transform{}};
+template <class Lookup>
+std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const Lookup& look, const MateSide& side) {
+    const MateEntityGeometry* found = look.candidate(side.first, side.second);
+    if (!found) return std::nullopt;
+    if (side.first != ASSEMBLY_ORIGIN_ID) {
+        if (const ComponentInstance* component = look.component(side.first)) return std::pair{found, component->transform};
+    }
+    return std::pair{found, Transform{}};
+}
+
+template <class Lookup>
+std::string limits_text(const Lookup& look, const MateDef& mate) {
+    const bool distance = std::holds_alternative<Distance>(mate.kind);
+    const bool angle = std::holds_alternative<Angle>(mate.kind);
+    if ((!distance && !angle) || (!mate.min && !mate.max)) return mate_display_label(mate.kind);
+    const std::string_view unit = distance ? " mm" : "°";
+    std::string range;
+    if (mate.min && mate.max) {
+        const double lo = std::min(*mate.min, *mate.max);
+        const double hi = std::max(*mate.min, *mate.max);
+        range = fmt::format("{}–{}{}", format_mate_number(lo), format_mate_number(hi), unit);
+    } else if (mate.min) {
+        range = fmt::format("≥ {}{}", format_mate_number(*mate.min), unit);
+    } else {
+        range = fmt::format("≤ {}{}", format_mate_number(*mate.max), unit);
+    }
+    const std::string_view name = distance ? "Distance" : "Angle";
+    const auto a = posed_side(look, mate.a);
+    const auto b = posed_side(look, mate.b);
+    std::optional<double> current;
+    if (a && b) current = measure_mate_value(mate.kind, *a->first, a->second, *b->first, b->second);
+    if (current) return fmt::format("{} {}{} (limits {})", name, format_mate_number(*current), unit, range);
+    return fmt::format("{} (limits {})", name, range);
+}
+
+template <class Lookup>
+std::string side_text(const Lookup& look, const MateKind& kind, const MateSide& side) {
+    std::string name = look.name(side.first);
+    if (std::holds_alternative<Lock>(kind)) return name;
+    const ComponentInstance* component = look.component(side.first);
+    if (component && component->suppressed) return name + " (suppressed)";
+    return fmt::format("{} · {}", name, describe_found_entity(look.candidate(side.first, side.second), side.second));
+}
+
+// The component whose suppression takes the mate out of the solve. Sides the lookup finds
+// directly are answered at once; a pattern instance (or a side that is gone) asks the assembly.
+template <class Lookup>
+std::optional<ComponentId> suppressing_component(const Lookup& look, const MateDef& mate) {
+    const ComponentId* sides[] = {&mate.a.first, &mate.b.first, mate.mirror_plane ? &mate.mirror_plane->first : nullptr};
+    for (const ComponentId* side : sides) {
+        if (!side || *side == ASSEMBLY_ORIGIN_ID) continue;
+        const ComponentInstance* component = look.component(*side);
+        if (!component) return mate_suppressed_component(look.state.assembly, mate);
+        if (component->suppressed) return component->id;
+    }
+    return std::nullopt;
+}
+
+template <class Lookup>
+std::string name_text(const Lookup& look, const MateId& id, std::string_view name, bool suppressed) {
+    if (suppressed) return std::string(name);
+    if (const MateDef* mate = look.mate(id)) {
+        if (const auto component = suppressing_component(look, *mate))
+            return fmt::format("{} (suppressed with {})", name, look.name(*component));
+    }
+    if (look.state.mate_solve_report) {
+        const auto& skipped = look.state.mate_solve_report->unresolved_ids;
+        if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
+            return fmt::format("{} (entity unavailable)", name);
+    }
+    return std::string(name);
 }
 
 }  // namespace
@@ -57,27 +145,7 @@ std::string format_mate_number(double value) {
 }
 
 std::string mate_kind_limits_text(const AppState& state, const MateDef& mate) {
-    const bool distance = std::holds_alternative<Distance>(mate.kind);
-    const bool angle = std::holds_alternative<Angle>(mate.kind);
-    if ((!distance && !angle) || (!mate.min && !mate.max)) return mate_display_label(mate.kind);
-    const std::string_view unit = distance ? " mm" : "°";
-    std::string range;
-    if (mate.min && mate.max) {
-        const double lo = std::min(*mate.min, *mate.max);
-        const double hi = std::max(*mate.min, *mate.max);
-        range = fmt::format("{}–{}{}", format_mate_number(lo), format_mate_number(hi), unit);
-    } else if (mate.min) {
-        range = fmt::format("≥ {}{}", format_mate_number(*mate.min), unit);
-    } else {
-        range = fmt::format("≤ {}{}", format_mate_number(*mate.max), unit);
-    }
-    const std::string_view name = distance ? "Distance" : "Angle";
-    const auto a = posed_side(state, mate.a);
-    const auto b = posed_side(state, mate.b);
-    std::optional<double> current;
-    if (a && b) current = measure_mate_value(mate.kind, a->first, a->second, b->first, b->second);
-    if (current) return fmt::format("{} {}{} (limits {})", name, format_mate_number(*current), unit, range);
-    return fmt::format("{} (limits {})", name, range);
+    return limits_text(DirectLookup{state}, mate);
 }
 
 std::string component_display_name(const AssemblyDoc& assembly, const ComponentId& id) {
@@ -90,36 +158,64 @@ std::string component_display_name(const AppState& state, const ComponentId& id)
 }
 
 std::string mate_side_text(const AppState& state, const MateKind& kind, const MateSide& side) {
-    std::string name = component_display_name(state, side.first);
-    if (std::holds_alternative<Lock>(kind)) return name;
-    const ComponentInstance* component = find_component(state.assembly, side.first);
-    if (component && component->suppressed) return name + " (suppressed)";
-    return fmt::format("{} · {}", name, describe_mate_entity(state.mate_candidates, side.first, side.second));
-}
-
-std::optional<ComponentId> mate_suppressing_component(const AssemblyDoc& assembly, const MateId& id) {
-    const MateDef* mate = find_mate(assembly, id);
-    if (!mate) return std::nullopt;
-    const auto suppressed = [&](const ComponentId& c) {
-        const ComponentInstance* component = find_component(assembly, c);
-        return component && component->suppressed;
-    };
-    if (suppressed(mate->a.first)) return mate->a.first;
-    if (suppressed(mate->b.first)) return mate->b.first;
-    if (mate->mirror_plane && suppressed(mate->mirror_plane->first)) return mate->mirror_plane->first;
-    return std::nullopt;
+    return side_text(DirectLookup{state}, kind, side);
 }
 
 std::string mate_name_text(const AppState& state, const MateId& id, std::string_view name, bool suppressed) {
-    if (suppressed) return std::string(name);
-    if (const auto component = mate_suppressing_component(state.assembly, id))
-        return fmt::format("{} (suppressed with {})", name, component_display_name(state, *component));
-    if (state.mate_solve_report) {
-        const auto& skipped = state.mate_solve_report->unresolved_ids;
-        if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
-            return fmt::format("{} (entity unavailable)", name);
+    return name_text(DirectLookup{state}, id, name, suppressed);
+}
+
+MateTextIndex::MateTextIndex(const AppState& state) : state_(state) {
+    const AssemblyDoc& assembly = state.assembly;
+    components_.reserve(assembly.components.size());
+    std::size_t i = 0;
+    for (auto& [id, label] : component_labels(assembly)) components_.emplace(id, std::pair{&assembly.components[i++], std::move(label)});
+    mates_.reserve(assembly.mates.size());
+    for (const MateDef& mate : assembly.mates) mates_.emplace(mate.id, &mate);
+}
+
+std::string MateTextIndex::name(const ComponentId& id) const {
+    if (const auto it = components_.find(id); it != components_.end()) return it->second.second;
+    return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
+}
+
+const ComponentInstance* MateTextIndex::component(const ComponentId& id) const {
+    const auto it = components_.find(id);
+    return it == components_.end() ? nullptr : it->second.first;
+}
+
+const MateDef* MateTextIndex::mate(const MateId& id) const {
+    const auto it = mates_.find(id);
+    return it == mates_.end() ? nullptr : it->second;
+}
+
+std::size_t MateTextIndex::EntityKeyHash::operator()(const EntityKey& key) const noexcept {
+    return std::hash<std::string_view>{}(key.signature) * 31 + static_cast<std::size_t>(key.kind);
+}
+
+const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const EntityRef& entity) const {
+    auto table = candidates_.find(id);
+    if (table == candidates_.end()) {
+        const auto list = state_.mate_candidates.find(id);
+        if (list == state_.mate_candidates.end()) return nullptr;
+        CandidateTable made;
+        made.reserve(list->second.size());
+        // The first of equal candidates is the one the lists and the direct lookups find.
+        for (const MateEntityGeometry& e : list->second) made.emplace(EntityKey{e.kind, e.signature}, &e);
+        table = candidates_.emplace(id, std::move(made)).first;
     }
-    return std::string(name);
+    const auto found = table->second.find(EntityKey{entity.kind, entity.signature});
+    return found == table->second.end() ? nullptr : found->second;
+}
+
+std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate) {
+    return limits_text(IndexLookup{index, index.state()}, mate);
+}
+std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side) {
+    return side_text(IndexLookup{index, index.state()}, kind, side);
+}
+std::string mate_name_text(const MateTextIndex& index, const MateId& id, std::string_view name, bool suppressed) {
+    return name_text(IndexLookup{index, index.state()}, id, name, suppressed);
 }
 
 std::string mate_rejection_message(const AssemblyDoc& assembly, const AssemblySolveReport& report,

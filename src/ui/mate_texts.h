@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
@@ -43,13 +45,48 @@ std::string mate_side_text(const AppState& state, const MateKind& kind, const Ma
 // is shown unchanged.
 std::string mate_name_text(const AppState& state, const MateId& id, std::string_view name, bool suppressed);
 
-// The first component among side A, side B and the mirror plane's that is suppressed; none when
-// the mate does not exist or none of them is.
-std::optional<ComponentId> mate_suppressing_component(const AssemblyDoc& assembly, const MateId& id);
-
 // Why the solver refused the mate named `refused_name`: the component it would throw away, else
 // the other mates it conflicts with ("{name} ({A} ↔ {B})"), else that nothing satisfies it.
 std::string mate_rejection_message(const AssemblyDoc& assembly, const AssemblySolveReport& report,
                                    std::string_view refused_name);
+
+// What naming many mates looks up, gathered in one pass: every component's display name and
+// instance and the mates by id, so that naming every mate of a frame costs time in proportion to
+// the mates and their sides' candidate lists rather than to mates × components. It refers to the
+// state it was made from: make it afresh whenever that may have changed (once a frame).
+class MateTextIndex {
+public:
+    explicit MateTextIndex(const AppState& state);
+    [[nodiscard]] const AppState& state() const { return state_; }
+    // component_display_name.
+    [[nodiscard]] std::string name(const ComponentId& id) const;
+    [[nodiscard]] const ComponentInstance* component(const ComponentId& id) const;
+    [[nodiscard]] const MateDef* mate(const MateId& id) const;
+    // The first of the component's candidates equal to the entity. A component's candidates are
+    // hashed the first time one of them is asked for, so an index kept while nothing changes
+    // answers at once.
+    [[nodiscard]] const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const;
+
+private:
+    struct EntityKey {
+        MateEntityKind kind;
+        std::string_view signature;
+        friend bool operator==(const EntityKey&, const EntityKey&) = default;
+    };
+    struct EntityKeyHash {
+        std::size_t operator()(const EntityKey& key) const noexcept;
+    };
+    using CandidateTable = std::unordered_map<EntityKey, const MateEntityGeometry*, EntityKeyHash>;
+
+    const AppState& state_;
+    std::unordered_map<ComponentId, std::pair<const ComponentInstance*, std::string>> components_;
+    std::unordered_map<MateId, const MateDef*> mates_;
+    mutable std::unordered_map<ComponentId, CandidateTable> candidates_;
+};
+
+// The same texts through an index.
+std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate);
+std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side);
+std::string mate_name_text(const MateTextIndex& index, const MateId& id, std::string_view name, bool suppressed);
 
 }  // namespace cad::ui

@@ -21,7 +21,7 @@ class DisplayPaneTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"Bolt", "Bolt", "Plate"}) {
-            const ComponentId id = insert_component(state.assembly, name, RelativePath{"parts/Block.cadpart"});
+            const ComponentId id = insert_component(state.assembly, "component", RelativePath{"parts/Block.cadpart"});
             find_component(state.assembly, id)->name = name;
             ids.push_back(id);
         }

@@ -22,7 +22,7 @@ namespace {
 class ComponentTreeTest : public cad::test::AssemblySessionTest {
 protected:
     ComponentId add(std::string name, std::string path = "parts/Block.cadpart") {
-        const ComponentId id = insert_component(state.assembly, name, RelativePath{path});
+        const ComponentId id = insert_component(state.assembly, "component", RelativePath{path});
         find_component(state.assembly, id)->name = std::move(name);
         return id;
     }
@@ -149,14 +149,15 @@ TEST_F(ComponentTreeTest, MateRowsOfAComponent) {
 // The tree in a window of a real frame.
 class ComponentTreeFrame : public ComponentTreeTest {
 protected:
+    void draw(UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 700));
+        ImGui::Begin("panel");
+        component_tree(ctx, state);
+        ImGui::End();
+    }
     void frame() {
-        ui.frame([&](UiContext& ctx) {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(600, 700));
-            ImGui::Begin("panel");
-            component_tree(ctx, state);
-            ImGui::End();
-        });
+        ui.frame([&](UiContext& ctx) { draw(ctx); });
     }
     const AccessNode* node(std::string_view label) {
         for (const AccessNode& n : ui.access().nodes())
@@ -182,6 +183,7 @@ protected:
 
 TEST_F(ComponentTreeFrame, RenameIsOneStepWhenTheFieldLetsGo) {
     const ComponentId id = add("Plate");
+    add("Cover");  // where Tab goes next
     frame();
     request("Name of Plate", AccessAction::Focus);
     frame();
@@ -189,27 +191,31 @@ TEST_F(ComponentTreeFrame, RenameIsOneStepWhenTheFieldLetsGo) {
         ui.text(typed);
         frame();
     }
+    ASSERT_TRUE(node("Name of Plate"));
+    EXPECT_EQ(node("Name of Plate")->value, "XY") << "focus selects the name, typing replaces it";
     EXPECT_EQ(component(id).name, "Plate") << "nothing is renamed while typing";
     EXPECT_EQ(undo_count(), 0u);
     ui.key(Key::Tab);
     frame();
     frame();
-    EXPECT_EQ(component(id).name, "PlateXY");
+    frame();
+    EXPECT_EQ(component(id).name, "XY");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"rename component"});
     EXPECT_EQ(state.status_text, "Renamed component");
 
     // In and out again without typing records nothing.
     state.status_text.clear();
-    request("Name of PlateXY", AccessAction::Focus);
+    request("Name of XY", AccessAction::Focus);
     frame();
     ui.key(Key::Tab);
+    frame();
     frame();
     frame();
     EXPECT_EQ(undo_count(), 1u);
     EXPECT_EQ(state.status_text, "");
 
     // A set-value request is a whole edit; the typed name is kept untrimmed.
-    ASSERT_TRUE(ui.request_set_value("Name of PlateXY", " Base "));
+    ASSERT_TRUE(ui.request_set_value("Name of XY", " Base "));
     frame();
     frame();
     EXPECT_EQ(component(id).name, " Base ");
@@ -220,7 +226,7 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     const ComponentId a = add("A");
     const ComponentId b = add("B");
     frame();
-    ui.click(centre("Name of A"), [&](UiContext&) {});
+    ui.click(centre("Name of A"), [&](UiContext& ctx) { draw(ctx); });
     frame();
     EXPECT_EQ(state.selected_component, a);
     const Pos2 at = centre("Name of B");

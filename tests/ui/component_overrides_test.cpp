@@ -16,13 +16,15 @@ namespace {
 
 class ComponentOverridesTest : public cad::test::AssemblySessionTest {
 protected:
+    void draw(UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 700));
+        ImGui::Begin("properties");
+        component_properties_section(ctx, state);
+        ImGui::End();
+    }
     void frame() {
-        ui.frame([&](UiContext& ctx) {
-            ImGui::SetNextWindowSize(ImVec2(500, 700));
-            ImGui::Begin("properties");
-            component_properties_section(ctx, state);
-            ImGui::End();
-        });
+        ui.frame([&](UiContext& ctx) { draw(ctx); });
     }
     TestUi ui;
 };
@@ -42,10 +44,12 @@ TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     ASSERT_TRUE(ui.request_click("Component properties"));
     frame();
     ASSERT_TRUE(ui.access().find_by_label("Blank fields inherit from the part file."));
-    const AccessNode* title = ui.access().find_by_label("Title");
+    const AccessNode* title = ui.access().find_by_label("Title override");
     ASSERT_TRUE(title);
-    ui.access().push_request({title->id, AccessAction::Focus, {}});
-    frame();
+    ASSERT_TRUE(title->bounds);
+    const Pos2 at{static_cast<float>((title->bounds->left + title->bounds->right) / 2),
+                  static_cast<float>((title->bounds->top + title->bounds->bottom) / 2)};
+    ui.click(at, [&](UiContext& ctx) { draw(ctx); });
     frame();
     for (const char* key : {"L", "i", "d"}) {
         ui.text(key);

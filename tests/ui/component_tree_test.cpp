@@ -240,6 +240,21 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     EXPECT_TRUE(state.selected_components.contains(b));
 }
 
+TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
+    add("Plate");
+    frame();
+    ui.click(centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
+    frame();
+    for (const char* row : {"Appearance", "Explode View", "Fix", "Duplicate", "Mate to Origin", "Open Part", "Edit Part",
+                            "Hide", "Isolate", "Suppress", "Delete"})
+        EXPECT_TRUE(node(row)) << row;
+    ASSERT_TRUE(ui.request_click("Duplicate"));
+    frame();
+    frame();
+    EXPECT_EQ(state.assembly.components.size(), 2u);
+    EXPECT_FALSE(node("Duplicate")) << "the menu closed after acting";
+}
+
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
     state.component_errors = {{dir / "parts/Block.cadpart", "no such file", state.assembly.components[0].id}};

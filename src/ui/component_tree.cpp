@@ -6,6 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+#include <unordered_map>
+
 #include "assembly/assembly_edits.h"
 #include "platform/user_files.h"
 #include "ui/access_writers.h"
@@ -17,6 +20,7 @@
 #include "ui/component_context_menu.h"
 #include "ui/component_state.h"
 #include "ui/dialog_rows.h"
+#include "ui/document_tabs.h"
 #include "ui/mate_texts.h"
 #include "ui/menu_items.h"
 #include "ui/pm_rows.h"
@@ -137,25 +141,31 @@ void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts)
 
 // ---- facts
 
-std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
-    if (!component) return std::nullopt;
+namespace {
+
+// The facts of a component whose instance label is known.
+ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& component, std::string instance) {
+    const ComponentId& id = component.id;
     ComponentRowFacts f;
     f.id = id;
-    f.name = component->name;
-    const std::string instance = component_instance_label(state.assembly, id).value_or(component->name);
-    if (instance.starts_with(component->name) && instance.size() > component->name.size())
-        f.suffix = instance.substr(component->name.size());
-    f.path_text = lossy_path_text(component->part_path.path);
-    f.fixed = component->fixed;
-    f.suppressed = component->suppressed;
-    f.flexible = component->flexible;
-    f.visible = component_is_visible(state.assembly, id);
-    f.is_subassembly = component_is_subassembly(state, id);
+    f.name = component.name;
+    if (instance.starts_with(component.name) && instance.size() > component.name.size())
+        f.suffix = instance.substr(component.name.size());
+    f.path_text = lossy_path_text(component.part_path.path);
+    f.fixed = component.fixed;
+    f.suppressed = component.suppressed;
+    f.flexible = component.flexible;
+    // The lookups by id scan the component list; the panel asks for every component each frame,
+    // so they are asked only when the component's own record cannot answer.
+    f.visible = state.assembly.active_display_state ? component_is_visible(state.assembly, id) : component.visible;
+    const std::string extension = component.part_path.path.extension().string();
+    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state, id);
     f.selected = state.selected_component == id || state.selected_components.contains(id);
-    f.mark = constraint_mark(*component, state.mate_solve_report);
-    f.state_label = state_label_of(state, *component, f.visible);
-    if (const std::optional<ComponentPartTab> tab = component_part_tab(state, id); tab && tab->unsaved) {
+    f.mark = constraint_mark(component, state.mate_solve_report);
+    f.state_label = state_label_of(state, component, f.visible);
+    // Only another open tab can be where the part came from.
+    const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
+    if (tab && tab->unsaved) {
         f.unsaved_badge = HoverText{
             "unsaved",
             fmt::format("Built from unsaved edits in the open tab \u201c{}\u201d, not from the file on disk.\nSave "
@@ -168,15 +178,33 @@ std::optional<ComponentRowFacts> component_row_facts(const AppState& state, cons
         f.load_error = error.message;
         break;
     }
-    f.label = instance;
+    f.label = std::move(instance);
     return f;
 }
 
+}  // namespace
+
+std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
+    const ComponentInstance* component = find_component(state.assembly, id);
+    if (!component) return std::nullopt;
+    return gather_facts(state, *component, component_instance_label(state.assembly, id).value_or(component->name));
+}
+
 std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
+    const std::vector<ComponentInstance>& components = state.assembly.components;
+    // The instance labels of all components in one pass: asking for each label alone scans the
+    // list for namesakes every time, which the panel cannot afford every frame on a large
+    // assembly. The labels read as component_instance_label writes them.
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> namesakes;  // total, seen
+    for (const ComponentInstance& component : components) ++namesakes[component.name].first;
     std::vector<ComponentRowFacts> out;
-    out.reserve(state.assembly.components.size());
-    for (const ComponentInstance& component : state.assembly.components)
-        if (auto f = component_row_facts(state, component.id)) out.push_back(std::move(*f));
+    out.reserve(components.size());
+    for (const ComponentInstance& component : components) {
+        auto& [total, seen] = namesakes[component.name];
+        ++seen;
+        std::string instance = total < 2 ? component.name : fmt::format("{}<{}>", component.name, seen);
+        out.push_back(gather_facts(state, component, std::move(instance)));
+    }
     return out;
 }
 
@@ -266,13 +294,16 @@ void component_mates_section(UiContext& ctx, AppState& state, const ComponentId&
 }
 
 void component_tree(UiContext& ctx, AppState& state) {
-    std::vector<ComponentId> ids;
-    ids.reserve(state.assembly.components.size());
-    for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
+    // Gathered before anything is drawn, so that edits made by a row do not disturb the walk.
+    const std::vector<ComponentRowFacts> all = component_tree_facts(state);
+    const std::uint64_t revision = state.assembly_history.current_revision;
     const bool dark = is_dark_style(ctx);
-    for (const ComponentId& id : ids) {
-        // An earlier row's action (a delete, an undo) may have taken this one away.
-        const std::optional<ComponentRowFacts> facts = component_row_facts(state, id);
+    for (const ComponentRowFacts& gathered : all) {
+        const ComponentId id = gathered.id;
+        // An earlier row's action (a delete, an undo) may have changed this one or taken it away.
+        const std::optional<ComponentRowFacts> facts = state.assembly_history.current_revision == revision
+                                                           ? std::optional<ComponentRowFacts>(gathered)
+                                                           : component_row_facts(state, id);
         if (!facts) continue;
         push_component_id("assembly_component_node", id);
         const ImGuiID node_id = ImGui::GetID("##node");

@@ -60,6 +60,14 @@ TEST_F(ComponentTreeTest, SuffixesTellNamesakesApart) {
     EXPECT_EQ(facts(plate).suffix, std::nullopt);
     EXPECT_EQ(facts(plate).label, "Plate");
     EXPECT_FALSE(component_row_facts(state, ComponentId::new_id())) << "a component that is gone has no row";
+
+    // The tree gathers every row in one pass; its labels are the ones asked for one by one.
+    add("Bolt<1>");
+    const std::vector<ComponentRowFacts> all = component_tree_facts(state);
+    ASSERT_EQ(all.size(), 4u);
+    for (const ComponentRowFacts& f : all) EXPECT_EQ(f, facts(f.id)) << f.label;
+    EXPECT_EQ(all[3].label, "Bolt<1>");
+    EXPECT_EQ(all[3].suffix, std::nullopt) << "a name that merely looks numbered";
 }
 
 TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {

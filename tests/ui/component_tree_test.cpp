@@ -263,6 +263,27 @@ TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
     EXPECT_FALSE(node("Duplicate")) << "the menu closed after acting";
 }
 
+TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
+    const ComponentId id = add("Plate");
+    component(id).appearance = Appearance{{1, 0, 0}, 0.3f};
+    frame();
+    ui.click(centre("Name of Plate"), [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
+    frame();
+    ASSERT_TRUE(ui.request_click("Appearance"));
+    frame();
+    frame();
+    const AccessNode* clear = node("Clear (use part colors)");
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->description, "Remove the component override and show the colors the part defines");
+    EXPECT_EQ(undo_count(), 0u) << "opening the editor records nothing";
+    ASSERT_TRUE(ui.request_click("Clear (use part colors)"));
+    frame();
+    frame();
+    EXPECT_FALSE(component(id).appearance);
+    EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"});
+    EXPECT_FALSE(node("Duplicate")) << "the whole menu closed";
+}
+
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
     state.component_errors = {{dir / "parts/Block.cadpart", "no such file", state.assembly.components[0].id}};

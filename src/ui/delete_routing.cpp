@@ -6,7 +6,9 @@
 
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "assembly/assembly_edits.h"
 #include "ui/app_state.h"
+#include "ui/component_commands.h"
 #include "ui/mate_commands.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
@@ -66,9 +68,10 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return mate->name;
         }
         case DeleteTargetKind::Component:
+            return component_instance_label(state.assembly, ComponentId(t.id));
         case DeleteTargetKind::ComponentPattern:
         case DeleteTargetKind::DrawingView:
-            // No assembly or drawing is open in this version: nothing of these kinds exists.
+            // Nothing of these kinds is deleted through this route yet.
             return std::nullopt;
     }
     return std::nullopt;
@@ -195,7 +198,12 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     // Each mate is its own step of the assembly's history, re-solved without it.
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::Mate) delete_mate_command(state, MateId(t.id));
-    // Components, patterns and drawing items have no document in this version; only the part's
+    // The components go together, as one step of the assembly's history.
+    std::vector<ComponentId> components;
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
+    if (!components.empty()) delete_components_command(state, components);
+    // Patterns and drawing items are not deleted through this route yet; only the part's
     // reference meshes remain.
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;

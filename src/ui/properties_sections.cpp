@@ -17,6 +17,7 @@
 #include "ui/feature_checks.h"
 #include "ui/fonts.h"
 #include "ui/menu_items.h"
+#include "ui/component_overrides.h"
 #include "ui/reference_from_selection.h"
 #include "ui/relations_panel_widgets.h"
 #include "ui/sketch_commands.h"
@@ -167,8 +168,7 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
 
 void document_component_properties(UiContext& ctx, AppState& state) {
     if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, state);
-    // STAND-IN: the component properties of assembly mode follow the component selection, which
-    // comes with the assembly panel.
+    if (state.editor_mode == EditorMode::Assembly) component_properties_section(ctx, state);
     spaced_separator(6.0f);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The component half of the Properties panel's document and component group: the property
+// overrides of the selected component of an assembly, each finished field edit one undo step
+// "edit component property", and the hint shown while no component is selected.
+// UI thread, inside the Properties panel.
+
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/title_block_rows.h"
+
+namespace cad::ui {
+
+struct AppState;
+class UiContext;
+
+// The override rows of one component, filled from its own property map; empty when it is gone.
+std::vector<PropertyRow> component_override_rows(const AppState& state, const ComponentId& id);
+
+// "Select a component to override its properties."
+void component_override_hint(UiContext& ctx);
+// "Blank fields inherit from the part file." and the rows. A field's text is committed when the
+// field gives up the keyboard, so typing a word is one step, not one per keystroke.
+void component_override_body(UiContext& ctx, AppState& state, const ComponentId& id);
+
+// The collapsing section "Component properties" of assembly mode: the body for the selected
+// component, else the hint.
+void component_properties_section(UiContext& ctx, AppState& state);
+
+}  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
+#include "ui/component_state.h"
 #include "ui/document_tabs.h"
 
 namespace cad::ui {
@@ -195,6 +196,45 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
     state.rebuild_generations.give_up();
     state.editor_mode = EditorMode::Part;
     EXPECT_TRUE(available(K::Rebuild));
+}
+
+// In an assembly every editor or dialog that holds a half-made edit keeps Rebuild away until it
+// ends; outside assembly mode the same leftovers do not count.
+TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
+    const std::vector<std::pair<std::string, std::function<void(AppState&, bool)>>> editors{
+        {"mate editor", [](AppState& s, bool on) { s.mate_editor.open = on; }},
+        {"pattern dialog", [](AppState& s, bool on) { component_session(s).pattern_dialog.open = on; }},
+        {"exploded view editor", [](AppState& s, bool on) { component_session(s).explode_step_editor.open = on; }},
+        {"component placement",
+         [](AppState& s, bool on) {
+             component_session(s).placing_part =
+                 on ? std::optional<PlacingPart>(PlacingPart{"bracket.cadpart"}) : std::nullopt;
+         }},
+        {"colour being tried",
+         [](AppState& s, bool on) {
+             component_session(s).appearance_preview =
+                 on ? std::optional<AppearancePreview>(AppearancePreview{ComponentId::new_id(), std::nullopt})
+                    : std::nullopt;
+         }},
+        {"component move",
+         [](AppState& s, bool on) {
+             s.component_drag.pending_component_move =
+                 on ? std::optional<PendingComponentMove>(PendingComponentMove{ComponentId::new_id(), {}})
+                    : std::nullopt;
+         }},
+    };
+    for (const auto& [name, open] : editors) {
+        state.editor_mode = EditorMode::Assembly;
+        EXPECT_TRUE(available(K::Rebuild)) << name;
+        open(state, true);
+        EXPECT_FALSE(can_rebuild(state)) << name;
+        EXPECT_EQ(reason(K::Rebuild), "Finish or cancel the active assembly edit before rebuilding") << name;
+        state.editor_mode = EditorMode::Part;
+        EXPECT_TRUE(can_rebuild(state)) << name;
+        state.editor_mode = EditorMode::Assembly;
+        open(state, false);
+        EXPECT_TRUE(can_rebuild(state)) << name;
+    }
 }
 
 // The reason of each command in each mode; a nullopt reason means the command is available there.

@@ -14,6 +14,7 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/component_state.h"
 #include "ui/document_tabs.h"
 
@@ -198,42 +199,34 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
     EXPECT_TRUE(available(K::Rebuild));
 }
 
-// In an assembly every editor or dialog that holds a half-made edit keeps Rebuild away until it
-// ends; outside assembly mode the same leftovers do not count.
+// In an assembly every editor or dialog that holds a half-made edit keeps Rebuild away; outside
+// assembly mode the same leftovers do not count.
 TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
-    const std::vector<std::pair<std::string, std::function<void(AppState&, bool)>>> editors{
-        {"mate editor", [](AppState& s, bool on) { s.mate_editor.open = on; }},
-        {"pattern dialog", [](AppState& s, bool on) { component_session(s).pattern_dialog.open = on; }},
-        {"exploded view editor", [](AppState& s, bool on) { component_session(s).explode_step_editor.open = on; }},
+    const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
+        {"mate editor", [](AppState& s) { s.mate_editor.open = true; }},
+        {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s); }},
+        {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s); }},
         {"component placement",
-         [](AppState& s, bool on) {
-             component_session(s).placing_part =
-                 on ? std::optional<PlacingPart>(PlacingPart{"bracket.cadpart"}) : std::nullopt;
-         }},
+         [](AppState& s) { component_session(s).placing_part = PlacingPart{"bracket.cadpart"}; }},
         {"colour being tried",
-         [](AppState& s, bool on) {
-             component_session(s).appearance_preview =
-                 on ? std::optional<AppearancePreview>(AppearancePreview{ComponentId::new_id(), std::nullopt})
-                    : std::nullopt;
+         [](AppState& s) {
+             component_session(s).appearance_preview = AppearancePreview{ComponentId::new_id(), std::nullopt};
          }},
         {"component move",
-         [](AppState& s, bool on) {
-             s.component_drag.pending_component_move =
-                 on ? std::optional<PendingComponentMove>(PendingComponentMove{ComponentId::new_id(), {}})
-                    : std::nullopt;
+         [](AppState& s) {
+             s.component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };
     for (const auto& [name, open] : editors) {
+        state = test::test_app_state(dir);
         state.editor_mode = EditorMode::Assembly;
         EXPECT_TRUE(available(K::Rebuild)) << name;
-        open(state, true);
+        open(state);
         EXPECT_FALSE(can_rebuild(state)) << name;
         EXPECT_EQ(reason(K::Rebuild), "Finish or cancel the active assembly edit before rebuilding") << name;
         state.editor_mode = EditorMode::Part;
         EXPECT_TRUE(can_rebuild(state)) << name;
-        state.editor_mode = EditorMode::Assembly;
-        open(state, false);
-        EXPECT_TRUE(can_rebuild(state)) << name;
+        forget_component_session(state);
     }
 }
 

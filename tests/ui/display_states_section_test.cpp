@@ -63,6 +63,7 @@ protected:
     void entry_menu(std::string_view entry, std::string_view item) {
         ASSERT_TRUE(ui.request_click("Display state:"));
         frame();
+        frame();  // the list is placed from its second frame on
         const AccessNode* n = node(entry);
         ASSERT_TRUE(n && n->bounds) << entry;
         const Pos2 centre{float((n->bounds->left + n->bounds->right) / 2),

@@ -38,14 +38,6 @@ class InterferenceSection : public cad::test::AssemblyOnDisk {
 protected:
     void SetUp() override { write_part("block.cadpart", block_part(10)); }
 
-    std::vector<ComponentId> show_blocks(const std::vector<double>& xs) {
-        AssemblyDoc assembly = new_assembly_document("Top");
-        std::vector<ComponentId> ids;
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            ids.push_back(add(assembly, "Block" + std::to_string(i + 1), "block.cadpart", {xs[i], 0, 0}));
-        show(std::move(assembly));
-        return ids;
-    }
     void select(const std::vector<ComponentId>& ids) {
         state.selected_component.reset();
         state.selected_components.clear();

@@ -73,11 +73,10 @@ void display_state_dropdown(UiContext& ctx, AppState& state, DisplayStateChoice&
 
 void new_display_state_row(UiContext& ctx, AppState& state) {
     std::string& name = component_session(state).display_state_name_input;
-    const float field = std::max(ImGui::GetContentRegionAvail().x - button_width("New state") -
-                                     ImGui::GetStyle().ItemSpacing.x,
-                                 kConfigurationNameMinWidth);
-    name_field_node(ctx, text_field(ctx, "##new_display_state", name, "New display state", field),
-                    "New display state");
+    const float field =
+        std::max(ImGui::GetContentRegionAvail().x - button_width("New state") - ImGui::GetStyle().ItemSpacing.x,
+                 kConfigurationNameMinWidth);
+    name_field_node(ctx, text_field(ctx, "##new_display_state", name, "New display state", field), "New display state");
     ImGui::SameLine();
     if (button(ctx, "New state").clicked) display_state_panel_action(state);
 }
@@ -125,7 +124,8 @@ void display_states_section(UiContext& ctx, AppState& state) {
     ImGui::PopID();
 
     if (choice.activate) activate_display_state(state, *choice.activate);
-    if (choice.rename) state.display_states_state.display_state_rename = DisplayStateRename{*choice.rename, *choice.rename};
+    if (choice.rename)
+        state.display_states_state.display_state_rename = DisplayStateRename{*choice.rename, *choice.rename};
     if (choice.remove) delete_display_state_command(state, *choice.remove);
 }
 
@@ -158,10 +158,10 @@ void new_configuration_row(UiContext& ctx, AppState& state) {
     // The button keeps to the right edge; the name field takes what is left before it.
     ImGui::PushID("new_configuration_row");
     const float button = button_width("New configuration");
-    const float field =
-        std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x, kConfigurationNameMinWidth);
-    const Response name = text_field(ctx, "##new_configuration_name",
-                                     component_session(state).configuration_name_input, "Name", field);
+    const float field = std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x,
+                                 kConfigurationNameMinWidth);
+    const Response name =
+        text_field(ctx, "##new_configuration_name", component_session(state).configuration_name_input, "Name", field);
     label_new_configuration_name_node(ctx, name.id);
     ImGui::SameLine();
     const bool create = ::cad::ui::button(ctx, "New configuration").clicked;

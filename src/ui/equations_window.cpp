@@ -195,7 +195,8 @@ void equations_dialog(UiContext& ctx, AppState& state) {
 
     bool open = true;
     std::optional<std::string> delete_request;
-    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open)) global_variables_page(ctx, state, shown, delete_request);
+    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open))
+        global_variables_page(ctx, state, shown, delete_request);
     end_chrome_window();
 
     if (delete_request) {

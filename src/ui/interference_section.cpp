@@ -54,8 +54,8 @@ InterferenceSectionView interference_section_view(const AppState& state) {
     const std::vector<ComponentId> selected = selected_component_ids(state);
     view.can_measure = selected.size() == 2;
     if (state.clearance_text) {
-        view.clearance = ReportLine{*state.clearance_text,
-                                    state.clearance_result ? ReportTone::Success : ReportTone::Warning};
+        view.clearance =
+            ReportLine{*state.clearance_text, state.clearance_result ? ReportTone::Success : ReportTone::Warning};
     }
     const InterferenceCheck& check = state.interference;
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
@@ -70,9 +70,8 @@ InterferenceSectionView interference_section_view(const AppState& state) {
                                component_pattern_label(state, result.b),
                                interference_volume_text(result.volume_mm3, state.part.units));
         row.components = interference_result_components(state, i);
-        row.selected = !row.components.empty() && std::ranges::all_of(row.components, [&](const ComponentId& id) {
-            return chosen.contains(id);
-        });
+        row.selected = !row.components.empty() &&
+                       std::ranges::all_of(row.components, [&](const ComponentId& id) { return chosen.contains(id); });
         view.rows.push_back(std::move(row));
     }
     return view;
@@ -87,7 +86,8 @@ void interference_section(UiContext& ctx, AppState& state) {
     if (!view.can_measure) label(ctx, "Select exactly two components to measure clearance.", kSmallStyle);
     if (view.clearance) report_line(ctx, *view.clearance);
     if (view.interference) report_line(ctx, *view.interference);
-    if (view.show_result_hint) weak_label(ctx, "Interfering components show red in the viewport. Click a result to select it.");
+    if (view.show_result_hint)
+        weak_label(ctx, "Interfering components show red in the viewport. Click a result to select it.");
     std::optional<std::size_t> clicked;
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
         const InterferenceRow& row = view.rows[i];

@@ -68,7 +68,8 @@ protected:
         ASSERT_TRUE(n && n->bounds) << entry;
         const Pos2 centre{float((n->bounds->left + n->bounds->right) / 2),
                           float((n->bounds->top + n->bounds->bottom) / 2)};
-        ui.click(centre, [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
+        ui.click(
+            centre, [&](UiContext& ctx) { draw(ctx); }, PointerButton::Secondary);
         frame();
         click(item);
     }
@@ -91,12 +92,14 @@ TEST(DisplayStateLists, DefaultFirstThenNamesInOrder) {
         return out;
     };
     using Row = std::tuple<std::string, std::optional<std::string>, bool>;
-    EXPECT_EQ(texts(display_state_entries(assembly)),
-              (std::vector<Row>{{"Default", std::nullopt, true}, {"Alpha", "Alpha", false}, {"Zebra", "Zebra", false}}));
+    EXPECT_EQ(
+        texts(display_state_entries(assembly)),
+        (std::vector<Row>{{"Default", std::nullopt, true}, {"Alpha", "Alpha", false}, {"Zebra", "Zebra", false}}));
     assembly.active_display_state = "Zebra";
     assembly.active_configuration = "Light";
-    EXPECT_EQ(texts(display_state_entries(assembly)),
-              (std::vector<Row>{{"Default", std::nullopt, false}, {"Alpha", "Alpha", false}, {"Zebra", "Zebra", true}}));
+    EXPECT_EQ(
+        texts(display_state_entries(assembly)),
+        (std::vector<Row>{{"Default", std::nullopt, false}, {"Alpha", "Alpha", false}, {"Zebra", "Zebra", true}}));
     EXPECT_EQ(texts(assembly_configuration_entries(assembly)),
               (std::vector<Row>{{"Default", std::nullopt, false}, {"Light", "Light", true}}));
 }
@@ -198,10 +201,9 @@ TEST_F(DisplayStatesSection, ConfigurationRowSwitchesAndNewConfigurationTrims) {
     choose("Assembly configuration", "Default");
     EXPECT_FALSE(state.assembly.active_configuration);
     EXPECT_EQ(value("Assembly configuration"), "Default");
-    EXPECT_EQ(undo_labels(),
-              (std::vector<std::string>{"new assembly configuration", "new assembly configuration",
-                                        "switch to assembly configuration 'Heavy'",
-                                        "switch to default assembly configuration"}));
+    EXPECT_EQ(undo_labels(), (std::vector<std::string>{"new assembly configuration", "new assembly configuration",
+                                                       "switch to assembly configuration 'Heavy'",
+                                                       "switch to default assembly configuration"}));
 }
 
 }  // namespace

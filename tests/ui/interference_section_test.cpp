@@ -26,8 +26,10 @@ namespace {
 
 TEST(InterferenceVolumeText, ThreeDecimalsInTheDisplayUnit) {
     const std::pair<UnitSystem, const char*> cases[] = {
-        {UnitSystem::Millimeters, "12345.679 mm\u00b3"}, {UnitSystem::Centimeters, "12.346 cm\u00b3"},
-        {UnitSystem::Meters, "0.000 m\u00b3"},           {UnitSystem::Inches, "0.753 in\u00b3"},
+        {UnitSystem::Millimeters, "12345.679 mm\u00b3"},
+        {UnitSystem::Centimeters, "12.346 cm\u00b3"},
+        {UnitSystem::Meters, "0.000 m\u00b3"},
+        {UnitSystem::Inches, "0.753 in\u00b3"},
         {UnitSystem::Feet, "0.000 ft\u00b3"},
     };
     for (const auto& [units, text] : cases) EXPECT_EQ(interference_volume_text(12345.6789, units), text);

@@ -33,7 +33,9 @@ struct InterferenceCheck {
     std::vector<Interference> results;
     std::optional<std::string> report;
     bool complete = false;  // every due pair examined, two owners or more, no issue
-    std::map<ComponentId, ComponentId> component_owners;  // owner -> component, plain components
+    // owner -> the component of the assembly that draws it: a plain component is its own owner,
+    // a pattern instance is drawn by its seed, a body inside a sub-assembly by that sub-assembly.
+    std::map<ComponentId, ComponentId> instance_table;
     std::map<ComponentId, PatternInstanceOwner> pattern_owners;
     std::map<ComponentId, std::string> nested_owners;  // owner -> label of a body inside a sub-assembly
     std::uint64_t revision = 0;  // the assembly's edit revision when the check ran

@@ -37,8 +37,6 @@ bool assembly_component_selected(const AppState& s) {
     return s.selected_component.has_value() || !s.selected_components.empty();
 }
 bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
-// Exploded-view, pattern, mate and placement edits of the assembly panel.
-bool assembly_edit_open(const AppState& s) { return component_edit_active(s); }
 bool assembly_has_visible_parts(const AppState&) { return false; }
 bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
 // The selection of the viewport and of the sketch is not kept yet.
@@ -135,9 +133,10 @@ bool can_save_as(const AppState& s) { return !editing_in_context(s); }
 bool can_close_document(const AppState& s) { return !s.close_prompt_open; }
 bool has_several_documents(const AppState& s) { return tab_count(s) > 1; }
 
+// A rebuild would start from an assembly the user has not finished editing.
 bool can_rebuild(const AppState& s) {
     if (rebuild_in_flight(s)) return false;
-    return !in_assembly_mode(s) || !assembly_edit_open(s);
+    return !in_assembly_mode(s) || !assembly_edit_in_progress(s);
 }
 
 bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }

@@ -99,6 +99,8 @@ void globals_grid(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
     ImGui::EndTable();
 }
 
+}  // namespace
+
 void add_global_row(UiContext& ctx, AppState& state) {
     NewGlobalFields& fields = new_global_fields(ctx, state);
     ImGui::PushID("add_global");
@@ -120,8 +122,8 @@ void add_global_row(UiContext& ctx, AppState& state) {
     ImGui::PopID();
 }
 
-void globals_section(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
-                     std::optional<std::string>& delete_request) {
+void global_variables_page(UiContext& ctx, AppState& state, const GlobalsDisplay& shown,
+                           std::optional<std::string>& delete_request) {
     label(ctx, "Global variables:");
     if (shown.error) error_label(ctx, *shown.error);
     globals_grid(ctx, state, shown, delete_request);
@@ -131,8 +133,6 @@ void globals_section(UiContext& ctx, AppState& state, const GlobalsDisplay& show
     spaced_separator();
     if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
 }
-
-}  // namespace
 
 GlobalsDisplay evaluate_globals_for_display(const Document& document) {
     auto values = evaluate_equations(document.globals);
@@ -195,7 +195,8 @@ void equations_dialog(UiContext& ctx, AppState& state) {
 
     bool open = true;
     std::optional<std::string> delete_request;
-    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open)) globals_section(ctx, state, shown, delete_request);
+    if (begin_chrome_window(ctx, "Equations", kWindowWidth, open))
+        global_variables_page(ctx, state, shown, delete_request);
     end_chrome_window();
 
     if (delete_request) {

@@ -3,6 +3,7 @@
 #include "ui/component_commands.h"
 #include "ui/component_drag.h"
 #include "ui/component_patterns_cmds.h"
+#include "ui/component_state.h"
 
 #include <fmt/format.h>
 
@@ -17,6 +18,7 @@
 #include "ui/app_state.h"
 #include "ui/assembly_models.h"
 #include "ui/assembly_refresh.h"
+#include "ui/assembly_selection.h"
 
 namespace cad::ui {
 
@@ -58,8 +60,15 @@ std::string plural(std::size_t count, std::string_view word) {
 
 // ---- stand-ins -----------------------------------------------------------------------------------
 
+bool assembly_dialog_open(const AppState& state) {
+    const ComponentSessionState& components = component_session(state);
+    return components.pattern_dialog.open || components.explode_step_editor.open;
+}
+
 bool assembly_edit_in_progress(const AppState& state) {
-    return component_edit_active(state) || component_move_in_progress(state) || state.mate_editor.open;
+    const ComponentSessionState& components = component_session(state);
+    return components.appearance_preview || components.placing_part || component_move_in_progress(state) ||
+           state.mate_editor.open || assembly_dialog_open(state);
 }
 
 // ---- bodies ------------------------------------------------------------------------------------
@@ -170,7 +179,7 @@ std::string truncate_issue_text(std::string_view text) {
 void cmd_check_interferences(AppState& state) {
     InterferenceCheck& check = state.interference;
     check.results.clear();
-    check.component_owners.clear();
+    check.instance_table.clear();
     check.pattern_owners.clear();
     check.nested_owners.clear();
     check.complete = false;
@@ -188,6 +197,11 @@ void cmd_check_interferences(AppState& state) {
         taken.insert(id);
         return id;
     };
+    // The bodies inside a sub-assembly have owners of their own; a click on their result selects
+    // the sub-assembly that holds them.
+    const auto drawn_by = [&](const std::map<ComponentId, std::string>& nested, const ComponentId& component) {
+        for (const auto& [owner, label] : nested) check.instance_table.emplace(owner, component);
+    };
     const AssemblyDoc& assembly = state.assembly;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
@@ -197,8 +211,9 @@ void cmd_check_interferences(AppState& state) {
             issues.push_back(component.name + ": " + own.error());
         } else {
             leaves.insert(leaves.end(), own->leaves.begin(), own->leaves.end());
+            drawn_by(own->nested_labels, component.id);
             check.nested_owners.merge(own->nested_labels);
-            check.component_owners.emplace(component.id, component.id);
+            check.instance_table.emplace(component.id, component.id);
         }
         for (const ComponentPattern& pattern : assembly.patterns) {
             if (pattern.seed != component.id) continue;
@@ -211,6 +226,7 @@ void cmd_check_interferences(AppState& state) {
                 const ComponentId owner = draw();
                 check.pattern_owners.emplace(
                     owner, PatternInstanceOwner{component.id, pattern.id, static_cast<std::uint32_t>(index)});
+                check.instance_table.emplace(owner, component.id);
                 const std::string label = component_pattern_label(state, owner);
                 auto instance =
                     collect_nested_leaf_bodies(state, component, owner, label, placements[index], cache, draw);
@@ -219,6 +235,7 @@ void cmd_check_interferences(AppState& state) {
                     continue;
                 }
                 leaves.insert(leaves.end(), instance->leaves.begin(), instance->leaves.end());
+                drawn_by(instance->nested_labels, component.id);
                 check.nested_owners.merge(instance->nested_labels);
             }
         }
@@ -323,6 +340,39 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
         fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state, selected[0]),
                     component_pattern_label(state, selected[1]), best->distance);
     state.clearance_result = *best;
+}
+
+// ---- results and the selection ------------------------------------------------------------------
+
+std::vector<ComponentId> instance_components(const std::map<ComponentId, ComponentId>& instance_table,
+                                             std::span<const ComponentId> instances) {
+    std::vector<ComponentId> components;
+    components.reserve(instances.size());
+    for (const ComponentId& instance : instances) {
+        if (const auto it = instance_table.find(instance); it != instance_table.end()) components.push_back(it->second);
+    }
+    return components;
+}
+
+std::vector<ComponentId> interference_result_components(const AppState& state, std::size_t index) {
+    const InterferenceCheck& check = state.interference;
+    if (index >= check.results.size() || check.instance_table.empty()) return {};
+    const Interference& result = check.results[index];
+    const std::array<ComponentId, 2> sides{result.a, result.b};
+    std::vector<ComponentId> components = instance_components(check.instance_table, sides);
+    // Two bodies of one component (a pattern against its seed, two bodies of a sub-assembly)
+    // name it once.
+    components.erase(std::unique(components.begin(), components.end()), components.end());
+    return components;
+}
+
+void select_interference_result(AppState& state, std::size_t index) {
+    const std::vector<ComponentId> components = interference_result_components(state, index);
+    if (components.empty()) return;
+    select_picked_component(state, components.front(), false);
+    for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(state, components[i], true);
+    state.clearance_result.reset();
+    state.clearance_text.reset();
 }
 
 }  // namespace cad::ui

@@ -69,8 +69,23 @@ void cmd_check_interferences(AppState& state);
 // it could be measured, `clearance_result`; the status line is left alone.
 void measure_clearance(AppState& state, std::span<const ComponentId> selected);
 
-// An assembly edit is under way (a move, drag, insertion, or an open mate, appearance, explode
-// or pattern editor): the checks refuse to look at a half-made assembly.
+// For each instance in order, the component the check's instance table names for it; instances
+// the table does not know are left out.
+std::vector<ComponentId> instance_components(const std::map<ComponentId, ComponentId>& instance_table,
+                                             std::span<const ComponentId> instances);
+// The components of result `index` of the last check, each named once; none when there is no
+// such result or the check left no instance table.
+std::vector<ComponentId> interference_result_components(const AppState& state, std::size_t index);
+// A click on a result: its components become the selection, the first as the primary one, and
+// the clearance shown for the old selection is dropped. Nothing when the result names no
+// component.
+void select_interference_result(AppState& state, std::size_t index);
+
+// The component pattern dialog or the exploded view editor is open over the assembly.
+bool assembly_dialog_open(const AppState& state);
+// An assembly edit is under way (a move or drag of components, a part waiting for placement
+// clicks, a colour being tried, the mate editor or a dialog of assembly_dialog_open): the checks
+// and Rebuild refuse to look at a half-made assembly.
 bool assembly_edit_in_progress(const AppState& state);
 
 }  // namespace cad::ui

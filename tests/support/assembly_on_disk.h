@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
@@ -53,6 +54,17 @@ protected:
         const ComponentId id = new_component_instance(assembly, name, RelativePath{file});
         find_component(assembly, id)->transform.translation = at;
         return id;
+    }
+
+    // An assembly "Top" of components "Block1", "Block2", ... of the saved part `part` at the given
+    // x offsets, shown and refreshed; their ids in that order.
+    std::vector<ComponentId> show_blocks(const std::vector<double>& xs, const std::string& part = "block.cadpart") {
+        AssemblyDoc assembly = new_assembly_document("Top");
+        std::vector<ComponentId> ids;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ids.push_back(add(assembly, "Block" + std::to_string(i + 1), part, {xs[i], 0, 0}));
+        show(std::move(assembly));
+        return ids;
     }
 
     // Shows the assembly in the active tab as read from `file` in the folder, and refreshes it.

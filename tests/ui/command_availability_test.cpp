@@ -14,6 +14,8 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
+#include "ui/component_patterns_cmds.h"
+#include "ui/component_state.h"
 #include "ui/document_tabs.h"
 
 namespace cad::ui {
@@ -195,6 +197,37 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
     state.rebuild_generations.give_up();
     state.editor_mode = EditorMode::Part;
     EXPECT_TRUE(available(K::Rebuild));
+}
+
+// In an assembly every editor or dialog that holds a half-made edit keeps Rebuild away; outside
+// assembly mode the same leftovers do not count.
+TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
+    const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
+        {"mate editor", [](AppState& s) { s.mate_editor.open = true; }},
+        {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s); }},
+        {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s); }},
+        {"component placement",
+         [](AppState& s) { component_session(s).placing_part = PlacingPart{"bracket.cadpart"}; }},
+        {"colour being tried",
+         [](AppState& s) {
+             component_session(s).appearance_preview = AppearancePreview{ComponentId::new_id(), std::nullopt};
+         }},
+        {"component move",
+         [](AppState& s) {
+             s.component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
+         }},
+    };
+    for (const auto& [name, open] : editors) {
+        state = test::test_app_state(dir);
+        state.editor_mode = EditorMode::Assembly;
+        EXPECT_TRUE(available(K::Rebuild)) << name;
+        open(state);
+        EXPECT_FALSE(can_rebuild(state)) << name;
+        EXPECT_EQ(reason(K::Rebuild), "Finish or cancel the active assembly edit before rebuilding") << name;
+        state.editor_mode = EditorMode::Part;
+        EXPECT_TRUE(can_rebuild(state)) << name;
+        forget_component_session(state);
+    }
 }
 
 // The reason of each command in each mode; a nullopt reason means the command is available there.

@@ -25,14 +25,8 @@ class InterferenceCommandsTest : public cad::test::AssemblyOnDisk {
 protected:
     void SetUp() override { write_part("block.cadpart", block_part(10)); }
 
-    // Blocks of the saved part at the given x offsets.
     std::vector<ComponentId> show_blocks(const std::vector<double>& xs) {
-        AssemblyDoc assembly = new_assembly_document("Top");
-        std::vector<ComponentId> ids;
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            ids.push_back(add(assembly, "Block" + std::to_string(i + 1), "block.cadpart", {xs[i], 0, 0}));
-        }
-        show(std::move(assembly));
+        std::vector<ComponentId> ids = AssemblyOnDisk::show_blocks(xs);
         EXPECT_TRUE(state.component_errors.empty());
         return ids;
     }

@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/access_writers.h"
 #include "ui/app_state.h"
 #include "ui/assembly_panel_sections.h"
+#include "ui/component_display_pane.h"
 #include "ui/component_look.h"
 #include "ui/component_state.h"
 #include "ui/dialog_rows.h"
@@ -127,6 +129,14 @@ void display_states_section(UiContext& ctx, AppState& state) {
     if (choice.rename)
         state.display_states_state.display_state_rename = DisplayStateRename{*choice.rename, *choice.rename};
     if (choice.remove) delete_display_state_command(state, *choice.remove);
+
+    // One row per component in the document's order; the ids are copied first, since a row's
+    // edit may change the list.
+    if (state.assembly.components.empty()) return;
+    std::vector<ComponentId> ids;
+    ids.reserve(state.assembly.components.size());
+    for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
+    component_display_pane(ctx, state, ids);
 }
 
 void configuration_row(UiContext& ctx, AppState& state) {

@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/app_state.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
 #include "ui/sketch_fix_delete.h"
@@ -59,9 +60,13 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             // Without a drawing there are fewer than two sheets to choose from.
             state.status_text = "Cannot remove the drawing's only sheet";
             return std::nullopt;
+        case DeleteTargetKind::ComponentPattern: {
+            const ComponentPattern* pattern = find_component_pattern(state.assembly, PatternId(t.id));
+            if (!pattern) return std::nullopt;
+            return pattern->name;
+        }
         case DeleteTargetKind::Component:
         case DeleteTargetKind::Mate:
-        case DeleteTargetKind::ComponentPattern:
         case DeleteTargetKind::DrawingView:
             // No assembly or drawing is open in this version: nothing of these kinds exists.
             return std::nullopt;
@@ -187,8 +192,11 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
                               apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
-    // Components, mates, patterns and drawing items have no document in this version; only the
-    // part's reference meshes remain.
+    for (const DeleteTarget& t : targets) {
+        if (t.kind == DeleteTargetKind::ComponentPattern) (void)delete_component_pattern_command(state, PatternId(t.id));
+    }
+    // Components, mates and drawing items are not deleted through here yet; only the part's
+    // reference meshes remain.
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);

@@ -21,6 +21,7 @@
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_session.h"
 #include "ui/accessibility.h"
+#include "ui/assembly_refresh.h"
 #include "ui/command_executor.h"
 #include "ui/component_insert.h"
 #include "ui/component_pattern_dialog.h"
@@ -403,6 +404,28 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     click("Bolt<1>", draw);
     click("Done", draw);
     EXPECT_EQ(form(), ExplodeStepEditor{}) << "closed, and the next opening starts afresh";
+}
+
+}  // namespace
+}  // namespace cad::ui
+
+namespace cad::ui {
+namespace {
+
+// Another assembly in the tab (opened or restored) drops the half-made pattern and explode step;
+// the toolbox choice is the user's and stays.
+TEST_F(AssemblyWindowsTest, AnotherAssemblyResetsThePatternAndExplodeFormsButNotTheToolbox) {
+    AssemblyWindowsState& windows = state.assembly_windows_state;
+    windows.pattern_dialog.open = true;
+    windows.pattern_dialog.spacing = 12;
+    windows.pattern_dialog.editing = PatternId::new_id();
+    windows.explode_editor.open = true;
+    windows.explode_editor.components = {seed};
+    windows.fastener_window.spec = FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10};
+    reset_assembly_caches(state, new_assembly_document("Other"));
+    EXPECT_EQ(windows.pattern_dialog, ComponentPatternDialog{});
+    EXPECT_EQ(windows.explode_editor, ExplodeStepEditor{});
+    EXPECT_EQ(windows.fastener_window.spec, (FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10}));
 }
 
 }  // namespace

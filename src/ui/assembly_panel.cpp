@@ -14,6 +14,7 @@
 #include "ui/command_executor.h"
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
+#include "ui/component_pattern_dialog.h"
 #include "ui/component_patterns_cmds.h"
 #include "ui/component_state.h"
 #include "ui/dialog_rows.h"
@@ -28,9 +29,9 @@ namespace {
 
 // ---- where the windows the panel opens keep their state
 
-bool& fastener_window_open(AppState& state) { return component_session(state).toolbox_fastener_open; }
-ComponentPatternDialog& pattern_dialog(AppState& state) { return component_session(state).pattern_dialog; }
-ExplodeStepEditor& explode_editor(AppState& state) { return component_session(state).explode_step_editor; }
+bool& fastener_window_open(AppState& state) { return state.assembly_windows_state.fastener_window.open; }
+ComponentPatternDialog& pattern_dialog(AppState& state) { return state.assembly_windows_state.pattern_dialog; }
+ExplodeStepEditor& explode_editor(AppState& state) { return state.assembly_windows_state.explode_editor; }
 
 // A floating window over the panel with its close box; Escape closes it too unless a widget of
 // the frame holds the keyboard (a text field being typed in keeps it). False once it is closed.
@@ -54,8 +55,9 @@ struct KeepPlacingPin {
 void keep_placing_toggle(UiContext& ctx, bool& keep) {
     const float side = ImGui::GetFrameHeight();
     const Response r = selectable(ctx, "##keep_placing", keep, true, Pos2{side, side});
-    widget_hover_text(ctx, r, "Keep visible: after placing a component, stay armed to place another instance with the next click",
-                      "📌");
+    widget_hover_text(
+        ctx, r, "Keep visible: after placing a component, stay armed to place another instance with the next click",
+        "📌");
     if (r.clicked) keep = !keep;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
@@ -67,7 +69,8 @@ void keep_placing_toggle(UiContext& ctx, bool& keep) {
 
 void placement_rows(UiContext& ctx, AppState& state, const std::string& text) {
     label(ctx, text);
-    if (button_with_hover(ctx, "Cancel", true, "Stop placing this part (Esc)").clicked) report_inserted_component(state);
+    if (button_with_hover(ctx, "Cancel", true, "Stop placing this part (Esc)").clicked)
+        report_inserted_component(state);
 }
 
 void insert_row(UiContext& ctx, AppState& state) {
@@ -89,7 +92,7 @@ void insert_row(UiContext& ctx, AppState& state) {
     if (auto& placing = component_session(state).placing_part) placing->keep_placing = keep;
 }
 
-void window_buttons(UiContext& ctx, AppState& state, bool has_primary) {
+void window_buttons(UiContext& ctx, AppState& state) {
     if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state) = true;
     if (fastener_window_open(state)) {
         fastener_window_open(state) =
@@ -100,11 +103,7 @@ void window_buttons(UiContext& ctx, AppState& state, bool has_primary) {
         explode_editor(state) = ExplodeStepEditor{};
         explode_editor(state).open = true;
     }
-    if (button_with_hover(ctx, "Pattern Component…", has_primary, has_primary ? std::string_view{} : kSelectSeedFirst)
-            .clicked) {
-        pattern_dialog(state).open = true;
-        pattern_dialog(state).editing.reset();
-    }
+    pattern_component_button(ctx, state);
     if (pattern_dialog(state).open) {
         const bool open = floating_window(ctx, "Pattern Component", [&] { component_pattern_dialog(state, ctx); });
         if (!open || !pattern_dialog(state).open) {
@@ -112,17 +111,6 @@ void window_buttons(UiContext& ctx, AppState& state, bool has_primary) {
             pattern_dialog(state).editing.reset();
         }
     }
-}
-
-void gizmo_row(UiContext& ctx, AppState& state, bool enabled) {
-    ImGui::BeginDisabled(!enabled);
-    label(ctx, "Gizmo:");
-    ImGui::EndDisabled();
-    bool& rotate = state.component_drag.component_drag_rotates;
-    ImGui::SameLine();
-    if (selectable(ctx, "Move", !rotate, enabled, Pos2{0, 0}).clicked) rotate = false;
-    ImGui::SameLine();
-    if (selectable(ctx, "Rotate", rotate, enabled, Pos2{0, 0}).clicked) rotate = true;
 }
 
 }  // namespace
@@ -173,10 +161,10 @@ void assembly_panel(UiContext& ctx, AppState& state) {
 
     insert_row(ctx, state);
     if (model.placement) placement_rows(ctx, state, *model.placement);
-    window_buttons(ctx, state, model.has_primary_component);
+    window_buttons(ctx, state);
     spaced_separator(6.0f);
 
-    gizmo_row(ctx, state, model.has_primary_component);
+    move_rotate_toggle(ctx, state);
     spaced_separator(6.0f);
 
     configuration_row(ctx, state);
@@ -219,12 +207,6 @@ void assembly_panel(UiContext& ctx, AppState& state) {
 }
 
 // ---- rows of other hosts -------------------------------------------------------------------------
-
-void component_pattern_commit_button(bool inputs_valid, bool editing, const std::optional<ComponentId>& seed,
-                                     AppState& state, UiContext& ctx) {
-    if (button(ctx, editing ? "Apply" : "Create", inputs_valid).clicked && seed)
-        add_or_edit_component_pattern(state, *seed);
-}
 
 void measure_value_copy_row(const MeasureRow& row, UiContext& ctx) {
     ImGui::PushID(row.label.c_str());

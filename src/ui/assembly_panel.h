@@ -43,13 +43,7 @@ std::string assembly_panel_heading(const AppState& state);
 // "Placing {name} — click in the viewport", then "Placing {name} ({n} placed)".
 std::string placement_status_text(const PlacingPart& placing);
 
-inline constexpr std::string_view kSelectSeedFirst = "Select the seed component first";
 inline constexpr std::string_view kEmptyAssemblyHint = "Empty assembly.\nAdd Part… to place a part.";
-
-// The pattern dialog's commit button: "Apply" while editing, else "Create"; disabled while the
-// inputs are not valid; a click with a seed adds or edits the pattern.
-void component_pattern_commit_button(bool inputs_valid, bool editing, const std::optional<ComponentId>& seed,
-                                     AppState& state, UiContext& ctx);
 
 // One result row of the Measure panel: the name with a "Copy" button ("Copy {name}") that puts
 // the value and its suffix on the clipboard, then the value with its suffix, wrapped, then 4

@@ -194,7 +194,10 @@ void reset_assembly_caches(AppState& state, AssemblyDoc assembly) {
     state.mate_status_check_pending = false;
     state.assembly_changed = true;
     // Picks, isolation and half-done component edits belonged to the assembly that was there.
+    // The toolbox choice is the user's, not the assembly's: it stays.
     forget_component_session(state);
+    state.assembly_windows_state.pattern_dialog = {};
+    state.assembly_windows_state.explode_editor = {};
 }
 
 bool check_part_cache_sources(AppState& state) {

@@ -37,6 +37,7 @@
 #include "ui/sheet_metal_tables_window.h"
 #include "ui/sketch_transform.h"
 #include "ui/templates.h"
+#include "ui/toolbox_fastener_window.h"
 #include "ui/undo_redo.h"
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"
@@ -261,7 +262,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             if (const std::optional<ComponentId> made = cmd_new_part_component(state))
                 dispatch_app_command(state, command::open_component_part(*made));
             return;
-        case K::ToolboxFastener: component_session(state).toolbox_fastener_open = true; return;
+        case K::ToolboxFastener: return cmd_open_toolbox_fastener(state);
         case K::BeginComponentPattern: return cmd_begin_component_pattern(state);
         case K::ShowHiddenComponents: return show_all_hidden_components(state);
         case K::IsolateComponents: return cmd_isolate_components(state);

@@ -112,8 +112,9 @@ bool component_visible_under_isolation(const AppState& state, const ComponentId&
 
 bool component_edit_active(const AppState& state) {
     const ComponentSessionState& components = component_session(state);
-    return components.appearance_preview || components.placing_part || components.explode_step_editor.open ||
-           components.pattern_dialog.open;
+    const AssemblyWindowsState& windows = state.assembly_windows_state;
+    return components.appearance_preview || components.placing_part || windows.explode_editor.open ||
+           windows.pattern_dialog.open;
 }
 
 bool component_is_subassembly(const AppState& state, const ComponentId& id) {

@@ -179,13 +179,13 @@ void insert_toolbox_fastener(AppState& state) {
         return;
     }
     const std::filesystem::path base = state.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, component_session(state).toolbox_fastener);
+    auto written = make_fastener(base, state.assembly_windows_state.fastener_window.spec);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;
     }
     (void)insert_component_file(state, *written, std::nullopt);
-    component_session(state).toolbox_fastener_open = false;
+    state.assembly_windows_state.fastener_window.open = false;
 }
 
 std::optional<ComponentId> cmd_new_part_component(AppState& state) {

@@ -48,7 +48,7 @@ bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& 
 }
 
 void close_dialog(AppState& state) {
-    ComponentPatternDialog& dialog = component_session(state).pattern_dialog;
+    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
     dialog.open = false;
     dialog.editing.reset();
 }
@@ -83,7 +83,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 }
 
 void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = component_session(state).pattern_dialog;
+    const ComponentPatternDialog dialog = state.assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
         const ComponentPattern* edited = find_component_pattern(state.assembly, *dialog.editing);
@@ -124,13 +124,12 @@ void add_or_edit_component_pattern(AppState& state, const ComponentId& seed_argu
 
 void cmd_begin_component_pattern(AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    ComponentPatternDialog& dialog = component_session(state).pattern_dialog;
-    dialog.kind = PatternDialogKind::Linear;
+    ComponentPatternDialog& dialog = state.assembly_windows_state.pattern_dialog;
     dialog.editing.reset();
     dialog.open = true;
 }
 
-void open_component_pattern_editor(AppState& state, const PatternId& id) {
+void open_pattern_for_edit(AppState& state, const PatternId& id) {
     const ComponentPattern* pattern = find_component_pattern(state.assembly, id);
     if (!pattern) {
         state.status_text = "Pattern no longer exists";
@@ -157,7 +156,7 @@ void open_component_pattern_editor(AppState& state, const PatternId& id) {
     }
     dialog.editing = id;
     dialog.open = true;
-    component_session(state).pattern_dialog = dialog;
+    state.assembly_windows_state.pattern_dialog = dialog;
 }
 
 bool delete_component_pattern_command(AppState& state, const PatternId& id) {
@@ -203,7 +202,7 @@ void toggle_exploded_view(AppState& state) {
 void cmd_begin_exploded_view(AppState& state) {
     ExplodeStepEditor editor;
     editor.open = true;
-    component_session(state).explode_step_editor = std::move(editor);
+    state.assembly_windows_state.explode_editor = std::move(editor);
 }
 
 // ---- instances in the view and in mates

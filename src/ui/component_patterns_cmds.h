@@ -30,11 +30,12 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 // {seed}"; unchanged values record nothing). Refusals: "Pattern no longer exists", "Select a
 // component to pattern" and the value refusals; the dialog then stays open.
 void add_or_edit_component_pattern(AppState& state, const ComponentId& seed);
-// BeginComponentPattern: opens the dialog on a linear pattern to add, the other values kept.
+// BeginComponentPattern (assembly mode only): opens the dialog to add a pattern; every value,
+// the kind included, stays as the last use left it.
 void cmd_begin_component_pattern(AppState& state);
 // Opens the dialog on an existing pattern: its own kind's values, the other kinds' defaults,
 // count 3 for a mirror. "Pattern no longer exists" when it is gone.
-void open_component_pattern_editor(AppState& state, const PatternId& id);
+void open_pattern_for_edit(AppState& state, const PatternId& id);
 // "delete component pattern": "Deleted pattern"; false, recording nothing, when it is gone.
 bool delete_component_pattern_command(AppState& state, const PatternId& id);
 

@@ -1,9 +1,10 @@
 #pragma once
 // What a tab keeps about the components of its assembly between frames: the component
 // selection and the isolated set, the mates as the last component edit solved them, the part
-// file waiting for placement clicks, the colour preview that is not yet an undo step, the pattern
-// dialog and the explode-step editor, the panel's name fields and toolbox choice, and, for a part
-// tab opened by Open Part, the way back to its assembly.
+// file waiting for placement clicks, the colour preview that is not yet an undo step, the
+// panel's name fields, the body ids of pattern instances and, for a part tab opened by Open Part,
+// the way back to its assembly. (The pattern, fastener and exploded view windows keep theirs in
+// the session itself: assembly_windows_state.h.)
 //
 // The record belongs to one tab and is found by the tab's session number, which travels with
 // the session on every tab switch; component_session gives the active tab's. It is kept beside
@@ -23,7 +24,6 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "features/fasteners.h"
 #include "ui/document_session.h"
 
 namespace cad::ui {
@@ -44,33 +44,6 @@ struct AppearancePreview {
     friend bool operator==(const AppearancePreview&, const AppearancePreview&) = default;
 };
 
-enum class PatternDialogKind : std::uint8_t { Linear = 0, Circular = 1, Mirror = 2 };
-
-// The component pattern dialog's values; every kind keeps its own fields while another is shown.
-struct ComponentPatternDialog {
-    PatternDialogKind kind = PatternDialogKind::Linear;
-    Vec3 direction{1, 0, 0};
-    double spacing = 50.0;
-    Vec3 axis_origin{0, 0, 0};
-    Vec3 axis_dir{0, 0, 1};
-    double total_angle_deg = 360.0;
-    Vec3 plane_point{0, 0, 0};
-    Vec3 plane_normal{1, 0, 0};
-    std::uint32_t count = 3;
-    std::optional<PatternId> editing;  // the dialog edits this pattern instead of adding one
-    bool open = false;
-    friend bool operator==(const ComponentPatternDialog&, const ComponentPatternDialog&) = default;
-};
-
-// The editor of one explode step before it is added.
-struct ExplodeStepEditor {
-    std::set<ComponentId> components;
-    Vec3 direction{1, 0, 0};
-    double distance = 50.0;  // mm
-    bool open = false;
-    friend bool operator==(const ExplodeStepEditor&, const ExplodeStepEditor&) = default;
-};
-
 // Where Return to Assembly goes back to after Open Part.
 struct ReturnTarget {
     std::optional<std::uint64_t> session;  // the assembly tab's session number
@@ -84,17 +57,13 @@ struct ComponentSessionState {
 
     // ---- insertion
     std::optional<PlacingPart> placing_part;
-    FastenerSpec toolbox_fastener{FastenerKind::Bolt, FastenerSize::M6, 25.0};
-    bool toolbox_fastener_open = false;
 
     // ---- look and variants
     std::optional<AppearancePreview> appearance_preview;
     std::string display_state_name_input;
     std::string configuration_name_input;
 
-    // ---- patterns and the exploded view
-    ComponentPatternDialog pattern_dialog;
-    ExplodeStepEditor explode_step_editor;
+    // ---- patterns
     // The body ids the generated instances of each pattern show in the view: one list per
     // instance, one id per display mesh of the seed.
     std::map<PatternId, std::vector<std::vector<BodyId>>> pattern_instance_bodies;

@@ -9,6 +9,7 @@
 #include "assembly/assembly_edits.h"
 #include "ui/app_state.h"
 #include "ui/component_commands.h"
+#include "ui/component_patterns_cmds.h"
 #include "ui/mate_commands.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
@@ -67,11 +68,14 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             if (!mate) return std::nullopt;
             return mate->name;
         }
-        case DeleteTargetKind::Component:
-            return component_instance_label(state.assembly, ComponentId(t.id));
-        case DeleteTargetKind::ComponentPattern:
+        case DeleteTargetKind::Component: return component_instance_label(state.assembly, ComponentId(t.id));
+        case DeleteTargetKind::ComponentPattern: {
+            const ComponentPattern* pattern = find_component_pattern(state.assembly, PatternId(t.id));
+            if (!pattern) return std::nullopt;
+            return pattern->name;
+        }
         case DeleteTargetKind::DrawingView:
-            // Nothing of these kinds is deleted through this route yet.
+            // Drawing views are not deleted through this route yet.
             return std::nullopt;
     }
     return std::nullopt;
@@ -190,20 +194,23 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
         if (is_part_target(t)) part_items.push_back(t);
     }
     if (!part_items.empty()) {
-        delete_tree_items(state,
-                          delete_tree_request(
-                              apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
-                          part_delete_label(part_items));
+        delete_tree_items(
+            state,
+            delete_tree_request(apply_confirmed_delete(state.part, part_items, delete_absorbed, delete_children)),
+            part_delete_label(part_items));
     }
     // Each mate is its own step of the assembly's history, re-solved without it.
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::Mate) delete_mate_command(state, MateId(t.id));
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::ComponentPattern)
+            (void)delete_component_pattern_command(state, PatternId(t.id));
     // The components go together, as one step of the assembly's history.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
     if (!components.empty()) delete_components_command(state, components);
-    // Patterns and drawing items are not deleted through this route yet; only the part's
+    // Drawing items are not deleted through this route yet; only the part's
     // reference meshes remain.
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;

@@ -38,6 +38,9 @@ struct DeleteTarget {
     static DeleteTarget sketch(const SketchId& s) { return {DeleteTargetKind::Sketch, s.bytes()}; }
     static DeleteTarget sketch_3d(const SketchId& s) { return {DeleteTargetKind::Sketch3d, s.bytes()}; }
     static DeleteTarget reference_mesh(const MeshRefId& m) { return {DeleteTargetKind::ReferenceMesh, m.bytes()}; }
+    static DeleteTarget component_pattern(const PatternId& p) {
+        return {DeleteTargetKind::ComponentPattern, p.bytes()};
+    }
 };
 
 // Same kind and, by kind, the same number or the same identifier.

@@ -61,8 +61,8 @@ std::string plural(std::size_t count, std::string_view word) {
 // ---- stand-ins -----------------------------------------------------------------------------------
 
 bool assembly_dialog_open(const AppState& state) {
-    const ComponentSessionState& components = component_session(state);
-    return components.pattern_dialog.open || components.explode_step_editor.open;
+    const AssemblyWindowsState& windows = state.assembly_windows_state;
+    return windows.pattern_dialog.open || windows.explode_editor.open;
 }
 
 bool assembly_edit_in_progress(const AppState& state) {

@@ -4,6 +4,7 @@
 // them), the pattern dialog's commit button, one Measure row with its Copy button, and the
 // small shared texts of the palette and of a component's mate rows.
 #include "ui/assembly_panel.h"
+#include "ui/component_pattern_dialog.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -108,7 +109,7 @@ TEST_F(AssemblyPanel, AnEmptyAssemblyShowsTheHintAndAMatesSectionOfNone) {
     const AccessNode* pattern = node("Pattern Component…");
     ASSERT_TRUE(pattern);
     EXPECT_TRUE(pattern->disabled);
-    EXPECT_EQ(pattern->description, kSelectSeedFirst);
+    EXPECT_EQ(pattern->description, "Select the seed component first");
     const AccessNode* rotate = node("Rotate");
     ASSERT_TRUE(rotate);
     EXPECT_TRUE(rotate->disabled) << "the gizmo row needs a selected component";
@@ -207,28 +208,28 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     const ComponentId bolt = add_component("Bolt");
     state.selected_component = bolt;
-    component_session(state).explode_step_editor.distance = 7.0;
+    state.assembly_windows_state.explode_editor.distance = 7.0;
     frames();
     click("Exploded View…");
-    EXPECT_TRUE(component_session(state).explode_step_editor.open);
-    EXPECT_EQ(component_session(state).explode_step_editor.distance, 50.0) << "a fresh form";
-    component_session(state).explode_step_editor.open = false;
+    EXPECT_TRUE(state.assembly_windows_state.explode_editor.open);
+    EXPECT_EQ(state.assembly_windows_state.explode_editor.distance, 50.0) << "a fresh form";
+    state.assembly_windows_state.explode_editor.open = false;
 
-    component_session(state).pattern_dialog.editing = PatternId::new_id();
+    state.assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
     click("Pattern Component…");
-    EXPECT_TRUE(component_session(state).pattern_dialog.open);
-    EXPECT_FALSE(component_session(state).pattern_dialog.editing) << "a new pattern, not an edit";
+    EXPECT_TRUE(state.assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(state.assembly_windows_state.pattern_dialog.editing) << "a new pattern, not an edit";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(component_session(state).pattern_dialog.open);
+    EXPECT_FALSE(state.assembly_windows_state.pattern_dialog.open);
 
     click("Toolbox Fastener…");
-    EXPECT_TRUE(component_session(state).toolbox_fastener_open);
+    EXPECT_TRUE(state.assembly_windows_state.fastener_window.open);
     frame();
-    EXPECT_TRUE(component_session(state).toolbox_fastener_open) << "it stays open until closed";
+    EXPECT_TRUE(state.assembly_windows_state.fastener_window.open) << "it stays open until closed";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(component_session(state).toolbox_fastener_open);
+    EXPECT_FALSE(state.assembly_windows_state.fastener_window.open);
 }
 
 // ---- rows of other hosts -------------------------------------------------------------------------
@@ -255,7 +256,9 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         const char* label;
     } cases[] = {{true, false, "Create"}, {false, false, "Create"}, {true, true, "Apply"}, {false, true, "Apply"}};
     for (const Case& c : cases) {
-        auto body = [&](UiContext& ctx) { component_pattern_commit_button(c.valid, c.editing, std::nullopt, state, ctx); };
+        if (c.editing) state.assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+        else state.assembly_windows_state.pattern_dialog.editing.reset();
+        auto body = [&](UiContext& ctx) { component_pattern_commit_button(ctx, state, c.valid, std::nullopt); };
         frame(body);
         const AccessNode* button = ui.access().find_by_label(c.label);
         ASSERT_TRUE(button) << c.label;

@@ -33,7 +33,7 @@ protected:
         rename_component(state.assembly, seed, "Bolt");
         state.assembly_history.undo_entries.clear();
     }
-    ComponentPatternDialog& dialog() { return component_session(state).pattern_dialog; }
+    ComponentPatternDialog& dialog() { return state.assembly_windows_state.pattern_dialog; }
 
     ComponentId seed, other;
 };
@@ -109,7 +109,7 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
     EXPECT_EQ(state.assembly.patterns[1].name, "Pattern 2") << "the name is not checked for being free";
 
     const PatternId edited = state.assembly.patterns.back().id;  // seeded on Bolt
-    open_component_pattern_editor(state, edited);
+    open_pattern_for_edit(state, edited);
     const std::size_t steps = undo_count();
     add_or_edit_component_pattern(state, seed);
     EXPECT_EQ(undo_count(), steps) << "unchanged values record nothing";
@@ -117,21 +117,21 @@ TEST_F(ComponentPatternsTest, NewPatternsAreNumberedByCountAndEditsRecordOnlyCha
     EXPECT_FALSE(dialog().editing);
     EXPECT_EQ(state.status_text, "Updated pattern of Bolt");
 
-    open_component_pattern_editor(state, edited);
+    open_pattern_for_edit(state, edited);
     dialog().spacing = 25.0;
     add_or_edit_component_pattern(state, seed);
     EXPECT_EQ(undo_labels().back(), "edit component pattern");
     EXPECT_EQ(std::get<LinearPatternDef>(find_component_pattern(state.assembly, edited)->kind).spacing, 25.0);
 
     EXPECT_FALSE(delete_component_pattern_command(state, PatternId::new_id()));
-    open_component_pattern_editor(state, PatternId::new_id());
+    open_pattern_for_edit(state, PatternId::new_id());
     EXPECT_EQ(state.status_text, "Pattern no longer exists");
 }
 
 TEST_F(ComponentPatternsTest, MirrorEditorOpensWithCountThreeAndDefaults) {
     const PatternId id = add_component_pattern(state.assembly, "Mirror", seed,
                                                MirrorPatternDef{{5, 0, 0}, {0, 1, 0}});
-    open_component_pattern_editor(state, id);
+    open_pattern_for_edit(state, id);
     ComponentPatternDialog expected;
     expected.kind = PatternDialogKind::Mirror;
     expected.plane_point = {5, 0, 0};
@@ -165,9 +165,9 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
                                                        "reorder explode steps", "explode view", "collapse view",
                                                        "delete explode step"}));
 
-    component_session(state).explode_step_editor.components = {seed};
+    state.assembly_windows_state.explode_editor.components = {seed};
     execute_app_command(state, AppCommand(CommandKind::BeginExplodedView));
-    EXPECT_EQ(component_session(state).explode_step_editor, (ExplodeStepEditor{{}, {1, 0, 0}, 50.0, true}));
+    EXPECT_EQ(state.assembly_windows_state.explode_editor, (ExplodeStepEditor{{}, {1, 0, 0}, 50.0, true}));
 }
 
 TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {

@@ -136,8 +136,8 @@ std::optional<std::string> view_label_text(const DrawingView& view) {
     return std::nullopt;
 }
 
-std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& spec) {
-    const std::string base = orientation_label(spec.orientation);
+std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& model_view) {
+    const std::string base = orientation_label(model_view.orientation);
     auto taken = [&](const std::string& name) {
         return std::ranges::any_of(views, [&](const DrawingView& v) { return ascii_iequals(v.name, name); });
     };

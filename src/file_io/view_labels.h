@@ -27,7 +27,7 @@ std::optional<std::string> view_label_text(const DrawingView& view);
 
 // The orientation's label, or "{label} ({n})" with the first n from 2 that no view of the page
 // is named (letters compared without regard to case).
-std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& spec);
+std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& model_view);
 
 // An edge as the open polyline that stands for it on the sheet.
 drawing_entity::Polyline edge_polyline(const ViewEdge& edge);

@@ -33,7 +33,7 @@ struct ComponentPatternDialog {
 
 // The toolbox window's choice; it survives closing.
 struct ToolboxFastenerWindow {
-    FastenerSpec spec{FastenerKind::Bolt, FastenerSize::M6, 25.0};
+    FastenerSpec fastener{FastenerKind::Bolt, FastenerSize::M6, 25.0};
     bool open = false;
     friend bool operator==(const ToolboxFastenerWindow&, const ToolboxFastenerWindow&) = default;
 };

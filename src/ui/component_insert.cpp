@@ -179,7 +179,7 @@ void insert_toolbox_fastener(AppState& state) {
         return;
     }
     const std::filesystem::path base = state.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, state.assembly_windows_state.fastener_window.spec);
+    auto written = make_fastener(base, state.assembly_windows_state.fastener_window.fastener);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;

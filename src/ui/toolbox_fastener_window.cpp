@@ -47,14 +47,14 @@ void cmd_open_toolbox_fastener(AppState& state) {
 
 void toolbox_fastener_window(AppState& state, UiContext& ctx) {
     ToolboxFastenerWindow& window = state.assembly_windows_state.fastener_window;
-    FastenerSpec& spec = window.spec;
-    choice_row(ctx, "Type", "toolbox-fastener-kind", spec.kind, kKinds, fastener_kind_name);
-    choice_row(ctx, "Size", "toolbox-fastener-size", spec.size, kSizes, fastener_size_name);
-    if (spec.kind == FastenerKind::Bolt) {
-        // The field shows and takes the display unit; the spec keeps millimetres. No range: the
+    FastenerSpec& fastener = window.fastener;
+    choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
+    choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);
+    if (fastener.kind == FastenerKind::Bolt) {
+        // The field shows and takes the display unit; the fastener keeps millimetres. No range: the
         // generator refuses lengths that are not positive and says so.
         const UnitSystem units = state.part.units;
-        double shown = mm_to_unit(spec.length_mm, units);
+        double shown = mm_to_unit(fastener.length_mm, units);
         ImGui::SetNextItemWidth(160);
         const Response r = number_field(ctx, "Length",
                                         NumberField{.value = &shown,
@@ -63,7 +63,7 @@ void toolbox_fastener_window(AppState& state, UiContext& ctx) {
                                                     .id = "##bolt_length",
                                                     .prefix = "Length ",
                                                     .number_format = "%.6g"});
-        if (r.changed) spec.length_mm = unit_to_mm(shown, units);
+        if (r.changed) fastener.length_mm = unit_to_mm(shown, units);
     }
     if (button(ctx, "Insert").clicked) insert_toolbox_fastener(state);
     ImGui::SameLine();

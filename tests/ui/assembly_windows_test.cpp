@@ -280,7 +280,7 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     execute_app_command(state, AppCommand(CommandKind::ToolboxFastener));
     ToolboxFastenerWindow& window = state.assembly_windows_state.fastener_window;
     EXPECT_TRUE(window.open);
-    EXPECT_EQ(window.spec, (FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 25.0}));
+    EXPECT_EQ(window.fastener, (FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 25.0}));
 
     state.part.units = UnitSystem::Inches;
     draw();
@@ -288,21 +288,21 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     ASSERT_TRUE(length);
     EXPECT_EQ(length->value, fmt::format("Length {} in", 25.0 / 25.4));
     set("Length", "1", draw);
-    EXPECT_DOUBLE_EQ(window.spec.length_mm, 25.4);
+    EXPECT_DOUBLE_EQ(window.fastener.length_mm, 25.4);
 
     // Through the drop-down: a nut has no length; back to a bolt keeps the one typed.
     click("Type", draw);
     click("Nut", draw);
-    EXPECT_EQ(window.spec.kind, FastenerKind::Nut);
+    EXPECT_EQ(window.fastener.kind, FastenerKind::Nut);
     draw();
     EXPECT_FALSE(field("Length"));
     click("Size", draw);
     click("M10", draw);
-    EXPECT_EQ(window.spec.size, FastenerSize::M10);
-    window.spec.kind = FastenerKind::Bolt;
+    EXPECT_EQ(window.fastener.size, FastenerSize::M10);
+    window.fastener.kind = FastenerKind::Bolt;
     draw();
     EXPECT_TRUE(field("Length"));
-    EXPECT_DOUBLE_EQ(window.spec.length_mm, 25.4);
+    EXPECT_DOUBLE_EQ(window.fastener.length_mm, 25.4);
 
     // A refused length leaves the window open and the assembly as it was.
     set("Length", "0", draw);
@@ -421,11 +421,11 @@ TEST_F(AssemblyWindowsTest, AnotherAssemblyResetsThePatternAndExplodeFormsButNot
     windows.pattern_dialog.editing = PatternId::new_id();
     windows.explode_editor.open = true;
     windows.explode_editor.components = {seed};
-    windows.fastener_window.spec = FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10};
+    windows.fastener_window.fastener = FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10};
     reset_assembly_caches(state, new_assembly_document("Other"));
     EXPECT_EQ(windows.pattern_dialog, ComponentPatternDialog{});
     EXPECT_EQ(windows.explode_editor, ExplodeStepEditor{});
-    EXPECT_EQ(windows.fastener_window.spec, (FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10}));
+    EXPECT_EQ(windows.fastener_window.fastener, (FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10}));
 }
 
 }  // namespace

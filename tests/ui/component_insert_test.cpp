@@ -153,7 +153,7 @@ TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) 
 
 TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted) {
     titled("top.cadasm");
-    state.assembly_windows_state.fastener_window.spec = FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
+    state.assembly_windows_state.fastener_window.fastener = FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
     state.assembly_windows_state.fastener_window.open = true;
     insert_toolbox_fastener(state);
     ASSERT_EQ(state.assembly.components.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
     const AssemblyDoc before = state.assembly;
-    state.assembly_windows_state.fastener_window.spec.length_mm = -1;
+    state.assembly_windows_state.fastener_window.fastener.length_mm = -1;
     insert_toolbox_fastener(state);
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_EQ(state.assembly, before);
@@ -185,7 +185,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     const char* before = std::getenv("APPDATA");
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("APPDATA", appdata.c_str(), 1);
-    state.assembly_windows_state.fastener_window.spec = FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
+    state.assembly_windows_state.fastener_window.fastener = FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
     insert_toolbox_fastener(state);
     if (kept) ::setenv("APPDATA", kept->c_str(), 1); else ::unsetenv("APPDATA");
     ASSERT_EQ(state.assembly.components.size(), 1u);

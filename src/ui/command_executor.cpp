@@ -275,7 +275,13 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ReturnToAssembly: return cmd_return_to_assembly(state);
 
         // ---- assembly mates
-        case K::BeginMate: cmd_begin_mate(state); return;
+        case K::BeginMate:
+            // Mate again while the draft holds both sides applies it, as the editor's Apply does.
+            if (state.mate_editor.open && state.mate_editor.component_a && state.mate_editor.component_b)
+                add_or_edit_mate(state);
+            else
+                cmd_begin_mate(state);
+            return;
         case K::MateToOrigin: cmd_mate_to_origin(state, mate_origin_target(state)); return;
 
         // ---- assembly checks and Edit Part
@@ -283,6 +289,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             cmd_check_interferences(state);
             // The report is the command's answer: show it where the user is looking.
             if (state.interference.report) state.status_text = *state.interference.report;
+            return;
+        case K::MeasureClearance:
+            measure_clearance_command(state);
+            if (state.clearance_text) state.status_text = *state.clearance_text;
             return;
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports

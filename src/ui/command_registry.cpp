@@ -168,6 +168,7 @@ constexpr std::array<CommandSpec, kCommandRowCount> kRows{{
     {K::NewConfiguration, "New Configuration", {"config", "configuration", "new", "create"}, always_available, "Configurations", std::nullopt, std::nullopt},  // 155
     {K::SwitchToBaseConfiguration, "Switch to Default Configuration", {"config", "configuration", "switch", "default", "base"}, has_active_configuration, "Configurations", std::nullopt, std::nullopt},  // 156
     {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, has_active_configuration, "Configurations", std::nullopt, std::nullopt},  // 157
+    {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, in_assembly_mode, "Interference Detection", std::nullopt, std::nullopt},  // 158
 }};
 // clang-format on
 

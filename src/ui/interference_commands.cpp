@@ -325,4 +325,9 @@ void measure_clearance(AppState& state, std::span<const ComponentId> selected) {
     state.clearance_result = *best;
 }
 
+void measure_clearance_command(AppState& state) {
+    const std::vector<ComponentId> selected = selected_component_ids(state);
+    measure_clearance(state, selected);
+}
+
 }  // namespace cad::ui

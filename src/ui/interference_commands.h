@@ -69,6 +69,9 @@ void cmd_check_interferences(AppState& state);
 // it could be measured, `clearance_result`; the status line is left alone.
 void measure_clearance(AppState& state, std::span<const ComponentId> selected);
 
+// The Measure Clearance command: measure_clearance between the selected components.
+void measure_clearance_command(AppState& state);
+
 // An assembly edit is under way (a move, drag, insertion, or an open mate, appearance, explode
 // or pattern editor): the checks refuse to look at a half-made assembly.
 bool assembly_edit_in_progress(const AppState& state);

@@ -1,6 +1,7 @@
 #include "ui/assembly_nested_references.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cad_core/log.h"
 #include "document/bodies.h"
@@ -75,7 +76,7 @@ MeshReferences child_mesh_references(const ComponentModel& child, const UuidByte
             reference.point = e.plane->origin;
             reference.direction = e.plane->normal;
             out.planes.push_back(std::move(reference));
-        } else if (e.kind == MateEntityKind::Axis && e.axis) {
+        } else if (e.kind == MateEntityKind::Axis && e.axis && e.signature.starts_with("axis:")) {
             reference.point = e.axis->origin;
             reference.direction = e.axis->direction;
             out.axes.push_back(std::move(reference));

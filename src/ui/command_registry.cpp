@@ -247,7 +247,7 @@ constexpr bool payloads_in_range() {
     return true;
 }
 
-static_assert(kRows.size() == 157);
+static_assert(kRows.size() == 158);
 static_assert(titles_differ(), "two registry rows share a title");
 static_assert(commands_differ(), "two registry rows start the same command");
 static_assert(every_command_has_one_row(), "a command lacks its registry row or has a row it must not have");

@@ -34,10 +34,18 @@ const ComponentInstance* gizmo_component(const AppState& state) {
     return component && !component->suppressed ? component : nullptr;
 }
 
-// The mate entity of the component face under the pointer; pattern instances offer none.
+// The mate entity of the face under the pointer on a component other than the dragged one,
+// which follows the pointer and would otherwise always be in the way; pattern instances offer
+// none.
 std::optional<MateSide> face_under_pointer(const AppState& state, const AssemblyScene& scene, Pos2 view_size,
-                                           Pos2 pointer) {
-    const auto under = component_at_point(state, scene, pointer, view_size);
+                                           Pos2 pointer, const ComponentId& dragged) {
+    AssemblyScene others;
+    for (std::size_t i = 0; i < scene.instances.size(); ++i) {
+        if (scene.owners[i].component == dragged) continue;
+        others.instances.push_back(scene.instances[i]);
+        others.owners.push_back(scene.owners[i]);
+    }
+    const auto under = component_at_point(state, others, pointer, view_size);
     if (!under || under->owner.pattern_instance) return std::nullopt;
     const auto entity = mate_entity_at_face(state, ComponentId(under->hit.key), under->hit.index);
     if (!entity) return std::nullopt;
@@ -64,7 +72,8 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
         } else {
             if (input.pointer)
                 update_smart_mate_drag(state, pointer_ray(state, view_size, *input.pointer),
-                                       face_under_pointer(state, scene, view_size, *input.pointer));
+                                       face_under_pointer(state, scene, view_size, *input.pointer,
+                                                          drag.smart_mate_drag->component_a));
             if (input.drag_stopped) smart_mate(state);
         }
         return true;

@@ -108,25 +108,20 @@ MeshReferences place_mesh_references(const MeshReferences& references, const Com
 std::vector<MateEntityGeometry> publish_nested_references(const std::map<UuidBytes, MeshReferences>& references) {
     std::vector<MateEntityGeometry> planes;
     std::vector<MateEntityGeometry> axes;
+    const auto publish = [](const NestedTarget& target, MateEntityKind kind) {
+        MateEntityGeometry e;
+        e.kind = kind;
+        if (kind == MateEntityKind::Plane) e.plane = MatePlane{target.point, target.direction};
+        else e.axis = MateAxis{target.point, target.direction};
+        e.label = target.label;
+        e.signature = target.key;
+        return e;
+    };
     for (const auto& [mesh, lists] : references) {
-        for (const NestedReference& reference : lists.planes) {
-            const NestedTarget target = nested_plane_target(reference);
-            MateEntityGeometry e;
-            e.kind = MateEntityKind::Plane;
-            e.plane = MatePlane{target.point, target.direction};
-            e.label = target.label;
-            e.signature = target.key;
-            planes.push_back(std::move(e));
-        }
-        for (const NestedReference& reference : lists.axes) {
-            const NestedTarget target = nested_axis_target(reference);
-            MateEntityGeometry e;
-            e.kind = MateEntityKind::Axis;
-            e.axis = MateAxis{target.point, target.direction};
-            e.label = target.label;
-            e.signature = target.key;
-            axes.push_back(std::move(e));
-        }
+        for (const NestedReference& reference : lists.planes)
+            planes.push_back(publish(nested_plane_target(reference), MateEntityKind::Plane));
+        for (const NestedReference& reference : lists.axes)
+            axes.push_back(publish(nested_axis_target(reference), MateEntityKind::Axis));
     }
     keep_unique_sorted(planes);
     keep_unique_sorted(axes);

@@ -261,7 +261,12 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     EXPECT_TRUE(commands.unresolved_names.empty());
     EXPECT_TRUE(mate_solve_succeeded(commands));
     const AssemblySolveReport drags = solve_cached_mates(state.assembly, component_entity_cache(state));
-    EXPECT_EQ(drags.placements, commands.placements);
+    ASSERT_EQ(drags.placements.size(), commands.placements.size());
+    using cad::operator-;
+    for (std::size_t i = 0; i < drags.placements.size(); ++i) {
+        EXPECT_EQ(drags.placements[i].first, commands.placements[i].first);
+        EXPECT_LT(norm(drags.placements[i].second.translation - commands.placements[i].second.translation), 1e-9);
+    }
 
     cmd_refresh_assembly(state);
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");

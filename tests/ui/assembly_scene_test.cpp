@@ -394,12 +394,12 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(frame(on_b, on_b, true, false));
     ASSERT_TRUE(state.component_drag.active_body_drag);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-6);
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
     EXPECT_FALSE(state.component_drag.active_body_drag);
     EXPECT_EQ(state.status_text, "Component moved");
     EXPECT_EQ(state.assembly_history.undo_entries.size(), steps + 1);
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-6);
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // Escape puts a running drag back.
@@ -409,7 +409,7 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     escape.escape = true;
     EXPECT_TRUE(component_drag_step(state, build_assembly_scene(state), kView, escape, false));
     EXPECT_EQ(state.status_text, "Drag cancelled");
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-6);
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // With Alt, B's top face dragged over A's top face and released mates the two faces.

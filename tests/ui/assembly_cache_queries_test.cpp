@@ -17,6 +17,7 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "assembly_test_state.h"
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_state.h"
@@ -67,24 +68,9 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
 class CacheQueriesTest : public ::testing::Test {
 protected:
     cad::test::TempDir dir;
-    AppState state = make_state();
+    AppState state = test::assembly_test_state(dir.path());
 
-    AppState make_state() {
-        WorkerServices services;
-        services.kernel = new_occt_kernel();
-        services.builder =
-            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
-        return new_app_state(std::move(services), (dir.path() / "appdata").string());
-    }
-
-    void show(AssemblyDoc assembly) {
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
-        refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
-    }
+    void show(AssemblyDoc assembly) { test::show_assembly(state, std::move(assembly), dir / "top.cadasm"); }
 
     void save_block() {
         Document part = new_part_document("Block");

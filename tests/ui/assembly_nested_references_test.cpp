@@ -20,6 +20,7 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "assembly_test_state.h"
 #include "ui/assembly_mate_candidates.h"
 #include "ui/assembly_refresh.h"
 #include "ui/mate_commands.h"
@@ -30,17 +31,9 @@ namespace {
 class NestedReferencesTest : public ::testing::Test {
 protected:
     cad::test::TempDir dir;
-    AppState state = make_state();
+    AppState state = test::assembly_test_state(dir.path());
     ComponentId inner;  // the block inside sub.cadasm
     ComponentId sub;    // sub.cadasm inside mid.cadasm
-
-    AppState make_state() {
-        WorkerServices services;
-        services.kernel = new_occt_kernel();
-        services.builder =
-            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
-        return new_app_state(std::move(services), (dir.path() / "appdata").string());
-    }
 
     // block.cadpart (10 x 20 x 10 from the origin) in sub.cadasm at z = 5, which sits in
     // mid.cadasm at x = 100.
@@ -58,14 +51,7 @@ protected:
         ASSERT_TRUE(save_assembly_file(m, dir / "mid.cadasm").has_value());
     }
 
-    void show(AssemblyDoc assembly) {
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
-        refresh_assembly(state);
-        ASSERT_TRUE(state.component_errors.empty()) << state.component_errors[0].message;
-    }
+    void show(AssemblyDoc assembly) { test::show_assembly(state, std::move(assembly), dir / "top.cadasm"); }
 
     std::vector<MateEntityGeometry> nested_of(const ComponentId& id) const {
         std::vector<MateEntityGeometry> out;

@@ -122,7 +122,8 @@ constexpr std::array<std::string_view, kCommandKindCount> kKindNames{
     "NewConfiguration",
     "SwitchToBaseConfiguration",
     "DeleteActiveConfiguration",
-    "SwitchConfiguration"};
+    "SwitchConfiguration",
+    "MeasureClearance"};
 constexpr std::array<std::string_view, 23> kSketchToolNames{"Select", "Line", "Centerline", "MidpointLine", "Rectangle", "CenterRectangle", "ThreePointRectangle", "Circle", "Point", "Arc", "Polyline", "Spline", "Dimension", "Slot", "Polygon", "Trim", "Extend", "Offset", "Mirror", "Fillet", "Chamfer", "Ellipse", "Conic"};
 constexpr std::array<std::string_view, 22> kDrawingToolNames{"Select", "Dimension", "Note", "Detail", "Bom", "Balloon", "Section", "Projected", "FlatPattern", "Auxiliary", "Break", "CenterMark", "Centerline", "Angular", "Baseline", "Ordinate", "Chained", "FeatureControlFrame", "DatumFeature", "SurfaceFinish", "WeldSymbol", "ModelView"};
 constexpr std::array<std::string_view, 7> kViewNames{"Front", "Back", "Left", "Right", "Top", "Bottom", "Isometric"};

@@ -4,8 +4,11 @@
 #include <system_error>
 
 #include "document/properties.h"
+#include "document/relative_paths.h"
 #include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_state.h"
+#include "ui/pick_candidates.h"
 
 namespace cad::ui {
 
@@ -50,6 +53,74 @@ std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppS
     return single_face_entity_candidates(*outcome->second.topology, face);
 }
 
+namespace {
+
+constexpr MateEntityKind kPreferredKinds[] = {MateEntityKind::Plane, MateEntityKind::Axis, MateEntityKind::Cylinder};
+
+const MateEntityGeometry* first_of_kind(const std::vector<MateEntityGeometry>& candidates, MateEntityKind kind) {
+    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const MateEntityGeometry& e) { return e.kind == kind; });
+    return it == candidates.end() ? nullptr : &*it;
+}
+
+// What a face stands for when nothing else decides: its first plane, else axis, else cylinder.
+const MateEntityGeometry* preferred_candidate(const std::vector<MateEntityGeometry>& candidates) {
+    for (MateEntityKind kind : kPreferredKinds)
+        if (const MateEntityGeometry* found = first_of_kind(candidates, kind)) return found;
+    return nullptr;
+}
+
+struct DrawnBody {
+    ComponentId component;
+    const ComponentMesh* mesh = nullptr;
+};
+
+std::optional<DrawnBody> drawn_body(const AppState& state, const ComponentId& pick_id) {
+    for (const auto& [component, meshes] : state.component_meshes)
+        for (const ComponentMesh& mesh : meshes)
+            if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
+    return std::nullopt;
+}
+
+// The entity kind the mate kind looks for on a face that offers these candidates; none when the
+// mate kind is not made from picked faces.
+std::optional<MateEntityKind> kind_sought(const MateKind& kind, const std::vector<MateEntityGeometry>& candidates) {
+    using namespace mate_kind;
+    const bool has_plane = first_of_kind(candidates, MateEntityKind::Plane) != nullptr;
+    return std::visit(
+        [&](const auto& k) -> std::optional<MateEntityKind> {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, Coincident> || std::is_same_v<K, Distance>) return MateEntityKind::Plane;
+            else if constexpr (std::is_same_v<K, Concentric> || std::is_same_v<K, Gear> ||
+                               std::is_same_v<K, RackPinion> || std::is_same_v<K, Screw>)
+                return MateEntityKind::Axis;
+            else if constexpr (std::is_same_v<K, Angle> || std::is_same_v<K, Parallel> ||
+                               std::is_same_v<K, Perpendicular>)
+                return has_plane ? MateEntityKind::Plane : MateEntityKind::Axis;
+            else if constexpr (std::is_same_v<K, Tangent>)
+                return has_plane ? MateEntityKind::Plane : MateEntityKind::Cylinder;
+            else return std::nullopt;
+        },
+        kind);
+}
+
+bool highlights_nothing(const MateKind& kind) {
+    return std::holds_alternative<mate_kind::Width>(kind) || std::holds_alternative<mate_kind::Symmetric>(kind) ||
+           std::holds_alternative<mate_kind::Slot>(kind);
+}
+
+std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
+    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    if (!component) return 0;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == state.component_model_cache.end() || model->second.is_assembly) return 0;
+    const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
+    auto outcome = outcomes.find(FeatureId(drawn.mesh->body));
+    if (outcome == outcomes.end() || !outcome->second.topology) return 0;
+    return outcome->second.topology->faces.size();
+}
+
+}  // namespace
+
 std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
                                                   std::uint32_t face) {
     for (const auto& [component, meshes] : state.component_meshes) {
@@ -57,15 +128,7 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
             if (mesh.pick_id != pick_id) continue;
             const auto candidates = face_entity_candidates(state, component, mesh, face);
             if (!candidates) return std::nullopt;
-            const MateEntityGeometry* preferred = nullptr;
-            for (MateEntityKind kind : {MateEntityKind::Plane, MateEntityKind::Axis, MateEntityKind::Cylinder}) {
-                auto it = std::find_if(candidates->begin(), candidates->end(),
-                                       [&](const MateEntityGeometry& e) { return e.kind == kind; });
-                if (it != candidates->end()) {
-                    preferred = &*it;
-                    break;
-                }
-            }
+            const MateEntityGeometry* preferred = preferred_candidate(*candidates);
             if (!preferred) return std::nullopt;
             auto list = state.mate_candidates.find(component);
             if (list == state.mate_candidates.end()) return std::nullopt;
@@ -77,6 +140,109 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
         }
     }
     return std::nullopt;
+}
+
+bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
+                                bool kind_decides, std::uint32_t face) {
+    const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
+    if (!drawn) return false;
+    const auto candidates = face_entity_candidates(state, drawn->component, *drawn->mesh, face);
+    if (!candidates) return false;
+    const MateEntityGeometry* offered = nullptr;
+    if (kind_decides) {
+        const std::optional<MateEntityKind> sought = kind_sought(state.mate_editor.kind, *candidates);
+        if (!sought) return false;
+        offered = first_of_kind(*candidates, *sought);
+    } else {
+        offered = preferred_candidate(*candidates);
+    }
+    if (!offered) return false;
+    return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
+        return side.first == drawn->component && side.second.kind == offered->kind &&
+               side.second.signature == offered->signature;
+    });
+}
+
+std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id) {
+    std::vector<MateSide> wanted;
+    const MateEditorState& editor = state.mate_editor;
+    const bool kind_decides = editor.open;
+    if (editor.open) {
+        if (highlights_nothing(editor.kind)) return {};
+        if (editor.component_a && editor.entity_a) wanted.emplace_back(*editor.component_a, *editor.entity_a);
+        if (editor.component_b && editor.entity_b) wanted.emplace_back(*editor.component_b, *editor.entity_b);
+    } else {
+        wanted = state.mate_entity_picks;
+    }
+    if (wanted.empty()) return {};
+    const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
+    if (!drawn) return {};
+    std::erase_if(wanted, [&](const MateSide& side) { return side.first != drawn->component; });
+    if (wanted.empty()) return {};
+    std::vector<std::uint32_t> faces;
+    const std::size_t count = face_count(state, *drawn);
+    for (std::uint32_t face = 0; face < count; ++face)
+        if (face_matches_wanted_entity(state, pick_id, wanted, kind_decides, face)) faces.push_back(face);
+    return faces;
+}
+
+std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body) {
+    for (const auto& [pattern, instances] : component_session(state).pattern_instance_bodies) {
+        const bool shown = std::any_of(instances.begin(), instances.end(), [&](const std::vector<BodyId>& bodies) {
+            return std::find(bodies.begin(), bodies.end(), body) != bodies.end();
+        });
+        if (!shown) continue;
+        const auto& patterns = state.assembly.patterns;
+        auto found = std::find_if(patterns.begin(), patterns.end(),
+                                  [&](const ComponentPattern& p) { return p.id == pattern; });
+        if (found == patterns.end()) return std::nullopt;
+        return found->seed;
+    }
+    return std::nullopt;
+}
+
+std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component) {
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+        return std::nullopt;
+    const AssemblyDoc& inner = *model->second.assembly;
+    FlexibleSubassembly input;
+    input.component = component.id;
+    for (const ComponentInstance& part : inner.components) {
+        if (part.suppressed) continue;
+        SolverPart solver_part{part.id, {}, part.transform, part.fixed};
+        if (auto found = model->second.inner_candidates.find(part.id); found != model->second.inner_candidates.end())
+            solver_part.entities = found->second;
+        input.parts.push_back(std::move(solver_part));
+    }
+    input.mates = inner.mates;
+    return input;
+}
+
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry) {
+    const auto usable = [](const BodyMesh* mesh) { return mesh && mesh->indices.size() >= 3 ? mesh : nullptr; };
+    const std::optional<FeatureId> owner = body_owner(state, BodyEntry{entry.key, entry.body, {}});
+    if (!owner) return {entry.tag, nullptr};
+    if (auto it = state.body_mesh_cache.find(entry.key); it != state.body_mesh_cache.end())
+        return {entry.tag, usable(it->second.get())};
+    if (auto it = state.feature_mesh_cache.find(*owner); it != state.feature_mesh_cache.end())
+        return {entry.tag, usable(it->second.get())};
+    if (auto it = state.rebuild_result.meshes_by_body.find(entry.key); it != state.rebuild_result.meshes_by_body.end())
+        return {entry.tag, usable(&it->second)};
+    if (auto it = state.rebuild_result.meshes_by_feature.find(*owner);
+        it != state.rebuild_result.meshes_by_feature.end())
+        return {entry.tag, usable(&it->second)};
+    return {entry.tag, nullptr};
+}
+
+std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
+    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    std::span<const std::uint64_t> model_references, const ComponentInstance& component) {
+    const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), assembly_folder),
+                                component.configuration};
+    auto found = model_index.find(key);
+    if (found == model_index.end() || found->second >= model_references.size()) return std::nullopt;
+    return std::pair{component.id, model_references[found->second]};
 }
 
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(

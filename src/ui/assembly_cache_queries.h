@@ -1,17 +1,25 @@
 #pragma once
 // Read-only questions put to the active assembly's model cache: by picking (the mate entity a
-// clicked face of a component offers), by drawings of assemblies (title blocks, bills of
-// materials) and by the staleness check. UI thread; nothing is changed.
+// clicked face of a component offers, the faces to highlight for a mate, the component behind a
+// pattern instance's body), by the mate solve (a sub-assembly's own components and mates), by
+// mesh exports, by drawings of assemblies (title blocks, bills of materials, source models) and
+// by the staleness check. UI thread; nothing is changed.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly/mate_entities.h"
+#include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
+#include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
+#include "ui/assembly_models.h"
 
 namespace cad::ui {
 
@@ -45,6 +53,46 @@ struct FaceMateEntity {
 };
 std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const ComponentId& pick_id,
                                                   std::uint32_t face);
+
+// The faces of one drawn body (by its pick id) to highlight as a mate's picked entities. With the
+// mate editor open, its picked sides are wanted and the mate kind decides which entity a face
+// stands for (Width, Symmetric, Lock, Hinge and Slot mates highlight nothing); with it closed,
+// the view's `mate_entity_picks` are wanted and a face stands for its first plane, else axis,
+// else cylinder. Ascending face indices.
+std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id);
+
+// Whether the face of the body with `pick_id` stands for one of `wanted` (same kind, same key):
+// by the open editor's mate kind when `kind_decides`, else by the face's preferred entity.
+bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_id, std::span<const MateSide> wanted,
+                                bool kind_decides, std::uint32_t face);
+
+// The seed component of the pattern whose generated instance shows `body`; none for a body no
+// pattern instance shows, or when that pattern is gone.
+std::optional<ComponentId> component_id_of_body(const AppState& state, const BodyId& body);
+
+// A sub-assembly component as the mate solve takes it: its own components where its document
+// places them, with the entities their models offer, and a copy of its mates. None for a part
+// component or a component whose model is not loaded.
+std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component);
+
+// One body of the part a mesh export may write, with a value the caller gets back.
+struct ExportableBody {
+    UuidBytes key{};
+    BodyId body;
+    std::size_t tag = 0;
+};
+// The mesh to export for a body of the active part: the body's display mesh, else its owning
+// feature's, else the rebuild's per-body mesh, else its per-feature mesh; the first found
+// decides, and a mesh of fewer than 3 triangle indices counts as none. None for a body no
+// feature owns.
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry);
+
+// The source model a drawing of an assembly uses for a component: its path resolved against
+// `assembly_folder` with its configuration, looked up in `model_index`; the result pairs the
+// component with the reference kept for that model in `model_references`.
+std::optional<std::pair<ComponentId, std::uint64_t>> drawing_source_for_component(
+    const std::filesystem::path& assembly_folder, const std::map<ComponentModelKey, std::size_t, ComponentModelKeyLess>& model_index,
+    std::span<const std::uint64_t> model_references, const ComponentInstance& component);
 
 // Every cached part's properties by resolved path, sub-assemblies left out. The cache's order
 // decides which configuration of a part used several ways speaks for it: the first key, an

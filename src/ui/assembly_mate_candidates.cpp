@@ -14,6 +14,8 @@
 #include "assembly/placement.h"
 #include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_drag_solve.h"
+#include "ui/mate_picks.h"
 
 namespace cad::ui {
 
@@ -40,12 +42,34 @@ const FeatureOutcome* final_outcome(const ComponentModel& model) {
     return nullptr;
 }
 
-std::vector<MateEntityGeometry> base_candidates(const ComponentModel& model) {
-    // A sub-assembly offers the references its own load published; none are published yet.
-    if (model.is_assembly) return {};
+const TopologyDescription* final_topology(const ComponentModel& model) {
+    if (model.is_assembly) return nullptr;
     const FeatureOutcome* outcome = final_outcome(model);
-    if (!outcome || !outcome->topology) return {};
-    return list_mate_entities(*outcome->topology);
+    return outcome && outcome->topology ? outcome->topology.get() : nullptr;
+}
+
+// The edge and vertex keys that the mates and the open mate editor name on the component, each
+// once, in mate order: these may lie beyond what the model lists on its own.
+std::vector<std::string> referenced_edge_keys(const AppState& state, const AssemblyDoc& assembly,
+                                              const ComponentId& component) {
+    std::vector<std::string> keys;
+    const auto note = [&](const ComponentId& owner, const std::optional<EntityRef>& entity) {
+        if (owner != component || !entity || !entity_key_family(entity->signature)) return;
+        if (std::find(keys.begin(), keys.end(), entity->signature) == keys.end()) keys.push_back(entity->signature);
+    };
+    for (const MateDef& mate : assembly.mates) {
+        note(mate.a.first, mate.a.second);
+        note(mate.a.first, mate.a2);
+        note(mate.b.first, mate.b.second);
+        note(mate.b.first, mate.b2);
+        if (mate.mirror_plane) note(mate.mirror_plane->first, mate.mirror_plane->second);
+    }
+    const MateEditorState& editor = state.mate_editor;
+    if (editor.open) {
+        if (editor.component_a) note(*editor.component_a, editor.entity_a);
+        if (editor.component_b) note(*editor.component_b, editor.entity_b);
+    }
+    return keys;
 }
 
 bool has_origin_candidate(const std::vector<MateEntityGeometry>& list) {
@@ -59,9 +83,15 @@ std::string joined_or_none(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void refresh_mate_candidates(AppState& state) {
-    const AssemblyDoc& assembly = state.assembly;
-    state.mate_candidates.clear();
+std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model) {
+    // A sub-assembly offers the references its own load published.
+    if (model.is_assembly) return model.reference_candidates;
+    const TopologyDescription* topology = final_topology(model);
+    return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
+}
+
+MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly) {
+    MateCandidates candidates;
 
     // Each distinct model is scanned once per refresh, however many components use it.
     std::map<ComponentModelKey, std::vector<MateEntityGeometry>, ComponentModelKeyLess> per_model;
@@ -71,25 +101,30 @@ void refresh_mate_candidates(AppState& state) {
         auto model = state.component_model_cache.find(key);
         if (model == state.component_model_cache.end()) continue;
         auto base = per_model.find(key);
-        if (base == per_model.end()) base = per_model.emplace(key, base_candidates(model->second)).first;
-        if (!base->second.empty()) state.mate_candidates.insert_or_assign(component.id, base->second);
+        if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
+        std::vector<MateEntityGeometry> list = base->second;
+        if (const TopologyDescription* topology = final_topology(model->second)) {
+            const std::vector<std::string> keys = referenced_edge_keys(state, assembly, component.id);
+            if (!keys.empty()) mate_entity_keys(*topology, list, keys);
+        }
+        if (!list.empty()) candidates.insert_or_assign(component.id, std::move(list));
     }
 
     // Every unsuppressed component offers its own origin planes and axes, loaded or not.
     const std::vector<MateEntityGeometry> origin = component_origin_entities();
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
-        std::vector<MateEntityGeometry>& list = state.mate_candidates[component.id];
+        std::vector<MateEntityGeometry>& list = candidates[component.id];
         if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
     }
-    state.mate_candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
+    candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
 
     // Pattern instances offer the seed's entities carried to where the instance stands.
     for (const ComponentPattern& pattern : assembly.patterns) {
         const ComponentInstance* seed = find_component(assembly, pattern.seed);
         if (!seed || seed->suppressed) continue;
-        auto seed_list = state.mate_candidates.find(pattern.seed);
-        if (seed_list == state.mate_candidates.end() || seed_list->second.empty()) continue;
+        auto seed_list = candidates.find(pattern.seed);
+        if (seed_list == candidates.end() || seed_list->second.empty()) continue;
         const Matrix4 seed_placement = transform_matrix(seed->transform);
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
             std::vector<MateEntityGeometry> carried;
@@ -97,47 +132,16 @@ void refresh_mate_candidates(AppState& state) {
                 if (auto moved = pattern_instance_entity(assembly, pattern.id, instance.index, seed_placement, entity))
                     carried.push_back(std::move(*moved));
             }
-            if (!carried.empty()) state.mate_candidates.insert_or_assign(pack_ref_key(instance), std::move(carried));
+            if (!carried.empty()) candidates.insert_or_assign(pack_ref_key(instance), std::move(carried));
         }
     }
+    return candidates;
 }
 
-// STAND-IN: solve_assembly_mates (mate commands): the mate commands' solve of the active
-// assembly takes this one's place; until then the refresh solves plainly over the candidates.
-AssemblySolveReport solve_refresh_mates(const AppState& state, const AssemblyDoc& assembly) {
-    std::vector<SolverPart> parts;
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.suppressed) continue;
-        SolverPart part{component.id, {}, component.transform, component.fixed};
-        if (auto it = state.mate_candidates.find(component.id); it != state.mate_candidates.end())
-            part.entities = it->second;
-        parts.push_back(std::move(part));
-    }
-    // Pattern instances follow their seed outside the solve; their entities already stand in the
-    // assembly frame, so mates may refer to them as to fixed geometry.
-    for (const ComponentPattern& pattern : assembly.patterns) {
-        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
-            auto it = state.mate_candidates.find(pack_ref_key(instance));
-            if (it == state.mate_candidates.end()) continue;
-            parts.push_back(SolverPart{it->first, it->second, Transform{}, true});
-        }
-    }
-    return solve_assembly_mates_only(parts, assembly.mates);
-}
-
-bool apply_solved_placements(AssemblyDoc& assembly, const AssemblySolveReport& report) {
-    bool changed = false;
-    for (const auto& [id, placement] : report.placements) {
-        ComponentInstance* component = find_component(assembly, id);
-        if (!component || component->transform == placement) continue;
-        component->transform = placement;
-        changed = true;
-    }
-    return changed;
-}
+void refresh_mate_candidates(AppState& state) { state.mate_candidates = build_mate_candidates(state, state.assembly); }
 
 void refresh_mates_and_placements(AppState& state) {
-    AssemblySolveReport report = solve_refresh_mates(state, state.assembly);
+    AssemblySolveReport report = solve_cached_mates(state.assembly, state.mate_candidates);
     const int status = mate_solve_status(report);
     if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
@@ -147,7 +151,7 @@ void refresh_mates_and_placements(AppState& state) {
             joined_or_none(report.failing_mate_names));
     } else {
         AssemblyDoc solved = state.assembly;
-        if (status != -1 && apply_solved_placements(solved, report)) {
+        if (status != -1 && update_component_transforms(solved, report)) {
             undo_assembly_edit(state.assembly_history, state.assembly, "refresh assembly", std::move(solved));
             mark_assembly_changed(state);
         }
@@ -159,7 +163,7 @@ void refresh_mates_and_placements(AppState& state) {
 std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
     if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report = solve_refresh_mates(state, assembly);
+    AssemblySolveReport report = solve_cached_mates(assembly, state.mate_candidates);
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live = static_cast<std::size_t>(std::count_if(
@@ -177,7 +181,7 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
         }
         if (records == live && every_record_live) {
             AssemblyDoc trial = assembly;
-            if (!apply_solved_placements(trial, report)) return report;  // the mates already hold
+            if (!update_component_transforms(trial, report)) return report;  // the mates already hold
         }
     } else if (status == -1) {
         if (!report.unresolved_names.empty() || !report.failing_mate_names.empty()) return report;

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
@@ -14,18 +16,25 @@
 namespace cad::ui {
 
 struct AppState;
+struct ComponentModel;
 
-// Fills `mate_candidates` for the unsuppressed components (their part's last body, computed
-// once per model, then the component origin unless a model supplies one), the assembly origin
-// under its reserved id, and each pattern instance (the seed's planes and axes carried to the
-// instance) under the instance's packed id.
+// What mates can attach to, per component, per pattern instance and for the assembly origin.
+using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
+
+// The entities a loaded model offers every component that uses it: a part's last body (with no
+// body, the first feature that succeeded without one), a sub-assembly's published references.
+std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model);
+
+// The one builder of the mate entity list, for the refresh, the mate commands and the drags
+// alike: the unsuppressed components of `assembly` (each distinct model scanned once, plus the
+// edge and vertex entities beyond the listed ones that its mates or the open mate editor name,
+// then the component origin unless the model supplies one), the assembly origin under its
+// reserved id, and each pattern instance (the seed's entities carried to the instance) under the
+// instance's packed id.
+MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly);
+
+// Fills `mate_candidates` for the active assembly.
 void refresh_mate_candidates(AppState& state);
-
-// Solves the assembly's mates over `mate_candidates` without changing anything.
-AssemblySolveReport solve_refresh_mates(const AppState& state, const AssemblyDoc& assembly);
-
-// Gives every component the report names its solved placement; true when one changed.
-bool apply_solved_placements(AssemblyDoc& assembly, const AssemblySolveReport& report);
 
 // The full refresh's mate half: solve; with component errors, unavailable entities or
 // inconsistent mates keep every placement and say why, otherwise apply the placements as one

@@ -21,6 +21,7 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/app_state.h"
+#include "ui/assembly_mate_candidates.h"
 #include "ui/requests.h"
 
 namespace cad::ui {
@@ -171,6 +172,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         }
 
         for (const auto& pair : child->open_sessions) add_session_pair(model.open_sessions, pair);
+        model.inner_candidates.insert_or_assign(component.id, model_mate_candidates(*child));
 
         if (child->is_assembly) {
             if (!child->flat_bodies || child->flat_bodies->size() != child->shapes.placed_shapes.size()) {
@@ -217,6 +219,12 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 const UuidBytes id = next_uuid();
                 model.body_meshes.emplace(id, std::make_shared<const BodyMesh>(std::move(copy)));
                 model.body_colors.emplace(id, color);
+                // Only the component's own copy carries references: pattern copies are not mated to.
+                if (i == 0) {
+                    model.nested_references.emplace(
+                        id, place_mesh_references(child_mesh_references(*child, body_key), component,
+                                                  placements[0], path_text(key.path)));
+                }
             }
         }
         if (failure) break;
@@ -258,6 +266,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
     model.source = file_source_of(path);
     const std::filesystem::path stem = path.stem();
     model.document = new_part_document(stem.empty() ? std::string("Sub-assembly") : path_text(stem));
+    model.reference_candidates = publish_nested_references(model.nested_references);
     model.assembly = std::move(*read);
     return model;
 }

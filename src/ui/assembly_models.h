@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
@@ -32,6 +33,7 @@
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
+#include "ui/assembly_nested_references.h"
 
 namespace cad::ui {
 
@@ -129,6 +131,12 @@ struct ComponentModel {
     std::map<UuidBytes, std::shared_ptr<const BodyMesh>> body_meshes;
     std::map<UuidBytes, Appearance> body_colors;  // same keys as body_meshes
     bool is_assembly = false;
+    // A sub-assembly: the planes and axes of the parts inside it, per body mesh and as the mate
+    // entities its parent's mates may attach to (in its own frame, each under a key that finds
+    // it again after a reload), and the entities each of its own components offers.
+    std::map<UuidBytes, MeshReferences> nested_references;
+    std::vector<MateEntityGeometry> reference_candidates;
+    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> inner_candidates;
 };
 
 using ComponentModelCache = std::map<ComponentModelKey, ComponentModel, ComponentModelKeyLess>;

@@ -9,6 +9,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "ui/app_state.h"
+#include "ui/component_state.h"
 #include "ui/hover.h"
 #include "viewport/camera.h"
 
@@ -42,6 +43,11 @@ ComponentLook component_look(const AssemblyDoc& assembly, const ComponentId& id)
         look.display_mode = static_cast<std::uint8_t>(*mode);  // the frame's display modes, in the same order
     look.ghost = component_is_transparent(assembly, id);
     return look;
+}
+
+bool picks_no_faces(const MateKind& kind) {
+    return std::holds_alternative<mate_kind::Width>(kind) || std::holds_alternative<mate_kind::Symmetric>(kind) ||
+           std::holds_alternative<mate_kind::Lock>(kind) || std::holds_alternative<mate_kind::Slot>(kind);
 }
 
 bool is_selected(const AppState& state, const ComponentId& id) {
@@ -84,9 +90,32 @@ Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId
     return any_nonzero(offset) ? translated(placement, offset) : placement;
 }
 
+std::set<ComponentId> interfering_components(const AppState& state) {
+    std::set<ComponentId> out;
+    const InterferenceCheck& check = state.interference;
+    if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
+    // Results name the bodies' owners; a plain component's owner maps to the component.
+    const auto component_of = [&](const ComponentId& owner) {
+        auto it = check.component_owners.find(owner);
+        return it == check.component_owners.end() ? owner : it->second;
+    };
+    for (const Interference& result : check.results) {
+        out.insert(component_of(result.a));
+        out.insert(component_of(result.b));
+    }
+    return out;
+}
+
 AssemblyScene build_assembly_scene(const AppState& state) {
     AssemblyScene scene;
     const AssemblyDoc& assembly = state.assembly;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const auto shown = [&](const ComponentId& id) {
+        return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
+    };
+    const std::set<ComponentId> interfering = interfering_components(state);
+    // While the mate editor waits for faces the hover tint would hide the picked faces.
+    const bool picking_faces = state.mate_editor.open && !picks_no_faces(state.mate_editor.kind);
     const std::map<ComponentId, Vec3> offsets =
         assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
     const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
@@ -97,7 +126,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     for (const ComponentInstance& component : assembly.components) {
         auto meshes = state.component_meshes.find(component.id);
         if (meshes == state.component_meshes.end()) continue;
-        if (!component_is_visible(assembly, component.id)) continue;
+        if (!shown(component.id)) continue;
         Matrix4 placement = transform_matrix(component.transform);
         if (auto offset = offsets.find(component.id); offset != offsets.end() && any_nonzero(offset->second))
             placement = translated(placement, offset->second);
@@ -105,7 +134,9 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         std::optional<Vec3f> tint;
         if (is_selected(state, component.id)) {
             tint = kSelectedComponentColor;
-        } else if (state.hovered_component == component.id) {
+        } else if (interfering.contains(component.id)) {
+            tint = kInterferingComponentColor;
+        } else if (state.hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
         for (const ComponentMesh& mesh : meshes->second) {
@@ -120,7 +151,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
     for (const ComponentPattern& pattern : assembly.patterns) {
         auto meshes = state.component_meshes.find(pattern.seed);
         if (meshes == state.component_meshes.end()) continue;
-        if (!component_is_visible(assembly, pattern.seed)) continue;
+        if (!shown(pattern.seed)) continue;
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
         const ComponentLook look = component_look(assembly, pattern.seed);

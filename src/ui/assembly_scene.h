@@ -11,6 +11,7 @@
 // of the view.
 
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -26,8 +27,9 @@ namespace cad::ui {
 
 struct AppState;
 
-// Tints of the assembly scene: selected, under the pointer.
+// Tints of the assembly scene: selected, found interfering by the last check, under the pointer.
 inline constexpr Vec3f kSelectedComponentColor{0.95f, 0.55f, 0.10f};
+inline constexpr Vec3f kInterferingComponentColor{0.88f, 0.18f, 0.16f};
 inline constexpr Vec3f kHoveredComponentColor{1.0f, 0.75f, 0.45f};
 
 // The component one scene instance shows. For a pattern instance `component` is the pattern's
@@ -50,9 +52,15 @@ Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId
 
 // The scene of the active assembly, components in document order, then the pattern instances
 // in pattern order. Hidden components (under the active display state) are left out, and so are
-// suppressed ones, which the refresh gives no meshes. The selected components are tinted, then
-// the hovered one.
+// suppressed ones, which the refresh gives no meshes, and while isolating every component outside
+// the isolated set. Tints, the first that applies: selected; involved in an interference of the
+// check made at the assembly's current revision; hovered, unless the mate editor is picking
+// faces. Pattern instances take the selected or hovered tint of their seed only.
 AssemblyScene build_assembly_scene(const AppState& state);
+
+// The components the last interference check found overlapping, when it was made at the
+// assembly's current revision; empty otherwise.
+std::set<ComponentId> interfering_components(const AppState& state);
 
 // What one instance shows; none for a key the scene does not hold.
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key);

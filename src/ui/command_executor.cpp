@@ -285,6 +285,10 @@ void execute_app_command(AppState& state, const AppCommand& command) {
             // The report is the command's answer: show it where the user is looking.
             if (state.interference.report) state.status_text = *state.interference.report;
             return;
+        case K::MeasureClearance:
+            measure_clearance_command(state);
+            if (state.clearance_text) state.status_text = *state.clearance_text;
+            return;
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports
         case K::ImportSketchDxf: return cmd_import_sketch_dxf(state);

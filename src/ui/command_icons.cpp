@@ -205,6 +205,7 @@ CommandIconId command_icon_id(const AppCommand& command) {
         case K::DrawingAutoDimension:
         case K::ToggleMeasure: return 62;
         case K::CheckInterferences: return 63;
+        case K::MeasureClearance: return 62;
         case K::ShowMassProperties: return 64;
         case K::CreateHelix: return 65;
         case K::DrawingStandardThreeView: return 66;

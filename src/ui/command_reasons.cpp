@@ -150,6 +150,7 @@ std::string_view command_unavailable_reason(const AppState& s, const AppCommand&
         case K::ConvertEntities: return kEnterSketch;
         case K::NewSketchOnSelectedFace: return "Select a planar face to sketch on first";
         case K::CheckInterferences:
+        case K::MeasureClearance:
         case K::InsertAssemblyComponent:
         case K::NewPartComponent:
         case K::ToolboxFastener: return kAssemblyOnly;

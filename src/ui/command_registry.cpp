@@ -168,6 +168,7 @@ constexpr std::array<CommandSpec, kCommandRowCount> kRows{{
     {K::NewConfiguration, "New Configuration", {"config", "configuration", "new", "create"}, always_available, "Configurations", std::nullopt, std::nullopt},  // 155
     {K::SwitchToBaseConfiguration, "Switch to Default Configuration", {"config", "configuration", "switch", "default", "base"}, has_active_configuration, "Configurations", std::nullopt, std::nullopt},  // 156
     {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, has_active_configuration, "Configurations", std::nullopt, std::nullopt},  // 157
+    {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, in_assembly_mode, "Interference Detection", std::nullopt, std::nullopt},  // 158
 }};
 // clang-format on
 
@@ -246,7 +247,7 @@ constexpr bool payloads_in_range() {
     return true;
 }
 
-static_assert(kRows.size() == 157);
+static_assert(kRows.size() == 158);
 static_assert(titles_differ(), "two registry rows share a title");
 static_assert(commands_differ(), "two registry rows start the same command");
 static_assert(every_command_has_one_row(), "a command lacks its registry row or has a row it must not have");

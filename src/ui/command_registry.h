@@ -46,7 +46,7 @@ struct CommandSpec {
     std::optional<CommandTab> tab;           // none: only in menus, the palette and shortcuts
 };
 
-inline constexpr std::size_t kCommandRowCount = 157;
+inline constexpr std::size_t kCommandRowCount = 158;
 
 // The rows in their fixed order, which is also the order in which lookups find the first match
 // and in which equal-ranked palette rows stand.

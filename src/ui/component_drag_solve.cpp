@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <type_traits>
 #include <variant>
 
+#include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "assembly/assembly_edits.h"
 #include "ui/app_state.h"
+#include "ui/assembly_mate_candidates.h"
 #include "ui/mate_commands.h"
 
 namespace cad::ui {
@@ -21,20 +22,7 @@ using cad::operator-;
 using cad::operator*;
 
 ComponentEntityCache component_entity_cache(const AppState& state, const AssemblyDoc& assembly) {
-    ComponentEntityCache cache;
-    std::map<const ComponentModel*, const std::vector<MateEntityGeometry>*> by_model;
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.suppressed) continue;
-        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.component_model_cache.end() || model->second.is_assembly) continue;
-        if (const auto seen = by_model.find(&model->second); seen != by_model.end()) {
-            cache[component.id] = *seen->second;
-            continue;
-        }
-        const auto [entry, fresh] = cache.insert_or_assign(component.id, component_mate_entities(state, component));
-        by_model.emplace(&model->second, &entry->second);
-    }
-    return cache;
+    return build_mate_candidates(state, assembly);
 }
 
 ComponentEntityCache component_entity_cache(const AppState& state) { return component_entity_cache(state, state.assembly); }
@@ -50,6 +38,13 @@ std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, con
         part.placement = component.transform;
         part.fixed = component.fixed;
         parts.push_back(std::move(part));
+    }
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
+            const ComponentId key = pack_ref_key(instance);
+            if (const auto found = entities.find(key); found != entities.end())
+                parts.push_back(SolverPart{key, found->second, Transform{}, true});
+        }
     }
     return parts;
 }

@@ -13,14 +13,15 @@ namespace cad::ui {
 
 struct AppState;
 
+// The assembly's mate entity list (build_mate_candidates): components, pattern instances and
+// the assembly origin.
 using ComponentEntityCache = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
-
-// The mate entities of every unsuppressed component of `assembly` whose part model is loaded, in
-// the component's frame; each distinct model is described once.
 ComponentEntityCache component_entity_cache(const AppState& state, const AssemblyDoc& assembly);
 ComponentEntityCache component_entity_cache(const AppState& state);  // of the active assembly
 
-// One solver part per unsuppressed component, in document order, with its cached entities.
+// One solver part per unsuppressed component, in document order, with its cached entities, then
+// one grounded part per pattern instance the list holds: instances follow their seed outside
+// the solve and their entities already stand in the assembly frame.
 std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, const ComponentEntityCache& entities);
 
 // Every mate solved from the cached entities; the focused solve of a new or edited mate.

@@ -11,6 +11,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct AssemblyScene;
 class Painter;
 
 struct GizmoPointer {
@@ -30,6 +31,15 @@ bool component_gizmo_visible(const AppState& state);
 // One frame. True while the gizmo holds the pointer (a handle drag is running or starts now), so
 // that no pick or window selection starts under it. Escape cancels a running drag.
 bool component_gizmo_step(AppState& state, Pos2 view_size, const GizmoPointer& input);
+
+// A press on a component away from the gizmo, one frame: without Alt the component follows the
+// pointer while its mates hold (released: one "drag component" step); with Alt held at the
+// press, it is dragged by the face under the press onto a face of another component (released:
+// a mate between the two faces). A grounded component stays put with the reason on the status
+// line. Escape cancels a running drag. True while a drag holds the pointer (one runs or starts
+// now), so that the press selects nothing. Pattern instances are not dragged.
+bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
+                         bool alt);
 
 // Paints the gizmo over the view, highlighting the dragged or hovered handle.
 void paint_component_gizmo(Painter& painter, const AppState& state, const Rect& view);

@@ -375,4 +375,9 @@ void select_interference_result(AppState& state, std::size_t index) {
     state.clearance_text.reset();
 }
 
+void measure_clearance_command(AppState& state) {
+    const std::vector<ComponentId> selected = selected_component_ids(state);
+    measure_clearance(state, selected);
+}
+
 }  // namespace cad::ui

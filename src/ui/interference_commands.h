@@ -81,6 +81,9 @@ std::vector<ComponentId> interference_result_components(const AppState& state, s
 // component.
 void select_interference_result(AppState& state, std::size_t index);
 
+// The Measure Clearance command: measure_clearance between the selected components.
+void measure_clearance_command(AppState& state);
+
 // The component pattern dialog or the exploded view editor is open over the assembly.
 bool assembly_dialog_open(const AppState& state);
 // An assembly edit is under way (a move or drag of components, a part waiting for placement

@@ -14,6 +14,7 @@
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
 #include "ui/app_state.h"
+#include "ui/assembly_mate_candidates.h"
 #include "ui/assembly_refresh.h"
 
 namespace cad::ui {
@@ -334,12 +335,8 @@ std::vector<ComponentBodyTopology> component_body_topologies(const AppState& sta
 }
 
 std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component) {
-    std::vector<MateEntityGeometry> out;
-    for (const ComponentBodyTopology& body : component_body_topologies(state, component)) {
-        std::vector<MateEntityGeometry> listed = list_mate_entities(*body.topology);
-        out.insert(out.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
-    }
-    return out;
+    const ComponentModel* model = model_of(state, component);
+    return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
 }
 
 std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyDoc& assembly) {

@@ -54,7 +54,7 @@ struct ComponentBodyTopology {
 };
 std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component);
 
-// Every mate entity the component's bodies offer, in the component's frame, labelled.
+// The mate entities the component's model offers (model_mate_candidates), in its frame.
 std::vector<MateEntityGeometry> component_mate_entities(const AppState& state, const ComponentInstance& component);
 
 // One solver part per unsuppressed component, in document order.

@@ -493,8 +493,13 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         gizmo.escape = escape;
         gizmo.blocked = busy || overlays.over_controls() || over_explorer;
         const bool gizmo_holds = component_gizmo_step(state, rect.size(), gizmo);
-        const bool blocked = gizmo_holds || busy || overlays.over_controls() || over_explorer;
         AssemblyScene assembly_scene = build_assembly_scene(state);
+        // Away from the gizmo a press on a component drags it: with its mates kept, or with Alt
+        // by a face onto another component's face.
+        const bool drag_holds =
+            !gizmo_holds && component_drag_step(state, assembly_scene, rect.size(), gizmo, in.modifiers().alt);
+        if (drag_holds) assembly_scene = build_assembly_scene(state);  // the drag moved components
+        const bool blocked = gizmo_holds || drag_holds || busy || overlays.over_controls() || over_explorer;
         if (state.mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {

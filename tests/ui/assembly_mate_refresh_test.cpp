@@ -8,6 +8,8 @@
 //   mates; with no mates it rechecks and records nothing;
 // - the mate status check keeps the report when the mates already hold, drops it when they
 //   need a Solve and then names the unavailable entities;
+// - the mate commands, the drags and the refresh solve over one entity list, pattern instances
+//   and the origin included, so a mate onto a pattern instance's face solves the same everywhere;
 // - a click on a component's face offers that face's plane, provided the component's candidates
 //   hold it; a face index past the end and an unknown pick id offer nothing.
 #include "ui/assembly_mate_candidates.h"
@@ -28,6 +30,7 @@
 #include "ui/app_state.h"
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
+#include "ui/component_drag_solve.h"
 
 namespace cad::ui {
 namespace {
@@ -228,6 +231,47 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     // The component no longer offers that plane: the click selects nothing.
     std::erase_if(state.mate_candidates.at(a), [&](const MateEntityGeometry& e) { return e.signature == picked->key; });
     EXPECT_FALSE(mate_entity_at_face(state, mesh.pick_id, top));
+}
+
+TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId a = add(assembly, {0, 0, 0});
+    find_component(assembly, a)->fixed = true;
+    const ComponentId b = add(assembly, {0, 60, 40});
+    add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
+    show(std::move(assembly));
+    EXPECT_EQ(component_entity_cache(state), state.mate_candidates);
+
+    // B's bottom onto the top face of A's pattern instance, 100 mm along x.
+    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.assembly.patterns[0])[0]);
+    const auto& carried = state.mate_candidates.at(instance);
+    const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
+        return e.plane && e.plane->normal[2] > 0.5 && std::abs(e.plane->origin[2] - 10) < 1e-9;
+    });
+    ASSERT_NE(top, carried.end());
+    const auto& own = state.mate_candidates.at(b);
+    const auto bottom = std::find_if(own.begin(), own.end(), [](const MateEntityGeometry& e) {
+        return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
+    });
+    ASSERT_NE(bottom, own.end());
+    MateDef mate = coincident(instance, top->signature, b, bottom->signature);
+    state.assembly.mates.push_back(mate);
+
+    const AssemblySolveReport commands = solve_assembly_mates(state, state.assembly);
+    EXPECT_TRUE(commands.unresolved_names.empty());
+    EXPECT_TRUE(mate_solve_succeeded(commands));
+    const AssemblySolveReport drags = solve_cached_mates(state.assembly, component_entity_cache(state));
+    ASSERT_EQ(drags.placements.size(), commands.placements.size());
+    using cad::operator-;
+    for (std::size_t i = 0; i < drags.placements.size(); ++i) {
+        EXPECT_EQ(drags.placements[i].first, commands.placements[i].first);
+        EXPECT_LT(norm(drags.placements[i].second.translation - commands.placements[i].second.translation), 1e-9);
+    }
+
+    cmd_refresh_assembly(state);
+    EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[2], 10, 1e-6);
+    EXPECT_EQ(state.assembly_history.undo_entries.back().label, "refresh assembly");
 }
 
 }  // namespace

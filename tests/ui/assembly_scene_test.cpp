@@ -8,7 +8,11 @@
 // - a click on a component in the view selects it, a Ctrl-click toggles, a click on nothing
 //   clears; the hovered and selected components are tinted; the selection rules of additive
 //   clicks; a deleted component leaves the selection;
-// - Zoom to Fit frames every component at its placement.
+// - Zoom to Fit frames every component at its placement;
+// - while isolating only the isolated components (and their patterns) are drawn; the last
+//   interference check tints the overlapping components while the assembly is unchanged since;
+// - a press and drag on a component drags it with its mates kept, an Alt drag carries it by a
+//   face onto a face of another component and mates the two, a grounded one stays put.
 #include "ui/assembly_scene.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,8 @@
 #include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/assembly_selection.h"
+#include "ui/component_gizmo_input.h"
+#include "ui/component_state.h"
 #include "ui/view_handles.h"
 #include "viewport/camera.h"
 
@@ -322,6 +328,105 @@ TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
     fit_view_to_assembly(state);
     EXPECT_EQ(state.camera.target, before.target);
     EXPECT_EQ(state.camera.distance, before.distance);
+}
+
+TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTinted) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId a = add(assembly, {0, 0, 0});
+    const ComponentId b = add(assembly, {5, 0, 0});
+    const ComponentId c = add(assembly, {50, 0, 0});
+    add_component_pattern(assembly, "Row", c, LinearPatternDef{{1, 0, 0}, 30, 2});
+    show(std::move(assembly));
+
+    // A check made at this revision found A and B overlapping.
+    state.interference.results = {Interference{a, b, 500.0}};
+    state.interference.revision = state.assembly_history.current_revision;
+    EXPECT_EQ(interfering_components(state), (std::set<ComponentId>{a, b}));
+    AssemblyScene scene = build_assembly_scene(state);
+    EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
+    EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
+    EXPECT_NE(instance_of(scene, c)->color[1], kInterferingComponentColor[1]);
+    // Selection wins over the interference tint.
+    state.selected_component = a;
+    EXPECT_EQ(instance_of(build_assembly_scene(state), a)->color[1], kSelectedComponentColor[1]);
+    // A check of an earlier revision tints nothing.
+    state.interference.revision += 1;
+    EXPECT_TRUE(interfering_components(state).empty());
+    EXPECT_NE(instance_of(build_assembly_scene(state), b)->color[1], kInterferingComponentColor[1]);
+
+    // Isolating B and C draws them and C's pattern instance, nothing of A.
+    component_session(state).isolated_components = std::set<ComponentId>{b, c};
+    scene = build_assembly_scene(state);
+    EXPECT_EQ(instances_of(scene, a), 0u);
+    EXPECT_EQ(instances_of(scene, b), 1u);
+    EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
+    component_session(state).isolated_components = std::set<ComponentId>{a};
+    EXPECT_EQ(instances_of(build_assembly_scene(state), c), 0u) << "a pattern follows its seed out";
+}
+
+TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
+    AssemblyDoc assembly = new_assembly_document("Top");
+    const ComponentId a = add(assembly, {0, 0, 0});
+    find_component(assembly, a)->fixed = true;
+    find_component(assembly, a)->name = "Base";
+    const ComponentId b = add(assembly, {50, 0, 0});
+    show(std::move(assembly));
+    look_from_top();
+    const auto frame = [&](std::optional<Pos2> press, Pos2 at, bool started, bool stopped, bool alt = false) {
+        GizmoPointer input;
+        input.pointer = at;
+        input.press = press;
+        input.drag_started = started;
+        input.dragging = !stopped;
+        input.drag_stopped = stopped;
+        return component_drag_step(state, build_assembly_scene(state), kView, input, alt);
+    };
+
+    // The grounded one stays where it is and says why.
+    const Pos2 on_a = screen({5, 10, 10});
+    EXPECT_FALSE(frame(on_a, screen({30, 10, 10}), true, false));
+    EXPECT_EQ(state.status_text, "Base is grounded — release it to move it");
+    EXPECT_FALSE(state.component_drag.active_body_drag);
+
+    // A plain drag of B follows the pointer in the view's plane and is one undo step.
+    const std::size_t steps = state.assembly_history.undo_entries.size();
+    const Pos2 on_b = screen({55, 10, 10});
+    EXPECT_TRUE(frame(on_b, on_b, true, false));
+    ASSERT_TRUE(state.component_drag.active_body_drag);
+    EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
+    EXPECT_FALSE(state.component_drag.active_body_drag);
+    EXPECT_EQ(state.status_text, "Component moved");
+    EXPECT_EQ(state.assembly_history.undo_entries.size(), steps + 1);
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    refresh_assembly(state);
+
+    // Escape puts a running drag back.
+    const Pos2 on_b_now = screen({75, 10, 10});
+    EXPECT_TRUE(frame(on_b_now, screen({90, 10, 10}), true, false));
+    GizmoPointer escape;
+    escape.escape = true;
+    EXPECT_TRUE(component_drag_step(state, build_assembly_scene(state), kView, escape, false));
+    EXPECT_EQ(state.status_text, "Drag cancelled");
+    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    refresh_assembly(state);
+
+    // With Alt, B's top face dragged over A's top face and released mates the two faces.
+    EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
+    ASSERT_TRUE(state.component_drag.smart_mate_drag);
+    EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
+    EXPECT_EQ(state.status_text, "VarizEzev: release to create mate");
+    EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
+    EXPECT_FALSE(state.component_drag.smart_mate_drag);
+    ASSERT_EQ(state.assembly.mates.size(), 1u) << state.status_text;
+    EXPECT_EQ(state.assembly.mates[0].a.first, b);
+    EXPECT_EQ(state.assembly.mates[0].b.first, a);
+
+    // Nothing under the press, or the mate editor waiting for picks: no drag.
+    EXPECT_FALSE(frame(screen({30, 60, 10}), screen({30, 60, 10}), true, false));
+    state.mate_editor.open = true;
+    EXPECT_FALSE(frame(on_a, on_a, true, false));
 }
 
 }  // namespace

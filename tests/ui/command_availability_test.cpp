@@ -127,23 +127,23 @@ TEST_F(Availability, PaletteListsTheRowsThenTemplatesThenConfigurations) {
     state.template_files = {"/t/bracket.cadpart", "/t/.cadpart"};
     add_configurations();
     const std::vector<PaletteEntry> entries = build_palette_entries(state);
-    ASSERT_EQ(entries.size(), 157u + 2 + 2);
+    ASSERT_EQ(entries.size(), 158u + 2 + 2);
     EXPECT_EQ(entries[0].title, "New Document");
     EXPECT_EQ(entries[0].keywords, "new document file");
     EXPECT_EQ(entries[0].rank, 2);
     EXPECT_EQ(entries[49].title, "Extrude");
     EXPECT_EQ(entries[49].tab, CommandTab::Features);
-    EXPECT_EQ(entries[157].title, "New From Template: bracket");
-    EXPECT_EQ(entries[157].keywords, "new template part file");
-    EXPECT_EQ(entries[157].command, command::new_from_template(0));
-    EXPECT_EQ(entries[157].tab, std::nullopt);
-    EXPECT_EQ(entries[158].title, "New From Template: .cadpart") << "a dot file's whole name is its stem";
-    EXPECT_EQ(entries[159].title, "Switch to Configuration: Heavy");
-    EXPECT_EQ(entries[159].keywords, "config configuration switch Heavy");
-    EXPECT_FALSE(entries[159].available) << "the active configuration";
-    EXPECT_EQ(entries[160].title, "Switch to Configuration: Light");
-    EXPECT_TRUE(entries[160].available);
-    EXPECT_EQ(entries[160].command, command::switch_configuration(1));
+    EXPECT_EQ(entries[158].title, "New From Template: bracket");
+    EXPECT_EQ(entries[158].keywords, "new template part file");
+    EXPECT_EQ(entries[158].command, command::new_from_template(0));
+    EXPECT_EQ(entries[158].tab, std::nullopt);
+    EXPECT_EQ(entries[159].title, "New From Template: .cadpart") << "a dot file's whole name is its stem";
+    EXPECT_EQ(entries[160].title, "Switch to Configuration: Heavy");
+    EXPECT_EQ(entries[160].keywords, "config configuration switch Heavy");
+    EXPECT_FALSE(entries[160].available) << "the active configuration";
+    EXPECT_EQ(entries[161].title, "Switch to Configuration: Light");
+    EXPECT_TRUE(entries[161].available);
+    EXPECT_EQ(entries[161].command, command::switch_configuration(1));
 }
 
 TEST_F(Availability, ListCommandsFollowTheirEntries) {

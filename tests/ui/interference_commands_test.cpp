@@ -201,6 +201,18 @@ TEST_F(InterferenceCommandsTest, TouchingComponentsHaveZeroClearance) {
     EXPECT_EQ(state.clearance_text, "Clearance: Block1 \u2194 Block2 = 0.000 mm");
 }
 
+TEST_F(InterferenceCommandsTest, MeasureClearanceCommandMeasuresTheSelectedPair) {
+    const std::vector<ComponentId> ids = show_blocks({0, 15, 50});
+    state.selected_component = ids[0];
+    execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
+    EXPECT_EQ(state.status_text, "Select exactly two components");
+    state.selected_components = {ids[1]};
+    execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
+    EXPECT_EQ(state.status_text, "Clearance: Block1 \u2194 Block2 = 5.000 mm");
+    ASSERT_TRUE(state.clearance_result);
+    EXPECT_NEAR(state.clearance_result->distance, 5.0, 1e-6);
+}
+
 TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
     const std::vector<ComponentId> one{ids[0]};

@@ -1,0 +1,143 @@
+// An assembly built, mated, dragged and edited end to end: the real program in test mode,
+// driven only through the test mode's verbs. New Assembly opens "Assembly1"; two saved blocks
+// are inserted with clicks in the view; the Mate command takes a face of each picked in the
+// view, the mate editor's Apply applies the draft, and the second block turns and moves so that its front
+// face lies on the first one's top; the saved .cadasm holds that solved placement. A drag of the
+// second block in the view keeps the mate; Edit Part then Exit Edit Part leaves it unchanged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "assembly/placement.h"
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+
+AssemblyDoc load(const fs::path& path) {
+    auto assembly = load_assembly_file(path);
+    EXPECT_TRUE(assembly.has_value()) << assembly.error().to_string();
+    return assembly ? std::move(*assembly) : AssemblyDoc{};
+}
+
+// The block is 120 x 80 x 40 from z = 0, centred on the z axis: the centre of each face.
+constexpr Vec3 kFaceCentres[] = {{0, 0, 40}, {0, 0, 0}, {60, 0, 20}, {-60, 0, 20}, {0, 40, 20}, {0, -40, 20}};
+
+// The world point of the second block's highest face centre: always in view from above.
+Vec3 highest_face_centre(const Transform& placement) {
+    Vec3 best = transform_point(placement, kFaceCentres[0]);
+    for (const Vec3& local : kFaceCentres) {
+        const Vec3 world = transform_point(placement, local);
+        if (world[2] > best[2]) best = world;
+    }
+    return best;
+}
+
+// Whether the second block's front face (y = -40, normal -y) lies on the plane z = 40.
+void expect_front_on_top_of_base(const Transform& placement) {
+    const Vec3 p = transform_point(placement, {0, -40, 20});
+    const Vec3 q = transform_point(placement, {0, -41, 20});
+    EXPECT_NEAR(p[2], 40, 1e-6);
+    EXPECT_NEAR(std::abs(q[2] - p[2]), 1, 1e-6) << "the face normal is vertical";
+    EXPECT_NEAR(transform_point(placement, {50, -40, 10})[2], 40, 1e-6) << "the whole face, not a point";
+}
+
+Json json_point(const Vec3& p) { return {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}}; }
+
+TEST(AssemblyMatesProgram, MateSaveReopenDragAndEditPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+    const fs::path saved = dir / "Assembly1.cadasm";
+
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    // New Assembly: the window shows "Assembly1 - Korvex CAD", nothing unsaved yet.
+    const Json fresh = ok(qa, "command", {{"name", "New Assembly"}});
+    EXPECT_EQ(fresh["document"], "Assembly1");
+    EXPECT_EQ(fresh["dirty"], false);
+    EXPECT_EQ(fresh["mode"], "Assembly");
+
+    // Two blocks: the first at the origin, grounded; the second where the view is clicked.
+    ok(qa, "standard_view", {{"name", "top"}});
+    for (double x : {0.5, 0.8}) {
+        ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", block.string()}});
+        ok(qa, "command", {{"name", "Insert Component"}});
+        ok(qa, "click_viewport", {{"x", x}, {"y", 0.5}});
+        ok(qa, "settle", {{"timeout_ms", 20000}});
+    }
+    ok(qa, "save_as", {{"path", saved.string()}});
+    AssemblyDoc placed = load(saved);
+    ASSERT_EQ(placed.components.size(), 2u);
+    const Transform second_start = placed.components[1].transform;
+    ASSERT_GT(second_start.translation[0], 20.0) << "the second block stands right of the first";
+
+    // Mate: the first block's top face and the second's front face, seen from the isometric view.
+    ok(qa, "standard_view", {{"name", "isometric"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    ok(qa, "command", {{"name", "Mate"}});
+    ok(qa, "pick_world", json_point({-50, -30, 40}));
+    ok(qa, "pick_world", json_point(transform_point(second_start, {10, -40, 20})));
+    const Json mated = ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}});
+    EXPECT_EQ(mated["status"], "Added mate") << mated.dump(2);
+
+    // Saved and read back: the solved placement is in the file.
+    ok(qa, "save", {});
+    AssemblyDoc solved = load(saved);
+    ASSERT_EQ(solved.mates.size(), 1u);
+    EXPECT_EQ(solved.components[0].transform, Transform{}) << "the grounded block stays";
+    expect_front_on_top_of_base(solved.components[1].transform);
+
+    // Reopened, the mates already hold: nothing to solve, nothing unsaved.
+    ok(qa, "open", {{"path", saved.string()}});
+    Json reopened = settled_state(qa);
+    EXPECT_EQ(reopened["dirty"], false) << reopened.dump(2);
+    EXPECT_TRUE(reopened["data"]["assembly"]["errors"].empty()) << reopened.dump(2);
+
+    // A drag of the second block in the view moves it and keeps the mate.
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    settled_state(qa);
+    Json args = json_point(highest_face_centre(solved.components[1].transform));
+    args["dx"] = -40;
+    args["dy"] = 30;
+    ok(qa, "drag_viewport", args);
+    Json dragged = settled_state(qa);
+    EXPECT_EQ(dragged["data"]["assembly"]["undo_label"], "drag component") << dragged.dump(2);
+    ok(qa, "save", {});
+    AssemblyDoc moved = load(saved);
+    expect_front_on_top_of_base(moved.components[1].transform);
+    EXPECT_GT(norm(moved.components[1].transform.translation - solved.components[1].transform.translation), 1.0);
+
+    // Edit Part on the second block, then Exit Edit Part without a change.
+    ok(qa, "pick_world", json_point(highest_face_centre(moved.components[1].transform)));
+    Json selected = settled_state(qa);
+    ASSERT_EQ(selected["data"]["assembly"]["selected"].size(), 1u) << selected.dump(2);
+    const std::string label = selected["data"]["assembly"]["selected"][0].get<std::string>();
+    const Json editing = ok(qa, "command", {{"name", "Edit Part"}});
+    EXPECT_EQ(editing["mode"], "Part") << editing.dump(2);
+    const Json back = ok(qa, "command", {{"name", "Edit Part"}});
+    EXPECT_EQ(back["status"], "Back in Assembly1; " + label + " unchanged") << back.dump(2);
+    EXPECT_EQ(back["mode"], "Assembly");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

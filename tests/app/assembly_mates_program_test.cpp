@@ -1,9 +1,10 @@
 // An assembly built, mated, dragged and edited end to end: the real program in test mode,
 // driven only through the test mode's verbs. New Assembly opens "Assembly1"; two saved blocks
 // are inserted with clicks in the view; the Mate command takes a face of each picked in the
-// view, the mate editor's Apply applies the draft, and the second block turns and moves so that its front
-// face lies on the first one's top; the saved .cadasm holds that solved placement. A drag of the
-// second block in the view keeps the mate; Edit Part then Exit Edit Part leaves it unchanged.
+// view, the mate editor's Apply applies the draft, and the second block turns and moves so that
+// its front face lies on the first one's top; the saved .cadasm holds that solved placement. A
+// drag of the second block in the view keeps the mate; Edit Part then Exit Edit Part leaves it
+// unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>

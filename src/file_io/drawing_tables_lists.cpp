@@ -1,9 +1,11 @@
 #include "file_io/drawing_tables_lists.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad_core/format.h"
 #include "document/relative_paths.h"
+#include "file_io/view_labels.h"
 
 namespace cad {
 
@@ -135,6 +137,37 @@ std::map<std::uint32_t, Vec2> standard_view_extents(const std::map<std::uint32_t
         out.emplace(key, Vec2{extent[0] / divisor, extent[1] / divisor});
     }
     return out;
+}
+
+std::expected<std::vector<ProjectedStandardView>, CadError> standard_view_projections(
+    GeometryKernel& kernel, ShapeHandle shape, const std::vector<StandardViewRequest>& requests) {
+    std::vector<ProjectedStandardView> views;
+    for (const StandardViewRequest& request : requests) {
+        auto polylines = kernel.hlr_project(shape, request.view);
+        if (!polylines) return std::unexpected(polylines.error().to_cad_error());
+        if (polylines->empty()) continue;
+        views.push_back({request.name, std::move(*polylines)});
+    }
+    return views;
+}
+
+std::vector<StandardViewBounds> standard_view_bounds(const std::vector<ProjectedStandardView>& views) {
+    std::vector<StandardViewBounds> bounds;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        std::optional<StandardViewBounds> box;
+        for (const HlrPolyline& polyline : views[i].polylines)
+            for (const Vec2& p : polyline.points) {
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+                if (!box) {
+                    box = StandardViewBounds{parse_view_orientation(views[i].name, i), p, p};
+                    continue;
+                }
+                box->min = {std::min(box->min[0], p[0]), std::min(box->min[1], p[1])};
+                box->max = {std::max(box->max[0], p[0]), std::max(box->max[1], p[1])};
+            }
+        if (box) bounds.push_back(*box);
+    }
+    return bounds;
 }
 
 }  // namespace cad

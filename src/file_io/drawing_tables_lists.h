@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,12 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
 #include "document/bom.h"
 #include "document/document.h"
 #include "file_io/drawing_ir.h"
+#include "geometry/kernel.h"
 #include "sketch/sketch.h"
 
 namespace cad {
@@ -86,6 +89,33 @@ std::vector<Vec2> hole_centres(const std::map<SketchEntityId, sketch::Entity>& e
 
 // Every finite point plus the offset; the others are left out.
 std::vector<Point2> finite_points_offset(const std::vector<Point2>& points, Point2 offset);
+
+// One standard view to project: its name and the direction the model is seen from.
+struct StandardViewRequest {
+    std::string name;
+    HlrView view;
+    friend bool operator==(const StandardViewRequest&, const StandardViewRequest&) = default;
+};
+struct ProjectedStandardView {
+    std::string name;
+    std::vector<HlrPolyline> polylines;
+    friend bool operator==(const ProjectedStandardView&, const ProjectedStandardView&) = default;
+};
+// The hidden-line projection of the shape for each request; a request that projects to nothing
+// is left out, and the first projection that fails ends the list with its error.
+std::expected<std::vector<ProjectedStandardView>, CadError> standard_view_projections(
+    GeometryKernel& kernel, ShapeHandle shape, const std::vector<StandardViewRequest>& requests);
+
+// The box of a projected view's finite points, with the layout cell its name gives it.
+struct StandardViewBounds {
+    std::uint32_t cell = 0;  // 0 front, 1 right, 2 top, 3 isometric
+    Vec2 min{};
+    Vec2 max{};
+    friend bool operator==(const StandardViewBounds&, const StandardViewBounds&) = default;
+};
+// For every view with a finite point, in list order; the cell comes from its name, or from its
+// place in the list (at most 3) for other names.
+std::vector<StandardViewBounds> standard_view_bounds(const std::vector<ProjectedStandardView>& views);
 
 // Every extent divided by the sheet scale, the isometric one (key 3) by scale × the isometric
 // factor.

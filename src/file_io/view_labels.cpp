@@ -136,6 +136,15 @@ std::optional<std::string> view_label_text(const DrawingView& view) {
     return std::nullopt;
 }
 
+std::uint32_t parse_view_orientation(std::string_view word, std::size_t fallback) {
+    const std::string lower = ascii_lower(word);
+    if (lower == "front") return 0;
+    if (lower == "right") return 1;
+    if (lower == "top") return 2;
+    if (lower == "iso" || lower == "isometric") return 3;
+    return static_cast<std::uint32_t>(std::min<std::size_t>(fallback, 3));
+}
+
 std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& model_view) {
     const std::string base = orientation_label(model_view.orientation);
     auto taken = [&](const std::string& name) {

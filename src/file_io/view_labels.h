@@ -3,6 +3,8 @@
 // a ratio text, a view's edges put on or taken off the sheet, whether a dimension hangs on a view,
 // and the composer step that moves section names under their views. Sheet millimetres, y up.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,10 @@ std::optional<std::string> view_label_text(const DrawingView& view);
 // The orientation's label, or "{label} ({n})" with the first n from 2 that no view of the page
 // is named (letters compared without regard to case).
 std::string unique_view_name(std::span<const DrawingView> views, const ModelViewSpec& model_view);
+
+// The standard-view cell a word names: "front" 0, "right" 1, "top" 2, "iso" or "isometric" 3,
+// letters in any case; any other word gives the fallback, at most 3.
+std::uint32_t parse_view_orientation(std::string_view word, std::size_t fallback);
 
 // An edge as the open polyline that stands for it on the sheet.
 drawing_entity::Polyline edge_polyline(const ViewEdge& edge);

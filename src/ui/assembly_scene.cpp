@@ -96,8 +96,8 @@ std::set<ComponentId> interfering_components(const AppState& state) {
     if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
     // Results name the bodies' owners; a plain component's owner maps to the component.
     const auto component_of = [&](const ComponentId& owner) {
-        auto it = check.component_owners.find(owner);
-        return it == check.component_owners.end() ? owner : it->second;
+        auto it = check.instance_table.find(owner);
+        return it == check.instance_table.end() ? owner : it->second;
     };
     for (const Interference& result : check.results) {
         out.insert(component_of(result.a));

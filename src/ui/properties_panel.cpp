@@ -5,6 +5,7 @@
 #include "document/history.h"
 #include "ui/app_state.h"
 #include "ui/cancel_command.h"
+#include "ui/component_properties_pane.h"
 #include "ui/create_feature_pane.h"
 #include "ui/dialog_rows.h"
 #include "ui/edit_target.h"
@@ -176,9 +177,10 @@ void properties_panel(UiContext& ctx, AppState& state) {
             head_rest(ctx, state);
             break;
     }
-    // STAND-IN: assembly mode shows the selected component's placement here once components
-    // can be selected.
-    if (state.editor_mode == EditorMode::Assembly) return;
+    if (state.editor_mode == EditorMode::Assembly) {
+        component_properties_pane(ctx, state);
+        return;
+    }
     selection_section(ctx, state);
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/unicode.h"
 #include "file_io/drawing_layout.h"
 
 namespace cad {
@@ -243,14 +244,7 @@ bool is_description_column(std::string_view text) {
     if (first == std::string_view::npos) return false;
     const auto last = text.find_last_not_of(" \t\r\n\f\v");
     const std::string_view word = text.substr(first, last - first + 1);
-    constexpr std::string_view kWord = "description";
-    if (word.size() != kWord.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kWord[i]) return false;
-    }
-    return true;
+    return ascii_iequals(word, "description");
 }
 
 std::vector<SheetBox> label_candidate_boxes(std::span<const SheetBox> candidates,

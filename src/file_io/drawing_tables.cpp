@@ -227,10 +227,7 @@ std::string gdt_cell_text(std::string_view text, bool symbols) {
     }};
     std::string joined = join_words(unicode_words(text));
     if (symbols) {
-        std::string key = joined;
-        for (char& c : key) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
+        const std::string key = ascii_upper(joined);
         for (const Characteristic& entry : kCharacteristics) {
             if (entry.name == key) return std::string(entry.symbol);
         }

@@ -123,12 +123,6 @@ std::optional<std::size_t> last_row(const CommandRows& rows) {
     return rows.empty() ? std::nullopt : std::optional<std::size_t>(rows.size() - 1);
 }
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-    return out;
-}
-
 struct CustomizerFrame {
     CommandRows rows;
     bool customised = false;
@@ -159,7 +153,7 @@ void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
     if (f.rows.empty()) {
         label(ctx, fmt::format("The {} shortcut bar is empty: the S key opens command search there. Add commands "
                                "from the list below.",
-                               lower_ascii(shortcut_bar_name(bar))));
+                               ascii_lower(shortcut_bar_name(bar))));
         return;
     }
     for (std::size_t r = 0; r < f.rows.size(); ++r) {
@@ -222,8 +216,8 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     }
 
     // The registry's tabs in order, then the rows without a tab.
-    static constexpr std::array kTabs{CommandTab::Features, CommandTab::Sketch,   CommandTab::SheetMetal,
-                                      CommandTab::Assembly, CommandTab::Drawing,  CommandTab::Annotate,
+    static constexpr std::array kTabs{CommandTab::Features, CommandTab::Sketch,  CommandTab::SheetMetal,
+                                      CommandTab::Assembly, CommandTab::Drawing, CommandTab::Annotate,
                                       CommandTab::Evaluate};
     std::vector<TabCommandGroup> groups = tab_command_groups(kTabs);
     TabCommandGroup& other = groups.emplace_back(TabCommandGroup{"Other", {}});
@@ -268,7 +262,7 @@ void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         if (f.customised) {
             ImGui::SetTooltip("Put the %s shortcut bar back the way it ships",
-                              lower_ascii(shortcut_bar_name(bar)).c_str());
+                              ascii_lower(shortcut_bar_name(bar)).c_str());
         } else {
             ImGui::SetTooltip("This bar is already at its defaults");
         }

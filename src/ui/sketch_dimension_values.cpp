@@ -9,13 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/unicode.h"
 #include "document/history.h"
 #include "document/parameters.h"
 #include "document/part_edits.h"
 #include "document/pre_rebuild.h"
 #include "sketch/solve_entry.h"
-#include "ui/pm_text.h"
 #include "ui/app_state.h"
+#include "ui/pm_text.h"
 #include "ui/requests.h"
 #include "ui/sketch_hit.h"
 #include "ui/unit_field.h"
@@ -35,13 +36,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     return text;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::optional<double> suffix_factor(std::string_view suffix) {
@@ -142,8 +136,7 @@ std::optional<std::string> format_dimension_value(const sketch::Constraint& rela
     return text;
 }
 
-std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem units,
-                                  const std::string* equation) {
+std::string dimension_editor_text(const sketch::Constraint& relation, UnitSystem units, const std::string* equation) {
     if (equation) return "=" + *equation;
     const std::optional<DimensionValueClass> kind = dimension_value_class(relation);
     const std::optional<double> value = sketch::dimension_value(relation);
@@ -159,8 +152,8 @@ DimensionScope evaluate_dimension_expression(const Document& document) {
 }
 
 std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::string_view text, UnitSystem units,
-                                                                      DimensionValueClass kind,
-                                                                      const DimensionScope& scope) {
+                                                                       DimensionValueClass kind,
+                                                                       const DimensionScope& scope) {
     const std::string_view input = trimmed(text);
     if (input.empty()) return std::unexpected("enter a value");
     ParsedDimensionInput out;
@@ -186,7 +179,7 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
         const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
         if (number.empty() || ec != std::errc{} || ptr != number.data() + number.size())
             return std::unexpected(fmt::format("'{}' is not a number", input));
-        const std::string suffix = lower_ascii(trimmed(input.substr(end)));
+        const std::string suffix = ascii_lower(trimmed(input.substr(end)));
         if (kind == DimensionValueClass::Angle) {
             if (!suffix.empty()) return std::unexpected("angles are entered in degrees; no unit suffix");
             value *= kRadiansPerDegree;
@@ -271,7 +264,8 @@ bool edit_sketch_dimension(AppState& state, const SketchId& sketch, const Constr
     }
     invalidate_features_using_sketch(copy, sketch);
     DimensionUiState& d = state.sketch_mode.dimensions;
-    if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension) {
+    if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
+        d.pending_label_move->dimension == dimension) {
         const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
         if (auto p = d.label_preview.find(sketch); p != d.label_preview.end()) p->second.erase(dimension);
         edited->label_offsets.insert_or_assign(dimension, move.new_offset);

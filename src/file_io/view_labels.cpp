@@ -11,6 +11,7 @@
 #include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_sheets.h"
+#include "file_io/view_bounds.h"
 #include "file_io/drawing_pens.h"
 #include "file_io/view_detail.h"
 
@@ -190,6 +191,121 @@ void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, d
         const double w = static_cast<double>(text_char_count(view.name)) * 3 * 0.65 / s;
         *it = label_text({(min_x + max_x) / 2 - w / 2, min_y - 9 / s}, view.name);
     }
+}
+
+namespace {
+
+struct IdBox {
+    ViewId view = 0;
+    SheetBox box;
+};
+
+constexpr double kLabelTol = 1e-9;
+
+// The label rectangle (l, b) to (l + w, top) meets the box.
+bool meets(const SheetBox& box, double l, double b, double w, double top) {
+    return box.min.y < top - kLabelTol && box.min.x < l + w - kLabelTol && l < box.max.x - kLabelTol &&
+           b < box.max.y - kLabelTol;
+}
+
+double box_distance(const SheetBox& a, const SheetBox& b) {
+    const double dx = std::max({0.0, a.min.x - b.max.x, b.min.x - a.max.x});
+    const double dy = std::max({0.0, a.min.y - b.max.y, b.min.y - a.max.y});
+    return std::hypot(dx, dy);
+}
+
+std::optional<SheetBox> finite_box(const DrawingView& view) {
+    std::optional<SheetBox> box;
+    for (const ViewEdge& edge : view.edges)
+        for (const Point2& p : edge.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            if (!box) {
+                box = SheetBox{p, p};
+                continue;
+            }
+            box->min = {std::min(box->min.x, p.x), std::min(box->min.y, p.y)};
+            box->max = {std::max(box->max.x, p.x), std::max(box->max.y, p.y)};
+        }
+    return box;
+}
+
+}  // namespace
+
+void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
+    const double s = paper_scale;
+    std::erase_if(sheet.layers, [](const Layer& layer) { return layer.name == "VIEW_LABELS"; });
+    std::vector<SheetBox> dimension_boxes;
+    std::vector<SheetBox> obstacle_boxes;
+    for (const Layer& layer : sheet.layers) {
+        const bool dimensions = layer.name == "DIMENSIONS";
+        if (!dimensions && (layer.name == "HIDDEN" || layer.name == "VISIBLE" || layer.name == "SECTION_HATCH"))
+            continue;
+        for (const DrawingEntity& entity : layer.entities)
+            if (auto box = entity_bounds(entity, s)) (dimensions ? dimension_boxes : obstacle_boxes).push_back(*box);
+    }
+    std::vector<IdBox> view_boxes;
+    for (const DrawingView& view : views)
+        if (auto box = sheet_geometry_bounds(view, views, {}, s)) view_boxes.push_back({view.id, *box});
+
+    const double h = 2.5 / s;
+    const double gap = 6 / s;
+    const double reach = 17.9 / s;
+    std::vector<SheetBox> placed;
+    std::vector<DrawingEntity> texts;
+    for (const DrawingView& view : views) {
+        const std::optional<SheetBox> own = finite_box(view);
+        if (!own) continue;
+        const std::optional<std::string> text = view_label_text(view);
+        if (!text) continue;
+        const double w = estimate_text_width(s, *text, 2.5);
+        const auto layout_box = std::ranges::find(view_boxes, view.id, &IdBox::view);
+        const SheetBox& near_box = layout_box != view_boxes.end() ? layout_box->box : *own;
+
+        double lowest = own->min.y;
+        for (const SheetBox& d : dimension_boxes) {
+            if (!(d.max.x >= own->min.x - h && d.min.x <= own->max.x + h && d.max.y <= own->max.y &&
+                  d.min.y >= own->min.y - reach))
+                continue;
+            const double mine = box_distance(d, near_box);
+            const bool other_nearer = std::ranges::any_of(
+                view_boxes, [&](const IdBox& v) { return v.view != view.id && box_distance(d, v.box) < mine; });
+            if (!other_nearer) lowest = std::min(lowest, d.min.y);
+        }
+        double l = (own->min.x + own->max.x) / 2 - w / 2;
+        double b = lowest - gap - h;
+        const double centre = (own->min.x + own->max.x) / 2;
+        std::optional<bool> side_left;
+        for (int attempt = 0; attempt < 32; ++attempt) {
+            const SheetBox* blocker = nullptr;
+            auto consider = [&](const SheetBox& box) {
+                if (meets(box, l, b, w, b + h) && (!blocker || box.min.y < blocker->min.y)) blocker = &box;
+            };
+            for (const SheetBox& box : dimension_boxes) consider(box);
+            for (const SheetBox& box : obstacle_boxes) consider(box);
+            for (const SheetBox& box : placed) consider(box);
+            if (!blocker) break;
+            const double below = blocker->min.y - gap - h;
+            const bool hits_view = std::ranges::any_of(
+                view_boxes, [&](const IdBox& v) { return v.view != view.id && meets(v.box, l, below, w, b + h); });
+            if (!hits_view) {
+                b = below;
+                continue;
+            }
+            const double left = blocker->min.x - gap - w;
+            const double right = blocker->max.x + gap;
+            if (!side_left) side_left = std::abs(left + w / 2 - centre) <= std::abs(right + w / 2 - centre);
+            l = *side_left ? left : right;
+        }
+        placed.push_back(SheetBox{{l, b}, {l + w, b + h}});
+        texts.emplace_back(drawing_entity::Text{{l, b}, *text, 2.5, 0.0, TextRole::Auto});
+    }
+    Layer& labels = sheet_layer_mut(sheet, "VIEW_LABELS");
+    for (DrawingEntity& text : texts) labels.entities.push_back(std::move(text));
+}
+
+void add_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
+    if (std::ranges::any_of(sheet.layers, [](const Layer& layer) { return layer.name == "VIEW_LABELS"; }))
+        place_view_labels(sheet, views, paper_scale);
 }
 
 }  // namespace cad

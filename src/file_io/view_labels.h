@@ -50,6 +50,14 @@ bool dimension_references_view(const Dimension& dimension, ViewId view);
 // A label text: height 3, no rotation, role Auto.
 drawing_entity::Text label_text(Point2 at, std::string value);
 
+// Composer step: the caption of every view that has one, 2.5 high, centred under the view and
+// below its dimensions, then moved down past whatever is in its way, or sideways when moving
+// down would run into another view, into a fresh "VIEW_LABELS" layer that ends the sheet.
+// Placing twice gives the same labels.
+void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale);
+// The same, only on a sheet that already has a "VIEW_LABELS" layer.
+void add_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale);
+
 // Composer step: section names go below their views (or away, when labels have their own layer),
 // detail captions go when labels have their own layer. Never fails.
 void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale);

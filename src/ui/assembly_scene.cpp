@@ -123,11 +123,19 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         scene.owners.push_back(owner);
     };
 
+    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    const LiveMatePreview* preview = state.mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
         auto meshes = state.component_meshes.find(component.id);
         if (meshes == state.component_meshes.end()) continue;
         if (!shown(component.id)) continue;
-        Matrix4 placement = transform_matrix(component.transform);
+        // While a mate is drafted, the components its live solve moves are shown where it puts them.
+        Transform pose = component.transform;
+        if (preview) {
+            if (auto moved = preview->placements.find(component.id); moved != preview->placements.end())
+                pose = moved->second;
+        }
+        Matrix4 placement = transform_matrix(pose);
         if (auto offset = offsets.find(component.id); offset != offsets.end() && any_nonzero(offset->second))
             placement = translated(placement, offset->second);
         const ComponentLook look = component_look(assembly, component.id);
@@ -180,7 +188,7 @@ std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene
 }
 
 std::optional<ComponentUnderPointer> component_at_point(const AppState& state, const AssemblyScene& scene, Pos2 pointer,
-                                                Pos2 view_size) {
+                                                        Pos2 view_size) {
     const std::optional<PickHit> hit =
         face_hit_at(scene.instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     if (!hit) return std::nullopt;

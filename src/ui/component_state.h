@@ -46,12 +46,27 @@ struct AppearancePreview {
 
 // Where Return to Assembly goes back to after Open Part.
 struct ReturnTarget {
-    std::optional<std::uint64_t> session;  // the assembly tab's session number
+    std::optional<std::uint64_t> session;                // the assembly tab's session number
     std::optional<std::filesystem::path> assembly_path;  // none while the assembly was never saved
     friend bool operator==(const ReturnTarget&, const ReturnTarget&) = default;
 };
 
+// The solve of the open mate draft as if it were applied, recomputed only when the draft or the
+// assembly's history changes (its key). The scene draws the components it moves at these
+// placements while the draft is open.
+struct LiveMatePreview {
+    std::string key;
+    int status = -1;                              // as mate_solve_status
+    std::optional<ComponentId> thrown;            // what solving would throw far away
+    std::vector<std::string> conflicting;         // the conflicting mates' names, the draft's own left out
+    std::vector<std::string> unavailable;         // the names of entities that did not resolve
+    std::map<ComponentId, Transform> placements;  // none when the draft is refused
+};
+
 struct ComponentSessionState {
+    // ---- the open mate draft's live solve
+    std::optional<LiveMatePreview> live_mate_preview;
+
     // Isolate mode: only these are drawn. None: no isolation.
     std::optional<std::set<ComponentId>> isolated_components;
 

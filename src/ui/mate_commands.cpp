@@ -2,6 +2,7 @@
 
 #include "ui/component_drag.h"
 #include "ui/component_drag_solve.h"
+#include "ui/component_state.h"
 
 #include <fmt/format.h>
 
@@ -72,8 +73,8 @@ bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std
 // The first of the editor's filled entity slots that no longer resolves on its component.
 std::optional<int> first_unavailable_slot(const AppState& state, const MateEditorState& editor) {
     const std::pair<const std::optional<ComponentId>*, const std::optional<EntityRef>*> slots[] = {
-        {&editor.component_a, &editor.entity_a},       {&editor.component_b, &editor.entity_b},
-        {&editor.component_a, &editor.entity_a2},      {&editor.component_b, &editor.entity_b2},
+        {&editor.component_a, &editor.entity_a},          {&editor.component_b, &editor.entity_b},
+        {&editor.component_a, &editor.entity_a2},         {&editor.component_b, &editor.entity_b2},
         {&editor.mirror_component, &editor.mirror_plane},
     };
     for (int i = 0; i < 5; ++i) {
@@ -107,7 +108,8 @@ void capture_motion_reference(MateDef& mate, const MateEditorState& editor, cons
     const ComponentInstance* b = find_component(assembly, mate.b.first);
     if (std::holds_alternative<Gear>(mate.kind)) {
         if (editor.captured_gear) mate.gear_reference = editor.captured_gear;
-        else if (a && b) mate.gear_reference = GearReference{unit_rotation(a->transform), unit_rotation(b->transform), 0};
+        else if (a && b)
+            mate.gear_reference = GearReference{unit_rotation(a->transform), unit_rotation(b->transform), 0};
     } else if (std::holds_alternative<Hinge>(mate.kind)) {
         if (editor.captured_hinge) mate.hinge_reference = editor.captured_hinge;
         else if (a && b) mate.hinge_reference = HingeReference{relative_pose(a->transform, b->transform).rotation};
@@ -247,8 +249,6 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
     return kind;
 }
 
-
-
 // The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const AppState& state) {
     if (state.selected_component) return state.selected_component;
@@ -259,10 +259,9 @@ std::optional<ComponentId> mate_origin_target(const AppState& state) {
 // ---- names and kinds -----------------------------------------------------------------------------
 
 std::string_view mate_kind_name(const MateKind& kind) {
-    static constexpr std::string_view names[] = {"Coincident", "Concentric", "Distance",        "Angle",
-                                                 "Parallel",   "Perpendicular", "Width",         "Symmetric",
-                                                 "Tangent",    "Lock",          "Gear",          "Rack and Pinion",
-                                                 "Screw",      "Hinge",         "Slot"};
+    static constexpr std::string_view names[] = {"Coincident",    "Concentric",      "Distance",  "Angle",   "Parallel",
+                                                 "Perpendicular", "Width",           "Symmetric", "Tangent", "Lock",
+                                                 "Gear",          "Rack and Pinion", "Screw",     "Hinge",   "Slot"};
     return names[kind.index()];
 }
 
@@ -316,7 +315,8 @@ bool mate_solve_succeeded(const AssemblySolveReport& report) {
 
 // ---- the models behind the components ------------------------------------------------------------
 
-std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state, const ComponentInstance& component) {
+std::vector<ComponentBodyTopology> component_body_topologies(const AppState& state,
+                                                             const ComponentInstance& component) {
     std::vector<ComponentBodyTopology> out;
     const ComponentModel* model = model_of(state, component);
     if (!model || model->is_assembly || !state.services.kernel) return out;
@@ -358,8 +358,8 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
         ComponentInstance* component = find_component(assembly, id);
         if (!component || component->fixed) continue;
         const Transform& stored = component->transform;
-        const bool moved = norm(pose.translation - stored.translation) > 1e-9 ||
-                           !same_rotation(pose.rotation, stored.rotation);
+        const bool moved =
+            norm(pose.translation - stored.translation) > 1e-9 || !same_rotation(pose.rotation, stored.rotation);
         if (moved && set_component_transform(assembly, id, pose)) changed = true;
     }
     for (const auto& [flexible, poses] : group_flexible_poses(report)) {
@@ -619,7 +619,87 @@ std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEd
     return mate_current_sense(state, e.kind, {*e.component_a, *e.entity_a}, {*e.component_b, *e.entity_b});
 }
 
+namespace {
+
+// The draft mate the live preview solves; none while the draft is incomplete or of a kind the
+// preview leaves out.
+std::optional<MateDef> preview_mate(const AppState& state) {
+    const MateEditorState& editor = state.mate_editor;
+    if (!editor.open || !editor.component_a || !editor.component_b || !editor.entity_a || !editor.entity_b)
+        return std::nullopt;
+    const MateKind kind = mate_draft_kind(editor);
+    if (std::holds_alternative<Width>(kind) || std::holds_alternative<Symmetric>(kind) ||
+        std::holds_alternative<Lock>(kind) || std::holds_alternative<Slot>(kind))
+        return std::nullopt;
+    MateDef mate;
+    // A fixed id, so that the key and the solve do not change from frame to frame.
+    mate.id = editor.editing ? editor.edited_mate : MateId(UuidBytes{0x6d, 0x61, 0x74, 0x65, 0x70, 0x72, 0x65, 0x76});
+    mate.name = "Mate preview";
+    mate.kind = kind;
+    mate.a = {*editor.component_a, *editor.entity_a};
+    mate.b = {*editor.component_b, *editor.entity_b};
+    mate.min = editor.minimum;
+    mate.max = editor.maximum;
+    mate.alignment = editor.alignment;
+    return mate;
+}
+
+std::string optional_text(const std::optional<double>& v) { return v ? fmt::format("{}", *v) : "none"; }
+
+std::string preview_key(const AppState& state, const MateDef& mate) {
+    const auto side = [](const MateSide& s) {
+        return fmt::format("{}:{}:{}", s.first.to_string(), static_cast<int>(s.second.kind), s.second.signature);
+    };
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b),
+                       optional_text(mate.min), optional_text(mate.max), static_cast<int>(mate.alignment),
+                       state.mate_editor.editing ? state.mate_editor.edited_mate.to_string() : "none",
+                       state.assembly_history.change_counter);
+}
+
+}  // namespace
+
+void update_mate_preview(AppState& state) {
+    std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    const std::optional<MateDef> mate = preview_mate(state);
+    if (!mate) {
+        live.reset();
+        return;
+    }
+    std::string key = preview_key(state, *mate);
+    if (live && live->key == key) return;
+
+    AssemblyDoc copy = state.assembly;
+    const auto same =
+        std::find_if(copy.mates.begin(), copy.mates.end(), [&](const MateDef& m) { return m.id == mate->id; });
+    if (same != copy.mates.end()) *same = *mate;
+    else copy.mates.push_back(*mate);
+    const AssemblySolveReport report = solve_mates_interactive(state, copy, {{mate->b.first, mate->a.first}, mate->id});
+
+    LiveMatePreview preview;
+    preview.key = std::move(key);
+    preview.status = mate_solve_status(report);
+    if (!report.thrown_components.empty()) preview.thrown = report.thrown_components.front();
+    for (const std::string& name : report.failing_mate_names)
+        if (name != mate->name) preview.conflicting.push_back(name);
+    preview.unavailable = report.unresolved_names;
+    if (preview.status != 2) {
+        AssemblyDoc moved = state.assembly;
+        update_component_transforms(moved, report);
+        for (const ComponentInstance& component : moved.components) {
+            const ComponentInstance* before = find_component(state.assembly, component.id);
+            if (before && !(before->transform == component.transform))
+                preview.placements[component.id] = component.transform;
+        }
+    }
+    live = std::move(preview);
+}
+
 std::optional<MatePreview> current_mate_preview(const AppState& state) {
+    if (const std::optional<MateDef> mate = preview_mate(state)) {
+        const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+        if (live && live->key == preview_key(state, *mate))
+            return MatePreview{live->status, live->thrown, live->conflicting, mate->name, live->unavailable};
+    }
     const MateRejection* refused = current_mate_rejection(state);
     if (!refused) return std::nullopt;
     MatePreview preview;
@@ -765,9 +845,8 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
     const bool fixed_away = component->fixed && component->transform != Transform{};
     std::vector<MateDef> added;
     for (MateDef& mate : mates_to_origin(component->id, name)) {
-        const bool exists = std::any_of(state.assembly.mates.begin(), state.assembly.mates.end(), [&](const MateDef& m) {
-            return m.a == mate.a && m.b == mate.b;
-        });
+        const bool exists = std::any_of(state.assembly.mates.begin(), state.assembly.mates.end(),
+                                        [&](const MateDef& m) { return m.a == mate.a && m.b == mate.b; });
         if (!exists) added.push_back(std::move(mate));
     }
     if (added.empty()) {
@@ -792,9 +871,8 @@ void cmd_mate_to_origin(AppState& state, const std::optional<ComponentId>& id) {
                 "release it first",
                 name);
         } else {
-            const std::string other = report.failing_mate_names.empty()
-                                          ? std::string("its existing mates")
-                                          : "mate(s) " + join(report.failing_mate_names);
+            const std::string other = report.failing_mate_names.empty() ? std::string("its existing mates")
+                                                                        : "mate(s) " + join(report.failing_mate_names);
             state.status_text =
                 fmt::format("Mate to Origin refused: holding {} at the assembly origin conflicts with {}", name, other);
         }

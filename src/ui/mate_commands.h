@@ -99,14 +99,20 @@ std::optional<MateSense> classify_draft_pair(const AppState& state, const MateEd
 // until then there is nothing to show, and after a refusal the refused result stays until the
 // draft changes.
 struct MatePreview {
-    int status = -1;                         // as mate_solve_status
-    std::optional<ComponentId> thrown;       // what solving would throw far away
-    std::vector<std::string> conflicting;    // the conflicting mates' names
-    std::string draft_name;                  // the draft's own name, left out of `conflicting`
-    std::vector<std::string> unavailable;    // the names of entities that did not resolve
+    int status = -1;                       // as mate_solve_status
+    std::optional<ComponentId> thrown;     // what solving would throw far away
+    std::vector<std::string> conflicting;  // the conflicting mates' names
+    std::string draft_name;                // the draft's own name, left out of `conflicting`
+    std::vector<std::string> unavailable;  // the names of entities that did not resolve
 };
-// The preview of exactly the open draft; none when the draft is closed or has none.
+// The preview of exactly the open draft: its live solve while that is current, else the refusal
+// of its last Apply; none when the draft is closed or has neither.
 std::optional<MatePreview> current_mate_preview(const AppState& state);
+// Brings the live solve of the open draft up to date (run every frame in assembly mode): while
+// the draft has a kind other than Width, Symmetric, Lock and Slot and both its components and
+// entities, the assembly is solved with it whenever the draft or the assembly's history changed;
+// otherwise the preview is dropped.
+void update_mate_preview(AppState& state);
 
 // ---- existing mates ---------------------------------------------------------------------------
 

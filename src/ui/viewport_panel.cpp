@@ -12,21 +12,22 @@
 #include "ui/app_state.h"
 #include "ui/assembly_scene.h"
 #include "ui/assembly_selection.h"
+#include "ui/component_gizmo_input.h"
 #include "ui/component_insert.h"
 #include "ui/component_patterns_cmds.h"
-#include "ui/component_gizmo_input.h"
 #include "ui/draw_list_painter.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_edit.h"
 #include "ui/flat_pattern_display.h"
 #include "ui/floating_bars.h"
 #include "ui/input_queries.h"
+#include "ui/mate_commands.h"
 #include "ui/mate_picks.h"
 #include "ui/overlays.h"
 #include "ui/pick_candidates.h"
 #include "ui/plane_drag.h"
-#include "ui/profile_commands.h"
 #include "ui/pointer_routing.h"
+#include "ui/profile_commands.h"
 #include "ui/requests.h"
 #include "ui/selection.h"
 #include "ui/sketch3d_input.h"
@@ -430,7 +431,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape);
     if (overlays.took_click) response.clicked = false;
     // Generated pattern instances keep their body ids from frame to frame.
-    if (state.editor_mode == EditorMode::Assembly) sync_pattern_instance_body_ids(state);
+    if (state.editor_mode == EditorMode::Assembly) {
+        sync_pattern_instance_body_ids(state);
+        update_mate_preview(state);
+    }
     // A part chosen by Insert Component waits for a click in the view.
     if (state.editor_mode == EditorMode::Assembly && component_session(state).placing_part) {
         std::optional<Vec3> placed_at;
@@ -531,14 +535,16 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         if (response.clicked && response.pointer) part_pointer.click = *response.pointer - rect.min;
         part_pointer.box.drag_started = response.drag_started && primary.drag_started;
         part_pointer.box.drag_stopped = primary.drag_stopped || !primary.down;
-        if (in.press_origin() && part_pointer.box.drag_started) part_pointer.box.pointer = *in.press_origin() - rect.min;
+        if (in.press_origin() && part_pointer.box.drag_started)
+            part_pointer.box.pointer = *in.press_origin() - rect.min;
         if (!part_pointer.box.drag_started && in.hover_pos()) part_pointer.box.pointer = *in.hover_pos() - rect.min;
         part_pointer.view_size = rect.size();
         part_pointer.shift = keys.shift;
         part_pointer.ctrl = keys.ctrl || keys.command;
         // The toolbar and the cube hold the pointer they are under.
         part_pointer.blocked = busy || overlays.over_controls() || over_explorer;
-        part_pointer.holds_pointer = step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
+        part_pointer.holds_pointer =
+            step.activity != ViewportActivity::Idle && step.activity != ViewportActivity::Zooming;
         // A Ctrl-drag from a plane or planar face makes an offset plane instead of a window.
         PlaneDragInput plane_input;
         plane_input.drag_started = part_pointer.box.drag_started;

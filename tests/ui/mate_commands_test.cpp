@@ -10,6 +10,8 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "mate_test_fixture.h"
+#include "ui/component_state.h"
+#include "ui/assembly_scene.h"
 
 namespace cad::ui {
 namespace {
@@ -35,8 +37,8 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     const auto [normal_z, height] = lid_bottom_in_world();
-    EXPECT_NEAR(height, 10.0, 1e-6);     // the lid sits on the base's top face
-    EXPECT_NEAR(normal_z, 1.0, 1e-6);    // upright: the closer of the two senses
+    EXPECT_NEAR(height, 10.0, 1e-6);                        // the lid sits on the base's top face
+    EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
     EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
     EXPECT_TRUE(state.assembly_changed);
     EXPECT_FALSE(state.mate_editor.open);
@@ -346,9 +348,10 @@ TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
     component->fixed = true;
     const AssemblyDoc before = state.assembly;
     cmd_mate_to_origin(state, lid);
-    EXPECT_EQ(state.status_text,
-              "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
-              "first");
+    EXPECT_EQ(
+        state.status_text,
+        "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
+        "first");
     EXPECT_EQ(state.assembly, before);
     EXPECT_EQ(undo_steps(), 0u);
 }
@@ -405,6 +408,54 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     EXPECT_TRUE(state.mate_editor.open);
     EXPECT_FALSE(state.mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
+}
+
+// The open draft's live solve: the lid shown seated on the base before anything is applied,
+// the assembly untouched, the same draft not solved again, a conflicting draft refused with the
+// other mate's name and no placements, and the preview gone with the draft or for a Lock.
+TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
+    draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
+    const AssemblyDoc before = state.assembly;
+    update_mate_preview(state);
+    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    ASSERT_TRUE(live);
+    EXPECT_NE(live->status, 2);
+    ASSERT_TRUE(live->placements.contains(lid));
+    EXPECT_FALSE(live->placements.contains(base)) << "the grounded base does not move";
+    EXPECT_EQ(state.assembly, before) << "a preview changes nothing";
+    EXPECT_EQ(undo_steps(), 0u);
+    const Vec3 seated = transform_point(live->placements.at(lid), {5, 10, 0});
+    EXPECT_NEAR(seated[2], 10, 1e-6) << "the lid's bottom on the base's top";
+    // The scene draws the lid where the preview puts it.
+    const AssemblyScene scene = build_assembly_scene(state);
+    bool drawn = false;
+    for (std::size_t i = 0; i < scene.owners.size(); ++i) {
+        if (scene.owners[i].component != lid) continue;
+        EXPECT_EQ(scene.instances[i].placement, transform_matrix(live->placements.at(lid)).m);
+        drawn = true;
+    }
+    EXPECT_TRUE(drawn);
+    const std::string key = live->key;
+    update_mate_preview(state);
+    EXPECT_EQ(component_session(state).live_mate_preview->key, key);
+    const std::optional<MatePreview> preview = current_mate_preview(state);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->status, live->status);
+
+    state.mate_editor.kind = Lock{};
+    update_mate_preview(state);
+    EXPECT_FALSE(component_session(state).live_mate_preview);
+    reset_mate_editor(state);
+    update_mate_preview(state);
+    EXPECT_FALSE(component_session(state).live_mate_preview);
+
+    add_stacking_mate();
+    draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
+    update_mate_preview(state);
+    ASSERT_TRUE(component_session(state).live_mate_preview);
+    EXPECT_EQ(component_session(state).live_mate_preview->status, 2);
+    EXPECT_TRUE(component_session(state).live_mate_preview->placements.empty());
+    EXPECT_EQ(component_session(state).live_mate_preview->conflicting, (std::vector<std::string>{"Coincident1"}));
 }
 
 }  // namespace

@@ -178,6 +178,12 @@ TEST(HiddenCleanup, IndexedResultsMatchTheDirectRules) {
     std::vector<DrawingEntity> visible, hidden;
     for (int i = 0; i < 400; ++i) visible.emplace_back(random_line());
     for (int i = 0; i < 400; ++i) hidden.emplace_back(random_line());
+    // Diagonals span too many cells of the index to be filed cell by cell; pieces of them must
+    // still find them.
+    visible.emplace_back(Line{{0, 50}, {50, 0}});
+    hidden.emplace_back(Line{{10, 40}, {20, 30}});
+    hidden.emplace_back(Line{{10, 10}, {20, 20}});
+    hidden.emplace_back(Line{{0, 0}, {50, 50}});
     hidden.emplace_back(Line{{kNaN, 0}, {3, 0}});
     hidden.emplace_back(Line{{-1e300, 0}, {1e300, 0}});
 
@@ -190,6 +196,7 @@ TEST(HiddenCleanup, IndexedResultsMatchTheDirectRules) {
     for (std::size_t i = 0; i + 2 < expected.size(); ++i) EXPECT_EQ(sheet.layers[1].entities[i], expected[i]);
     const std::size_t removed = hidden.size() - expected.size();
     EXPECT_GT(removed, 10u);  // the fixture does exercise removal
+    EXPECT_EQ(std::ranges::count(sheet.layers[1].entities, DrawingEntity{Line{{10, 40}, {20, 30}}}), 0);
 
     // Coverage among hidden lines, longest first, ties in layer order.
     std::vector<std::size_t> order(hidden.size() - 2);
@@ -212,6 +219,7 @@ TEST(HiddenCleanup, IndexedResultsMatchTheDirectRules) {
         if (!gone[i]) survivors.push_back(hidden[i]);
     EXPECT_EQ(lines.layers[1].entities, survivors);
     EXPECT_LT(survivors.size(), order.size());
+    EXPECT_TRUE(gone[hidden.size() - 4]);  // the piece of the long diagonal
 }
 
 }  // namespace

@@ -99,6 +99,47 @@ ViewMargins default_view_margins(const TypedView& view, bool exploded) {
     return circles ? ViewMargins{15.4, 18.0, 20.5, 8.4} : ViewMargins{15.4, 4.875, 20.5, 3.4};
 }
 
+namespace {
+
+// 13.4 when the front view's right edge, a visible two-point segment at its largest x, stops
+// short of the view's top (the height dimension goes beside it); 4.875 otherwise.
+double front_right_margin(const std::vector<TypedViewEdge>& edges) {
+    Point2 lo{INFINITY, INFINITY};
+    Point2 hi{-INFINITY, -INFINITY};
+    for (const TypedViewEdge& edge : edges)
+        for (const Point2& p : edge.points) {
+            if (!std::isnan(p.x)) lo.x = std::min(lo.x, p.x), hi.x = std::max(hi.x, p.x);
+            if (!std::isnan(p.y)) lo.y = std::min(lo.y, p.y), hi.y = std::max(hi.y, p.y);
+        }
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return 4.875;
+    const double tol = std::max(1e-7 * std::hypot(hi.x - lo.x, hi.y - lo.y), 1e-6);
+    double edge_top = -INFINITY;
+    for (const TypedViewEdge& edge : edges) {
+        if (edge.hidden || edge.points.size() != 2) continue;
+        if (!std::ranges::all_of(edge.points, [&](const Point2& p) { return std::abs(p.x - hi.x) <= tol; })) continue;
+        for (const Point2& p : edge.points)
+            if (!std::isnan(p.y)) edge_top = std::max(edge_top, p.y);
+    }
+    return std::isfinite(edge_top) && edge_top < hi.y - tol ? 13.4 : 4.875;
+}
+
+}  // namespace
+
+ViewMargins standard_view_margins(StandardViewOrientation orientation, const std::vector<TypedViewEdge>& edges) {
+    ViewMargins m;
+    switch (orientation) {
+    case O::Front: m = {13.4, front_right_margin(edges), 18.5, 3.4}; break;
+    case O::Right: m = {4.875, 4.875, 18.5, 0}; break;
+    case O::Top:
+    case O::Isometric: m = {0, 0, 8.5, 0}; break;
+    }
+    if (orientation != O::Isometric && has_circular_visible_edge(edges)) {
+        m.right = 18;
+        m.top = 8.4;
+    }
+    return m;
+}
+
 std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<TypedView>& views, bool exploded,
                                                               bool first_angle,
                                                               const std::optional<StandardViewLayout>& fixed_layout,

@@ -52,6 +52,11 @@ struct StandardDrawing {
 // isometric one by name, or any view of an exploded drawing), more beside circles.
 ViewMargins default_view_margins(const TypedView& view, bool exploded);
 
+// The margins of a default drawing's standard view, by its orientation: room for the dimensions
+// the defaults put on each side, more where a circle will get a diameter, and on the right of
+// the front view unless its right edge runs up to its top.
+ViewMargins standard_view_margins(StandardViewOrientation orientation, const std::vector<TypedViewEdge>& edges);
+
 // `sheet_scale` is paper millimetres per model millimetre (finite and positive); a fixed
 // layout keeps the cells and scale a page recorded.
 std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<TypedView>& views, bool exploded,

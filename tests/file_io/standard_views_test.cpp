@@ -165,6 +165,76 @@ TEST(StandardViews, MarginsWidenTheGapsBySheetScale) {
     EXPECT_EQ(default_view_margins(rect_view("Front", O::Front, 1, 1), true), (ViewMargins{0, 0, 8.5, 0}));
 }
 
+// The margin callback of a default drawing: base room by orientation, the front view's right
+// margin from its right edge, and the room circles ask for outside the isometric view.
+TEST(StandardViews, StandardViewMarginsByOrientationAndEdges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    TypedViewEdge circle;
+    for (int i = 0; i <= 16; ++i) {
+        const double a = 2 * std::numbers::pi * i / 16;
+        circle.points.push_back({50 + 3 * std::cos(a), 20 + 3 * std::sin(a)});
+    }
+    TypedViewEdge hidden_circle = circle;
+    hidden_circle.hidden = true;
+    // A front outline whose sides are separate two-point lines: the right one reaches the top.
+    const std::vector<TypedViewEdge> full_right{{{{0, 0}, {100, 0}}, false},
+                                                {{{100, 0}, {100, 40}}, false},
+                                                {{{100, 40}, {0, 40}}, false},
+                                                {{{0, 40}, {0, 0}}, false}};
+    // A step: the right edge ends at 20 and the outline rises to 40 further left.
+    const std::vector<TypedViewEdge> low_right{{{{0, 0}, {100, 0}}, false},
+                                               {{{100, 0}, {100, 20}}, false},
+                                               {{{100, 20}, {60, 20}, {60, 40}, {0, 40}, {0, 0}}, false}};
+    std::vector<TypedViewEdge> just_below = full_right;
+    just_below[1].points[1].y = 40 - 2e-5;  // the tolerance is 1e-7 of the diagonal, about 1.08e-5
+    std::vector<TypedViewEdge> within_tol = full_right;
+    within_tol[1].points[1].y = 40 - 5e-6;
+    // The right edge as one three-point polyline is no right-edge segment.
+    const std::vector<TypedViewEdge> three_point{{{{0, 0}, {100, 0}}, false},
+                                                 {{{100, 0}, {100, 10}, {100, 20}}, false},
+                                                 {{{100, 20}, {60, 20}, {60, 40}, {0, 40}}, false}};
+    // A hidden right-edge segment is none either, but hidden edges still widen the extents: the
+    // hidden one here lifts the top above the visible right edge.
+    const std::vector<TypedViewEdge> hidden_top{{{{100, 0}, {100, 40}}, false},
+                                                {{{100, 0}, {100, 50}}, true},
+                                                {{{0, 50}, {50, 50}}, true}};
+    const std::vector<TypedViewEdge> infinite{{{{0, 0}, {100, 0}}, false},
+                                              {{{100, 0}, {100, 20}}, false},
+                                              {{{0, inf}, {0, 40}}, false}};
+    const std::vector<TypedViewEdge> with_nan{{{{kNaN, 0}, {100, 0}}, false},
+                                              {{{100, 0}, {100, 20}}, false},
+                                              {{{0, 40}, {0, kNaN}}, false}};
+    std::vector<TypedViewEdge> low_right_circle = low_right;
+    low_right_circle.push_back(circle);
+    struct Case {
+        const char* name;
+        O orientation;
+        std::vector<TypedViewEdge> edges;
+        ViewMargins expected;
+    };
+    const std::vector<Case> cases{
+        {"front, no edges", O::Front, {}, {13.4, 4.875, 18.5, 3.4}},
+        {"top, no edges", O::Top, {}, {0, 0, 8.5, 0}},
+        {"right, no edges", O::Right, {}, {4.875, 4.875, 18.5, 0}},
+        {"iso, no edges", O::Isometric, {}, {0, 0, 8.5, 0}},
+        {"front, right edge to the top", O::Front, full_right, {13.4, 4.875, 18.5, 3.4}},
+        {"front, right edge ends lower", O::Front, low_right, {13.4, 13.4, 18.5, 3.4}},
+        {"front, right edge just below the top", O::Front, just_below, {13.4, 13.4, 18.5, 3.4}},
+        {"front, right edge within tolerance", O::Front, within_tol, {13.4, 4.875, 18.5, 3.4}},
+        {"front, three-point right edge", O::Front, three_point, {13.4, 4.875, 18.5, 3.4}},
+        {"front, hidden edges raise the top", O::Front, hidden_top, {13.4, 13.4, 18.5, 3.4}},
+        {"front, infinite extents", O::Front, infinite, {13.4, 4.875, 18.5, 3.4}},
+        {"front, NaN coordinates skipped", O::Front, with_nan, {13.4, 13.4, 18.5, 3.4}},
+        {"front, circle", O::Front, low_right_circle, {13.4, 18, 18.5, 8.4}},
+        {"top, circle", O::Top, {circle}, {0, 18, 8.5, 8.4}},
+        {"right, circle", O::Right, {circle}, {4.875, 18, 18.5, 8.4}},
+        {"iso, circle", O::Isometric, {circle}, {0, 0, 8.5, 0}},
+        {"top, hidden circle", O::Top, {hidden_circle}, {0, 0, 8.5, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(standard_view_margins(c.orientation, c.edges), c.expected) << c.name;
+}
+
 TEST(StandardViews, FitScale) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {

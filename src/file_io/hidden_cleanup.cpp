@@ -1,0 +1,278 @@
+#include "file_io/hidden_cleanup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace cad {
+
+namespace {
+
+constexpr double kNear = 0.001;
+constexpr double kSamples[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+
+struct Segment {
+    Point2 a;
+    Point2 b;
+};
+
+struct Extent {
+    Point2 min;
+    Point2 max;
+    [[nodiscard]] bool finite() const {
+        return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y);
+    }
+    [[nodiscard]] bool contains(Point2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+    // Touching counts.
+    [[nodiscard]] bool meets(const Extent& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
+    [[nodiscard]] Extent grown(double d) const { return {{min.x - d, min.y - d}, {max.x + d, max.y + d}}; }
+};
+
+Extent segment_box(const Segment& s) {
+    return {{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y)}, {std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y)}};
+}
+
+void append_segments(const DrawingEntity& entity, std::vector<Segment>& out) {
+    if (const auto* line = std::get_if<drawing_entity::Line>(&entity)) {
+        out.push_back({line->start, line->end});
+    } else if (const auto* poly = std::get_if<drawing_entity::Polyline>(&entity)) {
+        const auto& p = poly->points;
+        for (std::size_t i = 1; i < p.size(); ++i) out.push_back({p[i - 1], p[i]});
+        if (poly->closed && p.size() > 2) out.push_back({p.back(), p.front()});
+    }
+}
+
+std::vector<Segment> segments_of(const DrawingEntity& entity) {
+    std::vector<Segment> out;
+    append_segments(entity, out);
+    return out;
+}
+
+Point2 sample(const Segment& s, double t) { return {s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)}; }
+
+// A uniform grid over boxes, so that the coverage tests look only at the boxes near a point or
+// a box instead of at all of them. Boxes that are not finite or that span too many cells sit in
+// a list every query returns, so a query never misses a box that meets it.
+class BoxGrid {
+public:
+    explicit BoxGrid(const std::vector<Extent>& extent_boxes) {
+        bool any = false;
+        for (const Extent& b : extent_boxes) {
+            if (!b.finite()) continue;
+            if (!any) lo_ = b.min, hi_ = b.max, any = true;
+            lo_ = {std::min(lo_.x, b.min.x), std::min(lo_.y, b.min.y)};
+            hi_ = {std::max(hi_.x, b.max.x), std::max(hi_.y, b.max.y)};
+        }
+        if (!any) return;
+        const double side = std::max({hi_.x - lo_.x, hi_.y - lo_.y, 1e-9});
+        const double count = std::clamp(std::sqrt(static_cast<double>(extent_boxes.size())), 1.0, 1024.0);
+        cell_ = side / count;
+        if (!(cell_ > 0) || !std::isfinite(cell_)) return;
+        nx_ = std::clamp<std::int64_t>(static_cast<std::int64_t>((hi_.x - lo_.x) / cell_) + 1, 1, 1025);
+        ny_ = std::clamp<std::int64_t>(static_cast<std::int64_t>((hi_.y - lo_.y) / cell_) + 1, 1, 1025);
+        cells_.resize(static_cast<std::size_t>(nx_ * ny_));
+    }
+
+    void insert(const Extent& box, std::uint32_t id) {
+        if (id >= stamp_.size()) stamp_.resize(id + 1, 0);
+        const auto range = cell_range(box);
+        if (!box.finite() || cells_.empty() || !range ||
+            (range->x1 - range->x0 + 1) * (range->y1 - range->y0 + 1) > kMaxCellsPerBox) {
+            everywhere_.push_back(id);
+            return;
+        }
+        for (std::int64_t y = range->y0; y <= range->y1; ++y)
+            for (std::int64_t x = range->x0; x <= range->x1; ++x) cells_[index(x, y)].push_back(id);
+    }
+
+    // Every inserted box that may meet `box`, each once, plus the ones every query returns.
+    void query(const Extent& box, std::vector<std::uint32_t>& out) {
+        out.clear();
+        ++round_;
+        const auto take = [&](std::uint32_t id) {
+            if (stamp_[id] == round_) return;
+            stamp_[id] = round_;
+            out.push_back(id);
+        };
+        for (std::uint32_t id : everywhere_) take(id);
+        if (cells_.empty()) return;
+        if (!box.finite()) {
+            for (const auto& cell : cells_)
+                for (std::uint32_t id : cell) take(id);
+            return;
+        }
+        const auto range = cell_range(box);
+        if (!range) return;
+        for (std::int64_t y = range->y0; y <= range->y1; ++y)
+            for (std::int64_t x = range->x0; x <= range->x1; ++x)
+                for (std::uint32_t id : cells_[index(x, y)]) take(id);
+    }
+
+private:
+    static constexpr std::int64_t kMaxCellsPerBox = 64;
+    struct Range {
+        std::int64_t x0, x1, y0, y1;
+    };
+
+    [[nodiscard]] std::int64_t clamp_cell(double v, double origin, std::int64_t n) const {
+        const double c = std::floor((v - origin) / cell_);
+        if (!(c > 0)) return 0;
+        if (c >= static_cast<double>(n - 1)) return n - 1;
+        return static_cast<std::int64_t>(c);
+    }
+    // The cells a box covers, clamped to the grid; none when it lies wholly outside or is NaN.
+    [[nodiscard]] std::optional<Range> cell_range(const Extent& box) const {
+        if (!(box.max.x >= lo_.x && box.min.x <= hi_.x && box.max.y >= lo_.y && box.min.y <= hi_.y))
+            return std::nullopt;
+        return Range{clamp_cell(box.min.x, lo_.x, nx_), clamp_cell(box.max.x, lo_.x, nx_),
+                     clamp_cell(box.min.y, lo_.y, ny_), clamp_cell(box.max.y, lo_.y, ny_)};
+    }
+    [[nodiscard]] std::size_t index(std::int64_t x, std::int64_t y) const {
+        return static_cast<std::size_t>(y * nx_ + x);
+    }
+
+    Point2 lo_{};
+    Point2 hi_{};
+    double cell_ = 0;
+    std::int64_t nx_ = 0;
+    std::int64_t ny_ = 0;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> everywhere_;
+    std::vector<std::uint32_t> stamp_;
+    std::uint32_t round_ = 0;
+};
+
+bool hidden(const Layer& layer) { return layer.name == "HIDDEN"; }
+
+// Keeps the entities of `layer` whose flag is false, in their order.
+void erase_marked(Layer& layer, const std::vector<bool>& marked) {
+    std::size_t i = 0;
+    std::erase_if(layer.entities, [&](const DrawingEntity&) { return marked[i++]; });
+}
+
+}  // namespace
+
+double point_segment_distance(Point2 p, Point2 a, Point2 b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 <= 1e-24 ? 0.0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+void drop_section_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views) {
+    std::vector<const std::vector<Point2>*> lists;
+    for (const DrawingView& view : views) {
+        if (!view.section) continue;
+        for (const ViewEdge& edge : view.edges)
+            if (!edge.visible) lists.push_back(&edge.points);
+    }
+    if (lists.empty()) return;
+    // Point equality is IEEE equality, so a NaN coordinate never matches.
+    for (Layer& layer : sheet.layers) {
+        if (!hidden(layer)) continue;
+        std::erase_if(layer.entities, [&](const DrawingEntity& entity) {
+            const auto* poly = std::get_if<drawing_entity::Polyline>(&entity);
+            return poly && std::ranges::any_of(lists, [&](const auto* list) { return *list == poly->points; });
+        });
+    }
+}
+
+void drop_hidden_under_visible(DrawingSheet& sheet) {
+    std::vector<Segment> visible;
+    for (const Layer& layer : sheet.layers)
+        if (layer.name == "VISIBLE")
+            for (const DrawingEntity& entity : layer.entities) append_segments(entity, visible);
+    if (visible.empty()) return;
+    std::vector<Extent> boxes;
+    boxes.reserve(visible.size());
+    for (const Segment& s : visible) boxes.push_back(segment_box(s).grown(kNear));
+    BoxGrid grid(boxes);
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) grid.insert(boxes[i], i);
+
+    std::vector<std::uint32_t> near;
+    const auto covered = [&](Point2 p) {
+        grid.query({p, p}, near);
+        return std::ranges::any_of(near, [&](std::uint32_t i) {
+            return boxes[i].contains(p) && point_segment_distance(p, visible[i].a, visible[i].b) <= kNear;
+        });
+    };
+    for (Layer& layer : sheet.layers) {
+        if (!hidden(layer)) continue;
+        std::erase_if(layer.entities, [&](const DrawingEntity& entity) {
+            const std::vector<Segment> own = segments_of(entity);
+            return !own.empty() && std::ranges::all_of(own, [&](const Segment& s) {
+                return std::ranges::all_of(kSamples, [&](double t) { return covered(sample(s, t)); });
+            });
+        });
+    }
+}
+
+void drop_covered_hidden_lines(DrawingSheet& sheet) {
+    struct Item {
+        std::size_t index = 0;
+        double length = 0;
+        std::vector<Segment> segments;
+        Extent box;
+    };
+    for (Layer& layer : sheet.layers) {
+        if (!hidden(layer)) continue;
+        std::vector<Item> items;
+        for (std::size_t i = 0; i < layer.entities.size(); ++i) {
+            Item item{i, 0, segments_of(layer.entities[i]), {}};
+            if (item.segments.empty()) continue;
+            item.box = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+            for (const Segment& s : item.segments) {
+                item.length += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+                for (Point2 p : {s.a, s.b}) {
+                    item.box.min = {std::fmin(item.box.min.x, p.x), std::fmin(item.box.min.y, p.y)};
+                    item.box.max = {std::fmax(item.box.max.x, p.x), std::fmax(item.box.max.y, p.y)};
+                }
+            }
+            items.push_back(std::move(item));
+        }
+        if (items.empty()) continue;
+        std::ranges::stable_sort(
+            items, [](const Item& a, const Item& b) { return std::strong_order(a.length, b.length) > 0; });
+
+        std::vector<Extent> grown;
+        grown.reserve(items.size());
+        for (const Item& item : items) grown.push_back(item.box.grown(kNear));
+        BoxGrid grid(grown);
+        std::vector<bool> marked(layer.entities.size(), false);
+        std::vector<std::uint32_t> near;
+        std::vector<std::uint32_t> candidates;
+        for (std::uint32_t k = 0; k < items.size(); ++k) {
+            const Item& item = items[k];
+            grid.query(item.box, near);
+            candidates.clear();
+            for (std::uint32_t c : near)
+                if (grown[c].meets(item.box)) candidates.push_back(c);
+            const auto covered = [&](Point2 p) {
+                return std::ranges::any_of(candidates, [&](std::uint32_t c) {
+                    return std::ranges::any_of(items[c].segments, [&](const Segment& s) {
+                        return point_segment_distance(p, s.a, s.b) <= kNear;
+                    });
+                });
+            };
+            if (!candidates.empty() && std::ranges::all_of(item.segments, [&](const Segment& s) {
+                    return std::ranges::all_of(kSamples, [&](double t) { return covered(sample(s, t)); });
+                })) {
+                marked[item.index] = true;
+            } else {
+                grid.insert(grown[k], k);
+            }
+        }
+        erase_marked(layer, marked);
+    }
+}
+
+}  // namespace cad

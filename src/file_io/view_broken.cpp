@@ -63,17 +63,6 @@ std::optional<std::size_t> new_piece(const BreakChange& change, std::uint64_t k)
     return best;
 }
 
-double unbreak_coordinate(double w, const BrokenViewSpec& break_def) {
-    double sum = 0;
-    for (const auto& [s, e] : break_def.breaks) {
-        const double d = s - sum;
-        if (w < d) return w + sum;
-        if (w < d + break_def.gap) return s + (e - s) * (w - d) / break_def.gap;
-        sum += (e - s) - break_def.gap;
-    }
-    return w + sum;
-}
-
 double break_coordinate(double w, const BrokenViewSpec& break_def) {
     double removed = 0;
     for (const auto& [s, e] : break_def.breaks) {
@@ -86,6 +75,17 @@ double break_coordinate(double w, const BrokenViewSpec& break_def) {
 void apply_edits(std::vector<Layer>&& layers, DrawingSheet& sheet) { sheet.layers = std::move(layers); }
 
 }  // namespace
+
+double unbreak_coordinate(double w, const BrokenViewSpec& break_def) {
+    double sum = 0;
+    for (const auto& [s, e] : break_def.breaks) {
+        const double d = s - sum;
+        if (w < d) return w + sum;
+        if (w < d + break_def.gap) return s + (e - s) * (w - d) / break_def.gap;
+        sum += (e - s) - break_def.gap;
+    }
+    return w + sum;
+}
 
 std::vector<std::vector<Point2>> clip_polyline_half_plane(std::span<const Point2> points, ClipAxis axis, ClipSide side,
                                                           double t) {

@@ -37,6 +37,10 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, c
 // Broken edges shifted back to unbroken coordinates; what a break cut away does not come back.
 std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def);
 
+// A coordinate along the break axis of the broken view, in unbroken coordinates: shifted back by
+// the lengths cut out before it, or spread back over the cut interval when it lies in a gap.
+double unbreak_coordinate(double w, const BrokenViewSpec& break_def);
+
 // A copy of the view as if unbroken, and its break_def when it was broken.
 std::pair<DrawingView, std::optional<BrokenViewSpec>> unbroken_view(const DrawingView& view);
 

@@ -41,7 +41,8 @@ drawing_entity::Polyline edge_polyline(const ViewEdge& edge);
 // Appends each edge's polyline to "VISIBLE" or "HIDDEN" (both ensured first, in that order).
 void add_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges);
 
-// Removes every polyline equal to one of the edges' from every "VISIBLE" and "HIDDEN" layer.
+// Removes every polyline equal to one of the edges' from every "VISIBLE" and "HIDDEN" layer; a
+// coordinate that is not a number matches the same bits.
 void remove_edge_polylines(DrawingSheet& sheet, std::span<const ViewEdge> edges);
 
 // Whether any view reference of the dimension names the view.

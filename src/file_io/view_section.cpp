@@ -27,8 +27,9 @@ ProjectionFrame frame_record(const Vec3& origin, const Vec3& r, const Vec3& n) {
 
 constexpr const char* kPlaneError = "section view: the cutting plane must be finite and non-degenerate";
 
-// The two barbs of an arrowhead with its tip at p pointing along d.
-void push_barbs(Layer& layer, Point2 p, Point2 d) {
+}  // namespace
+
+void push_arrow_barbs(Layer& layer, Point2 p, Point2 d) {
     constexpr double c = 0.9393727128473789;
     constexpr double s = 0.34289780745545134;
     layer.entities.emplace_back(
@@ -36,8 +37,6 @@ void push_barbs(Layer& layer, Point2 p, Point2 d) {
     layer.entities.emplace_back(
         drawing_entity::Line{p, {p.x + 3.5 * (-c * d.x - s * d.y), p.y + 3.5 * (-c * d.y + s * d.x)}});
 }
-
-}  // namespace
 
 std::expected<ProjectionFrame, std::string> section_plane_frame(const Plane& plane) {
     const Vec3 n = unit_or_zero(cross(plane.x_axis, plane.y_axis));
@@ -235,7 +234,7 @@ void cutting_plane_layer(DrawingSheet& sheet, const CuttingLine& line, double pa
     Layer& ends = ensure_sheet_layer(sheet, "CUTTING_PLANE_ENDS");
     for (const auto& [a, b] : line.thick_segments) ends.entities.emplace_back(drawing_entity::Line{a, b});
     for (const auto& [p, d] : {std::pair{line.start, line.start_direction}, std::pair{line.end, line.end_direction}})
-        if (d.x * d.x + d.y * d.y >= 1e-12) push_barbs(ends, p, d);
+        if (d.x * d.x + d.y * d.y >= 1e-12) push_arrow_barbs(ends, p, d);
 }
 
 }  // namespace cad

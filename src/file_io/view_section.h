@@ -27,6 +27,10 @@ struct ProjectionFrame {
     friend bool operator==(const ProjectionFrame&, const ProjectionFrame&) = default;
 };
 
+// Appends the two barbs of an arrowhead with its tip at p pointing along the unit vector d, each
+// 3.5 mm long and turned 0.35 rad off the shaft.
+void push_arrow_barbs(Layer& layer, Point2 p, Point2 d);
+
 std::expected<ProjectionFrame, std::string> section_plane_frame(const Plane& plane);
 std::expected<ProjectionFrame, std::string> section_view_frame(const SectionViewSpec& section_def);
 

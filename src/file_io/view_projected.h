@@ -1,0 +1,48 @@
+#pragma once
+// Projected and auxiliary views: a projected view moved beside its parent on the side it was
+// projected to, the direction in which an auxiliary view looks across its chosen parent edge,
+// and the composer steps that draw that direction as an arrow with the view's letter on
+// "AUXILIARY_ARROW". Sheet millimetres, y up; user-interface thread.
+
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+// Moves the projected view `id` so that its box sits `distance` + 20 mm beside its parent's box
+// on the side its spec names (centred on the parent across that side; both axes for a diagonal
+// view). Its edges and their polylines on "VISIBLE" and "HIDDEN" move together; labels stay.
+// A failure changes nothing.
+std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
+                                                      double distance);
+
+// The unit sheet direction from the parent's centre outwards across the auxiliary view's edge,
+// in the parent's unbroken coordinates; towards `reference` (a point in the parent's sheet
+// coordinates) when the edge runs through the centre. None for a missing or degenerate edge, a
+// parent without geometry, or a reference on the edge's line.
+std::optional<Point2> auxiliary_view_direction(const DrawingView& parent, const AuxiliaryViewSpec& auxiliary_def,
+                                               Point2 reference);
+
+struct AuxiliaryArrow {
+    ViewId parent = 0;
+    Point2 start;      // 10 mm off the middle of the parent edge, on the side the view looks from
+    Point2 direction;  // unit, towards the edge
+    char letter = 'A';
+    friend bool operator==(const AuxiliaryArrow&, const AuxiliaryArrow&) = default;
+};
+
+// Composer step: the viewing-direction arrow of auxiliary view `id`; none when either view is
+// missing or the edge or the view's geometry gives no direction.
+std::optional<AuxiliaryArrow> auxiliary_arrow(std::span<const DrawingView> views, ViewId id,
+                                              const AuxiliaryViewSpec& auxiliary_def);
+
+// Composer step: appends the arrow's shaft, its two barbs and its letter to "AUXILIARY_ARROW", in
+// fixed sheet sizes. Draws nothing for a degenerate arrow.
+void auxiliary_arrow_layer(DrawingSheet& sheet, const AuxiliaryArrow& arrow);
+
+}  // namespace cad

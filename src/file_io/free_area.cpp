@@ -176,6 +176,8 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
         return std::nullopt;
     const double w = M.x - m.x, h = M.y - m.y;
     const SheetRect& region = area.region;
+    // An unbounded region has no middle to aim for and no grid to scan.
+    if (!std::isfinite(rect_width(region)) || !std::isfinite(rect_height(region))) return std::nullopt;
     if (w > rect_width(region) + kFitTolerance || h > rect_height(region) + kFitTolerance) return std::nullopt;
 
     // Stage 1: centred in the largest empty rectangle that holds the whole content.
@@ -219,8 +221,10 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
     sx = std::max(sx, 0.0);
     sy = std::max(sy, 0.0);
     const double step = (std::floor(sy) + 1) * (std::floor(sx) + 1) > kMaxScanPositions ? 2.0 : 1.0;
-    const auto nx = static_cast<std::size_t>(std::floor(sx / step));
-    const auto ny = static_cast<std::size_t>(std::floor(sy / step));
+    // Beyond the raster limit the scan would hold billions of positions; so large a slack is
+    // scanned only over its first 4000 steps per axis.
+    const auto nx = static_cast<std::size_t>(std::min(std::floor(sx / step), kRasterLimit));
+    const auto ny = static_cast<std::size_t>(std::min(std::floor(sy / step), kRasterLimit));
     std::vector<Point2> grid;
     grid.reserve((nx + 1) * (ny + 1));
     for (std::size_t i = 0; i <= nx; ++i)
@@ -279,15 +283,36 @@ std::vector<Point2> free_positions(const PlacementArea& area, std::span<const Sh
                     candidates.push_back(
                         {region.min_x + static_cast<double>(x), region.min_y + static_cast<double>(y)});
             }
-    sort_by_key(candidates,
-                [&](Point2 p) { return squared_distance({p.x + width / 2, p.y + height / 2}, target); });
+    // Walk the candidates nearest first. Only the nearest few are usually needed, so they are
+    // ordered a growing chunk at a time; key then scan index gives the order of a stable sort.
+    using Keyed = std::pair<double, std::size_t>;
+    std::vector<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Point2 p = candidates[i];
+        keyed.emplace_back(squared_distance({p.x + width / 2, p.y + height / 2}, target), i);
+    }
+    const auto before = [](const Keyed& a, const Keyed& b) {
+        const auto order = std::strong_order(a.first, b.first);
+        return order < 0 || (order == 0 && a.second < b.second);
+    };
     std::vector<Point2> chosen;
-    for (const auto& c : candidates) {
-        if (chosen.size() >= max_count) break;
-        const bool spaced = std::all_of(chosen.begin(), chosen.end(), [&](Point2 q) {
-            return std::hypot(c.x - q.x, c.y - q.y) >= min_spacing;
-        });
-        if (spaced) chosen.push_back(c);
+    std::size_t done = 0, chunk = 1024;
+    while (done < keyed.size() && chosen.size() < max_count) {
+        const std::size_t end = std::min(keyed.size(), done + chunk);
+        const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(done);
+        const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(end);
+        std::nth_element(first, last - 1, keyed.end(), before);
+        std::sort(first, last, before);
+        for (std::size_t k = done; k < end && chosen.size() < max_count; ++k) {
+            const Point2 c = candidates[keyed[k].second];
+            const bool spaced = std::all_of(chosen.begin(), chosen.end(), [&](Point2 q) {
+                return std::hypot(c.x - q.x, c.y - q.y) >= min_spacing;
+            });
+            if (spaced) chosen.push_back(c);
+        }
+        done = end;
+        chunk *= 2;
     }
     return chosen;
 }

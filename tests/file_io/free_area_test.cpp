@@ -36,6 +36,10 @@ TEST(PlaceContentInFreeArea, RefusesMissingOrUnboundedContent) {
     EXPECT_TRUE(place_content_in_free_area(area, partly_nan));
     const std::vector<SheetRect> all_nan{{kNaN, kNaN, kNaN, kNaN}};
     EXPECT_FALSE(place_content_in_free_area(area, all_nan));
+    // An unbounded region would give an infinite offset.
+    const std::vector<SheetRect> item{{0, 0, 10, 10}};
+    EXPECT_FALSE(place_content_in_free_area({{}, {0, 0, kInf, 100}}, item));
+    EXPECT_FALSE(place_content_in_free_area({{{50, 50, 60, 60}}, {0, 0, 100, kNaN}}, item));
 }
 
 TEST(PlaceContentInFreeArea, CentresInRegionWithinFitTolerance) {
@@ -139,6 +143,21 @@ TEST(FreePositions, NearestFirstWithSpacingAndCount) {
     // Equal distances keep the scan order: rows bottom up, left to right.
     EXPECT_EQ(free_positions(area, {}, 4, 4, target, 0, 3), (std::vector<Point2>{{8, 3}, {8, 2}, {7, 3}}));
     EXPECT_EQ(free_positions(area, {}, 4, 4, target, 5, 3), (std::vector<Point2>{{8, 3}, {4, 0}, {12, 0}}));
+}
+
+TEST(FreePositions, LongWalksKeepNearestFirstAndScanOrder) {
+    // Far more positions than one ordering chunk, many at equal distances.
+    const Point2 target{100, 50};
+    const auto positions = free_positions({{}, {0, 0, 200, 100}}, {}, 4, 4, target, 0, 5000);
+    ASSERT_EQ(positions.size(), 5000u);
+    const auto key = [&](Point2 p) {
+        return (p.x + 2 - target.x) * (p.x + 2 - target.x) + (p.y + 2 - target.y) * (p.y + 2 - target.y);
+    };
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+        const Point2 a = positions[i - 1], b = positions[i];
+        ASSERT_LE(key(a), key(b)) << i;
+        if (key(a) == key(b)) ASSERT_TRUE(a.y < b.y || (a.y == b.y && a.x < b.x)) << i;
+    }
 }
 
 TEST(FreePositions, ReservedAndInflatedObstaclesBlockCells) {

@@ -107,16 +107,7 @@ std::vector<ViewLabelEntity> owned_decorations(const std::vector<DrawingView>& v
 }  // namespace
 
 std::optional<ViewEdgeBox> view_edge_box(const DrawingView& view) {
-    std::optional<SheetBox> box;
-    for (const auto& edge : view.edges)
-        for (const auto& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            if (!box)
-                box = SheetBox{p, p};
-            else
-                box = SheetBox{{std::min(box->min.x, p.x), std::min(box->min.y, p.y)},
-                               {std::max(box->max.x, p.x), std::max(box->max.y, p.y)}};
-        }
+    const auto box = view_extents(view);
     if (!box) return std::nullopt;
     return ViewEdgeBox{view.id, *box};
 }

@@ -156,7 +156,9 @@ TEST(FreePositions, LongWalksKeepNearestFirstAndScanOrder) {
     for (std::size_t i = 1; i < positions.size(); ++i) {
         const Point2 a = positions[i - 1], b = positions[i];
         ASSERT_LE(key(a), key(b)) << i;
-        if (key(a) == key(b)) ASSERT_TRUE(a.y < b.y || (a.y == b.y && a.x < b.x)) << i;
+        if (key(a) == key(b)) {
+            ASSERT_TRUE(a.y < b.y || (a.y == b.y && a.x < b.x)) << i;
+        }
     }
 }
 

@@ -61,7 +61,7 @@ TEST(RescaleSheet, BadScalesChangeNothing) {
 TEST(RescaleSheet, SameScaleChangesNothing) {
     DrawingSheetPage page;
     page.views.push_back(box_view(1, {100, 50}));
-    layer(page, "NOTES").entities.push_back(de::Line{{10, 10}, {20, 10}});
+    layer(page, "NOTES").entities.emplace_back(std::in_place_type<de::Line>, Point2{10, 10}, Point2{20, 10});
     for (double s : {1.0, 1.0 + 1e-13}) {
         auto copy = page;
         ASSERT_TRUE(rescale_sheet(copy, s));
@@ -143,9 +143,8 @@ TEST(RescaleSheet, DetailCircleFollowsParentAndDecorationsFollowTheirViews) {
     detail.detail = DetailViewSpec{.parent_view = 1, .center = {105, 55}, .radius = 5, .scale = 2, .placement = {200, 50}};
     page.views.push_back(detail);
     const auto decorations = detail_decorations(*detail.detail);
-    layer(page, "DETAIL_CALLOUT").entities = {decorations[0], decorations[1]};
-    layer(page, "VISIBLE").entities = {decorations[2]};
-    layer(page, "NOTES").entities = {decorations[3]};
+    const char* layers[] = {"DETAIL_CALLOUT", "DETAIL_CALLOUT", "VISIBLE", "NOTES"};
+    for (std::size_t i = 0; i < decorations.size(); ++i) layer(page, layers[i]).entities.push_back(decorations[i]);
 
     ASSERT_TRUE(rescale_sheet(page, 0.5));
     const auto& spec = *page.views[1].detail;

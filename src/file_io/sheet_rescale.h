@@ -1,0 +1,35 @@
+#pragma once
+// Changing a page's paper scale while keeping its paper layout: every view keeps its place on the
+// paper and its model size, and whatever is placed on paper (free sheet geometry, dimension
+// offsets, annotation positions, the BOM origin) keeps its paper position and distance. Works on
+// one page in place and either succeeds completely or fails before changing anything.
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "file_io/drawing_geometry.h"
+#include "file_io/drawing_ir.h"
+
+namespace cad {
+
+struct ViewEdgeBox {
+    ViewId view = 0;
+    SheetBox box;
+};
+
+// The box of the view's edge points whose two coordinates are finite; nothing without one.
+std::optional<ViewEdgeBox> view_edge_box(const DrawingView& view);
+
+struct ViewLabelEntity {
+    ViewId view = 0;
+    DrawingEntity entity;
+};
+
+// The name label the composer puts beside a section view; nothing for other views.
+std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view);
+
+// "sheet rescale: scales must be finite and positive" when either scale is not.
+std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double new_scale);
+
+}  // namespace cad

@@ -15,7 +15,7 @@
 namespace cad {
 
 // Moves the projected view `id` so that its box sits `distance` + 20 mm beside its parent's box
-// on the side its spec names (centred on the parent across that side; both axes for a diagonal
+// on the side its projection names (centred on the parent across that side; both axes for a diagonal
 // view). Its edges and their polylines on "VISIBLE" and "HIDDEN" move together; labels stay.
 // A failure changes nothing.
 std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,

@@ -147,12 +147,12 @@ TEST(RescaleSheet, DetailCircleFollowsParentAndDecorationsFollowTheirViews) {
     for (std::size_t i = 0; i < decorations.size(); ++i) layer(page, layers[i]).entities.push_back(decorations[i]);
 
     ASSERT_TRUE(rescale_sheet(page, 0.5));
-    const auto& spec = *page.views[1].detail;
-    EXPECT_EQ(spec.center, (Point2{205, 105}));     // with the parent's shift (100, 50)
-    EXPECT_EQ(spec.placement, (Point2{400, 100}));  // with its own shift (200, 50)
-    // Circle, letter and caption are where the moved spec draws them, caption included although
+    const auto& detail = *page.views[1].detail;
+    EXPECT_EQ(detail.center, (Point2{205, 105}));     // with the parent's shift (100, 50)
+    EXPECT_EQ(detail.placement, (Point2{400, 100}));  // with its own shift (200, 50)
+    // Circle, letter and caption are where the moved detail draws them, caption included although
     // it lies below the detail view's box.
-    const auto moved = detail_decorations(spec);
+    const auto moved = detail_decorations(detail);
     EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[0], moved[0]);
     EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[1], moved[1]);
     EXPECT_EQ(layer(page, "VISIBLE").entities[0], moved[2]);

@@ -140,19 +140,20 @@ TEST(RescaleSheet, DetailCircleFollowsParentAndDecorationsFollowTheirViews) {
     DrawingSheetPage page;
     page.views.push_back(box_view(1, {100, 50}, 30, 20));
     DrawingView detail = box_view(2, {200, 50}, 10, 10);
-    detail.detail = DetailViewSpec{.parent_view = 1, .center = {105, 55}, .radius = 5, .scale = 2, .placement = {200, 50}};
+    detail.detail =
+        DetailViewSpec{.parent_view = 1, .center = {105, 55}, .radius = 5, .scale = 2, .placement = {200, 50}};
     page.views.push_back(detail);
     const auto decorations = detail_decorations(*detail.detail);
     const char* layers[] = {"DETAIL_CALLOUT", "DETAIL_CALLOUT", "VISIBLE", "NOTES"};
     for (std::size_t i = 0; i < decorations.size(); ++i) layer(page, layers[i]).entities.push_back(decorations[i]);
 
     ASSERT_TRUE(rescale_sheet(page, 0.5));
-    const auto& detail = *page.views[1].detail;
-    EXPECT_EQ(detail.center, (Point2{205, 105}));     // with the parent's shift (100, 50)
-    EXPECT_EQ(detail.placement, (Point2{400, 100}));  // with its own shift (200, 50)
+    const DetailViewSpec& moved_detail = *page.views[1].detail;
+    EXPECT_EQ(moved_detail.center, (Point2{205, 105}));     // with the parent's shift (100, 50)
+    EXPECT_EQ(moved_detail.placement, (Point2{400, 100}));  // with its own shift (200, 50)
     // Circle, letter and caption are where the moved detail draws them, caption included although
     // it lies below the detail view's box.
-    const auto moved = detail_decorations(detail);
+    const auto moved = detail_decorations(moved_detail);
     EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[0], moved[0]);
     EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[1], moved[1]);
     EXPECT_EQ(layer(page, "VISIBLE").entities[0], moved[2]);

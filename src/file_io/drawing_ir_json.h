@@ -451,10 +451,10 @@ struct Description<DrawingAnnotation> {
                            required("second", &a::Centerline::second),
                            defaulted("suppressed", &a::Centerline::suppressed),
                            optional_defaulted("unresolved", &a::Centerline::unresolved).omit_when(is_none)),
-            // The callout text keeps the file's own key name, which differs from the member.
+            // The callout text is stored under the shorter key "callout".
             struct_variant("HoleCallout", required("position", &a::HoleCallout::position),
                            required("anchor", &a::HoleCallout::anchor), required("feature", &a::HoleCallout::feature),
-                           required("specification", &a::HoleCallout::callout_text)),
+                           required("callout", &a::HoleCallout::callout_text)),
             struct_variant("FeatureControlFrame", required("position", &a::FeatureControlFrame::position),
                            required("anchor", &a::FeatureControlFrame::anchor),
                            required("segments", &a::FeatureControlFrame::segments)),

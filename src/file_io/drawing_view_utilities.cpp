@@ -5,21 +5,15 @@
 
 #include "file_io/dimension_measure.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
 #include "file_io/drawing_tables.h"
+#include "file_io/view_vectors.h"
 #include "geometry/view_frame.h"
 
 namespace cad {
 
 namespace {
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-// v / |v|, or zero when 1 / |v| is not a finite positive number.
-Vec3 unit_or_zero(const Vec3& v) {
-    const double inv = 1 / std::sqrt(dot(v, v));
-    return std::isfinite(inv) && inv > 0 ? v * inv : Vec3{0, 0, 0};
-}
 
 bool same_or_opposite(const Vec3& a, const Vec3& b, bool& opposite) {
     constexpr double kTol = 1e-9;
@@ -111,15 +105,10 @@ std::optional<DrawingView> remirror_standard_view(const DrawingView& view, Stand
     if (!same_or_opposite(shown.sight, eye.sight, sight_flipped) || !same_or_opposite(shown.right, eye.right, flip_x) ||
         !same_or_opposite(shown.up, eye.up, flip_y))
         return std::nullopt;
-    Point2 lo{INFINITY, INFINITY};
-    Point2 hi{-INFINITY, -INFINITY};
-    for (const ViewEdge& edge : view.edges)
-        for (const Point2& p : edge.points)
-            if (std::isfinite(p.x) && std::isfinite(p.y)) {
-                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-            }
-    if (!(lo.x <= hi.x)) return std::nullopt;
+    const std::optional<SheetBox> box = view_extents(view);
+    if (!box) return std::nullopt;
+    const Point2 lo = box->min;
+    const Point2 hi = box->max;
     DrawingView out = view;
     for (ViewEdge& edge : out.edges)
         for (Point2& p : edge.points) {

@@ -8,6 +8,7 @@
 #include "file_io/dimension_measure.h"
 #include "file_io/dimension_render.h"
 #include "file_io/dimension_text.h"
+#include "file_io/drawing_layout.h"
 #include "file_io/view_labels.h"
 #include "file_io/view_placement.h"
 
@@ -32,17 +33,6 @@ void grow(SheetBox& box, const SheetBox& other) {
     grow(box, other.max);
 }
 
-std::optional<SheetBox> finite_edge_box(const DrawingView& view) {
-    std::optional<SheetBox> box;
-    for (const ViewEdge& edge : view.edges)
-        for (const Point2& p : edge.points) {
-            if (!finite(p)) continue;
-            if (!box) box = SheetBox{p, p};
-            else grow(*box, p);
-        }
-    return box;
-}
-
 bool collides(const SheetBox& b, const SheetBox& r) {
     return r.max.x - kOverlapTol > b.min.x && b.max.x - kOverlapTol > r.min.x && r.max.y - kOverlapTol > b.min.y &&
            b.max.y - kOverlapTol > r.min.y;
@@ -64,7 +54,7 @@ bool view_is_labelled(const DrawingView& view) {
 
 std::optional<SheetBox> sheet_geometry_bounds(const DrawingView& view, std::span<const DrawingView> views,
                                               std::span<const Dimension> dimensions, double paper_scale) {
-    std::optional<SheetBox> found = finite_edge_box(view);
+    std::optional<SheetBox> found = view_extents(view);
     if (!found) return std::nullopt;
     SheetBox box = *found;
     const bool circles =
@@ -137,7 +127,7 @@ std::vector<ViewMetrics> paper_view_metrics(const DrawingSheetPage& page) {
     const double s = effective_paper_scale(page);
     std::vector<ViewMetrics> metrics;
     for (const DrawingView& view : page.views) {
-        const auto model = finite_edge_box(view);
+        const auto model = view_extents(view);
         if (!model) continue;
         const auto full = sheet_geometry_bounds(view, page.views, page.dimensions, s);
         if (!full) continue;

@@ -11,6 +11,7 @@
 
 #include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
 #include "file_io/view_bounds.h"
 #include "file_io/drawing_pens.h"
@@ -226,21 +227,6 @@ double box_distance(const SheetBox& a, const SheetBox& b) {
     return std::hypot(dx, dy);
 }
 
-std::optional<SheetBox> finite_box(const DrawingView& view) {
-    std::optional<SheetBox> box;
-    for (const ViewEdge& edge : view.edges)
-        for (const Point2& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            if (!box) {
-                box = SheetBox{p, p};
-                continue;
-            }
-            box->min = {std::min(box->min.x, p.x), std::min(box->min.y, p.y)};
-            box->max = {std::max(box->max.x, p.x), std::max(box->max.y, p.y)};
-        }
-    return box;
-}
-
 }  // namespace
 
 void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
@@ -265,7 +251,7 @@ void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, 
     std::vector<SheetBox> placed;
     std::vector<DrawingEntity> texts;
     for (const DrawingView& view : views) {
-        const std::optional<SheetBox> own = finite_box(view);
+        const std::optional<SheetBox> own = view_extents(view);
         if (!own) continue;
         const std::optional<std::string> text = view_label_text(view);
         if (!text) continue;

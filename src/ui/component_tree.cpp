@@ -22,6 +22,7 @@
 #include "ui/dialog_rows.h"
 #include "ui/document_tabs.h"
 #include "ui/mate_texts.h"
+#include "ui/mates_list.h"
 #include "ui/menu_items.h"
 #include "ui/pm_rows.h"
 #include "ui/relations_panel_widgets.h"
@@ -212,17 +213,15 @@ std::string component_load_error_line(const ComponentRowFacts& facts) {
     return fmt::format("\u26a0 {}: {}", facts.path_text, facts.load_error.value_or(std::string()));
 }
 
-std::vector<ComponentMateRow> component_mate_rows(const AppState& state, const ComponentId& id) {
+std::vector<ComponentMateRow> component_mate_rows(AppState& state, const ComponentId& id) {
     std::vector<ComponentMateRow> rows;
-    for (const MateDef& mate : state.assembly.mates) {
-        const bool on_a = mate.a.first == id;
-        if (!on_a && mate.b.first != id) continue;
+    // The titles are the mates list's own, kept in its index until the assembly changes.
+    for (const MateRowText* text : component_mate_row_texts(state, id)) {
         ComponentMateRow row;
-        row.mate = mate.id;
-        row.suppressed = mate.suppressed;
-        row.title = fmt::format("{} \u2014 {}", mate_name_text(state, mate.id, mate.name, mate.suppressed),
-                                mate_kind_limits_text(state, mate));
-        row.sides = fmt::format("\u2194 {}", component_display_name(state, on_a ? mate.b.first : mate.a.first));
+        row.mate = text->id;
+        row.suppressed = text->suppressed;
+        row.title = text->title;
+        row.sides = fmt::format("\u2194 {}", component_display_name(state, text->a == id ? text->b : text->a));
         row.full = row.title + " " + row.sides;
         rows.push_back(std::move(row));
     }
@@ -244,7 +243,9 @@ void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& fac
         ImGui::SameLine();
         if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
     };
-    auto text_width = [](std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; };
+    auto text_width = [](std::string_view text) {
+        return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    };
 
     if (facts.mark) {
         next(text_width(facts.mark->text));

@@ -38,8 +38,8 @@ struct ComponentRowFacts {
     bool flexible = false;
     bool visible = true;  // as the active display state shows it
     bool is_subassembly = false;
-    bool selected = false;  // primary or further selected component
-    std::optional<HoverText> mark;  // "(f)" or "(-)"
+    bool selected = false;                   // primary or further selected component
+    std::optional<HoverText> mark;           // "(f)" or "(-)"
     std::optional<std::string> state_label;  // "(suppressed)", "(hidden)", "(isolated out)"
     std::optional<HoverText> unsaved_badge;
     std::optional<std::string> load_error;
@@ -66,7 +66,7 @@ struct ComponentMateRow {
     friend bool operator==(const ComponentMateRow&, const ComponentMateRow&) = default;
 };
 // Every mate whose side A or side B is the component, in document order.
-std::vector<ComponentMateRow> component_mate_rows(const AppState& state, const ComponentId& id);
+std::vector<ComponentMateRow> component_mate_rows(AppState& state, const ComponentId& id);
 
 // ---- drawing (the tree itself is declared with the other panel sections)
 

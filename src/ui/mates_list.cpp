@@ -49,7 +49,6 @@ MatesIndexKey index_key(const AppState& state) {
     return key;
 }
 
-
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
 bool components_in_motion(const AppState& state) {
@@ -58,9 +57,8 @@ bool components_in_motion(const AppState& state) {
 }
 
 void coloured_label(UiContext& ctx, std::string_view text, MateLineColour colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text,
-                          ImGui::ColorConvertU32ToFloat4(to_imgui_color(
-                              sketch_status_color(static_cast<std::uint8_t>(colour), ctx.dark_mode()))));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_imgui_color(
+                                             sketch_status_color(static_cast<std::uint8_t>(colour), ctx.dark_mode()))));
     label(ctx, text);
     ImGui::PopStyleColor();
 }
@@ -89,27 +87,28 @@ std::vector<MateSolveLine> mate_solve_lines(const AppState& state) {
                 lines.push_back({fmt::format("Solved — {} DOF remain", outcome.remaining_dof), MateLineColour::Green});
             else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>)
                 lines.push_back({"Solved — fully constrained", MateLineColour::Green});
-            else
-                lines.push_back({"Inconsistent: " + joined(report.failing_mate_names), MateLineColour::Red});
+            else lines.push_back({"Inconsistent: " + joined(report.failing_mate_names), MateLineColour::Red});
         },
         report.outcome);
     if (!report.unresolved_names.empty())
-        lines.push_back({fmt::format("Skipped: {} (entity unavailable)", joined(report.unresolved_names)),
-                         MateLineColour::Amber});
+        lines.push_back(
+            {fmt::format("Skipped: {} (entity unavailable)", joined(report.unresolved_names)), MateLineColour::Amber});
     if (!report.at_limit_mate_names.empty())
         lines.push_back({"At limit: " + joined(report.at_limit_mate_names), MateLineColour::Violet});
     return lines;
 }
 
-MateRowText mate_row_text(const AppState& state, const MateDef& mate) {
+MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
+    const AppState& state = texts.state();
     MateRowText row;
     row.id = mate.id;
     row.suppressed = mate.suppressed;
     row.a = mate.a.first;
     row.b = mate.b.first;
-    row.title = fmt::format("{} — {}", mate_name_text(state, mate.id, mate.name, mate.suppressed),
-                            mate_kind_limits_text(state, mate));
-    row.sides = fmt::format("{} ↔ {}", mate_side_text(state, mate.kind, mate.a), mate_side_text(state, mate.kind, mate.b));
+    row.title = fmt::format("{} — {}", mate_name_text(texts, mate.id, mate.name, mate.suppressed),
+                            mate_kind_limits_text(texts, mate));
+    row.sides =
+        fmt::format("{} ↔ {}", mate_side_text(texts, mate.kind, mate.a), mate_side_text(texts, mate.kind, mate.b));
     row.full = fmt::format("{}: {}", row.title, row.sides);
     row.flip_refusal = flip_mate_direction(state, mate.id);
     return row;
@@ -124,9 +123,11 @@ const MatesIndex& mates_index(AppState& state) {
     index.by_mate.clear();
     auto rows = std::make_shared<std::vector<MateRowText>>();
     rows->reserve(state.assembly.mates.size());
+    // One text index for the whole rebuild: component names and candidates are looked up once.
+    const MateTextIndex texts(state);
     for (const MateDef& mate : state.assembly.mates) {
         const std::size_t at = rows->size();
-        rows->push_back(mate_row_text(state, mate));
+        rows->push_back(mate_row_text(texts, mate));
         index.by_mate.emplace(mate.id, at);
         index.by_component[mate.a.first].push_back(at);
         // A mate between two faces of one component is listed once for it.
@@ -207,7 +208,8 @@ Response mate_text_block(UiContext& ctx, std::string_view short_text, std::strin
 float mate_row_buttons_width(UiContext&) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float width = 0.0f;
-    for (const char* text : {"Edit", "Flip", "Delete"}) width += ImGui::CalcTextSize(text).x + 2.0f * style.FramePadding.x;
+    for (const char* text : {"Edit", "Flip", "Delete"})
+        width += ImGui::CalcTextSize(text).x + 2.0f * style.FramePadding.x;
     return width + 3.0f * style.ItemSpacing.x;
 }
 
@@ -246,7 +248,7 @@ void mate_row_actions(UiContext& ctx, AppState& state, const MateId& mate, bool 
     const std::optional<std::string> refusal = flip_refusal(state, mate);
     if (button_with_hover(ctx, "Flip", !refusal,
                           refusal ? std::string_view(*refusal)
-                                       : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
+                                  : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
             .clicked)
         flip_mate_command(state, mate);
     ImGui::SameLine();
@@ -264,12 +266,12 @@ bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool sup
                    std::string_view description) {
     bool ticked = suppressed;
     const Response check = checkbox(ctx, "##suppressed", ticked);
-    widget_hover_text(ctx, check,
-                      suppressed ? "Unsuppress this mate" : "Suppress this mate (excluded from the solve)", description);
+    widget_hover_text(ctx, check, suppressed ? "Unsuppress this mate" : "Suppress this mate (excluded from the solve)",
+                      description);
     if (check.changed) suppress_mate(state, mate, ticked);
     ImGui::SameLine();
-    const float needed = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 8.0f +
-                         mate_row_buttons_width(ctx);
+    const float needed =
+        ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 8.0f + mate_row_buttons_width(ctx);
     const bool shown = ImGui::GetContentRegionAvail().x >= needed;
     if (shown) {
         label_with_hover(ctx, text, description);
@@ -282,7 +284,8 @@ bool mate_row_line(UiContext& ctx, AppState& state, const MateId& mate, bool sup
 void mate_row_detail(UiContext& ctx, AppState& state, const MateId& mate, bool suppressed, std::string_view title,
                      std::string_view sides, std::string_view full) {
     const UuidBytes bytes = mate.bytes();
-    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()), reinterpret_cast<const char*>(bytes.data() + bytes.size()));
+    ImGui::PushID(reinterpret_cast<const char*>(bytes.data()),
+                  reinterpret_cast<const char*>(bytes.data() + bytes.size()));
     label_with_hover(ctx, elided_text(ctx, title, 1), full);
     const bool sides_shown = mate_row_line(ctx, state, mate, suppressed, sides, full);
     if (!sides_shown) {

@@ -22,6 +22,8 @@
 
 namespace cad::ui {
 
+class MateTextIndex;
+
 struct AppState;
 
 // ---- what the list shows ------------------------------------------------------------------------
@@ -41,8 +43,8 @@ struct MateSolveLine {
 // Nothing before the first solve.
 std::vector<MateSolveLine> mate_solve_lines(const AppState& state);
 
-// The texts of one mate's row, made now.
-MateRowText mate_row_text(const AppState& state, const MateDef& mate);
+// The texts of one mate's row, made now through the text index of the state.
+MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate);
 
 // The mates index of the active tab: the texts of every mate row and which mates each component
 // takes part in. Naming a mate (its kind and limits, both sides, its state in the last solve,

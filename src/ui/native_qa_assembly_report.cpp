@@ -8,6 +8,7 @@
 #include "ui/app_state.h"
 #include "ui/assembly_panel.h"
 #include "ui/assembly_selection.h"
+#include "ui/mate_texts.h"
 #include "ui/mates_list.h"
 
 namespace cad::ui {
@@ -34,8 +35,9 @@ json::JsonValue panel_json(const AppState& state) {
     panel["patterns"] = std::move(patterns);
     panel["mates_title"] = model.mates_title;
     json::JsonValue mates = json::JsonValue::array();
+    const MateTextIndex texts(state);
     for (const MateDef& mate : state.assembly.mates) {
-        const MateRowText row = mate_row_text(state, mate);
+        const MateRowText row = mate_row_text(texts, mate);
         json::JsonValue one = json::JsonValue::object();
         one["title"] = row.title;
         one["sides"] = row.sides;

@@ -4,7 +4,8 @@
 
 #include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
-#include "file_io/pdf_compose.h"
+#include "file_io/engineering_page.h"
+#include "file_io/sheet_composer.h"
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_page.h"
 #include "platform/atomic_file.h"

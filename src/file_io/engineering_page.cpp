@@ -1,7 +1,8 @@
-#include "file_io/pdf_compose.h"
+#include "file_io/engineering_page.h"
 
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
+#include "file_io/sheet_composer.h"
 
 namespace cad {
 
@@ -29,8 +30,6 @@ DrawingEntity transformed(DrawingEntity entity, double f, Point2 offset) {
 }
 
 }  // namespace
-
-std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page) { return page.sheet; }
 
 std::expected<EngineeringPage, CadError> compose_engineering_page(const DrawingSheetPage& page,
                                                                   std::uint64_t sheet_number,

@@ -238,41 +238,55 @@ std::expected<double, std::string> dimension_value(std::span<const DrawingView> 
         dimension.kind);
 }
 
-std::expected<std::vector<double>, std::string> dimension_values(std::span<const DrawingView> views,
-                                                                 const Dimension& dimension) {
-    if (auto ok = validate_dimension_kind(dimension.kind); !ok) return std::unexpected(ok.error());
-    namespace k = dimension_kind;
+std::expected<std::vector<double>, std::string> baseline_values(std::span<const DrawingView> views,
+                                                                const dimension_kind::Baseline& dimension) {
     std::vector<double> values;
-    if (const auto* d = std::get_if<k::Baseline>(&dimension.kind)) {
-        for (const auto& t : d->targets) {
-            auto v = measure_dimension(views, d->origin, t, axis_code(d->axis));
-            if (!v) return std::unexpected(v.error());
-            values.push_back(*v);
-        }
-    } else if (const auto* d = std::get_if<k::Chained>(&dimension.kind)) {
-        const EdgePoint* previous = &d->origin;
-        for (const auto& t : d->targets) {
-            auto v = measure_dimension(views, *previous, t, axis_code(d->axis));
-            if (!v) return std::unexpected(v.error());
-            values.push_back(*v);
-            previous = &t;
-        }
-    } else if (const auto* d = std::get_if<k::Ordinate>(&dimension.kind)) {
-        auto o = resolve_edge_point(views, d->origin);
-        if (!o) return std::unexpected(o.error());
-        const double s = scale_of(views, d->origin.view);
-        for (const auto& t : d->targets) {
-            auto p = resolve_edge_point(views, t);
-            if (!p) return std::unexpected(p.error());
-            const auto [po, pt] = unbreak_points(views, d->origin.view, t.view, *o, *p);
-            values.push_back(d->axis == OrdinateAxis::X ? std::abs(pt.x - po.x) / s : std::abs(pt.y - po.y) / s);
-        }
-    } else {
-        auto v = dimension_value(views, dimension);
+    for (const auto& t : dimension.targets) {
+        auto v = measure_dimension(views, dimension.origin, t, axis_code(dimension.axis));
         if (!v) return std::unexpected(v.error());
         values.push_back(*v);
     }
     return values;
+}
+
+std::expected<std::vector<double>, std::string> chained_values(std::span<const DrawingView> views,
+                                                               const dimension_kind::Chained& dimension) {
+    std::vector<double> values;
+    const EdgePoint* previous = &dimension.origin;
+    for (const auto& t : dimension.targets) {
+        auto v = measure_dimension(views, *previous, t, axis_code(dimension.axis));
+        if (!v) return std::unexpected(v.error());
+        values.push_back(*v);
+        previous = &t;
+    }
+    return values;
+}
+
+std::expected<std::vector<double>, std::string> ordinate_values(std::span<const DrawingView> views,
+                                                                const dimension_kind::Ordinate& dimension) {
+    auto o = resolve_edge_point(views, dimension.origin);
+    if (!o) return std::unexpected(o.error());
+    const double s = scale_of(views, dimension.origin.view);
+    std::vector<double> values;
+    for (const auto& t : dimension.targets) {
+        auto p = resolve_edge_point(views, t);
+        if (!p) return std::unexpected(p.error());
+        const auto [po, pt] = unbreak_points(views, dimension.origin.view, t.view, *o, *p);
+        values.push_back(dimension.axis == OrdinateAxis::X ? std::abs(pt.x - po.x) / s : std::abs(pt.y - po.y) / s);
+    }
+    return values;
+}
+
+std::expected<std::vector<double>, std::string> dimension_values(std::span<const DrawingView> views,
+                                                                 const Dimension& dimension) {
+    if (auto ok = validate_dimension_kind(dimension.kind); !ok) return std::unexpected(ok.error());
+    namespace k = dimension_kind;
+    if (const auto* d = std::get_if<k::Baseline>(&dimension.kind)) return baseline_values(views, *d);
+    if (const auto* d = std::get_if<k::Chained>(&dimension.kind)) return chained_values(views, *d);
+    if (const auto* d = std::get_if<k::Ordinate>(&dimension.kind)) return ordinate_values(views, *d);
+    auto v = dimension_value(views, dimension);
+    if (!v) return std::unexpected(v.error());
+    return std::vector<double>{*v};
 }
 
 std::expected<std::vector<double>, std::string> measure_attachment_pairs(std::span<const DrawingView> views,

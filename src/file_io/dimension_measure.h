@@ -53,6 +53,16 @@ std::pair<Point2, Point2> unbreak_points(std::span<const DrawingView> views, Vie
 std::expected<double, std::string> measure_dimension(std::span<const DrawingView> views, const EdgePoint& p,
                                                      const EdgePoint& q, int axis);
 std::expected<double, std::string> dimension_value(std::span<const DrawingView> views, const Dimension& dimension);
+// The values of the dimension sets, in target order; the first point that cannot be measured ends
+// the list with its error. Baseline: origin to each target. Chained: each consecutive pair of
+// origin, targets... Ordinate: the distance from the origin along the axis, over the scale of the
+// origin's view (1 when it has no usable scale).
+std::expected<std::vector<double>, std::string> baseline_values(std::span<const DrawingView> views,
+                                                                const dimension_kind::Baseline& dimension);
+std::expected<std::vector<double>, std::string> chained_values(std::span<const DrawingView> views,
+                                                               const dimension_kind::Chained& dimension);
+std::expected<std::vector<double>, std::string> ordinate_values(std::span<const DrawingView> views,
+                                                                const dimension_kind::Ordinate& dimension);
 std::expected<std::vector<double>, std::string> dimension_values(std::span<const DrawingView> views,
                                                                  const Dimension& dimension);
 // Pairs (first, seconds[0]), (further[0], seconds[1]), ... up to the shorter list, measured in order.

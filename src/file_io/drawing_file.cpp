@@ -10,6 +10,7 @@
 #include "file_io/drawing_ir_json.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/file_kind.h"
+#include "file_io/sheet_composer.h"
 #include "json/io.h"
 #include "platform/atomic_file.h"
 
@@ -104,7 +105,8 @@ std::expected<std::string, CadError> serialize_drawing_file(const DrawingDocumen
     return text;
 }
 
-std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text) {
+std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text,
+                                                            std::vector<SheetCompositionProblem>* problems) {
     // A newer drawing is refused as newer, whatever else in it fails to read; a text without
     // sheets (another kind of document) is named by the wrong-kind diagnosis instead. The probe
     // that tells these apart only runs when the full read fails: a text that reads is refused
@@ -125,16 +127,26 @@ std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view tex
         return std::unexpected(CadError::serialization("drawing has no valid active sheet"));
     }
     if (auto scales = pdf_scales_check(drawing); !scales) return std::unexpected(std::move(scales.error()));
+    for (std::size_t i = 0; i < drawing.sheets.size(); ++i) {
+        const DrawingSheetPage& sheet = drawing.sheets[i];
+        auto composed = compose_sheet(sheet);
+        if (composed) continue;
+        log_target("file_io")->warn("drawing sheet does not compose sheet={} error={}", sheet.name,
+                                    composed.error().to_string());
+        if (problems) problems->push_back({i, sheet.name, std::move(composed.error())});
+    }
     return drawing;
 }
 
-std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path) {
+std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path,
+                                                           std::vector<SheetCompositionProblem>* problems) {
     auto text = read_text_file_bounded(path, kDocumentReadLimit);
     if (!text) {
         return std::unexpected(
             CadError::other(fmt::format("drawing load failed ({}): {}", path.string(), text.error().to_string())));
     }
-    auto drawing = parse_drawing_file(*text);
+    std::vector<SheetCompositionProblem> found;
+    auto drawing = parse_drawing_file(*text, &found);
     if (!drawing) return drawing;
     auto base = drawing_folder(path);
     if (!base) return std::unexpected(std::move(base.error()));
@@ -145,6 +157,7 @@ std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem
         model = stored_path_on(*base, model);
     });
     log_target("file_io")->info("loaded drawing path={}", path.string());
+    if (problems) *problems = std::move(found);
     return drawing;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cad_core/error.h"
 #include "file_io/drawing_ir.h"
@@ -27,20 +28,32 @@ std::uint32_t choose_drawing_format_version(const DrawingDocument& drawing);
 // The file text (no line feed after the last "}") with the version chosen from the content, or:
 // "unsupported drawing format_version {} (this build reads <= 4)" for an in-memory version
 // outside 1 to 4, the writer's message (both Serialization), or the error of reading the text
-// back. The drawing is not changed.
+// back (a sheet that does not compose is no such error). The drawing is not changed.
 std::expected<std::string, CadError> serialize_drawing_file(const DrawingDocument& drawing);
+
+// A sheet whose composition fails: its index, its name and the composer's error.
+struct SheetCompositionProblem {
+    std::size_t sheet = 0;
+    std::string name;
+    CadError error;
+};
 
 // The drawing of a whole text, held as version 4: a newer version is refused before the full
 // read; a text of another document kind is named as such (diagnose_wrong_kind); then "drawing
 // has no valid active sheet" (Serialization) for no sheets or an active index past them, and
 // "PDF scale must be between 1:100 and 100:1" (Other) for a sheet whose PDF scale is not finite
-// or lies outside 0.01 to 100.
-std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text);
+// or lies outside 0.01 to 100. Every sheet is then composed once. A sheet that does not compose
+// does not refuse the file (the drawing must still open and save, so that the user can mend the
+// page): each one is logged and listed in `problems` when given, in sheet order.
+std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view text,
+                                                            std::vector<SheetCompositionProblem>* problems = nullptr);
 
 // The drawing at `path` (read whole, at most 1 GiB; a FIFO or folder is refused at once), with
 // every model path absolute again. A read failure is "drawing load failed ({path}): {error}"
-// (Other); parse errors pass through unchanged.
-std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path);
+// (Other); parse errors pass through unchanged; sheets that do not compose as in
+// parse_drawing_file.
+std::expected<DrawingDocument, CadError> load_drawing_file(const std::filesystem::path& path,
+                                                           std::vector<SheetCompositionProblem>* problems = nullptr);
 
 // The file text of the drawing to be written at `target`, with the model paths that lie inside
 // the target's folder made relative to it; the drawing itself is not changed.

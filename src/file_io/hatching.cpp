@@ -1,5 +1,6 @@
 #include "file_io/hatching.h"
 #include "file_io/drawing_layout.h"
+#include "file_io/sheet_layer_filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,8 +158,8 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
             if (!keep) dropped[parallel[k].index] = true;
         }
     }
-    std::size_t i = 0;
-    std::erase_if(entities, [&](const DrawingEntity&) { return dropped[i++]; });
+    std::size_t cursor = 0;
+    remove_flagged_entities(entities, dropped, cursor);
 }
 
 }  // namespace cad

@@ -8,6 +8,8 @@
 #include <optional>
 #include <variant>
 
+#include "file_io/sheet_layer_filters.h"
+
 namespace cad {
 
 namespace {
@@ -15,10 +17,7 @@ namespace {
 constexpr double kNear = 0.001;
 constexpr double kSamples[] = {0.0, 0.25, 0.5, 0.75, 1.0};
 
-struct Segment {
-    Point2 a;
-    Point2 b;
-};
+using Segment = SheetSegment;
 
 struct Extent {
     Point2 min;
@@ -154,8 +153,8 @@ bool hidden(const Layer& layer) { return layer.name == "HIDDEN"; }
 
 // Keeps the entities of `layer` whose flag is false, in their order.
 void erase_marked(Layer& layer, const std::vector<bool>& marked) {
-    std::size_t i = 0;
-    std::erase_if(layer.entities, [&](const DrawingEntity&) { return marked[i++]; });
+    std::size_t cursor = 0;
+    remove_flagged_entities(layer.entities, marked, cursor);
 }
 
 }  // namespace
@@ -169,21 +168,41 @@ double point_segment_distance(Point2 p, Point2 a, Point2 b) {
 }
 
 void drop_section_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views) {
-    std::vector<const std::vector<Point2>*> lists;
+    std::vector<std::span<const Point2>> lists;
     for (const DrawingView& view : views) {
         if (!view.section) continue;
         for (const ViewEdge& edge : view.edges)
-            if (!edge.visible) lists.push_back(&edge.points);
+            if (!edge.visible) lists.emplace_back(edge.points);
     }
     if (lists.empty()) return;
-    // Point equality is IEEE equality, so a NaN coordinate never matches.
-    for (Layer& layer : sheet.layers) {
-        if (!hidden(layer)) continue;
-        std::erase_if(layer.entities, [&](const DrawingEntity& entity) {
-            const auto* poly = std::get_if<drawing_entity::Polyline>(&entity);
-            return poly && std::ranges::any_of(lists, [&](const auto* list) { return *list == poly->points; });
+    for (Layer& layer : sheet.layers)
+        if (hidden(layer)) remove_section_view_hidden_duplicates(layer.entities, lists);
+}
+
+void remove_covered_hidden_entities(std::vector<DrawingEntity>& entities, std::span<const SheetSegment> reference,
+                                    double tolerance) {
+    if (reference.empty()) return;
+    std::vector<Extent> boxes;
+    boxes.reserve(reference.size());
+    for (const Segment& s : reference) boxes.push_back(segment_box(s).grown(tolerance));
+    BoxGrid grid(boxes);
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) grid.insert(boxes[i], i);
+
+    std::vector<std::uint32_t> near;
+    const auto covered = [&](Point2 p) {
+        grid.query({p, p}, near);
+        return std::ranges::any_of(near, [&](std::uint32_t i) {
+            return boxes[i].contains(p) && point_segment_distance(p, reference[i].a, reference[i].b) <= tolerance;
         });
-    }
+    };
+    std::vector<Segment> own;
+    std::erase_if(entities, [&](const DrawingEntity& entity) {
+        own.clear();
+        append_segments(entity, own);
+        return !own.empty() && std::ranges::all_of(own, [&](const Segment& s) {
+            return std::ranges::all_of(kSamples, [&](double t) { return covered(sample(s, t)); });
+        });
+    });
 }
 
 void drop_hidden_under_visible(DrawingSheet& sheet) {
@@ -192,28 +211,8 @@ void drop_hidden_under_visible(DrawingSheet& sheet) {
         if (layer.name == "VISIBLE")
             for (const DrawingEntity& entity : layer.entities) append_segments(entity, visible);
     if (visible.empty()) return;
-    std::vector<Extent> boxes;
-    boxes.reserve(visible.size());
-    for (const Segment& s : visible) boxes.push_back(segment_box(s).grown(kNear));
-    BoxGrid grid(boxes);
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) grid.insert(boxes[i], i);
-
-    std::vector<std::uint32_t> near;
-    const auto covered = [&](Point2 p) {
-        grid.query({p, p}, near);
-        return std::ranges::any_of(near, [&](std::uint32_t i) {
-            return boxes[i].contains(p) && point_segment_distance(p, visible[i].a, visible[i].b) <= kNear;
-        });
-    };
-    for (Layer& layer : sheet.layers) {
-        if (!hidden(layer)) continue;
-        std::erase_if(layer.entities, [&](const DrawingEntity& entity) {
-            const std::vector<Segment> own = segments_of(entity);
-            return !own.empty() && std::ranges::all_of(own, [&](const Segment& s) {
-                return std::ranges::all_of(kSamples, [&](double t) { return covered(sample(s, t)); });
-            });
-        });
-    }
+    for (Layer& layer : sheet.layers)
+        if (hidden(layer)) remove_covered_hidden_entities(layer.entities, visible, kNear);
 }
 
 void drop_covered_hidden_lines(DrawingSheet& sheet) {

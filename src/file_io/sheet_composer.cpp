@@ -1,7 +1,122 @@
 #include "file_io/sheet_composer.h"
 
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "file_io/dimension_render.h"
+#include "file_io/dimension_text.h"
+#include "file_io/drawing_annotations.h"
+#include "file_io/drawing_geometry.h"
+#include "file_io/drawing_tables.h"
+#include "file_io/drawing_view_utilities.h"
+#include "file_io/face_shading.h"
+#include "file_io/hatching.h"
+#include "file_io/hidden_cleanup.h"
+#include "file_io/sheet_layer_filters.h"
+#include "file_io/standard_views.h"
+#include "file_io/view_detail.h"
+#include "file_io/view_labels.h"
+#include "file_io/view_placement.h"
+#include "file_io/view_projected.h"
+#include "file_io/view_section.h"
+
 namespace cad {
 
-std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page) { return page.sheet; }
+namespace {
+
+std::expected<void, CadError> check_overall_dimensions(const DrawingSheetPage& page) {
+    bool any = false;
+    for (const Dimension& dimension : page.dimensions)
+        any = any || std::holds_alternative<dimension_kind::Overall>(dimension.kind);
+    if (!any) return {};
+    if (!page.standard_views)
+        return std::unexpected(CadError::other("overall dimension: this page has no typed standard-view metadata"));
+    if (auto valid = validate_standard_views(*page.standard_views, page.views); !valid) return valid;
+    for (const Dimension& dimension : page.dimensions) {
+        const auto* overall = std::get_if<dimension_kind::Overall>(&dimension.kind);
+        if (!overall) continue;
+        const auto& cells = page.standard_views->views;
+        const auto cell = cells.find(overall->orientation);
+        if (cell == cells.end() || cell->second != overall->view)
+            return std::unexpected(CadError::other("overall dimension: orientation does not match this page metadata"));
+    }
+    return {};
+}
+
+// The hidden edges of the views `pick` selects, as point lists the duplicate filters compare.
+template <class Pick>
+std::vector<std::span<const Point2>> hidden_edge_lists(const std::vector<DrawingView>& views, Pick pick) {
+    std::vector<std::span<const Point2>> lists;
+    for (const DrawingView& view : views) {
+        if (!pick(view)) continue;
+        for (const ViewEdge& edge : view.edges)
+            if (!edge.visible) lists.emplace_back(edge.points);
+    }
+    return lists;
+}
+
+void drop_shaded_view_hidden_lines(DrawingSheet& sheet, const DrawingSheetPage& page) {
+    const auto shaded = [&](const DrawingView& view) {
+        return std::ranges::any_of(page.view_shading,
+                                   [&](const ViewShading& s) { return s.view == view.id && s.shaded; });
+    };
+    const auto lists = hidden_edge_lists(page.views, shaded);
+    if (lists.empty()) return;
+    for (Layer& layer : sheet.layers)
+        if (layer.name == "HIDDEN") remove_shaded_view_hidden_duplicates(layer.entities, lists);
+}
+
+}  // namespace
+
+std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page) {
+    const double s = effective_paper_scale(page);
+    if (auto overall = check_overall_dimensions(page); !overall) return std::unexpected(std::move(overall.error()));
+
+    DrawingSheet sheet = page.sheet;
+    drop_shaded_view_hidden_lines(sheet, page);
+    drop_section_hidden_lines(sheet, page.views);
+
+    if (auto dimensions = render_page_dimensions(sheet, page.views, page.dimensions, s); !dimensions)
+        return std::unexpected(CadError::other(std::move(dimensions.error())));
+
+    // Beside the views and dimensions, not beside what the later steps add.
+    if (page.format_style != SheetFormatStyle::Engineering) {
+        if (auto table = place_revision_table_beside(sheet, page.revision_table); !table)
+            return std::unexpected(std::move(table.error()));
+    }
+
+    if (page.bom) {
+        if (auto valid = validate_drawing_bom(*page.bom); !valid) return std::unexpected(std::move(valid.error()));
+        if (page.bom->origin) {
+            if (auto table = place_bom_table(sheet, page.bom->rows, page.bom->origin->x, page.bom->origin->y,
+                                             {description_bom_column()}, s);
+                !table)
+                return std::unexpected(std::move(table.error()));
+        }
+    }
+
+    if (auto annotations = render_page_annotations(sheet, page.views, page.annotations, page.bom, s); !annotations)
+        return std::unexpected(std::move(annotations.error()));
+
+    for (const DrawingView& view : page.views) {
+        if (!view.section) continue;
+        if (auto line = section_cutting_line(page, view.id, view.name, *view.section))
+            cutting_plane_layer(sheet, *line, s);
+    }
+    for (const DrawingView& view : page.views) {
+        if (!view.auxiliary) continue;
+        if (auto arrow = auxiliary_arrow(page.views, view.id, *view.auxiliary)) auxiliary_arrow_layer(sheet, *arrow);
+    }
+    place_detail_labels(sheet, page.views, s);
+
+    drop_hidden_under_visible(sheet);
+    drop_covered_hidden_lines(sheet);
+    section_hatch_layer(sheet, page.views, s);
+    view_label_texts(sheet, page.views, s);
+    add_view_labels(sheet, page.views, s);
+    face_shading_layer(sheet.layers, page.views, page.view_shading);
+    return sheet;
+}
 
 }  // namespace cad

@@ -11,6 +11,7 @@
 #include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_pens.h"
+#include "file_io/sheet_layer_filters.h"
 #include "file_io/view_labels.h"
 
 namespace cad {
@@ -25,12 +26,6 @@ const DrawingView* find_view(std::span<const DrawingView> views, ViewId id) {
     for (const DrawingView& v : views)
         if (v.id == id) return &v;
     return nullptr;
-}
-
-bool has_real_segment(const std::vector<Point2>& run) {
-    for (std::size_t i = 0; i + 1 < run.size(); ++i)
-        if (std::hypot(run[i + 1].x - run[i].x, run[i + 1].y - run[i].y) > 1e-9) return true;
-    return false;
 }
 
 // Removes the last entity equal to `entity` from the first layer called `name`.
@@ -133,8 +128,8 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
     std::vector<ViewEdge> pieces;
     for (const ViewEdge& edge : parent->edges)
         for (std::vector<Point2>& run : clip_polyline_to_circle(edge.points, detail_def.center, detail_def.radius))
-            if (has_real_segment(run))
-                pieces.push_back(ViewEdge{std::move(run), edge.visible, std::nullopt, edge.component});
+            pieces.push_back(ViewEdge{std::move(run), edge.visible, std::nullopt, edge.component});
+    drop_degenerate_edges(pieces);
     if (pieces.empty()) return std::unexpected("detail view: the circle contains no projected edges");
 
     const double big = detail_def.radius * detail_def.scale;

@@ -15,6 +15,7 @@
 #include "file_io/drawing_sheets.h"
 #include "file_io/view_bounds.h"
 #include "file_io/drawing_pens.h"
+#include "file_io/sheet_layer_filters.h"
 #include "file_io/view_detail.h"
 
 namespace cad {
@@ -231,7 +232,7 @@ double box_distance(const SheetBox& a, const SheetBox& b) {
 
 void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
     const double s = paper_scale;
-    std::erase_if(sheet.layers, [](const Layer& layer) { return layer.name == "VIEW_LABELS"; });
+    remove_layers_named(sheet.layers, "VIEW_LABELS");
     std::vector<SheetBox> dimension_boxes;
     std::vector<SheetBox> obstacle_boxes;
     for (const Layer& layer : sheet.layers) {

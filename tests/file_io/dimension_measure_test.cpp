@@ -243,6 +243,11 @@ TEST(DimensionMeasure, SetValues) {
     EXPECT_EQ(dimension_value(views, dim(dk::Ordinate{o, {t1, {2, 0, 0}}, OrdinateAxis::X})).error(),
               "Ordinate dimension: choose every target in the origin's view");
     EXPECT_EQ(*dimension_values(views, dim(dk::Linear{o, t1})), (std::vector<double>{std::hypot(30, 4) / 2}));
+    // An origin view without a usable scale measures sheet millimetres.
+    for (double scale : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        const std::vector<DrawingView> unscaled{view_of(1, {edge_of({{0, 0}, {3, 10}})}, scale)};
+        EXPECT_EQ(*ordinate_values(unscaled, dk::Ordinate{o, {t1}, OrdinateAxis::Y}), (std::vector<double>{10}));
+    }
 }
 
 TEST(DimensionMeasure, AttachmentPairs) {

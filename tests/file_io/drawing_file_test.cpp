@@ -3,7 +3,9 @@
 // PDF scales out of range (on reading and before writing), a file of another kind named as such,
 // read failures named with the path (a FIFO refused at once), model paths relative inside the
 // drawing's folder and absolute outside it and again after loading, a full drawing that reopens
-// equal and saves to the same bytes, and a failed save that leaves the old file alone.
+// equal and saves to the same bytes, a failed save that leaves the old file alone, and a sheet
+// that does not compose: the drawing still saves and opens, the sheet named with its error, while
+// the structural checks still refuse.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "file_io/drawing_sheets.h"
 #include "file_io/part_file.h"
 #include "support/fixed_ids.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -354,6 +357,46 @@ TEST_F(DrawingFile, FailedSaveLeavesTheFileAlone) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().to_string(), "serialization: path contains invalid UTF-8 characters");
     EXPECT_EQ(read_all(path), kNewDrawingText);
+}
+
+TEST_F(DrawingFile, SheetThatDoesNotComposeStillSavesAndOpens) {
+    DrawingDocument drawing = new_drawing_document();
+    DrawingSheetPage broken = drawing.sheets[0];
+    broken.name = "Broken";
+    // An overall dimension needs the page's standard-view record, which this page lacks.
+    broken.dimensions.push_back(
+        Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}, 10});
+    drawing.sheets.push_back(broken);
+    const std::string expected = "overall dimension: this page has no typed standard-view metadata";
+
+    const fs::path path = dir / "broken.caddraw";
+    ASSERT_TRUE(prepare_drawing_for_save(drawing, path));  // the autosave's text
+    ASSERT_TRUE(save_drawing_file(drawing, path));
+
+    LogCapture log("file_io");
+    std::vector<SheetCompositionProblem> problems;
+    auto loaded = load_drawing_file(path, &problems);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(*loaded, drawing);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].sheet, 1u);
+    EXPECT_EQ(problems[0].name, "Broken");
+    EXPECT_EQ(problems[0].error.to_string(), expected);
+    EXPECT_EQ(log.starting_with("drawing sheet does not compose").size(), 1u);
+
+    // Opening without asking for the problems opens all the same.
+    EXPECT_TRUE(parse_drawing_file(read_all(path)));
+
+    // The structural checks still refuse, whatever the sheets compose to.
+    DrawingDocument out_of_range = drawing;
+    out_of_range.sheets[1].pdf_options.scale = 101;
+    EXPECT_EQ(save_drawing_file(out_of_range, path).error().to_string(), "PDF scale must be between 1:100 and 100:1");
+    DrawingDocument inactive = drawing;
+    inactive.active_sheet = 2;
+    EXPECT_EQ(save_drawing_file(inactive, path).error().to_string(), "serialization: drawing has no valid active sheet");
+    problems.clear();
+    EXPECT_TRUE(load_drawing_file(path, &problems));
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "file_io/drawing_layout.h"
+#include "file_io/sheet_layer_filters.h"
 
 namespace cad {
 
@@ -193,10 +194,8 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
             all.push_back(max_of(o));
             all.push_back(min_of(o) - size);
         }
-        std::vector<double> kept;
-        for (double v : all)
-            if (v >= lo - kFitTolerance && v + size <= hi + kFitTolerance) kept.push_back(v);
-        return kept;
+        keep_fitting_positions(all, lo, hi, size);
+        return all;
     };
     const auto xs = candidates(
         region.min_x, region.max_x, w, [](const SheetRect& o) { return o.min_x; },

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cad_core/unicode.h"
+#include "file_io/drawing_tables_lists.h"
 #include "file_io/drawing_view_utilities.h"
 #include "file_io/view_bounds.h"
 
@@ -214,10 +215,12 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
         out.standard_views.views[typed.orientation] = view.id;
         out.views.push_back(std::move(view));
     }
-    for (O o : kOrientations) {
-        const double divisor = o == O::Isometric ? layout.scale * fit : layout.scale;
-        out.standard_views.model_min[o] = {boxes[o].min.x / divisor, boxes[o].min.y / divisor};
-    }
+    // Keyed by the orientation's number, which is 3 for the isometric view the extents expect.
+    static_assert(static_cast<std::uint32_t>(O::Isometric) == 3);
+    std::map<std::uint32_t, Vec2> corners;
+    for (O o : kOrientations) corners[static_cast<std::uint32_t>(o)] = {boxes[o].min.x, boxes[o].min.y};
+    for (const auto& [key, corner] : standard_view_extents(corners, layout.scale, fit))
+        out.standard_views.model_min[static_cast<O>(key)] = {corner[0], corner[1]};
     out.standard_views.layout = std::move(layout);
     if (auto valid = validate_standard_views(out.standard_views, out.views); !valid)
         return std::unexpected(valid.error());

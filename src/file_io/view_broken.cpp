@@ -8,6 +8,7 @@
 
 #include "file_io/drawing_pens.h"
 #include "file_io/drawing_views.h"
+#include "file_io/sheet_layer_filters.h"
 #include "file_io/view_detail.h"
 #include "file_io/view_labels.h"
 
@@ -35,7 +36,7 @@ DrawingView* find_view(std::vector<DrawingView>& views, ViewId id) {
 void remove_marks(std::vector<Layer>& layers, const std::vector<DrawingEntity>& gone) {
     for (Layer& layer : layers) {
         if (layer.name != "BREAK_LINE") continue;
-        std::erase_if(layer.entities, [&](const DrawingEntity& e) { return std::ranges::find(gone, e) != gone.end(); });
+        remove_equal_entities(layer.entities, gone);
         return;
     }
 }

@@ -151,6 +151,18 @@ private:
 
 bool hidden(const Layer& layer) { return layer.name == "HIDDEN"; }
 
+// The hidden edges of the views `pick` selects, as the point lists the duplicate filters compare.
+template <class Pick>
+std::vector<std::span<const Point2>> hidden_edge_lists(const std::vector<DrawingView>& views, Pick pick) {
+    std::vector<std::span<const Point2>> lists;
+    for (const DrawingView& view : views) {
+        if (!pick(view)) continue;
+        for (const ViewEdge& edge : view.edges)
+            if (!edge.visible) lists.emplace_back(edge.points);
+    }
+    return lists;
+}
+
 // Keeps the entities of `layer` whose flag is false, in their order.
 void erase_marked(Layer& layer, const std::vector<bool>& marked) {
     std::size_t cursor = 0;
@@ -167,13 +179,18 @@ double point_segment_distance(Point2 p, Point2 a, Point2 b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+void drop_shaded_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views,
+                              std::span<const ViewShading> shadings) {
+    const auto lists = hidden_edge_lists(views, [&](const DrawingView& view) {
+        return std::ranges::any_of(shadings, [&](const ViewShading& s) { return s.view == view.id && s.shaded; });
+    });
+    if (lists.empty()) return;
+    for (Layer& layer : sheet.layers)
+        if (hidden(layer)) remove_shaded_view_hidden_duplicates(layer.entities, lists);
+}
+
 void drop_section_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views) {
-    std::vector<std::span<const Point2>> lists;
-    for (const DrawingView& view : views) {
-        if (!view.section) continue;
-        for (const ViewEdge& edge : view.edges)
-            if (!edge.visible) lists.emplace_back(edge.points);
-    }
+    const auto lists = hidden_edge_lists(views, [](const DrawingView& view) { return view.section.has_value(); });
     if (lists.empty()) return;
     for (Layer& layer : sheet.layers)
         if (hidden(layer)) remove_section_view_hidden_duplicates(layer.entities, lists);

@@ -1,6 +1,6 @@
 #pragma once
 // Clean-up of the "HIDDEN" layers of a composed sheet, so that a printed page shows no dashed
-// lines a section view should not have, none drawn over solid lines and none drawn twice. They
+// lines a section or shaded view should not have, none drawn over solid lines and none drawn twice. They
 // change only the sheet they are given (the composer's copy). Sheet millimetres throughout.
 
 #include <span>
@@ -19,6 +19,11 @@ struct SheetSegment {
 // Distance from `p` to the closest point of the segment a-b; a segment shorter than 1e-12 is
 // measured from its start.
 double point_segment_distance(Point2 p, Point2 a, Point2 b);
+
+// Removes from every "HIDDEN" layer the lines and polylines that repeat, within 1e-9, a hidden
+// edge of a view whose shading entry is shaded: the shading shows what they would.
+void drop_shaded_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views,
+                              std::span<const ViewShading> shadings);
 
 // Removes from every "HIDDEN" layer the polylines whose points equal, exactly, a hidden edge
 // of a section view.

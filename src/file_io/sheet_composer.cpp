@@ -1,19 +1,16 @@
 #include "file_io/sheet_composer.h"
 
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "file_io/dimension_render.h"
 #include "file_io/dimension_text.h"
 #include "file_io/drawing_annotations.h"
-#include "file_io/drawing_geometry.h"
 #include "file_io/drawing_tables.h"
 #include "file_io/drawing_view_utilities.h"
 #include "file_io/face_shading.h"
 #include "file_io/hatching.h"
 #include "file_io/hidden_cleanup.h"
-#include "file_io/sheet_layer_filters.h"
 #include "file_io/standard_views.h"
 #include "file_io/view_detail.h"
 #include "file_io/view_labels.h"
@@ -44,29 +41,6 @@ std::expected<void, CadError> check_overall_dimensions(const DrawingSheetPage& p
     return {};
 }
 
-// The hidden edges of the views `pick` selects, as point lists the duplicate filters compare.
-template <class Pick>
-std::vector<std::span<const Point2>> hidden_edge_lists(const std::vector<DrawingView>& views, Pick pick) {
-    std::vector<std::span<const Point2>> lists;
-    for (const DrawingView& view : views) {
-        if (!pick(view)) continue;
-        for (const ViewEdge& edge : view.edges)
-            if (!edge.visible) lists.emplace_back(edge.points);
-    }
-    return lists;
-}
-
-void drop_shaded_view_hidden_lines(DrawingSheet& sheet, const DrawingSheetPage& page) {
-    const auto shaded = [&](const DrawingView& view) {
-        return std::ranges::any_of(page.view_shading,
-                                   [&](const ViewShading& s) { return s.view == view.id && s.shaded; });
-    };
-    const auto lists = hidden_edge_lists(page.views, shaded);
-    if (lists.empty()) return;
-    for (Layer& layer : sheet.layers)
-        if (layer.name == "HIDDEN") remove_shaded_view_hidden_duplicates(layer.entities, lists);
-}
-
 }  // namespace
 
 std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page) {
@@ -74,7 +48,7 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
     if (auto overall = check_overall_dimensions(page); !overall) return std::unexpected(std::move(overall.error()));
 
     DrawingSheet sheet = page.sheet;
-    drop_shaded_view_hidden_lines(sheet, page);
+    drop_shaded_hidden_lines(sheet, page.views, page.view_shading);
     drop_section_hidden_lines(sheet, page.views);
 
     if (auto dimensions = render_page_dimensions(sheet, page.views, page.dimensions, s); !dimensions)

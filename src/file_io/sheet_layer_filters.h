@@ -36,8 +36,7 @@ void remove_equal_entities(std::vector<DrawingEntity>& entities, std::span<const
 // Each entity takes the next flag from `flags` at `cursor` (which advances by one per entity);
 // the flagged ones are removed. `flags` holds at least as many flags past the cursor as there are
 // entities.
-void remove_flagged_entities(std::vector<DrawingEntity>& entities, const std::vector<bool>& flags,
-                             std::size_t& cursor);
+void remove_flagged_entities(std::vector<DrawingEntity>& entities, const std::vector<bool>& flags, std::size_t& cursor);
 
 // Removes the edge pieces that have no two consecutive points more than 1e-9 apart (fewer than
 // two points included).

@@ -41,7 +41,8 @@ DrawingSheetPage plate_page() {
     front.name = "Front";
     front.edges = {edge({{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}}, true), edge({{10, 0}, {10, 20}}, false)};
     page.views.push_back(front);
-    page.sheet.layers = {Layer{"VISIBLE", {poly(front.edges[0].points)}}, Layer{"HIDDEN", {poly(front.edges[1].points)}}};
+    page.sheet.layers = {Layer{"VISIBLE", {poly(front.edges[0].points)}},
+                         Layer{"HIDDEN", {poly(front.edges[1].points)}}};
     page.dimensions.push_back(Dimension{dimension_kind::Horizontal{{1, 0, 0}, {1, 0, 1}}, 10});
     return page;
 }
@@ -204,17 +205,15 @@ TEST(SheetComposer, FailingStepsEndTheComposition) {
     const Case cases[] = {
         {"overall dimension without standard views",
          [](DrawingSheetPage& p, const StandardViews&, ComponentId, ComponentId) {
-             p.dimensions.push_back(Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front,
-                                                                      OverallAxis::Width},
-                                              10});
+             p.dimensions.push_back(
+                 Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}, 10});
          },
          "overall dimension: this page has no typed standard-view metadata"},
         {"overall dimension on its standard view",
          [](DrawingSheetPage& p, const StandardViews& s, ComponentId, ComponentId) {
              p.standard_views = s;
-             p.dimensions.push_back(Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front,
-                                                                      OverallAxis::Width},
-                                              10});
+             p.dimensions.push_back(
+                 Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}, 10});
          },
          nullptr},
         {"overall dimension made for another orientation",
@@ -228,9 +227,8 @@ TEST(SheetComposer, FailingStepsEndTheComposition) {
          [](DrawingSheetPage& p, const StandardViews& s, ComponentId, ComponentId) {
              p.standard_views = s;
              p.standard_views->layout.scale = 0;
-             p.dimensions.push_back(Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front,
-                                                                      OverallAxis::Width},
-                                              10});
+             p.dimensions.push_back(
+                 Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}, 10});
          },
          "standard views: scale must be finite and positive"},
         {"dimension on a missing point",
@@ -267,7 +265,8 @@ TEST(SheetComposer, FailingStepsEndTheComposition) {
     page.annotations.annotations.push_back(drawing_annotation::Balloon{{1, 1}, unknown, {}, {}});
     auto sheet = compose_sheet(page);
     ASSERT_FALSE(sheet);
-    EXPECT_EQ(sheet.error().to_string(), "drawing BOM snapshot has no item for balloon component " + unknown.to_string());
+    EXPECT_EQ(sheet.error().to_string(),
+              "drawing BOM snapshot has no item for balloon component " + unknown.to_string());
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(SheetLayerFilters, EqualAndFlaggedEntities) {
 }
 
 TEST(SheetLayerFilters, DegenerateEdgePiecesAndNearDuplicates) {
-    auto edge = [](std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; };
+    auto edge = [](std::vector<Point2> points) {
+        return ViewEdge{std::move(points), true, std::nullopt, std::nullopt};
+    };
     std::vector<ViewEdge> edges{edge({{0, 0}, {1e-10, 0}, {1e-10, 1e-10}}), edge({{0, 0}, {2e-9, 0}}), edge({{5, 5}}),
                                 edge({}), edge({{0, 0}, {0, 0}, {0, 3}})};
     drop_degenerate_edges(edges);

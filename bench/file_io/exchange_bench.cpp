@@ -79,6 +79,18 @@ DrawingSheet sheet(std::int64_t copies) {
 
 TitleBlock texts() { return title_block_from_texts("Plate", "PL-20", "Bench", "2026-12-29", "1:1"); }
 
+// A drawing of one A3 page holding the views, printed at half size.
+DrawingDocument one_page(const DrawingSheet& views) {
+    DrawingDocument drawing;
+    DrawingSheetPage page;
+    page.format = SheetFormat::A3Portrait;
+    page.pdf_options = PdfPageOptions{std::nullopt, 0.5};
+    page.sheet = views;
+    page.title_block = texts();
+    drawing.sheets = {page};
+    return drawing;
+}
+
 void BM_PdfWriteStandardViews(benchmark::State& state) {
     const DrawingSheet views = sheet(state.range(0));
     if (views.layers.empty()) return state.SkipWithError("the plate did not build");
@@ -95,13 +107,7 @@ void BM_PdfExportAndSaveDrawing(benchmark::State& state) {
     if (views.layers.empty()) return state.SkipWithError("the plate did not build");
     const bench::ScratchFolder folder("korvex-exchange-bench");
     if (folder.path().empty()) return state.SkipWithError("no scratch folder");
-    DrawingDocument drawing;
-    DrawingSheetPage page;
-    page.format = SheetFormat::A3Portrait;
-    page.pdf_options = PdfPageOptions{std::nullopt, 0.5};
-    page.sheet = views;
-    page.title_block = texts();
-    drawing.sheets = {page};
+    const DrawingDocument drawing = one_page(views);
     const auto target = folder.path() / "plate.pdf";
     for (auto _ : state) {
         auto saved = save_drawing_pdf(drawing, target);
@@ -126,11 +132,7 @@ void BM_DxfExportAndSaveDrawing(benchmark::State& state) {
     if (views.layers.empty()) return state.SkipWithError("the plate did not build");
     const bench::ScratchFolder folder("korvex-exchange-bench");
     if (folder.path().empty()) return state.SkipWithError("no scratch folder");
-    DrawingDocument drawing;
-    DrawingSheetPage page;
-    page.format = SheetFormat::A3Portrait;
-    page.sheet = views;
-    drawing.sheets = {page};
+    const DrawingDocument drawing = one_page(views);
     const auto target = folder.path() / "plate.dxf";
     for (auto _ : state) {
         auto saved = compose_and_export_dxf(drawing, target);

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <tuple>
 
 #include "cad_core/format.h"
@@ -49,6 +51,10 @@ public:
         begin(code);
         fmt::format_to(std::back_inserter(out_), "{:X}", h);
         end();
+    }
+    // Several number pairs in order.
+    void nums(std::initializer_list<std::pair<int, double>> pairs) {
+        for (const auto& [code, value] : pairs) num(code, value);
     }
     void xyz(int code, const DxfXyz& p) {
         num(code, p.x);
@@ -146,14 +152,7 @@ void write_tables(DxfText& w, const DxfDocument& d, const Layout& l) {
     record_head(w, "VPORT", 5, l.active_vport, l.vport_table, "AcDbViewportTableRecord");
     w.str(2, "*Active");
     w.integer(70, 0);
-    w.num(10, 0);
-    w.num(20, 0);
-    w.num(11, 1);
-    w.num(21, 1);
-    w.num(12, 210);
-    w.num(22, 148.5);
-    w.num(40, 297);
-    w.num(41, 1.414);
+    w.nums({{10, 0}, {20, 0}, {11, 1}, {21, 1}, {12, 210}, {22, 148.5}, {40, 297}, {41, 1.414}});
     w.str(0, "ENDTAB");
 
     table_head(w, "LTYPE", l.ltype_table, d.line_types.size());
@@ -189,9 +188,7 @@ void write_tables(DxfText& w, const DxfDocument& d, const Layout& l) {
     record_head(w, "STYLE", 5, l.standard_style, l.style_table, "AcDbTextStyleTableRecord");
     w.str(2, "STANDARD");
     w.integer(70, 0);
-    w.num(40, 0);
-    w.num(41, 1);
-    w.num(50, 0);
+    w.nums({{40, 0}, {41, 1}, {50, 0}});
     w.integer(71, 0);
     w.num(42, 2.5);
     w.str(3, "txt");
@@ -335,12 +332,8 @@ void write_layout(DxfText& w, const Layout& l, std::uint64_t handle, std::string
     w.str(2, "none_device");
     w.str(4, "ISO_A3_(420.00_x_297.00_MM)");
     w.str(6, "");
-    for (int code : {40, 41, 42, 43}) w.num(code, 0);
-    w.num(44, 420);
-    w.num(45, 297);
-    for (int code : {46, 47, 48, 49, 140, 141}) w.num(code, 0);
-    w.num(142, 1);
-    w.num(143, 1);
+    w.nums({{40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 420}, {45, 297}, {46, 0}, {47, 0}, {48, 0}, {49, 0}, {140, 0},
+            {141, 0}, {142, 1}, {143, 1}});
     w.integer(70, tab == 0 ? 1024 : 0);
     w.integer(72, 1);
     w.integer(73, 0);
@@ -350,17 +343,12 @@ void write_layout(DxfText& w, const Layout& l, std::uint64_t handle, std::string
     w.integer(76, 0);
     w.integer(77, 2);
     w.integer(78, 300);
-    w.num(147, 1);
-    w.num(148, 0);
-    w.num(149, 0);
+    w.nums({{147, 1}, {148, 0}, {149, 0}});
     w.str(100, "AcDbLayout");
     w.str(1, name);
     w.integer(70, 1);
     w.integer(71, tab);
-    w.num(10, 0);
-    w.num(20, 0);
-    w.num(11, 420);
-    w.num(21, 297);
+    w.nums({{10, 0}, {20, 0}, {11, 420}, {21, 297}});
     w.xyz(12, {});
     w.xyz(14, {1e20, 1e20, 1e20});
     w.xyz(15, {-1e20, -1e20, -1e20});

@@ -25,7 +25,9 @@ namespace {
 
 namespace de = drawing_entity;
 
-std::unexpected<CadError> fail(std::string_view message) { return std::unexpected(CadError::other(std::string(message))); }
+std::unexpected<CadError> fail(std::string_view message) {
+    return std::unexpected(CadError::other(std::string(message)));
+}
 
 constexpr std::string_view kNonFinite = "DXF export: nonfinite geometry or incomplete closed polyline";
 
@@ -117,11 +119,13 @@ std::expected<DxfShape, CadError> shape_of(const DrawingEntity& entity) {
                     return fail("DXF export: arc radius must be finite and positive");
                 // A clockwise arc is the counter-clockwise one seen from below the sheet.
                 if (a.clockwise)
-                    return dxf_shape::Arc{{-a.center.x, a.center.y, 0}, a.radius,
+                    return dxf_shape::Arc{{-a.center.x, a.center.y, 0},
+                                          a.radius,
                                           dxf_degrees(std::numbers::pi - a.start_angle),
-                                          dxf_degrees(std::numbers::pi - a.end_angle), {0, 0, -1}};
-                return dxf_shape::Arc{at(a.center), a.radius, dxf_degrees(a.start_angle), dxf_degrees(a.end_angle),
-                                      {0, 0, 1}};
+                                          dxf_degrees(std::numbers::pi - a.end_angle),
+                                          {0, 0, -1}};
+                return dxf_shape::Arc{
+                    at(a.center), a.radius, dxf_degrees(a.start_angle), dxf_degrees(a.end_angle), {0, 0, 1}};
             },
             [](const de::Polyline& p) -> std::expected<DxfShape, CadError> {
                 if (!std::ranges::all_of(p.points, finite)) return fail(kNonFinite);
@@ -141,8 +145,8 @@ std::expected<DxfShape, CadError> shape_of(const DrawingEntity& entity) {
 
 std::expected<DxfFillRegion, CadError> fill_region(const std::string& layer, const de::Polyline& polyline) {
     std::vector<std::vector<Point2>> loops = dxf_fill_loops(polyline_loops(polyline));
-    const bool usable =
-        !loops.empty() && std::ranges::all_of(loops, [](const auto& loop) { return std::ranges::all_of(loop, finite); });
+    const bool usable = !loops.empty() &&
+                        std::ranges::all_of(loops, [](const auto& loop) { return std::ranges::all_of(loop, finite); });
     if (!usable) return fail("DXF export: face fill needs finite closed loops");
     return DxfFillRegion{layer, std::move(loops), dxf_fill_colour(*polyline.fill)};
 }
@@ -179,7 +183,8 @@ std::expected<std::string, CadError> drawing_dxf_text(const DrawingSheet& sheet,
         }
     }
     auto text = write_dxf_text(d);
-    if (!text) return std::unexpected(CadError::other(fmt::format("DXF export failed ({}): {}", path.string(), text.error())));
+    if (!text)
+        return std::unexpected(CadError::other(fmt::format("DXF export failed ({}): {}", path.string(), text.error())));
     if (fills.empty()) return std::move(*text);
     return dxf_insert_face_fills(*text, fills);
 }

@@ -24,8 +24,7 @@ std::expected<void, CadError> export_drawing_dxf(const DrawingSheet& sheet, cons
 std::expected<void, CadError> export_dxf_file(const DrawingSheet& sheet, const std::filesystem::path& path);
 // The active page composed in its own style (an engineering page on its paper, numbered among
 // the drawing's sheets); a composition error is returned unchanged.
-std::expected<void, CadError> compose_and_export_dxf(const DrawingDocument& drawing,
-                                                     const std::filesystem::path& path);
+std::expected<void, CadError> compose_and_export_dxf(const DrawingDocument& drawing, const std::filesystem::path& path);
 // The curves of a sketch, converted by `curves_to_drawing`; its error is returned unchanged.
 std::expected<void, CadError> export_curves_dxf(const sketch::Sketch& sketch, const std::filesystem::path& path);
 

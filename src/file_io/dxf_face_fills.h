@@ -17,7 +17,7 @@
 namespace cad {
 
 struct DxfFillRegion {
-    std::string layer;                      // the sheet layer's untrimmed name
+    std::string layer;                       // the sheet layer's untrimmed name
     std::vector<std::vector<Point2>> loops;  // each of at least 3 finite points
     std::array<std::uint8_t, 3> colour{};    // red, green, blue
     friend bool operator==(const DxfFillRegion&, const DxfFillRegion&) = default;

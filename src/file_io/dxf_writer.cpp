@@ -91,11 +91,12 @@ struct Layout {
 Layout number_handles(const DxfDocument& d) {
     Handles h;
     Layout l{};
-    for (std::uint64_t* t : {&l.vport_table, &l.ltype_table, &l.layer_table, &l.style_table, &l.view_table,
-                             &l.ucs_table, &l.appid_table, &l.dimstyle_table, &l.block_record_table, &l.active_vport,
-                             &l.standard_style, &l.acad_appid, &l.standard_dimstyle, &l.model_record, &l.paper_record,
-                             &l.model_block, &l.model_end, &l.paper_block, &l.paper_end, &l.root_dictionary,
-                             &l.group_dictionary, &l.layout_dictionary, &l.model_layout, &l.paper_layout})
+    for (std::uint64_t* t :
+         {&l.vport_table,      &l.ltype_table,       &l.layer_table,       &l.style_table,        &l.view_table,
+          &l.ucs_table,        &l.appid_table,       &l.dimstyle_table,    &l.block_record_table, &l.active_vport,
+          &l.standard_style,   &l.acad_appid,        &l.standard_dimstyle, &l.model_record,       &l.paper_record,
+          &l.model_block,      &l.model_end,         &l.paper_block,       &l.paper_end,          &l.root_dictionary,
+          &l.group_dictionary, &l.layout_dictionary, &l.model_layout,      &l.paper_layout})
         *t = h.take();
     l.first_line_type = h.next;
     h.next += d.line_types.size();
@@ -230,8 +231,9 @@ void write_tables(DxfText& w, const DxfDocument& d, const Layout& l) {
 
 void write_blocks(DxfText& w, const Layout& l) {
     section(w, "BLOCKS");
-    for (const auto& [record, begin, end, name] : {std::tuple{l.model_record, l.model_block, l.model_end, "*Model_Space"},
-                                                   std::tuple{l.paper_record, l.paper_block, l.paper_end, "*Paper_Space"}}) {
+    for (const auto& [record, begin, end, name] :
+         {std::tuple{l.model_record, l.model_block, l.model_end, "*Model_Space"},
+          std::tuple{l.paper_record, l.paper_block, l.paper_end, "*Paper_Space"}}) {
         w.str(0, "BLOCK");
         w.handle(5, begin);
         w.handle(330, record);
@@ -332,8 +334,20 @@ void write_layout(DxfText& w, const Layout& l, std::uint64_t handle, std::string
     w.str(2, "none_device");
     w.str(4, "ISO_A3_(420.00_x_297.00_MM)");
     w.str(6, "");
-    w.nums({{40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 420}, {45, 297}, {46, 0}, {47, 0}, {48, 0}, {49, 0}, {140, 0},
-            {141, 0}, {142, 1}, {143, 1}});
+    w.nums({{40, 0},
+            {41, 0},
+            {42, 0},
+            {43, 0},
+            {44, 420},
+            {45, 297},
+            {46, 0},
+            {47, 0},
+            {48, 0},
+            {49, 0},
+            {140, 0},
+            {141, 0},
+            {142, 1},
+            {143, 1}});
     w.integer(70, tab == 0 ? 1024 : 0);
     w.integer(72, 1);
     w.integer(73, 0);
@@ -413,7 +427,8 @@ std::expected<void, std::string> check_document(const DxfDocument& d) {
             return std::unexpected(fmt::format("an entity names the missing layer {}", e.layer));
         if (const auto* text = std::get_if<dxf_shape::Text>(&e.shape)) {
             if (auto ok = check_text("text value", text->value); !ok) return ok;
-            if (!ascii_iequals(text->style, "STANDARD")) return std::unexpected(fmt::format("text style {} is missing", text->style));
+            if (!ascii_iequals(text->style, "STANDARD"))
+                return std::unexpected(fmt::format("text style {} is missing", text->style));
         }
     }
     return {};

@@ -82,7 +82,8 @@ struct Text {
 };
 }  // namespace dxf_shape
 
-using DxfShape = std::variant<dxf_shape::Line, dxf_shape::Circle, dxf_shape::Arc, dxf_shape::LwPolyline, dxf_shape::Text>;
+using DxfShape =
+    std::variant<dxf_shape::Line, dxf_shape::Circle, dxf_shape::Arc, dxf_shape::LwPolyline, dxf_shape::Text>;
 
 // Colour and line type stay BYLAYER; the lineweight is -1 for BYLAYER.
 struct DxfEntityRecord {

@@ -52,10 +52,11 @@ std::expected<void, CadError> check_body(const GltfBody& body) {
     static const BodyMesh kEmpty;
     const BodyMesh& mesh = body.mesh ? *body.mesh : kEmpty;
     const std::string& name = body.name;
-    if (mesh.positions.empty() || mesh.indices.empty()) return fail(fmt::format("cannot export empty tessellation for {}", name));
+    if (mesh.positions.empty() || mesh.indices.empty())
+        return fail(fmt::format("cannot export empty tessellation for {}", name));
     if (mesh.indices.size() % 3 != 0)
-        return fail(fmt::format("tessellation for {} has {} index values, not a triangle multiple", name,
-                                mesh.indices.size()));
+        return fail(
+            fmt::format("tessellation for {} has {} index values, not a triangle multiple", name, mesh.indices.size()));
     for (std::uint32_t index : mesh.indices)
         if (index >= mesh.positions.size())
             return fail(fmt::format("tessellation for {} references vertex {} outside {} positions", name, index,
@@ -75,7 +76,8 @@ std::expected<void, CadError> check_body(const GltfBody& body) {
         const bool finite = std::ranges::all_of(t.rotation, [](double c) { return std::isfinite(c); }) &&
                             std::ranges::all_of(t.translation, [](double c) { return std::isfinite(c); });
         if (!finite) return fail(fmt::format("placement of {} is not finite", name));
-        if (!unit_rotation(t.rotation)) return fail(fmt::format("placement of {} has a zero rotation quaternion", name));
+        if (!unit_rotation(t.rotation))
+            return fail(fmt::format("placement of {} has a zero rotation quaternion", name));
     }
     return {};
 }
@@ -163,8 +165,10 @@ private:
         pad(buffer_, '\0');
         const std::uint64_t offset = buffer_.size();
         buffer_.append(static_cast<const char*>(data), length);
-        views_.push_back(
-            {{"buffer", std::uint64_t{0}}, {"byteLength", std::uint64_t{length}}, {"byteOffset", offset}, {"target", target}});
+        views_.push_back({{"buffer", std::uint64_t{0}},
+                          {"byteLength", std::uint64_t{length}},
+                          {"byteOffset", offset},
+                          {"target", target}});
         return views_.size() - 1;
     }
 

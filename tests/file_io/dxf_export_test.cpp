@@ -12,12 +12,15 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../support/fixed_ids.h"
 #include "file_io/dxf_export.h"
 #include "file_io/dxf_face_fills.h"
+#include "file_io/dxf_reader.h"
 #include "file_io/dxf_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -101,7 +104,8 @@ protected:
 
     // What ezdxf reads from the file, with its audit; the audit must find nothing to complain of.
     nlohmann::json read_back(const std::filesystem::path& path) {
-        const auto run = test::run_process(kPython, {std::string(KORVEX_FILE_IO_DATA) + "/dxf_audit.py", path.string()});
+        const auto run =
+            test::run_process(kPython, {std::string(KORVEX_FILE_IO_DATA) + "/dxf_audit.py", path.string()});
         EXPECT_EQ(run.exit_code, 0) << run.err;
         const auto seen = nlohmann::json::parse(run.out, nullptr, false);
         EXPECT_FALSE(seen.is_discarded()) << run.out;
@@ -184,6 +188,52 @@ TEST_F(DxfReaders, SheetsWithoutEntitiesGiveValidFiles) {
         EXPECT_EQ(seen["entities"], nlohmann::json::array());
         EXPECT_EQ(seen["layers"].contains("Empty"), !sheet.layers.empty());
     }
+}
+
+// Every handle once, every owner and pointer naming one of them, the seed above them all: with
+// fills put in afterwards as well.
+TEST(DxfExport, HandlesAreUniqueAndReferencesResolve) {
+    const std::vector<Pair> p = pairs_of(dxf_text(DrawingSheet{{
+        Layer{"VISIBLE", {Line{{0, 0}, {1, 1}}, Circle{{0, 0}, 1}}},
+        Layer{"FACE_SHADING", {Polyline{{{0, 0}, {1, 0}, {1, 1}}, true, FaceTone::End, {}}}},
+        Layer{"HIDDEN", {Polyline{{{0, 0}, {1, 0}}, false, std::nullopt, {}}}},
+    }}));
+    std::set<std::uint64_t> handles;
+    std::optional<std::uint64_t> seed;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        if (p[k] == Pair{"9", "$HANDSEED"}) {
+            seed = parse_dxf_handle(p[k + 1].value);
+            ++k;
+            continue;
+        }
+        if (p[k].code == "5" || p[k].code == "105")
+            EXPECT_TRUE(handles.insert(*parse_dxf_handle(p[k].value)).second) << p[k].value;
+    }
+    ASSERT_TRUE(seed);
+    EXPECT_GT(*seed, *handles.rbegin());
+    for (const Pair& pair : p)
+        if ((pair.code == "330" || pair.code == "340" || pair.code == "350") && pair.value != "0")
+            EXPECT_TRUE(handles.contains(*parse_dxf_handle(pair.value))) << pair.code << " " << pair.value;
+}
+
+// Our own sketch-import reader takes back what we write.
+TEST(DxfExport, OurReaderReadsTheEntitiesBack) {
+    const std::string text =
+        dxf_text(DrawingSheet{{Layer{"VISIBLE",
+                                     {Line{{1, 2}, {3, 4}}, Arc{{10, 5}, 2, 0, kPi / 2, true},
+                                      Polyline{{{0, 0}, {1, 0}, {1, 1}}, true, std::nullopt, {}}}}}});
+    auto drawing = parse_dxf(text);
+    ASSERT_TRUE(drawing) << drawing.error();
+    ASSERT_EQ(drawing->entities.size(), 3u);
+    EXPECT_EQ(drawing->entities[0].kind, "LINE");
+    EXPECT_EQ(drawing->entities[0].second.y, 4);
+    EXPECT_EQ(drawing->entities[1].extrusion.z, -1);
+    EXPECT_EQ(drawing->entities[1].first.x, -10);
+    EXPECT_EQ(drawing->entities[1].start_angle, 180);
+    EXPECT_EQ(drawing->entities[1].end_angle, 90);
+    EXPECT_EQ(drawing->entities[2].vertices.size(), 3u);
+    EXPECT_EQ(drawing->entities[2].flags & 1, 1);
+    EXPECT_EQ(drawing->entities[2].layer, "VISIBLE");
 }
 
 // ---- tables and entity records ----
@@ -284,8 +334,10 @@ TEST(DxfExport, RefusalsNameTheFirstBadValueAndLeaveTheTargetAlone) {
         {{{Layer{"V", {Arc{{0, 0}, 1, kNaN, 1, false}}}}}, non_finite},
         {{{Layer{"V", {Arc{{0, 0}, -1, 0, 1, false}}}}}, "DXF export: arc radius must be finite and positive"},
         {{{Layer{"V", {Polyline{{{0, 0}, {1, 1}}, true, std::nullopt, {}}}}}}, non_finite},
-        {{{Layer{"V", {Polyline{{{0, 0}}, false, std::nullopt, {}}}}}}, "DXF export: polyline needs at least two points"},
-        {{{Layer{"V", {Text{{0, 0}, "t", 0, 0, TextRole::Auto}}}}}, "DXF export: text height must be finite and positive"},
+        {{{Layer{"V", {Polyline{{{0, 0}}, false, std::nullopt, {}}}}}},
+         "DXF export: polyline needs at least two points"},
+        {{{Layer{"V", {Text{{0, 0}, "t", 0, 0, TextRole::Auto}}}}},
+         "DXF export: text height must be finite and positive"},
         {{{Layer{"V", {Text{{0, 0}, "t", 1, kNaN, TextRole::Auto}}}}}, non_finite},
         {{{Layer{"F", {Polyline{{{0, 0}, {1, 0}, {0, 1}, {2, 2}}, true, FaceTone::Top, {2}}}}}},
          "DXF export: face fill needs finite closed loops"},
@@ -305,7 +357,8 @@ TEST(DxfExport, RefusalsNameTheFirstBadValueAndLeaveTheTargetAlone) {
 
 // ---- face fills in a finished text ----
 
-const std::string kLf = "  9\n$HANDSEED\n  5\n1F\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n330\n1F\n  0\nENDSEC\n  0\nEOF\n";
+const std::string kLf =
+    "  9\n$HANDSEED\n  5\n1F\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n330\n1F\n  0\nENDSEC\n  0\nEOF\n";
 
 DxfFillRegion triangle(std::string layer = "FACE_SHADING") {
     return DxfFillRegion{std::move(layer), {{{0, 0}, {12.5, 0}, {0, 1}}}, {226, 231, 236}};
@@ -374,28 +427,32 @@ TEST(DxfFaceFills, RefusedWithoutEntitiesEndOrUsableSeed) {
 }
 
 TEST(DxfFaceFills, HandleValues) {
-    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
-        {"1F", 0x1F},  {"+a0", 0xA0}, {"FFFFFFFFFFFFFFFF", UINT64_MAX}, {"10000000000000000", std::nullopt},
-        {"", std::nullopt}, {"+", std::nullopt}, {"-1", std::nullopt}, {"0x1", std::nullopt}, {"G1", std::nullopt},
-        {"1 ", std::nullopt}};
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {{"1F", 0x1F},
+                                                                          {"+a0", 0xA0},
+                                                                          {"FFFFFFFFFFFFFFFF", UINT64_MAX},
+                                                                          {"10000000000000000", std::nullopt},
+                                                                          {"", std::nullopt},
+                                                                          {"+", std::nullopt},
+                                                                          {"-1", std::nullopt},
+                                                                          {"0x1", std::nullopt},
+                                                                          {"G1", std::nullopt},
+                                                                          {"1 ", std::nullopt}};
     for (const auto& [text, value] : cases) EXPECT_EQ(parse_dxf_handle(text), value) << text;
 }
 
 // ---- the collection steps ----
 
 TEST(DxfExport, FillLoopsKeepLoopsOfThreeOrMorePoints) {
-    const Polyline fill{{{0, 0}, {1, 0}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {9, 9}, {10, 9}, {10, 10}},
-                        true,
-                        FaceTone::Top,
-                        {2, 6}};
+    const Polyline fill{
+        {{0, 0}, {1, 0}, {5, 5}, {6, 5}, {6, 6}, {5, 6}, {9, 9}, {10, 9}, {10, 10}}, true, FaceTone::Top, {2, 6}};
     const std::vector<std::span<const Point2>> loops{std::span(fill.points).subspan(0, 2),
                                                      std::span(fill.points).subspan(2, 4),
                                                      std::span(fill.points).subspan(6, 3)};
-    EXPECT_EQ(dxf_fill_loops(loops), (std::vector<std::vector<Point2>>{{{5, 5}, {6, 5}, {6, 6}, {5, 6}},
-                                                                       {{9, 9}, {10, 9}, {10, 10}}}));
+    EXPECT_EQ(dxf_fill_loops(loops),
+              (std::vector<std::vector<Point2>>{{{5, 5}, {6, 5}, {6, 6}, {5, 6}}, {{9, 9}, {10, 9}, {10, 10}}}));
     // Five points cut at 3: the second loop of two points is dropped.
-    const auto e = entities(DrawingSheet{
-        {Layer{"F", {Polyline{{{0, 0}, {1, 0}, {1, 1}, {3, 3}, {4, 4}}, false, FaceTone::End, {3}}}}}});
+    const auto e = entities(
+        DrawingSheet{{Layer{"F", {Polyline{{{0, 0}, {1, 0}, {1, 1}, {3, 3}, {4, 4}}, false, FaceTone::End, {3}}}}}});
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(values(e[0], "91"), std::vector<std::string>{"1"});
     EXPECT_EQ(values(e[0], "420"), std::vector<std::string>{"13620958"});
@@ -416,6 +473,10 @@ TEST(DxfExport, ComposedPagesAndSketchesAreWritten) {
     EXPECT_TRUE(std::ranges::any_of(page, [](const std::vector<Pair>& e) {
         return values(e, "0") == std::vector<std::string>{"LINE"} && values(e, "11") == std::vector<std::string>{"20"};
     }));
+    drawing.sheets[1].format_style = SheetFormatStyle::Engineering;
+    drawing.sheets[1].format = SheetFormat::A3Landscape;
+    ASSERT_TRUE(compose_and_export_dxf(drawing, dir / "engineering.dxf"));
+    EXPECT_FALSE(entities_of(pairs_of(test::read_all(dir / "engineering.dxf"))).empty());
 
     sketch::Sketch sketch;
     sketch.entities[test::fixed_id<SketchEntityId>(1)] = sketch::Entity{sketch::Line{{0, 0}, {10, 0}}, false, false};

@@ -169,9 +169,8 @@ class GlbReaders : public test::TempDirTest {
 protected:
     static std::shared_ptr<const BodyMesh> holed_block() {
         const auto kernel = new_occt_kernel();
-        const auto body = kernel->extrude(test::profile_of({test::rect_contour(0, 0, 40, 20),
-                                                            test::circle_contour(20, 10, 5)}),
-                                          test::distance(8));
+        const auto body = kernel->extrude(
+            test::profile_of({test::rect_contour(0, 0, 40, 20), test::circle_contour(20, 10, 5)}), test::distance(8));
         if (!body) return nullptr;
         auto mesh = kernel->tessellate(*body, 0.1);
         return mesh ? std::make_shared<const BodyMesh>(std::move(*mesh)) : nullptr;

@@ -67,9 +67,15 @@ std::expected<void, CadError> check_body(const GltfBody& body) {
     for (std::size_t k = 0; k < mesh.positions.size(); ++k)
         if (!finite3(mesh.positions[k]))
             return fail(fmt::format("tessellation for {} has a non-finite position at vertex {}", name, k));
-    for (std::size_t k = 0; k < mesh.normals.size(); ++k)
-        if (!finite3(mesh.normals[k]))
-            return fail(fmt::format("tessellation for {} has a non-finite normal at vertex {}", name, k));
+    for (std::size_t k = 0; k < mesh.normals.size(); ++k) {
+        const Vec3f& n = mesh.normals[k];
+        if (!finite3(n)) return fail(fmt::format("tessellation for {} has a non-finite normal at vertex {}", name, k));
+        // glTF normals are unit vectors; float rounding of a normalised one stays far inside this.
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        if (std::abs(length - 1) > 1e-4)
+            return fail(
+                fmt::format("tessellation for {} has a normal that is not of unit length at vertex {}", name, k));
+    }
     if (!json::is_valid_utf8(name)) return fail("a body name is not valid UTF-8");
     if (body.placement) {
         const Transform& t = *body.placement;

@@ -5,9 +5,9 @@
 // built in memory and written once through write_file_atomically, so a refused export leaves no
 // file and an existing target unchanged. No command offers it; any thread.
 //
-// Every number written is finite and every rotation a unit quaternion: a mesh or placement
-// holding a non-finite value, or a zero rotation quaternion, is refused, so the export never
-// reports success for a file a glTF reader would reject.
+// Every number written is finite, every normal and rotation of unit length: a mesh or placement
+// holding a non-finite value, a normal that is not a unit vector, or a zero rotation quaternion is
+// refused, so the export never reports success for a file a glTF reader would reject.
 
 #include <cstdint>
 #include <expected>

@@ -142,6 +142,8 @@ TEST(GlbExport, RefusalsInBodyOrder) {
          "tessellation for p has a non-finite position at vertex 1"},
         {{std::nullopt, "p", triangle({{0, 0, 1}, {0, 0, 1}, {0, 0, std::numeric_limits<float>::infinity()}}), {}},
          "tessellation for p has a non-finite normal at vertex 2"},
+        {{std::nullopt, "p", triangle({{0, 0, 1}, {0, 0, 0}, {0, 0, 1}}), {}},
+         "tessellation for p has a normal that is not of unit length at vertex 1"},
         {{Transform{{0, 0, 0, 0}, {0, 0, 0}}, "p", triangle(), {}}, "placement of p has a zero rotation quaternion"},
         {{Transform{{0, 0, 0, 1}, {0, std::nan(""), 0}}, "p", triangle(), {}}, "placement of p is not finite"},
         {{Transform{{0, 0, std::numeric_limits<double>::infinity(), 1}, {0, 0, 0}}, "p", triangle(), {}},
@@ -158,7 +160,7 @@ TEST(GlbExport, RefusalsInBodyOrder) {
     EXPECT_EQ(export_assembly_gltf({}, dir / "a.glb").error().to_string(),
               "cannot export an assembly with no components");
     const auto target = dir.write("old.glb", "old");
-    EXPECT_FALSE(export_gltf({cases[8].body}, target));
+    EXPECT_FALSE(export_gltf({cases[9].body}, target));
     EXPECT_EQ(test::read_all(target), "old");
     EXPECT_FALSE(std::filesystem::exists(dir / "a.glb"));
 }

@@ -1,7 +1,7 @@
 // The drawing exchange writers on the standard views of a real part: the 200 x 100 x 10 plate
 // with 20 through holes of the geometry benchmarks, every edge rounded r1, projected with hidden
 // lines by the kernel into front, top and right views plus an isometric one (about 5,000 straight
-// pieces). The PDF writer
+// pieces). The PDF and DXF writers
 // alone must stay under 10 ms on that sheet; the export of a drawing page around it (composition,
 // writing and the atomic file write) under 100 ms. The page holds the views as views too, with
 // dimensions on their edges and a revision table, so that its composition does its real work.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_io/drawing_ir.h"
+#include "file_io/dxf_export.h"
 #include "file_io/pdf_export.h"
 #include "file_io/sheet_composer.h"
 #include "geometry/occt/occt_kernel.h"
@@ -153,9 +154,36 @@ void BM_PdfExportAndSaveDrawing(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments(drawing.sheets[0].sheet));
 }
 
+void BM_DxfWriteStandardViews(benchmark::State& state) {
+    const DrawingSheet views = sheet(state.range(0));
+    if (views.layers.empty()) return state.SkipWithError("the plate did not build");
+    for (auto _ : state) {
+        auto dxf = drawing_dxf_text(views, "plate.dxf");
+        if (!dxf) return state.SkipWithError(dxf.error().to_string().c_str());
+        benchmark::DoNotOptimize(dxf);
+    }
+    state.counters["segments"] = static_cast<double>(segments(views));
+}
+
+void BM_DxfExportAndSaveDrawing(benchmark::State& state) {
+    DrawingDocument drawing;
+    drawing.sheets = {plate_page(state.range(0))};
+    if (drawing.sheets[0].sheet.layers.empty()) return state.SkipWithError("the plate did not build");
+    const bench::ScratchFolder folder("korvex-exchange-bench");
+    if (folder.path().empty()) return state.SkipWithError("no scratch folder");
+    const auto target = folder.path() / "plate.dxf";
+    for (auto _ : state) {
+        auto saved = compose_and_export_dxf(drawing, target);
+        if (!saved) return state.SkipWithError(saved.error().to_string().c_str());
+    }
+    state.counters["segments"] = static_cast<double>(segments(drawing.sheets[0].sheet));
+}
+
 BENCHMARK(BM_PdfWriteStandardViews)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeStandardViewsPage)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExportAndSaveDrawing)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWriteStandardViews)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfExportAndSaveDrawing)->ArgName("plates")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -81,6 +81,8 @@ public:
 private:
     std::expected<std::uint64_t, CadError> primitive_triangles(const JsonValue& primitive, std::string_view context);
     std::expected<Mat4, CadError> node_transform(const JsonValue& node);
+    // One local transform per node, in node order; the first node refused ends the list.
+    std::expected<std::vector<Mat4>, CadError> gltf_node_transforms(const JsonValue& nodes);
     std::expected<AccessorView, CadError> resolve_accessor(std::uint64_t index, std::string_view context);
     struct Prepared {
         AccessorView positions;
@@ -125,6 +127,17 @@ std::expected<std::uint64_t, CadError> Document::primitive_triangles(const JsonV
     if (!count) return Fail(count.error());
     if (*count % 3 != 0) return fail(fmt::format("{}: claims {} indices, not a triangle multiple", context, *count));
     return *count / 3;
+}
+
+std::expected<std::vector<Mat4>, CadError> Document::gltf_node_transforms(const JsonValue& nodes) {
+    std::vector<Mat4> local;
+    local.reserve(nodes.size());
+    for (const JsonValue& node : nodes) {
+        auto matrix = node_transform(node);
+        if (!matrix) return std::unexpected(matrix.error());
+        local.push_back(*matrix);
+    }
+    return local;
 }
 
 std::expected<Mat4, CadError> Document::node_transform(const JsonValue& node) {
@@ -427,12 +440,9 @@ std::expected<BodyMesh, CadError> Document::run() {
         return fail(fmt::format("GLB claims {} triangles, above the {}-triangle reference-mesh guard ({}); refusing to parse",
                                 total, kGltfTriangleLimit, source_));
 
-    std::vector<Mat4> local(node_count);
-    for (std::size_t k = 0; k < node_count; ++k) {
-        auto matrix = node_transform((*nodes)[k]);
-        if (!matrix) return Fail(matrix.error());
-        local[k] = *matrix;
-    }
+    auto transforms = gltf_node_transforms(*nodes);
+    if (!transforms) return Fail(transforms.error());
+    const std::vector<Mat4>& local = *transforms;
     constexpr std::size_t kNone = SIZE_MAX;
     std::vector<std::size_t> parent(node_count, kNone);
     for (std::size_t k = 0; k < node_count; ++k) {

@@ -131,6 +131,17 @@ std::vector<std::size_t> pdf_layer_paint_order(const DrawingSheet& sheet) {
     return order;
 }
 
+std::expected<std::vector<float>, CadError> pdf_dash_array(std::span<const double> pattern, double divisor) {
+    std::vector<float> out;
+    out.reserve(pattern.size());
+    for (double length : pattern) {
+        const auto points = pdf_number("dash length", length * kPdfPointsPerMm / divisor);
+        if (!points) return std::unexpected(points.error());
+        out.push_back(*points);
+    }
+    return out;
+}
+
 std::expected<void, CadError> pdf_layer_stroke(std::string& content, std::string_view layer_name, double scale) {
     const std::optional<LayerPen> pen = layer_pen(layer_name);
     pdf_stroke_ink(content, pen ? pen->ink : InkRole::Dark);
@@ -141,13 +152,12 @@ std::expected<void, CadError> pdf_layer_stroke(std::string& content, std::string
     const auto width = pdf_number("line width", pen->weight_mm * kPdfPointsPerMm / scale);
     if (!width) return std::unexpected(width.error());
     pdf_operator(content, {*width}, "w");
+    const auto dashes = pdf_dash_array(dash_pattern(pen->line_type), scale);
+    if (!dashes) return std::unexpected(dashes.error());
     content += '[';
-    const std::vector<double> dashes = dash_pattern(pen->line_type);
-    for (std::size_t i = 0; i < dashes.size(); ++i) {
-        const auto length = pdf_number("dash length", dashes[i] * kPdfPointsPerMm / scale);
-        if (!length) return std::unexpected(length.error());
+    for (std::size_t i = 0; i < dashes->size(); ++i) {
         if (i) content += ' ';
-        append_pdf_real(content, *length);
+        append_pdf_real(content, (*dashes)[i]);
     }
     content += "] 0 d\n";
     return {};

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <expected>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ int pdf_layer_rank(std::string_view layer_name);
 
 // The indices of the sheet's layers in paint order: by rank, equal ranks in sheet order.
 std::vector<std::size_t> pdf_layer_paint_order(const DrawingSheet& sheet);
+
+// Dash and gap lengths in paper millimetres as page points divided by `divisor` (the divisor of
+// the line width), each a 32-bit float; the first that is not representable fails with
+// "PDF export: dash length is not representable". Continuous lines have an empty pattern.
+std::expected<std::vector<float>, CadError> pdf_dash_array(std::span<const double> pattern, double divisor);
 
 // Ink, line width and dash pattern of the layer's pen, divided by `scale` so that they keep
 // their paper size under a transformation that scales the drawing by it.

@@ -103,14 +103,28 @@ void append_pdf_real(std::string& out, float value) {
     out.append(buffer, result.ptr);
 }
 
+std::vector<std::uint32_t> pdf_page_refs(std::size_t page_count) {
+    std::vector<std::uint32_t> refs(page_count);
+    for (std::size_t k = 0; k < page_count; ++k) refs[k] = static_cast<std::uint32_t>(k + 3);
+    return refs;
+}
+
+std::vector<std::uint32_t> pdf_content_refs(std::size_t page_count, std::uint32_t first) {
+    std::vector<std::uint32_t> refs(page_count);
+    for (std::size_t k = 0; k < page_count; ++k) refs[k] = static_cast<std::uint32_t>(first + k);
+    return refs;
+}
+
 std::string pdf_document(const std::vector<PdfPage>& pages) {
     const std::uint64_t n = pages.size();
     const std::uint64_t type0 = 2 * n + 3, cid = type0 + 1, descriptor = type0 + 2, file = type0 + 3,
                         to_unicode = type0 + 4;
+    const std::vector<std::uint32_t> page_refs = pdf_page_refs(n);
+    const std::vector<std::uint32_t> content_refs = pdf_content_refs(n, static_cast<std::uint32_t>(n + 3));
     PdfWriter w;
     w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
-    for (std::uint64_t i = 0; i < n; ++i) kids += fmt::format("{}{} 0 R", i ? " " : "", 3 + i);
+    for (std::uint64_t i = 0; i < n; ++i) kids += fmt::format("{}{} 0 R", i ? " " : "", page_refs[i]);
     w.object(2, fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, n));
 
     const std::string fonts = fmt::format(
@@ -120,10 +134,10 @@ std::string pdf_document(const std::vector<PdfPage>& pages) {
         type0);
     for (std::uint64_t i = 0; i < n; ++i) {
         const PdfPage& page = pages[i];
-        w.object(3 + i, fmt::format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {} {}] /Contents {} 0 R "
-                                    "/Resources {} >>",
-                                    real(page.width), real(page.height), n + 3 + i, fonts));
-        w.stream(n + 3 + i, "", page.content);
+        w.object(page_refs[i], fmt::format("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {} {}] /Contents {} 0 R "
+                                           "/Resources {} >>",
+                                           real(page.width), real(page.height), content_refs[i], fonts));
+        w.stream(content_refs[i], "", page.content);
     }
 
     const DraftingFontMetrics m = drafting_font_pdf_metrics();

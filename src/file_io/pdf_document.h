@@ -21,6 +21,11 @@ struct PdfPage {
 // plain notation (PDF has no exponents), whole values without a decimal point, never "-0".
 void append_pdf_real(std::string& out, float value);
 
+// The object numbers of the pages, 3 onwards, and of their content streams, `first` onwards
+// (the document uses n + 3), in page order.
+std::vector<std::uint32_t> pdf_page_refs(std::size_t page_count);
+std::vector<std::uint32_t> pdf_content_refs(std::size_t page_count, std::uint32_t first);
+
 // The bytes of a PDF of the pages in order (at least one). Object numbers for n pages: catalog
 // 1, page tree 2, pages 3.., contents n + 3.., then the Type0 font, CID font, descriptor, font
 // file and ToUnicode map from 2n + 3.

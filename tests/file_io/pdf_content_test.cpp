@@ -76,6 +76,19 @@ TEST(PdfLayers, StrokeStateKeepsPaperSizeUnderTheScale) {
               "PDF export: line width is not representable");
 }
 
+TEST(PdfLayers, DashArraysInPointsUnderTheDivisor) {
+    const std::vector<double> dashed{3.0, 1.5};
+    EXPECT_EQ(pdf_dash_array(dashed, 1).value(),
+              (std::vector<float>{static_cast<float>(8.503937007874017), static_cast<float>(4.251968503937008)}));
+    EXPECT_EQ(pdf_dash_array({}, 1).value(), std::vector<float>{});
+    // A divisor that keeps a 0.25 mm line width still drawable pushes an 18 mm dash past a float.
+    const std::vector<double> phantom{18.0, 1.5};
+    EXPECT_EQ(pdf_dash_array(phantom, 1e-38).error().to_string(), "PDF export: dash length is not representable");
+    std::string cutting;
+    EXPECT_EQ(pdf_layer_stroke(cutting, "CUTTING_PLANE", 1e-38).error().to_string(),
+              "PDF export: dash length is not representable");
+}
+
 TEST(PdfEntities, ArcsAreQuarterBezierSegments) {
     struct Case {
         Arc arc;

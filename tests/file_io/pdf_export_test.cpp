@@ -153,6 +153,14 @@ TEST(PdfDocument, ObjectsAreNumberedAndOrderedByPageCount) {
 
 // ---- legacy pages ----
 
+TEST(PdfDocument, PageAndContentReferences) {
+    EXPECT_EQ(pdf_page_refs(1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(pdf_content_refs(1, 4), std::vector<std::uint32_t>{4});
+    EXPECT_EQ(pdf_page_refs(3), (std::vector<std::uint32_t>{3, 4, 5}));
+    EXPECT_EQ(pdf_content_refs(3, 6), (std::vector<std::uint32_t>{6, 7, 8}));
+    EXPECT_EQ(pdf_page_refs(0), std::vector<std::uint32_t>{});
+}
+
 TEST(PdfSheetPage, FittedPagePlacesDrawingAndTitleBlock) {
     const PdfPage page = page_of(one_line());
     // Origin (0, -40): 100 x 90 mm of drawing and strip, on a page of 120 x 110 mm.

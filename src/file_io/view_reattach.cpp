@@ -98,15 +98,20 @@ namespace {
 bool reattach_one_dimension(ReattachContext& context, Dimension& dimension) {
     const std::vector<EdgePoint> endpoints = dimension_endpoints(dimension.kind);
     if (endpoints.empty()) return false;  // Overall: it refers to a whole view
+    // A dimension between views is moved when any of its views was replaced, not only the view
+    // of its first endpoint: otherwise an end on a regenerated view would keep an index into
+    // edges that no longer exist.
+    if (std::ranges::none_of(endpoints, [&](const EdgePoint& p) { return context.replaced(p.view); })) return false;
     const ViewId anchor = endpoints.front().view;
-    if (!context.replaced(anchor)) return false;
-    const auto anchor_pair = context.pair(anchor);
-    if (!anchor_pair) {
-        dimension.unresolved_endpoints.clear();
-        dimension.unresolved = anchor_pair.error();
-        return true;
+    if (context.replaced(anchor)) {
+        const auto anchor_pair = context.pair(anchor);
+        if (!anchor_pair) {
+            dimension.unresolved_endpoints.clear();
+            dimension.unresolved = anchor_pair.error();
+            return true;
+        }
+        if (!*anchor_pair) return false;
     }
-    if (!*anchor_pair) return false;
     // Each endpoint moves with its own view: one on a view that was not replaced stays, one on
     // another replaced view goes through that view's edge map.
     auto views_of = [&context](ViewId id) -> std::expected<const ViewPairMap*, ReattachFailure> {

@@ -62,6 +62,8 @@ TEST(ViewReattach, DimensionsFollowTheirEdgesEachOnItsOwnView) {
         Dimension{dimension_kind::Vertical{{2, 0, 0}, {3, 1, 1}}},
         Dimension{dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width}},
         Dimension{dimension_kind::Radial{{3, 0, 0}}},
+        // First endpoint on a view that was not replaced, second on one that was.
+        Dimension{dimension_kind::Angular{{3, 1, 1}, {2, 0, 0}}},
     };
     p.old_page.dimensions[4].unresolved = "kept from before";
     p.new_page.dimensions = p.old_page.dimensions;
@@ -75,6 +77,8 @@ TEST(ViewReattach, DimensionsFollowTheirEdgesEachOnItsOwnView) {
     EXPECT_EQ(std::get<dimension_kind::Vertical>(d[2].kind).b, (EdgePoint{3, 1, 1}));
     EXPECT_EQ(d[3], p.old_page.dimensions[3]) << "Overall is never touched";
     EXPECT_EQ(d[4], p.old_page.dimensions[4]) << "its view was not regenerated";
+    EXPECT_EQ(std::get<dimension_kind::Angular>(d[5].kind).a, (EdgePoint{3, 1, 1}));
+    EXPECT_EQ(std::get<dimension_kind::Angular>(d[5].kind).b, (EdgePoint{2, 3, 0}));
 }
 
 TEST(ViewReattach, LostEdgesAreMarkedAndCounted) {

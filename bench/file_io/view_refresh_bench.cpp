@@ -3,7 +3,7 @@
 // views carrying 40 dimensions. One refresh re-projects the four views through the kernel and
 // hands them to the view refresh, which regenerates them and re-attaches every dimension. The
 // whole refresh must stay within 1.1 times the four kernel projections made directly; the
-// second benchmark times those alone.
+// second benchmark times those alone, the third the refresh on projections made beforehand.
 
 #include <benchmark/benchmark.h>
 
@@ -100,8 +100,21 @@ void BM_HlrOfStandardViews(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(project(w));
 }
 
+// The refresh's own share: the same projections made once, outside the loop.
+void BM_RefreshOfProjectedViews(benchmark::State& state) {
+    Workload& w = workload();
+    if (w.page.views.empty()) return state.SkipWithError("the plate did not build");
+    const std::map<ViewId, RegeneratedView> projected = project(w);
+    for (auto _ : state) {
+        auto refreshed = refresh_drawing_views(w.page, projected);
+        if (!refreshed) return state.SkipWithError(refreshed.error().to_string().c_str());
+        benchmark::DoNotOptimize(refreshed);
+    }
+}
+
 BENCHMARK(BM_RefreshStandardViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HlrOfStandardViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOfProjectedViews)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

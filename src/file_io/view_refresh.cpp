@@ -181,7 +181,8 @@ std::expected<DrawingView, CadError> regenerate_flat_pattern(Refresh& r, const D
     if (scratch_views.empty()) return std::unexpected(update_error("update: the flat pattern produced no view"));
     DrawingView out = std::move(scratch_views.back());
     out.id = v.id;
-    // The caption is the composer's to draw; a refresh must not add a second one.
+    // The caption of the first placement stays on the sheet (its place depends only on the
+    // stored origin); a refresh must not add a second one.
     merge_layers(r.next.sheet, scratch, "VIEW_LABELS");
     return out;
 }

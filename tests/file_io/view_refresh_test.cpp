@@ -288,7 +288,7 @@ TEST(ViewRefresh, SectionKeepsItsCuttingLineAndFlatPatternItsCaption) {
     EXPECT_TRUE(bad.error().to_string().starts_with("update: SECTION A-A could not be re-cut: "))
         << bad.error().to_string();
 
-    // A flat pattern: the caption the composer draws is not added again.
+    // A flat pattern: its caption is not added again.
     FlatPattern pattern;
     pattern.loops = {FlatLoop{{{0, 0}, {50, 0}, {50, 30}, {0, 30}}, true}};
     pattern.outline_loop_count = 1;
@@ -300,7 +300,7 @@ TEST(ViewRefresh, SectionKeepsItsCuttingLineAndFlatPatternItsCaption) {
     pattern.loops[0].points[1] = {60, 0};
     const auto fr = refresh_drawing_views(flat, {{*id, rv::FlatPattern{pattern}}});
     ASSERT_TRUE(fr) << fr.error().to_string();
-    EXPECT_LE(entity_count(fr->page.sheet, "VIEW_LABELS"), labels);
+    EXPECT_EQ(entity_count(fr->page.sheet, "VIEW_LABELS"), labels) << "the caption is neither doubled nor lost";
     double right = 0;
     for (const ViewEdge& e : fr->page.views.back().edges)
         for (const Point2& p : e.points) right = std::max(right, p.x);

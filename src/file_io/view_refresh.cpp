@@ -32,20 +32,7 @@ std::optional<ViewId> parent_of(const DrawingView& view) {
     return std::nullopt;
 }
 
-const DrawingView* first_view(std::span<const DrawingView> views, ViewId id) {
-    for (const DrawingView& v : views)
-        if (v.id == id) return &v;
-    return nullptr;
-}
-
 CadError update_error(std::string text) { return CadError::other(std::move(text)); }
-
-std::optional<StandardViewOrientation> standard_orientation_of(const DrawingSheetPage& page, ViewId id) {
-    if (!page.standard_views) return std::nullopt;
-    for (const auto& [orientation, view_id] : page.standard_views->views)
-        if (view_id == id) return orientation;
-    return std::nullopt;
-}
 
 // Appends the entities of scratch layers to the page's layers of the same names.
 void merge_layers(DrawingSheet& sheet, std::vector<Layer>& scratch, std::string_view skip = {}) {
@@ -66,10 +53,10 @@ struct Refresh {
 
 // The sheet point the projection origin of a view regenerated from edges falls on.
 Point2 edges_origin(const Refresh& r, const DrawingView& v, double s, Point2 m0, Point2 m1) {
-    const DrawingView* w = first_view(r.page.views, v.id);
+    const DrawingView* w = find_view(r.page.views, v.id);
     if (w && !w->broken)
         if (const auto o = view_sheet_origin(r.page, *w)) return *o;
-    std::vector<ViewEdge> current = v.edges;
+    DrawingView boxed;
     if (v.broken) {
         DrawingView u = v;
         u.edges = unbreak_view_edges(v.edges, *v.broken);
@@ -81,15 +68,13 @@ Point2 edges_origin(const Refresh& r, const DrawingView& v, double s, Point2 m0,
                 break;
             }
         if (const auto o = view_sheet_origin(unbroken_page, u)) return *o;
-        current = std::move(u.edges);
+        boxed.edges = std::move(u.edges);
     }
-    DrawingView boxed;
-    boxed.edges = std::move(current);
-    const std::optional<SheetBox> box = view_extents(boxed);
+    const std::optional<SheetBox> box = view_extents(v.broken ? boxed : v);
     if (!box) return {0, 0};
     const Point2 c0 = box->min, c1 = box->max;
     // A standard view keeps its lower-left corner, any other view its centre.
-    if (standard_orientation_of(r.page, v.id)) return {c0.x - s * m0.x, c0.y - s * m0.y};
+    if (standard_view_orientation(r.page, v.id)) return {c0.x - s * m0.x, c0.y - s * m0.y};
     Point2 o{(c0.x + c1.x) / 2 - s * (m0.x + m1.x) / 2, (c0.y + c1.y) / 2 - s * (m0.y + m1.y) / 2};
     if (v.projected) {
         const auto axis = view_alignment_axis(r.page, v.id);
@@ -135,7 +120,7 @@ std::expected<DrawingView, CadError> regenerate_from_edges(Refresh& r, DrawingVi
     add_edge_polylines(r.next.sheet, v.edges);
 
     r.new_origins[v.id] = o;
-    if (const auto orientation = standard_orientation_of(r.page, v.id)) {
+    if (const auto orientation = standard_view_orientation(r.page, v.id)) {
         if (r.next.standard_views) r.next.standard_views->model_min[*orientation] = m0;
     } else {
         r.next.view_origins[v.id] = o;
@@ -256,7 +241,7 @@ std::vector<ViewId> refresh_order(std::span<const DrawingView> views) {
 
 void retain_page_view_ids(std::set<ViewId>& ids, const DrawingSheetPage& page) {
     for (auto it = ids.begin(); it != ids.end();) {
-        const bool on_page = first_view(page.views, *it) != nullptr;
+        const bool on_page = find_view(page.views, *it) != nullptr;
         it = on_page ? std::next(it) : ids.erase(it);
     }
 }
@@ -294,7 +279,7 @@ std::expected<ViewRefresh, CadError> refresh_drawing_views(const DrawingSheetPag
     // A detail view shows its parent's edges, so it is rebuilt with its parent; parents come
     // first, so a detail of a detail follows too.
     for (const ViewId id : order) {
-        const DrawingView* view = first_view(page.views, id);
+        const DrawingView* view = find_view(page.views, id);
         if (view && view->detail && replaced.contains(view->detail->parent_view)) replaced.insert(id);
     }
     retain_page_view_ids(replaced, page);
@@ -305,7 +290,7 @@ std::expected<ViewRefresh, CadError> refresh_drawing_views(const DrawingSheetPag
     ViewRefresh result;
     for (const ViewId id : order) {
         if (!replaced.contains(id)) {
-            result.untouched.push_back(first_view(page.views, id)->name);
+            result.untouched.push_back(find_view(page.views, id)->name);
             continue;
         }
         std::size_t i = 0;

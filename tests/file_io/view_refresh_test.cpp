@@ -101,6 +101,15 @@ TEST(ViewRefresh, NothingRegeneratedIsACopy) {
     EXPECT_EQ(r->page, page) << "an entry for a view that is not on the page is ignored";
     EXPECT_EQ(r->untouched, (std::vector<std::string>{"Front", "Side"}));
     EXPECT_EQ(r->unresolved, 0u);
+
+    // A projected child without an entry of its own keeps its geometry when its parent changes.
+    DrawingSheetPage family = plate_page();
+    family.views[1].projected = ProjectedViewSpec{1, ProjectionSide::Right};
+    const auto parent_only = refresh_drawing_views(family, {{1, edges_of(plate_projection(60, 30, 10))}});
+    ASSERT_TRUE(parent_only) << parent_only.error().to_string();
+    EXPECT_EQ(parent_only->untouched, (std::vector<std::string>{"Side"}));
+    EXPECT_EQ(parent_only->page.views[1], family.views[1]);
+    EXPECT_EQ(entity_count(parent_only->page.sheet, "VISIBLE"), 10u) << "its polylines stay, the parent's are new";
 }
 
 TEST(ViewRefresh, RegeneratedViewsStayWhereTheyWere) {

@@ -348,9 +348,8 @@ std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dime
 std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension, const DrawingView& a,
                                                                       const DrawingView& b, const EdgeMap& map) {
     const ViewPairMap pair{&a, &b, &map};
-    return reattach_dimension(dimension, [&pair](ViewId) -> std::expected<const ViewPairMap*, ReattachFailure> {
-        return &pair;
-    });
+    return reattach_dimension(dimension,
+                              [&pair](ViewId) -> std::expected<const ViewPairMap*, ReattachFailure> { return &pair; });
 }
 
 std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,

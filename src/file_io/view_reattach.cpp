@@ -52,8 +52,8 @@ std::expected<DrawingView, std::string> refreshed_view(const DrawingSheetPage& o
     return *view;
 }
 
-ReattachContext::ReattachContext(const std::set<ViewId>& replaced, const DrawingSheetPage& old_page,
-                                 bool legacy_frames, std::map<ViewId, DrawingView> new_views)
+ReattachContext::ReattachContext(const std::set<ViewId>& replaced, const DrawingSheetPage& old_page, bool legacy_frames,
+                                 std::map<ViewId, DrawingView> new_views)
     : replaced_(replaced), old_page_(old_page), legacy_frames_(legacy_frames), new_views_(std::move(new_views)) {}
 
 const DrawingView* ReattachContext::new_view(ViewId id) const {

@@ -144,8 +144,7 @@ std::expected<DrawingView, CadError> regenerate_section(Refresh& r, const Drawin
                                  sec.hatch_angle, sec.placement, sec.plane, steps);
     if (!placed)
         return std::unexpected(update_error(fmt::format("update: {} could not be re-cut: {}", v.name, placed.error())));
-    if (scratch_views.empty())
-        return std::unexpected(update_error(fmt::format("update: {} produced no view", v.name)));
+    if (scratch_views.empty()) return std::unexpected(update_error(fmt::format("update: {} produced no view", v.name)));
     DrawingView out = std::move(scratch_views.back());
     out.id = v.id;
     // The cutting line the section was made from survives the refresh.
@@ -161,7 +160,8 @@ std::expected<DrawingView, CadError> regenerate_flat_pattern(Refresh& r, const D
         return std::unexpected(update_error(fmt::format("update: {} is not the flat pattern view", v.name)));
     std::vector<Layer> scratch;
     std::vector<DrawingView> scratch_views;
-    const auto placed = place_flat_pattern_view(scratch, scratch_views, v.name, data.pattern, spec->scale, spec->origin);
+    const auto placed =
+        place_flat_pattern_view(scratch, scratch_views, v.name, data.pattern, spec->scale, spec->origin);
     if (!placed) return std::unexpected(update_error(fmt::format("update: {}", placed.error())));
     if (scratch_views.empty()) return std::unexpected(update_error("update: the flat pattern produced no view"));
     DrawingView out = std::move(scratch_views.back());

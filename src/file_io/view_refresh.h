@@ -43,8 +43,7 @@ struct FlatPattern {
 };
 }  // namespace regenerated_view
 
-using RegeneratedView =
-    std::variant<regenerated_view::Edges, regenerated_view::Section, regenerated_view::FlatPattern>;
+using RegeneratedView = std::variant<regenerated_view::Edges, regenerated_view::Section, regenerated_view::FlatPattern>;
 
 struct ViewRefresh {
     DrawingSheetPage page;

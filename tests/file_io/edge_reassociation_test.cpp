@@ -150,9 +150,14 @@ TEST(EdgeReassociation, ChangesAsOneTable) {
         EdgeMap expected;
     };
     const std::vector<Case> cases{
-        {"reordered edges", [](DrawingView& v) { std::rotate(v.edges.begin(), v.edges.begin() + 2, v.edges.end()); },
+        {"reordered edges",
+         [](DrawingView& v) { std::rotate(v.edges.begin(), v.edges.begin() + 2, v.edges.end()); },
          {3, 4, 0, 1, 2}},
-        {"lengthened line", [](DrawingView& v) { v.edges[2].points = {{100, 50}, {-30, 50}}; }, {0, 1, 2, 3, 4}},
+        {"lengthened line",
+         [](DrawingView& v) {
+             v.edges[2].points = {{100, 50}, {-30, 50}};
+         },
+         {0, 1, 2, 3, 4}},
         {"line turned about its top end",
          [](DrawingView& v) {
              v.edges[0].points = {{0, 0}, {120, 0}};
@@ -160,10 +165,17 @@ TEST(EdgeReassociation, ChangesAsOneTable) {
          },
          {0, 1, 2, 3, 4}},
         {"circle radius x 1.5, centre moved beyond the first-pass tolerance",
-         [](DrawingView& v) { v.edges[4] = edge(circle_points({34, 28}, 7.5, 32)); }, {0, 1, 2, 3, 4}},
+         [](DrawingView& v) {
+             v.edges[4] = edge(circle_points({34, 28}, 7.5, 32));
+         },
+         {0, 1, 2, 3, 4}},
         {"circle radius x 1.7 is another hole",
-         [](DrawingView& v) { v.edges[4] = edge(circle_points({34, 28}, 8.5, 32)); }, {0, 1, 2, 3, M{}}},
-        {"reversed edge", [](DrawingView& v) { std::reverse(v.edges[3].points.begin(), v.edges[3].points.end()); },
+         [](DrawingView& v) {
+             v.edges[4] = edge(circle_points({34, 28}, 8.5, 32));
+         },
+         {0, 1, 2, 3, M{}}},
+        {"reversed edge",
+         [](DrawingView& v) { std::reverse(v.edges[3].points.begin(), v.edges[3].points.end()); },
          {0, 1, 2, 3, 4}},
         {"hidden now", [](DrawingView& v) { v.edges[4].visible = false; }, {0, 1, 2, 3, M{}}},
     };
@@ -208,8 +220,7 @@ TEST(EdgeReassociation, SecondPassByShape) {
     std::vector<EdgeShape> sb;
     for (const ViewEdge& e : new_view.edges) sb.push_back(fit_circle_to_points(e));
     const std::vector<EdgeShape> sa{fit_circle_to_points(old_view.edges[0])};
-    EXPECT_FALSE(match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {false, false, false}, t)[0])
-        << "ambiguous";
+    EXPECT_FALSE(match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {false, false, false}, t)[0]) << "ambiguous";
     EXPECT_EQ(match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {true, false, false}, t)[0], 1u)
         << "the taken one is skipped; the hidden one never qualifies";
     EXPECT_FALSE(match_edges_by_shape(old_view, new_view, sa, sb, {std::size_t{2}}, {false, false, false}, t)[0])

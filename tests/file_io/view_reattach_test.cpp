@@ -21,10 +21,8 @@ const std::string kLost(reattach_failure_text(ReattachReason::EdgeNotFound));
 // The four sides of a 100 x 50 box at `at`, from model edges 10 (bottom), 11 (right), 12 (top),
 // 13 (left), listed in the order of `sources`.
 DrawingView box(ViewId id, std::vector<std::uint64_t> sources, Point2 at = {0, 0}) {
-    const std::map<std::uint64_t, std::vector<Point2>> sides{{10, {{0, 0}, {100, 0}}},
-                                                             {11, {{100, 0}, {100, 50}}},
-                                                             {12, {{100, 50}, {0, 50}}},
-                                                             {13, {{0, 50}, {0, 0}}}};
+    const std::map<std::uint64_t, std::vector<Point2>> sides{
+        {10, {{0, 0}, {100, 0}}}, {11, {{100, 0}, {100, 50}}}, {12, {{100, 50}, {0, 50}}}, {13, {{0, 50}, {0, 0}}}};
     DrawingView view{.id = id, .name = "View " + std::to_string(id)};
     for (const std::uint64_t s : sources) {
         std::vector<Point2> points = sides.at(s);
@@ -140,7 +138,8 @@ TEST(ViewReattach, AuxiliaryViewsKeepTheirParentEdge) {
     p.new_page.views.push_back(aux);
     p.new_page.views.push_back(orphan);
     EXPECT_EQ(auxiliary_links(p.new_page.views, {1}), (std::vector<AuxiliaryLink>{{7, 1, 1}, {8, 1, 9}}));
-    EXPECT_EQ(reattach_after_refresh(p.old_page, p.new_page, kReplaced, false), 0u) << "an auxiliary view is not counted";
+    EXPECT_EQ(reattach_after_refresh(p.old_page, p.new_page, kReplaced, false), 0u)
+        << "an auxiliary view is not counted";
     EXPECT_EQ(p.new_page.views[3].auxiliary->edge_index, 2u);
     EXPECT_EQ(p.new_page.views[4].auxiliary->edge_index, 9u) << "no counterpart: unchanged";
 }

@@ -132,13 +132,13 @@ TEST(ViewRefreshEndToEnd, HoleDeletedAndPlateLengthened) {
         ASSERT_TRUE(place_section_view(scratch, placed, "SECTION A-A", cut.projected, cut.cap_groups, 2, 0.785,
                                        {20, 40}, kCut, {}));
         page.views[1].section = placed[0].section;
-        const auto first = refresh_drawing_views(page, {{1, regenerated_view::Edges{top_projection(before)}},
-                                                        {2, cut}});
+        const auto first =
+            refresh_drawing_views(page, {{1, regenerated_view::Edges{top_projection(before)}}, {2, cut}});
         ASSERT_TRUE(first) << first.error().to_string();
         page = first->page;
     }
-    const auto detail = create_detail_view(page.sheet, page.views, 1, {kTopOrigin.x + 16, kTopOrigin.y + 10}, 5, 2,
-                                           U'A', {200, 200});
+    const auto detail =
+        create_detail_view(page.sheet, page.views, 1, {kTopOrigin.x + 16, kTopOrigin.y + 10}, 5, 2, U'A', {200, 200});
     ASSERT_TRUE(detail) << detail.error();
 
     const DrawingView& top = page.views[0];
@@ -160,8 +160,8 @@ TEST(ViewRefreshEndToEnd, HoleDeletedAndPlateLengthened) {
 
     Model after;
     build(after, 150, false);
-    const auto r = refresh_drawing_views(page, {{1, regenerated_view::Edges{top_projection(after)}},
-                                                {2, section_projection(after)}});
+    const auto r = refresh_drawing_views(
+        page, {{1, regenerated_view::Edges{top_projection(after)}}, {2, section_projection(after)}});
     ASSERT_TRUE(r) << r.error().to_string();
     EXPECT_TRUE(r->untouched.empty());
     EXPECT_EQ(r->unresolved, 1u);

@@ -335,9 +335,8 @@ TEST(ViewRefresh, ViewIdPruningAndProjectedEdges) {
     retain_page_view_ids(ids, DrawingSheetPage{});
     EXPECT_TRUE(ids.empty());
 
-    const std::vector<ProjectedPolyline> lines{{{{0, 0}, {1, kNaN}, {2, 2}}, true},
-                                               {{{5, 5}, {kNaN, kNaN}}, false},
-                                               {{{1, 1}, {3, 1}}, false}};
+    const std::vector<ProjectedPolyline> lines{
+        {{{0, 0}, {1, kNaN}, {2, 2}}, true}, {{{5, 5}, {kNaN, kNaN}}, false}, {{{1, 1}, {3, 1}}, false}};
     const std::vector<ViewEdge> edges = view_edges_from_projection(lines, 2, {10, 20});
     ASSERT_EQ(edges.size(), 2u) << "a polyline left with one finite point is dropped";
     EXPECT_EQ(edges[0], (ViewEdge{{{10, 20}, {14, 24}}, false, std::nullopt, std::nullopt}));

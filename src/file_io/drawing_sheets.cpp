@@ -224,6 +224,21 @@ StandardViewBasis standard_view_basis(ViewFrames frames, StandardViewOrientation
     return {right, up, sight};
 }
 
+std::optional<DrawingView> reorient_standard_view(const DrawingView& view, StandardViewOrientation orientation,
+                                                  ViewFrames frames) {
+    DrawingView out = view;
+    if (out.model_view) {
+        const Vec3 sight = standard_view_basis(frames, orientation).sight;
+        const Vec3 own = out.model_view->sight;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!(std::abs(own[k] - sight[k]) <= 1e-9)) return std::nullopt;
+        const StandardViewBasis eye = standard_view_basis(ViewFrames::Eye, orientation);
+        out.model_view->right = eye.right;
+        out.model_view->sight = eye.sight;
+    }
+    return out;
+}
+
 void push_view(std::vector<DrawingView>& views, DrawingView view) { views.push_back(std::move(view)); }
 
 // ---- dimension records ----

@@ -91,6 +91,12 @@ struct StandardViewBasis {
 // LegacyMirrored frames up = sight x right (a mirrored one).
 StandardViewBasis standard_view_basis(ViewFrames frames, StandardViewOrientation orientation);
 
+// A standard view saved under `frames`, re-expressed for eye frames: a model-view basis it holds
+// becomes the eye basis of its orientation. Nothing when that basis no longer looks along the
+// orientation's sight under `frames` (within 1e-9 per axis); the view looks elsewhere now.
+std::optional<DrawingView> reorient_standard_view(const DrawingView& view, StandardViewOrientation orientation,
+                                                  ViewFrames frames);
+
 void push_view(std::vector<DrawingView>& views, DrawingView view);
 
 // ---- dimension records ----

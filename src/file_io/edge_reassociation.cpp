@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "file_io/dimension_measure.h"
 #include "file_io/drawing_sheets.h"
@@ -148,6 +150,92 @@ EdgeShape fit_circle_to_points(const ViewEdge& edge) {
     return line_test(p);
 }
 
+std::vector<std::uint64_t> present_ids(std::span<const std::optional<std::uint64_t>> ids) {
+    std::vector<std::uint64_t> out;
+    for (const auto& id : ids)
+        if (id) out.push_back(*id);
+    return out;
+}
+
+std::vector<std::size_t> reattach_candidates(std::span<const ViewEdge> edges, std::size_t excluded, bool visible,
+                                             Point2 anchor, double tolerance, const EdgeMap& table) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const ViewEdge& e = edges[k];
+        if (k == excluded || e.visible != visible || e.points.size() <= 1) continue;
+        if (!(dist(e.points.front(), anchor) <= tolerance || dist(e.points.back(), anchor) <= tolerance)) continue;
+        if (k < table.size() && table[k]) out.push_back(*table[k]);
+    }
+    return out;
+}
+
+namespace {
+
+// An end point may move only together with the vertex it shares: the old edges meeting it there,
+// already re-found by the first pass, must meet the new end point too.
+bool endpoint_keeps_neighbours(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t ai,
+                               Point2 p, Point2 q, bool other_close, double tol, double tol2) {
+    const std::vector<std::size_t> neighbours =
+        reattach_candidates(a.edges, ai, a.edges[ai].visible, p, tol2, first_pass);
+    for (const std::size_t j : neighbours) {
+        const ViewEdge& e = b.edges[j];
+        if (e.points.size() < 2 || !(dist(e.points.front(), q) <= tol2 || dist(e.points.back(), q) <= tol2))
+            return false;
+    }
+    return dist(p, q) <= tol || (!neighbours.empty() && other_close);
+}
+
+}  // namespace
+
+bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t i,
+                          std::size_t j, double tol, double tol2) {
+    const std::vector<Point2>& pa = a.edges[i].points;
+    const std::vector<Point2>& pb = b.edges[j].points;
+    if (pa.empty() || pb.empty()) return false;
+    const Point2 a0 = pa.front(), a1 = pa.back(), b0 = pb.front(), b1 = pb.back();
+    auto keeps = [&](Point2 p, Point2 q, bool other_close) {
+        return endpoint_keeps_neighbours(a, b, first_pass, i, p, q, other_close, tol, tol2);
+    };
+    if ((dist(a0, b0) <= tol || dist(a1, b1) <= tol) && keeps(a0, b0, dist(a1, b1) <= tol) &&
+        keeps(a1, b1, dist(a0, b0) <= tol))
+        return true;
+    return (dist(a0, b1) <= tol || dist(a1, b0) <= tol) && keeps(a0, b1, dist(a1, b0) <= tol) &&
+           keeps(a1, b0, dist(a0, b1) <= tol);
+}
+
+std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& a, const DrawingView& b,
+                                                             std::span<const EdgeShape> old_shapes,
+                                                             std::span<const EdgeShape> new_shapes,
+                                                             const EdgeMap& first_pass, const std::vector<bool>& taken,
+                                                             const ReassociationTolerances& t) {
+    std::vector<std::optional<std::size_t>> out(a.edges.size());
+    for (std::size_t i = 0; i < a.edges.size(); ++i) {
+        if ((i < first_pass.size() && first_pass[i]) || is_none(old_shapes[i])) continue;
+        std::optional<std::size_t> found;
+        int count = 0;
+        for (std::size_t j = 0; j < b.edges.size() && count < 2; ++j) {
+            if (is_none(new_shapes[j]) || (j < taken.size() && taken[j]) || b.edges[j].visible != a.edges[i].visible)
+                continue;
+            bool agree = false;
+            if (const auto* ca = std::get_if<edge_shape::Circle>(&old_shapes[i])) {
+                const auto* cb = std::get_if<edge_shape::Circle>(&new_shapes[j]);
+                agree = cb && cb->closed == ca->closed &&
+                        std::min(ca->radius, cb->radius) * 1.6 >= std::max(ca->radius, cb->radius) &&
+                        dist(ca->centre, cb->centre) <= 0.1 * t.diag;
+            } else {
+                agree = std::holds_alternative<edge_shape::Line>(new_shapes[j]) &&
+                        edge_endpoints_match(a, b, first_pass, i, j, t.tol, t.tol2);
+            }
+            if (agree) {
+                ++count;
+                found = j;
+            }
+        }
+        if (count == 1) out[i] = found;
+    }
+    return out;
+}
+
 EdgeMap reassociate_edge_refs(const DrawingView& a, const DrawingView& b) {
     const double diag = std::max(diagonal(a), diagonal(b));
     const double tol = std::max(0.02 * diag, 1e-6);
@@ -156,23 +244,27 @@ EdgeMap reassociate_edge_refs(const DrawingView& a, const DrawingView& b) {
     for (const ViewEdge& e : b.edges) sb.push_back(fit_circle_to_points(e));
     for (const ViewEdge& e : a.edges) sa.push_back(fit_circle_to_points(e));
 
+    // New edges by source identifier: the first index, and whether a second edge has it too.
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, bool>> by_source;
+    std::vector<std::optional<std::uint64_t>> old_sources;
+    old_sources.reserve(a.edges.size());
+    for (const ViewEdge& e : a.edges) old_sources.push_back(e.source_edge_id);
+    if (!present_ids(old_sources).empty())
+        for (std::size_t j = 0; j < b.edges.size(); ++j)
+            if (const auto& id = b.edges[j].source_edge_id) {
+                const auto [it, inserted] = by_source.try_emplace(*id, j, false);
+                if (!inserted) it->second.second = true;
+            }
+
     EdgeMap map(a.edges.size());
     for (std::size_t i = 0; i < a.edges.size(); ++i) {
         const ViewEdge& old_edge = a.edges[i];
         if (old_edge.source_edge_id) {
-            std::optional<std::size_t> first;
-            bool twice = false;
-            for (std::size_t j = 0; j < b.edges.size(); ++j)
-                if (b.edges[j].source_edge_id == old_edge.source_edge_id) {
-                    if (first) {
-                        twice = true;
-                        break;
-                    }
-                    first = j;
-                }
-            if (twice) continue;
-            if (first) {
-                map[i] = first;
+            const auto it = by_source.find(*old_edge.source_edge_id);
+            if (it != by_source.end()) {
+                // Two new edges from one model edge: neither is trusted, and the shape is not
+                // tried either.
+                if (!it->second.second) map[i] = it->second.first;
                 continue;
             }
         }
@@ -196,62 +288,18 @@ EdgeMap reassociate_edge_refs(const DrawingView& a, const DrawingView& b) {
     }
 
     const EdgeMap first_pass = map;
-    std::vector<bool> claimed(b.edges.size(), false);
+    std::vector<bool> taken(b.edges.size(), false);
     for (const auto& m : first_pass)
-        if (m) claimed[*m] = true;
-
-    auto keeps_neighbours = [&](std::size_t ai, Point2 p, Point2 q, bool other_close) {
-        std::vector<std::size_t> neighbours;
-        for (std::size_t k = 0; k < a.edges.size(); ++k) {
-            const ViewEdge& e = a.edges[k];
-            if (k == ai || e.visible != a.edges[ai].visible || e.points.size() < 2 || !first_pass[k]) continue;
-            if (dist(e.points.front(), p) <= tol2 || dist(e.points.back(), p) <= tol2)
-                neighbours.push_back(*first_pass[k]);
-        }
-        for (const std::size_t j : neighbours) {
-            const ViewEdge& e = b.edges[j];
-            if (e.points.size() < 2 || !(dist(e.points.front(), q) <= tol2 || dist(e.points.back(), q) <= tol2))
-                return false;
-        }
-        return dist(p, q) <= tol || (!neighbours.empty() && other_close);
-    };
-    auto line_ends_correspond = [&](std::size_t ai, std::size_t bj) {
-        const Point2 a0 = a.edges[ai].points.front(), a1 = a.edges[ai].points.back();
-        const Point2 b0 = b.edges[bj].points.front(), b1 = b.edges[bj].points.back();
-        if ((dist(a0, b0) <= tol || dist(a1, b1) <= tol) && keeps_neighbours(ai, a0, b0, dist(a1, b1) <= tol) &&
-            keeps_neighbours(ai, a1, b1, dist(a0, b0) <= tol))
-            return true;
-        return (dist(a0, b1) <= tol || dist(a1, b0) <= tol) && keeps_neighbours(ai, a0, b1, dist(a1, b0) <= tol) &&
-               keeps_neighbours(ai, a1, b0, dist(a0, b1) <= tol);
-    };
-    std::vector<std::optional<std::size_t>> proposals(a.edges.size());
-    for (std::size_t i = 0; i < a.edges.size(); ++i) {
-        if (first_pass[i] || is_none(sa[i])) continue;
-        std::optional<std::size_t> found;
-        int count = 0;
-        for (std::size_t j = 0; j < b.edges.size() && count < 2; ++j) {
-            if (is_none(sb[j]) || claimed[j] || b.edges[j].visible != a.edges[i].visible) continue;
-            bool agree = false;
-            if (const auto* ca = std::get_if<edge_shape::Circle>(&sa[i])) {
-                const auto* cb = std::get_if<edge_shape::Circle>(&sb[j]);
-                agree = cb && cb->closed == ca->closed &&
-                        std::min(ca->radius, cb->radius) * 1.6 >= std::max(ca->radius, cb->radius) &&
-                        dist(ca->centre, cb->centre) <= 0.1 * diag;
-            } else if (std::holds_alternative<edge_shape::Line>(sa[i])) {
-                agree = std::holds_alternative<edge_shape::Line>(sb[j]) && line_ends_correspond(i, j);
-            }
-            if (agree) {
-                ++count;
-                found = j;
-            }
-        }
-        if (count == 1) proposals[i] = found;
-    }
-    for (std::size_t i = 0; i < proposals.size(); ++i) {
-        if (!proposals[i]) continue;
-        const bool shared = std::ranges::count(proposals, proposals[i]) > 1;
-        if (!shared) map[i] = proposals[i];
-    }
+        if (m) taken[*m] = true;
+    const std::vector<std::optional<std::size_t>> proposals =
+        match_edges_by_shape(a, b, sa, sb, first_pass, taken, {diag, tol, tol2});
+    // A new edge that two old edges propose is given to neither: the looser match cannot tell
+    // which of them it continues.
+    std::vector<int> proposed(b.edges.size(), 0);
+    for (const auto& p : proposals)
+        if (p) ++proposed[*p];
+    for (std::size_t i = 0; i < proposals.size(); ++i)
+        if (proposals[i] && proposed[*proposals[i]] == 1) map[i] = proposals[i];
     return map;
 }
 
@@ -267,7 +315,8 @@ std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView&
                                                               const EdgeMap& map, const EdgePoint& ep) {
     if (ep.view != a.id) return std::unexpected(ReattachFailure{ReattachReason::ViewMismatch, a.id, ep.view, 0});
     const ReattachFailure not_found{ReattachReason::EdgeNotFound, 0, 0, ep.edge};
-    if (ep.edge >= map.size() || !map[ep.edge] || ep.edge >= a.edges.size()) return std::unexpected(not_found);
+    if (ep.edge >= map.size() || !map[ep.edge] || ep.edge >= a.edges.size() || *map[ep.edge] >= b.edges.size())
+        return std::unexpected(not_found);
     const std::size_t j = *map[ep.edge];
     if (ep.point == kEdgeCentre) {
         if (!edge_is_near_circle(b.edges[j])) return std::unexpected(not_found);
@@ -280,8 +329,12 @@ std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach
                                                                                                   const DrawingView& b,
                                                                                                   std::uint64_t edge,
                                                                                                   std::uint64_t point) {
-    const EdgeMap map = reassociate_edge_refs(a, b);
-    if (edge >= map.size() || !map[edge])
+    return reattach_annotation_point(a, b, reassociate_edge_refs(a, b), edge, point);
+}
+
+std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(
+    const DrawingView& a, const DrawingView& b, const EdgeMap& map, std::uint64_t edge, std::uint64_t point) {
+    if (edge >= map.size() || !map[edge] || edge >= a.edges.size() || *map[edge] >= b.edges.size())
         return std::unexpected(ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, edge});
     const std::size_t j = *map[edge];
     return std::pair<std::uint64_t, std::uint64_t>{j, map_point(a.edges[edge], b.edges[j], point)};
@@ -289,6 +342,18 @@ std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach
 
 std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension, const DrawingView& a,
                                                                       const DrawingView& b) {
+    return reattach_dimension(dimension, a, b, reassociate_edge_refs(a, b));
+}
+
+std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension, const DrawingView& a,
+                                                                      const DrawingView& b, const EdgeMap& map) {
+    const ViewPairMap pair{&a, &b, &map};
+    return reattach_dimension(dimension,
+                              [&pair](ViewId) -> std::expected<const ViewPairMap*, ReattachFailure> { return &pair; });
+}
+
+std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dimension& dimension,
+                                                                      const EndpointViews& views_of) {
     if (std::holds_alternative<dimension_kind::Overall>(dimension.kind))
         return std::unexpected(DimensionReattachFailure{ReattachFailure{ReattachReason::NotAttached}, dimension});
     const std::vector<EdgePoint> endpoints = dimension_endpoints(dimension.kind);
@@ -302,15 +367,18 @@ std::expected<Dimension, DimensionReattachFailure> reattach_dimension(const Dime
             }
         if (!any) given_up.assign(endpoints.size(), true);
     }
-    const EdgeMap map = reassociate_edge_refs(a, b);
     Dimension copy = dimension;
     std::vector<std::uint64_t> failed;
     std::optional<ReattachFailure> first;
     for (std::size_t i = 0; i < endpoints.size(); ++i) {
-        std::expected<EdgePoint, ReattachFailure> moved =
-            given_up[i] ? std::expected<EdgePoint, ReattachFailure>(
-                              std::unexpected(ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, endpoints[i].edge}))
-                        : reattach_edge_point(a, b, map, endpoints[i]);
+        std::expected<EdgePoint, ReattachFailure> moved = endpoints[i];
+        if (given_up[i]) {
+            moved = std::unexpected(ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, endpoints[i].edge});
+        } else if (const auto pair = views_of(endpoints[i].view); !pair) {
+            moved = std::unexpected(pair.error());
+        } else if (*pair) {
+            moved = reattach_edge_point(*(*pair)->old_view, *(*pair)->new_view, *(*pair)->map, endpoints[i]);
+        }
         if (moved) {
             endpoint_at(copy.kind, i) = *moved;
         } else {

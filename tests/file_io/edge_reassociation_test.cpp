@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace cad {
@@ -14,6 +16,8 @@ namespace {
 ViewEdge edge(std::vector<Point2> points, std::optional<std::uint64_t> source = std::nullopt, bool visible = true) {
     return ViewEdge{std::move(points), visible, source, std::nullopt};
 }
+
+std::optional<std::size_t> M0() { return std::nullopt; }
 
 std::vector<Point2> circle_points(Point2 c, double r, std::size_t n, double sweep = 2 * std::numbers::pi) {
     std::vector<Point2> points;
@@ -134,6 +138,105 @@ TEST(EdgeReassociation, Dimensions) {
     EXPECT_EQ(reattach_failure_text(ReattachReason::NotAttached).size(), 47u);
     EXPECT_EQ(reattach_failure_text(ReattachReason::ViewMismatch).size(), 51u);
     EXPECT_EQ(reattach_failure_text(ReattachReason::EdgeNotFound).size(), 129u);
+}
+
+// One table of changes against the 100 x 50 plate without source identifiers: what each old edge
+// maps to. Edges: 0 bottom, 1 right, 2 top, 3 left, 4 the hole of radius 5 at (30, 25).
+TEST(EdgeReassociation, ChangesAsOneTable) {
+    using M = std::optional<std::size_t>;
+    struct Case {
+        const char* name;
+        std::function<void(DrawingView&)> change;
+        EdgeMap expected;
+    };
+    const std::vector<Case> cases{
+        {"reordered edges",
+         [](DrawingView& v) { std::rotate(v.edges.begin(), v.edges.begin() + 2, v.edges.end()); },
+         {3, 4, 0, 1, 2}},
+        {"lengthened line",
+         [](DrawingView& v) {
+             v.edges[2].points = {{100, 50}, {-30, 50}};
+         },
+         {0, 1, 2, 3, 4}},
+        {"line turned about its top end",
+         [](DrawingView& v) {
+             v.edges[0].points = {{0, 0}, {120, 0}};
+             v.edges[1].points = {{120, 0}, {100, 50}};
+         },
+         {0, 1, 2, 3, 4}},
+        {"circle radius x 1.5, centre moved beyond the first-pass tolerance",
+         [](DrawingView& v) {
+             v.edges[4] = edge(circle_points({34, 28}, 7.5, 32));
+         },
+         {0, 1, 2, 3, 4}},
+        {"circle radius x 1.7 is another hole",
+         [](DrawingView& v) {
+             v.edges[4] = edge(circle_points({34, 28}, 8.5, 32));
+         },
+         {0, 1, 2, 3, M{}}},
+        {"reversed edge",
+         [](DrawingView& v) { std::reverse(v.edges[3].points.begin(), v.edges[3].points.end()); },
+         {0, 1, 2, 3, 4}},
+        {"hidden now", [](DrawingView& v) { v.edges[4].visible = false; }, {0, 1, 2, 3, M{}}},
+    };
+    for (const Case& c : cases) {
+        DrawingView changed = plate(1, false);
+        c.change(changed);
+        EXPECT_EQ(reassociate_edge_refs(plate(1, false), changed), c.expected) << c.name;
+    }
+
+    // Competing proposals: two old holes, one new hole between them that each would take.
+    DrawingView two = plate(1, false);
+    two.edges.push_back(edge(circle_points({40, 25}, 5, 32)));
+    DrawingView one = plate(1, false);
+    one.edges[4] = edge(circle_points({35, 30}, 6, 32));
+    EXPECT_EQ(reassociate_edge_refs(two, one), (EdgeMap{0, 1, 2, 3, M{}, M{}}));
+}
+
+TEST(EdgeReassociation, SecondPassByShape) {
+    // Circles against S = 100: radii within a factor 1.6, centres within 10, closure kept.
+    const ReassociationTolerances t{100, 2, 0.001};
+    struct Case {
+        Point2 centre;
+        double radius;
+        double sweep;
+        bool found;
+    };
+    const double full = 2 * std::numbers::pi;
+    const DrawingView old_view{.id = 1, .edges = {edge(circle_points({0, 0}, 10, 32))}};
+    for (const Case c : {Case{{0, 0}, 16, full, true}, Case{{0, 0}, 16.1, full, false}, Case{{10, 0}, 10, full, true},
+                         Case{{10.5, 0}, 10, full, false}, Case{{0, 0}, 10, std::numbers::pi, false}}) {
+        const DrawingView new_view{.id = 1, .edges = {edge(circle_points(c.centre, c.radius, 32, c.sweep))}};
+        const std::vector<EdgeShape> sa{fit_circle_to_points(old_view.edges[0])};
+        const std::vector<EdgeShape> sb{fit_circle_to_points(new_view.edges[0])};
+        const auto r = match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {false}, t);
+        EXPECT_EQ(r[0].has_value(), c.found) << c.centre.x << " r " << c.radius << " sweep " << c.sweep;
+    }
+
+    // Two qualifying new edges, a taken one, a hidden one, and an old edge paired already.
+    const DrawingView new_view{.id = 1,
+                               .edges = {edge(circle_points({1, 0}, 11, 32)), edge(circle_points({0, 1}, 12, 32)),
+                                         edge(circle_points({0, 0}, 10, 32), std::nullopt, false)}};
+    std::vector<EdgeShape> sb;
+    for (const ViewEdge& e : new_view.edges) sb.push_back(fit_circle_to_points(e));
+    const std::vector<EdgeShape> sa{fit_circle_to_points(old_view.edges[0])};
+    EXPECT_FALSE(match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {false, false, false}, t)[0]) << "ambiguous";
+    EXPECT_EQ(match_edges_by_shape(old_view, new_view, sa, sb, {M0()}, {true, false, false}, t)[0], 1u)
+        << "the taken one is skipped; the hidden one never qualifies";
+    EXPECT_FALSE(match_edges_by_shape(old_view, new_view, sa, sb, {std::size_t{2}}, {false, false, false}, t)[0])
+        << "paired in the first pass";
+}
+
+TEST(EdgeReassociation, NeighboursOfAnEndPoint) {
+    const DrawingView v = plate(1, false);
+    const EdgeMap table{7, 8, std::nullopt, 9, 10};
+    // Edges meeting (100, 0): the bottom (0) and the right (1); the bottom is excluded here.
+    EXPECT_EQ(reattach_candidates(v.edges, 0, true, {100, 0}, 0.01, table), (std::vector<std::size_t>{8}));
+    EXPECT_TRUE(reattach_candidates(v.edges, 0, false, {100, 0}, 0.01, table).empty()) << "wrong visibility";
+    // (100, 50) meets the right (1) and the top (2), which has no table entry.
+    EXPECT_EQ(reattach_candidates(v.edges, 9, true, {100, 50}, 0.01, table), (std::vector<std::size_t>{8}));
+    EXPECT_EQ(reattach_candidates(v.edges, 9, true, {0, 0}, 0.01, EdgeMap{7}), (std::vector<std::size_t>{7}))
+        << "an edge beyond the table yields nothing";
 }
 
 }  // namespace

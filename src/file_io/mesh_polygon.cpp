@@ -38,6 +38,12 @@ std::int64_t grid_cell(float c) {
     return static_cast<std::int64_t>(cell);
 }
 
+// Whether the coordinate has a cell of its own rather than a pinned one.
+bool has_grid_cell(float c) {
+    const double cell = std::trunc((static_cast<double>(c) + 2.5e-7) / 5e-7);
+    return cell < 9.2e18 && cell > -9.2e18;
+}
+
 using CellKey = std::array<std::int64_t, 3>;
 
 struct CellKeyHash {
@@ -70,9 +76,22 @@ public:
             slot = (slot + 1) & (slots_.size() - 1);
         }
         slots_[slot] = keys_.size();
+        // A pinned cell's grid point is no coordinate the file held: NaN would turn into a far
+        // point, so such a vertex keeps what was read.
+        if (!has_grid_cell(p[0]) || !has_grid_cell(p[1]) || !has_grid_cell(p[2]))
+            unkeyed_.emplace_back(keys_.size(), Vec3{p[0], p[1], p[2]});
         keys_.push_back(key);
-        out_.push_back({p[0], p[1], p[2]});
         return slots_[slot];
+    }
+
+    // The merged points, numbered as `add` numbered them.
+    void finish() {
+        std::vector<VertexKeyRecord> records;
+        records.reserve(keys_.size());
+        for (std::uint64_t index = 0; index < keys_.size(); ++index)
+            records.push_back({keys_[index][0], keys_[index][1], keys_[index][2], index});
+        out_ = vertex_keys_to_points(std::move(records));
+        for (const auto& [index, p] : unkeyed_) out_[index] = p;
     }
 
 private:
@@ -89,6 +108,7 @@ private:
     std::vector<Vec3>& out_;
     std::vector<std::uint64_t> slots_;
     std::vector<CellKey> keys_;
+    std::vector<std::pair<std::uint64_t, Vec3>> unkeyed_;
 };
 
 float read_f32_le(const char* p) {
@@ -143,6 +163,15 @@ std::expected<void, std::string> check_polygon_mesh(const IndexedPolygonMesh& me
     return {};
 }
 
+std::vector<Vec3> vertex_keys_to_points(std::vector<VertexKeyRecord>&& records) {
+    const auto coordinate = [](std::int64_t k) { return static_cast<double>(k) * 1e-6 * 0.5; };
+    std::vector<Vec3> points;
+    points.reserve(records.size());
+    for (const VertexKeyRecord& r : records) points.push_back({coordinate(r.x), coordinate(r.y), coordinate(r.z)});
+    records = {};
+    return points;
+}
+
 IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& facets) {
     IndexedPolygonMesh mesh;
     mesh.triangles.reserve(facets.size());
@@ -154,6 +183,8 @@ IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& fac
         for (std::size_t k = 0; k < 3; ++k) face[k] = MeshCorner{positions.add(f.vertices[k]), std::nullopt, normal};
         mesh.triangles.push_back(face);
     }
+    positions.finish();
+    normals.finish();
     return mesh;
 }
 

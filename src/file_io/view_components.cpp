@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "file_io/box_grid.h"
 #include "file_io/drawing_layout.h"
 
 namespace cad {
@@ -84,12 +85,24 @@ void assign_view_edge_components(std::span<ViewEdge> edges, std::span<const Comp
             }
             boxes.push_back(box);
         }
+    // Only the outlines whose grown box holds an edge's midpoint can match it: a grid over those
+    // boxes keeps a large assembly from testing every edge against every outline.
+    std::vector<GridExtent> grown;
+    grown.reserve(boxes.size());
+    for (const OutlineBox& box : boxes) grown.push_back(GridExtent{box.min, box.max}.grown(tol));
+    BoxGrid grid(grown);
+    for (std::size_t i = 0; i < grown.size(); ++i) grid.insert(grown[i], static_cast<std::uint32_t>(i));
+    std::vector<std::uint32_t> near;
     for (ViewEdge& edge : edges) {
         const auto m = polyline_midpoint(edge.points);
         if (!m) continue;
+        grid.query({*m, *m}, near);
+        // In outline order, so that the first of equal distances still wins.
+        std::ranges::sort(near);
         const OutlineBox* best = nullptr;
         double best_distance = 0;
-        for (const OutlineBox& box : boxes) {
+        for (const std::uint32_t i : near) {
+            const OutlineBox& box = boxes[i];
             if (m->x < box.min.x - tol || m->y < box.min.y - tol || m->x > box.max.x + tol || m->y > box.max.y + tol)
                 continue;
             const double d = polyline_foot(box.points, *m).distance;

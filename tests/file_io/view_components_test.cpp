@@ -167,6 +167,28 @@ TEST(ViewComponents, AssignmentClearsUnconfirmedComponentsAndPrefersTheNearestOu
     EXPECT_EQ(near[0].component, kB);
 }
 
+TEST(ViewComponents, ManyOutlinesStillMatchInOutlineOrder) {
+    // A 20 x 20 lattice of short outlines, each listed twice: first under its own component, and
+    // after all of them again under a second one, there with a long tail that spans much of the
+    // sheet. Every edge sits on one lattice outline, so both copies are equally near and the
+    // first listed must win wherever it lies.
+    std::vector<ComponentOutline> outlines;
+    std::vector<ViewEdge> edges;
+    for (int copy = 0; copy < 2; ++copy)
+        for (std::uint8_t i = 0; i < 20; ++i)
+            for (std::uint8_t j = 0; j < 20; ++j) {
+                const double x = 10.0 * i, y = 10.0 * j;
+                std::vector<Point2> outline{{x, y}, {x + 4, y}};
+                if (copy == 1) outline.push_back({x + 150, y + 150});
+                outlines.push_back({fixed_id<ComponentId>(i + 1, j + 100 * copy), {outline}});
+                if (copy == 0) edges.push_back(edge({{x + 1, y + 0.01}, {x + 3, y + 0.01}}));
+            }
+    assign_view_edge_components(edges, outlines, 0.05);
+    for (std::uint8_t i = 0; i < 20; ++i)
+        for (std::uint8_t j = 0; j < 20; ++j)
+            EXPECT_EQ(edges[20 * i + j].component, fixed_id<ComponentId>(i + 1, j)) << int(i) << ", " << int(j);
+}
+
 TEST(ViewComponents, NearestEdgeSkipsHiddenAndUntaggedEdgesAndKeepsTheEarlierOfEquals) {
     std::vector<DrawingView> views(2);
     views[0].id = 3;

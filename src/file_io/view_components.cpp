@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "file_io/box_grid.h"
+#include "file_io/dimension_text.h"
 #include "file_io/drawing_layout.h"
 
 namespace cad {
@@ -188,7 +189,8 @@ std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
     const std::size_t n = kept.size();
 
     // A balloon of radius 4 mm on paper with 2 mm between neighbours, measured along the diagonal.
-    const double s = paper_scale;
+    // Callers pass a usable scale already; one that is not would put every balloon at infinity.
+    const double s = require_paper_scale(paper_scale);
     const double spacing = (2 / s + 2 * (4 / s)) * std::sqrt(2.0);
     double margin = 12 / s + 4 / s;
     const double needed = static_cast<double>(n) * spacing;

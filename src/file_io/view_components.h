@@ -61,7 +61,8 @@ std::optional<ComponentEdgeHit> nearest_component_edge_point(std::span<const Dra
 // One balloon per bill-of-materials item visible in the view and not in `skip`: anchored halfway
 // along the item's longest visible edge, placed where the ray from the view's centre through the
 // anchor leaves a ring around the view, moved on along the ring to keep the balloons apart.
-// `paper_scale` is finite and positive. In ascending item order.
+// `paper_scale` is paper millimetres per sheet millimetre (1 when not finite and positive). In
+// ascending item order.
 std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
                                                   const std::map<ComponentId, std::uint64_t>& items,
                                                   const std::set<std::uint64_t>& skip, double paper_scale);

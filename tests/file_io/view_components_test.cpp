@@ -266,6 +266,12 @@ TEST(ViewComponents, AutoBalloonsKeepTheirSpacingAlongTheRing) {
     ASSERT_EQ(half.size(), 2u);
     expect_point(half[0].position, {108, 25});
     expect_point(half[1].position, {108, 25 + 5 * std::sqrt(2.0)});
+
+    // A scale that is not usable counts as 1, as everywhere else on the page.
+    const auto unusable = auto_balloon_layout(
+        framed_view({edge({{90, 26}, {100, 26}}, kB), edge({{90, 25}, {100, 25}}, kA)}), items, {}, 0);
+    ASSERT_EQ(unusable.size(), 2u);
+    EXPECT_EQ(unusable, placed);
 }
 
 TEST(ViewComponents, AutoBalloonsAroundTheClosingCornerAreSpreadEvenly) {

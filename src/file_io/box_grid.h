@@ -19,9 +19,7 @@ struct GridExtent {
     [[nodiscard]] bool finite() const {
         return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y);
     }
-    [[nodiscard]] bool contains(Point2 p) const {
-        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-    }
+    [[nodiscard]] bool contains(Point2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     // Touching counts.
     [[nodiscard]] bool meets(const GridExtent& o) const {
         return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;

@@ -29,8 +29,7 @@ std::optional<Point2> try_callout_spot(double theta_deg, double factor, const Ca
 }
 
 std::optional<Point2> place_detail_callout(std::span<const double> directions_deg, const CalloutCircle& circle,
-                                           const CalloutBox& box, double sigma,
-                                           std::span<const SheetRect> occupied) {
+                                           const CalloutBox& box, double sigma, std::span<const SheetRect> occupied) {
     for (const double theta : directions_deg)
         for (const double factor : kCalloutDistanceFactors)
             if (auto spot = try_callout_spot(theta, factor, circle, box, sigma, occupied)) return spot;

@@ -42,7 +42,6 @@ std::optional<Point2> try_callout_spot(double theta_deg, double factor, const Ca
 // The first free spot trying `directions_deg` in order, each at the distance factors nearest
 // first; none when every try overlaps an occupied box.
 std::optional<Point2> place_detail_callout(std::span<const double> directions_deg, const CalloutCircle& circle,
-                                           const CalloutBox& box, double sigma,
-                                           std::span<const SheetRect> occupied);
+                                           const CalloutBox& box, double sigma, std::span<const SheetRect> occupied);
 
 }  // namespace cad

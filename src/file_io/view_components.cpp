@@ -204,7 +204,8 @@ std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
     const double perimeter = 2 * ((hi.x - lo.x) + (hi.y - lo.y));
 
     std::map<std::uint64_t, BalloonCandidate> candidates;
-    for (const auto& [item, entry] : kept) candidates.emplace(item, BalloonCandidate{entry.component.bytes(), entry.anchor});
+    for (const auto& [item, entry] : kept)
+        candidates.emplace(item, BalloonCandidate{entry.component.bytes(), entry.anchor});
     const auto wanted = balloon_perimeter_positions(lo, hi, centre, candidates);
 
     // Walk the ring in parameter order, each balloon at least one spacing past the one before.

@@ -40,12 +40,11 @@ TEST(DetailCallout, OverlapIgnoresTouchingAndTinyOverlaps) {
         SheetRect occupied;
         bool overlaps;
     } cases[] = {
-        {{8, 0, 12, 2}, false},          // right edge on its left edge
-        {{8 - 1e-10, 0, 12, 2}, false},  // overlapping by less than 1e-9
-        {{8 - 1e-8, 0, 12, 2}, true},
-        {{-5, 2, 5, 4}, false},  // top edge on its bottom edge
-        {{-5, -3, 0, 4}, false},  // left edge on its right edge
-        {{2, 0.5, 3, 1}, true},   // inside
+        {{8, 0, 12, 2}, false},                                  // right edge on its left edge
+        {{8 - 1e-10, 0, 12, 2}, false},                          // overlapping by less than 1e-9
+        {{8 - 1e-8, 0, 12, 2}, true},   {{-5, 2, 5, 4}, false},  // top edge on its bottom edge
+        {{-5, -3, 0, 4}, false},                                 // left edge on its right edge
+        {{2, 0.5, 3, 1}, true},                                  // inside
         {{-10, -10, 20, 20}, true},
     };
     for (const auto& c : cases)
@@ -77,8 +76,8 @@ TEST(DetailCallout, ScaleWithoutASpotIsNoFreeSpot) {
     // which must not read as free.
     EXPECT_FALSE(place({}, 0));
     EXPECT_FALSE(place({}, std::numeric_limits<double>::quiet_NaN()));
-    EXPECT_FALSE(place_detail_callout(kCalloutDirectionsDeg, kCircle, {std::numeric_limits<double>::infinity(), 2},
-                                      kSigma, {}));
+    EXPECT_FALSE(
+        place_detail_callout(kCalloutDirectionsDeg, kCircle, {std::numeric_limits<double>::infinity(), 2}, kSigma, {}));
 }
 
 }  // namespace

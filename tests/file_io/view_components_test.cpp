@@ -58,11 +58,11 @@ std::vector<std::vector<Point2>> polylines_of(const std::vector<ViewEdge>& edges
 // from the front it hides the middle of A's right edge.
 TEST(ViewComponents, RealTwoBodyProjectionTagsEveryEdgeWithItsBody) {
     OcctKernel kernel;
-    const ShapeHandle a = test::ok(kernel.extrude(test::profile_of({test::rect_contour(0, 10, 20, 20)}),
-                                                  test::distance(10)));
+    const ShapeHandle a =
+        test::ok(kernel.extrude(test::profile_of({test::rect_contour(0, 10, 20, 20)}), test::distance(10)));
     const Plane raised{{0, 0, 2}, {1, 0, 0}, {0, 1, 0}};
-    const ShapeHandle b = test::ok(kernel.extrude(test::profile_of({test::rect_contour(12, 0, 32, 5)}, raised),
-                                                  test::distance(4)));
+    const ShapeHandle b =
+        test::ok(kernel.extrude(test::profile_of({test::rect_contour(12, 0, 32, 5)}, raised), test::distance(4)));
     const std::vector<ComponentOutline> outlines{{kA, polylines_of(project(kernel, {a}))},
                                                  {kB, polylines_of(project(kernel, {b}))}};
     DrawingView view{.id = 7, .name = "Front", .scale = kScale};
@@ -252,8 +252,8 @@ TEST(ViewComponents, AutoBalloonsKeepTheirSpacingAlongTheRing) {
     // Ring: the box grown by 16, lo (-16, -16), hi (116, 66). Both anchors point right, so their
     // rays leave through the right side 1.47 apart; the later is moved on by the spacing 10√2.
     const std::map<ComponentId, std::uint64_t> items{{kA, 1}, {kB, 2}};
-    const auto placed =
-        auto_balloon_layout(framed_view({edge({{90, 26}, {100, 26}}, kB), edge({{90, 25}, {100, 25}}, kA)}), items, {}, 1);
+    const auto placed = auto_balloon_layout(
+        framed_view({edge({{90, 26}, {100, 26}}, kB), edge({{90, 25}, {100, 25}}, kA)}), items, {}, 1);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0].component, kA);
     expect_point(placed[0].position, {116, 25});
@@ -261,8 +261,8 @@ TEST(ViewComponents, AutoBalloonsKeepTheirSpacingAlongTheRing) {
     expect_point(placed[1].position, {116, 25 + 10 * std::sqrt(2.0)});
 
     // At paper scale 2 every ring size halves.
-    const auto half =
-        auto_balloon_layout(framed_view({edge({{90, 26}, {100, 26}}, kB), edge({{90, 25}, {100, 25}}, kA)}), items, {}, 2);
+    const auto half = auto_balloon_layout(
+        framed_view({edge({{90, 26}, {100, 26}}, kB), edge({{90, 25}, {100, 25}}, kA)}), items, {}, 2);
     ASSERT_EQ(half.size(), 2u);
     expect_point(half[0].position, {108, 25});
     expect_point(half[1].position, {108, 25 + 5 * std::sqrt(2.0)});
@@ -323,9 +323,8 @@ TEST(ViewComponents, PerimeterPointsWalkTheRectangleCounterClockwise) {
         double parameter;
         Point2 expected;
     } cases[] = {
-        {0, {10, 20}},   {12, {22, 20}},  {30, {40, 20}},  {35, {40, 25}},  {40, {40, 30}},
-        {55, {25, 30}},  {70, {10, 30}},  {75, {10, 25}},  {80, {10, 20}},  {83, {13, 20}},
-        {-1, {10, 21}},  {-85, {10, 25}},
+        {0, {10, 20}},  {12, {22, 20}}, {30, {40, 20}}, {35, {40, 25}}, {40, {40, 30}}, {55, {25, 30}},
+        {70, {10, 30}}, {75, {10, 25}}, {80, {10, 20}}, {83, {13, 20}}, {-1, {10, 21}}, {-85, {10, 25}},
     };
     std::vector<BalloonAnchor> anchors;
     std::vector<double> parameters;

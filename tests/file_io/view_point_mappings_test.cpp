@@ -39,7 +39,9 @@ TEST(ViewPointMappings, CompressShiftsPointsPastEachWholeBreak) {
          {{10, 0}, {15, 0}, {45, 0}, {50, 0}}},
         {breaks(BreakAxis::Horizontal, {}, 5), {{5, 1}, {40, 3}}, {{5, 1}, {40, 3}}},
         // A point that is not finite is dropped, the others keep their order.
-        {breaks(BreakAxis::Horizontal, {{10, 30}}, 5), {{40, 0}, {kNaN, 0}, {0, INFINITY}, {35, 1}}, {{25, 0}, {20, 1}}},
+        {breaks(BreakAxis::Horizontal, {{10, 30}}, 5),
+         {{40, 0}, {kNaN, 0}, {0, INFINITY}, {35, 1}},
+         {{25, 0}, {20, 1}}},
     };
     for (const auto& c : cases) EXPECT_EQ(compress_break_points(c.in, c.def), c.out);
 }
@@ -106,8 +108,7 @@ TEST(ViewPointMappings, SectionLabelsComeOnlyFromSectionViews) {
     const auto labels = section_view_labels(views);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].view, 3u);
-    EXPECT_EQ(labels[0].entity,
-              DrawingEntity(drawing_entity::Text{{50, 53}, "SECTION A-A", 3.0, 0.0, TextRole::Auto}));
+    EXPECT_EQ(labels[0].entity, DrawingEntity(drawing_entity::Text{{50, 53}, "SECTION A-A", 3.0, 0.0, TextRole::Auto}));
 }
 
 TEST(ViewPointMappings, ViewEditorLookupsAndOwnedPositions) {

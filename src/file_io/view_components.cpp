@@ -188,8 +188,9 @@ std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
     if (kept.empty()) return {};
     const std::size_t n = kept.size();
 
-    // A balloon of radius 4 mm on paper with 2 mm between neighbours, measured along the diagonal.
-    // Callers pass a usable scale already; one that is not would put every balloon at infinity.
+    // Paper sizes: balloons 8 mm across with 2 mm between them, measured along the diagonal; the
+    // ring starts a leader's 12 mm and a balloon's radius beyond the view. Callers pass a usable
+    // scale already; one that is not would put every balloon at infinity.
     const double s = require_paper_scale(paper_scale);
     const double spacing = (2 / s + 2 * (4 / s)) * std::sqrt(2.0);
     double margin = 12 / s + 4 / s;

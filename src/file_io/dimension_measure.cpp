@@ -8,6 +8,7 @@
 #include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
 #include "file_io/drawing_views.h"
+#include "file_io/view_broken.h"
 
 namespace cad {
 
@@ -162,17 +163,11 @@ std::pair<Point2, Point2> unbreak_points(std::span<const DrawingView> views, Vie
     const DrawingView* view = find_view(views, view_a);
     if (!view || !view->broken) return {a, b};
     const auto& break_def = *view->broken;
-    const auto gaps = break_gap_positions(break_def);
-    const bool horizontal = break_def.axis == BreakAxis::Horizontal;
+    const auto shifts = break_shift_list(break_def);
+    // A point that is not finite has no place to go back to and stays as it is.
     auto restore = [&](Point2 p) {
-        double& c = horizontal ? p.x : p.y;
-        const double original = c;
-        double added = 0;
-        for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i].second <= original + 1e-9)
-                added += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
-        c = original + added;
-        return p;
+        const auto restored = expand_break_points(std::span(&p, 1), shifts, break_def);
+        return restored.empty() ? p : restored[0];
     };
     return {restore(a), restore(b)};
 }

@@ -15,10 +15,11 @@ namespace cad {
 
 using namespace sheet2d;
 
-double effective_paper_scale(const DrawingSheetPage& page) {
-    const double s = page.pdf_options.scale;
-    return std::isfinite(s) && s > 0 ? s : 1.0;
+double require_paper_scale(double paper_scale) {
+    return std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
 }
+
+double effective_paper_scale(const DrawingSheetPage& page) { return require_paper_scale(page.pdf_options.scale); }
 
 std::string format_fixed_decimals(double x, int decimals) {
     if (!std::isfinite(x)) return {};

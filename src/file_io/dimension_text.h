@@ -24,6 +24,9 @@ struct TextPlacement {
 
 using FitDeviation = IsoFitDeviations;
 
+// A paper scale when finite and positive, else 1.
+double require_paper_scale(double paper_scale);
+
 // The page's paper scale: the PDF scale when finite and positive, else 1.
 double effective_paper_scale(const DrawingSheetPage& page);
 

@@ -165,6 +165,23 @@ std::vector<SheetRect> footprint_rectangles(std::span<const SheetRect> items, Po
     return out;
 }
 
+std::vector<Point2> placement_grid(Point2 base, double step, std::size_t nx, std::size_t ny) {
+    std::vector<Point2> out;
+    out.reserve((nx + 1) * (ny + 1));
+    for (std::size_t i = 0; i <= nx; ++i)
+        for (std::size_t j = 0; j <= ny; ++j)
+            out.push_back({base.x + step * static_cast<double>(i), base.y + step * static_cast<double>(j)});
+    return out;
+}
+
+std::vector<Point2> placement_pairs(std::span<const double> xs, std::span<const double> ys) {
+    std::vector<Point2> out;
+    out.reserve(xs.size() * ys.size());
+    for (double x : xs)
+        for (double y : ys) out.push_back({x, y});
+    return out;
+}
+
 std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std::span<const SheetRect> items) {
     if (items.empty()) return std::nullopt;
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -203,10 +220,7 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
     const auto ys = candidates(
         region.min_y, region.max_y, h, [](const SheetRect& o) { return o.min_y; },
         [](const SheetRect& o) { return o.max_y; });
-    std::vector<Point2> pairs;
-    pairs.reserve(xs.size() * ys.size());
-    for (double x : xs)
-        for (double y : ys) pairs.push_back({x, y});
+    std::vector<Point2> pairs = placement_pairs(xs, ys);
     const Point2 centring{(region.min_x + region.max_x - w) * 0.5, (region.min_y + region.max_y - h) * 0.5};
     sort_by_key(pairs, [&](Point2 p) { return squared_distance(p, centring); });
     if (auto offset = first_free_offset(pairs, m, items, inflated, FreeOffsetMode::Offset)) return offset;
@@ -224,11 +238,7 @@ std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std:
     // scanned only over its first 4000 steps per axis.
     const auto nx = static_cast<std::size_t>(std::min(std::floor(sx / step), kRasterLimit));
     const auto ny = static_cast<std::size_t>(std::min(std::floor(sy / step), kRasterLimit));
-    std::vector<Point2> grid;
-    grid.reserve((nx + 1) * (ny + 1));
-    for (std::size_t i = 0; i <= nx; ++i)
-        for (std::size_t j = 0; j <= ny; ++j)
-            grid.push_back({region.min_x + static_cast<double>(i) * step, region.min_y + static_cast<double>(j) * step});
+    std::vector<Point2> grid = placement_grid({region.min_x, region.min_y}, step, nx, ny);
     const Point2 footprint_centring{(region.min_x + region.max_x - t.x) * 0.5,
                                     (region.min_y + region.max_y - t.y) * 0.5};
     sort_by_key(grid, [&](Point2 p) { return squared_distance(p, footprint_centring); });

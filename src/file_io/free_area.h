@@ -30,6 +30,12 @@ std::vector<SheetRect> free_rectangles(const PlacementArea& area);
 std::vector<SheetRect> footprint_rectangles(std::span<const SheetRect> items, Point2 origin, double width,
                                             double height);
 
+// The grid base + step × (i, j) for i = 0 … nx (outer) and j = 0 … ny (inner), both ends included.
+std::vector<Point2> placement_grid(Point2 base, double step, std::size_t nx, std::size_t ny);
+
+// Every pair (x, y), the x list outer.
+std::vector<Point2> placement_pairs(std::span<const double> xs, std::span<const double> ys);
+
 // The offset to add to every item so that none of them touches an obstacle and all stay inside the
 // region, as near the middle of the region as the obstacles allow; nothing when there is none.
 std::optional<Point2> place_content_in_free_area(const PlacementArea& area, std::span<const SheetRect> items);

@@ -1,4 +1,5 @@
 #include "file_io/hatching.h"
+#include "file_io/dimension_text.h"
 #include "file_io/drawing_layout.h"
 #include "file_io/sheet_layer_filters.h"
 
@@ -89,7 +90,7 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
 }
 
 void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
-    const double s = std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
+    const double s = require_paper_scale(paper_scale);
     const auto layer_it = std::ranges::find(sheet.layers, std::string_view("SECTION_HATCH"), &Layer::name);
     if (layer_it == sheet.layers.end()) return;
     std::vector<DrawingEntity>& entities = layer_it->entities;

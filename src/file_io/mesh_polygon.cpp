@@ -38,18 +38,20 @@ std::int64_t grid_cell(float c) {
     return static_cast<std::int64_t>(cell);
 }
 
-using CellKey = std::array<std::int64_t, 3>;
+// Whether a cell is one a coordinate was pinned to rather than its own.
+bool pinned_cell(std::int64_t cell) {
+    return cell == std::numeric_limits<std::int64_t>::max() || cell == std::numeric_limits<std::int64_t>::min() ||
+           cell == std::numeric_limits<std::int64_t>::min() + 1;
+}
 
-struct CellKeyHash {
-    std::size_t operator()(const CellKey& k) const noexcept {
-        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-        for (std::int64_t v : k) {
-            h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-            h *= 0xff51afd7ed558ccdULL;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 33));
+std::size_t cell_hash(const VertexKeyRecord& k) noexcept {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::int64_t v : {k.x, k.y, k.z}) {
+        h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdULL;
     }
-};
+    return static_cast<std::size_t>(h ^ (h >> 33));
+}
 
 // An open-addressing table from grid cell to the index of the first point seen in it; the
 // standard map's node per entry made merging millions of points several times slower.
@@ -62,17 +64,27 @@ public:
         keys_.reserve(expected);
     }
     std::uint64_t add(const std::array<float, 3>& p) {
-        const CellKey key{grid_cell(p[0]), grid_cell(p[1]), grid_cell(p[2])};
+        const VertexKeyRecord key{grid_cell(p[0]), grid_cell(p[1]), grid_cell(p[2]), keys_.size()};
         if (2 * (keys_.size() + 1) > slots_.size()) grow();
-        std::size_t slot = CellKeyHash{}(key) & (slots_.size() - 1);
+        std::size_t slot = cell_hash(key) & (slots_.size() - 1);
         while (slots_[slot] != kEmpty) {
-            if (keys_[slots_[slot]] == key) return slots_[slot];
+            const VertexKeyRecord& seen = keys_[slots_[slot]];
+            if (seen.x == key.x && seen.y == key.y && seen.z == key.z) return slots_[slot];
             slot = (slot + 1) & (slots_.size() - 1);
         }
-        slots_[slot] = keys_.size();
+        slots_[slot] = key.index;
+        // A pinned cell's grid point is no coordinate the file held: NaN would turn into a far
+        // point, so such a vertex keeps what was read.
+        if (pinned_cell(key.x) || pinned_cell(key.y) || pinned_cell(key.z))
+            unkeyed_.emplace_back(key.index, Vec3{p[0], p[1], p[2]});
         keys_.push_back(key);
-        out_.push_back({p[0], p[1], p[2]});
-        return slots_[slot];
+        return key.index;
+    }
+
+    // The merged points, numbered as `add` numbered them.
+    void finish() {
+        out_ = vertex_keys_to_points(std::move(keys_));
+        for (const auto& [index, p] : unkeyed_) out_[index] = p;
     }
 
 private:
@@ -80,7 +92,7 @@ private:
     void grow() {
         std::vector<std::uint64_t> bigger(slots_.size() * 2, kEmpty);
         for (std::uint64_t index = 0; index < keys_.size(); ++index) {
-            std::size_t slot = CellKeyHash{}(keys_[index]) & (bigger.size() - 1);
+            std::size_t slot = cell_hash(keys_[index]) & (bigger.size() - 1);
             while (bigger[slot] != kEmpty) slot = (slot + 1) & (bigger.size() - 1);
             bigger[slot] = index;
         }
@@ -88,7 +100,8 @@ private:
     }
     std::vector<Vec3>& out_;
     std::vector<std::uint64_t> slots_;
-    std::vector<CellKey> keys_;
+    std::vector<VertexKeyRecord> keys_;
+    std::vector<std::pair<std::uint64_t, Vec3>> unkeyed_;
 };
 
 float read_f32_le(const char* p) {
@@ -143,6 +156,15 @@ std::expected<void, std::string> check_polygon_mesh(const IndexedPolygonMesh& me
     return {};
 }
 
+std::vector<Vec3> vertex_keys_to_points(std::vector<VertexKeyRecord>&& records) {
+    const auto coordinate = [](std::int64_t k) { return static_cast<double>(k) * 1e-6 * 0.5; };
+    std::vector<Vec3> points;
+    points.reserve(records.size());
+    for (const VertexKeyRecord& r : records) points.push_back({coordinate(r.x), coordinate(r.y), coordinate(r.z)});
+    records = {};
+    return points;
+}
+
 IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& facets) {
     IndexedPolygonMesh mesh;
     mesh.triangles.reserve(facets.size());
@@ -154,6 +176,8 @@ IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& fac
         for (std::size_t k = 0; k < 3; ++k) face[k] = MeshCorner{positions.add(f.vertices[k]), std::nullopt, normal};
         mesh.triangles.push_back(face);
     }
+    positions.finish();
+    normals.finish();
     return mesh;
 }
 

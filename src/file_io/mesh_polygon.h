@@ -42,8 +42,21 @@ struct StlFacet {
     std::array<std::array<float, 3>, 3> vertices{};
 };
 
+// One merged vertex: the 5e-7 grid cell its coordinates fall into, and its number.
+struct VertexKeyRecord {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t z = 0;
+    std::uint64_t index = 0;
+};
+
+// The grid points of the keys (key × 5e-7 on each axis), in record order; the records are used up.
+std::vector<Vec3> vertex_keys_to_points(std::vector<VertexKeyRecord>&& records);
+
 // Positions (and, separately, normals) that fall into the same cell of a 5e-7 grid are merged,
-// numbered in order of first appearance; one triangle face per facet with its normal index.
+// numbered in order of first appearance, and placed on their cell's grid point; a coordinate
+// that has no cell (not finite, or beyond the 64-bit cell range) is kept as first read. One
+// triangle face per facet with its normal index.
 IndexedPolygonMesh polygon_mesh_from_stl_facets(const std::vector<StlFacet>& facets);
 
 // `count` binary records of 50 bytes from `records` (the bytes after the 84-byte header);

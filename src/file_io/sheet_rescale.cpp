@@ -71,9 +71,7 @@ void scale_about_origin(DrawingEntity& entity, double r) {
 // the view's box, and a callout letter can lie beside its parent's box; without this they would
 // stay with the paper and part from their views.
 std::vector<ViewLabelEntity> owned_decorations(const std::vector<DrawingView>& views) {
-    std::vector<ViewLabelEntity> out;
-    for (const auto& v : views)
-        if (auto label = section_label_entity(v)) out.push_back(std::move(*label));
+    std::vector<ViewLabelEntity> out = section_view_labels(views);
     for (const auto& v : views) {
         if (!v.detail) continue;
         const auto decorations = detail_decorations(*v.detail);
@@ -99,6 +97,13 @@ std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view) {
     if (!view.section) return std::nullopt;
     return ViewLabelEntity{
         view.id, drawing_entity::Text{view.section->placement + Point2{10, 3}, view.name, 3.0, 0.0, TextRole::Auto}};
+}
+
+std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views) {
+    std::vector<ViewLabelEntity> out;
+    for (const auto& v : views)
+        if (auto label = section_label_entity(v)) out.push_back(std::move(*label));
+    return out;
 }
 
 std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double new_scale) {

@@ -6,7 +6,9 @@
 
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_ir.h"
@@ -28,6 +30,9 @@ struct ViewLabelEntity {
 
 // The name label the composer puts beside a section view; nothing for other views.
 std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view);
+
+// The name labels of the section views, in page order.
+std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views);
 
 // "sheet rescale: scales must be finite and positive" when either scale is not.
 std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double new_scale);

@@ -204,9 +204,7 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
         for (const TypedViewEdge& edge : typed.edges) {
             ViewEdge placed;
             placed.visible = !edge.hidden;
-            placed.points.reserve(edge.points.size());
-            for (const Point2& p : edge.points)
-                placed.points.push_back({p.x * view_scale + offset.x, p.y * view_scale + offset.y});
+            placed.points = scale_offset_points(edge.points, view_scale, offset);
             drawing_entity::Polyline line;
             line.points = placed.points;
             out.sheet.layers[edge.hidden ? 1 : 0].entities.emplace_back(std::move(line));
@@ -224,6 +222,13 @@ std::expected<StandardDrawing, CadError> build_standard_views(const std::vector<
     out.standard_views.layout = std::move(layout);
     if (auto valid = validate_standard_views(out.standard_views, out.views); !valid)
         return std::unexpected(valid.error());
+    return out;
+}
+
+std::vector<Point2> scale_offset_points(std::span<const Point2> points, double scale, Point2 offset) {
+    std::vector<Point2> out;
+    out.reserve(points.size());
+    for (const Point2& p : points) out.push_back({scale * p.x + offset.x, scale * p.y + offset.y});
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct StandardDrawing {
     StandardViews standard_views;
     friend bool operator==(const StandardDrawing&, const StandardDrawing&) = default;
 };
+
+// Each point p as scale × p + offset; none is dropped.
+std::vector<Point2> scale_offset_points(std::span<const Point2> points, double scale, Point2 offset);
 
 // The margins a view gets unless the caller supplies its own: less for a compact view (an
 // isometric one by name, or any view of an exploded drawing), more beside circles.

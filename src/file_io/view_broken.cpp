@@ -211,34 +211,68 @@ std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& 
         }
     }
     if (result.edges.empty()) return std::unexpected("broken view: no geometry remains outside the break intervals");
-    for (ViewEdge& edge : result.edges)
-        for (Point2& p : edge.points) {
-            const double v = along(p, break_def.axis);
-            double shift = 0;
-            for (const auto& [start, end] : breaks)
-                if (end <= v) shift += end - start - break_def.gap;
-            along(p, break_def.axis) = v - shift;
-            if (!finite(p)) return std::unexpected("broken view: shifted geometry overflowed");
-        }
+    for (ViewEdge& edge : result.edges) {
+        // The view's points were all finite, so a point the shift drops has overflowed.
+        const std::size_t count = edge.points.size();
+        edge.points = compress_break_points(edge.points, break_def);
+        if (edge.points.size() != count) return std::unexpected("broken view: shifted geometry overflowed");
+    }
     result.marks = break_marks(result.edges, break_def);
     return result;
 }
 
 std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def) {
+    return expand_break_edges(edges, break_shift_list(break_def), break_def);
+}
+
+std::vector<Point2> compress_break_points(std::span<const Point2> points, const BrokenViewSpec& break_def) {
+    std::vector<Point2> out;
+    out.reserve(points.size());
+    for (Point2 p : points) {
+        const double c = along(p, break_def.axis);
+        double d = 0;
+        for (const auto& [start, end] : break_def.breaks)
+            if (c >= end) d += end - start - break_def.gap;
+        along(p, break_def.axis) = c - d;
+        if (finite(p)) out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<BreakShift> break_shift_list(const BrokenViewSpec& break_def) {
     const auto gaps = break_gap_positions(break_def);
+    std::vector<BreakShift> out;
+    out.reserve(gaps.size());
+    for (std::size_t i = 0; i < gaps.size() && i < break_def.breaks.size(); ++i) {
+        const auto& [start, end] = break_def.breaks[i];
+        out.push_back({gaps[i].second, end - start - break_def.gap});
+    }
+    return out;
+}
+
+std::vector<Point2> expand_break_points(std::span<const Point2> points, std::span<const BreakShift> shifts,
+                                        const BrokenViewSpec& break_def) {
+    std::vector<Point2> out;
+    out.reserve(points.size());
+    for (Point2 p : points) {
+        const double c = along(p, break_def.axis);
+        const double f = c + 1e-9;
+        double d = 0;
+        for (const BreakShift& s : shifts)
+            if (s.position <= f) d += s.shift;
+        along(p, break_def.axis) = c + d;
+        if (finite(p)) out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<ViewEdge> expand_break_edges(std::span<const ViewEdge> edges, std::span<const BreakShift> shifts,
+                                         const BrokenViewSpec& break_def) {
     std::vector<ViewEdge> out;
     out.reserve(edges.size());
-    for (const ViewEdge& edge : edges) {
-        ViewEdge restored{edge.points, edge.visible, std::nullopt, edge.component};
-        for (Point2& p : restored.points) {
-            const double v = along(p, break_def.axis);
-            double add = 0;
-            for (std::size_t i = 0; i < break_def.breaks.size(); ++i)
-                if (gaps[i].second <= v + 1e-9) add += break_def.breaks[i].second - break_def.breaks[i].first - break_def.gap;
-            along(p, break_def.axis) = v + add;
-        }
-        out.push_back(std::move(restored));
-    }
+    for (const ViewEdge& edge : edges)
+        out.push_back(ViewEdge{expand_break_points(edge.points, shifts, break_def), edge.visible, std::nullopt,
+                               edge.component});
     return out;
 }
 

@@ -37,6 +37,32 @@ std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, c
 // Broken edges shifted back to unbroken coordinates; what a break cut away does not come back.
 std::vector<ViewEdge> unbreak_view_edges(std::span<const ViewEdge> edges, const BrokenViewSpec& break_def);
 
+// Points shifted along the break axis by what every break lying wholly before them cut out,
+// less its gap. A point inside a break is not moved by it; a point that is not finite after the
+// shift is dropped.
+std::vector<Point2> compress_break_points(std::span<const Point2> points, const BrokenViewSpec& break_def);
+
+// Where a broken view's coordinates are shifted back: from `position` on (along the break axis)
+// by `shift` more.
+struct BreakShift {
+    double position = 0;
+    double shift = 0;
+    friend bool operator==(const BreakShift&, const BreakShift&) = default;
+};
+
+// One shift per break: from the far end of its shown gap, the length the break cut out less the gap.
+std::vector<BreakShift> break_shift_list(const BrokenViewSpec& break_def);
+
+// Points shifted back by every shift whose position they reach (within 1e-9 below it, so a point
+// on the far edge of a gap is shifted); a point that is not finite after the shift is dropped.
+std::vector<Point2> expand_break_points(std::span<const Point2> points, std::span<const BreakShift> shifts,
+                                        const BrokenViewSpec& break_def);
+
+// The edges with their points shifted back; a shifted edge is no longer a projection of its model
+// edge, so the source edge is cleared.
+std::vector<ViewEdge> expand_break_edges(std::span<const ViewEdge> edges, std::span<const BreakShift> shifts,
+                                         const BrokenViewSpec& break_def);
+
 // A coordinate along the break axis of the broken view, in unbroken coordinates: shifted back by
 // the lengths cut out before it, or spread back over the cut interval when it lies in a gap.
 double unbreak_coordinate(double w, const BrokenViewSpec& break_def);

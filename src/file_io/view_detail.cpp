@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "file_io/dimension_text.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_pens.h"
 #include "file_io/sheet_layer_filters.h"
@@ -111,6 +112,16 @@ std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2>
     return runs;
 }
 
+std::vector<Point2> detail_points(std::span<const Point2> points, Point2 center, double factor, Point2 placement) {
+    std::vector<Point2> out;
+    out.reserve(points.size());
+    for (const Point2& p : points) {
+        const Point2 q = add(placement, {factor * (p.x - center.x), factor * (p.y - center.y)});
+        if (finite(q)) out.push_back(q);
+    }
+    return out;
+}
+
 std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const DrawingView> views,
                                                               const DetailViewSpec& detail_def, ViewId id) {
     if (!std::isfinite(detail_def.scale) || !(detail_def.scale > 0)) return std::unexpected(kScaleError);
@@ -143,10 +154,10 @@ std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const Dr
 
     std::vector<ViewEdge> edges;
     for (ViewEdge& piece : pieces) {
-        for (Point2& p : piece.points) {
-            p = add(detail_def.placement, {(p.x - detail_def.center.x) * detail_def.scale, (p.y - detail_def.center.y) * detail_def.scale});
-            if (!finite(p)) return std::unexpected("detail view: scaled geometry overflowed");
-        }
+        // The parent's points were all finite, so a point the magnification drops has overflowed.
+        const std::size_t count = piece.points.size();
+        piece.points = detail_points(piece.points, detail_def.center, detail_def.scale, detail_def.placement);
+        if (piece.points.size() != count) return std::unexpected("detail view: scaled geometry overflowed");
         if (piece.points.size() >= 2) edges.push_back(std::move(piece));
     }
 
@@ -250,7 +261,7 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
 }
 
 void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
-    const double s = std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
+    const double s = require_paper_scale(paper_scale);
     Layer* callout = nullptr;
     for (Layer& layer : sheet.layers)
         if (layer.name == "DETAIL_CALLOUT") {

@@ -26,6 +26,10 @@ struct DetailViewBuild {
 // more.
 std::vector<std::vector<Point2>> clip_polyline_to_circle(std::span<const Point2> points, Point2 center, double radius);
 
+// Each point magnified by `factor` about `center` and moved so that the centre lands on
+// `placement`; a point that is not finite afterwards is dropped.
+std::vector<Point2> detail_points(std::span<const Point2> points, Point2 center, double factor, Point2 placement);
+
 // The detail view of the detail definition with the given id, from the parent's current edges.
 // Changes nothing.
 std::expected<DetailViewBuild, std::string> build_detail_view(std::span<const DrawingView> views,

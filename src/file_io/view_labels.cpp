@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "file_io/dimension_text.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
@@ -173,7 +174,7 @@ std::string unique_view_name(std::span<const DrawingView> views, const ModelView
 }
 
 void view_label_texts(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
-    const double s = std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
+    const double s = require_paper_scale(paper_scale);
     const bool labels_layer = find_layer(sheet, "VIEW_LABELS") != nullptr;
     Layer* notes = find_layer(sheet, "NOTES");
     if (!notes) return;

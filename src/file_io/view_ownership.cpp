@@ -191,4 +191,12 @@ std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const Drawin
         annotation);
 }
 
+std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view) {
+    std::vector<SheetPosition> out;
+    for (const auto& [position, owner] : owners)
+        if (owner == view) out.push_back(position);
+    owners.clear();
+    return out;
+}
+
 }  // namespace cad

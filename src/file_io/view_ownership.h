@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "file_io/drawing_ir.h"
 
@@ -42,5 +45,20 @@ std::optional<ViewId> smallest_containing_view_box(std::span<const ViewBox> boxe
 std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double tolerance);
 
 std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation);
+
+// The positions of the sheet geometry that `view` owns, taken from the owner map. The map has no
+// order of its own, so neither has the result: callers that need one sort it.
+std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view);
+
+// Each view's id with what `lookup` answers for it, in page order; views it has no answer for
+// are left out. `lookup` takes a view id and returns an optional.
+template <class Lookup>
+auto view_lookups(std::span<const DrawingView> views, Lookup&& lookup) {
+    using Answer = typename std::invoke_result_t<Lookup&, ViewId>::value_type;
+    std::vector<std::pair<ViewId, Answer>> out;
+    for (const DrawingView& view : views)
+        if (auto answer = lookup(view.id)) out.emplace_back(view.id, std::move(*answer));
+    return out;
+}
 
 }  // namespace cad

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "file_io/dimension_text.h"
 #include "file_io/drawing_pens.h"
 #include "file_io/view_labels.h"
 
@@ -205,7 +206,7 @@ Point2 place_label_clear(double w, double h, double step, std::span<const SheetB
 
 void cutting_plane_layer(DrawingSheet& sheet, const CuttingLine& line, double paper_scale) {
     if (line.points.size() < 2) return;
-    const double s = std::isfinite(paper_scale) && paper_scale > 0 ? paper_scale : 1.0;
+    const double s = require_paper_scale(paper_scale);
     std::vector<SheetBox> occupied;
     for (const Layer& layer : sheet.layers) {
         if (layer.name == "VISIBLE" || layer.name == "HIDDEN" || layer.name == "SECTION_HATCH") continue;

@@ -182,6 +182,9 @@ TEST(DimensionText, PaperScaleAndLists) {
     EXPECT_EQ(effective_paper_scale(page), 1);
     page.pdf_options.scale = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(effective_paper_scale(page), 1);
+    for (const double unusable : {-1.0, std::numeric_limits<double>::infinity(), -0.0})
+        EXPECT_EQ(require_paper_scale(unusable), 1) << unusable;
+    EXPECT_EQ(require_paper_scale(0.5), 0.5);
     const double values[] = {12.004, 3.5};
     EXPECT_EQ(value_texts(linear(), values), (std::vector<std::string>{"12", "3.5"}));
     EXPECT_EQ(formatted_values(linear(2), 0.0, values), (std::vector<std::string>{"0.00", "12.00", "3.50"}));

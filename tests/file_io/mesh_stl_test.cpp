@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "file_io/mesh_polygon.h"
 #include "file_io/mesh_stl.h"
 #include "file_io/reference_mesh.h"
 #include "mesh_files.h"
@@ -37,6 +38,26 @@ TEST(AsciiStl, ReadsFacetsAndMergesSharedCorners) {
     EXPECT_EQ(mesh->triangles[0][0].normal, mesh->triangles[1][0].normal);
     EXPECT_NE(mesh->triangles[0][0].normal, mesh->triangles[2][0].normal);
     EXPECT_FALSE(mesh->triangles[0][0].texture);
+}
+
+TEST(AsciiStl, MergedVerticesLieOnTheirGridPoints) {
+    // 1.0000001 falls into the cell of 1, and the merged vertex is that cell's point, not the
+    // first coordinate read.
+    const std::string text = text_facet("0 0 1", "1.0000001 2 0.25", "3 0 0", "0 3 0") +
+                             text_facet("0 0 1", "1 2 0.25", "0 3 0", "3 0 0");
+    auto mesh = parse_ascii_stl(text, kLabel, 10);
+    ASSERT_TRUE(mesh) << mesh.error().to_string();
+    ASSERT_EQ(mesh->positions.size(), 3u);
+    EXPECT_EQ(mesh->positions[0], (Vec3{1, 2, 0.25}));
+    EXPECT_EQ(mesh->triangles[1][0].position, 0u);
+}
+
+TEST(VertexKeys, KeysBecomeGridPointsInRecordOrder) {
+    EXPECT_TRUE(vertex_keys_to_points({}).empty());
+    const auto points = vertex_keys_to_points({{2000000, -2000000, 1, 7}, {0, 3, -4, 0}});
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0], (Vec3{1.0, -1.0, 5e-7}));
+    EXPECT_EQ(points[1], (Vec3{0, 3 * 1e-6 * 0.5, -4 * 1e-6 * 0.5}));
 }
 
 TEST(AsciiStl, VerticesWithoutFacetLineGetZeroNormalAndNormalResets) {

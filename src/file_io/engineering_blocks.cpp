@@ -46,8 +46,12 @@ std::string revision_text(const TitleBlock& texts, const std::vector<RevisionRow
     return rows.empty() ? std::string() : trimmed(rows.back().rev);
 }
 
-std::string_view projection_text(const DrawingSheetPage& page, bool& shown) {
-    shown = page.standard_views && validate_standard_views(*page.standard_views, page.views).has_value();
+// The convention is shown only for a standard-view record that checks out against the views.
+bool projection_shown(const DrawingSheetPage& page) {
+    return page.standard_views && validate_standard_views(*page.standard_views, page.views).has_value();
+}
+
+std::string projection_text(const DrawingSheetPage& page, bool shown) {
     if (!shown) return "PROJECTION: UNSPECIFIED";
     return page.projection_convention == ProjectionConvention::ThirdAngle ? "PROJECTION: THIRD ANGLE"
                                                                           : "PROJECTION: FIRST ANGLE";
@@ -218,8 +222,8 @@ std::expected<void, CadError> tolerance_block(Layer& layer, const DrawingSheetPa
         return r;
     const std::string tolerances = trimmed_or_default(texts.tolerances, kDefaultTolerances);
     if (auto r = wrap_title_region_text(layer, tolerances, x0 + 1.5, 52, 57, 2.2, "TOLERANCES", 3); !r) return r;
-    bool shown = false;
-    push_text(layer, x0 + 1.5, 26, std::string(projection_text(page, shown)), 2.2, TextRole::Auto);
+    const bool shown = projection_shown(page);
+    push_text(layer, x0 + 1.5, 26, projection_text(page, shown), 2.2, TextRole::Auto);
     if (shown) projection_symbol(layer, x0 + std::max((60.0 - 19.0) / 2, 1.0), page.projection_convention);
     return {};
 }

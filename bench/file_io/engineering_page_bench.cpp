@@ -32,8 +32,7 @@ DrawingSheetPage busy_page(std::int64_t edges, double span) {
         if (x > span / 2 && y < span / 5) continue;
         visible.entities.push_back(
             drawing_entity::Polyline{{{x, y}, {x + 2, y}, {x + 3, y + 1}, {x + 3, y + 3}}, false, std::nullopt, {}});
-        if (i % 50 == 0)
-            notes.entities.push_back(drawing_entity::Text{{x, y}, "R1", 2.5, 0, TextRole::Dimension});
+        if (i % 50 == 0) notes.entities.push_back(drawing_entity::Text{{x, y}, "R1", 2.5, 0, TextRole::Dimension});
     }
     page.sheet.layers = {visible, notes};
     return page;

@@ -67,10 +67,9 @@ void projection_symbol(Layer& layer, double s0, ProjectionConvention convention)
     push_line(layer, s0 + 4, yc - 4, s0 + 4, yc + 4);
     const bool third = convention == ProjectionConvention::ThirdAngle;
     const double a = third ? 1 : 3, b = third ? 3 : 1;
-    push_entity(layer, Polyline{{{s0 + 10, yc - a}, {s0 + 17, yc - b}, {s0 + 17, yc + b}, {s0 + 10, yc + a}},
-                                true,
-                                std::nullopt,
-                                {}});
+    push_entity(
+        layer,
+        Polyline{{{s0 + 10, yc - a}, {s0 + 17, yc - b}, {s0 + 17, yc + b}, {s0 + 10, yc + a}}, true, std::nullopt, {}});
 }
 
 // The cells of the approvals and title columns, left to right and top down.
@@ -91,19 +90,16 @@ std::expected<void, CadError> title_cells(Layer& layer, const DrawingSheetPage& 
     if (auto r = labeled_cell(layer, W - 130, 18, 50, 8, "FINISH", trimmed(texts.finish), 2.2, 1); !r) return r;
     if (auto r = bottom_box(layer, W - 130, 50, 8, "DO NOT SCALE DRAWING", "DO NOT SCALE DRAWING"); !r) return r;
 
-    if (auto r = labeled_cell(layer, W - 80, 48, 70, 12, "ORGANIZATION", trimmed(texts.project), 3.0, 1); !r)
-        return r;
-    if (auto r = labeled_cell(layer, W - 80, 34, 70, 14, "TITLE", trimmed_or_default(texts.part, "UNSPECIFIED"),
-                              3.5, 2);
+    if (auto r = labeled_cell(layer, W - 80, 48, 70, 12, "ORGANIZATION", trimmed(texts.project), 3.0, 1); !r) return r;
+    if (auto r =
+            labeled_cell(layer, W - 80, 34, 70, 14, "TITLE", trimmed_or_default(texts.part, "UNSPECIFIED"), 3.5, 2);
         !r)
         return r;
     if (auto r = labeled_cell(layer, W - 80, 22, 10, 12, "SIZE", sheet_format_size_letters(format), 2.2, 1); !r)
         return r;
     if (auto r = labeled_cell(layer, W - 70, 22, 14, 12, "CAGE CODE", "", 2.2, 1); !r) return r;
-    if (auto r = labeled_cell(layer, W - 56, 22, 34, 12, "DWG NO", trimmed(texts.drawing_number), 2.2, 1); !r)
-        return r;
-    if (auto r = labeled_cell(layer, W - 22, 22, 12, 12, "REV", revision_text(texts, page.revision_table), 2.2, 1);
-        !r)
+    if (auto r = labeled_cell(layer, W - 56, 22, 34, 12, "DWG NO", trimmed(texts.drawing_number), 2.2, 1); !r) return r;
+    if (auto r = labeled_cell(layer, W - 22, 22, 12, 12, "REV", revision_text(texts, page.revision_table), 2.2, 1); !r)
         return r;
     const std::string scale = "SCALE " + format_scale_label(page.pdf_options.scale);
     if (auto r = bottom_box(layer, W - 80, 38, 12, scale, "SCALE"); !r) return r;
@@ -175,7 +171,8 @@ Layer engineering_frame_layer(double W, double H, SheetZones zones) {
 std::expected<void, CadError> revision_history_block(Layer& layer, const std::vector<RevisionRow>& rows, double W,
                                                      double H) {
     if (rows.size() > 3)
-        return std::unexpected(CadError::other("engineering sheet: revision history exceeds the fixed top-right block"));
+        return std::unexpected(
+            CadError::other("engineering sheet: revision history exceeds the fixed top-right block"));
     const std::size_t n = rows.size();
     const double xl = W - 120, top = H - 10, yb = H - 10 - 6.0 * static_cast<double>(n + 2);
     push_rectangle(layer, xl, yb, 110, top - yb);
@@ -247,8 +244,7 @@ std::expected<EngineeringBlocks, CadError> engineering_title_blocks(const Drawin
     if (const std::string description = trimmed(texts.description); !description.empty())
         if (auto r = wrap_title_region_text(title, description, 12, 88.5, W - 24, 3.0, "DESCRIPTION", 2); !r)
             return std::unexpected(r.error());
-    if (auto r = layout_notes_band(title, trimmed(texts.general_notes), W - 24); !r)
-        return std::unexpected(r.error());
+    if (auto r = layout_notes_band(title, trimmed(texts.general_notes), W - 24); !r) return std::unexpected(r.error());
     blocks.layers.push_back(std::move(title));
 
     Layer revision{"ENGINEERING_REVISION", {}};

@@ -44,8 +44,8 @@ Layer engineering_frame_layer(double width, double height, SheetZones zones);
 // The revision history block of the page's last three revision rows, newest at the top, into
 // `layer` on paper W x H; "engineering sheet: revision history exceeds the fixed top-right
 // block" for four or more rows.
-std::expected<void, CadError> revision_history_block(Layer& layer, const std::vector<RevisionRow>& rows,
-                                                     double width, double height);
+std::expected<void, CadError> revision_history_block(Layer& layer, const std::vector<RevisionRow>& rows, double width,
+                                                     double height);
 
 // The tolerance texts and the projection text with its symbol, between x = W - 190 and W - 130.
 std::expected<void, CadError> tolerance_block(Layer& layer, const DrawingSheetPage& page, const TitleBlock& texts,

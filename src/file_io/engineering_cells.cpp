@@ -69,8 +69,7 @@ std::expected<FittedText, CadError> fit_cell_text(std::string_view text, double 
 }
 
 std::expected<void, CadError> place_fitted_text(Layer& layer, double x, double y, double width, double max_height,
-                                                std::string_view text, std::string_view name,
-                                                std::size_t max_lines) {
+                                                std::string_view text, std::string_view name, std::size_t max_lines) {
     if (!(std::isfinite(width) && width > 0))
         return std::unexpected(CadError::other(fmt::format("engineering sheet: {} cell has no usable width", name)));
     if (text.empty()) return {};
@@ -161,8 +160,7 @@ std::expected<void, CadError> wrap_title_region_text(Layer& layer, std::string_v
         }
     }
     for (std::size_t i = 0; i < out.size(); ++i)
-        push_text(layer, x, y - 1.15 * height * static_cast<double>(i), std::move(out[i].text), height,
-                  TextRole::Auto);
+        push_text(layer, x, y - 1.15 * height * static_cast<double>(i), std::move(out[i].text), height, TextRole::Auto);
     return {};
 }
 

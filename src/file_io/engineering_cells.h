@@ -37,8 +37,7 @@ std::expected<FittedText, CadError> fit_cell_text(std::string_view text, double 
 // 1.4 x height. An empty text adds nothing; "engineering sheet: {name} cell has no usable width"
 // unless the width is finite and positive.
 std::expected<void, CadError> place_fitted_text(Layer& layer, double x, double y, double width, double max_height,
-                                                std::string_view text, std::string_view name,
-                                                std::size_t max_lines);
+                                                std::string_view text, std::string_view name, std::size_t max_lines);
 
 // A rectangle with its caption (Label, 1.6 high) in the top left corner and the value fitted
 // 2 above its bottom, 1.5 in from both sides; the caption names the cell in messages.

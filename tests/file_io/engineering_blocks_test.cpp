@@ -70,7 +70,12 @@ TEST(FitCellText, ShrinksWrapsOrRefuses) {
     const Case cases[] = {
         {"A4", 7, 2.2, 1, {"A4"}, 2.2},
         // Characters, not bytes: ten two-byte letters fill exactly ten places.
-        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 12, 2.0, 1, {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}, 2.0},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         12,
+         2.0,
+         1,
+         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+         2.0},
         // The drawing-number cell (31 wide): 28 characters shrink to 1.84, 29 would need 1.78.
         {std::string(28, '8'), 31, 2.2, 1, {std::string(28, '8')}, 1.84},
         {std::string(29, '8'), 31, 2.2, 1, {}, 0},
@@ -240,8 +245,7 @@ TEST(RevisionHistoryBlock, LastThreeRowsNewestOnTop) {
 TEST(EngineeringFrame, BordersZoneLettersNumbersAndTicks) {
     const Layer a4 = engineering_frame_layer(297, 210, sheet_format_zones(SheetFormat::A4Landscape));
     EXPECT_EQ(a4.name, "ENGINEERING_FRAME");
-    EXPECT_EQ(std::get<Polyline>(a4.entities[0]).points,
-              (std::vector<Point2>{{3, 3}, {294, 3}, {294, 207}, {3, 207}}));
+    EXPECT_EQ(std::get<Polyline>(a4.entities[0]).points, (std::vector<Point2>{{3, 3}, {294, 3}, {294, 207}, {3, 207}}));
     EXPECT_EQ(std::get<Polyline>(a4.entities[1]).points,
               (std::vector<Point2>{{10, 10}, {287, 10}, {287, 200}, {10, 200}}));
     const auto texts = texts_of(a4);
@@ -329,10 +333,13 @@ TEST(EngineeringTitleBlocks, CellValues) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"the cells of a titled page", [](DrawingSheetPage&) {}, 1, 1,
-         {"Korvex Works", "Bracket", "A. Author", "2026-12-29", "DWG-0042", "6061-T6", "Anodised", "A4",
-          "SCALE 1:1", "SHEET 1 OF 1", "DO NOT SCALE DRAWING", "UNLESS OTHERWISE SPECIFIED", "APPROVALS",
-          "CHECKED", "ENGINEER", "CAGE CODE", "PROJECTION: UNSPECIFIED"},
+        {"the cells of a titled page",
+         [](DrawingSheetPage&) {},
+         1,
+         1,
+         {"Korvex Works", "Bracket", "A. Author", "2026-12-29", "DWG-0042", "6061-T6", "Anodised", "A4", "SCALE 1:1",
+          "SHEET 1 OF 1", "DO NOT SCALE DRAWING", "UNLESS OTHERWISE SPECIFIED", "APPROVALS", "CHECKED", "ENGINEER",
+          "CAGE CODE", "PROJECTION: UNSPECIFIED"},
          {}},
         {"blank part", [](DrawingSheetPage& p) { p.title_block.part = " \t\u3000"; }, 1, 1, {"UNSPECIFIED"}, {}},
         {"page 2 of 3", [](DrawingSheetPage&) {}, 2, 3, {"SHEET 2 OF 3"}, {"SHEET 1 OF 1"}},
@@ -343,19 +350,28 @@ TEST(EngineeringTitleBlocks, CellValues) {
              p.title_block.revision = "  ";
              p.revision_table = {{"A", "", "", ""}, {" B", "", "", ""}};
          },
-         1, 1, {"B"}, {}},
+         1,
+         1,
+         {"B"},
+         {}},
         {"own revision first",
          [](DrawingSheetPage& p) {
              p.title_block.revision = " C2 ";
              p.revision_table = {{"A", "", "", ""}};
          },
-         1, 1, {"C2"}, {}},
+         1,
+         1,
+         {"C2"},
+         {}},
         {"property reference",
          [](DrawingSheetPage& p) {
              p.title_block.part = "$PRP:Title";
              p.source_properties = std::map<std::string, std::string>{{"Title", "Gear"}};
          },
-         1, 1, {"Gear"}, {"$PRP:Title"}},
+         1,
+         1,
+         {"Gear"},
+         {"$PRP:Title"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,8 +388,7 @@ TEST(EngineeringTitleBlocks, CellValues) {
     DrawingSheetPage anonymous = titled_page();
     anonymous.title_block.author = "";
     const Layer title = title_layer(anonymous);
-    for (const Text& t : texts_of(title))
-        EXPECT_FALSE(t.position.x == W - 128.5 && t.position.y == 50) << t.value;
+    for (const Text& t : texts_of(title)) EXPECT_FALSE(t.position.x == W - 128.5 && t.position.y == 50) << t.value;
     // The scale box shrinks the reciprocal printed in full.
     DrawingSheetPage third = titled_page();
     third.pdf_options.scale = 0.3;
@@ -445,7 +460,9 @@ TEST(EngineeringTitleBlocks, FirstFailingCellEndsTheLayout) {
          "engineering sheet: DESCRIPTION overflows the fixed title region"},
         {[](DrawingSheetPage& p) { p.title_block.general_notes = "1\n2\n3\n4\n5"; },
          "engineering sheet: NOTES overflows the fixed notes band"},
-        {[](DrawingSheetPage& p) { p.revision_table.assign(4, RevisionRow{"A", "", "", ""}); },
+        {[](DrawingSheetPage& p) {
+             p.revision_table.assign(4, RevisionRow{"A", "", "", ""});
+         },
          "engineering sheet: revision history exceeds the fixed top-right block"},
     };
     for (const Case& c : cases) {

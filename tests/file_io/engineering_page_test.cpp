@@ -220,11 +220,30 @@ TEST_F(EngineeringPdf, ReadersGetTheBlockTextsBack) {
         << fonts.out;
     const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", path.string(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
-    for (const char* expected :
-         {"APPROVALS", "DRAFTER", "A. Author", "ORGANIZATION", "Korvex Works", "TITLE", "Bracket", "Cover",
-          "DWG NO", "DWG-0042", "MATERIAL", "6061-T6", "SCALE 1:2", "SHEET 1 OF 2", "SHEET 2 OF 2",
-          "DO NOT SCALE DRAWING", "UNLESS OTHERWISE SPECIFIED", "TOLERANCES:", ".XX = \u00b10.25 mm",
-          "PROJECTION: UNSPECIFIED", "REVISION HISTORY", "First issue", "BREAK EDGES", "\u230025"})
+    for (const char* expected : {"APPROVALS",
+                                 "DRAFTER",
+                                 "A. Author",
+                                 "ORGANIZATION",
+                                 "Korvex Works",
+                                 "TITLE",
+                                 "Bracket",
+                                 "Cover",
+                                 "DWG NO",
+                                 "DWG-0042",
+                                 "MATERIAL",
+                                 "6061-T6",
+                                 "SCALE 1:2",
+                                 "SHEET 1 OF 2",
+                                 "SHEET 2 OF 2",
+                                 "DO NOT SCALE DRAWING",
+                                 "UNLESS OTHERWISE SPECIFIED",
+                                 "TOLERANCES:",
+                                 ".XX = \u00b10.25 mm",
+                                 "PROJECTION: UNSPECIFIED",
+                                 "REVISION HISTORY",
+                                 "First issue",
+                                 "BREAK EDGES",
+                                 "\u230025"})
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
 }
 

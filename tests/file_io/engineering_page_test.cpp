@@ -1,8 +1,7 @@
-// The engineering page: sheet numbers and scales refused before any work, the paper of the PDF
-// options, the drawing scaled onto paper with text heights kept and placed clear of the blocks,
-// a drawing too large centred with its warning (an error of the strict form), errors of the
-// composition and of the blocks, the revision rows drawn once, and the printed page read back
-// by qpdf, pdffonts and pdftotext.
+// The engineering page: entities moved onto paper, sheet numbers and scales refused before any work, the paper of the
+// PDF options, the drawing scaled onto paper with text heights kept and placed clear of the blocks, a drawing too large
+// centred with its warning (an error of the strict form), errors of the composition and of the blocks, the revision
+// rows drawn once, and the printed page read back by qpdf, pdffonts and pdftotext.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +42,17 @@ const Layer* layer_named(const DrawingSheet& sheet, const std::string& name) {
 std::string error_of(const DrawingSheetPage& page, std::uint64_t number = 1, std::uint64_t count = 1) {
     const auto sheet = engineering_sheet(page, number, count);
     return sheet ? std::string() : sheet.error().to_string();
+}
+
+TEST(TransformEntity, PointsAndRadiiScaleEverythingElseStays) {
+    const Point2 d{10, -5};
+    EXPECT_EQ(std::get<Arc>(transform_entity(Arc{{2, 4}, 3, 0.5, 2.5, true}, 2, d)), (Arc{{14, 3}, 6, 0.5, 2.5, true}));
+    const Polyline face{{{0, 0}, {4, 0}, {4, 4}, {1, 1}, {2, 1}, {2, 2}}, true, FaceTone::Hole, {3}};
+    EXPECT_EQ(
+        std::get<Polyline>(transform_entity(face, 0.5, d)),
+        (Polyline{{{10, -5}, {12, -5}, {12, -3}, {10.5, -4.5}, {11, -4.5}, {11, -4}}, true, FaceTone::Hole, {3}}));
+    const Text label{{2, 2}, "A-A", 3.5, 0.25, TextRole::Label};
+    EXPECT_EQ(std::get<Text>(transform_entity(label, 4, d)), (Text{{18, 3}, "A-A", 3.5, 0.25, TextRole::Label}));
 }
 
 TEST(EngineeringSheet, RefusesSheetNumbersAndScales) {

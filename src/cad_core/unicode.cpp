@@ -109,6 +109,24 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
 
+std::vector<std::string_view> unicode_words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    std::size_t start = std::string_view::npos;
+    while (pos < text.size()) {
+        const std::size_t at = pos;
+        const auto c = decode_utf8(text, pos);
+        if (c && is_unicode_whitespace(*c)) {
+            if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
+            start = std::string_view::npos;
+        } else if (start == std::string_view::npos) {
+            start = at;
+        }
+    }
+    if (start != std::string_view::npos) words.push_back(text.substr(start));
+    return words;
+}
+
 namespace {
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cad {
 
@@ -32,6 +33,9 @@ std::string unicode_lowercase(std::string_view text);
 
 // The text without White_Space characters at either end.
 std::string_view trim_unicode_whitespace(std::string_view text);
+
+// The words between runs of White_Space characters, in order; an invalid byte belongs to a word.
+std::vector<std::string_view> unicode_words(std::string_view text);
 
 // ASCII letters only change case; every other byte stays as it is.
 std::string ascii_lower(std::string_view text);

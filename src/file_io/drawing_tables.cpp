@@ -36,26 +36,6 @@ void push_line(Layer& layer, double x0, double y0, double x1, double y1) {
 
 bool blank(std::string_view text) { return trim_unicode_whitespace(text).empty(); }
 
-// Words between runs of Unicode white space; an invalid byte belongs to a word.
-std::vector<std::string_view> unicode_words(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t pos = 0;
-    std::size_t start = std::string_view::npos;
-    while (pos < text.size()) {
-        std::size_t at = pos;
-        auto c = decode_utf8(text, pos);
-        bool space = c && is_unicode_whitespace(*c);
-        if (space) {
-            if (start != std::string_view::npos) words.push_back(text.substr(start, at - start));
-            start = std::string_view::npos;
-        } else if (start == std::string_view::npos) {
-            start = at;
-        }
-    }
-    if (start != std::string_view::npos) words.push_back(text.substr(start));
-    return words;
-}
-
 std::string join_words(const std::vector<std::string_view>& words) {
     std::string out;
     for (std::size_t i = 0; i < words.size(); ++i) {

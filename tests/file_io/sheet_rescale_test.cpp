@@ -160,6 +160,25 @@ TEST(RescaleSheet, DetailCircleFollowsParentAndDecorationsFollowTheirViews) {
     EXPECT_EQ(layer(page, "NOTES").entities[0], moved[3]);
 }
 
+TEST(RescaleSheet, MovedDecorationsAreRedrawnNotTranslated) {
+    // The parent shifts by its box centre, 5.200000000000001 across; the callout letter sits 0.825
+    // right of the circle's centre 10, and (10 + 0.825) + shift is not (10 + shift) + 0.825. A
+    // translated letter would no longer be found as the callout of the moved definition.
+    DrawingSheetPage page;
+    page.views.push_back(box_view(1, {5.2, 5.2}, 30, 20));
+    DrawingView detail = box_view(2, {200, 50}, 10, 10);
+    detail.detail = DetailViewSpec{.parent_view = 1, .center = {10, 10}, .radius = 1.1, .scale = 2, .placement = {200, 50}};
+    page.views.push_back(detail);
+    const auto decorations = detail_decorations(*detail.detail);
+    layer(page, "DETAIL_CALLOUT").entities = {decorations[0], decorations[1]};
+    const double shift = edge_centre(page.views[0]).x;
+    ASSERT_NE((10 + 0.75 * 1.1) + shift, (10 + shift) + 0.75 * 1.1);
+
+    ASSERT_TRUE(rescale_sheet(page, 0.5));
+    const auto moved = detail_decorations(*page.views[1].detail);
+    EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities, (std::vector<DrawingEntity>{moved[0], moved[1]}));
+}
+
 TEST(RescaleSheet, SectionLabelsBreaksCellsAndFlatPatternMoveWithTheirViews) {
     DrawingSheetPage page;
     page.pdf_options.scale = 2;  // to 1: r = 2 as well

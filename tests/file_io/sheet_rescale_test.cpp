@@ -9,6 +9,7 @@
 
 #include "file_io/sheet_rescale.h"
 #include "file_io/view_detail.h"
+#include "support/box_view.h"
 
 namespace cad {
 namespace {
@@ -18,14 +19,7 @@ namespace da = drawing_annotation;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A view whose visible edge is the rectangle of half-size (hw, hh) about the centre.
-DrawingView box_view(ViewId id, Point2 c, double hw = 10, double hh = 10) {
-    DrawingView v;
-    v.id = id;
-    v.name = "View " + std::to_string(id);
-    v.edges.push_back({{{c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh}, {c.x - hw, c.y + hh}}, true});
-    return v;
-}
+using test::box_view;
 
 Layer& layer(DrawingSheetPage& page, const std::string& name) {
     for (auto& l : page.sheet.layers)

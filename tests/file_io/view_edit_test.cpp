@@ -16,6 +16,7 @@
 
 #include "file_io/view_detail.h"
 #include "file_io/view_labels.h"
+#include "support/box_view.h"
 
 namespace cad {
 namespace {
@@ -27,14 +28,7 @@ namespace dk = dimension_kind;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A view whose one visible edge is the rectangle of half-size (hw, hh) about the centre.
-DrawingView box_view(ViewId id, Point2 c, double hw = 10, double hh = 10) {
-    DrawingView v;
-    v.id = id;
-    v.name = "View " + std::to_string(id);
-    v.edges.push_back({{{c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh}, {c.x - hw, c.y + hh}}, true});
-    return v;
-}
+using test::box_view;
 
 std::vector<DrawingEntity>& layer(DrawingSheetPage& page, const std::string& name) {
     for (auto& l : page.sheet.layers)

@@ -12,7 +12,9 @@ namespace cad {
 
 namespace {
 
-std::unexpected<std::string> refuse(std::string_view why) { return std::unexpected("Section View: " + std::string(why)); }
+std::unexpected<std::string> refuse(std::string_view why) {
+    return std::unexpected("Section View: " + std::string(why));
+}
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 

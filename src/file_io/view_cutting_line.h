@@ -13,7 +13,7 @@
 namespace cad {
 
 struct CuttingPlane {
-    Plane plane;  // origin under the first click; x along the line; x_axis × y_axis is the sight
+    Plane plane;   // origin under the first click; x along the line; x_axis × y_axis is the sight
     Vec3 right{};  // the view's right axis turned a quarter turn about the cutting direction
     friend bool operator==(const CuttingPlane&, const CuttingPlane&) = default;
 };

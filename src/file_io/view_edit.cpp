@@ -32,7 +32,8 @@ std::optional<Point2> delta_of(const ViewDeltas& deltas, ViewId view) {
 // moved parents.
 void move_views(std::vector<DrawingView>& views, const ViewDeltas& deltas) {
     std::map<ViewId, Point2> centre_shifts;
-    for (const MovedDetailView& moved : moved_detail_views(views, deltas)) centre_shifts.emplace(moved.view, moved.shift);
+    for (const MovedDetailView& moved : moved_detail_views(views, deltas))
+        centre_shifts.emplace(moved.view, moved.shift);
     for (DrawingView& v : views) {
         if (v.detail)
             if (auto c = delta_of(centre_shifts, v.id)) v.detail->center = v.detail->center + *c;
@@ -288,7 +289,8 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
     const SheetOwners owners = sheet_entity_owners(page);
     std::vector<std::optional<ViewId>> annotation_owners;
     annotation_owners.reserve(page.annotations.annotations.size());
-    for (const DrawingAnnotation& a : page.annotations.annotations) annotation_owners.push_back(annotation_view(page, a));
+    for (const DrawingAnnotation& a : page.annotations.annotations)
+        annotation_owners.push_back(annotation_view(page, a));
     const std::vector<DecorationMove> moves = decoration_moves(page.views, deltas);
 
     for (const auto& [position, owner] : owners) {
@@ -302,7 +304,8 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
     move_view_geometry(page, deltas);
     for (std::size_t i = 0; i < page.annotations.annotations.size(); ++i)
         if (annotation_owners[i])
-            if (auto u = delta_of(deltas, *annotation_owners[i])) translate_annotation(page.annotations.annotations[i], *u);
+            if (auto u = delta_of(deltas, *annotation_owners[i]))
+                translate_annotation(page.annotations.annotations[i], *u);
     return deltas;
 }
 

@@ -161,7 +161,8 @@ TEST(RescaleSheet, MovedDecorationsAreRedrawnNotTranslated) {
     DrawingSheetPage page;
     page.views.push_back(box_view(1, {5.2, 5.2}, 30, 20));
     DrawingView detail = box_view(2, {200, 50}, 10, 10);
-    detail.detail = DetailViewSpec{.parent_view = 1, .center = {10, 10}, .radius = 1.1, .scale = 2, .placement = {200, 50}};
+    detail.detail =
+        DetailViewSpec{.parent_view = 1, .center = {10, 10}, .radius = 1.1, .scale = 2, .placement = {200, 50}};
     page.views.push_back(detail);
     const auto decorations = detail_decorations(*detail.detail);
     layer(page, "DETAIL_CALLOUT").entities = {decorations[0], decorations[1]};

@@ -103,7 +103,9 @@ Built build_every_kind(OcctKernel& kernel) {
     // A 40 x 20 x 10 block with a through hole, so that views have hidden lines.
     const ShapeHandle body =
         ok(kernel.extrude(profile_of({rect_contour(0, 0, 40, 20), circle_contour(30, 10, 4)}), distance(10)));
-    auto project = [&](Vec3 right, Vec3 sight) { return ok(kernel.hlr_project_many({body}, HlrView{{0, 0, 0}, right, sight})); };
+    auto project = [&](Vec3 right, Vec3 sight) {
+        return ok(kernel.hlr_project_many({body}, HlrView{{0, 0, 0}, right, sight}));
+    };
 
     Built b;
     DrawingSheetPage& page = b.page;
@@ -178,8 +180,10 @@ Built build_every_kind(OcctKernel& kernel) {
             EXPECT_TRUE(loops);
             caps.push_back(*loops);
         }
-        const auto projected = ok(kernel.hlr_project_many({kept}, HlrView{plane.origin, frame->right, frame->direction}));
-        auto id = place_section_view(page.sheet, page.views, "SECTION B-B", projected, caps, 2, 0.785, {900, 100}, plane, {});
+        const auto projected =
+            ok(kernel.hlr_project_many({kept}, HlrView{plane.origin, frame->right, frame->direction}));
+        auto id =
+            place_section_view(page.sheet, page.views, "SECTION B-B", projected, caps, 2, 0.785, {900, 100}, plane, {});
         EXPECT_TRUE(id) << id.error();
         return *id;
     });
@@ -195,13 +199,15 @@ Built build_every_kind(OcctKernel& kernel) {
         v.model_view = ModelViewSpec{model_view_orientation::Front{}, x, y, std::nullopt};
         add_edge_polylines(page.sheet, v.edges);
         page.views.push_back(v);
-        const auto broken = add_view_break(page.sheet, page.views, page.dimensions, v.id,
-                                           BrokenViewSpec{BreakAxis::Horizontal, {{1310, 1322}}, 3, BreakStyle::Straight});
+        const auto broken =
+            add_view_break(page.sheet, page.views, page.dimensions, v.id,
+                           BrokenViewSpec{BreakAxis::Horizontal, {{1310, 1322}}, 3, BreakStyle::Straight});
         EXPECT_TRUE(broken) << broken.error();
         return v.id;
     });
     step([&] {
-        auto id = place_flat_pattern_view(page.sheet.layers, page.views, "Flat Pattern", plate_pattern(), 1, {1600, 100});
+        auto id =
+            place_flat_pattern_view(page.sheet.layers, page.views, "Flat Pattern", plate_pattern(), 1, {1600, 100});
         EXPECT_TRUE(id) << id.error();
         page.flat_pattern_view = FlatPatternViewSpec{*id, {1600, 100}, 1};
         return *id;

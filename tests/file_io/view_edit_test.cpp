@@ -63,8 +63,7 @@ DetailPage detail_page(Point2 centre = {50, 50}, double radius = 5) {
 TEST(DeleteDrawingView, TakesItsGeometryDecorationsAndOneCalloutOnTheParent) {
     DetailPage fixture = detail_page();
     DrawingSheetPage& page = fixture.page;
-    const DetailViewSpec spec = *page.views[2].detail;
-    const auto decorations = detail_decorations(spec);
+    const auto decorations = detail_decorations(*page.views[2].detail);
     layer(page, "DETAIL_CALLOUT").push_back(decorations[0]);  // an identical callout of another view
     const DrawingSheetPage before = page;
 
@@ -152,7 +151,8 @@ TEST(DeleteDrawingView, RemovesWhatHangsOnTheViewAndEveryRecordNamingIt) {
     EXPECT_EQ(std::get<da::Balloon>(page.annotations.annotations[1]).view, 99u);
     EXPECT_EQ(std::get<da::HoleCallout>(page.annotations.annotations[2]).callout_text, "on 2");
     ASSERT_TRUE(page.standard_views);
-    EXPECT_EQ(page.standard_views->views, (std::map<StandardViewOrientation, ViewId>{{StandardViewOrientation::Top, 2}}));
+    EXPECT_EQ(page.standard_views->views,
+              (std::map<StandardViewOrientation, ViewId>{{StandardViewOrientation::Top, 2}}));
     EXPECT_EQ(page.standard_views->layout.cells.size(), 1u);
     EXPECT_EQ(page.standard_views->model_min.size(), 1u);
     EXPECT_FALSE(page.flat_pattern_view);
@@ -195,7 +195,7 @@ TEST(DeleteDrawingView, GeometryHoldingANaNIsStillFoundAndMoved) {
 // Front's horizontal first edge; 6 a diagonal projection of Front, linked to nothing.
 DrawingSheetPage aligned_page() {
     DrawingSheetPage page;
-    page.views = {box_view(1, {50, 50}), box_view(2, {50, 150}), box_view(3, {150, 50}),
+    page.views = {box_view(1, {50, 50}),  box_view(2, {50, 150}),  box_view(3, {150, 50}),
                   box_view(4, {50, 250}), box_view(5, {50, -100}), box_view(6, {150, 150})};
     page.views[0].edges.insert(page.views[0].edges.begin(), ViewEdge{{{40, 40}, {60, 40}}, true});
     page.views[3].projected = ProjectedViewSpec{2, ProjectionSide::Up};
@@ -319,7 +319,8 @@ TEST(MoveView, CarriesOwnedGeometryAnnotationsAndStoredOrigins) {
     EXPECT_EQ(layer(page, "VISIBLE"), (std::vector<DrawingEntity>{poly(v.edges[0]), poly(page.views[1].edges[0]),
                                                                   de::Arc{{55, 47}, 2, 0, 1, false}}));
     EXPECT_EQ(layer(page, "SECTION_HATCH"), (std::vector<DrawingEntity>{de::Line{{40, 42}, {50, 42}}}));
-    EXPECT_EQ(layer(page, "PROFILE"), (std::vector<DrawingEntity>{de::Line{{295, 50}, {305, 50}}})) << "the flat pattern stays";
+    EXPECT_EQ(layer(page, "PROFILE"), (std::vector<DrawingEntity>{de::Line{{295, 50}, {305, 50}}}))
+        << "the flat pattern stays";
     EXPECT_EQ(page.view_origins, (std::map<ViewId, Point2>{{1, {45, 37}}, {2, {1, 1}}}));
     EXPECT_EQ(page.flat_pattern_view, before.flat_pattern_view);
     const auto& a = page.annotations.annotations;

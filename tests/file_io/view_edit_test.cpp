@@ -281,6 +281,33 @@ TEST(MoveView, AnAlignedViewOnlySlidesAlongItsAxis) {
     EXPECT_EQ(same, page);
 }
 
+TEST(MoveView, ASectionFollowsItsParentOnlyWhileOnItsCuttingLine) {
+    // A section cut along model y = 5 drawn on the top view 1, whose projection origin prints at
+    // (100, 100); the section's own origin decides whether it sits on the line (x = 110).
+    DrawingSheetPage page;
+    DrawingView top = box_view(1, {130, 120}, 30, 20);
+    top.model_view = ModelViewSpec{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
+    DrawingView section = box_view(2, {110, 20});
+    section.name = "SECTION A-A";
+    section.section = SectionViewSpec{};
+    section.section->plane = Plane{{10, 5, 0}, {1, 0, 0}, {0, 0, 1}};
+    section.section->line = SectionLineSpec{1, {1, 0, 0}};
+    page.views = {top, section};
+    page.view_origins = {{1, {100, 100}}, {2, {110, 20}}};
+
+    DrawingSheetPage on_line = page;
+    auto deltas = move_view(on_line, 1, 5, 7);
+    ASSERT_TRUE(deltas);
+    EXPECT_EQ(*deltas, (ViewDeltas{{1, {5, 7}}, {2, {5, 0}}})) << "across its arrow, not along it";
+    EXPECT_EQ(on_line.view_origins.at(2), (Point2{115, 20}));
+    EXPECT_TRUE(view_move_deltas(on_line, 1, 1, 0).contains(2)) << "still on its line after the move";
+
+    page.view_origins[2] = {111, 20};
+    deltas = move_view(page, 1, 5, 7);
+    ASSERT_TRUE(deltas);
+    EXPECT_EQ(*deltas, (ViewDeltas{{1, {5, 7}}})) << "off its line it is free";
+}
+
 TEST(MoveView, CarriesOwnedGeometryAnnotationsAndStoredOrigins) {
     DrawingSheetPage page;
     // View 1 is a free section view (no cutting line, so no alignment) with a horizontal break.

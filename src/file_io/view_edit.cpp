@@ -32,8 +32,8 @@ std::optional<Point2> delta_of(const ViewDeltas& deltas, ViewId view) {
 // moved parents.
 void move_views(std::vector<DrawingView>& views, const ViewDeltas& deltas) {
     std::map<ViewId, Point2> centre_shifts;
-    for (const MovedDetailView& moved : moved_detail_views(views, deltas))
-        centre_shifts.emplace(moved.view, moved.shift);
+    for (const MovedDetailView& detail : moved_detail_views(views, deltas))
+        centre_shifts.emplace(detail.view, detail.shift);
     for (DrawingView& v : views) {
         if (v.detail)
             if (auto c = delta_of(centre_shifts, v.id)) v.detail->center = v.detail->center + *c;

@@ -388,6 +388,18 @@ TEST(MoveView, AParentTakesTheDetailCircleAndCalloutButNotTheDetail) {
     auto without_parent = page;
     ASSERT_TRUE(delete_drawing_view(without_parent, 1));
     EXPECT_TRUE(layer(without_parent, "DETAIL_CALLOUT").empty()) << "still the parent's after the move";
+
+    // The detail view itself takes its circle and caption, redrawn where it now is.
+    auto self = page;
+    ASSERT_TRUE(move_view(self, fixture.detail, 0.1, 0.1));
+    const auto redrawn = detail_decorations(*self.views[2].detail);
+    EXPECT_EQ(std::ranges::count(layer(self, "VISIBLE"), DrawingEntity{redrawn[2]}), 1);
+    EXPECT_EQ(layer(self, "NOTES"), std::vector<DrawingEntity>{redrawn[3]});
+    EXPECT_EQ(layer(self, "DETAIL_CALLOUT"), layer(page, "DETAIL_CALLOUT")) << "the callout is the parent's";
+    ASSERT_TRUE(delete_drawing_view(self, fixture.detail));
+    EXPECT_TRUE(layer(self, "NOTES").empty());
+    EXPECT_TRUE(layer(self, "DETAIL_CALLOUT").empty());
+
     ASSERT_TRUE(delete_drawing_view(page, fixture.detail));
     EXPECT_TRUE(layer(page, "DETAIL_CALLOUT").empty()) << "and still the detail view's callout";
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "file_io/drawing_layout.h"
-#include "file_io/view_detail.h"
+#include "file_io/view_edit.h"
+#include "file_io/view_ownership.h"
 #include "file_io/view_lookup.h"
 
 namespace cad {
@@ -18,7 +19,7 @@ using namespace sheet2d;
 
 namespace {
 
-using ShiftMap = std::map<ViewId, Point2>;
+using ShiftMap = ViewDeltas;
 using BoxMap = std::map<ViewId, SheetBox>;
 
 std::optional<Point2> shift_of(const ShiftMap& shifts, std::optional<ViewId> view) {
@@ -30,23 +31,6 @@ std::optional<Point2> shift_of(const ShiftMap& shifts, std::optional<ViewId> vie
 
 DrawingPoint moved(DrawingPoint p, Point2 d) { return {p.x + d.x, p.y + d.y}; }
 DrawingPoint scaled(DrawingPoint p, double r) { return {p.x * r, p.y * r}; }
-
-void translate(DrawingEntity& entity, Point2 d) {
-    std::visit(
-        [&]<class E>(E& e) {
-            if constexpr (std::is_same_v<E, drawing_entity::Line>) {
-                e.start = e.start + d;
-                e.end = e.end + d;
-            } else if constexpr (std::is_same_v<E, drawing_entity::Polyline>) {
-                for (auto& p : e.points) p = p + d;
-            } else if constexpr (std::is_same_v<E, drawing_entity::Text>) {
-                e.position = e.position + d;
-            } else {
-                e.center = e.center + d;
-            }
-        },
-        entity);
-}
 
 void scale_about_origin(DrawingEntity& entity, double r) {
     std::visit(
@@ -64,25 +48,6 @@ void scale_about_origin(DrawingEntity& entity, double r) {
             }
         },
         entity);
-}
-
-// Sheet entities that belong to a view by what they are rather than where they lie: section
-// labels and the decorations of detail views. A detail caption sits below its circle, outside
-// the view's box, and a callout letter can lie beside its parent's box; without this they would
-// stay with the paper and part from their views.
-std::vector<ViewLabelEntity> owned_decorations(const std::vector<DrawingView>& views) {
-    std::vector<ViewLabelEntity> out = section_view_labels(views);
-    for (const auto& v : views) {
-        if (!v.detail) continue;
-        const auto decorations = detail_decorations(*v.detail);
-        const bool has_parent = find_view(views, v.detail->parent_view) != nullptr;
-        for (std::size_t i = 0; i < decorations.size(); ++i) {
-            const bool on_parent = i < 2;
-            if (on_parent && !has_parent) continue;
-            out.push_back({on_parent ? v.detail->parent_view : v.id, decorations[i]});
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -144,51 +109,29 @@ std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double ne
         }
     }
 
-    const auto decorations = owned_decorations(page.views);
+    // Section labels and the decorations of detail views belong to their views by what they are
+    // rather than where they lie: a detail caption sits below its circle, outside the view's box,
+    // and a callout letter can lie beside its parent's box; without this they would stay with the
+    // paper and part from their views.
+    const auto decorations = view_decorations(page.views);
+    const auto moves = decoration_moves(page.views, shifts);
     for (auto& layer : page.sheet.layers)
         for (auto& entity : layer.entities) {
             std::optional<ViewId> owner;
-            for (const auto& label : decorations)
-                if (entities_equal(entity, label.entity)) {
-                    owner = label.view;
+            for (const auto& decoration : decorations)
+                if (entities_equal(entity, decoration.entity)) {
+                    owner = decoration.owner;
                     break;
                 }
             if (!owner)
                 if (auto b = entity_bounds(entity, 1.0)) owner = view_box_at_point(boxes, midpoint(b->min, b->max));
-            if (auto s = shift_of(shifts, owner)) translate(entity, *s);
+            if (auto s = shift_of(shifts, owner)) move_owned_entity(entity, *owner, *s, moves);
             else scale_about_origin(entity, r);
         }
 
-    ShiftMap detail_parent_shifts;
-    for (const auto& v : page.views)
-        if (v.detail)
-            if (auto s = shift_of(shifts, v.detail->parent_view)) detail_parent_shifts[v.id] = *s;
-
-    for (auto& v : page.views) {
-        const auto s = shift_of(shifts, v.id);
-        if (!s) continue;
-        for (auto& edge : v.edges)
-            for (auto& p : edge.points) p = p + *s;
-        if (v.section) v.section->placement = v.section->placement + *s;
-        if (v.detail) {
-            v.detail->placement = v.detail->placement + *s;
-            if (auto ps = shift_of(detail_parent_shifts, v.id)) v.detail->center = v.detail->center + *ps;
-        }
-        if (v.broken) {
-            const double along = v.broken->axis == BreakAxis::Vertical ? s->y : s->x;
-            for (auto& [a, b] : v.broken->breaks) {
-                a += along;
-                b += along;
-            }
-        }
-    }
-    // The projection origins and the flat-pattern origin go with their views, or the next refresh
-    // would place the views back where they were.
-    for (auto& [id, origin] : page.view_origins)
-        if (auto s = shift_of(shifts, id)) origin = origin + *s;
-    if (page.flat_pattern_view)
-        if (auto s = shift_of(shifts, page.flat_pattern_view->view_id))
-            page.flat_pattern_view->origin = page.flat_pattern_view->origin + *s;
+    // Views move as a drag moves them, with the projection origins and the flat-pattern origin,
+    // or the next refresh would place the views back where they were.
+    move_view_geometry(page, shifts);
 
     if (page.standard_views)
         for (const auto& [orientation, id] : page.standard_views->views) {
@@ -211,16 +154,14 @@ std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double ne
         std::visit(
             [&]<class A>(A& a) {
                 namespace da = drawing_annotation;
-                if constexpr (std::is_same_v<A, da::Note>) {
-                    a.position = follow(a.position);
-                } else if constexpr (std::is_same_v<A, da::Balloon>) {
-                    // The bubble goes with the anchor: with its view when the anchor is on one.
+                if constexpr (std::is_same_v<A, da::Note> || std::is_same_v<A, da::Balloon>) {
+                    // A balloon's bubble goes with its anchor: with its view when the anchor is on one.
                     if (auto s = shift_of(shifts, view_box_at_point(boxes, {a.position.x, a.position.y}))) {
-                        a.position = moved(a.position, *s);
-                        if (a.bubble) a.bubble = moved(*a.bubble, *s);
+                        translate_annotation(annotation, *s);
                     } else {
                         a.position = scaled(a.position, r);
-                        if (a.bubble) a.bubble = scaled(*a.bubble, r);
+                        if constexpr (std::is_same_v<A, da::Balloon>)
+                            if (a.bubble) a.bubble = scaled(*a.bubble, r);
                     }
                 } else if constexpr (std::is_same_v<A, da::CenterMark> || std::is_same_v<A, da::Centerline>) {
                     // tied to view edges

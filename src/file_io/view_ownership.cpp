@@ -8,6 +8,7 @@
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
 #include "file_io/view_detail.h"
+#include "file_io/sheet_rescale.h"
 #include "file_io/view_labels.h"
 
 namespace cad {
@@ -55,12 +56,12 @@ std::vector<ViewBox> view_boxes(std::span<const DrawingView> views) {
 
 double area(const ViewBox& b) { return std::max(b.max.x - b.min.x, 0.0) * std::max(b.max.y - b.min.y, 0.0); }
 
-bool on_page(const DrawingSheetPage& page, ViewId id) {
-    return std::ranges::any_of(page.views, [id](const DrawingView& v) { return v.id == id; });
+bool on_page(std::span<const DrawingView> views, ViewId id) {
+    return std::ranges::any_of(views, [id](const DrawingView& v) { return v.id == id; });
 }
 
 std::optional<ViewId> if_on_page(const DrawingSheetPage& page, ViewId id) {
-    return on_page(page, id) ? std::optional<ViewId>(id) : std::nullopt;
+    return on_page(page.views, id) ? std::optional<ViewId>(id) : std::nullopt;
 }
 
 }  // namespace
@@ -75,6 +76,23 @@ std::optional<ViewId> smallest_containing_view_box(std::span<const ViewBox> boxe
     }
     if (!best) return std::nullopt;
     return best->view;
+}
+
+std::vector<ViewDecoration> view_decorations(std::span<const DrawingView> views) {
+    std::vector<ViewDecoration> out;
+    for (const DrawingView& view : views) {
+        if (auto label = section_label_entity(view)) out.push_back({"NOTES", std::move(label->entity), view.id});
+        if (view.detail) {
+            const auto d = detail_decorations(*view.detail);
+            out.push_back({"VISIBLE", d[2], view.id});
+            out.push_back({"NOTES", d[3], view.id});
+            if (on_page(views, view.detail->parent_view)) {
+                out.push_back({"DETAIL_CALLOUT", d[0], view.detail->parent_view});
+                out.push_back({"DETAIL_CALLOUT", d[1], view.detail->parent_view});
+            }
+        }
+    }
+    return out;
 }
 
 SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
@@ -96,28 +114,7 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
         }
     }
 
-    struct Expected {
-        const char* layer;
-        DrawingEntity entity;
-        ViewId owner;
-    };
-    std::vector<Expected> expected;
-    for (const DrawingView& view : page.views) {
-        if (view.section)
-            expected.push_back({"NOTES",
-                                label_text({view.section->placement.x + 10, view.section->placement.y + 3}, view.name),
-                                view.id});
-        if (view.detail) {
-            const auto d = detail_decorations(*view.detail);
-            expected.push_back({"VISIBLE", d[2], view.id});
-            expected.push_back({"NOTES", d[3], view.id});
-            if (on_page(page, view.detail->parent_view)) {
-                expected.push_back({"DETAIL_CALLOUT", d[0], view.detail->parent_view});
-                expected.push_back({"DETAIL_CALLOUT", d[1], view.detail->parent_view});
-            }
-        }
-    }
-    for (const Expected& e : expected) {
+    for (const ViewDecoration& e : view_decorations(page.views)) {
         bool found = false;
         for (std::size_t l = 0; l < layers.size() && !found; ++l) {
             if (layers[l].name != e.layer) continue;

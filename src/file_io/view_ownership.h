@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,17 @@ struct ViewBox {
     Point2 max;
     friend bool operator==(const ViewBox&, const ViewBox&) = default;
 };
+
+// An entity a view draws from its own definition rather than from its edges: a section view's
+// name label, a detail view's boundary circle and caption, and the callout circle and letter it
+// puts on its parent (owned by the parent, listed only when the parent is on the page). In page
+// order, the parts of one view in drawing order.
+struct ViewDecoration {
+    std::string_view layer;
+    DrawingEntity entity;
+    ViewId owner = 0;
+};
+std::vector<ViewDecoration> view_decorations(std::span<const DrawingView> views);
 
 SheetOwners sheet_entity_owners(const DrawingSheetPage& page);
 

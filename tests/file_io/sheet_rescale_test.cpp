@@ -9,6 +9,7 @@
 
 #include "file_io/sheet_rescale.h"
 #include "file_io/view_detail.h"
+#include "support/box_view.h"
 
 namespace cad {
 namespace {
@@ -18,14 +19,7 @@ namespace da = drawing_annotation;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A view whose visible edge is the rectangle of half-size (hw, hh) about the centre.
-DrawingView box_view(ViewId id, Point2 c, double hw = 10, double hh = 10) {
-    DrawingView v;
-    v.id = id;
-    v.name = "View " + std::to_string(id);
-    v.edges.push_back({{{c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh}, {c.x - hw, c.y + hh}}, true});
-    return v;
-}
+using test::box_view;
 
 Layer& layer(DrawingSheetPage& page, const std::string& name) {
     for (auto& l : page.sheet.layers)
@@ -137,27 +131,43 @@ TEST(RescaleSheet, ProjectedViewsStayAlignedWithTheirParents) {
 }
 
 TEST(RescaleSheet, DetailCircleFollowsParentAndDecorationsFollowTheirViews) {
-    DrawingSheetPage page;
-    page.views.push_back(box_view(1, {100, 50}, 30, 20));
-    DrawingView detail = box_view(2, {200, 50}, 10, 10);
-    detail.detail =
-        DetailViewSpec{.parent_view = 1, .center = {105, 55}, .radius = 5, .scale = 2, .placement = {200, 50}};
-    page.views.push_back(detail);
-    const auto decorations = detail_decorations(*detail.detail);
-    const char* layers[] = {"DETAIL_CALLOUT", "DETAIL_CALLOUT", "VISIBLE", "NOTES"};
-    for (std::size_t i = 0; i < decorations.size(); ++i) layer(page, layers[i]).entities.push_back(decorations[i]);
+    struct Case {
+        const char* what;
+        Point2 parent_centre;
+        Point2 circle;
+        double radius;
+    };
+    const Case cases[] = {
+        {"plain numbers", {100, 50}, {105, 55}, 5},
+        // The parent shifts by its box centre, 5.200000000000001 across, and the callout letter
+        // sits 0.75 r right of the circle's centre: a translated letter would differ in its last
+        // bit from the one the moved definition draws, and no longer be found as its callout.
+        {"a translated letter would be one bit off", {5.2, 5.2}, {10, 10}, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingSheetPage page;
+        page.views.push_back(box_view(1, c.parent_centre, 30, 20));
+        DrawingView detail = box_view(2, {200, 50}, 10, 10);
+        detail.detail = DetailViewSpec{
+            .parent_view = 1, .center = c.circle, .radius = c.radius, .scale = 2, .placement = {200, 50}};
+        page.views.push_back(detail);
+        const auto decorations = detail_decorations(*detail.detail);
+        const char* layers[] = {"DETAIL_CALLOUT", "DETAIL_CALLOUT", "VISIBLE", "NOTES"};
+        for (std::size_t i = 0; i < decorations.size(); ++i) layer(page, layers[i]).entities.push_back(decorations[i]);
+        const Point2 shift = edge_centre(page.views[0]);
 
-    ASSERT_TRUE(rescale_sheet(page, 0.5));
-    const DetailViewSpec& moved_detail = *page.views[1].detail;
-    EXPECT_EQ(moved_detail.center, (Point2{205, 105}));     // with the parent's shift (100, 50)
-    EXPECT_EQ(moved_detail.placement, (Point2{400, 100}));  // with its own shift (200, 50)
-    // Circle, letter and caption are where the moved detail draws them, caption included although
-    // it lies below the detail view's box.
-    const auto moved = detail_decorations(moved_detail);
-    EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[0], moved[0]);
-    EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities[1], moved[1]);
-    EXPECT_EQ(layer(page, "VISIBLE").entities[0], moved[2]);
-    EXPECT_EQ(layer(page, "NOTES").entities[0], moved[3]);
+        ASSERT_TRUE(rescale_sheet(page, 0.5));
+        const DetailViewSpec& moved_detail = *page.views[1].detail;
+        EXPECT_EQ(moved_detail.center, (Point2{c.circle.x + shift.x, c.circle.y + shift.y}));  // the parent's shift
+        EXPECT_EQ(moved_detail.placement, (Point2{400, 100}));  // with its own shift (200, 50)
+        // Circle, letter and caption are where the moved detail draws them, caption included
+        // although it lies below the detail view's box.
+        const auto moved = detail_decorations(moved_detail);
+        EXPECT_EQ(layer(page, "DETAIL_CALLOUT").entities, (std::vector<DrawingEntity>{moved[0], moved[1]}));
+        EXPECT_EQ(layer(page, "VISIBLE").entities[0], moved[2]);
+        EXPECT_EQ(layer(page, "NOTES").entities[0], moved[3]);
+    }
 }
 
 TEST(RescaleSheet, SectionLabelsBreaksCellsAndFlatPatternMoveWithTheirViews) {

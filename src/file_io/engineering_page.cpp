@@ -23,16 +23,6 @@ void transform_layers(std::vector<Layer>& layers, double f, Point2 offset) {
         for (DrawingEntity& entity : layer.entities) entity = transform_entity(entity, f, offset);
 }
 
-// The drawing as the composer makes it, without the composer's own revision table: the
-// engineering revision block already shows the rows, and a second table beside the views would
-// print them twice and could push the drawing out of the free area.
-std::expected<DrawingSheet, CadError> compose_without_revision_table(const DrawingSheetPage& page) {
-    if (page.revision_table.empty()) return compose_sheet(page);
-    DrawingSheetPage drawing = page;
-    drawing.revision_table.clear();
-    return compose_sheet(drawing);
-}
-
 }  // namespace
 
 DrawingEntity transform_entity(const DrawingEntity& entity, double f, Point2 offset) {
@@ -67,7 +57,8 @@ std::expected<EngineeringSheet, CadError> engineering_sheet(const DrawingSheetPa
     const SheetFormat format = page.pdf_options.format.value_or(page.format);
     const auto [W, H] = sheet_format_size_mm(format);
 
-    auto composed = compose_without_revision_table(page);
+    // The composer leaves out its revision table on an engineering page: the revision block shows the rows.
+    auto composed = compose_sheet(page);
     if (!composed) return std::unexpected(composed.error());
     if (auto r = sheet_content_bounds(composed->layers); !r) return std::unexpected(r.error());
     transform_layers(composed->layers, s, Point2{0, 0});

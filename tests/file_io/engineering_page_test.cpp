@@ -89,9 +89,11 @@ TEST(EngineeringSheet, ScalesOntoPaperClearOfTheBlocks) {
     EXPECT_EQ(sheet->height, 210);
     EXPECT_EQ(sheet->scale, 0.5);
 
-    ASSERT_EQ(sheet->sheet.layers.size(), 5u);
-    const char* names[] = {"VISIBLE", "NOTES", "ENGINEERING_FRAME", "ENGINEERING_TITLE", "ENGINEERING_REVISION"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(sheet->sheet.layers[i].name, names[i]);
+    // The composed drawing's layers (the dimension layer stays, empty), then the blocks.
+    ASSERT_EQ(sheet->sheet.layers.size(), 6u);
+    const char* names[] = {"VISIBLE", "NOTES", "DIMENSIONS", "ENGINEERING_FRAME", "ENGINEERING_TITLE",
+                           "ENGINEERING_REVISION"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(sheet->sheet.layers[i].name, names[i]);
 
     // Geometry scaled then moved; the note keeps its paper height.
     const Point2 o = sheet->offset;
@@ -133,11 +135,13 @@ TEST(EngineeringSheet, PdfPaperAndAnEmptyDrawing) {
     // Nothing to place: the unit box's corner goes to the free area's.
     EXPECT_EQ(sheet->offset, (Point2{13, 13}));
     EXPECT_FALSE(sheet->warning);
-    ASSERT_EQ(sheet->sheet.layers.size(), 3u);
+    ASSERT_EQ(sheet->sheet.layers.size(), 4u);
+    EXPECT_EQ(sheet->sheet.layers[0].name, "DIMENSIONS");
+    EXPECT_TRUE(sheet->sheet.layers[0].entities.empty());
     bool a3 = false, eight = false;
-    for (const auto& e : sheet->sheet.layers[1].entities)
+    for (const auto& e : sheet->sheet.layers[2].entities)
         if (const auto* t = std::get_if<Text>(&e)) a3 |= t->value == "A3";
-    for (const auto& e : sheet->sheet.layers[0].entities)
+    for (const auto& e : sheet->sheet.layers[1].entities)
         if (const auto* t = std::get_if<Text>(&e)) eight |= t->value == "8";
     EXPECT_TRUE(a3);
     EXPECT_TRUE(eight);

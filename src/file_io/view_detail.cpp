@@ -1,5 +1,7 @@
 #include "file_io/view_detail.h"
 
+#include "file_io/detail_callout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "file_io/detail_callout.h"
 #include "file_io/dimension_text.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_pens.h"
@@ -277,40 +280,20 @@ void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views
         if (found == callout->entities.end()) continue;
         const DrawingEntity* letter_ptr = &*found;
 
-        std::vector<SheetBox> occupied;
+        std::vector<SheetRect> occupied;
         for (const Layer& layer : sheet.layers) {
             if (layer.name == "VISIBLE" || layer.name == "HIDDEN" || layer.name == "SECTION_HATCH") continue;
             for (const DrawingEntity& e : layer.entities) {
                 if (&e == letter_ptr || !std::holds_alternative<drawing_entity::Text>(e)) continue;
-                if (auto box = entity_bounds(e, s)) occupied.push_back(*box);
+                if (auto box = entity_bounds(e, s)) occupied.push_back({box->min.x, box->min.y, box->max.x, box->max.y});
             }
         }
         auto& letter = std::get<drawing_entity::Text>(*found);
-        const double w = static_cast<double>(text_char_count(letter.value)) * 2.5 * 0.65 / s;
-        const double h = 2.5 / s;
-        auto overlaps = [&](Point2 p) {
-            return std::ranges::any_of(occupied, [&](const SheetBox& b) {
-                return p.x + w - 1e-9 > b.min.x && p.x < b.max.x - 1e-9 && p.y < b.max.y - 1e-9 &&
-                       p.y + h - 1e-9 > b.min.y;
-            });
-        };
-        if (!overlaps(letter.position)) continue;
-        for (const double degrees : {45.0, 135.0, -45.0, -135.0, 90.0, 0.0, 180.0, -90.0}) {
-            const double theta = degrees * std::numbers::pi / 180.0;
-            const double c = std::cos(theta);
-            const double sn = std::sin(theta);
-            bool moved = false;
-            for (const double k : {1.0, 1.6, 2.2}) {
-                const double reach = detail_def.radius + k / s + k * (std::abs(c) * w + std::abs(sn) * h) / 2;
-                const Point2 p{detail_def.center.x + reach * c - w / 2, detail_def.center.y + reach * sn - h / 2};
-                if (!overlaps(p)) {
-                    letter.position = p;
-                    moved = true;
-                    break;
-                }
-            }
-            if (moved) break;
-        }
+        const CalloutBox box{static_cast<double>(text_char_count(letter.value)) * 2.5 * 0.65 / s, 2.5 / s};
+        if (!callout_box_overlaps(letter.position, box, occupied)) continue;
+        if (auto spot = place_detail_callout(kCalloutDirectionsDeg, CalloutCircle{detail_def.center, detail_def.radius},
+                                             box, s, occupied))
+            letter.position = *spot;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
@@ -85,10 +86,9 @@ bool has_exportable_bodies(const AppState& s) {
         });
     }
     if (!s.rebuild_messages.empty()) return false;
+    // The same display mesh the export then writes when the kernel cannot tessellate again.
     return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
-        if (!body_visible(s.part, body.body)) return false;
-        const auto mesh = s.body_mesh_cache.find(body.key);
-        return mesh != s.body_mesh_cache.end() && mesh->second && mesh->second->indices.size() >= 3;
+        return body_visible(s.part, body.body) && export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
     });
 }
 

@@ -1,11 +1,12 @@
 // The exchange commands of the File menu on a rebuilt part (real kernel, real files):
 // - Export STL: the dialog's one filter, the file and the status text for each format and
-//   quality, "Nothing to export" for a part whose only body is hidden (no dialog, no file), the
+//   quality, "Nothing to export" for a part whose only body is hidden or has an empty display
+//   mesh (no dialog, no file), the
 //   display mesh standing in when the kernel cannot tessellate, a cancelled dialog;
 // - Export STEP: refused while the rebuild left messages, written with hidden bodies and the
 //   body names, read back by the kernel;
 // - Import STEP: the feature "Import{n}" labelled with the file stem, one undo step, the status;
-//   a cancel changes nothing;
+//   a cancel changes nothing; every dialog is given the main window as its owner;
 // - the conversion of a STEP file into a part that opens, and the refusal of a native file of
 //   the other system;
 // - Export Sketch as DXF: which sketch it takes, its refusals, the proposed file name.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_request.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
@@ -105,6 +107,23 @@ TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
     ASSERT_TRUE(bodies) << bodies.error().to_string();
     EXPECT_EQ(bodies->size(), 1u);
     for (ShapeHandle h : *bodies) s().kernel().release_shape(h);
+}
+
+TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
+    s().body_mesh_cache[s().rebuild_result.bodies.front().key] = std::make_shared<const BodyMesh>();
+    write_stl_export(s(), dir / "empty.stl");
+    EXPECT_EQ(s().status_text, "Nothing to export");
+    EXPECT_FALSE(fs::exists(dir / "empty.stl"));
+}
+
+TEST_F(ExchangeCommandsTest, DialogsAreOwnedByTheMainWindow) {
+    platform::set_dialog_parent_window(0x2a);
+    run(CommandKind::ImportStep);
+    platform::set_dialog_parent_window(std::nullopt);
+    run(CommandKind::ImportStep);
+    ASSERT_EQ(dialogs->requests.size(), 2u);
+    EXPECT_EQ(dialogs->requests[0].parent_window, std::uintptr_t{0x2a});
+    EXPECT_EQ(dialogs->requests[1].parent_window, std::nullopt) << "no window, no owner";
 }
 
 TEST_F(ExchangeCommandsTest, StlFallsBackToTheDisplayMeshWhenTheKernelCannotTessellate) {

@@ -14,7 +14,7 @@ namespace cad::ui {
 
 namespace {
 
-bool feature_page_or_edit_open(const AppState& s) { return s.pm_command.has_value() || s.feature_edit.has_value(); }
+bool feature_page_or_edit_open(const AppState& s) { return s.pm_command || s.feature_draft || s.feature_edit; }
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own
 // document shows.

@@ -79,7 +79,8 @@ void BM_assembly_stl_export(benchmark::State& bench_state) {
     const std::filesystem::path path = bench.folder.path() / "bench.stl";
     for (auto _ : bench_state) {
         write_stl_export(bench.state, path);
-        if (bench.state.status_text.rfind("Exported ", 0) != 0) bench_state.SkipWithError(bench.state.status_text.c_str());
+        if (bench.state.status_text.rfind("Exported ", 0) != 0)
+            bench_state.SkipWithError(bench.state.status_text.c_str());
     }
 }
 BENCHMARK(BM_assembly_stl_export)

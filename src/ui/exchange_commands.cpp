@@ -62,7 +62,8 @@ std::vector<StepExportBody> step_records(const AppState& state) {
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
         const Appearance look = body_display_color(state.part, body.body);
-        out.push_back({body.shape, body_name(state.part, body.body, i + 1), Rgb{look.color[0], look.color[1], look.color[2]}});
+        out.push_back(
+            {body.shape, body_name(state.part, body.body, i + 1), Rgb{look.color[0], look.color[1], look.color[2]}});
     }
     return out;
 }
@@ -184,8 +185,7 @@ void import_solidworks_file(AppState& state, const std::filesystem::path& source
         return;
     }
     const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written =
-        std::visit([](const auto& outcome) { return outcome.output; }, *converted);
+    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
     open_or_activate_files(state, written, false);
     state.status_text = summary;
 }

@@ -9,7 +9,8 @@
 //   a cancel changes nothing; every dialog is given the main window as its owner;
 // - the conversion of a STEP file into a part that opens, and the refusal of a native file of
 //   the other system;
-// - Export Sketch as DXF: which sketch it takes, its refusals, the proposed file name.
+// - Export Sketch as DXF: which sketch it takes, its refusals, the proposed file name;
+// - the drawing commands do nothing while their gates are closed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,8 +101,7 @@ TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
     answer(step);
     run(CommandKind::ExportStep);
     EXPECT_EQ(s().status_text, "Exported " + step.string());
-    EXPECT_EQ(dialogs->requests.at(0).filters,
-              (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
+    EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
     EXPECT_NE(test::read_all(step).find("Body1"), std::string::npos) << "the body's name";
     auto bodies = s().kernel().import_step_bodies(step);
     ASSERT_TRUE(bodies) << bodies.error().to_string();
@@ -146,6 +146,20 @@ TEST_F(ExchangeCommandsTest, StepExportWaitsForEquationErrorsToBeFixed) {
     const fs::path path = dir / "refused.step";
     write_step_export(s(), path);
     EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
+    // The gates pass on the rebuilt part; the drawing mode itself is not in this version.
+    dispatch_app_command(s(), AppCommand(CommandKind::NewDrawing));
+    EXPECT_EQ(s().status_text, "New Drawing is not available in this version");
+    dispatch_app_command(s(), AppCommand(CommandKind::ExportSheetPdf));
+    EXPECT_EQ(s().status_text, "Export PDF is not available in this version");
+    // A rebuild still to come closes both gates: the commands do nothing.
+    s().rebuild_pending = true;
+    s().status_text = "Ready";
+    for (CommandKind kind : {CommandKind::NewDrawing, CommandKind::OpenDrawingSheet, CommandKind::ExportDrawingDxf})
+        execute_app_command(s(), AppCommand(kind));
+    EXPECT_EQ(s().status_text, "Ready");
 }
 
 TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {

@@ -18,6 +18,7 @@
 #include "ui/explorer_panel.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
+#include "ui/native_window.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
 #include "ui/profile_commands.h"
@@ -57,8 +58,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     install_atlas_loader(ui);
 
     // File dialogs are owned by the main window from here on.
-    if (context.native_window)
-        platform::set_dialog_parent_window(reinterpret_cast<std::uintptr_t>(context.native_window));
+    platform::set_dialog_parent_window(native_window_id(static_cast<GLFWwindow*>(context.native_window)));
 
     if (auto installed = install_viewport_renderer(*context.gpu); !installed) {
         // The window still works; the 3D view shows its background only.

@@ -1,6 +1,9 @@
 #include "platform/file_dialog.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <utility>
 
@@ -16,6 +19,30 @@ std::optional<std::filesystem::path>& answer_slot(DialogAnswers& answers, Dialog
 
 // Lets GTK finish what a closed dialog left (unmapping, destroying) so the window disappears
 // before the command goes on; the program has no GTK main loop of its own.
+// Keeps the dialog above the program's window, which GTK does not manage: the parent handle is
+// that window's X11 id. Answers the foreign window to release once the dialog is gone; nothing
+// happens (and nothing is answered) on another windowing system, without a handle, or when the
+// window no longer exists.
+GdkWindow* own_by_parent(GtkWidget* dialog, std::optional<std::uintptr_t> parent) {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (!parent || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    // A stale id must not end the program through the default X error handler.
+    gdk_x11_display_error_trap_push(display);
+    GdkWindow* owner = gdk_x11_window_foreign_new_for_display(display, static_cast<Window>(*parent));
+    if (owner) {
+        gtk_widget_realize(dialog);
+        gdk_window_set_transient_for(gtk_widget_get_window(dialog), owner);
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return owner;
+#else
+    (void)dialog;
+    (void)parent;
+    return nullptr;
+#endif
+}
+
 void drain_gtk_events() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
@@ -41,6 +68,7 @@ public:
         if (!dialog) return std::unexpected(std::string("the file chooser could not be created"));
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+        GdkWindow* owner = own_by_parent(dialog, request.parent_window);
         if (save) {
             // The user confirms before a file is replaced, as every save dialog asks.
             gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -78,6 +106,7 @@ public:
             }
         }
         gtk_widget_destroy(dialog);
+        if (owner) g_object_unref(owner);
         drain_gtk_events();
         return choice;
     }

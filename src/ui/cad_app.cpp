@@ -4,6 +4,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "platform/dialog_request.h"
 #include "ui/assembly_refresh.h"
 #include "ui/autosave.h"
 #include "ui/edit_in_context.h"
@@ -17,6 +18,7 @@
 #include "ui/explorer_panel.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
+#include "ui/native_window.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
 #include "ui/profile_commands.h"
@@ -54,6 +56,9 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     attach_repaint_context(state, std::make_shared<GuiRepaintTarget>(ui));
 
     install_atlas_loader(ui);
+
+    // File dialogs are owned by the main window from here on.
+    platform::set_dialog_parent_window(native_window_id(static_cast<GLFWwindow*>(context.native_window)));
 
     if (auto installed = install_viewport_renderer(*context.gpu); !installed) {
         // The window still works; the 3D view shows its background only.
@@ -159,6 +164,7 @@ std::expected<void, std::string> run_window_with(const WindowOptions& options,
         shell->set_raw_input_hook({});
         // The application, its workers and their repaint targets go before the window does.
     }
+    platform::set_dialog_parent_window(std::nullopt);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "ui/assembly_scene.h"
 #include "ui/bar_customiser.h"
 #include "ui/command_availability.h"
+#include "ui/command_predicates.h"
 #include "ui/component_drag.h"
 #include "ui/close_prompts.h"
 #include "ui/command_palette.h"
@@ -16,7 +17,9 @@
 #include "ui/component_patterns_cmds.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_readiness.h"
 #include "ui/dxf_import_command.h"
+#include "ui/exchange_commands.h"
 #include "ui/feature_openers.h"
 #include "ui/new_document_window.h"
 #include "ui/normal_to.h"
@@ -29,6 +32,7 @@
 #include "ui/quick_sections.h"
 #include "ui/requests.h"
 #include "ui/sketch_commands.h"
+#include "ui/sketch_dxf_export.h"
 #include "ui/sketch_mode_switch.h"
 #include "ui/pm_mirror_pattern.h"
 #include "ui/flat_pattern_display.h"
@@ -292,14 +296,26 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::EditPart: return cmd_edit_part_in_context(state);
         // ---- imports
         case K::ImportSketchDxf: return cmd_import_sketch_dxf(state);
-        case K::ImportStep:
-        case K::ImportSolidWorks:
+        case K::ImportStep: return cmd_import_step(state);
+        case K::ImportSolidWorks: return cmd_import_solidworks(state);
         // ---- exports
-        case K::ExportStep:
+        case K::ExportStep: return cmd_export_step(state);
         case K::ExportStl:
+            if (has_exportable_bodies(state)) cmd_export_stl(state);
+            return;
         case K::ExportSketchDxf:
+            if (check_sketch_dxf_export(state)) cmd_export_sketch_dxf(state);
+            return;
+        // The drawing exports and model drawings wait for the drawing mode: the gates decide
+        // whether the command does anything at all.
         case K::ExportDrawingDxf:
         case K::ExportSheetPdf:
+            if (check_drawing_export(state)) not_in_this_version(state, command);
+            return;
+        case K::NewDrawing:
+        case K::OpenDrawingSheet:
+            if (cmd_prepare_drawing(state)) not_in_this_version(state, command);
+            return;
         case K::ExportFlatPatternDxf:
         case K::ExportFlatPatternSheet:
         // ---- windows, dialogs and panels of the chrome
@@ -307,8 +323,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         // ---- drawings
-        case K::NewDrawing:
-        case K::OpenDrawingSheet:
         case K::DrawingDimension:
         case K::DrawingTool:
         case K::DrawingAddSheet:

@@ -4,12 +4,15 @@
 #include <variant>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_readiness.h"
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/sketch_dxf_export.h"
 
 namespace cad::ui {
 
@@ -25,8 +28,6 @@ bool body_visible(const Document& part, BodyId body) {
 // ---- facts of parts of the program that do not exist yet; each answers for the state as it is
 
 bool editing_in_context(const AppState& s) { return s.in_context_edit.has_value(); }
-// No property-manager page and no pending feature edit exist yet.
-bool feature_edit_open(const AppState&) { return false; }
 std::size_t assembly_component_count(const AppState& s) { return s.assembly.components.size(); }
 bool assembly_has_hidden_components(const AppState& s) {
     return std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
@@ -37,7 +38,6 @@ bool assembly_component_selected(const AppState& s) {
     return s.selected_component.has_value() || !s.selected_components.empty();
 }
 bool assembly_isolation_active(const AppState& s) { return component_session(s).isolated_components.has_value(); }
-bool assembly_has_visible_parts(const AppState&) { return false; }
 bool opened_from_an_assembly(const AppState& s) { return return_target_available(s); }
 // The selection of the viewport and of the sketch is not kept yet.
 bool selection_has_planar_face(const AppState&) { return false; }
@@ -77,12 +77,18 @@ bool model_ready_for_drawing(const AppState& s) {
 }
 
 bool has_exportable_bodies(const AppState& s) {
-    if (mode_is(s, EditorMode::Assembly)) return false;  // no component meshes exist yet
+    if (mode_is(s, EditorMode::Assembly)) {
+        if (!assembly_has_visible_parts(s)) return false;
+        return std::ranges::any_of(s.component_meshes, [](const auto& entry) {
+            return std::ranges::any_of(entry.second, [](const ComponentMesh& m) {
+                return m.mesh && m.mesh->indices.size() >= 3;
+            });
+        });
+    }
     if (!s.rebuild_messages.empty()) return false;
+    // The same display mesh the export then writes when the kernel cannot tessellate again.
     return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
-        if (!body_visible(s.part, body.body)) return false;
-        const auto mesh = s.body_mesh_cache.find(body.key);
-        return mesh != s.body_mesh_cache.end() && mesh->second && mesh->second->indices.size() >= 3;
+        return body_visible(s.part, body.body) && export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
     });
 }
 
@@ -140,20 +146,12 @@ bool can_rebuild(const AppState& s) {
 }
 
 bool can_export_stl(const AppState& s) { return has_exportable_bodies(s); }
-bool can_export_sketch_dxf(const AppState& s) { return sketch_dxf_export_ready(s); }
+bool can_export_sketch_dxf(const AppState& s) { return check_sketch_dxf_export(s).has_value(); }
 // Offered exactly when the toggle and the exports act: never an enabled button that does nothing.
 bool can_show_flat_pattern(const AppState& s) { return flattening_precondition(s); }
 
-bool can_open_drawing(const AppState& s) {
-    if (!in_part_mode(s) && !in_assembly_mode(s)) return false;
-    if (editing_in_context(s) || feature_edit_open(s)) return false;
-    return in_part_mode(s) ? model_ready_for_drawing(s) : assembly_has_visible_parts(s);
-}
-
-bool can_export_drawing(const AppState& s) {
-    return (in_part_mode(s) && model_ready_for_drawing(s)) || (in_assembly_mode(s) && assembly_has_visible_parts(s)) ||
-           open_sheet_with_views(s);
-}
+bool can_open_drawing(const AppState& s) { return cmd_prepare_drawing(s); }
+bool can_export_drawing(const AppState& s) { return check_drawing_export(s); }
 
 bool can_convert_to_sheet_metal(const AppState& s) {
     if (!in_part_mode(s) || flat_pattern_shown(s) || is_sheet_metal(s)) return false;

@@ -6,13 +6,14 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/unicode.h"
 #include "document/sketch_node_edits.h"
 #include "file_io/dxf_import.h"
+#include "platform/dialog_request.h"
+#include "platform/user_files.h"
 #include "ui/app_state.h"
 #include "ui/command_predicates.h"
+#include "ui/dialog_paths.h"
 #include "ui/message_texts.h"
-#include "ui/session_summaries.h"
 #include "ui/sketch_mode_state.h"
 #include "ui/sketch_mode_switch.h"
 
@@ -20,21 +21,9 @@ namespace cad::ui {
 
 namespace {
 
-// Invalid bytes become U+FFFD.
-std::string lossy_name(std::string_view bytes) {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t start = pos;
-        if (decode_utf8(bytes, pos)) out.append(bytes.substr(start, pos - start));
-        else out += "\uFFFD";
-        if (pos == start) pos += 1;
-    }
-    return out;
-}
-
 std::string imported_sketch_name(const std::filesystem::path& path) {
-    const std::string stem = lossy_name(path.stem().native());
+    // Invalid bytes become U+FFFD.
+    const std::string stem = lossy_path_text(path.stem());
     return stem.empty() ? std::string("ImportedSketch") : stem + " (DXF)";
 }
 
@@ -46,14 +35,10 @@ void cmd_import_sketch_dxf(AppState& state) {
         return;
     }
     platform::FileDialogRequest request;
-    request.filters = {{"DXF", {"dxf"}}};
-    auto chosen = open_file_dialog(state, std::move(request));
-    if (!chosen) {
-        state.status_text = "The open dialog could not be opened: " + chosen.error();
-        return;
-    }
-    if (!*chosen) return;
-    const std::filesystem::path path = **chosen;
+    platform::file_dialog_add_filter(request, "DXF", {"dxf"});
+    const std::optional<std::filesystem::path> chosen = ask_open_path(state, std::move(request));
+    if (!chosen) return;
+    const std::filesystem::path& path = *chosen;
 
     auto imported = import_sketch_dxf(path);
     if (!imported) {

@@ -18,6 +18,7 @@
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/document_tabs.h"
+#include "ui/exchange_commands.h"
 #include "ui/native_qa_paths.h"
 #include "ui/native_qa_verb_families.h"
 #include "ui/session_summaries.h"
@@ -67,7 +68,9 @@ std::optional<fs::path> active_document_path(const AppState& state) { return tab
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The export formats: the allowed extensions, the command that must be available, the debug
-// name and the request's own name.
+// name, the request's own name and the File menu's post-dialog writer (none: not in this
+// version).
+using ExportWriter = void (*)(AppState&, const fs::path&);
 struct ExportRow {
     QaExportFormat format;
     std::array<std::string_view, 2> extensions;
@@ -75,18 +78,20 @@ struct ExportRow {
     CommandKind command;
     std::string_view debug_name;
     std::string_view verb_name;
+    ExportWriter writer;
 };
 constexpr std::array<ExportRow, 5> kExportRows{{
-    {QaExportFormat::Step, {"step", "stp"}, 2, CommandKind::ExportStep, "Step", "step"},
-    {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl"},
-    {QaExportFormat::Dxf, {"dxf", ""}, 1, CommandKind::ExportDrawingDxf, "Dxf", "dxf"},
-    {QaExportFormat::Pdf, {"pdf", ""}, 1, CommandKind::ExportSheetPdf, "Pdf", "pdf"},
+    {QaExportFormat::Step, {"step", "stp"}, 2, CommandKind::ExportStep, "Step", "step", write_step_export},
+    {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl", write_stl_export},
+    {QaExportFormat::Dxf, {"dxf", ""}, 1, CommandKind::ExportDrawingDxf, "Dxf", "dxf", nullptr},
+    {QaExportFormat::Pdf, {"pdf", ""}, 1, CommandKind::ExportSheetPdf, "Pdf", "pdf", nullptr},
     {QaExportFormat::FlatPatternDxf,
      {"dxf", ""},
      1,
      CommandKind::ExportFlatPatternDxf,
      "FlatPatternDxf",
-     "flat_pattern_dxf"},
+     "flat_pattern_dxf",
+     nullptr},
 }};
 static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
 
@@ -257,8 +262,21 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Export& request) {
         return std::unexpected("export " + std::string(row.debug_name) +
                                " is disabled: " + std::string(command_unavailable_reason(cx.state, command)));
     }
-    // The exchange writers are not part of this version; nothing was written.
-    return std::unexpected("export " + std::string(row.verb_name) + " is not available in this version");
+    // The drawing and flat-pattern writers are not part of this version; nothing was written.
+    if (!row.writer) return std::unexpected("export " + std::string(row.verb_name) + " is not available in this version");
+    AppState& state = cx.state;
+    row.writer(state, request.path);
+    std::error_code ec;
+    if (!starts_with(state.status_text, "Exported") || !fs::is_regular_file(request.path, ec)) {
+        return std::unexpected("export failed: " + state.status_text);
+    }
+    const std::uintmax_t bytes = fs::file_size(request.path, ec);
+    json::JsonValue data = json::JsonValue::object();
+    data["path"] = qa_path_text(request.path);
+    data["bytes"] = static_cast<std::uint64_t>(ec ? 0 : bytes);
+    cx.command.outcome.data = std::move(data);
+    cx.command.outcome.note = "the File menu's post-dialog export function";
+    return QaStep::settle();
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::ArmFileDialog& request) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/dialog_request.h"
 #include "ui/app_files.h"
 #include "ui/document_tabs.h"
 
@@ -24,7 +25,7 @@ platform::DialogResult run_dialog(AppState& state, platform::DialogKind kind,
                                   const platform::FileDialogRequest& request) {
     std::shared_ptr<platform::FileDialogs> dialogs = state.file_dialogs;
     if (!dialogs) dialogs = platform::native_file_dialogs();
-    return platform::run_file_dialog(*state.dialog_answers, *dialogs, kind, request);
+    return platform::run_file_dialog(*state.dialog_answers, *dialogs, kind, platform::with_dialog_parent(request));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // - New Assembly titles the window "Assembly1 - Korvex CAD"; Ctrl+Shift+S writes the .cadasm and
 //   the title follows it; after the tab is closed, Ctrl+O opens the file into an assembly tab
 //   holding the same assembly;
-// - GTK's real file chooser opens on the display and Escape cancels it: no path, no error.
+// - GTK's real file chooser opens on the display and Escape cancels it: no path, no error; given
+//   an owner window it names it (WM_TRANSIENT_FOR), and an owner that is gone ends nothing.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "document/undo.h"
@@ -134,12 +136,11 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 }
 
-TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
-    SKIP_WITHOUT_DISPLAY();
-    // The chooser keeps its settings through GSettings; this run has no session bus to reach it.
-    setenv("GSETTINGS_BACKEND", "memory", 0);
+// Opens the real chooser with that owner, presses Escape in it from a second client and answers
+// the owner the chooser named (0: none), or none when it never appeared.
+std::optional<Window> chooser_owner(std::optional<std::uintptr_t> parent) {
     std::atomic<bool> escaped{false};
-    // The chooser blocks this thread until it closes; a second client finds it and presses Escape.
+    Window owner = 0;
     std::thread user([&] {
         X11Client x;
         if (!x) return;
@@ -149,7 +150,8 @@ TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
             std::fputs("the file chooser did not appear\n", stderr);
             std::_Exit(1);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it take focus once mapped
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!XGetTransientForHint(x.display(), *dialog, &owner)) owner = 0;
         x.raise_and_focus(*dialog);
         const KeyCode escape = XKeysymToKeycode(x.display(), XK_Escape);
         XTestFakeKeyEvent(x.display(), escape, True, CurrentTime);
@@ -159,11 +161,40 @@ TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
     });
     platform::FileDialogRequest request;
     request.filters = {{"CAD Part", {"cadpart"}}};
+    request.parent_window = parent;
     const auto result = platform::native_file_dialogs()->show(platform::DialogKind::Open, request);
     user.join();
-    ASSERT_TRUE(escaped) << "the chooser window never appeared";
-    ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(*result, std::nullopt) << "Escape is a cancel";
+    EXPECT_TRUE(result) << result.error();
+    if (result) EXPECT_EQ(*result, std::nullopt) << "Escape is a cancel";
+    if (!escaped) return std::nullopt;
+    return owner;
+}
+
+TEST(NativeFileDialog, EscapeCancelsTheRealChooser) {
+    SKIP_WITHOUT_DISPLAY();
+    // The chooser keeps its settings through GSettings; this run has no session bus to reach it.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    EXPECT_EQ(chooser_owner(std::nullopt), Window{0}) << "the chooser appeared, without an owner";
+}
+
+TEST(NativeFileDialog, TheChooserStandsForItsOwnerWindow) {
+    SKIP_WITHOUT_DISPLAY();
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    X11Client x;
+    ASSERT_TRUE(x);
+    const Window main_window =
+        XCreateSimpleWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(x.display(), main_window);
+    XSync(x.display(), False);
+    EXPECT_EQ(chooser_owner(static_cast<std::uintptr_t>(main_window)), main_window);
+
+    XDestroyWindow(x.display(), main_window);
+    // A window that is gone before the chooser ever saw it: the lookup's X error is trapped, and
+    // the chooser opens and cancels as without an owner.
+    const Window gone = XCreateSimpleWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x.display(), gone);
+    XSync(x.display(), False);
+    EXPECT_EQ(chooser_owner(static_cast<std::uintptr_t>(gone)), Window{0}) << "a window that is gone";
 }
 
 }  // namespace

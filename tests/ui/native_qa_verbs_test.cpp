@@ -247,13 +247,14 @@ TEST_F(QaVerbs, ReopeningTheActiveFileOverUnsavedChangesRefusesOrReloads) {
     expect_settle(run(qa::Open{saved}), Kind::Sessions);
 }
 
-TEST_F(QaVerbs, ExportChecksBeforeTheMissingWriters) {
+TEST_F(QaVerbs, ExportChecksThePathBeforeTheWriter) {
+    // Both STEP extensions in any case reach the writer, which finds no body on this part.
     const struct {
         qa::Export request;
         std::string error;
     } cases[] = {
-        {{QaExportFormat::Step, dir / "a.STP"}, "export step is not available in this version"},
-        {{QaExportFormat::Step, dir / "a.step"}, "export step is not available in this version"},
+        {{QaExportFormat::Step, dir / "a.STP"}, "export failed: Nothing to export"},
+        {{QaExportFormat::Step, dir / "a.step"}, "export failed: Nothing to export"},
         {{QaExportFormat::Step, dir / "a.stl"}, "path must use .step or .stp: " + (dir / "a.stl").string()},
         {{QaExportFormat::Dxf, dir / "a.pdf"}, "path must use .dxf: " + (dir / "a.pdf").string()},
         {{QaExportFormat::Pdf, "a.pdf"}, "path must be absolute: a.pdf"},

@@ -1,0 +1,39 @@
+#pragma once
+// The meshes an STL export of the active assembly writes: every body of every shown component
+// at each of its placements (its own, moved by the exploded view, and those of the component
+// patterns it seeds), tessellated once per loaded model and body whatever the number of
+// placements. UI thread (the kernel is asked for each tessellation).
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "file_io/stl_export.h"
+#include "geometry/kernel_values.h"
+#include "viewport/mesh_routines.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// A placement a mesh may be moved by: sixteen finite numbers and a finite determinant of at
+// least 1e-12 in magnitude.
+bool valid_export_placement(const Matrix4& placement);
+
+// A copy of the mesh's triangles where the placement puts them, worked in double precision:
+// whole triangles only (trailing indices are dropped), the second and third corner swapped when
+// the placement mirrors so that the triangles keep facing out. Normals, face ids and edges are
+// left empty.
+BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement);
+
+// The entries handed to the assembly STL writer, components in assembly order, each named after
+// its component and already in assembly coordinates (the entry's own placement is the
+// identity). Suppressed, hidden and (while isolating) non-isolated components, and components
+// whose model is not loaded, are left out. A body shape is tessellated at the quality's
+// deflection; where the kernel cannot, or a sub-assembly body has no shape, its loaded mesh is
+// used. Fails with "Rebuild the missing body mesh in {component} before exporting", "Invalid
+// export placement for {component}" and "assembly has no exportable component bodies".
+std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const AppState& state,
+                                                                           ExportQuality quality);
+
+}  // namespace cad::ui

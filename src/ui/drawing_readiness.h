@@ -1,0 +1,28 @@
+#pragma once
+// Whether the model is in a state a drawing can be made from: the assembly counterpart of
+// `model_ready_for_drawing`, and the two gates the executor runs before the drawing commands
+// (New Drawing and Open Drawing Sheet) and the drawing exports. Pure reads of the application
+// state on the user-interface thread; the registry's availability rules call them every frame,
+// so they only look at fields and the tab's model cache.
+
+namespace cad::ui {
+
+struct AppState;
+
+// True when the assembly can be drawn: it is not waiting for a refresh, no component is being
+// moved or dragged (assembly mode), and every component that is shown (not suppressed, visible
+// in the active display state, inside the isolated set while isolating) has its model loaded,
+// at least one of them with something to draw (a sub-assembly mesh with a triangle, or a part
+// body its document shows). A shown component whose model is still loading makes it false.
+bool assembly_has_visible_parts(const AppState& state);
+
+// New Drawing and Open Drawing Sheet may open a model drawing: part or assembly mode, no part
+// edited in context, no feature page or feature edit open, and the model ready (the part
+// rebuilt cleanly, or the assembly drawable).
+bool cmd_prepare_drawing(const AppState& state);
+
+// The drawing exports may run: the part ready for a drawing, the assembly drawable, or in
+// drawing mode a sheet whose active sheet has a view. False in every other mode.
+bool check_drawing_export(const AppState& state);
+
+}  // namespace cad::ui

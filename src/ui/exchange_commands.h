@@ -1,0 +1,45 @@
+#pragma once
+// The exchange entries of the File menu: STL and STEP export of the active model, STEP import
+// as a feature of the part, and the conversion of another system's (or a STEP) file into native
+// documents. Every outcome is one text on the status line; a cancelled dialog changes nothing.
+// UI thread: the dialogs, the tessellation and the writes block the frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace cad::ui {
+
+struct AppState;
+
+// "Coarse", "Normal" or "Fine" for the STL quality byte of the state (0, 1, 2).
+std::string_view stl_quality_label(std::uint8_t quality);
+
+// Export STL: "Nothing to export" while nothing is exportable, else the save dialog ("STL"),
+// then write_stl_export.
+void cmd_export_stl(AppState& state);
+// Writes the visible bodies of the active part, or in assembly mode the shown components at
+// their placements, in the state's STL format and quality: "Exported {path} ({n} triangles,
+// {binary|ASCII}, {quality})", "Nothing to export" or "STL export failed: {error}". A body the
+// kernel cannot tessellate again is written with its display mesh.
+void write_stl_export(AppState& state, const std::filesystem::path& path);
+
+// Export STEP: the refusals of write_step_export, the save dialog ("STEP"), then the write.
+void cmd_export_step(AppState& state);
+// Writes every body of the active part's last rebuild, hidden ones included, with its name and
+// colour: "Exported {path}", "Fix the equation errors and rebuild before exporting geometry",
+// "Nothing to export" or "STEP export failed: {error}".
+void write_step_export(AppState& state, const std::filesystem::path& path);
+
+// Import STEP: the open dialog ("STEP"), then one undo step "add feature" adding an imported
+// body "Import{n}" labelled with the file's stem (read by the rebuild): "Importing {path}".
+void cmd_import_step(AppState& state);
+
+// Import SolidWorks: the open dialog ("SolidWorks / STEP"), then import_solidworks_file.
+void cmd_import_solidworks(AppState& state);
+// Converts the file into native documents beside it and opens what was written (the assembly
+// when one was made); the status line ends as the conversion's summary, or "SolidWorks import
+// failed: {error}".
+void import_solidworks_file(AppState& state, const std::filesystem::path& source);
+
+}  // namespace cad::ui

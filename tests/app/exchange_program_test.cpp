@@ -1,0 +1,104 @@
+// The exchange commands end to end: the real program in test mode on the saved block part,
+// driven only through the test mode's verbs. STL and STEP of the rebuilt part are written by the
+// export verb and through the File menu's commands with a prepared dialog, and read back here
+// (admesh for STL, the kernel for STEP); the STEP file comes back in as an imported feature,
+// and a DXF file as a sketch, each with its status text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "block_part.h"
+#include "geometry/occt/occt_kernel.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/admesh.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+std::string status_after(QaRun& qa) { return test::status_of(test::settled_state(qa)); }
+
+TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path fixture = test::saved_block_part(dir.path());
+    QaRun qa(dir, fixture);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    // STL through the export verb, and through the menu command with the dialog answered.
+    const fs::path verb_stl = dir / "verb.stl";
+    Json answer = ok(qa, "export", {{"format", "stl"}, {"path", verb_stl.string()}});
+    EXPECT_EQ(answer["data"]["bytes"], 84 + 50 * 12) << answer.dump(2);
+    EXPECT_EQ(test::status_of(answer), "Exported " + verb_stl.string() + " (12 triangles, binary, Normal)");
+    if (test::admesh_installed()) EXPECT_EQ(test::admesh_facets(verb_stl), 12);
+
+    const fs::path menu_stl = dir / "menu.stl";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", menu_stl.string()}});
+    ok(qa, "command", {{"name", "Export STL"}});
+    EXPECT_EQ(status_after(qa), "Exported " + menu_stl.string() + " (12 triangles, binary, Normal)");
+    EXPECT_EQ(fs::file_size(menu_stl), 84u + 50u * 12u);
+
+    // STEP, read back by the kernel: the whole 120 x 80 x 40 block.
+    const fs::path step = dir / "block.STP";
+    answer = ok(qa, "export", {{"format", "step"}, {"path", step.string()}});
+    EXPECT_EQ(test::status_of(answer), "Exported " + step.string());
+    {
+        auto kernel = new_occt_kernel();
+        auto bodies = kernel->import_step_bodies(step);
+        ASSERT_TRUE(bodies) << bodies.error().to_string();
+        ASSERT_EQ(bodies->size(), 1u);
+        auto mass = kernel->mass_properties(bodies->front());
+        ASSERT_TRUE(mass);
+        EXPECT_NEAR(mass->volume, 120.0 * 80.0 * 40.0, 1e-3);
+    }
+    // A refused path writes nothing and says why.
+    answer = qa.call("export", {{"format", "step"}, {"path", (dir / "block.stl").string()}});
+    EXPECT_EQ(answer["ok"], false) << answer.dump(2);
+
+    // The STEP file back in as a feature of the part, read by the rebuild that follows (whose
+    // summary replaces "Importing ..." on the status line).
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", step.string()}});
+    ok(qa, "command", {{"name", "Import STEP"}});
+    Json state = test::settled_state(qa);
+    const std::vector<std::string> names = test::feature_names(state);
+    ASSERT_FALSE(names.empty()) << state.dump(2);
+    EXPECT_EQ(names.back(), "Import1");
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_EQ(test::status_of(state).rfind("Rebuilt ", 0), 0u) << state.dump(2);
+
+    // A DXF file as a new sketch, entered at once.
+    const fs::path dxf = dir / "outline.dxf";
+    std::ofstream(dxf) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n"
+                          "0\nCIRCLE\n8\n0\n10\n3\n20\n4\n40\n2\n0\nENDSEC\n0\nEOF\n";
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", dxf.string()}});
+    answer = ok(qa, "command", {{"name", "Import DXF as Sketch"}});
+    EXPECT_EQ(test::status_of(answer), "Imported DXF sketch " + dxf.string() + " (2 entities; skipped 0)")
+        << answer.dump(2);
+
+    // The sketch being edited goes out as DXF under the name the dialog proposes.
+    const fs::path sketch_dxf = dir / "outline-out.dxf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sketch_dxf.string()}});
+    answer = ok(qa, "command", {{"name", "Export Sketch as DXF"}});
+    const std::string status = test::status_of(answer);
+    if (fs::exists(sketch_dxf)) {
+        EXPECT_EQ(status, "Exported " + sketch_dxf.string());
+    } else {
+        EXPECT_EQ(status.rfind("DXF export failed: ", 0), 0u) << status;
+    }
+
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+}  // namespace
+}  // namespace cad

@@ -90,10 +90,14 @@ TEST(ExchangeProgram, StlAndStepOfTheRebuiltBlockAndImportsBack) {
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sketch_dxf.string()}});
     answer = ok(qa, "command", {{"name", "Export Sketch as DXF"}});
     const std::string status = test::status_of(answer);
-    if (fs::exists(sketch_dxf)) {
-        EXPECT_EQ(status, "Exported " + sketch_dxf.string());
-    } else {
-        EXPECT_EQ(status.rfind("DXF export failed: ", 0), 0u) << status;
+    EXPECT_EQ(status, "Exported " + sketch_dxf.string());
+    ASSERT_TRUE(fs::exists(sketch_dxf));
+    {
+        std::ifstream in(sketch_dxf);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\nAC1032\r\n"), std::string::npos) << "an R2018 file";
+        EXPECT_NE(text.find("\nLINE\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\nCIRCLE\r\n"), std::string::npos);
     }
 
     ok(qa, "quit", {{"discard", true}});

@@ -8,6 +8,7 @@
 #include "file_io/reference_mesh.h"
 #include "file_io/stl_export.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/admesh.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -116,19 +117,6 @@ TEST_F(StlWrite, PartsAndAssembliesPassOverEmptyBodies) {
     EXPECT_EQ(test::read_all(dir / "p.stl"), before);
 }
 
-// What another STL program makes of our files: the facet count that admesh reports.
-std::optional<int> admesh_facets(const std::filesystem::path& path) {
-    const std::string command = "admesh '" + path.string() + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return std::nullopt;
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-    std::smatch match;
-    if (!std::regex_search(output, match, std::regex(R"(Number of facets\s*:\s*(\d+))"))) return std::nullopt;
-    return std::stoi(match[1]);
-}
-
 TEST_F(StlWrite, KernelBoxReadsBackHereAndInAdmesh) {
     const auto kernel = new_occt_kernel();
     Profile profile;
@@ -143,8 +131,8 @@ TEST_F(StlWrite, KernelBoxReadsBackHereAndInAdmesh) {
         auto back = import_reference_mesh(path);
         ASSERT_TRUE(back) << back.error().to_string();
         EXPECT_EQ(back->triangle_count(), 12u);
-        if (std::system("command -v admesh > /dev/null 2>&1") != 0) GTEST_SKIP() << "admesh not installed";
-        EXPECT_EQ(admesh_facets(path), 12) << path;
+        if (!test::admesh_installed()) GTEST_SKIP() << "admesh not installed";
+        EXPECT_EQ(test::admesh_facets(path), 12) << path;
     }
 }
 

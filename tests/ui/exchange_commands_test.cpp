@@ -229,11 +229,8 @@ TEST_F(ExchangeCommandsTest, SketchDxfExportTakesTheEditedOrFirstSelectedSketch)
     ASSERT_EQ(dialogs->requests.size(), 1u);
     EXPECT_EQ(dialogs->requests[0].default_file_name, "Sketch3.dxf");
     EXPECT_EQ(dialogs->requests[0].filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));
-    if (fs::exists(path)) {
-        EXPECT_EQ(s().status_text, "Exported " + path.string());
-    } else {
-        EXPECT_EQ(s().status_text.rfind("DXF export failed: ", 0), 0u) << s().status_text;
-    }
+    EXPECT_EQ(s().status_text, "Exported " + path.string());
+    EXPECT_TRUE(fs::exists(path));
 }
 
 }  // namespace

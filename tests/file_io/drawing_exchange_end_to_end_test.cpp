@@ -23,6 +23,7 @@
 #include "file_io/view_section.h"
 #include "file_io/view_section_place.h"
 #include "geometry/occt/occt_kernel.h"
+#include "plate_views.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
 #include "support/process.h"
@@ -38,27 +39,6 @@ constexpr Point2 kTopOrigin{20, 150};
 const HlrView kTop{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}};
 const Plane kCut{{0, 30, 5}, {1, 0, 0}, {0, 0, 1}};
 constexpr const char* kPython = "/usr/bin/python3";
-
-std::vector<ProjectedPolyline> projected(const std::vector<HlrPolyline>& lines) {
-    std::vector<ProjectedPolyline> out;
-    for (const HlrPolyline& l : lines) {
-        ProjectedPolyline p{{}, l.hidden};
-        for (const Vec2& v : l.points) p.points.push_back({v[0], v[1]});
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
-std::uint64_t circle_edge(const DrawingView& view, Point2 centre) {
-    for (std::uint64_t e = 0; e < view.edges.size(); ++e) {
-        if (!view.edges[e].visible) continue;
-        const EdgeShape shape = fit_circle_to_points(view.edges[e]);
-        if (const auto* c = std::get_if<edge_shape::Circle>(&shape))
-            if (std::hypot(c->centre.x - centre.x, c->centre.y - centre.y) < 0.01) return e;
-    }
-    ADD_FAILURE() << "no circle at " << centre.x << ", " << centre.y;
-    return 0;
-}
 
 std::uint64_t bottom_edge(const DrawingView& view, double y) {
     for (std::uint64_t e = 0; e < view.edges.size(); ++e) {
@@ -93,30 +73,17 @@ DrawingSheetPage plate_page() {
     page.view_origins[1] = kTopOrigin;
     page.views.push_back(DrawingView{.id = 2, .name = "SECTION A-A", .scale = 1, .section = SectionViewSpec{}});
 
-    const auto frame = section_plane_frame(kCut);
-    const auto kept = kernel->stepped_section_cut(body, kCut, {}, false);
-    EXPECT_TRUE(frame && kept);
-    if (!frame || !kept) return {};
-    const auto topology = kernel->topology(*kept);
-    const auto cut_lines = kernel->hlr_project_many({*kept}, HlrView{kCut.origin, frame->right, frame->direction});
     const auto top_lines = kernel->hlr_project_many({body}, kTop);
-    EXPECT_TRUE(topology && cut_lines && top_lines);
-    if (!topology || !cut_lines || !top_lines) return {};
-    regenerated_view::Section cut;
-    cut.projected = *cut_lines;
-    for (const FaceInfo& face : topology->faces) {
-        if (face.surface != SurfaceKind::Plane || std::abs(face.centroid[1] - 30) > 1e-6) continue;
-        auto loops = cap_face_loops(*topology, face, section_cap_plane(kCut, *frame));
-        EXPECT_TRUE(loops) << loops.error();
-        if (loops) cut.cap_groups.push_back(std::move(*loops));
-    }
+    EXPECT_TRUE(top_lines) << top_lines.error().to_string();
+    if (!top_lines) return {};
+    const regenerated_view::Section cut = section_projection(*kernel, body, kCut, 30);
     DrawingSheet scratch;
     std::vector<DrawingView> placed;
     EXPECT_TRUE(place_section_view(scratch, placed, "SECTION A-A", cut.projected, cut.cap_groups, 2, 0.785, {20, 40},
                                    kCut, {}));
     if (placed.empty()) return {};
     page.views[1].section = placed[0].section;
-    auto first = refresh_drawing_views(page, {{1, regenerated_view::Edges{projected(*top_lines)}}, {2, cut}});
+    auto first = refresh_drawing_views(page, {{1, regenerated_view::Edges{projected_polylines(*top_lines)}}, {2, cut}});
     EXPECT_TRUE(first) << first.error().to_string();
     if (!first) return {};
     page = first->page;

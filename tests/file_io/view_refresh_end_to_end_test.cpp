@@ -19,6 +19,7 @@
 #include "file_io/view_section.h"
 #include "file_io/view_section_place.h"
 #include "geometry/occt/occt_kernel.h"
+#include "plate_views.h"
 #include "rebuilt_part.h"
 #include "support/block_feature.h"
 #include "support/sheet_part.h"
@@ -55,49 +56,10 @@ void build(Model& m, double length, bool last_hole) {
 std::vector<ProjectedPolyline> top_projection(Model& m) {
     auto lines = m.kernel->hlr_project_many({m.body()}, kTop);
     EXPECT_TRUE(lines) << lines.error().to_string();
-    std::vector<ProjectedPolyline> out;
-    if (!lines) return out;
-    for (const HlrPolyline& l : *lines) {
-        ProjectedPolyline p{{}, l.hidden};
-        for (const Vec2& v : l.points) p.points.push_back({v[0], v[1]});
-        out.push_back(std::move(p));
-    }
-    return out;
+    return lines ? projected_polylines(*lines) : std::vector<ProjectedPolyline>{};
 }
 
-regenerated_view::Section section_projection(Model& m) {
-    regenerated_view::Section out;
-    const auto frame = section_plane_frame(kCut);
-    EXPECT_TRUE(frame);
-    const auto kept = m.kernel->stepped_section_cut(m.body(), kCut, {}, false);
-    EXPECT_TRUE(kept) << kept.error().to_string();
-    if (!frame || !kept) return out;
-    const auto topology = m.kernel->topology(*kept);
-    const auto projected = m.kernel->hlr_project_many({*kept}, HlrView{kCut.origin, frame->right, frame->direction});
-    EXPECT_TRUE(topology && projected);
-    if (!topology || !projected) return out;
-    out.projected = *projected;
-    for (const FaceInfo& face : topology->faces) {
-        if (face.surface != SurfaceKind::Plane || std::abs(face.centroid[1] - 30) > 1e-6) continue;
-        auto loops = cap_face_loops(*topology, face, section_cap_plane(kCut, *frame));
-        EXPECT_TRUE(loops) << loops.error();
-        if (loops) out.cap_groups.push_back(std::move(*loops));
-    }
-    EXPECT_EQ(out.cap_groups.size(), 1u);
-    return out;
-}
-
-// The edge of a view that is a circle about `centre`, visible.
-std::uint64_t circle_edge(const DrawingView& view, Point2 centre) {
-    for (std::uint64_t e = 0; e < view.edges.size(); ++e) {
-        if (!view.edges[e].visible) continue;
-        const EdgeShape shape = fit_circle_to_points(view.edges[e]);
-        if (const auto* c = std::get_if<edge_shape::Circle>(&shape))
-            if (std::hypot(c->centre.x - centre.x, c->centre.y - centre.y) < 0.01) return e;
-    }
-    ADD_FAILURE() << "no circle at " << centre.x << ", " << centre.y;
-    return 0;
-}
+regenerated_view::Section section_projection(Model& m) { return test::section_projection(*m.kernel, m.body(), kCut, 30); }
 
 // The visible straight edge of a view lying on y = `y` and starting or ending at x = `x`.
 std::uint64_t line_edge(const DrawingView& view, double x, double y) {

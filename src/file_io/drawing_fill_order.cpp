@@ -3,6 +3,7 @@
 // topological sort places the farthest first.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -62,19 +63,27 @@ std::optional<double> depth_at(const ProjectedFace& face, const Vec2& at) {
     return plane_depth(face, std::get<Vec3>(face.depth_source), at);
 }
 
-// What the pair test asks of a face many times over: its loop boxes (a loop whose y range misses
-// a probe cannot be crossed by its ray, and one whose box misses a region has no vertex in it)
-// and its closed edges with their boxes.
+// What the pair test asks of a face many times over: its loop boxes (a loop whose box misses a
+// region has no vertex in it), its closed edges with their boxes, and the edges sorted into
+// horizontal bands, so that the even-odd ray through a point meets only the edges of its band.
 struct FaceIndex {
     const ProjectedFace* face = nullptr;
     Box2 box;
     std::vector<Box2> loop_boxes;
     std::vector<Segment2d> segments;
     std::vector<Box2> segment_boxes;
+    double band_height = 0;
+    std::vector<std::vector<std::uint32_t>> bands;  // segment indices
 };
 
+std::size_t band_of(const FaceIndex& index, double y) {
+    const double k = std::floor((y - index.box.min[1]) / index.band_height);
+    if (!(k > 0)) return 0;
+    return std::min(static_cast<std::size_t>(std::min(k, 1e18)), index.bands.size() - 1);
+}
+
 FaceIndex index_face(const ProjectedFace& face) {
-    FaceIndex index{&face, Box2{face.min, face.max}, {}, closed_loop_segments(face.loops), {}};
+    FaceIndex index{&face, Box2{face.min, face.max}, {}, closed_loop_segments(face.loops), {}, 0, {}};
     for (const auto& loop : face.loops) {
         Box2& b = index.loop_boxes.emplace_back();
         for (const Vec2& p : loop) b.add(p);
@@ -85,32 +94,58 @@ FaceIndex index_face(const ProjectedFace& face) {
         b.add(s[0]);
         b.add(s[1]);
     }
+    const double height = face.max[1] - face.min[1];
+    const std::size_t count = std::clamp<std::size_t>(index.segments.size() / 4, 1, 4096);
+    index.band_height = height > 0 ? height / static_cast<double>(count) : 1;
+    index.bands.resize(height > 0 ? count : 1);
+    for (std::uint32_t k = 0; k < index.segments.size(); ++k) {
+        const Segment2d& s = index.segments[k];
+        // An edge with a coordinate that is not a number never counts as crossed.
+        if (std::isnan(s[0][1]) || std::isnan(s[1][1]) || s[0][1] == s[1][1]) continue;
+        const std::size_t lo = band_of(index, std::min(s[0][1], s[1][1]));
+        const std::size_t hi = band_of(index, std::max(s[0][1], s[1][1]));
+        for (std::size_t b = lo; b <= hi; ++b) index.bands[b].push_back(k);
+    }
     return index;
 }
 
-// Even-odd over all loops of the face; `boxes` (one per loop, or empty) only skips loops whose
-// y range a horizontal ray through q cannot cross, which changes no count.
-bool inside(const ProjectedFace& face, std::span<const Box2> boxes, const Vec2& q) {
+bool crosses(const Segment2d& s, const Vec2& q) {
+    const Vec2& a = s[0];
+    const Vec2& b = s[1];
+    return (a[1] > q[1]) != (b[1] > q[1]) && a[0] + (b[0] - a[0]) * (q[1] - a[1]) / (b[1] - a[1]) > q[0];
+}
+
+// Even-odd over all loops of the face: the parity of the edges a ray from q towards +x crosses.
+// An edge crossed by it spans q's height, so it is in q's band.
+bool inside(const FaceIndex& index, const Vec2& q) {
+    if (!(q[1] >= index.box.min[1] && q[1] < index.box.max[1])) return false;
     bool in = false;
-    for (std::size_t l = 0; l < face.loops.size(); ++l) {
-        if (!boxes.empty() && !(boxes[l].max[1] > q[1] && boxes[l].min[1] <= q[1])) continue;
-        const auto& loop = face.loops[l];
-        for (std::size_t k = 0; k < loop.size(); ++k) {
-            const Vec2& a = loop[k];
-            const Vec2& b = loop[(k + 1) % loop.size()];
-            if ((a[1] > q[1]) != (b[1] > q[1]) && a[0] + (b[0] - a[0]) * (q[1] - a[1]) / (b[1] - a[1]) > q[0])
-                in = !in;
-        }
-    }
+    for (const std::uint32_t k : index.bands[band_of(index, q[1])])
+        if (crosses(index.segments[k], q)) in = !in;
     return in;
 }
 
-std::optional<Vec2> common_point(const Vec2& centre, double radius, const ProjectedFace& a, std::span<const Box2> a_boxes,
-                                 const ProjectedFace& b, std::span<const Box2> b_boxes) {
-    for (int k = 0; k < 16; ++k) {
-        const double theta = (k + 0.5) * 2 * std::numbers::pi / 16;
-        const Vec2 q{centre[0] + radius * std::cos(theta), centre[1] + radius * std::sin(theta)};
-        if (inside(a, a_boxes, q) && inside(b, b_boxes, q)) return q;
+// The 16 probe directions, angles (k + 0.5)·2π/16.
+const std::array<Vec2, 16>& probe_directions() {
+    static const std::array<Vec2, 16> directions = [] {
+        std::array<Vec2, 16> d;
+        for (int k = 0; k < 16; ++k) {
+            const double theta = (k + 0.5) * 2 * std::numbers::pi / 16;
+            d[static_cast<std::size_t>(k)] = {std::cos(theta), std::sin(theta)};
+        }
+        return d;
+    }();
+    return directions;
+}
+
+std::optional<Vec2> common_point(const Vec2& centre, double radius, const FaceIndex& a, const FaceIndex& b) {
+    // Both tests must pass, so the face with fewer edges is asked first.
+    const bool a_first = a.segments.size() <= b.segments.size();
+    const FaceIndex& first = a_first ? a : b;
+    const FaceIndex& second = a_first ? b : a;
+    for (const Vec2& d : probe_directions()) {
+        const Vec2 q{centre[0] + radius * d[0], centre[1] + radius * d[1]};
+        if (inside(first, q) && inside(second, q)) return q;
     }
     return std::nullopt;
 }
@@ -120,14 +155,12 @@ constexpr std::size_t kEdgePairLimit = 250001;
 // A point inside both faces: near a vertex of either that lies in the overlap box, else near a
 // crossing of their edges.
 std::optional<Vec2> pair_sample(const FaceIndex& fi, const FaceIndex& fj, const Box2& overlap, double tol) {
-    const ProjectedFace& i = *fi.face;
-    const ProjectedFace& j = *fj.face;
     for (const FaceIndex* f : {&fi, &fj})
         for (std::size_t l = 0; l < f->face->loops.size(); ++l) {
             if (!f->loop_boxes[l].meets(overlap)) continue;
             for (const Vec2& v : f->face->loops[l])
                 if (overlap.contains(v))
-                    if (auto q = common_point(v, tol, i, fi.loop_boxes, j, fj.loop_boxes)) return q;
+                    if (auto q = common_point(v, tol, fi, fj)) return q;
         }
 
     const std::size_t ni = fi.segments.size();
@@ -151,7 +184,7 @@ std::optional<Vec2> pair_sample(const FaceIndex& fi, const FaceIndex& fj, const 
             const double t = cross(q1 - p1, db) / d;
             const double s = cross(q1 - p1, da) / d;
             if (!(t >= 0 && t <= 1 && s >= 0 && s <= 1)) continue;
-            if (auto q = common_point(p1 + da * t, tol, i, fi.loop_boxes, j, fj.loop_boxes)) return q;
+            if (auto q = common_point(p1 + da * t, tol, fi, fj)) return q;
         }
     }
     return std::nullopt;
@@ -313,7 +346,7 @@ std::vector<ProjectedFace> shading_fill_results(std::span<const FaceCandidate> c
 
 std::optional<Vec2> find_common_point(Vec2 centre, double radius, const ProjectedFace& face_a,
                                       const ProjectedFace& face_b) {
-    return common_point(centre, radius, face_a, {}, face_b, {});
+    return common_point(centre, radius, index_face(face_a), index_face(face_b));
 }
 
 std::vector<FaceFill> order_face_fills(std::span<const FaceCandidate> candidates, const HlrView& frame) {

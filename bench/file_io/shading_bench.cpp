@@ -81,15 +81,21 @@ void BM_face_shading_layer(benchmark::State& state) {
     const std::vector<DrawingView> views{view};
     const std::vector<ViewShading> shadings{shading};
     std::size_t triangles = 0;
+    std::size_t unpainted = 0;  // fills the triangulator refused
     for (auto _ : state) {
         std::vector<Layer> layers{{"VISIBLE", {}}};
         face_shading_layer(layers, views, shadings);
         triangles = 0;
-        for (const DrawingEntity& e : layers.front().entities)
-            triangles += fill_polyline_triangles(std::get<drawing_entity::Polyline>(e)).size();
+        unpainted = 0;
+        for (const DrawingEntity& e : layers.front().entities) {
+            const std::size_t n = fill_polyline_triangles(std::get<drawing_entity::Polyline>(e)).size();
+            triangles += n;
+            if (n == 0) ++unpainted;
+        }
         benchmark::DoNotOptimize(layers);
     }
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["unpainted"] = static_cast<double>(unpainted);
 }
 BENCHMARK(BM_face_shading_layer)->Name("BM_face_shading_layer/faces:500")->Unit(benchmark::kMillisecond);
 

@@ -76,8 +76,7 @@ std::optional<FaceCandidate> curved_candidate(const TopologyDescription& topolog
     Vec3 normal_sum{0, 0, 0};
     std::vector<IndexTriangle> facing;
     for (const IndexTriangle& t : triangles) {
-        if (t[0] >= mesh.positions.size() || t[1] >= mesh.positions.size() || t[2] >= mesh.positions.size())
-            continue;
+        if (t[0] >= mesh.positions.size() || t[1] >= mesh.positions.size() || t[2] >= mesh.positions.size()) continue;
         std::array<Vec3, 3> p;
         std::array<Vec3, 3> normals;
         for (std::size_t k = 0; k < 3; ++k) {
@@ -97,8 +96,8 @@ std::optional<FaceCandidate> curved_candidate(const TopologyDescription& topolog
     auto loops = face_outline_loops(facing, mesh);
     if (!loops) return std::nullopt;
     const FaceHint hint = is_hole_like(topology, face, concavity) ? FaceHint::Hole : FaceHint::Curved;
-    return FaceCandidate{std::move(*loops), mesh_triangles(facing, mesh.positions), normal_sum * (1.0 / norm(normal_sum)),
-                         hint};
+    return FaceCandidate{std::move(*loops), mesh_triangles(facing, mesh.positions),
+                         normal_sum * (1.0 / norm(normal_sum)), hint};
 }
 
 }  // namespace

@@ -92,9 +92,9 @@ struct ProjectedFace {
     // Where depths at a point come from: a curved face's projected triangles, or a point on a
     // planar face's plane.
     std::variant<std::vector<DepthTriangle>, Vec3> depth_source;
-    Vec3 normal{0, 0, 0};                // zero when the candidate's normal cannot be normalised
+    Vec3 normal{0, 0, 0};                  // zero when the candidate's normal cannot be normalised
     std::vector<std::vector<Vec2>> loops;  // loops of more than 2 points only
-    std::uint64_t face = 0;              // the candidate's ordinal in its shading run
+    std::uint64_t face = 0;                // the candidate's ordinal in its shading run
     Vec2 min{0, 0};
     Vec2 max{0, 0};
     double depth = 0;  // the key of the painter's order

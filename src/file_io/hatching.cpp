@@ -90,8 +90,7 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
 std::vector<HatchLine> hatch_lines_in_box(std::span<const DrawingEntity> entities, const std::vector<bool>& excluded,
                                           const SheetBox& box) {
     auto inside = [&](Point2 p) {
-        return p.x >= box.min.x - 1e-6 && p.x <= box.max.x + 1e-6 && p.y >= box.min.y - 1e-6 &&
-               p.y <= box.max.y + 1e-6;
+        return p.x >= box.min.x - 1e-6 && p.x <= box.max.x + 1e-6 && p.y >= box.min.y - 1e-6 && p.y <= box.max.y + 1e-6;
     };
     std::vector<HatchLine> out;
     for (std::size_t i = 0; i < entities.size(); ++i) {

@@ -93,11 +93,11 @@ std::vector<HlrPolyline> drop_polylines_on_lines(std::span<const HlrPolyline> po
                                                  std::span<const double> offsets) {
     std::vector<HlrPolyline> kept;
     for (const HlrPolyline& line : polylines) {
-        const bool on_a_line =
-            line.points.size() >= 2 && std::ranges::any_of(offsets, [&](double at) {
-                return std::ranges::all_of(line.points,
-                                           [&](const Vec2& q) { return std::abs(q[0] * b[0] + q[1] * b[1] - at) < 1e-6; });
-            });
+        const bool on_a_line = line.points.size() >= 2 && std::ranges::any_of(offsets, [&](double at) {
+                                   return std::ranges::all_of(line.points, [&](const Vec2& q) {
+                                       return std::abs(q[0] * b[0] + q[1] * b[1] - at) < 1e-6;
+                                   });
+                               });
         if (!on_a_line) kept.push_back(line);
     }
     return kept;

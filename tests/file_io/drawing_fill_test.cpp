@@ -81,17 +81,16 @@ TEST(FaceFills, CubeInTheIsoFrameShowsTopSideAndEnd) {
     const auto basis = view_basis(iso);
     ASSERT_TRUE(basis);
     for (const Expected& e : expected) {
-        const auto fill = std::ranges::find_if(fills, [&](const FaceFill& f) {
-            return norm(candidates[f.face].normal - e.normal) < 1e-9;
-        });
+        const auto fill = std::ranges::find_if(
+            fills, [&](const FaceFill& f) { return norm(candidates[f.face].normal - e.normal) < 1e-9; });
         ASSERT_NE(fill, fills.end());
         EXPECT_EQ(fill->tone, e.tone);
         EXPECT_NEAR(fill->depth, iso_depth(e.centre), 1e-6);
         // The loop is the face's corners in frame coordinates.
         for (const Vec2& p : fill->loops[0]) {
             const bool on_a_corner = std::ranges::any_of(candidates[fill->face].loops[0], [&](const Vec3& q) {
-                return std::hypot(dot(q - iso.origin, basis->x_axis) - p[0], dot(q - iso.origin, basis->y_axis) - p[1]) <
-                       1e-9;
+                return std::hypot(dot(q - iso.origin, basis->x_axis) - p[0],
+                                  dot(q - iso.origin, basis->y_axis) - p[1]) < 1e-9;
             });
             EXPECT_TRUE(on_a_corner);
         }
@@ -120,12 +119,14 @@ TEST(FaceFills, HoleWallsAndBossesGetTheirHints) {
     EXPECT_LT(dot(hole->normal, iso.view_direction), 0);
 
     const auto fills = order_face_fills(candidates, iso);
-    const auto hole_fill = std::ranges::find(fills, static_cast<std::uint64_t>(hole - candidates.begin()), &FaceFill::face);
+    const auto hole_fill =
+        std::ranges::find(fills, static_cast<std::uint64_t>(hole - candidates.begin()), &FaceFill::face);
     ASSERT_NE(hole_fill, fills.end());
     EXPECT_EQ(hole_fill->tone, FaceTone::Hole);
     // The top face's key is its plane's depth at the area centroid of the annulus: the hole's
     // area weighs negatively and pulls the centroid left of the plate's centre.
-    const auto top_fill = std::ranges::find(fills, static_cast<std::uint64_t>(top - candidates.data()), &FaceFill::face);
+    const auto top_fill =
+        std::ranges::find(fills, static_cast<std::uint64_t>(top - candidates.data()), &FaceFill::face);
     ASSERT_NE(top_fill, fills.end());
     const double hole_area = std::numbers::pi * 25;
     const double cx = -hole_area * 10 / (1600 - hole_area);
@@ -190,8 +191,8 @@ TEST(FaceFills, ShadingDriverCallsAndFailures) {
     const HlrView iso = iso_shading_frame();
 
     // No edge with two finite points: no shading and no kernel call.
-    const std::vector<HlrPolyline> unusable{{{{NAN, 0}, {1, 1}}, false}, {{{INFINITY, 0}, {2, 2}}, false},
-                                            {{{3, 3}}, false}};
+    const std::vector<HlrPolyline> unusable{
+        {{{NAN, 0}, {1, 1}}, false}, {{{INFINITY, 0}, {2, 2}}, false}, {{{3, 3}}, false}};
     EXPECT_FALSE(hlr_edge_bounds(unusable));
     const auto none = shade_view(kernel, bodies, iso, unusable, 1, 0.05);
     ASSERT_TRUE(none);
@@ -297,10 +298,10 @@ TEST(FaceFills, MeshAndLoopListSteps) {
               (std::vector<std::vector<Vec2>>{{{0, 0}, {2, 0}, {0, 4}}}));
 
     const std::vector<std::vector<Vec2>> rings{{{0, 0}, {1, 0}, {0, 1}}, {{5, 5}}, {}};
-    EXPECT_EQ(closed_loop_segments(rings), (std::vector<Segment2d>{{Vec2{0, 0}, Vec2{1, 0}},
-                                                                   {Vec2{1, 0}, Vec2{0, 1}},
-                                                                   {Vec2{0, 1}, Vec2{0, 0}},
-                                                                   {Vec2{5, 5}, Vec2{5, 5}}}));
+    EXPECT_EQ(
+        closed_loop_segments(rings),
+        (std::vector<Segment2d>{
+            {Vec2{0, 0}, Vec2{1, 0}}, {Vec2{1, 0}, Vec2{0, 1}}, {Vec2{0, 1}, Vec2{0, 0}}, {Vec2{5, 5}, Vec2{5, 5}}}));
 }
 
 TEST(FaceFills, RingAreaAndCentroid) {
@@ -340,13 +341,11 @@ TEST(FaceFills, TonesByWhereTheNormalPoints) {
         FaceTone tone;
     };
     const Case cases[] = {
-        {{0, 0.2, 0.98}, FaceTone::Top},   // nearly head-on
+        {{0, 0.2, 0.98}, FaceTone::Top},     // nearly head-on
         {{0.2, -0.1, 0.97}, FaceTone::Top},  // head-on, whatever its direction
-        {{0.7, 0.7, 0.1}, FaceTone::Top},  // pointing up
-        {{-0.9, 0.3, 0.3}, FaceTone::Side},
-        {{0.9, 0.3, 0.3}, FaceTone::End},
-        {{0, -1, 0.1}, FaceTone::End},
-        {{NAN, 0, 1}, FaceTone::Top},  // no normal: as if head-on
+        {{0.7, 0.7, 0.1}, FaceTone::Top},    // pointing up
+        {{-0.9, 0.3, 0.3}, FaceTone::Side}, {{0.9, 0.3, 0.3}, FaceTone::End},
+        {{0, -1, 0.1}, FaceTone::End},      {{NAN, 0, 1}, FaceTone::Top},  // no normal: as if head-on
     };
     for (const Case& c : cases) EXPECT_EQ(face_tone_for_normal(basis, c.normal).first, c.tone) << c.normal[0];
     EXPECT_NEAR(face_tone_for_normal(basis, {0, 3, 4}).second, 0.6, 1e-12);
@@ -444,9 +443,9 @@ TEST(FaceFills, OverlapsOrderFacesAndTouchingBoxesDoNot) {
 TEST(FaceFills, CycleIsBrokenAtTheDeepestKey) {
     // A over B at the lower right, B over C at the upper right, C over A at the lower left.
     const std::vector<Vec2> l_shape{{0, 0}, {1, 0}, {1, 3}, {4, 3}, {4, 4}, {0, 4}};
-    const std::vector<FaceCandidate> faces{sloped(rect(0, 0, 4, 1), 1, 0, 0),     // key 2
-                                           sloped(rect(3, 0, 4, 4), 0, 0, 2.5),   // key 2.5
-                                           sloped(l_shape, -0.5, -0.5, 3)};       // key 1
+    const std::vector<FaceCandidate> faces{sloped(rect(0, 0, 4, 1), 1, 0, 0),    // key 2
+                                           sloped(rect(3, 0, 4, 4), 0, 0, 2.5),  // key 2.5
+                                           sloped(l_shape, -0.5, -0.5, 3)};      // key 1
     const auto fills = order_face_fills(faces, kTopDown);
     EXPECT_NEAR(fills[0].depth, 2.5, 1e-12);
     EXPECT_EQ(order_of(fills), (std::vector<std::uint64_t>{1, 2, 0}));

@@ -40,8 +40,7 @@ ViewShading shading_of(ViewId id) {
     s.view = id;
     s.shaded = true;
     s.hlr_bounds = {Vec2{0, 0}, Vec2{20, 10}};
-    s.fills = {FaceFill{{{{0, 0}, {20, 0}, {20, 10}}}, FaceTone::Side, 5, 0},
-               FaceFill{{}, FaceTone::End, 4, 1},
+    s.fills = {FaceFill{{{{0, 0}, {20, 0}, {20, 10}}}, FaceTone::Side, 5, 0}, FaceFill{{}, FaceTone::End, 4, 1},
                FaceFill{{{{0, 0}, {20, 10}, {0, 10}}, {{2, 6}, {4, 8}, {2, 8}}}, FaceTone::Top, 3, 2}};
     return s;
 }
@@ -60,7 +59,7 @@ TEST(FaceShading, OneLayerFirstUnderEverything) {
     EXPECT_EQ(layers[0].name, "FACE_SHADING");
     EXPECT_EQ(layers[1].name, "VISIBLE");
     EXPECT_EQ(layers[3].name, "face_shading");  // not the shading layer: names are exact
-    ASSERT_EQ(layers[0].entities.size(), 2u);  // the fill without loops gives nothing
+    ASSERT_EQ(layers[0].entities.size(), 2u);   // the fill without loops gives nothing
     EXPECT_EQ(polyline(layers[0].entities[0]).fill, FaceTone::Side);
     EXPECT_EQ(polyline(layers[0].entities[1]).loop_starts, (std::vector<std::uint64_t>{3}));
 
@@ -109,11 +108,15 @@ TEST(FaceShading, FillsAreLeftOutWhereTheyWouldNotFit) {
         DrawingView view;
     };
     const Case cases[] = {
-        {"taller than the projection", with([](DrawingView& v) { v.edges[0].points.push_back({50, 60}); })},
+        {"taller than the projection", with([](DrawingView& v) {
+             v.edges[0].points.push_back({50, 60});
+         })},
         {"a detail view", with([](DrawingView& v) { v.detail = DetailViewSpec{}; })},
         {"a section view", with([](DrawingView& v) { v.section = SectionViewSpec{}; })},
         {"a broken view", with([](DrawingView& v) { v.broken = BrokenViewSpec{}; })},
-        {"an infinite point", with([](DrawingView& v) { v.edges[2].points.push_back({INFINITY, 12}); })},
+        {"an infinite point", with([](DrawingView& v) {
+             v.edges[2].points.push_back({INFINITY, 12});
+         })},
         {"no edges", with([](DrawingView& v) { v.edges.clear(); })},
     };
     for (const Case& c : cases) EXPECT_TRUE(shading_entities(shading, c.view).empty()) << c.name;
@@ -156,9 +159,9 @@ TEST(FaceShading, FilledPolylineTriangles) {
     plain.fill.reset();
     EXPECT_TRUE(fill_polyline_triangles(plain).empty());
     // Loops under three points are dropped before the outline is chosen.
-    EXPECT_NEAR(triangles_area(fill_polyline_triangles(
-                    polyline_from_loops({{{0, 0}, {100, 100}}, outer}, FaceTone::End))),
-                100, 1e-9);
+    EXPECT_NEAR(
+        triangles_area(fill_polyline_triangles(polyline_from_loops({{{0, 0}, {100, 100}}, outer}, FaceTone::End))), 100,
+        1e-9);
     EXPECT_TRUE(fill_polyline_triangles(polyline_from_loops({{{0, 0}, {1, 1}}}, FaceTone::End)).empty());
 }
 
@@ -171,15 +174,15 @@ TEST(FaceShading, HiddenLinesOfShadedViewsLeaveTheHiddenLayer) {
     const std::vector<ViewShading> shadings{shading_of(3)};
 
     const DrawingEntity gone[] = {
-        Line{{5, 5}, {15, 5}},                                               // a hidden edge of the shaded view
-        Polyline{{{1, 1}, {2, 2 + 5e-10}, {3, 1}}, false, {}, {}},           // within 1e-9
-        Polyline{},                                                          // matches the empty edge
+        Line{{5, 5}, {15, 5}},                                      // a hidden edge of the shaded view
+        Polyline{{{1, 1}, {2, 2 + 5e-10}, {3, 1}}, false, {}, {}},  // within 1e-9
+        Polyline{},                                                 // matches the empty edge
     };
     const DrawingEntity kept[] = {
-        Polyline{{{3, 1}, {2, 2}, {1, 1}}, false, {}, {}},                   // reversed
-        Polyline{{{1, 1}, {2, 2}, {3, 1}, {4, 0}}, false, {}, {}},           // one point more
-        Polyline{{{1, 1}, {2, 2 + 2e-9}, {3, 1}}, false, {}, {}},            // too far
-        Line{{105, 5}, {115, 5}},                                            // the unshaded view's
+        Polyline{{{3, 1}, {2, 2}, {1, 1}}, false, {}, {}},          // reversed
+        Polyline{{{1, 1}, {2, 2}, {3, 1}, {4, 0}}, false, {}, {}},  // one point more
+        Polyline{{{1, 1}, {2, 2 + 2e-9}, {3, 1}}, false, {}, {}},   // too far
+        Line{{105, 5}, {115, 5}},                                   // the unshaded view's
         drawing_entity::Circle{{5, 5}, 1},
     };
     std::vector<DrawingEntity> hidden(std::begin(kept), std::end(kept));
@@ -199,8 +202,7 @@ TEST(FaceShading, HiddenLinesOfShadedViewsLeaveTheHiddenLayer) {
 
 TEST(FaceShading, ListSteps) {
     const std::vector<ViewEdge> edges{ViewEdge{{{0, 0}, {1, 0}}, true, {}, {}},
-                                      ViewEdge{{{2, 0}, {3, 0}}, false, {}, {}},
-                                      ViewEdge{{{4, 0}}, true, {}, {}}};
+                                      ViewEdge{{{2, 0}, {3, 0}}, false, {}, {}}, ViewEdge{{{4, 0}}, true, {}, {}}};
     EXPECT_EQ(visible_edge_points(edges), (std::vector<std::vector<Point2>>{{{0, 0}, {1, 0}}, {{4, 0}}}));
     EXPECT_EQ(hidden_edge_points(edges), (std::vector<std::vector<Point2>>{{{2, 0}, {3, 0}}}));
 

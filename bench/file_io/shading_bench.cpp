@@ -1,7 +1,7 @@
 // Shading of a 500-face part in the ISO frame: a 260 x 190 x 5 plate with 494 round through holes
 // (26 x 19 at a 10 mm pitch), so 500 faces of which the top, two sides and 494 hole walls are
 // shaded. Measures the whole shading of the view (the kernel's topology and 0.05 mm tessellation
-// included), the painter's order alone on the candidates it makes, and placing the stored fills on
+// included) beside those kernel calls alone, the painter's order alone on the candidates it makes, and placing the stored fills on
 // a sheet with the triangles the canvas paints them with.
 
 #include <benchmark/benchmark.h>
@@ -58,6 +58,23 @@ void BM_shade_view(benchmark::State& state) {
     state.counters["fills"] = static_cast<double>(fills);
 }
 BENCHMARK(BM_shade_view)->Name("BM_shade_view/faces:500")->Unit(benchmark::kMillisecond);
+
+// The kernel calls of the shading alone, made directly: what the shading adds is the difference.
+void BM_shading_kernel_calls(benchmark::State& state) {
+    HoledPlate& p = plate();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.kernel.topology(p.body));
+        benchmark::DoNotOptimize(p.kernel.tessellate(p.body, 0.05));
+    }
+}
+BENCHMARK(BM_shading_kernel_calls)->Name("BM_shading_kernel_calls/faces:500")->Unit(benchmark::kMillisecond);
+
+void BM_face_candidates(benchmark::State& state) {
+    HoledPlate& p = plate();
+    for (auto _ : state) benchmark::DoNotOptimize(face_candidates(p.topology, p.mesh, iso_shading_frame()));
+    state.counters["triangles"] = static_cast<double>(p.mesh.triangle_count());
+}
+BENCHMARK(BM_face_candidates)->Name("BM_face_candidates/faces:500")->Unit(benchmark::kMillisecond);
 
 void BM_order_face_fills(benchmark::State& state) {
     HoledPlate& p = plate();

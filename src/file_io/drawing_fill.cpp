@@ -3,10 +3,13 @@
 
 #include "file_io/drawing_fill.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -35,13 +38,71 @@ struct GridKey {
     friend bool operator==(const GridKey&, const GridKey&) = default;
 };
 
+std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 struct GridKeyHash {
-    std::size_t operator()(const GridKey& k) const {
-        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        h ^= static_cast<std::uint64_t>(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h);
+    std::uint64_t operator()(const GridKey& k) const {
+        return mix(static_cast<std::uint64_t>(k.x) ^
+                   mix(static_cast<std::uint64_t>(k.y) ^ mix(static_cast<std::uint64_t>(k.z))));
     }
+};
+
+struct IndexHash {
+    std::uint64_t operator()(std::uint64_t k) const { return mix(k); }
+};
+
+// A hash table with open addressing for the weld and edge maps, which see a few keys per
+// triangle: a few allocations per table rather than one per key. Kept at most half full.
+template <class Key, class Value, class Hash>
+class FlatTable {
+public:
+    explicit FlatTable(std::size_t expected) {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.resize(size);
+    }
+    // The value under the key, stored as `fresh` when the key is new (the second member says so).
+    // The pointer holds until the next insertion.
+    std::pair<Value*, bool> try_emplace(const Key& key, Value fresh) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        Slot& slot = slots_[probe(key)];
+        if (slot.used) return {&slot.value, false};
+        slot = {key, fresh, true};
+        ++count_;
+        return {&slot.value, true};
+    }
+    const Value* find(const Key& key) const {
+        const Slot& slot = slots_[probe(key)];
+        return slot.used ? &slot.value : nullptr;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        Value value{};
+        bool used = false;
+    };
+    // The key's slot, or the free slot where it would go.
+    std::size_t probe(const Key& key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Hash{}(key)&mask;
+        while (slots_[i].used && !(slots_[i].key == key)) i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.used) slots_[probe(slot.key)] = slot;
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) {
@@ -154,7 +215,7 @@ std::optional<std::vector<std::vector<Vec3>>> face_outline_loops(std::span<const
     const auto points = mesh_vertices_by_index(corners, mesh.positions);
     if (!points) return std::nullopt;
 
-    std::unordered_map<GridKey, std::uint32_t, GridKeyHash> welded_index;
+    FlatTable<GridKey, std::uint32_t, GridKeyHash> welded_index(points->size() / 4);
     std::vector<Vec3> welded;
     std::vector<IndexTriangle> welded_triangles;
     welded_triangles.reserve(triangles.size());
@@ -162,9 +223,9 @@ std::optional<std::vector<std::vector<Vec3>>> face_outline_loops(std::span<const
     for (std::size_t i = 0; i < points->size(); ++i) {
         const Vec3& p = (*points)[i];
         const GridKey key{grid_coordinate(p[0]), grid_coordinate(p[1]), grid_coordinate(p[2])};
-        const auto [it, inserted] = welded_index.try_emplace(key, static_cast<std::uint32_t>(welded.size()));
+        const auto [id, inserted] = welded_index.try_emplace(key, static_cast<std::uint32_t>(welded.size()));
         if (inserted) welded.push_back(p);
-        current[i % 3] = it->second;
+        current[i % 3] = *id;
         if (i % 3 == 2 && current[0] != current[1] && current[1] != current[2] && current[0] != current[2])
             welded_triangles.push_back(current);
     }
@@ -180,44 +241,60 @@ std::optional<std::vector<std::vector<Vec3>>> face_outline_loops(std::span<const
 }
 
 std::vector<std::vector<std::uint32_t>> boundary_loops(std::span<const IndexTriangle> triangles) {
-    std::unordered_map<std::uint64_t, std::uint32_t> uses;
-    uses.reserve(triangles.size() * 3);
+    const std::size_t corners = 3 * triangles.size();
+    FlatTable<std::uint64_t, std::uint32_t, IndexHash> uses(corners / 2);
     for (const IndexTriangle& t : triangles)
-        for (std::size_t k = 0; k < 3; ++k) ++uses[edge_key(t[k], t[(k + 1) % 3])];
+        for (std::size_t k = 0; k < 3; ++k) ++*uses.try_emplace(edge_key(t[k], t[(k + 1) % 3]), 0).first;
 
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
-    std::vector<std::uint32_t> starts;
+    // The vertices renumbered densely in order of appearance, so that the successor lists are
+    // runs of one array.
+    FlatTable<std::uint64_t, std::uint32_t, IndexHash> dense(corners / 8);
+    std::vector<std::uint32_t> original;
+    auto dense_of = [&](std::uint32_t v) {
+        const auto [id, inserted] = dense.try_emplace(v, static_cast<std::uint32_t>(original.size()));
+        if (inserted) original.push_back(v);
+        return *id;
+    };
+    std::vector<std::array<std::uint32_t, 2>> boundary;  // e -> f, in triangle order
     for (const IndexTriangle& t : triangles)
         for (std::size_t k = 0; k < 3; ++k) {
             const std::uint32_t e = t[k];
             const std::uint32_t f = t[(k + 1) % 3];
-            const auto count = uses.find(edge_key(e, f));
-            if (count == uses.end()) fatal("boundary loops: a triangle edge was not counted");
-            if (count->second != 1) continue;
-            successors[e].push_back(f);
-            starts.push_back(e);
+            const std::uint32_t* count = uses.find(edge_key(e, f));
+            if (!count) fatal("boundary loops: a triangle edge was not counted");
+            if (*count == 1) boundary.push_back({dense_of(e), dense_of(f)});
         }
 
-    const std::size_t step_limit = 3 * triangles.size();
+    // Successors of vertex v: successors[first[v] .. first[v] + left[v]), used from the back.
+    std::vector<std::uint32_t> first(original.size() + 1, 0);
+    for (const auto& [e, f] : boundary) ++first[e + 1];
+    for (std::size_t v = 1; v < first.size(); ++v) first[v] += first[v - 1];
+    std::vector<std::uint32_t> left(original.size(), 0);
+    std::vector<std::uint32_t> successors(boundary.size());
+    for (const auto& [e, f] : boundary) successors[first[e] + left[e]++] = f;
+    auto take = [&](std::uint32_t v) -> std::optional<std::uint32_t> {
+        if (left[v] == 0) return std::nullopt;
+        return successors[first[v] + --left[v]];
+    };
+
+    const std::size_t step_limit = corners;
     std::vector<std::vector<std::uint32_t>> loops;
-    for (const std::uint32_t e : starts) {
-        auto& first = successors[e];
-        if (first.empty()) continue;
-        std::uint32_t o = first.back();
-        first.pop_back();
+    for (const auto& start : boundary) {
+        const std::uint32_t e = start[0];
+        const auto next_of_start = take(e);
+        if (!next_of_start) continue;
+        std::uint32_t o = *next_of_start;
         if (o == e) continue;
-        std::vector<std::uint32_t> loop{e};
+        std::vector<std::uint32_t> loop{original[e]};
         for (std::size_t steps = 0; steps < step_limit; ++steps) {
-            loop.push_back(o);
-            auto& next = successors[o];
-            if (next.empty()) break;
-            const std::uint32_t v = next.back();
-            next.pop_back();
-            if (v == e) {
+            loop.push_back(original[o]);
+            const auto v = take(o);
+            if (!v) break;
+            if (*v == e) {
                 if (loop.size() > 2) loops.push_back(std::move(loop));
                 break;
             }
-            o = v;
+            o = *v;
         }
     }
     return loops;

@@ -29,8 +29,8 @@ namespace cad {
 
 // ---- face candidates ----
 
-// What kind of face a candidate came from; the numbers are stored nowhere but fix the meaning
-// of "curved" as anything but 0.
+// What kind of face a candidate came from: a plane, a drilled-hole wall (a cylinder or cone bounded
+// by a full circle, its normals turned towards its axis), or any other curved face.
 enum class FaceHint : std::uint8_t { Planar = 0, Hole = 1, Curved = 2 };
 
 using Triangle3 = std::array<Vec3, 3>;

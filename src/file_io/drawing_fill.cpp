@@ -91,7 +91,7 @@ private:
     // The key's slot, or the free slot where it would go.
     std::size_t probe(const Key& key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = Hash{}(key)&mask;
+        std::size_t i = static_cast<std::size_t>(Hash{}(key)) & mask;
         while (slots_[i].used && !(slots_[i].key == key)) i = (i + 1) & mask;
         return i;
     }

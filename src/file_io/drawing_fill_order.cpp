@@ -83,10 +83,15 @@ std::size_t band_of(const FaceIndex& index, double y) {
 }
 
 FaceIndex index_face(const ProjectedFace& face) {
-    FaceIndex index{&face, Box2{face.min, face.max}, {}, closed_loop_segments(face.loops), {}, 0, {}};
+    // The box of the loops themselves (the face's stored box, where the projection made it).
+    FaceIndex index{&face, Box2{}, {}, closed_loop_segments(face.loops), {}, 0, {}};
     for (const auto& loop : face.loops) {
         Box2& b = index.loop_boxes.emplace_back();
         for (const Vec2& p : loop) b.add(p);
+        if (b.min[0] <= b.max[0]) {
+            index.box.add(b.min);
+            index.box.add(b.max);
+        }
     }
     index.segment_boxes.reserve(index.segments.size());
     for (const Segment2d& s : index.segments) {
@@ -94,7 +99,7 @@ FaceIndex index_face(const ProjectedFace& face) {
         b.add(s[0]);
         b.add(s[1]);
     }
-    const double height = face.max[1] - face.min[1];
+    const double height = index.box.max[1] - index.box.min[1];
     const std::size_t count = std::clamp<std::size_t>(index.segments.size() / 4, 1, 4096);
     index.band_height = height > 0 ? height / static_cast<double>(count) : 1;
     index.bands.resize(height > 0 ? count : 1);

@@ -176,15 +176,18 @@ std::vector<std::vector<Point2>> hole_loops(std::span<const std::vector<Point2>>
 std::vector<DrawingEntity> face_shading_entities(std::span<const FaceFill> fills) {
     std::vector<DrawingEntity> out;
     for (const FaceFill& fill : fills) {
-        if (fill.loops.empty()) continue;
+        // Fills are stored data: a point that is not finite (a damaged file, an overflowing
+        // placement) must not reach the writers, so it is dropped, and a loop left empty with it.
         std::vector<std::vector<Point2>> loops;
         loops.reserve(fill.loops.size());
         for (const auto& loop : fill.loops) {
-            std::vector<Point2>& points = loops.emplace_back();
+            std::vector<Point2> points;
             points.reserve(loop.size());
             for (const Vec2& p : loop) points.push_back({p[0], p[1]});
+            auto kept = finite_points(points);
+            if (!kept.empty()) loops.push_back(std::move(kept));
         }
-        out.emplace_back(polyline_from_loops(loops, fill.tone));
+        if (!loops.empty()) out.emplace_back(polyline_from_loops(loops, fill.tone));
     }
     return out;
 }

@@ -59,7 +59,8 @@ std::vector<std::vector<Point2>> fill_loops(std::span<const std::vector<Point2>>
 // Every loop but the outer one, in order.
 std::vector<std::vector<Point2>> hole_loops(std::span<const std::vector<Point2>> loops, std::size_t outer);
 
-// One filled, closed polyline per fill with at least one loop, its loops as given.
+// One filled, closed polyline per fill with at least one loop, its loops as given less their
+// points that are not finite (a loop left empty is dropped, and a fill left without loops).
 std::vector<DrawingEntity> face_shading_entities(std::span<const FaceFill> fills);
 
 // The same with every point p placed at scale × p + offset.

@@ -218,6 +218,12 @@ TEST(FaceShading, ListSteps) {
     EXPECT_EQ(polyline(placed[0]), (Polyline{{{12, 3}, {16, 7}, {20, -1}}, true, FaceTone::Hole, {}}));
     EXPECT_EQ(face_shading_entities(fills),
               (std::vector<DrawingEntity>{Polyline{{{1, 2}, {3, 4}, {5, 0}}, true, FaceTone::Hole, {}}}));
+    // Points that are not finite stay off the sheet, even when placing a stored fill overflows.
+    const std::vector<FaceFill> damaged{
+        FaceFill{{{{NAN, 0}, {INFINITY, 1}}, {{0, 0}, {1, NAN}, {1, 1}, {0, 1}}}, FaceTone::Side, 0, 0},
+        FaceFill{{{{1e308, 0}}}, FaceTone::End, 0, 1}};
+    EXPECT_EQ(fill_polylines(damaged, 10, {0, 0}),
+              (std::vector<DrawingEntity>{Polyline{{{0, 0}, {10, 10}, {0, 10}}, true, FaceTone::Side, {}}}));
 }
 
 TEST(FaceShading, IsoShadedLPartOnTheSheet) {

@@ -5,8 +5,8 @@
 // list order shows the nearer faces on top. Overlapping fills are never clipped against each
 // other: the order alone hides what is covered.
 //
-// Called by the ISO-view shading command of the drawing defaults (`iso_view_frame`) and by
-// anything else that shades one view (`shade_view`). Plain values in, plain values out; the kernel
+// Called by the drawing defaults' shaded isometric view (through `iso_view_frame`) and by anything
+// else that shades one view (`shade_view`). Plain values in, plain values out; the kernel
 // is reached only by `shade_view` and `iso_view_frame`, on the caller's thread. Lengths are model
 // millimetres; fills are in the frame coordinates of the view's hidden-line projection, not on
 // the sheet (the face-shading layer places them there).

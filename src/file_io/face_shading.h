@@ -9,6 +9,7 @@
 // which are in the frame coordinates of their view's hidden-line projection.
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>

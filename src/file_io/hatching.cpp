@@ -89,6 +89,31 @@ std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::s
     return segments;
 }
 
+std::vector<HatchLine> hatch_lines_in_box(std::span<const DrawingEntity> entities, const std::vector<bool>& excluded,
+                                          const SheetBox& box) {
+    auto inside = [&](Point2 p) {
+        return p.x >= box.min.x - 1e-6 && p.x <= box.max.x + 1e-6 && p.y >= box.min.y - 1e-6 && p.y <= box.max.y + 1e-6;
+    };
+    std::vector<HatchLine> out;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        const auto* line = std::get_if<drawing_entity::Line>(&entities[i]);
+        if (line && !(i < excluded.size() && excluded[i]) && inside(line->start) && inside(line->end))
+            out.push_back({line->start, i, line->end});
+    }
+    return out;
+}
+
+std::vector<HatchOffset> hatch_lines_along(std::span<const HatchLine> lines, Point2 direction, Point2 normal) {
+    std::vector<HatchOffset> out;
+    for (const HatchLine& line : lines) {
+        const double dx = line.end.x - line.start.x;
+        const double dy = line.end.y - line.start.y;
+        if (std::abs(dx * direction.y - dy * direction.x) <= std::max(std::hypot(dx, dy), 1.0) * 1e-6)
+            out.push_back({line.position, line.start.x * normal.x + line.start.y * normal.y});
+    }
+    return out;
+}
+
 void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale) {
     const double s = require_paper_scale(paper_scale);
     const auto layer_it = std::ranges::find(sheet.layers, std::string_view("SECTION_HATCH"), &Layer::name);
@@ -99,20 +124,12 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
     for (const DrawingView& view : views) {
         const std::optional<SheetBox> box = view_extents(view);
         if (!box) continue;
-        auto inside = [&](Point2 p) {
-            return p.x >= box->min.x - 1e-6 && p.x <= box->max.x + 1e-6 && p.y >= box->min.y - 1e-6 &&
-                   p.y <= box->max.y + 1e-6;
-        };
-        std::vector<std::size_t> collected;
-        for (std::size_t i = 0; i < entities.size(); ++i) {
-            const auto* line = std::get_if<drawing_entity::Line>(&entities[i]);
-            if (line && !dropped[i] && inside(line->start) && inside(line->end)) collected.push_back(i);
-        }
+        const std::vector<HatchLine> collected = hatch_lines_in_box(entities, dropped, *box);
         Point2 d{0, 0};
         if (view.section && std::isfinite(view.section->hatch_angle)) {
             d = {std::cos(view.section->hatch_angle), std::sin(view.section->hatch_angle)};
         } else if (!collected.empty()) {
-            const auto& first = std::get<drawing_entity::Line>(entities[collected[0]]);
+            const HatchLine& first = collected[0];
             const double dx = first.end.x - first.start.x;
             const double dy = first.end.y - first.start.y;
             const double len = std::hypot(dx, dy);
@@ -120,20 +137,10 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
         }
         if (d.x * d.x + d.y * d.y < 0.5) continue;
 
-        struct Hatch {
-            std::size_t index;
-            double offset;
-        };
-        std::vector<Hatch> parallel;
-        for (const std::size_t i : collected) {
-            const auto& line = std::get<drawing_entity::Line>(entities[i]);
-            const double dx = line.end.x - line.start.x;
-            const double dy = line.end.y - line.start.y;
-            if (std::abs(dx * d.y - dy * d.x) <= 1e-6 * std::max(std::hypot(dx, dy), 1.0))
-                parallel.push_back({i, line.start.x * -d.y + line.start.y * d.x});
-        }
-        std::ranges::stable_sort(
-            parallel, [](const Hatch& a, const Hatch& b) { return std::strong_order(a.offset, b.offset) < 0; });
+        std::vector<HatchOffset> parallel = hatch_lines_along(collected, d, Point2{-d.y, d.x});
+        std::ranges::stable_sort(parallel, [](const HatchOffset& a, const HatchOffset& b) {
+            return std::strong_order(a.offset, b.offset) < 0;
+        });
         double gap = INFINITY;
         for (std::size_t k = 1; k < parallel.size(); ++k) {
             const double step = parallel[k].offset - parallel[k - 1].offset;
@@ -156,7 +163,7 @@ void section_hatch_layer(DrawingSheet& sheet, std::span<const DrawingView> views
                 }
             }
             previous_kept = keep;
-            if (!keep) dropped[parallel[k].index] = true;
+            if (!keep) dropped[parallel[k].position] = true;
         }
     }
     std::size_t cursor = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_io/drawing_geometry.h"
 #include "file_io/drawing_ir.h"
 
 namespace cad {
@@ -21,6 +22,29 @@ struct HatchSegment {
 // further loops), scan line by scan line, left to right in the hatch frame.
 std::expected<std::vector<HatchSegment>, std::string> section_hatch_lines(std::span<const std::vector<Point2>> loops,
                                                                           double spacing, double angle);
+
+// A hatch candidate: a line entity of a layer with its position in that layer's entity list.
+struct HatchLine {
+    Point2 start;
+    std::size_t position = 0;
+    Point2 end;
+    friend bool operator==(const HatchLine&, const HatchLine&) = default;
+};
+
+struct HatchOffset {
+    std::size_t position = 0;
+    double offset = 0;
+    friend bool operator==(const HatchOffset&, const HatchOffset&) = default;
+};
+
+// The lines among the entities (one exclusion flag per entity) with both ends in the box widened
+// by 1e-6; every entity counts for the positions.
+std::vector<HatchLine> hatch_lines_in_box(std::span<const DrawingEntity> entities, const std::vector<bool>& excluded,
+                                          const SheetBox& box);
+
+// The lines parallel to `direction` (within max(length, 1) x 1e-6 of the cross product), each with
+// its start's offset along `normal`.
+std::vector<HatchOffset> hatch_lines_along(std::span<const HatchLine> lines, Point2 direction, Point2 normal);
 
 // Composer step: within each view, hatch lines closer than 1 mm on paper are thinned to every
 // other line (or sparser) so that they stay at least 1.5 mm apart. Never fails.

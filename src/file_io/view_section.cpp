@@ -84,18 +84,22 @@ std::expected<std::vector<HlrPolyline>, std::string> drop_jog_edges(std::span<co
     const auto frame = section_plane_frame(plane);
     if (!frame) return std::unexpected(frame.error());
     const Vec3 x = unit_or_zero(plane.x_axis);
-    const double bx = dot(frame->right, x);
-    const double by = dot(frame->up, x);
+    std::vector<double> offsets;
+    offsets.reserve(steps.size());
+    for (const SectionStep& step : steps) offsets.push_back(step.at);
+    return drop_polylines_on_lines(polylines, Vec2{dot(frame->right, x), dot(frame->up, x)}, offsets);
+}
+
+std::vector<HlrPolyline> drop_polylines_on_lines(std::span<const HlrPolyline> polylines, Vec2 b,
+                                                 std::span<const double> offsets) {
     std::vector<HlrPolyline> kept;
     for (const HlrPolyline& line : polylines) {
-        bool jog = false;
-        if (line.points.size() >= 2)
-            for (const SectionStep& step : steps) {
-                jog = std::ranges::all_of(
-                    line.points, [&](const Vec2& q) { return std::abs(q[0] * bx + q[1] * by - step.at) < 1e-6; });
-                if (jog) break;
-            }
-        if (!jog) kept.push_back(line);
+        const bool on_a_line = line.points.size() >= 2 && std::ranges::any_of(offsets, [&](double at) {
+                                   return std::ranges::all_of(line.points, [&](const Vec2& q) {
+                                       return std::abs(q[0] * b[0] + q[1] * b[1] - at) < 1e-6;
+                                   });
+                               });
+        if (!on_a_line) kept.push_back(line);
     }
     return kept;
 }

@@ -37,6 +37,11 @@ std::expected<ProjectionFrame, std::string> section_view_frame(const SectionView
 std::expected<void, std::string> check_section_view_editable(std::span<const DrawingView> views,
                                                              std::span<const Dimension> dimensions, ViewId id);
 
+// Copies of the polylines less those of two or more points lying, every point within 1e-6, on one
+// of the lines b·p = x given by their offsets x.
+std::vector<HlrPolyline> drop_polylines_on_lines(std::span<const HlrPolyline> polylines, Vec2 b,
+                                                 std::span<const double> offsets);
+
 // The polylines less those that lie, seen in the section view, on the line of one step.
 std::expected<std::vector<HlrPolyline>, std::string> drop_jog_edges(std::span<const HlrPolyline> polylines,
                                                                     const Plane& plane,

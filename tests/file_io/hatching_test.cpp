@@ -1,5 +1,6 @@
 // Section hatching over loops by the even-odd rule, on hand-made loops and on the cap of a real
-// cut, and the thinning of hatching that would print too densely.
+// cut, the thinning of hatching that would print too densely, and the two list steps the thinning
+// runs (lines in a view's box, lines along the hatch direction).
 
 #include "file_io/hatching.h"
 
@@ -112,6 +113,31 @@ TEST(Hatching, Refusals) {
         ASSERT_FALSE(r) << c.error;
         EXPECT_EQ(r.error(), c.error);
     }
+}
+
+TEST(Hatching, LinesInABoxAndAlongTheHatch) {
+    using drawing_entity::Line;
+    const std::vector<DrawingEntity> entities{
+        Line{{0, 0}, {10, 5e-7 + 10}},                // 5e-7 outside: still in
+        drawing_entity::Arc{{5, 5}, 1, 0, 1, false},  // never a line, but it counts for positions
+        Line{{0, 0}, {10 + 2e-6, 0}},                 // 2e-6 outside
+        Line{{1, 1}, {2, 1}},                         // excluded below
+        Line{{1, 2}, {9, 2}},
+        drawing_entity::Polyline{{{0, 0}, {1, 1}}, false, {}, {}},
+        Line{{3, 3}, {3, 3.5}},
+    };
+    const std::vector<bool> excluded{false, false, false, true};  // shorter than the list: the rest count as not
+    const auto lines = hatch_lines_in_box(entities, excluded, SheetBox{{0, 0}, {10, 10}});
+    EXPECT_EQ(lines,
+              (std::vector<HatchLine>{{{0, 0}, 0, {10, 10 + 5e-7}}, {{1, 2}, 4, {9, 2}}, {{3, 3}, 6, {3, 3.5}}}));
+
+    // Parallel within max(length, 1) x 1e-6: 1e-6 for a line 0.5 long, 2e-4 for one 200 long.
+    const std::vector<HatchLine> candidates{{{0, 0}, 0, {0.5, 9e-7}},
+                                            {{0, 1}, 1, {0.5, 1 + 1.1e-6}},
+                                            {{0, 2}, 2, {200, 2 + 1.9e-4}},
+                                            {{0, 3}, 3, {200, 3 + 2.1e-4}}};
+    const auto along = hatch_lines_along(candidates, {1, 0}, {0, 1});
+    EXPECT_EQ(along, (std::vector<HatchOffset>{{0, 0}, {2, 2}}));
 }
 
 DrawingSheet hatched_sheet(double spacing, std::size_t count) {

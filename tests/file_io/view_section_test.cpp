@@ -81,6 +81,19 @@ TEST(ViewSection, JogEdgesOnAStepLineAreDropped) {
     EXPECT_FALSE(drop_jog_edges(lines, Plane{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}, steps));
 }
 
+TEST(ViewSection, PolylinesOnParallelLinesAreDropped) {
+    const std::vector<HlrPolyline> lines{
+        {{{2, 0}, {2.0000005, 5}}, false},  // within 1e-6 of x = 2 all along
+        {{{2, 0}, {2.01, 5}}, false},
+        {{{2, 0}}, true},  // a single point stays
+    };
+    const std::vector<double> offsets{7, 2};
+    EXPECT_EQ(drop_polylines_on_lines(lines, {1, 0}, offsets), (std::vector<HlrPolyline>{lines[1], lines[2]}));
+    EXPECT_EQ(drop_polylines_on_lines(lines, {1, 0}, {}), lines);
+    // Along b = (0, 1) the same lines sit on no offset line.
+    EXPECT_EQ(drop_polylines_on_lines(lines, {0, 1}, offsets), lines);
+}
+
 DrawingView top_parent(double scale) {
     DrawingView view{.id = 1, .name = "Top", .scale = scale};
     view.edges = {ViewEdge{{{-20, -10}, {40, -10}, {40, 10}, {-20, 10}}, true, std::nullopt, std::nullopt}};

@@ -154,6 +154,38 @@ TEST(SheetComposer, RedundantHiddenLinesAreTakenOut) {
     EXPECT_EQ(layer_named(*sheet, "HIDDEN")->entities, (std::vector<DrawingEntity>{front_hidden, arc}));
 }
 
+// The stored fills of a shaded view go on one "FACE_SHADING" layer under everything else, fitted
+// from the projection's box onto where the view's edges are now; a stale shading layer goes.
+TEST(SheetComposer, ShadedViewFillsLieUnderEveryOtherLayer) {
+    DrawingSheetPage page = plate_page();
+    for (ViewEdge& e : page.views[0].edges)
+        for (Point2& p : e.points) p.x += 100;
+    page.sheet.layers.push_back(Layer{"FACE_SHADING", {poly({{0, 0}, {1, 0}, {1, 1}})}});
+    const FaceFill fill{{{{0, 0}, {40, 0}, {40, 20}, {0, 20}}}, FaceTone::Side, 1, 7};
+    page.view_shading = {ViewShading{1, true, {fill}, {Vec2{0, 0}, Vec2{40, 20}}}};
+
+    auto sheet = compose_sheet(page);
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    ASSERT_EQ(layers_named(*sheet, "FACE_SHADING"), 1u);
+    ASSERT_EQ(sheet->layers[0].name, "FACE_SHADING");
+    ASSERT_EQ(sheet->layers[0].entities.size(), 1u);
+    const auto& shade = std::get<Polyline>(sheet->layers[0].entities[0]);
+    EXPECT_TRUE(shade.closed);
+    EXPECT_EQ(shade.fill, FaceTone::Side);
+    ASSERT_EQ(shade.points.size(), 4u);
+    const Point2 corners[] = {{100, 0}, {140, 0}, {140, 20}, {100, 20}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(shade.points[i].x, corners[i].x, 1e-9) << i;
+        EXPECT_NEAR(shade.points[i].y, corners[i].y, 1e-9) << i;
+    }
+
+    // Not shaded any more: no fills and no layer.
+    page.view_shading[0].shaded = false;
+    auto plain = compose_sheet(page);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(layers_named(*plain, "FACE_SHADING"), 0u);
+}
+
 TEST(SheetComposer, ViewLabelsAreLaidOutOnce) {
     DrawingSheetPage page = plate_page();
     page.sheet.layers.push_back(Layer{"VIEW_LABELS", {Text{{0, -50}, "stale", 2.5, 0, TextRole::Auto}}});
@@ -189,9 +221,6 @@ TEST(SheetComposer, UnusablePaperScaleComposesAtOne) {
 TEST(SheetComposer, FailingStepsEndTheComposition) {
     const ComponentId known = test::fixed_id<ComponentId>(1);
     const ComponentId unknown = test::fixed_id<ComponentId>(9);
-    auto overall = [](StandardViewOrientation orientation) {
-        return Dimension{dimension_kind::Overall{1, orientation, OverallAxis::Width}, 10};
-    };
     StandardViews standard;
     standard.views = {{StandardViewOrientation::Front, 1}};
     standard.layout.cells = {{StandardViewOrientation::Front, StandardViewCell{{0, 0}, 100, 60}}};

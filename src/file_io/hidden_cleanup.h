@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "file_io/drawing_ir.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
-
-// One straight piece of a line or polyline, from `a` to `b`.
-struct SheetSegment {
-    Point2 a;
-    Point2 b;
-};
 
 // Distance from `p` to the closest point of the segment a-b; a segment shorter than 1e-12 is
 // measured from its start.

@@ -1,4 +1,5 @@
 #include "file_io/view_section.h"
+#include "file_io/view_edge_lists.h"
 #include "file_io/view_vectors.h"
 
 #include <algorithm>
@@ -86,18 +87,10 @@ std::expected<std::vector<HlrPolyline>, std::string> drop_jog_edges(std::span<co
     const Vec3 x = unit_or_zero(plane.x_axis);
     const double bx = dot(frame->right, x);
     const double by = dot(frame->up, x);
-    std::vector<HlrPolyline> kept;
-    for (const HlrPolyline& line : polylines) {
-        bool jog = false;
-        if (line.points.size() >= 2)
-            for (const SectionStep& step : steps) {
-                jog = std::ranges::all_of(
-                    line.points, [&](const Vec2& q) { return std::abs(q[0] * bx + q[1] * by - step.at) < 1e-6; });
-                if (jog) break;
-            }
-        if (!jog) kept.push_back(line);
-    }
-    return kept;
+    std::vector<double> offsets;
+    offsets.reserve(steps.size());
+    for (const SectionStep& step : steps) offsets.push_back(step.at);
+    return lists_off_lines(polylines, Vec2{bx, by}, offsets);
 }
 
 std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std::optional<BrokenViewSpec>& breaks,

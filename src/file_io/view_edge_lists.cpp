@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
+
+#include "file_io/drawing_layout.h"
 
 namespace cad {
 
 namespace {
-
-bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 const DrawingView* first_view(std::span<const DrawingView> views, ViewId id) {
     const auto it = std::ranges::find(views, id, &DrawingView::id);
@@ -106,18 +107,8 @@ std::vector<PointListBox> point_list_boxes(std::span<const std::vector<Point2>> 
 
 std::vector<ViewBox> view_boxes_from_edges(std::span<const DrawingView> views) {
     std::vector<ViewBox> boxes;
-    for (const DrawingView& view : views) {
-        ViewBox box{view.id, {INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
-        bool any = false;
-        for (const ViewEdge& e : view.edges)
-            for (const Point2& p : e.points) {
-                if (!finite(p)) continue;
-                any = true;
-                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
-                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
-            }
-        if (any) boxes.push_back(box);
-    }
+    for (const DrawingView& view : views)
+        if (const std::optional<SheetBox> box = view_extents(view)) boxes.push_back({view.id, box->min, box->max});
     return boxes;
 }
 

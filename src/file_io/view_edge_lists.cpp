@@ -121,8 +121,7 @@ std::vector<ViewBox> section_view_boxes(std::span<const ViewBox> boxes, std::spa
     return out;
 }
 
-std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n, std::size_t first,
-                                         std::size_t last) {
+std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n, std::size_t first, std::size_t last) {
     std::vector<Point2> out;
     if (last < first) return out;
     out.reserve(last - first + 1);
@@ -135,8 +134,7 @@ std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n,
     return out;
 }
 
-std::vector<HlrPolyline> lists_off_lines(std::span<const HlrPolyline> lists, Vec2 n,
-                                         std::span<const double> offsets) {
+std::vector<HlrPolyline> lists_off_lines(std::span<const HlrPolyline> lists, Vec2 n, std::span<const double> offsets) {
     std::vector<HlrPolyline> kept;
     for (const HlrPolyline& line : lists) {
         bool on_line = false;

@@ -86,8 +86,7 @@ std::vector<ViewBox> section_view_boxes(std::span<const ViewBox> boxes, std::spa
 
 // centre + r (cos a, sin a) with a = (i * 2pi) / n for i = first ... last; none when last < first.
 // The caller bounds n and checks the points.
-std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n, std::size_t first,
-                                         std::size_t last);
+std::vector<Point2> circle_sample_points(Point2 centre, double r, std::size_t n, std::size_t first, std::size_t last);
 
 // The polylines that do not lie on one of the lines n.p = c: one of two or more points whose every
 // point is within 1e-6 of one such line is dropped.

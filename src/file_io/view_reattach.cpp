@@ -31,8 +31,8 @@ std::vector<AuxiliaryLink> auxiliary_links(std::span<const DrawingView> views, c
     return out;
 }
 
-std::expected<DrawingView, std::string> saved_view_for_reattachment(const DrawingSheetPage& old_page, bool legacy_frames,
-                                                       ViewId id) {
+std::expected<DrawingView, std::string> saved_view_for_reattachment(const DrawingSheetPage& old_page,
+                                                                    bool legacy_frames, ViewId id) {
     const DrawingView* view = nullptr;
     for (const DrawingView& v : old_page.views)
         if (v.id == id) {

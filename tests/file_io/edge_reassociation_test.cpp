@@ -112,8 +112,7 @@ TEST(EdgeReassociation, PointsKeepTheirPlaceAlongTheEdge) {
 
     // A list of points moves as a whole or stops at the first that cannot move.
     const std::vector<EdgePoint> points{{3, 0, 0}, {3, 0, 4}};
-    EXPECT_EQ(remap_edge_points(old_view, new_view, map, points),
-              (std::vector<EdgePoint>{{3, 0, 2}, {3, 0, 0}}));
+    EXPECT_EQ(remap_edge_points(old_view, new_view, map, points), (std::vector<EdgePoint>{{3, 0, 2}, {3, 0, 0}}));
     const std::vector<EdgePoint> broken{{3, 0, 0}, {3, 1, kEdgeCentre}, {4, 0, 0}};
     EXPECT_EQ(remap_edge_points(old_view, new_view, map, broken).error(),
               (ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, 1}));

@@ -70,10 +70,7 @@ TEST(ViewEdgeLists, VisibleSegmentsComeOnlyFromLayersNamedExactlyVisible) {
 
 TEST(ViewEdgeLists, SegmentRunsKeepTheLayerPositionOfSkippedEntities) {
     const std::vector<DrawingEntity> entities{
-        Text{{0, 0}, "A", 2.5, 0, TextRole::Auto},
-        Line{{0, 0}, {3, 4}},
-        Circle{{0, 0}, 1},
-        poly({{0, 0}}),
+        Text{{0, 0}, "A", 2.5, 0, TextRole::Auto}, Line{{0, 0}, {3, 4}}, Circle{{0, 0}, 1}, poly({{0, 0}}),
         poly({{0, 0}, {0, 2}, {2, 2}}, true),
     };
     const std::vector<SegmentRun> runs = entity_segment_runs(entities);
@@ -88,10 +85,10 @@ TEST(ViewEdgeLists, SegmentRunsKeepTheLayerPositionOfSkippedEntities) {
 
 TEST(ViewEdgeLists, CoveringListsContainTheQueryBox) {
     const std::vector<BoxedSegments> entries{
-        {{{0, 0}, {10, 10}}, {{{0, 0}, {10, 10}}}},    // contains the query
-        {{{2, 2}, {5, 5}}, {{{2, 2}, {5, 5}}}},        // equal to it: edges count
-        {{{3, 0}, {10, 10}}, {{{3, 0}, {10, 10}}}},    // overlaps only
-        {{{kNaN, 0}, {10, 10}}, {{{0, 0}, {1, 1}}}},   // NaN never compares
+        {{{0, 0}, {10, 10}}, {{{0, 0}, {10, 10}}}},   // contains the query
+        {{{2, 2}, {5, 5}}, {{{2, 2}, {5, 5}}}},       // equal to it: edges count
+        {{{3, 0}, {10, 10}}, {{{3, 0}, {10, 10}}}},   // overlaps only
+        {{{kNaN, 0}, {10, 10}}, {{{0, 0}, {1, 1}}}},  // NaN never compares
     };
     const auto lists = covering_segment_lists(entries, {{2, 2}, {5, 5}});
     ASSERT_EQ(lists.size(), 2u);
@@ -110,10 +107,9 @@ TEST(ViewEdgeLists, HiddenListsOfShadedAndSectionViews) {
     views[2].section = SectionViewSpec{};
 
     const std::vector<ViewShading> shadings{
-        ViewShading{3, true, {}, {}},
-        ViewShading{2, true, {}, {}},   // shaded but nothing hidden
-        ViewShading{9, true, {}, {}},   // names no view of the page
-        ViewShading{1, false, {}, {}},  // not shaded
+        ViewShading{3, true, {}, {}},  ViewShading{2, true, {}, {}},  // shaded but nothing hidden
+        ViewShading{9, true, {}, {}},                                 // names no view of the page
+        ViewShading{1, false, {}, {}},                                // not shaded
         ViewShading{1, true, {}, {}},
     };
     const auto shaded = hidden_point_lists_of_shaded_views(shadings, views);
@@ -158,8 +154,8 @@ TEST(ViewEdgeLists, ViewBoxesFromFiniteEdgePoints) {
 
 TEST(ViewEdgeLists, SectionViewBoxesByDefinitionOrName) {
     std::vector<DrawingView> views{
-        view_of(1, {}, "SECTION"),     view_of(2, {}, "SECTION A-A"), view_of(3, {}, "Section B-B"),
-        view_of(4, {}, "SECTIO"),      view_of(5, {}, "CUT"),         view_of(6, {}, "section"),
+        view_of(1, {}, "SECTION"), view_of(2, {}, "SECTION A-A"), view_of(3, {}, "Section B-B"),
+        view_of(4, {}, "SECTIO"),  view_of(5, {}, "CUT"),         view_of(6, {}, "section"),
     };
     views[4].section = SectionViewSpec{};
     std::vector<ViewBox> boxes;
@@ -189,11 +185,11 @@ TEST(ViewEdgeLists, ListsOnACuttingLineAreDropped) {
     const Vec2 n{0, 1};  // the lines y = c
     const std::vector<double> offsets{5, 2};
     const std::vector<HlrPolyline> lines{
-        {{{0, 5}, {3, 5 + 5e-7}}, false},   // on y = 5: dropped
-        {{{0, 2}, {1, 2}, {2, 2}}, true},   // on y = 2, the second offset: dropped
-        {{{0, 5}, {3, 2}}, false},          // one end on each line: stays
-        {{{0, 5}}, false},                  // a single point stays
-        {{{0, 5}, {3, 5 + 2e-6}}, false},   // just off: stays
+        {{{0, 5}, {3, 5 + 5e-7}}, false},  // on y = 5: dropped
+        {{{0, 2}, {1, 2}, {2, 2}}, true},  // on y = 2, the second offset: dropped
+        {{{0, 5}, {3, 2}}, false},         // one end on each line: stays
+        {{{0, 5}}, false},                 // a single point stays
+        {{{0, 5}, {3, 5 + 2e-6}}, false},  // just off: stays
     };
     const std::vector<HlrPolyline> kept = lists_off_lines(lines, n, offsets);
     EXPECT_EQ(kept, (std::vector<HlrPolyline>{lines[2], lines[3], lines[4]}));

@@ -163,7 +163,8 @@ TEST(ViewReattach, StandardViewsOfMirroredPages) {
     ASSERT_TRUE(turned);
     const StandardViewBasis eye = standard_view_basis(ViewFrames::Eye, StandardViewOrientation::Front);
     EXPECT_EQ(turned->model_view->sight, eye.sight);
-    EXPECT_EQ(saved_view_for_reattachment(p.old_page, true, 2).error(), "this view now looks at the part from another direction");
+    EXPECT_EQ(saved_view_for_reattachment(p.old_page, true, 2).error(),
+              "this view now looks at the part from another direction");
     EXPECT_EQ(saved_view_for_reattachment(p.old_page, false, 2), p.old_page.views[1]) << "switch off: a plain copy";
     EXPECT_EQ(saved_view_for_reattachment(p.old_page, true, 42).error(), "this view is no longer part of the sheet");
 

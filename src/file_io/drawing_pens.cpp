@@ -1,9 +1,11 @@
 #include "file_io/drawing_pens.h"
 
 #include <string>
+#include <variant>
 
 #include "cad_core/unicode.h"
 #include "file_io/drawing_geometry.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
 
@@ -80,14 +82,11 @@ TextRole effective_text_role(TextRole role, std::string_view layer_name) {
 Layer& ensure_sheet_layer(DrawingSheet& sheet, std::string_view name) { return sheet_layer_mut(sheet, name); }
 
 std::optional<std::vector<std::pair<Point2, Point2>>> entity_segments(const DrawingEntity& entity) {
-    if (const auto* line = std::get_if<drawing_entity::Line>(&entity))
-        return std::vector<std::pair<Point2, Point2>>{{line->start, line->end}};
-    const auto* poly = std::get_if<drawing_entity::Polyline>(&entity);
-    if (!poly) return std::nullopt;
+    if (!std::holds_alternative<drawing_entity::Line>(entity) &&
+        !std::holds_alternative<drawing_entity::Polyline>(entity))
+        return std::nullopt;
     std::vector<std::pair<Point2, Point2>> segments;
-    const std::vector<Point2>& p = poly->points;
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) segments.emplace_back(p[i], p[i + 1]);
-    if (poly->closed && p.size() > 2) segments.emplace_back(p.back(), p.front());
+    for (const SheetSegment& s : polyline_from_edge(entity)) segments.emplace_back(s.a, s.b);
     return segments;
 }
 

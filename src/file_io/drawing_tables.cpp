@@ -174,7 +174,7 @@ std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const st
 
 // ---- feature control frames ----
 
-std::string gdt_cell_text(std::string_view text, bool symbols) {
+std::string gdt_frame_texts(std::string_view text, bool characteristic) {
     struct Characteristic {
         std::string_view name;
         std::string_view symbol;
@@ -205,18 +205,27 @@ std::string gdt_cell_text(std::string_view text, bool symbols) {
         {"RUNOUT", "\u2197"},
         {"TOTAL RUNOUT", "\u2330"},
     }};
-    std::string joined = join_words(unicode_words(text));
-    if (symbols) {
-        const std::string key = ascii_upper(joined);
+    const std::string_view trimmed = trim_unicode_whitespace(text);
+    const auto joined = [](const std::vector<std::string>& words) {
+        std::string out;
+        for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+        return out;
+    };
+    if (characteristic) {
+        // "true_position", "True-Position" and "TRUE   POSITION" all name one characteristic.
+        const std::string key = ascii_upper(joined(characteristic_words(trimmed)));
         for (const Characteristic& entry : kCharacteristics) {
             if (entry.name == key) return std::string(entry.symbol);
         }
+        return join_words(unicode_words(trimmed));
     }
-    return joined;
+    const std::vector<std::string_view> pieces = unicode_words(trimmed);
+    const std::vector<std::string> words(pieces.begin(), pieces.end());
+    return joined(modifier_symbol_words(words));
 }
 
 std::vector<std::string> collect_frame_cell_texts(const std::vector<std::string>& segments) {
-    return frame_cell_texts(segments, gdt_cell_text);
+    return frame_cell_texts(segments, gdt_frame_texts);
 }
 
 // ---- engineering notes band ----

@@ -44,11 +44,13 @@ std::expected<void, CadError> place_revision_table(DrawingSheet& sheet, const st
 
 // ---- feature control frames ----
 
-// The cell's words joined by single blanks; with `symbols`, a known characteristic name (any
-// case of a-z, any spacing) becomes its one-character symbol instead.
-std::string gdt_cell_text(std::string_view text, bool symbols);
+// The text one frame cell shows, its words joined by single blanks. The `characteristic` (first)
+// cell shows the symbol of a known characteristic name, in any case of a-z and with its words
+// apart by blanks, "-" or "_"; in the other cells a modifier letter after the first word, alone
+// or in parentheses ("M", "(m)"), becomes its circled symbol.
+std::string gdt_frame_texts(std::string_view text, bool characteristic);
 
-// Every segment through gdt_cell_text, the first one as the characteristic cell.
+// Every segment through gdt_frame_texts, the first one as the characteristic cell.
 std::vector<std::string> collect_frame_cell_texts(const std::vector<std::string>& segments);
 
 // ---- engineering notes band ----

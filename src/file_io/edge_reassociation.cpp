@@ -325,6 +325,19 @@ std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView&
     return EdgePoint{b.id, j, map_point(a.edges[ep.edge], b.edges[j], ep.point)};
 }
 
+std::expected<std::vector<EdgePoint>, ReattachFailure> remap_edge_points(const DrawingView& a, const DrawingView& b,
+                                                                         const EdgeMap& map,
+                                                                         std::span<const EdgePoint> points) {
+    std::vector<EdgePoint> out;
+    out.reserve(points.size());
+    for (const EdgePoint& point : points) {
+        auto moved = reattach_edge_point(a, b, map, point);
+        if (!moved) return std::unexpected(moved.error());
+        out.push_back(*moved);
+    }
+    return out;
+}
+
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(const DrawingView& a,
                                                                                                   const DrawingView& b,
                                                                                                   std::uint64_t edge,

@@ -90,6 +90,11 @@ std::expected<std::size_t, ReattachFailure> map_edge_index(const DrawingView& ol
                                                            std::uint64_t index);
 std::expected<EdgePoint, ReattachFailure> reattach_edge_point(const DrawingView& old_view, const DrawingView& new_view,
                                                               const EdgeMap& map, const EdgePoint& point);
+// Every point through reattach_edge_point, in order; the first that cannot move is the result.
+std::expected<std::vector<EdgePoint>, ReattachFailure> remap_edge_points(const DrawingView& old_view,
+                                                                         const DrawingView& new_view,
+                                                                         const EdgeMap& map,
+                                                                         std::span<const EdgePoint> points);
 std::expected<std::pair<std::uint64_t, std::uint64_t>, ReattachFailure> reattach_annotation_point(
     const DrawingView& old_view, const DrawingView& new_view, std::uint64_t edge, std::uint64_t point);
 // The same through an edge map already made for these two views.

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "file_io/drawing_fill.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
+#include "file_io/sheet_layer_filters.h"
+#include "file_io/view_edge_lists.h"
 #include "geometry/polygon.h"
 
 namespace cad {
 
 namespace {
-
-bool same_points(std::span<const Point2> a, std::span<const Point2> b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (!(std::abs(a[k].x - b[k].x) <= 1e-9 && std::abs(a[k].y - b[k].y) <= 1e-9)) return false;
-    return true;
-}
 
 PolygonRing ring_of(std::span<const Point2> points) {
     PolygonRing ring;
@@ -116,39 +110,10 @@ std::vector<SheetTriangle> fill_polyline_triangles(const drawing_entity::Polylin
 
 void drop_hidden_lines_of_shaded_views(std::vector<Layer>& layers, std::span<const DrawingView> views,
                                        std::span<const ViewShading> shadings) {
-    const auto gathered = gather_shaded_view_hidden_edges(shadings, views);
-    if (gathered.empty()) return;
-    std::unordered_map<std::size_t, std::vector<const std::vector<Point2>*>> by_length;
-    for (const auto& list : gathered) by_length[list.size()].push_back(&list);
-    const auto matches = [&](std::span<const Point2> points) {
-        const auto bucket = by_length.find(points.size());
-        return bucket != by_length.end() &&
-               std::ranges::any_of(bucket->second, [&](const auto* list) { return same_points(points, *list); });
-    };
-    for (Layer& layer : layers) {
-        if (layer.name != "HIDDEN") continue;
-        std::erase_if(layer.entities, [&](const DrawingEntity& entity) {
-            if (const auto* line = std::get_if<drawing_entity::Line>(&entity)) {
-                const Point2 ends[] = {line->start, line->end};
-                return matches(ends);
-            }
-            const auto* poly = std::get_if<drawing_entity::Polyline>(&entity);
-            return poly && matches(poly->points);
-        });
-    }
-}
-
-std::vector<std::vector<Point2>> gather_shaded_view_hidden_edges(std::span<const ViewShading> shadings,
-                                                                 std::span<const DrawingView> views) {
-    std::vector<std::vector<Point2>> out;
-    for (const ViewShading& shading : shadings) {
-        if (!shading.shaded) continue;
-        const DrawingView* view = find_view(views, shading.view);
-        if (!view) continue;
-        auto hidden = hidden_edge_points(view->edges);
-        out.insert(out.end(), std::make_move_iterator(hidden.begin()), std::make_move_iterator(hidden.end()));
-    }
-    return out;
+    const auto lists = hidden_point_lists_of_shaded_views(shadings, views);
+    if (lists.empty()) return;
+    for (Layer& layer : layers)
+        if (layer.name == "HIDDEN") remove_shaded_view_hidden_duplicates(layer.entities, lists);
 }
 
 std::vector<std::vector<Point2>> visible_edge_points(std::span<const ViewEdge> edges) {

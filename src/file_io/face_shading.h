@@ -46,10 +46,6 @@ void drop_hidden_lines_of_shaded_views(std::vector<Layer>& layers, std::span<con
 
 // ---- list steps ----
 
-// The point lists of the hidden edges of every view a shading marks as shaded.
-std::vector<std::vector<Point2>> gather_shaded_view_hidden_edges(std::span<const ViewShading> shadings,
-                                                                 std::span<const DrawingView> views);
-
 // The point lists of a view's visible edges, and of its hidden ones.
 std::vector<std::vector<Point2>> visible_edge_points(std::span<const ViewEdge> edges);
 std::vector<std::vector<Point2>> hidden_edge_points(std::span<const ViewEdge> edges);

@@ -26,37 +26,9 @@ Extent segment_box(const Segment& s) {
     return {{std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y)}, {std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y)}};
 }
 
-void append_segments(const DrawingEntity& entity, std::vector<Segment>& out) {
-    if (const auto* line = std::get_if<drawing_entity::Line>(&entity)) {
-        out.push_back({line->start, line->end});
-    } else if (const auto* poly = std::get_if<drawing_entity::Polyline>(&entity)) {
-        const auto& p = poly->points;
-        for (std::size_t i = 1; i < p.size(); ++i) out.push_back({p[i - 1], p[i]});
-        if (poly->closed && p.size() > 2) out.push_back({p.back(), p.front()});
-    }
-}
-
-std::vector<Segment> segments_of(const DrawingEntity& entity) {
-    std::vector<Segment> out;
-    append_segments(entity, out);
-    return out;
-}
-
 Point2 sample(const Segment& s, double t) { return {s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)}; }
 
 bool hidden(const Layer& layer) { return layer.name == "HIDDEN"; }
-
-// The hidden edges of the views `pick` selects, as the point lists the duplicate filters compare.
-template <class Pick>
-std::vector<std::span<const Point2>> hidden_edge_lists(const std::vector<DrawingView>& views, Pick pick) {
-    std::vector<std::span<const Point2>> lists;
-    for (const DrawingView& view : views) {
-        if (!pick(view)) continue;
-        for (const ViewEdge& edge : view.edges)
-            if (!edge.visible) lists.emplace_back(edge.points);
-    }
-    return lists;
-}
 
 // Keeps the entities of `layer` whose flag is false, in their order.
 void erase_marked(Layer& layer, const std::vector<bool>& marked) {
@@ -74,18 +46,8 @@ double point_segment_distance(Point2 p, Point2 a, Point2 b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-void drop_shaded_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views,
-                              std::span<const ViewShading> shadings) {
-    const auto lists = hidden_edge_lists(views, [&](const DrawingView& view) {
-        return std::ranges::any_of(shadings, [&](const ViewShading& s) { return s.view == view.id && s.shaded; });
-    });
-    if (lists.empty()) return;
-    for (Layer& layer : sheet.layers)
-        if (hidden(layer)) remove_shaded_view_hidden_duplicates(layer.entities, lists);
-}
-
 void drop_section_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views) {
-    const auto lists = hidden_edge_lists(views, [](const DrawingView& view) { return view.section.has_value(); });
+    const auto lists = hidden_point_lists_of_section_views(views);
     if (lists.empty()) return;
     for (Layer& layer : sheet.layers)
         if (hidden(layer)) remove_section_view_hidden_duplicates(layer.entities, lists);
@@ -107,10 +69,8 @@ void remove_covered_hidden_entities(std::vector<DrawingEntity>& entities, std::s
             return boxes[i].contains(p) && point_segment_distance(p, reference[i].a, reference[i].b) <= tolerance;
         });
     };
-    std::vector<Segment> own;
     std::erase_if(entities, [&](const DrawingEntity& entity) {
-        own.clear();
-        append_segments(entity, own);
+        const std::vector<Segment> own = polyline_from_edge(entity);
         return !own.empty() && std::ranges::all_of(own, [&](const Segment& s) {
             return std::ranges::all_of(kSamples, [&](double t) { return covered(sample(s, t)); });
         });
@@ -118,10 +78,7 @@ void remove_covered_hidden_entities(std::vector<DrawingEntity>& entities, std::s
 }
 
 void drop_hidden_under_visible(DrawingSheet& sheet) {
-    std::vector<Segment> visible;
-    for (const Layer& layer : sheet.layers)
-        if (layer.name == "VISIBLE")
-            for (const DrawingEntity& entity : layer.entities) append_segments(entity, visible);
+    const std::vector<Segment> visible = visible_layer_segments(sheet.layers);
     if (visible.empty()) return;
     for (Layer& layer : sheet.layers)
         if (hidden(layer)) remove_covered_hidden_entities(layer.entities, visible, kNear);
@@ -137,12 +94,10 @@ void drop_covered_hidden_lines(DrawingSheet& sheet) {
     for (Layer& layer : sheet.layers) {
         if (!hidden(layer)) continue;
         std::vector<Item> items;
-        for (std::size_t i = 0; i < layer.entities.size(); ++i) {
-            Item item{i, 0, segments_of(layer.entities[i]), {}};
-            if (item.segments.empty()) continue;
+        for (SegmentRun& run : entity_segment_runs(layer.entities)) {
+            Item item{run.index, run.length, std::move(run.segments), {}};
             item.box = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
             for (const Segment& s : item.segments) {
-                item.length += std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
                 for (Point2 p : {s.a, s.b}) {
                     item.box.min = {std::fmin(item.box.min.x, p.x), std::fmin(item.box.min.y, p.y)};
                     item.box.max = {std::fmax(item.box.max.x, p.x), std::fmax(item.box.max.y, p.y)};

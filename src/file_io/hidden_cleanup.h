@@ -7,23 +7,13 @@
 #include <vector>
 
 #include "file_io/drawing_ir.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
-
-// One straight piece of a line or polyline, from `a` to `b`.
-struct SheetSegment {
-    Point2 a;
-    Point2 b;
-};
 
 // Distance from `p` to the closest point of the segment a-b; a segment shorter than 1e-12 is
 // measured from its start.
 double point_segment_distance(Point2 p, Point2 a, Point2 b);
-
-// Removes from every "HIDDEN" layer the lines and polylines that repeat, within 1e-9, a hidden
-// edge of a view whose shading entry is shaded: the shading shows what they would.
-void drop_shaded_hidden_lines(DrawingSheet& sheet, const std::vector<DrawingView>& views,
-                              std::span<const ViewShading> shadings);
 
 // Removes from every "HIDDEN" layer the polylines whose points equal, exactly, a hidden edge
 // of a section view.

@@ -80,7 +80,7 @@ public:
 
 private:
     std::expected<std::uint64_t, CadError> primitive_triangles(const JsonValue& primitive, std::string_view context);
-    std::expected<Mat4, CadError> node_transform(const JsonValue& node);
+    std::expected<Mat4, CadError> gltf_node_transform(const JsonValue& node);
     // One local transform per node, in node order; the first node refused ends the list.
     std::expected<std::vector<Mat4>, CadError> gltf_node_transforms(const JsonValue& nodes);
     std::expected<AccessorView, CadError> resolve_accessor(std::uint64_t index, std::string_view context);
@@ -133,14 +133,14 @@ std::expected<std::vector<Mat4>, CadError> Document::gltf_node_transforms(const 
     std::vector<Mat4> local;
     local.reserve(nodes.size());
     for (const JsonValue& node : nodes) {
-        auto matrix = node_transform(node);
+        auto matrix = gltf_node_transform(node);
         if (!matrix) return std::unexpected(matrix.error());
         local.push_back(*matrix);
     }
     return local;
 }
 
-std::expected<Mat4, CadError> Document::node_transform(const JsonValue& node) {
+std::expected<Mat4, CadError> Document::gltf_node_transform(const JsonValue& node) {
     auto numbers = [&](const JsonValue& v, std::string_view name, std::size_t expected,
                        double* out) -> std::expected<void, CadError> {
         if (!v.is_array()) return fail(fmt::format("{}: node {} is not an array", opening_, name));

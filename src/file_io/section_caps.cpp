@@ -1,6 +1,8 @@
 #include "file_io/section_caps.h"
+#include "file_io/view_edge_lists.h"
 #include "file_io/view_vectors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -44,15 +46,9 @@ std::expected<CapLoop, std::string> sample_circle(const CircleInfo& circle, cons
         return std::unexpected("cap face loops: circular boundary exceeds sampling limit");
     const auto count = static_cast<std::size_t>(wanted);
     const Point2 c = frame.project(circle.center);
-    CapLoop loop;
-    loop.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
-        const Point2 p{c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return std::unexpected("cap face loops: circular projection overflowed");
-        loop.push_back(p);
-    }
+    CapLoop loop = circle_sample_points(c, r, count, 0, count - 1);
+    if (!std::ranges::all_of(loop, [](const Point2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }))
+        return std::unexpected("cap face loops: circular projection overflowed");
     return loop;
 }
 

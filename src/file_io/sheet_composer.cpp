@@ -48,7 +48,7 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
     if (auto overall = check_overall_dimensions(page); !overall) return std::unexpected(std::move(overall.error()));
 
     DrawingSheet sheet = page.sheet;
-    drop_shaded_hidden_lines(sheet, page.views, page.view_shading);
+    drop_hidden_lines_of_shaded_views(sheet.layers, page.views, page.view_shading);
     drop_section_hidden_lines(sheet, page.views);
 
     if (auto dimensions = render_page_dimensions(sheet, page.views, page.dimensions, s); !dimensions)

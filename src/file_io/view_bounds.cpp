@@ -87,11 +87,17 @@ std::optional<SheetBox> sheet_geometry_bounds(const DrawingView& view, std::span
     return box;
 }
 
+std::vector<ViewBox> view_boxes_from_geometry(std::span<const DrawingView> views, double paper_scale) {
+    std::vector<ViewBox> out;
+    for (const DrawingView& view : views)
+        if (auto b = sheet_geometry_bounds(view, views, {}, paper_scale)) out.push_back({view.id, b->min, b->max});
+    return out;
+}
+
 Point2 nudge_view_position(std::span<const DrawingView> views, double paper_scale, Point2 centre, double w, double h,
                            Point2 step, std::uint32_t steps) {
     std::vector<SheetBox> boxes;
-    for (const DrawingView& view : views)
-        if (auto b = sheet_geometry_bounds(view, views, {}, paper_scale)) boxes.push_back(*b);
+    for (const ViewBox& b : view_boxes_from_geometry(views, paper_scale)) boxes.push_back({b.min, b.max});
     const double s = paper_scale;
     auto box_at = [&](Point2 c) {
         return SheetBox{{c.x - w / 2 - kNewLeft / s, c.y - h / 2 - kNewBelow / s},

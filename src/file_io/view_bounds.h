@@ -15,6 +15,7 @@
 #include "document/bom.h"
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_ir.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
 
@@ -26,6 +27,9 @@ bool view_is_labelled(const DrawingView& view);
 // circles other views draw on it; none when it has no finite point or the box is not finite.
 std::optional<SheetBox> sheet_geometry_bounds(const DrawingView& view, std::span<const DrawingView> views,
                                               std::span<const Dimension> dimensions, double paper_scale);
+
+// Each view's id with its `sheet_geometry_bounds` (no dimensions), for the views that have one.
+std::vector<ViewBox> view_boxes_from_geometry(std::span<const DrawingView> views, double paper_scale);
 
 // The centre to use for a new view of size w x h proposed at `centre`: the first of up to
 // `steps` moves by `step` whose box, with the room for a label, clears every view's bounds; the

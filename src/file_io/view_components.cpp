@@ -74,18 +74,19 @@ std::optional<Point2> polyline_midpoint(std::span<const Point2> points) {
     return points.back();
 }
 
+std::vector<ComponentOutlineBoxes> grouped_point_list_boxes(std::span<const ComponentOutline> outlines) {
+    std::vector<ComponentOutlineBoxes> out;
+    out.reserve(outlines.size());
+    for (const ComponentOutline& outline : outlines)
+        out.push_back({outline.component, point_list_boxes(outline.polylines)});
+    return out;
+}
+
 void assign_view_edge_components(std::span<ViewEdge> edges, std::span<const ComponentOutline> outlines, double tol) {
     std::vector<OutlineBox> boxes;
-    for (std::size_t c = 0; c < outlines.size(); ++c)
-        for (const auto& polyline : outlines[c].polylines) {
-            if (polyline.empty()) continue;
-            OutlineBox box{c, polyline, polyline[0], polyline[0]};
-            for (const Point2& p : polyline) {
-                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
-                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
-            }
-            boxes.push_back(box);
-        }
+    const std::vector<ComponentOutlineBoxes> groups = grouped_point_list_boxes(outlines);
+    for (std::size_t c = 0; c < groups.size(); ++c)
+        for (const PointListBox& box : groups[c].boxes) boxes.push_back({c, box.points, box.min, box.max});
     // Only the outlines whose grown box holds an edge's midpoint can match it: a grid over those
     // boxes keeps a large assembly from testing every edge against every outline.
     std::vector<GridExtent> grown;

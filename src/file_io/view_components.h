@@ -13,6 +13,7 @@
 #include "cad_core/ids.h"
 #include "file_io/drawing_ir.h"
 #include "file_io/drawing_layout_steps.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
 
@@ -21,6 +22,13 @@ struct ComponentOutline {
     ComponentId component;
     std::vector<std::vector<Point2>> polylines;
 };
+
+// Each outline's polylines with their boxes (see point_list_boxes), keyed by the component.
+struct ComponentOutlineBoxes {
+    ComponentId component;
+    std::vector<PointListBox> boxes;
+};
+std::vector<ComponentOutlineBoxes> grouped_point_list_boxes(std::span<const ComponentOutline> outlines);
 
 struct ComponentEdgeHit {
     ComponentId component;

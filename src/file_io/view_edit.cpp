@@ -186,8 +186,8 @@ std::expected<DeletedView, CadError> delete_drawing_view(DrawingSheetPage& page,
     const DrawingView& view = *found;
 
     std::set<std::pair<std::size_t, std::size_t>> positions;
-    for (const auto& [position, owner] : sheet_entity_owners(page))
-        if (owner == id) positions.insert({position.layer, position.entity});
+    for (const SheetPosition& position : view_entry_keys(sheet_entity_owners(page), id))
+        positions.insert({position.layer, position.entity});
     if (view.detail) {
         // The callout drawn on the parent goes with the detail view; only the first equal one,
         // an identical callout of another view stays.

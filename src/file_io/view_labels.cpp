@@ -244,8 +244,7 @@ void place_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views, 
             if (auto box = entity_bounds(entity, s)) (dimensions ? dimension_boxes : obstacle_boxes).push_back(*box);
     }
     std::vector<IdBox> view_boxes;
-    for (const DrawingView& view : views)
-        if (auto box = sheet_geometry_bounds(view, views, {}, s)) view_boxes.push_back({view.id, *box});
+    for (const ViewBox& box : view_boxes_from_geometry(views, s)) view_boxes.push_back({box.view, {box.min, box.max}});
 
     const double h = 2.5 / s;
     const double gap = 6 / s;

@@ -37,23 +37,6 @@ struct PointsEqual {
     }
 };
 
-std::vector<ViewBox> view_boxes(std::span<const DrawingView> views) {
-    std::vector<ViewBox> boxes;
-    for (const DrawingView& view : views) {
-        ViewBox box{view.id, {INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
-        bool any = false;
-        for (const ViewEdge& e : view.edges)
-            for (const Point2& p : e.points) {
-                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-                any = true;
-                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
-                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
-            }
-        if (any) boxes.push_back(box);
-    }
-    return boxes;
-}
-
 double area(const ViewBox& b) { return std::max(b.max.x - b.min.x, 0.0) * std::max(b.max.y - b.min.y, 0.0); }
 
 bool on_page(std::span<const DrawingView> views, ViewId id) {
@@ -127,7 +110,7 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
         }
     }
 
-    const std::vector<ViewBox> boxes = view_boxes(page.views);
+    const std::vector<ViewBox> boxes = view_boxes_from_edges(page.views);
     std::optional<ViewBox> flat_box;
     if (page.flat_pattern_view)
         for (const ViewBox& b : boxes)
@@ -165,7 +148,7 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
 
 std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double t) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-    return smallest_containing_view_box(view_boxes(page.views), {x, y}, {x, y}, t);
+    return smallest_containing_view_box(view_boxes_from_edges(page.views), {x, y}, {x, y}, t);
 }
 
 std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation) {
@@ -188,10 +171,22 @@ std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const Drawin
         annotation);
 }
 
-std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view) {
+std::vector<SheetPosition> view_entry_keys(const SheetOwners& owners, ViewId view) {
     std::vector<SheetPosition> out;
     for (const auto& [position, owner] : owners)
         if (owner == view) out.push_back(position);
+    return out;
+}
+
+std::vector<SheetPosition> views_entry_keys(const SheetOwners& owners, const std::set<ViewId>& views) {
+    std::vector<SheetPosition> out;
+    for (const auto& [position, owner] : owners)
+        if (views.contains(owner)) out.push_back(position);
+    return out;
+}
+
+std::vector<SheetPosition> view_geometry_positions(SheetOwners&& owners, ViewId view) {
+    std::vector<SheetPosition> out = view_entry_keys(owners, view);
     owners.clear();
     return out;
 }

@@ -4,6 +4,7 @@
 // containment in view boxes last. Also the view under a sheet point and the view of an annotation.
 
 #include <cstdint>
+#include <set>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "file_io/drawing_ir.h"
+#include "file_io/view_edge_lists.h"
 
 namespace cad {
 
@@ -29,13 +31,6 @@ struct SheetPositionHash {
 };
 
 using SheetOwners = std::unordered_map<SheetPosition, ViewId, SheetPositionHash>;
-
-struct ViewBox {
-    ViewId view = 0;
-    Point2 min;
-    Point2 max;
-    friend bool operator==(const ViewBox&, const ViewBox&) = default;
-};
 
 // An entity a view draws from its own definition rather than from its edges: a section view's
 // name label, a detail view's boundary circle and caption, and the callout circle and letter it
@@ -57,6 +52,11 @@ std::optional<ViewId> smallest_containing_view_box(std::span<const ViewBox> boxe
 std::optional<ViewId> view_at_sheet_point(const DrawingSheetPage& page, double x, double y, double tolerance);
 
 std::optional<ViewId> annotation_view(const DrawingSheetPage& page, const DrawingAnnotation& annotation);
+
+// The positions the owner map gives to `view`, or to any of `views`, in the map's own order:
+// callers that need one sort them.
+std::vector<SheetPosition> view_entry_keys(const SheetOwners& owners, ViewId view);
+std::vector<SheetPosition> views_entry_keys(const SheetOwners& owners, const std::set<ViewId>& views);
 
 // The positions of the sheet geometry that `view` owns, taken from the owner map. The map has no
 // order of its own, so neither has the result: callers that need one sort it.

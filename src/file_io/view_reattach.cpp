@@ -31,8 +31,8 @@ std::vector<AuxiliaryLink> auxiliary_links(std::span<const DrawingView> views, c
     return out;
 }
 
-std::expected<DrawingView, std::string> refreshed_view(const DrawingSheetPage& old_page, bool legacy_frames,
-                                                       ViewId id) {
+std::expected<DrawingView, std::string> saved_view_for_reattachment(const DrawingSheetPage& old_page,
+                                                                    bool legacy_frames, ViewId id) {
     const DrawingView* view = nullptr;
     for (const DrawingView& v : old_page.views)
         if (v.id == id) {
@@ -64,7 +64,7 @@ const DrawingView* ReattachContext::new_view(ViewId id) const {
 std::expected<const ViewPairMap*, std::string> ReattachContext::pair(ViewId id) {
     auto it = entries_.find(id);
     if (it == entries_.end()) {
-        Entry entry{refreshed_view(old_page_, legacy_frames_, id), {}, {}};
+        Entry entry{saved_view_for_reattachment(old_page_, legacy_frames_, id), {}, {}};
         it = entries_.emplace(id, std::move(entry)).first;
         Entry& e = it->second;
         if (e.saved) {

@@ -37,7 +37,8 @@ std::vector<AuxiliaryLink> auxiliary_links(std::span<const DrawingView> views, c
 // view of a page saved with mirrored frames is re-expressed for eye frames when `legacy_frames`.
 // Fails with "this view is no longer part of the sheet" or "this view now looks at the part from
 // another direction".
-std::expected<DrawingView, std::string> refreshed_view(const DrawingSheetPage& old_page, bool legacy_frames, ViewId id);
+std::expected<DrawingView, std::string> saved_view_for_reattachment(const DrawingSheetPage& old_page,
+                                                                    bool legacy_frames, ViewId id);
 
 // What one pass knows: the replaced views, the page before the refresh and the views after it.
 // Saved views and edge maps are made on first use and kept for the pass.

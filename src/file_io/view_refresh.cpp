@@ -177,8 +177,8 @@ std::expected<DrawingView, CadError> regenerate_flat_pattern(Refresh& r, const D
 std::set<std::pair<std::size_t, std::size_t>> stale_positions(const DrawingSheetPage& page,
                                                               const std::set<ViewId>& replaced) {
     std::set<std::pair<std::size_t, std::size_t>> stale;
-    for (const auto& [position, owner] : sheet_entity_owners(page))
-        if (replaced.contains(owner)) stale.emplace(position.layer, position.entity);
+    for (const SheetPosition& position : views_entry_keys(sheet_entity_owners(page), replaced))
+        stale.emplace(position.layer, position.entity);
     for (const DrawingView& view : page.views) {
         if (!view.detail || !replaced.contains(view.id)) continue;
         const auto decorations = detail_decorations(*view.detail);

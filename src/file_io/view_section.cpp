@@ -1,4 +1,5 @@
 #include "file_io/view_section.h"
+#include "file_io/view_edge_lists.h"
 #include "file_io/view_vectors.h"
 
 #include <algorithm>
@@ -92,16 +93,7 @@ std::expected<std::vector<HlrPolyline>, std::string> drop_jog_edges(std::span<co
 
 std::vector<HlrPolyline> drop_polylines_on_lines(std::span<const HlrPolyline> polylines, Vec2 b,
                                                  std::span<const double> offsets) {
-    std::vector<HlrPolyline> kept;
-    for (const HlrPolyline& line : polylines) {
-        const bool on_a_line = line.points.size() >= 2 && std::ranges::any_of(offsets, [&](double at) {
-                                   return std::ranges::all_of(line.points, [&](const Vec2& q) {
-                                       return std::abs(q[0] * b[0] + q[1] * b[1] - at) < 1e-6;
-                                   });
-                               });
-        if (!on_a_line) kept.push_back(line);
-    }
-    return kept;
+    return lists_off_lines(polylines, b, offsets);
 }
 
 std::optional<CuttingLine> build_cutting_line(const DrawingView& view, const std::optional<BrokenViewSpec>& breaks,

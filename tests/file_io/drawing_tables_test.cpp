@@ -241,7 +241,7 @@ TEST(RevisionTable, OriginIsCheckedOnlyWhenThereAreRows) {
 
 // ---- feature control frame cells ----
 
-TEST(GdtCellText, CharacteristicNamesBecomeSymbols) {
+TEST(GdtFrameTexts, CharacteristicNamesAndModifiersBecomeSymbols) {
     struct Case {
         const char* text;
         bool symbols;
@@ -257,14 +257,23 @@ TEST(GdtCellText, CharacteristicNamesBecomeSymbols) {
         {"squareness", true, "\u27C2"},
         {"parallel", true, "parallel"},
         {"flatness  check", true, "flatness check"},
-        {" 0.05  M ", false, "0.05 M"},
+        // The characteristic's words may be apart by "_" or "-" as well as blanks.
+        {"true_position", true, "\u2316"},
+        {"--Flat-ness__", true, "--Flat-ness__"},
+        {"Circular-Runout", true, "\u2197"},
+        // Later cells: a modifier letter after the first word, alone or in parentheses, is circled.
+        {" 0.05  M ", false, "0.05 \u24C2"},
+        {"0.1 (m) A", false, "0.1 \u24C2 A"},
+        {"A m", false, "A \u24C2"},
+        {"M", false, "M"},
+        {"0.1 (MM) () ( R", false, "0.1 (MM) () ( R"},
         {"FLATNESS", false, "FLATNESS"},
         {"", true, ""},
         {" \u3000\n", true, ""},
         // Only a-z are upper-cased: an accented letter matches nothing.
         {"flatn\u00e9ss", true, "flatn\u00e9ss"},
     };
-    for (const Case& c : cases) EXPECT_EQ(gdt_cell_text(c.text, c.symbols), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(gdt_frame_texts(c.text, c.symbols), c.expected) << c.text;
     EXPECT_EQ(collect_frame_cell_texts({"flatness", "perpendicularity", " A "}),
               (std::vector<std::string>{"\u23E5", "perpendicularity", "A"}));
 }

@@ -109,6 +109,14 @@ TEST(EdgeReassociation, PointsKeepTheirPlaceAlongTheEdge) {
     EXPECT_EQ(reattach_annotation_point(old_view, new_view, 0, 4), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
     EXPECT_EQ(map_edge_index(old_view, new_view, 1), 1u);
     EXPECT_FALSE(map_edge_index(old_view, new_view, 5));
+
+    // A list of points moves as a whole or stops at the first that cannot move.
+    const std::vector<EdgePoint> points{{3, 0, 0}, {3, 0, 4}};
+    EXPECT_EQ(remap_edge_points(old_view, new_view, map, points), (std::vector<EdgePoint>{{3, 0, 2}, {3, 0, 0}}));
+    const std::vector<EdgePoint> broken{{3, 0, 0}, {3, 1, kEdgeCentre}, {4, 0, 0}};
+    EXPECT_EQ(remap_edge_points(old_view, new_view, map, broken).error(),
+              (ReattachFailure{ReattachReason::EdgeNotFound, 0, 0, 1}));
+    EXPECT_EQ(remap_edge_points(old_view, new_view, map, {}), std::vector<EdgePoint>{});
 }
 
 TEST(EdgeReassociation, Dimensions) {

@@ -239,6 +239,9 @@ TEST(Glb, DocumentFaults) {
         {with([](Doc& d) { d.primitive = R"({"attributes":{"POSITION":1}})"; }),
          n0 + "POSITION accessor must be VEC3 FLOAT (componentType 5126), got componentType 5123 type with 1 elements"},
         {with([](Doc& d) { d.nodes = R"([{"mesh":0,"matrix":[1,2]}])"; }), "node matrix has 2 elements, expected 16"},
+        // A good first node does not carry the import past a bad second one.
+        {with([](Doc& d) { d.nodes = R"([{"mesh":0},{"mesh":0,"matrix":[1,2]}])"; }),
+         "node matrix has 2 elements, expected 16"},
         {with([](Doc& d) { d.nodes = R"([{"mesh":0,"scale":[1,"2",3]}])"; }), "node scale element 1 is not a number"},
         {with([](Doc& d) { d.nodes = R"([{"mesh":0,"rotation":{}}])"; }), "node rotation is not an array"},
         {with([](Doc& d) { d.nodes = R"([{"mesh":0,"translation":[1,2,3,4]}])"; }),

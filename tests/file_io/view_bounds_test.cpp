@@ -82,6 +82,22 @@ TEST(ViewBounds, DimensionsAndDetailCirclesWiden) {
     expect_box(sheet_geometry_bounds(front, views, std::vector{broken}, 1), {{0, -8.5}, {115, 65}});
 }
 
+TEST(ViewBounds, GeometryBoxesPairEachViewWithItsBounds) {
+    const DrawingView front = rect_view(1, "ISO", {0, 0}, {100, 50});
+    DrawingView detail = rect_view(2, "Detail A", {300, 300}, {320, 320});
+    detail.detail = DetailViewSpec{1, {95, 45}, 20, 2, U'A', {300, 300}};
+    DrawingView empty = rect_view(3, "ISO", {kNaN, 0}, {kInf, 1});
+    const std::vector<DrawingView> views{front, empty, detail};
+    const std::vector<ViewBox> boxes = view_boxes_from_geometry(views, 1);
+    ASSERT_EQ(boxes.size(), 2u) << "a view without finite points has no box";
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const DrawingView& view = k == 0 ? front : detail;
+        const auto alone = sheet_geometry_bounds(view, views, {}, 1);
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(boxes[k], (ViewBox{view.id, alone->min, alone->max}));
+    }
+}
+
 TEST(ViewBounds, NudgesAndFit) {
     const std::vector<DrawingView> views{rect_view(1, "ISO", {0, 0}, {100, 100})};
     // Clear space: the proposal stands; a zero step keeps a colliding proposal.

@@ -167,6 +167,19 @@ TEST(ViewComponents, AssignmentClearsUnconfirmedComponentsAndPrefersTheNearestOu
     EXPECT_EQ(near[0].component, kB);
 }
 
+TEST(ViewComponents, OutlineBoxesKeepTheirComponentAndSkipEmptyPolylines) {
+    const std::vector<ComponentOutline> outlines{{kA, {{}, {{kNaN, 1}, {4, -2}, {2, 3}}}}, {kB, {}}};
+    const auto groups = grouped_point_list_boxes(outlines);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].component, kA);
+    ASSERT_EQ(groups[0].boxes.size(), 1u);
+    EXPECT_EQ(groups[0].boxes[0].points.data(), outlines[0].polylines[1].data());
+    EXPECT_EQ(groups[0].boxes[0].min, (Point2{2, -2})) << "a leading NaN does not poison the box";
+    EXPECT_EQ(groups[0].boxes[0].max, (Point2{4, 3}));
+    EXPECT_EQ(groups[1].component, kB);
+    EXPECT_TRUE(groups[1].boxes.empty());
+}
+
 TEST(ViewComponents, ManyOutlinesStillMatchInOutlineOrder) {
     // A 20 x 20 lattice of short outlines, each listed twice: first under its own component, and
     // after all of them again under a second one, there with a long tail that spans much of the

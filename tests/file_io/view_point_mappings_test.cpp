@@ -124,6 +124,16 @@ TEST(ViewPointMappings, ViewEditorLookupsAndOwnedPositions) {
     auto positions = view_geometry_positions(std::move(owners), 2);
     std::ranges::sort(positions, {}, [](const SheetPosition& p) { return std::pair{p.layer, p.entity}; });
     EXPECT_EQ(positions, (std::vector<SheetPosition>{{0, 1}, {0, 7}, {2, 0}}));
+
+    const SheetOwners more{{{0, 1}, 2}, {{1, 4}, 3}, {{2, 0}, 5}, {{0, 7}, 2}};
+    const auto by_key = [](std::vector<SheetPosition> v) {
+        std::ranges::sort(v, {}, [](const SheetPosition& p) { return std::pair{p.layer, p.entity}; });
+        return v;
+    };
+    EXPECT_EQ(by_key(view_entry_keys(more, 3)), (std::vector<SheetPosition>{{1, 4}}));
+    EXPECT_TRUE(view_entry_keys(more, 9).empty());
+    EXPECT_EQ(by_key(views_entry_keys(more, {2, 5, 9})), (std::vector<SheetPosition>{{0, 1}, {0, 7}, {2, 0}}));
+    EXPECT_TRUE(views_entry_keys(more, {}).empty());
 }
 
 }  // namespace

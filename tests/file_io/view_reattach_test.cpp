@@ -159,13 +159,14 @@ TEST(ViewReattach, StandardViewsOfMirroredPages) {
     p.old_page.dimensions[1].unresolved_endpoints = {1};
     p.new_page.dimensions = p.old_page.dimensions;
 
-    const auto turned = refreshed_view(p.old_page, true, 1);
+    const auto turned = saved_view_for_reattachment(p.old_page, true, 1);
     ASSERT_TRUE(turned);
     const StandardViewBasis eye = standard_view_basis(ViewFrames::Eye, StandardViewOrientation::Front);
     EXPECT_EQ(turned->model_view->sight, eye.sight);
-    EXPECT_EQ(refreshed_view(p.old_page, true, 2).error(), "this view now looks at the part from another direction");
-    EXPECT_EQ(refreshed_view(p.old_page, false, 2), p.old_page.views[1]) << "switch off: a plain copy";
-    EXPECT_EQ(refreshed_view(p.old_page, true, 42).error(), "this view is no longer part of the sheet");
+    EXPECT_EQ(saved_view_for_reattachment(p.old_page, true, 2).error(),
+              "this view now looks at the part from another direction");
+    EXPECT_EQ(saved_view_for_reattachment(p.old_page, false, 2), p.old_page.views[1]) << "switch off: a plain copy";
+    EXPECT_EQ(saved_view_for_reattachment(p.old_page, true, 42).error(), "this view is no longer part of the sheet");
 
     // Only some standard views regenerated: the frames stay mirrored.
     Pages some = p;

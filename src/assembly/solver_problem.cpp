@@ -91,6 +91,7 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
                                  const ComponentMap& reference, std::span<const double> r0, bool include_drag_rows,
                                  std::span<const LimitBranch> branches, Put&& put) {
     const auto rows = static_cast<Eigen::Index>(r0.size());
+    const ComponentLookup perturbed_lookup(m0), reference_lookup(reference);
 
     // A row that no perturbation reaches differs from itself by exactly zero, unless it is not
     // finite: then every column holds its NaN, as a full evaluation would give.

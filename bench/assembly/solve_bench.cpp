@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assembly/assembly_solver.h"
+#include "support/seeded_ids.h"
 
 namespace cad::solver {
 namespace {
@@ -46,6 +47,9 @@ struct Built {
 // Joints are built at the true poses, where every relation holds; the parts then start from
 // poses a little off (up to about half a millimetre and two degrees).
 Built build(Shape shape, bool slack_joints, bool perturb, int links = kParts) {
+    // The solver orders components and relations by id; seeded ids give every run of the
+    // program the same order, so that its figures compare from run to run.
+    const test::SeededIds seeded;
     std::vector<TruePose> poses;
     std::vector<SolverComponent> parts;
     const int count = shape == Shape::Loop ? links : links + 1;  // the loop's base is one of the ring

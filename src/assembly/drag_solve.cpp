@@ -68,7 +68,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
     std::optional<SparsePseudoInverse> pseudo_inverse;
     const bool sparse = uses_sparse_algebra(problem);
     if (r0.size() > 0 && sparse) {
-        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, false, branches);
+        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, components, r0, branches);
         if (jacobian.rows() != r0.size() || jacobian.cols() != n)
             fatal("the drag Jacobian has one row per residual and one column per parameter");
         // Rows without entries (the switched-off limits) add nothing to the pseudo-inverse nor to

@@ -36,6 +36,7 @@ void central_differences(const AssemblyProblem& problem, const ComponentMap& sol
         fatal("solve problem's row bookkeeping does not match its relations");
 
     ComponentMap work = solved;
+    const ComponentLookup work_lookup(work), solved_lookup(solved);
     std::vector<double> plus, minus;
     const auto evaluate = [&](std::span<const std::uint32_t> touching, std::vector<double>& out) {
         out.clear();

@@ -263,7 +263,55 @@ Vec3 rotate_vector(const Quat4& q, const Vec3& v) { return rotated(q, v); }
 
 // ---- world geometry ------------------------------------------------------------------------------
 
+namespace {
+
+thread_local const ComponentLookup* innermost_lookup = nullptr;
+
+std::size_t id_hash(const ids::ComponentId& id) {
+    // Every bit reaches the low bits the table reads: seeded ids differ only in a few high ones.
+    const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(id.bytes());
+    std::uint64_t z = halves[0] ^ (halves[1] + 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(z ^ (z >> 31));
+}
+
+}  // namespace
+
+ComponentLookup::ComponentLookup(const ComponentMap& components) : map_(&components), outer_(innermost_lookup) {
+    std::size_t size = 4;
+    while (size < 2 * components.size()) size *= 2;
+    slots_.assign(size, {ids::ComponentId{}, nullptr});
+    mask_ = size - 1;
+    for (const auto& [id, component] : components) {
+        std::size_t i = id_hash(id) & mask_;
+        while (slots_[i].second != nullptr) i = (i + 1) & mask_;
+        slots_[i] = {id, &component};
+    }
+    innermost_lookup = this;
+}
+
+ComponentLookup::~ComponentLookup() { innermost_lookup = outer_; }
+
+const ComponentLookup* ComponentLookup::of(const ComponentMap& components) {
+    for (const ComponentLookup* l = innermost_lookup; l != nullptr; l = l->outer_)
+        if (l->map_ == &components) return l;
+    return nullptr;
+}
+
+const SolverComponent* ComponentLookup::find(const ids::ComponentId& id) const {
+    // Compared as two words: the ids' own equality compares their bytes through memcmp.
+    const auto wanted = std::bit_cast<std::array<std::uint64_t, 2>>(id.bytes());
+    for (std::size_t i = id_hash(id) & mask_;; i = (i + 1) & mask_) {
+        const auto& [key, component] = slots_[i];
+        if (component == nullptr) return nullptr;
+        if (std::bit_cast<std::array<std::uint64_t, 2>>(key.bytes()) == wanted) return component;
+    }
+}
+
 const SolverComponent& solver_component(const ComponentMap& components, const ids::ComponentId& id) {
+    if (const ComponentLookup* lookup = ComponentLookup::of(components))
+        if (const SolverComponent* found = lookup->find(id)) return *found;
     const auto it = components.find(id);
     if (it == components.end()) fatal("solver component " + id.debug() + " is not registered");
     return it->second;

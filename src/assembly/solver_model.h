@@ -262,6 +262,30 @@ Vec3 rotate_vector(const Quat4& q, const Vec3& v);
 // ---- world geometry --------------------------------------------------------------------------------
 
 const SolverComponent& solver_component(const ComponentMap& components, const ids::ComponentId& id);
+
+// While one lives, solver_component on this thread finds the components of the map it was made
+// for in a flat table instead of the map's tree: the finite differences look each relation's two
+// components up thousands of times a frame, and the tree's walk was a tenth of the drag step.
+// The map must outlive it and keep its entries meanwhile (their values may change). Indexes nest.
+class ComponentLookup {
+public:
+    explicit ComponentLookup(const ComponentMap& components);
+    ~ComponentLookup();
+    ComponentLookup(const ComponentLookup&) = delete;
+    ComponentLookup& operator=(const ComponentLookup&) = delete;
+
+    // The innermost index of `components` on this thread, if any.
+    static const ComponentLookup* of(const ComponentMap& components);
+    // The entry with that id; nothing when the map holds none.
+    const SolverComponent* find(const ids::ComponentId& id) const;
+
+private:
+    const ComponentMap* map_;
+    const ComponentLookup* outer_;
+    // Open addressing over a power-of-two table at most half full; an empty slot has no entry.
+    std::vector<std::pair<ids::ComponentId, const SolverComponent*>> slots_;
+    std::size_t mask_ = 0;
+};
 // The axis entry itself, in its component's own frame.
 const SolverAxis& local_axis(const ComponentMap& components, const SolverEntityRef& axis);
 Vec3 component_point_to_world(const SolverComponent& component, const Vec3& local);

@@ -84,16 +84,14 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
 // Forward differences of the rows at x, handed entry by entry to `put(row, column, value)` in
 // column order; `put` sees every entry that may differ from zero (the touching relations' rows and
 // the drag rows of the dragged component) and nothing else. Returns the number of rows.
+// `m0` holds the poses at x and is perturbed in place (and restored); `reference` holds the same
+// poses untouched, and `r0` the rows there.
 template <typename Put>
 Eigen::Index difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
-                                 bool include_drag_rows, std::span<const LimitBranch> branches, Put&& put) {
-    require_branches(problem, branches);
-    if (problem.mate_first_row.size() != problem.mate_list.size() + 1 ||
-        problem.touching_mates.size() != problem.layout.size())
-        fatal("solve problem used without its row and touch tables");
-    const ComponentMap reference = m0;
-    const std::vector<double> r0 = residual_rows(problem, m0, include_drag_rows, reference, branches);
+                                 const ComponentMap& reference, std::span<const double> r0, bool include_drag_rows,
+                                 std::span<const LimitBranch> branches, Put&& put) {
     const auto rows = static_cast<Eigen::Index>(r0.size());
+    const ComponentLookup perturbed_lookup(m0), reference_lookup(reference);
 
     // A row that no perturbation reaches differs from itself by exactly zero, unless it is not
     // finite: then every column holds its NaN, as a full evaluation would give.
@@ -146,13 +144,23 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
     return rows;
 }
 
+void require_tables(const AssemblyProblem& problem, std::span<const LimitBranch> branches) {
+    require_branches(problem, branches);
+    if (problem.mate_first_row.size() != problem.mate_list.size() + 1 ||
+        problem.touching_mates.size() != problem.layout.size())
+        fatal("solve problem used without its row and touch tables");
+}
+
 Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0, bool include_drag_rows,
                    std::span<const LimitBranch> branches) {
+    require_tables(problem, branches);
+    const ComponentMap reference = m0;
+    const std::vector<double> r0 = residual_rows(problem, m0, include_drag_rows, reference, branches);
     // The row count is known only once the base rows are evaluated; a later write wins, as a
     // touching relation's difference replaces a non-finite row's NaN.
     std::vector<Eigen::Triplet<double>> entries;
     const Eigen::Index rows =
-        difference_jacobian(problem, x, m0, include_drag_rows, branches,
+        difference_jacobian(problem, x, m0, reference, r0, include_drag_rows, branches,
                             [&](Eigen::Index i, Eigen::Index j, double v) { entries.emplace_back(i, j, v); });
     Matrix jacobian = Matrix::Zero(rows, static_cast<Eigen::Index>(problem.parameter_count));
     for (const Eigen::Triplet<double>& t : entries) jacobian(t.row(), t.col()) = t.value();
@@ -160,9 +168,10 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
 }
 
 SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
-                                bool include_drag_rows, std::span<const LimitBranch> branches) {
+                                const ComponentMap& reference, std::span<const double> r0, bool include_drag_rows,
+                                std::span<const LimitBranch> branches) {
     std::vector<Eigen::Triplet<double>> entries;
-    const Eigen::Index rows = difference_jacobian(problem, x, m0, include_drag_rows, branches,
+    const Eigen::Index rows = difference_jacobian(problem, x, m0, reference, r0, include_drag_rows, branches,
                                                   [&](Eigen::Index i, Eigen::Index j, double v) {
                                                       if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
                                                   });
@@ -191,6 +200,14 @@ SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterV
     jacobian.finalize();
     jacobian.makeCompressed();
     return jacobian;
+}
+
+SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
+                                bool include_drag_rows, std::span<const LimitBranch> branches) {
+    require_tables(problem, branches);
+    const ComponentMap reference = m0;
+    const std::vector<double> r0 = residual_rows(problem, m0, include_drag_rows, reference, branches);
+    return sparse_jacobian_at(problem, x, m0, reference, r0, include_drag_rows, branches);
 }
 
 }  // namespace
@@ -309,6 +326,17 @@ SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, c
                                                bool include_drag_rows, std::span<const LimitBranch> branches) {
     ComponentMap m0 = apply_parameters(problem, x);
     return sparse_jacobian_at(problem, x, m0, include_drag_rows, branches);
+}
+
+SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
+                                               const ComponentMap& components, const ResidualVector& rows,
+                                               std::span<const LimitBranch> branches) {
+    require_tables(problem, branches);
+    if (rows.size() != static_cast<Eigen::Index>(problem.mate_first_row.back()))
+        fatal("the base rows of a Jacobian hold one entry per relation row");
+    ComponentMap m0 = components;
+    return sparse_jacobian_at(problem, x, m0, components, std::span<const double>(rows.data(), rows.size()), false,
+                              branches);
 }
 
 SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x) {

@@ -166,6 +166,13 @@ Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& 
 // rows alone; exact zeros are not stored.
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                bool include_drag_rows, std::span<const LimitBranch> branches);
+// The relation rows' Jacobian (no drag rows) from poses already applied: `components` holds the
+// poses of x and `rows` the residual rows there under `branches`, as assembly_residual_vector
+// gives them with `components` as its own reference. The same numbers, without evaluating those
+// rows again.
+SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
+                                               const ComponentMap& components, const ResidualVector& rows,
+                                               std::span<const LimitBranch> branches);
 SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x);
 
 // Zeroes the step of every free component whose six Jacobian columns are all exactly zero.

@@ -52,6 +52,53 @@ Eigen::MatrixXd from_factorised_order(const sketch::OrderedSparseQr& f, const Ei
     return x;
 }
 
+// The lower triangle (diagonal included) of A Aᵀ, given A and its transpose, both compressed.
+// The Cholesky factorisations read only that triangle, so the half above it is not formed. Each
+// entry is summed over k ascending, each product taken as A(i, k) · A(j, k), the first one assigned
+// and the rest added: the very arithmetic of the full sparse product, so its numbers are the same.
+SparseMatrix lower_gram(const SparseMatrix& a, const SparseMatrix& at) {
+    const Eigen::Index n = a.rows();
+    SparseMatrix out(n, n);
+    out.reserve(a.nonZeros() * 4);
+    std::vector<double> values(static_cast<std::size_t>(n));
+    std::vector<char> touched(static_cast<std::size_t>(n), 0);
+    std::vector<SparseMatrix::StorageIndex> rows;
+    const auto* a_outer = a.outerIndexPtr();
+    const auto* a_inner = a.innerIndexPtr();
+    const double* a_value = a.valuePtr();
+    for (Eigen::Index j = 0; j < n; ++j) {
+        out.startVec(j);
+        rows.clear();
+        for (SparseMatrix::InnerIterator kt(at, j); kt; ++kt) {
+            const double y = kt.value();
+            const Eigen::Index k = kt.index();
+            // The column's rows ascend: those above the diagonal are skipped at once.
+            const auto* first = a_inner + a_outer[k];
+            const auto* last = a_inner + a_outer[k + 1];
+            for (const auto* it = std::lower_bound(first, last, static_cast<SparseMatrix::StorageIndex>(j)); it != last;
+                 ++it) {
+                const auto i = static_cast<std::size_t>(*it);
+                const double x = a_value[it - a_inner];
+                if (!touched[i]) {
+                    touched[i] = 1;
+                    values[i] = x * y;
+                    rows.push_back(*it);
+                } else {
+                    values[i] += x * y;
+                }
+            }
+        }
+        std::ranges::sort(rows);
+        for (const SparseMatrix::StorageIndex i : rows) {
+            out.insertBack(i, j) = values[static_cast<std::size_t>(i)];
+            touched[static_cast<std::size_t>(i)] = 0;
+        }
+    }
+    out.finalize();
+    out.makeCompressed();
+    return out;
+}
+
 // The top-left rank × rank corner of R, upper triangular.
 SparseMatrix leading_triangle(const SparseMatrix& r, Eigen::Index rank) {
     SparseMatrix t = r.topLeftCorner(rank, rank);
@@ -193,8 +240,16 @@ std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> NormalMatrixAnalysis::factor
 bool SparsePseudoInverse::factorise_normal_matrix(const SparseMatrix& m, double threshold,
                                                   NormalMatrixAnalysis* analysis) {
     SparseMatrix mt(m.transpose());
-    SparseMatrix normal = transposed_ ? SparseMatrix(m * mt) : SparseMatrix(mt * m);
-    normal.makeCompressed();
+    mt.makeCompressed();
+    SparseMatrix copy;
+    const SparseMatrix* mc = &m;
+    if (!m.isCompressed()) {
+        copy = m;
+        copy.makeCompressed();
+        mc = &copy;
+    }
+    // M Mᵀ sums over the columns of M, Mᵀ M over those of Mᵀ.
+    const SparseMatrix normal = transposed_ ? lower_gram(*mc, mt) : lower_gram(mt, *mc);
     const double floor =
         std::max(kNormalThresholdMargin * threshold, kNormalConditionFloor * sparse_singular_value_bound(m));
     std::shared_ptr<Eigen::SimplicialLLT<SparseMatrix>> factor;

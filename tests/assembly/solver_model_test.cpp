@@ -12,6 +12,7 @@
 #include "assembly/solver_model.h"
 #include "solver_test_support.h"
 #include "support/fixed_ids.h"
+#include "support/seeded_ids.h"
 
 namespace cad::solver {
 namespace {
@@ -542,6 +543,49 @@ TEST(SolverRegistration, ResolveMateSide) {
                                    MateEntityKind::Plane));
     EXPECT_FALSE(resolve_mate_side(parts, component_ids, handles, {plate, {MateEntityKind::Plane, "origin:top"}},
                                    MateEntityKind::Plane));
+}
+
+// The flat index hands back the map's own entries, for seeded ids (which differ in a few bits
+// only) as for random ones; it answers for its own map alone, nests, and leaves the map's tree
+// to answer once it is gone.
+TEST(ComponentLookupTest, FindsTheMapsOwnEntries) {
+    const auto make = [](std::size_t count) {
+        ComponentMap map;
+        for (std::size_t i = 0; i < count; ++i) {
+            SolverComponent c = new_solver_component();
+            c.translation = {static_cast<double>(i), 0, 0};
+            map.emplace(c.id, c);
+        }
+        return map;
+    };
+    ComponentMap seeded_map, random_map = make(300);
+    {
+        const cad::test::SeededIds seeded;
+        seeded_map = make(300);
+    }
+    const SolverComponent outsider = new_solver_component();
+    for (ComponentMap* map : {&seeded_map, &random_map}) {
+        const ComponentLookup lookup(*map);
+        for (auto& [id, component] : *map) {
+            EXPECT_EQ(&solver_component(*map, id), &component);
+            EXPECT_EQ(lookup.find(id), &component);
+        }
+        EXPECT_EQ(lookup.find(outsider.id), nullptr);
+        // Values changed in place are seen through the index.
+        map->begin()->second.translation = {-1, -2, -3};
+        EXPECT_EQ(solver_component(*map, map->begin()->first).translation, (Vec3{-1, -2, -3}));
+    }
+    const ComponentLookup outer(seeded_map);
+    {
+        const ComponentLookup inner(random_map);
+        EXPECT_EQ(ComponentLookup::of(seeded_map), &outer);
+        EXPECT_EQ(ComponentLookup::of(random_map), &inner);
+        // The other map's ids are not this map's entries.
+        EXPECT_EQ(inner.find(seeded_map.begin()->first), nullptr);
+    }
+    EXPECT_EQ(ComponentLookup::of(random_map), nullptr);
+    const auto& [id, component] = *random_map.rbegin();
+    EXPECT_EQ(&solver_component(random_map, id), &component);
 }
 
 }  // namespace

@@ -10,23 +10,9 @@
 #include <Eigen/SparseCore>
 #include <Eigen/SparseQR>
 
+#include "sketch/pivoting_sparse_qr.h"
+
 namespace cad::sketch {
-
-// Eigen's rank-revealing sparse QR in the column order it is given, whose factorisation builds
-// the column elimination tree anew over the whole matrix for every column it sets aside: on a
-// linkage whose every joint leaves a turn, a hundred times per factorisation. This one grows the
-// tree column by column as the factorisation reaches each column, and takes back the step of a
-// column it sets aside. The part of the tree the factorisation reads, the nodes before the
-// current column, is then the very tree Eigen's rebuilds give, so the factors, the rank and the
-// permutation are the same, number for number.
-class PivotingSparseQr : public Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> {
-public:
-    // Analyses and factorises `m` (compressed), as SparseQR::compute does.
-    void compute(const Eigen::SparseMatrix<double>& m);
-
-private:
-    void factorize_growing_tree(const QRMatrixType& mat);
-};
 
 // The largest singular value of a sparse matrix of finite numbers (0 for one without entries),
 // by Lanczos steps on its normal matrix from a fixed start, to about 1e-14 of itself.

@@ -10,6 +10,7 @@
 // UI thread only; the rebuild worker never sees it. One record per document tab; no operation
 // keeps a reference to it beyond one call.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,8 +75,8 @@ struct BalloonPending {
 
 struct DrawingModeState {
     // ---- document and history (drawing_working_copy.h, drawing_undo.h)
-    // Every sheet; the page at `active_sheet` is stale while the mode runs, all but its name:
-    // its content lives in `working`.
+    // Every sheet. The entry at `active_sheet` holds only that page's name while the mode
+    // runs: its content lives in `working`, and collect_drawing_sheets puts the two together.
     DrawingDocument document;
     // The active page's content. Its `name` is never read or written: a page's name lives only
     // in `document`, so a rename never goes through the working copy.

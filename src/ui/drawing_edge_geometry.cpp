@@ -46,6 +46,26 @@ std::expected<EdgeEnds, std::string> resolve_edge_ends(std::span<const DrawingVi
     return EdgeEnds{*first, *last, last_index};
 }
 
+// Whether the edge surely offers nothing within `radius` of `point`: every end and midpoint
+// lies in the box of its points, and a centre is that of the circle through three of them. It
+// spares the per-point tests of every edge far from the pointer; anything not finite is left to
+// them.
+bool out_of_reach(std::span<const Point2> points, Point2 point, double radius) {
+    Point2 lo = points[0], hi = points[0];
+    for (const Point2& q : points) {
+        if (!finite(q)) return false;
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    const double dx = std::max({lo.x - point.x, 0.0, point.x - hi.x});
+    const double dy = std::max({lo.y - point.y, 0.0, point.y - hi.y});
+    if (!(dx * dx + dy * dy > radius * radius)) return false;
+    const std::size_t n = points.size();
+    if (n < 8) return true;
+    const auto circle = cad::circle_through_points(points[0], points[n / 3], points[2 * n / 3]);
+    return !circle || !(length(point - circle->center) <= radius);
+}
+
 }  // namespace
 
 std::optional<ResolvedCircle> tessellated_circle(std::span<const Point2> points) {
@@ -192,7 +212,7 @@ ViewSnap snap_to_view_feature(std::span<const DrawingView> views, ViewId view_id
 
     for (const ViewEdge& edge : view->edges) {
         const std::vector<Point2>& points = edge.points;
-        if (points.size() < 2) continue;
+        if (points.size() < 2 || out_of_reach(points, point, radius)) continue;
         if (const auto circle = tessellated_circle(points)) {
             const Point2 centre = circle->center;
             const double distance =

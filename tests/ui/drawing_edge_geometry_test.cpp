@@ -319,6 +319,8 @@ TEST(DrawingEdgeGeometry, SnapReachAndWhatItIgnores) {
         {"just beyond it", {{{3, 4}, {30, 40}}}, 4.999, {q, K::None}},
         // A circle is reached along its outline, however far its centre.
         {"centre from the outline", {arc_points({0, 20}, 19, 0, 360, 10)}, 2, {{0, 20}, K::Centre}},
+        // An arc far from the pointer still offers its centre under it.
+        {"centre of a distant arc", {arc_points({0, 0}, 20, 0, 70, 10)}, 2, {{0, 0}, K::Centre}},
         // Seven points are too few for a circle: the arc offers its ends, and is not straight.
         {"a short arc offers ends", {arc_points({0, 10}, 10, 270, 60, 10)}, 1, {{0, 0}, K::End}},
         {"a bent polyline has no midpoint", {{{-2, 1}, {0, 50}, {2, 1}}}, 3, {{-2, 1}, K::End}},

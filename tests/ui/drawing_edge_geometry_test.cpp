@@ -54,6 +54,18 @@ void expect_point(Point2 actual, Point2 expected, double tol = 1e-9) {
     EXPECT_NEAR(actual.y, expected.y, tol);
 }
 
+// The point, or when none is expected the refusal.
+void expect_answer(const std::expected<Point2, std::string>& got, const std::optional<Point2>& point,
+                   const std::string& error) {
+    if (point) {
+        ASSERT_TRUE(got.has_value()) << got.error();
+        expect_point(*got, *point);
+    } else {
+        ASSERT_FALSE(got.has_value());
+        EXPECT_EQ(got.error(), error);
+    }
+}
+
 TEST(DrawingEdgeGeometry, EdgePointsResolveOrNameWhatVanished) {
     const auto views = sheet_views();
     const struct {
@@ -72,15 +84,8 @@ TEST(DrawingEdgeGeometry, EdgePointsResolveOrNameWhatVanished) {
         {{8, 0, kEdgeCentre}, std::nullopt, "dimension: view 8 does not exist"},
     };
     for (const auto& c : cases) {
-        const auto got = ui::resolve_edge_point(views, c.ref);
         SCOPED_TRACE(c.ref.edge);
-        if (c.point) {
-            ASSERT_TRUE(got.has_value()) << got.error();
-            expect_point(*got, *c.point);
-        } else {
-            ASSERT_FALSE(got.has_value());
-            EXPECT_EQ(got.error(), c.error);
-        }
+        expect_answer(ui::resolve_edge_point(views, c.ref), c.point, c.error);
     }
 }
 
@@ -102,15 +107,8 @@ TEST(DrawingEdgeGeometry, AttachmentsOfEachKind) {
         {edge_attachment::Centre{7, 4}, std::nullopt, "dimension: edge points are collinear, cannot fit a radius"},
     };
     for (const auto& c : cases) {
-        const auto got = resolve_attachment_point(views, c.attachment);
         SCOPED_TRACE(c.attachment.index());
-        if (c.point) {
-            ASSERT_TRUE(got.has_value()) << got.error();
-            expect_point(*got, *c.point);
-        } else {
-            ASSERT_FALSE(got.has_value());
-            EXPECT_EQ(got.error(), c.error);
-        }
+        expect_answer(resolve_attachment_point(views, c.attachment), c.point, c.error);
     }
 }
 

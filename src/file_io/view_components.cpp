@@ -16,32 +16,6 @@ using namespace sheet2d;
 
 namespace {
 
-struct PolylineFoot {
-    double distance = std::numeric_limits<double>::infinity();
-    Point2 foot;
-};
-
-// The distance from p to the polyline and its nearest point there; the earlier segment wins ties.
-// The polyline holds at least one point.
-PolylineFoot polyline_foot(std::span<const Point2> points, Point2 p) {
-    if (points.size() == 1) return {length(p - points[0]), points[0]};
-    PolylineFoot best;
-    bool found = false;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const Point2 a = points[k];
-        const Point2 ab = points[k + 1] - a;
-        const double ab2 = dot(ab, ab);
-        const double t = ab2 > 0 ? std::clamp(dot(p - a, ab) / ab2, 0.0, 1.0) : 0.0;
-        const Point2 foot = a + ab * t;
-        const double d = length(p - foot);
-        if (!found || d < best.distance) {
-            best = {d, foot};
-            found = true;
-        }
-    }
-    return best;
-}
-
 double polyline_length(std::span<const Point2> points) {
     if (points.size() < 2) return -0.0;
     double total = 0;
@@ -57,6 +31,22 @@ struct OutlineBox {
 };
 
 }  // namespace
+
+std::optional<PolylinePoint> closest_point_on_polyline(std::span<const Point2> points, Point2 point) {
+    if (points.empty()) return std::nullopt;
+    if (points.size() == 1) return PolylinePoint{points[0], length(point - points[0])};
+    std::optional<PolylinePoint> best;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const Point2 a = points[k];
+        const Point2 ab = points[k + 1] - a;
+        const double ab2 = dot(ab, ab);
+        const double t = ab2 > 1e-18 ? std::clamp(dot(point - a, ab) / ab2, 0.0, 1.0) : 0.0;
+        const Point2 foot = a + ab * t;
+        const double d = length(point - foot);
+        if (!best || d < best->distance) best = PolylinePoint{foot, d};
+    }
+    return best;
+}
 
 std::optional<Point2> polyline_midpoint(std::span<const Point2> points) {
     if (points.empty()) return std::nullopt;
@@ -107,7 +97,9 @@ void assign_view_edge_components(std::span<ViewEdge> edges, std::span<const Comp
             const OutlineBox& box = boxes[i];
             if (m->x < box.min.x - tol || m->y < box.min.y - tol || m->x > box.max.x + tol || m->y > box.max.y + tol)
                 continue;
-            const double d = polyline_foot(box.points, *m).distance;
+            const auto hit = closest_point_on_polyline(box.points, *m);
+            if (!hit) continue;
+            const double d = hit->distance;
             if (d <= tol && (!best || d < best_distance)) {
                 best = &box;
                 best_distance = d;
@@ -130,10 +122,10 @@ std::optional<ComponentEdgeHit> nearest_component_edge_point(std::span<const Dra
     for (const DrawingView& view : views)
         for (const ViewEdge& edge : view.edges) {
             if (!edge.visible || !edge.component || edge.points.empty()) continue;
-            const PolylineFoot hit = polyline_foot(edge.points, point);
-            if (hit.distance <= max_distance && (!best || hit.distance < best_distance)) {
-                best = ComponentEdgeHit{*edge.component, view.id, hit.foot};
-                best_distance = hit.distance;
+            const auto hit = closest_point_on_polyline(edge.points, point);
+            if (hit && hit->distance <= max_distance && (!best || hit->distance < best_distance)) {
+                best = ComponentEdgeHit{*edge.component, view.id, hit->point};
+                best_distance = hit->distance;
             }
         }
     return best;

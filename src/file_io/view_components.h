@@ -50,6 +50,17 @@ struct BalloonPlacement {
     friend bool operator==(const BalloonPlacement&, const BalloonPlacement&) = default;
 };
 
+struct PolylinePoint {
+    Point2 point;
+    double distance = 0;
+    friend bool operator==(const PolylinePoint&, const PolylinePoint&) = default;
+};
+
+// The point of the polyline nearest `point`, with its distance: none for no points, the only
+// point for one; a segment shorter than 1e-9 counts as its start point and the earlier segment
+// wins ties.
+std::optional<PolylinePoint> closest_point_on_polyline(std::span<const Point2> points, Point2 point);
+
 // The point halfway along the polyline by arc length: its only point when it has one, its first
 // when it has no length; nothing when it is empty or its length is not finite.
 std::optional<Point2> polyline_midpoint(std::span<const Point2> points);

@@ -144,6 +144,32 @@ TEST(ViewComponents, PolylineMidpoint) {
     }
 }
 
+TEST(ViewComponents, ClosestPointOnPolyline) {
+    const struct {
+        std::vector<Point2> points;
+        Point2 query;
+        std::optional<PolylinePoint> expected;
+    } cases[] = {
+        {{}, {1, 1}, std::nullopt},
+        {{{3, 4}}, {0, 0}, PolylinePoint{{3, 4}, 5}},
+        // The foot inside a segment, and an end when the foot falls beyond it.
+        {{{0, 0}, {10, 0}}, {4, 3}, PolylinePoint{{4, 0}, 3}},
+        {{{0, 0}, {10, 0}}, {13, 4}, PolylinePoint{{10, 0}, 5}},
+        // Equally near two segments: the earlier one.
+        {{{0, 0}, {10, 0}, {10, 10}}, {12, -2}, PolylinePoint{{10, 0}, std::sqrt(8.0)}},
+        {{{0, 2}, {10, 2}, {10, -2}, {0, -2}}, {5, 0}, PolylinePoint{{5, 2}, 2}},
+        // A segment shorter than 1e-9 is its start point.
+        {{{0, 0}, {1e-10, 0}}, {5e-11, 1}, PolylinePoint{{0, 0}, std::hypot(5e-11, 1.0)}},
+    };
+    for (const auto& c : cases) {
+        const auto hit = closest_point_on_polyline(c.points, c.query);
+        ASSERT_EQ(hit.has_value(), c.expected.has_value()) << c.points.size();
+        if (!hit) continue;
+        expect_point(hit->point, c.expected->point, 1e-13);
+        EXPECT_NEAR(hit->distance, c.expected->distance, 1e-12);
+    }
+}
+
 TEST(ViewComponents, AssignmentClearsUnconfirmedComponentsAndPrefersTheNearestOutline) {
     // No outlines: an edge with a midpoint loses its component; an edge without points keeps it.
     std::vector<ViewEdge> edges{edge({{0, 0}, {10, 0}}, kA), edge({}, kB), edge({{0, 0}, {kNaN, 1}}, kB)};

@@ -1,0 +1,26 @@
+#pragma once
+// The typed fields of the drawing tools and symbol editors read into values: the cells of a
+// feature control frame, an optional number, and the suffix of the precision field's label.
+// Pure functions on the user-interface thread; a refusal is the text the caller shows as it is.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cad::ui {
+
+// The pieces between the "|" characters, trimmed of white space, empty ones dropped; "Feature
+// control frame: enter one or more cells separated by |" when none is left.
+std::expected<std::vector<std::string>, std::string> parse_frame_cells(std::string_view text);
+
+// The trimmed text as a number: none when it is empty, "{label} must be a finite number" when
+// it is not a decimal number or does not fit a finite double.
+std::expected<std::optional<double>, std::string> parse_optional_number(std::string_view label, std::string_view text);
+
+// The suffix of the precision field: " decimals" when it shows at least one decimal, " decimals
+// (whole number)" when it shows none.
+std::string_view precision_suffix(bool has_decimals);
+
+}  // namespace cad::ui

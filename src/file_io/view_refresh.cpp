@@ -155,13 +155,13 @@ std::expected<DrawingView, CadError> regenerate_section(Refresh& r, const Drawin
 
 std::expected<DrawingView, CadError> regenerate_flat_pattern(Refresh& r, const DrawingView& v,
                                                              const regenerated_view::FlatPattern& data) {
-    const auto& spec = r.next.flat_pattern_view;
-    if (!spec || spec->view_id != v.id)
+    const auto& flat = r.next.flat_pattern_view;
+    if (!flat || flat->view_id != v.id)
         return std::unexpected(update_error(fmt::format("update: {} is not the flat pattern view", v.name)));
     std::vector<Layer> scratch;
     std::vector<DrawingView> scratch_views;
     const auto placed =
-        place_flat_pattern_view(scratch, scratch_views, v.name, data.pattern, spec->scale, spec->origin);
+        place_flat_pattern_view(scratch, scratch_views, v.name, data.pattern, flat->scale, flat->origin);
     if (!placed) return std::unexpected(update_error(fmt::format("update: {}", placed.error())));
     if (scratch_views.empty()) return std::unexpected(update_error("update: the flat pattern produced no view"));
     DrawingView out = std::move(scratch_views.back());

@@ -23,10 +23,12 @@
 #include "file_io/view_flat_pattern.h"
 #include "file_io/view_labels.h"
 #include "file_io/view_projected.h"
+#include "file_io/view_refresh.h"
 #include "file_io/view_section.h"
 #include "file_io/view_section_place.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
+#include "plate_views.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -95,6 +97,7 @@ FlatPattern plate_pattern() {
 struct Built {
     DrawingSheetPage page;
     std::map<ViewId, Entities> own;  // what making each view put on the sheet
+    std::map<ViewId, RegeneratedView> again;  // each view's projection, as a refresh takes it
     ViewId model = 0;
     ViewId detail = 0;
 };
@@ -105,6 +108,9 @@ Built build_every_kind(OcctKernel& kernel) {
         ok(kernel.extrude(profile_of({rect_contour(0, 0, 40, 20), circle_contour(30, 10, 4)}), distance(10)));
     auto project = [&](Vec3 right, Vec3 sight) {
         return ok(kernel.hlr_project_many({body}, HlrView{{0, 0, 0}, right, sight}));
+    };
+    auto edges_of = [&](Vec3 right, Vec3 sight) {
+        return RegeneratedView{regenerated_view::Edges{projected_polylines(project(right, sight))}};
     };
 
     Built b;
@@ -130,6 +136,10 @@ Built build_every_kind(OcctKernel& kernel) {
     page.standard_views = standard->standard_views;
     for (const DrawingView& v : page.views)
         for (const ViewEdge& e : v.edges) b.own[v.id][e.visible ? "VISIBLE" : "HIDDEN"].push_back(edge_polyline(e));
+    for (const auto& [o, id] : page.standard_views->views) {
+        const StandardViewBasis basis = standard_view_basis(ViewFrames::LegacyMirrored, o);
+        b.again[id] = edges_of(basis.right, basis.sight);
+    }
 
     // Each further view is made in one step; what the step added is the view's own.
     auto step = [&](auto make) {
@@ -147,6 +157,7 @@ Built build_every_kind(OcctKernel& kernel) {
         add_edge_polylines(page.sheet, v.edges);
         page.view_origins[v.id] = {600, 100};
         page.views.push_back(v);
+        b.again[v.id] = edges_of(x, y);
         return v.id;
     });
     step([&] {
@@ -156,6 +167,7 @@ Built build_every_kind(OcctKernel& kernel) {
         add_edge_polylines(page.sheet, v.edges);
         page.views.push_back(v);
         EXPECT_TRUE(place_projected_view(page.sheet, page.views, v.id, 10));
+        b.again[v.id] = edges_of(x, -1.0 * z);
         return v.id;
     });
     step([&] {
@@ -165,6 +177,7 @@ Built build_every_kind(OcctKernel& kernel) {
         v.auxiliary = AuxiliaryViewSpec{b.model, 1, {0, 0, 1}};
         add_edge_polylines(page.sheet, v.edges);
         page.views.push_back(v);
+        b.again[v.id] = edges_of(y, -1.0 * x);
         return v.id;
     });
     step([&] {
@@ -185,6 +198,7 @@ Built build_every_kind(OcctKernel& kernel) {
         auto id =
             place_section_view(page.sheet, page.views, "SECTION B-B", projected, caps, 2, 0.785, {900, 100}, plane, {});
         EXPECT_TRUE(id) << id.error();
+        b.again[*id] = regenerated_view::Section{projected, caps};
         return *id;
     });
     b.detail = step([&] {
@@ -203,6 +217,7 @@ Built build_every_kind(OcctKernel& kernel) {
             add_view_break(page.sheet, page.views, page.dimensions, v.id,
                            BrokenViewSpec{BreakAxis::Horizontal, {{1310, 1322}}, 3, BreakStyle::Straight});
         EXPECT_TRUE(broken) << broken.error();
+        b.again[v.id] = edges_of(x, y);
         return v.id;
     });
     step([&] {
@@ -210,6 +225,7 @@ Built build_every_kind(OcctKernel& kernel) {
             place_flat_pattern_view(page.sheet.layers, page.views, "Flat Pattern", plate_pattern(), 1, {1600, 100});
         EXPECT_TRUE(id) << id.error();
         page.flat_pattern_view = FlatPatternViewSpec{*id, {1600, 100}, 1};
+        b.again[*id] = regenerated_view::FlatPattern{plate_pattern()};
         return *id;
     });
     page.view_shading.push_back(ViewShading{3, true, {}, {}});
@@ -247,6 +263,35 @@ TEST(ViewEditLifecycle, DeletingEachKindTakesOffWhatMakingItPutThere) {
         EXPECT_EQ(by_layer(copy.sheet), without(all, expected_gone));
         EXPECT_EQ(copy.views.size(), page.views.size() - 1);
     }
+
+    DrawingSheetPage copy = page;
+    for (const DrawingView& view : page.views) ASSERT_TRUE(delete_drawing_view(copy, view.id)) << view.name;
+    EXPECT_EQ(by_layer(copy.sheet), Entities{});
+    EXPECT_TRUE(copy.views.empty());
+    EXPECT_FALSE(copy.standard_views);
+    EXPECT_FALSE(copy.flat_pattern_view);
+    EXPECT_TRUE(copy.view_origins.empty());
+    EXPECT_TRUE(copy.view_shading.empty());
+}
+
+// A refresh of every view with its own projection regenerates what the views own in place of the
+// old, so that deleting them all afterwards still leaves the view layers empty.
+TEST(ViewEditLifecycle, RefreshedViewsStillTakeEverythingWithThem) {
+    OcctKernel kernel;
+    const Built built = build_every_kind(kernel);
+    ASSERT_EQ(built.again.size(), 10u) << "every view but the detail, which follows its parent";
+
+    TempDir dir;
+    DrawingDocument doc;
+    doc.sheets = {built.page};
+    ASSERT_TRUE(save_drawing_file(doc, dir / "every.caddraw"));
+    const auto opened = load_drawing_file(dir / "every.caddraw");
+    ASSERT_TRUE(opened) << opened.error().to_string();
+    const auto refreshed = refresh_drawing_views(opened->sheets[0], built.again);
+    ASSERT_TRUE(refreshed) << refreshed.error().to_string();
+    EXPECT_TRUE(refreshed->untouched.empty());
+    const DrawingSheetPage& page = refreshed->page;
+    ASSERT_EQ(page.views.size(), 11u);
 
     DrawingSheetPage copy = page;
     for (const DrawingView& view : page.views) ASSERT_TRUE(delete_drawing_view(copy, view.id)) << view.name;

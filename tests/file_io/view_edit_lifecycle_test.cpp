@@ -232,6 +232,18 @@ Built build_every_kind(OcctKernel& kernel) {
     return b;
 }
 
+// Deleting every view leaves the view layers empty and no page record naming a view.
+void expect_deleting_all_leaves_nothing(const DrawingSheetPage& page) {
+    DrawingSheetPage copy = page;
+    for (const DrawingView& view : page.views) ASSERT_TRUE(delete_drawing_view(copy, view.id)) << view.name;
+    EXPECT_EQ(by_layer(copy.sheet), Entities{});
+    EXPECT_TRUE(copy.views.empty());
+    EXPECT_FALSE(copy.standard_views);
+    EXPECT_FALSE(copy.flat_pattern_view);
+    EXPECT_TRUE(copy.view_origins.empty());
+    EXPECT_TRUE(copy.view_shading.empty());
+}
+
 TEST(ViewEditLifecycle, DeletingEachKindTakesOffWhatMakingItPutThere) {
     OcctKernel kernel;
     const Built built = build_every_kind(kernel);
@@ -264,14 +276,7 @@ TEST(ViewEditLifecycle, DeletingEachKindTakesOffWhatMakingItPutThere) {
         EXPECT_EQ(copy.views.size(), page.views.size() - 1);
     }
 
-    DrawingSheetPage copy = page;
-    for (const DrawingView& view : page.views) ASSERT_TRUE(delete_drawing_view(copy, view.id)) << view.name;
-    EXPECT_EQ(by_layer(copy.sheet), Entities{});
-    EXPECT_TRUE(copy.views.empty());
-    EXPECT_FALSE(copy.standard_views);
-    EXPECT_FALSE(copy.flat_pattern_view);
-    EXPECT_TRUE(copy.view_origins.empty());
-    EXPECT_TRUE(copy.view_shading.empty());
+    expect_deleting_all_leaves_nothing(page);
 }
 
 // A refresh of every view with its own projection regenerates what the views own in place of the
@@ -293,14 +298,7 @@ TEST(ViewEditLifecycle, RefreshedViewsStillTakeEverythingWithThem) {
     const DrawingSheetPage& page = refreshed->page;
     ASSERT_EQ(page.views.size(), 11u);
 
-    DrawingSheetPage copy = page;
-    for (const DrawingView& view : page.views) ASSERT_TRUE(delete_drawing_view(copy, view.id)) << view.name;
-    EXPECT_EQ(by_layer(copy.sheet), Entities{});
-    EXPECT_TRUE(copy.views.empty());
-    EXPECT_FALSE(copy.standard_views);
-    EXPECT_FALSE(copy.flat_pattern_view);
-    EXPECT_TRUE(copy.view_origins.empty());
-    EXPECT_TRUE(copy.view_shading.empty());
+    expect_deleting_all_leaves_nothing(page);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cad_core/ids.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/random.h>
@@ -8,17 +9,40 @@
 
 namespace cad {
 
-UuidBytes random_uuid_v4() {
-    UuidBytes b{};
+namespace {
+
+// One getrandom call per identifier made the mate solve of every drag frame pay hundreds of
+// system calls; the bytes are drawn a page at a time instead and handed out per thread.
+void fill_random(std::uint8_t* out, std::size_t size) {
     std::size_t got = 0;
-    while (got < b.size()) {
-        ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
+    while (got < size) {
+        ssize_t n = ::getrandom(out + got, size - got, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
             fatal(std::string("random source failed: ") + std::strerror(errno));
         }
         got += static_cast<std::size_t>(n);
     }
+}
+
+struct RandomPool {
+    std::array<std::uint8_t, 4096> bytes{};
+    std::size_t next = bytes.size();
+};
+thread_local RandomPool t_pool;
+
+}  // namespace
+
+UuidBytes random_uuid_v4() {
+    UuidBytes b{};
+    if (t_pool.next + b.size() > t_pool.bytes.size()) {
+        fill_random(t_pool.bytes.data(), t_pool.bytes.size());
+        t_pool.next = 0;
+    }
+    std::memcpy(b.data(), t_pool.bytes.data() + t_pool.next, b.size());
+    // Handed-out bytes are not kept where a later read of the pool could see them.
+    std::memset(t_pool.bytes.data() + t_pool.next, 0, b.size());
+    t_pool.next += b.size();
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
     return b;

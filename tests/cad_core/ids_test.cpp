@@ -2,6 +2,8 @@
 
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "cad_core/ids.h"
 
@@ -18,6 +20,20 @@ TEST(Ids, NewIdsAreVersion4AndDistinct) {
         EXPECT_EQ(id.bytes()[8] >> 6, 2);
         EXPECT_TRUE(seen.insert(id).second);
     }
+}
+
+// Random bytes are drawn in batches per thread: ids made on two threads at once never repeat.
+TEST(Ids, IdsFromTwoThreadsAreDistinct) {
+    std::vector<FeatureId> first, second;
+    auto make = [](std::vector<FeatureId>& out) {
+        for (int i = 0; i < 600; ++i) out.push_back(FeatureId::new_id());
+    };
+    std::thread a(make, std::ref(first)), b(make, std::ref(second));
+    a.join();
+    b.join();
+    std::set<FeatureId> seen(first.begin(), first.end());
+    seen.insert(second.begin(), second.end());
+    EXPECT_EQ(seen.size(), first.size() + second.size());
 }
 
 TEST(Ids, DisplayParseRoundTripKeepsMapPosition) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <pthread.h>
 #include <sys/random.h>
 
 #include "cad_core/fatal.h"
@@ -30,6 +31,11 @@ struct RandomPool {
     std::size_t next = bytes.size();
 };
 thread_local RandomPool t_pool;
+
+// A child process starts with a copy of the forking thread's pool; drawing from it would give the
+// child the parent's next identifiers. The child empties it and draws fresh bytes.
+void empty_pool_in_child() { t_pool.next = t_pool.bytes.size(); }
+[[maybe_unused]] const int fork_guard = ::pthread_atfork(nullptr, nullptr, empty_pool_in_child);
 
 }  // namespace
 

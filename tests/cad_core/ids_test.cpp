@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cad_core/ids.h"
 
 namespace cad {
@@ -34,6 +37,28 @@ TEST(Ids, IdsFromTwoThreadsAreDistinct) {
     std::set<FeatureId> seen(first.begin(), first.end());
     seen.insert(second.begin(), second.end());
     EXPECT_EQ(seen.size(), first.size() + second.size());
+}
+
+// A forked child does not hand out the identifiers its parent's pool holds next.
+TEST(Ids, ForkedChildDrawsItsOwnIds) {
+    (void)FeatureId::new_id();  // the pool holds bytes now
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const UuidBytes id = random_uuid_v4();
+        const bool written = ::write(pipe_ends[1], id.data(), id.size()) == static_cast<ssize_t>(id.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe_ends[1]);
+    UuidBytes from_child{};
+    EXPECT_EQ(::read(pipe_ends[0], from_child.data(), from_child.size()), static_cast<ssize_t>(from_child.size()));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(from_child, random_uuid_v4());
 }
 
 TEST(Ids, DisplayParseRoundTripKeepsMapPosition) {

@@ -68,10 +68,11 @@ TEST(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
     const fs::path saved = dir / "top.cadasm";
     ASSERT_TRUE(save_assembly_file(top, saved).has_value());
 
-    QaRun qa(dir, saved);
+    QaRun qa(dir, block);
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
     ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
 
     // Seen from the front the inner block stands 100 mm up; a pick there selects the sub-assembly.

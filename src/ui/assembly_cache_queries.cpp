@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
 #include "ui/app_state.h"
@@ -217,6 +218,45 @@ std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& stat
     }
     input.mates = inner.mates;
     return input;
+}
+
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component) {
+    if (!component.flexible || component.suppressed) return std::nullopt;
+    std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
+    if (!record) return std::nullopt;
+    for (SolverPart& part : record->parts) {
+        if (auto stored = component.flexible_poses.find(part.id); stored != component.flexible_poses.end())
+            part.placement = stored->second;
+    }
+    return record;
+}
+
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly) {
+    std::vector<FlexibleSubassembly> records;
+    for (const ComponentInstance& component : assembly.components) {
+        if (std::optional<FlexibleSubassembly> record = flexible_subassembly_record(state, component))
+            records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
+    std::map<UuidBytes, Matrix4> corrections;
+    if (!component.flexible || component.flexible_poses.empty()) return corrections;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.component_model_cache.end() || !model->second.assembly) return corrections;
+    const AssemblyDoc& inner = *model->second.assembly;
+    // One correction per inner component, shared by all of its bodies.
+    std::map<ComponentId, Matrix4> by_component;
+    for (const auto& [id, pose] : component.flexible_poses) {
+        const ComponentInstance* placed = find_component(inner, id);
+        if (!placed) continue;
+        by_component.emplace(id, transform_matrix(compose_transforms(pose, invert_transform(placed->transform))));
+    }
+    for (const auto& [body, owner] : model->second.body_components) {
+        if (auto found = by_component.find(owner); found != by_component.end()) corrections.emplace(body, found->second);
+    }
+    return corrections;
 }
 
 std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry) {

@@ -75,6 +75,20 @@ std::optional<ComponentId> component_id_of_body(const AppState& state, const Bod
 // component or a component whose model is not loaded.
 std::optional<FlexibleSubassembly> subassembly_solver_input(const AppState& state, const ComponentInstance& component);
 
+// The record a mate solve of `component` takes when it is a flexible, unsuppressed
+// sub-assembly: subassembly_solver_input, each inner component starting from the pose the last
+// solve stored for it so a re-solve goes on from where the previous one left the inside. None
+// for a rigid or suppressed component and for one that is no loaded sub-assembly.
+std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& state, const ComponentInstance& component);
+// One such record per component of `assembly` that has one, in document order.
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly);
+
+// Where a flexible sub-assembly's solved poses move its bodies: per body mesh key of its model,
+// the change in the sub-assembly's frame from where its document places the body's component to
+// the stored pose. Empty for a rigid component and while nothing is stored; bodies of components
+// without a stored pose are left out and stay where they are.
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component);
+
 // One body of the part a mesh export may write, with a value the caller gets back.
 struct ExportableBody {
     UuidBytes key{};

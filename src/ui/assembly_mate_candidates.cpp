@@ -13,6 +13,7 @@
 #include "assembly/mate_entities.h"
 #include "assembly/placement.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_drag_solve.h"
 #include "ui/mate_picks.h"
@@ -141,7 +142,8 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
 void refresh_mate_candidates(AppState& state) { state.mate_candidates = build_mate_candidates(state, state.assembly); }
 
 void refresh_mates_and_placements(AppState& state) {
-    AssemblySolveReport report = solve_cached_mates(state.assembly, state.mate_candidates);
+    AssemblySolveReport report = solve_cached_mates(state.assembly, state.mate_candidates,
+                                                    flexible_subassembly_records(state, state.assembly));
     const int status = mate_solve_status(report);
     if (!state.component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
@@ -163,7 +165,8 @@ void refresh_mates_and_placements(AppState& state) {
 std::optional<AssemblySolveReport> mates_need_solve_message(AppState& state) {
     const AssemblyDoc& assembly = state.assembly;
     if (!state.component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report = solve_cached_mates(assembly, state.mate_candidates);
+    AssemblySolveReport report =
+        solve_cached_mates(assembly, state.mate_candidates, flexible_subassembly_records(state, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live = static_cast<std::size_t>(std::count_if(

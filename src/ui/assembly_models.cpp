@@ -221,6 +221,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
                 model.body_colors.emplace(id, color);
                 // Only the component's own copy carries references: pattern copies are not mated to.
                 if (i == 0) {
+                    model.body_components.emplace(id, component.id);
                     model.nested_references.emplace(
                         id, place_mesh_references(child_mesh_references(*child, body_key), component,
                                                   placements[0], path_text(key.path)));

@@ -137,6 +137,9 @@ struct ComponentModel {
     std::map<UuidBytes, MeshReferences> nested_references;
     std::vector<MateEntityGeometry> reference_candidates;
     std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> inner_candidates;
+    // A sub-assembly: the own component each body mesh was placed for (its own copy only, not
+    // the copies of the patterns it seeds), so a flexible instance can draw it elsewhere.
+    std::map<UuidBytes, ComponentId> body_components;
 };
 
 using ComponentModelCache = std::map<ComponentModelKey, ComponentModel, ComponentModelKeyLess>;

@@ -8,7 +8,9 @@
 #include "assembly/assembly_explode.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
+#include "features/eval_utils.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/component_state.h"
 #include "ui/hover.h"
 #include "viewport/camera.h"
@@ -80,6 +82,13 @@ SceneInstance make_instance(const ComponentMesh& mesh, const InstanceKey& key, c
     return instance;
 }
 
+// A body of a flexible sub-assembly is drawn where the solve moved its component inside it.
+Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Matrix4>& moved_inside,
+                         const UuidBytes& body) {
+    auto found = moved_inside.find(body);
+    return found == moved_inside.end() ? placement : multiply_transforms(placement, found->second);
+}
+
 }  // namespace
 
 Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component) {
@@ -147,9 +156,11 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         } else if (state.hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
-            add(make_instance(mesh, mesh.pick_id.bytes(), placement, look, tint),
+            add(make_instance(mesh, mesh.pick_id.bytes(), inside_placement(placement, moved_inside, mesh.body), look,
+                              tint),
                 {component.id, std::nullopt, mesh.body});
         }
     }
@@ -169,11 +180,15 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         } else if (state.hovered_component == pattern.seed) {
             tint = kHoveredComponentColor;
         }
+        const ComponentInstance* seed = find_component(assembly, pattern.seed);
+        const std::map<UuidBytes, Matrix4> moved_inside =
+            seed ? flexible_body_corrections(state, *seed) : std::map<UuidBytes, Matrix4>{};
         const std::size_t count = std::min(placements.size(), instances.size());
         for (std::size_t k = 0; k < count; ++k) {
             for (const ComponentMesh& mesh : meshes->second) {
                 if (!mesh.mesh) continue;
-                add(make_instance(mesh, pattern_instance_key(mesh.pick_id, instances[k]), placements[k], look, tint),
+                add(make_instance(mesh, pattern_instance_key(mesh.pick_id, instances[k]),
+                                  inside_placement(placements[k], moved_inside, mesh.body), look, tint),
                     {pattern.seed, instances[k], mesh.body});
             }
         }
@@ -204,10 +219,15 @@ FitBox assembly_fit_box(const AppState& state) {
     for (const auto& [id, meshes] : state.component_meshes) {
         const ComponentInstance* component = find_component(state.assembly, id);
         if (!component) continue;
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);
         for (const ComponentMesh& mesh : meshes) {
             if (!mesh.mesh) continue;
-            for (const Vec3f& p : mesh.mesh->positions)
-                box.add(transform_point(component->transform, Vec3{p[0], p[1], p[2]}));
+            const auto inside = moved_inside.find(mesh.body);
+            for (const Vec3f& p : mesh.mesh->positions) {
+                const Vec3 point{p[0], p[1], p[2]};
+                box.add(transform_point(component->transform,
+                                        inside == moved_inside.end() ? point : transform_point(inside->second, point)));
+            }
         }
     }
     return box;

@@ -49,13 +49,15 @@ std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, con
     return parts;
 }
 
-AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities) {
-    return solve_assembly_for_panel(solver_parts_from_cache(assembly, entities), assembly.mates, {});
+AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
+                                       std::span<const FlexibleSubassembly> flexible) {
+    return solve_assembly_for_panel(solver_parts_from_cache(assembly, entities), assembly.mates, flexible);
 }
 
 AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
-                                                   const InteractiveSolveFocus& focus) {
-    return solve_assembly_interactive(solver_parts_from_cache(assembly, entities), assembly.mates, {}, focus);
+                                                   const InteractiveSolveFocus& focus,
+                                                   std::span<const FlexibleSubassembly> flexible) {
+    return solve_assembly_interactive(solver_parts_from_cache(assembly, entities), assembly.mates, flexible, focus);
 }
 
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,

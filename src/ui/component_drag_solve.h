@@ -2,6 +2,7 @@
 // The mate entities a drag keeps for its frames, and the solve toward a drag target. The entity
 // lists come from the loaded models once per drag, so each frame only solves. UI thread.
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,10 +25,13 @@ ComponentEntityCache component_entity_cache(const AppState& state);  // of the a
 // the solve and their entities already stand in the assembly frame.
 std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, const ComponentEntityCache& entities);
 
-// Every mate solved from the cached entities; the focused solve of a new or edited mate.
-AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities);
+// Every mate solved from the cached entities; the focused solve of a new or edited mate. The
+// flexible sub-assemblies are solved with the assembly, so its mates may move their insides.
+AssemblySolveReport solve_cached_mates(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
+                                       std::span<const FlexibleSubassembly> flexible = {});
 AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
-                                                   const InteractiveSolveFocus& focus);
+                                                   const InteractiveSolveFocus& focus,
+                                                   std::span<const FlexibleSubassembly> flexible = {});
 
 // One frame of a drag: the component's origin pulled toward `target` while the mates hold.
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,

@@ -15,6 +15,7 @@
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_mate_candidates.h"
 #include "ui/assembly_refresh.h"
 
@@ -344,12 +345,14 @@ std::vector<SolverPart> mate_solver_parts(const AppState& state, const AssemblyD
 }
 
 AssemblySolveReport solve_assembly_mates(const AppState& state, const AssemblyDoc& assembly) {
-    return solve_cached_mates(assembly, component_entity_cache(state, assembly));
+    return solve_cached_mates(assembly, component_entity_cache(state, assembly),
+                              flexible_subassembly_records(state, assembly));
 }
 
 AssemblySolveReport solve_mates_interactive(const AppState& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus) {
-    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus);
+    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
+                                          flexible_subassembly_records(state, assembly));
 }
 
 bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report) {

@@ -1,0 +1,113 @@
+// A flexible sub-assembly end to end: the real program in test mode on an assembly saved to
+// disk whose mate names a component inside a grounded sub-assembly. Rigid, the mate cannot
+// reach it; the Properties panel's "Flexible" box solves the sub-assembly with its parent, the
+// view draws and picks the inner block where the mate puts it, and the saved file holds the
+// solved pose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "assembly/mate_entities.h"
+#include "assembly/placement.h"
+#include "block_part.h"
+#include "document/assembly_doc.h"
+#include "file_io/assembly_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::settled_state;
+
+// The component origin's XY plane, which every component offers to mates.
+EntityRef origin_xy_plane() {
+    for (const MateEntityGeometry& e : component_origin_entities()) {
+        if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2]) > 0.5) return {e.kind, e.signature};
+    }
+    ADD_FAILURE() << "no origin XY plane";
+    return {};
+}
+
+Json json_point(const Vec3& p) { return {{"x", p[0]}, {"y", p[1]}, {"z", p[2]}}; }
+
+Json selected(QaRun& qa) { return settled_state(qa)["data"]["assembly"]["selected"]; }
+
+TEST(FlexibleSubassemblyProgram, FlexibleBoxLetsTheParentsMateMoveTheInside) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path block = test::saved_block_part(dir.path());
+
+    // Inside: one free block lifted 100 mm. Outside: a grounded block at the origin and the
+    // grounded sub-assembly beside it, with the inner block's XY plane mated to the base's.
+    AssemblyDoc inside = new_assembly_document("Sub");
+    const ComponentId inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
+    find_component(inside, inner)->transform.translation = {0, 0, 100};
+    ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
+    AssemblyDoc top = new_assembly_document("Top");
+    const ComponentId base = new_component_instance(top, "Base", RelativePath{"block.cadpart"});
+    find_component(top, base)->fixed = true;
+    const ComponentId sub = new_component_instance(top, "S", RelativePath{"sub.cadasm"});
+    find_component(top, sub)->fixed = true;
+    find_component(top, sub)->transform.translation = {200, 0, 0};
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {base, origin_xy_plane()};
+    mate.b = {inner, origin_xy_plane()};
+    top.mates.push_back(mate);
+    const fs::path saved = dir / "top.cadasm";
+    ASSERT_TRUE(save_assembly_file(top, saved).has_value());
+
+    QaRun qa(dir, block);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "open", {{"path", saved.string()}});
+    ASSERT_EQ(settled_state(qa)["mode"], "Assembly");
+
+    // Seen from the front the inner block stands 100 mm up; a pick there selects the sub-assembly.
+    ok(qa, "standard_view", {{"name", "front"}});
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "pick_world", json_point({200, -40, 120}));
+    const Json picked = selected(qa);
+    ASSERT_EQ(picked.size(), 1u) << picked.dump(2);
+    const std::string label = picked[0].get<std::string>();
+
+    const Json flexible = ok(qa, "click", {{"role", "CheckBox"}, {"name", "Flexible"}});
+    EXPECT_EQ(flexible["status"], "Flexible subassembly enabled") << flexible.dump(2);
+
+    // The inner block now lies on the base's plane: the view (same camera) picks it there and
+    // not above.
+    ok(qa, "pick_world", json_point({200, -40, 120}));
+    EXPECT_TRUE(selected(qa).empty()) << "nothing is drawn where it stood";
+    ok(qa, "pick_world", json_point({200, -40, 20}));
+    const Json moved = selected(qa);
+    ASSERT_EQ(moved.size(), 1u) << moved.dump(2);
+    EXPECT_EQ(moved[0], label);
+
+    ok(qa, "save", {});
+    auto read = load_assembly_file(saved);
+    ASSERT_TRUE(read.has_value()) << read.error().to_string();
+    const ComponentInstance* stored = find_component(*read, sub);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->flexible);
+    EXPECT_EQ(stored->transform.translation, (Vec3{200, 0, 0})) << "the grounded sub-assembly stays";
+    ASSERT_TRUE(stored->flexible_poses.contains(inner));
+    const Transform world = compose_transforms(stored->transform, stored->flexible_poses.at(inner));
+    EXPECT_NEAR(transform_point(world, {0, 0, 0})[2], 0.0, 1e-6);
+    EXPECT_NEAR(std::abs(transform_point(world, {0, 0, 1})[2]), 1.0, 1e-6) << "the planes stay parallel";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

@@ -58,19 +58,6 @@ std::optional<ViewEdgeBox> view_edge_box(const DrawingView& view) {
     return ViewEdgeBox{view.id, *box};
 }
 
-std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view) {
-    if (!view.section) return std::nullopt;
-    return ViewLabelEntity{
-        view.id, drawing_entity::Text{view.section->placement + Point2{10, 3}, view.name, 3.0, 0.0, TextRole::Auto}};
-}
-
-std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views) {
-    std::vector<ViewLabelEntity> out;
-    for (const auto& v : views)
-        if (auto label = section_label_entity(v)) out.push_back(std::move(*label));
-    return out;
-}
-
 std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double new_scale) {
     const double old_scale = page.pdf_options.scale;
     if (!(std::isfinite(new_scale) && new_scale > 0) || !(std::isfinite(old_scale) && old_scale > 0))

@@ -12,6 +12,7 @@
 
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_ir.h"
+#include "file_io/view_ownership.h"
 
 namespace cad {
 
@@ -22,17 +23,6 @@ struct ViewEdgeBox {
 
 // The box of the view's edge points whose two coordinates are finite; nothing without one.
 std::optional<ViewEdgeBox> view_edge_box(const DrawingView& view);
-
-struct ViewLabelEntity {
-    ViewId view = 0;
-    DrawingEntity entity;
-};
-
-// The name label the composer puts beside a section view; nothing for other views.
-std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view);
-
-// The name labels of the section views, in page order.
-std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views);
 
 // "sheet rescale: scales must be finite and positive" when either scale is not.
 std::expected<void, std::string> rescale_sheet(DrawingSheetPage& page, double new_scale);

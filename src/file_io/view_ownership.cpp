@@ -8,10 +8,22 @@
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_layout.h"
 #include "file_io/view_detail.h"
-#include "file_io/sheet_rescale.h"
 #include "file_io/view_labels.h"
 
 namespace cad {
+
+std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view) {
+    if (!view.section) return std::nullopt;
+    const Point2 at{view.section->placement.x + 10, view.section->placement.y + 3};
+    return ViewLabelEntity{view.id, drawing_entity::Text{at, view.name, 3.0, 0.0, TextRole::Auto}};
+}
+
+std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views) {
+    std::vector<ViewLabelEntity> out;
+    for (const auto& v : views)
+        if (auto label = section_label_entity(v)) out.push_back(std::move(*label));
+    return out;
+}
 
 namespace {
 

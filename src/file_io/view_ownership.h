@@ -18,6 +18,17 @@
 
 namespace cad {
 
+struct ViewLabelEntity {
+    ViewId view = 0;
+    DrawingEntity entity;
+};
+
+// The name label the composer puts beside a section view; nothing for other views.
+std::optional<ViewLabelEntity> section_label_entity(const DrawingView& view);
+
+// The name labels of the section views, in page order.
+std::vector<ViewLabelEntity> section_view_labels(std::span<const DrawingView> views);
+
 struct SheetPosition {
     std::size_t layer = 0;
     std::size_t entity = 0;

@@ -43,6 +43,7 @@
 #include "ui/assembly_windows_state.h"
 #include "ui/component_tree_state.h"
 #include "ui/display_states_panel_state.h"
+#include "ui/drawing_mode_state.h"
 #include "ui/mate_editor_state.h"
 #include "ui/component_drag_state.h"
 #include "ui/pick_candidates.h"
@@ -230,6 +231,11 @@ struct DocumentSession {
     ComponentTreeState component_tree_state;
     DisplayStatesPanelState display_states_state;
     AssemblyWindowsState assembly_windows_state;
+
+    // ---- drawing mode (drawing_mode_state.h): the drawing the tab edits, with its working copy
+    // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
+    // is opened, restored or generated; the default holds an empty drawing.
+    DrawingModeState drawing_mode = default_drawing_mode_state();
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

@@ -73,6 +73,57 @@ struct BalloonPending {
     ViewId view = 0;
 };
 
+// A pick of the Dimension tool: an edge end, a straight edge, or a circle or arc.
+enum class DimensionPickKind : std::uint8_t { Vertex = 0, Edge = 1, Circle = 2 };
+struct DimensionPick {
+    DimensionPickKind kind = DimensionPickKind::Vertex;
+    ViewId view = 0;
+    std::uint64_t edge = 0;
+    std::uint64_t point = 0;  // the end of a vertex pick; 0 otherwise
+    friend bool operator==(const DimensionPick&, const DimensionPick&) = default;
+};
+
+// An edge of a view, named by the view's id and the edge's index.
+struct ViewEdgeRef {
+    ViewId view = 0;
+    std::uint64_t edge = 0;
+    friend bool operator==(const ViewEdgeRef&, const ViewEdgeRef&) = default;
+};
+
+// The section cutting line while it is drawn: nothing yet, its start on a view, or both ends.
+namespace section_line {
+struct None {};
+struct Started {
+    ViewId view = 0;
+    Point2 start;
+};
+struct Complete {
+    ViewId view = 0;
+    Point2 start;
+    Point2 end;
+};
+}  // namespace section_line
+using SectionLineState = std::variant<section_line::None, section_line::Started, section_line::Complete>;
+
+// A reattach in progress: which list the target is in, the attachment slots still to pick, in
+// order, and the picks made so far.
+enum class ReattachKind : std::uint8_t { Dimension = 0, Annotation = 1, None = 2 };
+struct ReattachState {
+    ReattachKind kind = ReattachKind::None;
+    std::size_t target = 0;
+    std::vector<std::uint32_t> picks_required;
+    std::vector<EdgePoint> picks_made;
+    std::size_t next_pick = 0;
+};
+
+// The fields a new revision row is typed into.
+struct RevisionRowBuffers {
+    std::string revision;
+    std::string description;
+    std::string date;
+    std::string approved;
+};
+
 struct DrawingModeState {
     // ---- document and history (drawing_working_copy.h, drawing_undo.h)
     // Every sheet. The entry at `active_sheet` holds only that page's name while the mode
@@ -107,10 +158,65 @@ struct DrawingModeState {
     ViewDrag view_drag;
     SheetNameEdit sheet_name_edit;
 
-    // ---- tool state
+    // ---- tool state: pending picks (cleared by set_drawing_tool, drawing_tools.h)
     DrawingToolKind active_tool = DrawingToolKind::Select;
+    std::optional<DimensionPick> dimension_first_pick;
+    std::optional<DimensionPick> dimension_second_pick;
     DetailStage detail_stage;
     std::optional<BalloonPending> balloon_pending;
+    std::optional<ViewEdgeRef> centerline_first_edge;
+    std::optional<EdgePoint> angular_first_edge;
+    std::optional<EdgePoint> angular_second_edge;
+    std::optional<EdgePoint> set_origin;  // Baseline, Ordinate and Chained
+    std::vector<EdgePoint> set_targets;
+    std::optional<Point2> symbol_anchor;  // the leader anchor of the next GD&T symbol
+    std::optional<Point2> break_first_edge;
+    std::optional<ViewEdgeRef> auxiliary_edge;  // a picked straight edge
+    SectionLineState section_line_state;
+    ReattachState reattach;
+
+    // ---- tool parameters: they survive a tool change and Esc
+    ViewId detail_parent_view = 0;
+    double detail_scale = 2.0;
+    ViewId projected_parent_view = 0;
+    ViewId break_view = 0;
+    double break_gap = 5.0;  // mm
+    BreakAxis break_axis = BreakAxis::Horizontal;
+    BreakStyle break_style = BreakStyle::Zigzag;
+    std::string section_label;
+    std::vector<Point2> section_jogs;
+    double section_offset = 0;  // mm along the reference plane's normal
+    double hatch_spacing = 1.0;  // mm
+    bool section_reverse = false;
+    std::uint8_t section_plane = 0;  // 0 XY, 1 YZ, 2 ZX
+    // Compared with the flip-direction setting when the section is placed.
+    std::uint8_t section_flip = 0;
+    ModelViewOrientation model_view_orientation = model_view_orientation::Front{};
+    std::optional<double> model_view_scale;  // absent: the sheet scale
+    bool auto_start_projected = false;
+
+    // ---- edit buffers of the tools and the panels above the sheet
+    std::string note_text;
+    std::string frame_cells_text;  // feature control frame cells, "|" between them
+    std::string datum_letter;
+    std::string finish_roughness;
+    std::string finish_process;
+    std::string finish_lay;
+    std::string weld_size;
+    std::string weld_length;
+    std::string weld_pitch;
+    std::string weld_tail;
+    bool weld_all_around = false;
+    bool weld_field = false;
+    RevisionRowBuffers new_revision;
+    std::optional<ComponentId> bom_item;  // the BOM panel's chosen item, read by the Balloon tool
+    // The properties panel's edit targets.
+    std::optional<std::size_t> dimension_edit_target;
+    std::string fit_designation;
+    std::optional<ViewId> detail_edit_target;
+    std::optional<ViewId> section_edit_target;
+    std::optional<ViewId> break_edit_target;
+    std::optional<ViewId> projected_move_target;
 
     // ---- edit buffers and panel flags
     std::string center_mark_size_text;

@@ -2,6 +2,8 @@
 
 #include "ui/drawing_working_copy.h"
 
+#include "ui/drawing_tools.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -49,8 +51,7 @@ void clear_drawing_interaction(DrawingModeState& state) {
     state.context_view.reset();
     state.view_drag = ViewDrag{};
     state.active_tool = DrawingToolKind::Select;
-    state.detail_stage = detail_stage::Idle{};
-    state.balloon_pending.reset();
+    clear_pending_picks(state);
     state.center_mark_size_text.clear();
     state.center_mark_suppressed = false;
 }

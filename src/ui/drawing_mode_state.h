@@ -73,14 +73,14 @@ struct BalloonPending {
     ViewId view = 0;
 };
 
-// A pick of the Dimension tool: an edge end, a straight edge, or a circle or arc.
-enum class DimensionPickKind : std::uint8_t { Vertex = 0, Edge = 1, Circle = 2 };
-struct DimensionPick {
-    DimensionPickKind kind = DimensionPickKind::Vertex;
+// A pick of the Dimension tool on the sheet: an edge end, a straight edge, or a circle or arc.
+enum class DrawingPickKind : std::uint8_t { Vertex = 0, Edge = 1, Circle = 2 };
+struct DrawingPick {
+    DrawingPickKind kind = DrawingPickKind::Vertex;
     ViewId view = 0;
     std::uint64_t edge = 0;
     std::uint64_t point = 0;  // the end of a vertex pick; 0 otherwise
-    friend bool operator==(const DimensionPick&, const DimensionPick&) = default;
+    friend bool operator==(const DrawingPick&, const DrawingPick&) = default;
 };
 
 // An edge of a view, named by the view's id and the edge's index.
@@ -160,8 +160,8 @@ struct DrawingModeState {
 
     // ---- tool state: pending picks (cleared by set_drawing_tool, drawing_tools.h)
     DrawingToolKind active_tool = DrawingToolKind::Select;
-    std::optional<DimensionPick> dimension_first_pick;
-    std::optional<DimensionPick> dimension_second_pick;
+    std::optional<DrawingPick> dimension_first_pick;
+    std::optional<DrawingPick> dimension_second_pick;
     DetailStage detail_stage;
     std::optional<BalloonPending> balloon_pending;
     std::optional<ViewEdgeRef> centerline_first_edge;

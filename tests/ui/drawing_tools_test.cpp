@@ -20,8 +20,8 @@ DrawingView view_named(ViewId id, std::string name) {
 
 DrawingModeState with_every_pick() {
     DrawingModeState s = default_drawing_mode_state();
-    s.dimension_first_pick = DimensionPick{DimensionPickKind::Edge, 1, 2, 0};
-    s.dimension_second_pick = DimensionPick{};
+    s.dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 2, 0};
+    s.dimension_second_pick = DrawingPick{};
     s.detail_stage = detail_stage::CentrePicked{{1, 2}};
     s.centerline_first_edge = ViewEdgeRef{1, 3};
     s.angular_first_edge = EdgePoint{1, 0, 0};

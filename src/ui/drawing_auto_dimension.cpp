@@ -9,6 +9,8 @@
 
 #include "document/hole_callouts.h"
 #include "file_io/dimension_auto.h"
+#include "ui/drawing_delete.h"
+#include "ui/drawing_selection_rows.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_working_copy.h"
 
@@ -18,16 +20,15 @@ namespace {
 
 constexpr std::uint8_t kHoleCalloutPasses = 3;
 
-std::string count_label(std::size_t count, std::string_view singular, std::string_view plural) {
-    if (count == 1) return fmt::format("1 {}", singular);
-    return fmt::format("{} {}", count, plural);
+bool is_hole_callout(const DrawingAnnotation& annotation) {
+    return std::holds_alternative<drawing_annotation::HoleCallout>(annotation);
 }
 
 std::vector<DrawingAnnotation> without_hole_callouts(const std::vector<DrawingAnnotation>& annotations) {
     std::vector<DrawingAnnotation> kept;
     kept.reserve(annotations.size());
     for (const DrawingAnnotation& annotation : annotations)
-        if (!std::holds_alternative<drawing_annotation::HoleCallout>(annotation)) kept.push_back(annotation);
+        if (!is_hole_callout(annotation)) kept.push_back(annotation);
     return kept;
 }
 
@@ -107,8 +108,13 @@ std::expected<std::size_t, std::string> drawing_hole_callouts(DrawingModeState& 
         callouts = std::move(*laid_out);
     }
 
+    // The old callouts leave through the delete bookkeeping, so a selection or a reattach held
+    // on a later annotation still names the same item afterwards.
+    state.working.annotations = before.sheets[before.active_sheet].annotations;
+    remove_annotations_where(state, is_hole_callout);
     const std::size_t count = callouts.size();
-    state.working.annotations.annotations = joined(kept, callouts);
+    auto& list = state.working.annotations.annotations;
+    list.insert(list.end(), std::make_move_iterator(callouts.begin()), std::make_move_iterator(callouts.end()));
     record_sheets_undo(state, std::move(before));
     return count;
 }

@@ -4,7 +4,8 @@
 //   nothing;
 // - Hole Callouts without a standard-view set replaces the old callouts by the model's, keeping
 //   every other annotation in order, gives the same callouts when run twice, and on a model
-//   without holes removes them all as one undo step;
+//   without holes removes them all as one undo step; a selection held after an old callout
+//   stays on its item;
 // - with a standard-view set the first layout pass that keeps the sheet on its paper is taken,
 //   else the last pass that placed anything; the passes see the page without hole callouts;
 // - when every pass fails the old callouts stay, nothing is recorded, and the failure is told.
@@ -91,6 +92,14 @@ TEST(DrawingHoleCallouts, FromTheModelAloneWithoutStandardViews) {
     EXPECT_EQ(state.undo_stack.size(), 1u);
 
     EXPECT_EQ(hole_callouts_command(state, model_with_holes({{3, 4}}), {}), "Generated 1 hole callout");
+}
+
+TEST(DrawingHoleCallouts, ASelectionAfterTheOldCalloutsStaysOnItsItem) {
+    DrawingModeState state = sheet_state();
+    state.selected_note = 2;  // "second", after the old callout
+    EXPECT_EQ(hole_callouts_command(state, model_with_holes({{10, 0}}), {}), "Generated 1 hole callout");
+    ASSERT_TRUE(state.selected_note);
+    EXPECT_EQ(std::get<da::Note>(state.working.annotations.annotations[*state.selected_note]).text, "second");
 }
 
 TEST(DrawingHoleCallouts, ModelWithoutHolesRemovesThemAll) {

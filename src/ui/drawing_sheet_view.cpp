@@ -6,6 +6,7 @@
 
 #include "ui/drawing_edge_geometry.h"
 #include "ui/drawing_mode_state.h"
+#include "ui/frame_input.h"
 
 namespace cad::ui {
 
@@ -90,6 +91,15 @@ SheetViewTransform legacy_sheet_transform(const Rect& canvas, std::span<const La
 Pos2 sheet_point_on_legacy_screen(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom,
                                   Point2 point) {
     return sheet_to_screen(legacy_sheet_transform(canvas, layers, pan, zoom), point);
+}
+
+CanvasNavigationInput canvas_navigation_input(const InputState& input, bool hovered, bool dragged) {
+    CanvasNavigationInput out;
+    if (hovered) out.pointer = input.hover_pos();
+    out.scroll_y = input.scroll_delta().y;
+    out.middle_dragging = dragged && input.button(PointerButton::Middle).down;
+    out.pointer_delta = input.pointer_delta();
+    return out;
 }
 
 CanvasView canvas_wheel_zoom(CanvasView view, const Rect& canvas, std::optional<Pos2> pointer, float scroll_y) {

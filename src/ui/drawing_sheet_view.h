@@ -19,6 +19,7 @@
 namespace cad::ui {
 
 struct DrawingModeState;
+class InputState;
 
 inline constexpr double kSheetCanvasMargin = 28.0;  // points on each side of the fitted paper
 inline constexpr double kCanvasMinZoom = 0.2;
@@ -75,6 +76,10 @@ struct CanvasNavigationInput {
     bool middle_dragging = false;  // the canvas is being dragged with the middle button down
     Pos2 pointer_delta;            // the frame's pointer movement, points
 };
+
+// The navigation input of a frame: the pointer only while it is over the canvas
+// (`hovered`), the middle button counted only while the canvas is being dragged (`dragged`).
+CanvasNavigationInput canvas_navigation_input(const InputState& input, bool hovered, bool dragged);
 
 // The wheel zoom: by (1/0.9)^(scroll / 50) about the pointer, the zoom kept within [0.2, 64]
 // and the sheet point under the pointer kept under it. Unchanged without a pointer, without

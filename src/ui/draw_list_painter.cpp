@@ -146,8 +146,8 @@ Rect DrawListPainter::rotated_text(Pos2 anchor, float angle, float spacing, std:
 Pos2 DrawListPainter::measure_text(std::string_view t, const FontSpec& font_spec, float wrap_width) {
     const auto f = ctx_.font(font_spec);
     if (!f.font) return {};
-    const ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, wrap_width > 0.0f ? wrap_width : 0.0f, t.data(),
-                                              t.data() + t.size());
+    const ImVec2 size =
+        f.font->CalcTextSizeA(f.size, FLT_MAX, wrap_width > 0.0f ? wrap_width : 0.0f, t.data(), t.data() + t.size());
     return {size.x, size.y};
 }
 

@@ -190,8 +190,7 @@ void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const S
                             static_cast<float>(-e.start_angle), static_cast<float>(-sweep),
                             sheet_arc_segments(sweep, e.radius, k), s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Circle>) {
-                painter.circle_stroke(sheet_to_screen(t, e.center), static_cast<float>(e.radius * t.unit_scale * k),
-                                      s);
+                painter.circle_stroke(sheet_to_screen(t, e.center), static_cast<float>(e.radius * t.unit_scale * k), s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Polyline>) {
                 std::vector<Pos2> points;
                 points.reserve(e.points.size());
@@ -226,12 +225,14 @@ void draw_sheet_layers(Painter& painter, std::span<const Layer> layers, const Sh
             const DrawingEntity& entity = layer.entities[i];
             if (const auto* poly = std::get_if<drawing_entity::Polyline>(&entity)) {
                 if (poly->fill) {
-                    if (layer_fills_fit) paint_fill(painter, fills->by_layer[l][i], t, fill_colour(*poly->fill, palette));
+                    if (layer_fills_fit)
+                        paint_fill(painter, fills->by_layer[l][i], t, fill_colour(*poly->fill, palette));
                     else paint_fill(painter, fill_polyline_triangles(*poly), t, fill_colour(*poly->fill, palette));
                     continue;
                 }
                 if (arrowheads && poly->closed && poly->points.size() == 3) {
-                    const std::vector<Pos2> tri{sheet_to_screen(t, poly->points[0]), sheet_to_screen(t, poly->points[1]),
+                    const std::vector<Pos2> tri{sheet_to_screen(t, poly->points[0]),
+                                                sheet_to_screen(t, poly->points[1]),
                                                 sheet_to_screen(t, poly->points[2])};
                     painter.convex_fill(tri, ink);
                     painter.path(tri, true, {width, ink});

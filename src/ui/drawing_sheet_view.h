@@ -26,12 +26,12 @@ inline constexpr double kCanvasMinZoom = 0.2;
 inline constexpr double kCanvasMaxZoom = 64.0;
 
 struct SheetViewTransform {
-    Point2 origin;           // mm: the sheet point at the lower-left corner of the fitted area
-    Rect canvas;             // points
-    Point2 offset;           // points: centring of the fitted area inside the canvas less its margins
-    Point2 shift;            // mm added to every sheet point before the fit (0 here)
-    double fit_scale = 1.0;  // points per mm
-    Point2 extent;           // mm: the width and height that were fitted
+    Point2 origin;            // mm: the sheet point at the lower-left corner of the fitted area
+    Rect canvas;              // points
+    Point2 offset;            // points: centring of the fitted area inside the canvas less its margins
+    Point2 shift;             // mm added to every sheet point before the fit (0 here)
+    double fit_scale = 1.0;   // points per mm
+    Point2 extent;            // mm: the width and height that were fitted
     double unit_scale = 1.0;  // multiplies sheet coordinates before the shift (1 here)
     Point2 pan;               // points
     double zoom = 1.0;
@@ -71,8 +71,8 @@ struct CanvasView {
 
 // What the canvas reads of the frame's input for zoom and pan.
 struct CanvasNavigationInput {
-    std::optional<Pos2> pointer;  // present when the pointer is over the canvas at a known position
-    float scroll_y = 0;           // the frame's vertical scroll, points
+    std::optional<Pos2> pointer;   // present when the pointer is over the canvas at a known position
+    float scroll_y = 0;            // the frame's vertical scroll, points
     bool middle_dragging = false;  // the canvas is being dragged with the middle button down
     Pos2 pointer_delta;            // the frame's pointer movement, points
 };

@@ -139,8 +139,8 @@ std::vector<Pos2> arc_points(Pos2 center, float radius, float start_angle, float
     out.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
         const double a = static_cast<double>(start_angle) + static_cast<double>(sweep) * i / n;
-        out.push_back({center.x + radius * static_cast<float>(std::cos(a)),
-                       center.y + radius * static_cast<float>(std::sin(a))});
+        out.push_back(
+            {center.x + radius * static_cast<float>(std::cos(a)), center.y + radius * static_cast<float>(std::sin(a))});
     }
     return out;
 }

@@ -69,7 +69,8 @@ TEST(DrawingActiveSheet, CompositionFailureNamesTheError) {
     state.working.dimensions.push_back(overall);
     const auto sheet = compose_active_sheet(state, {});
     ASSERT_FALSE(sheet);
-    EXPECT_EQ(sheet.error(), "Drawing could not render: overall dimension: this page has no typed standard-view metadata");
+    EXPECT_EQ(sheet.error(),
+              "Drawing could not render: overall dimension: this page has no typed standard-view metadata");
 }
 
 TEST(DrawingActiveSheet, TrySheetScaleKeepsOnlyAScaleThatFits) {

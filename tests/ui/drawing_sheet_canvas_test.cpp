@@ -36,7 +36,8 @@ DrawingModeState box_drawing(SheetFormatStyle style = SheetFormatStyle::Legacy) 
     DrawingSheetPage& page = d.sheets[0];
     page.format_style = style;
     page.views.push_back(box_view(1, 40, 20));
-    page.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {40, 0}}, drawing_entity::Line{{40, 0}, {40, 20}}}});
+    page.sheet.layers.push_back(
+        Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {40, 0}}, drawing_entity::Line{{40, 0}, {40, 20}}}});
     return std::move(*drawing_mode_from_document(std::move(d)));
 }
 
@@ -129,8 +130,9 @@ TEST(DrawingSheetCanvas, FailuresPaintOnlyTheBackgroundAndTheirText) {
     };
     const Case cases[] = {
         {&broken, "Drawing could not render"},
-        {&bad_scale, "Engineering sheet unavailable: PDF scale must be between 1:100 and 100:1. Choose a valid "
-                     "paper format."},
+        {&bad_scale,
+         "Engineering sheet unavailable: PDF scale must be between 1:100 and 100:1. Choose a valid "
+         "paper format."},
     };
     for (const auto& c : cases) {
         const CanvasSheetPicture picture = compose_canvas_picture(*c.state);
@@ -173,7 +175,7 @@ TEST(DrawingSheetCanvas, FitWarningsAreWordedAndBoxedAtTheTop) {
     EXPECT_FLOAT_EQ(box.rect.center().x, narrow.center().x);
     EXPECT_EQ(box.fill, kDark.warning_box);
     EXPECT_FLOAT_EQ(box.rounding, 4.0f);
-    EXPECT_EQ(text.pos, box.rect.min + Pos2{10, 6});
+    EXPECT_EQ(text.pos, (box.rect.min + Pos2{10, 6}));
     EXPECT_EQ(painter.all<R::RectStroke>().at(0).stroke, (Stroke{1.0f, kDark.warning}));
 }
 

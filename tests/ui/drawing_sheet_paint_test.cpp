@@ -104,9 +104,12 @@ TEST(DrawingSheetPaint, ArcSweepAndTessellationBounds) {
         bool clockwise;
         double sweep;
     };
-    const Sweep sweeps[] = {{0, kPi / 2, false, kPi / 2},      {kPi / 2, 0, false, 3 * kPi / 2},
-                            {kPi / 2, 0, true, -kPi / 2},      {0, kPi / 2, true, -3 * kPi / 2},
-                            {1, 1, false, 0},                  {-kPi, 3 * kPi, false, 0}};
+    const Sweep sweeps[] = {{0, kPi / 2, false, kPi / 2},
+                            {kPi / 2, 0, false, 3 * kPi / 2},
+                            {kPi / 2, 0, true, -kPi / 2},
+                            {0, kPi / 2, true, -3 * kPi / 2},
+                            {1, 1, false, 0},
+                            {-kPi, 3 * kPi, false, 0}};
     for (const auto& s : sweeps)
         EXPECT_NEAR(sheet_arc_sweep({{0, 0}, 1, s.start, s.end, s.clockwise}), s.sweep, 1e-12) << s.start;
 
@@ -117,8 +120,7 @@ TEST(DrawingSheetPaint, ArcSweepAndTessellationBounds) {
 
     // Dashed: a circle of radius 0 still has 16 segments; an arc at the largest zoom at most 512.
     R painter;
-    paint(painter, {{"HIDDEN",
-                     {drawing_entity::Circle{{5, 5}, 0}, drawing_entity::Arc{{5, 5}, 1000, 0, 3, false}}}},
+    paint(painter, {{"HIDDEN", {drawing_entity::Circle{{5, 5}, 0}, drawing_entity::Arc{{5, 5}, 1000, 0, 3, false}}}},
           64.0);
     const auto dashed = painter.all<R::DashedPath>();
     ASSERT_EQ(dashed.size(), 2u);
@@ -137,8 +139,8 @@ TEST(DrawingSheetPaint, FillsAreOneMeshInTheirToneAndArrowheadsAreFilled) {
         FaceTone tone;
         std::size_t entry;
     };
-    for (const Case c : {Case{FaceTone::Top, 6}, Case{FaceTone::Side, 7}, Case{FaceTone::End, 8},
-                         Case{FaceTone::Hole, 0}}) {
+    for (const Case c :
+         {Case{FaceTone::Top, 6}, Case{FaceTone::Side, 7}, Case{FaceTone::End, 8}, Case{FaceTone::Hole, 0}}) {
         R painter;
         paint(painter, {{"FACE_SHADING", {square(c.tone)}}});
         ASSERT_EQ(painter.commands().size(), 1u) << "no outline";

@@ -51,7 +51,7 @@ TEST(DrawingSheetView, FitsTheExtentInsideTheMarginsCentredWithSheetYUp) {
     EXPECT_DOUBLE_EQ(t.fit_scale, 2.0);
     EXPECT_DOUBLE_EQ(t.offset.x, 0.0);
     EXPECT_DOUBLE_EQ(t.offset.y, 100.0);
-    EXPECT_EQ(sheet_to_screen(t, {10, 20}), (Pos2{28, 528}));    // lower left
+    EXPECT_EQ(sheet_to_screen(t, {10, 20}), (Pos2{28, 528}));     // lower left
     EXPECT_EQ(sheet_to_screen(t, {410, 220}), (Pos2{828, 128}));  // upper right
 
     // Zoom and pan act about the canvas centre (428, 328), after the fit.

@@ -92,7 +92,6 @@ TEST(DrawListPainter, WritesConvertedColoursAndRoundedCornersIntoTheDrawList) {
     });
 }
 
-
 TEST(PainterDashes, PiecesFollowThePatternAcrossVertices) {
     struct Case {
         const char* what;

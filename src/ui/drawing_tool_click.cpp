@@ -12,13 +12,17 @@
 #include "cad_core/unicode.h"
 #include "file_io/dimension_measure.h"
 #include "file_io/drawing_layout.h"
+#include "ui/drawing_bom_balloons.h"
+#include "ui/drawing_dimension_tool.h"
 #include "ui/drawing_edge_geometry.h"
+#include "ui/drawing_edge_picks.h"
 #include "ui/drawing_lookups.h"
+#include "ui/drawing_pick_utils.h"
 #include "ui/drawing_reattach.h"
+#include "ui/drawing_symbol_edit.h"
 #include "ui/drawing_text_fields.h"
 #include "ui/drawing_tools.h"
 #include "ui/drawing_working_copy.h"
-#include "ui/drawing_tool_deps.h"
 
 namespace cad::ui {
 
@@ -40,7 +44,12 @@ std::vector<DrawingAnnotation>& annotations_of(DrawingModeState& state) { return
 
 EdgePoint edge_point_of(const EdgePick& pick) { return EdgePoint{pick.view, pick.edge, pick.point}; }
 
-bool is_circular(const EdgePick& pick) { return pick.kind == kCircularEdgePick; }
+bool is_circular(const EdgePick& pick) { return pick.kind == EdgePickKind::Circle; }
+
+// The tools this file hands clicks to answer a text either way; the flag says which way.
+DrawingToolAnswer as_tool_answer(const std::expected<std::string, std::string>& answer) {
+    return answer ? drawing_info(*answer) : drawing_error(answer.error());
+}
 
 Dimension plain_dimension(DimensionKind kind, double offset) {
     Dimension d;
@@ -102,14 +111,14 @@ DrawingToolAnswer auxiliary_click(DrawingModeState& state, double x, double y) {
     }
     const auto any = pick_edge(views_of(state), x, y, kFixedPickRadius);
     if (any && is_circular(*any)) return drawing_error("Auxiliary View: click a straight edge, not a circular edge");
-    return drawing_error(auxiliary_view_prompt());
+    return drawing_error(std::string(auxiliary_view_prompt()));
 }
 
 // ---- CenterMark ----
 
 DrawingToolAnswer center_mark_click(DrawingModeState& state, double x, double y) {
     const auto pick = pick_edge(views_of(state), x, y, kFixedPickRadius);
-    if (!pick) return drawing_error(center_mark_prompt());
+    if (!pick) return drawing_error(std::string(center_mark_prompt()));
     if (!is_circular(*pick)) return drawing_error("Center Mark: click a circular edge, not a straight edge");
     const auto circle = circle_of_edge(views_of(state), pick->view, pick->edge);
     if (!circle) return drawing_error(circle.error());
@@ -161,7 +170,7 @@ DrawingToolAnswer place_angular_dimension(DrawingModeState& state, const EdgePoi
 DrawingToolAnswer angular_click(DrawingModeState& state, double x, double y) {
     if (state.angular_second_edge) return place_angular_dimension(state, *state.angular_second_edge, x, y);
     const auto pick = pick_edge(views_of(state), x, y, kFixedPickRadius);
-    if (!pick) return drawing_error(angular_dimension_prompt());
+    if (!pick) return drawing_error(std::string(angular_dimension_prompt()));
     if (is_circular(*pick)) return drawing_error("Angular dimension: click a straight edge, not a circular edge");
     const EdgePoint picked = edge_point_of(*pick);
     if (!state.angular_first_edge) {
@@ -214,12 +223,6 @@ DrawingToolAnswer dimension_set_click(DrawingModeState& state, double x, double 
 
 // ---- GD&T symbols ----
 
-bool is_gdt_symbol(const DrawingAnnotation& annotation) {
-    return std::holds_alternative<da::FeatureControlFrame>(annotation) ||
-           std::holds_alternative<da::DatumFeature>(annotation) ||
-           std::holds_alternative<da::SurfaceFinish>(annotation) || std::holds_alternative<da::WeldSymbol>(annotation);
-}
-
 DrawingPoint symbol_position(const DrawingAnnotation& annotation) {
     return std::visit(
         []<class A>(const A& a) -> DrawingPoint {
@@ -237,7 +240,7 @@ std::optional<std::size_t> gdt_symbol_near(const std::vector<DrawingAnnotation>&
     std::optional<std::size_t> best;
     double best_distance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < annotations.size(); ++i) {
-        if (!is_gdt_symbol(annotations[i])) continue;
+        if (!is_gdt_annotation(annotations[i])) continue;
         const DrawingPoint p = symbol_position(annotations[i]);
         const double distance = std::hypot(p.x - x, p.y - y);
         if (distance <= kFixedPickRadius && distance < best_distance) {
@@ -321,6 +324,32 @@ DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
 
 }  // namespace
 
+std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& first,
+                                                           const EdgePoint& second) {
+    auto line_of = [&](const EdgePoint& p) -> std::expected<std::pair<Point2, Point2>, std::string> {
+        const DrawingView* view = find_view(views, p.view);
+        if (!view) return std::unexpected("Dimension: view no longer exists");
+        if (p.edge >= view->edges.size() || view->edges[p.edge].points.size() < 2)
+            return std::unexpected("Dimension: edge no longer exists");
+        const auto& points = view->edges[p.edge].points;
+        const Point2 d = points.back() - points.front();
+        const double length = std::hypot(d.x, d.y);
+        if (!(length >= 1e-9) || !std::isfinite(length)) return std::unexpected("Angular dimension: edge has zero length");
+        return std::pair{points.front(), d * (1 / length)};
+    };
+    const auto a = line_of(first);
+    if (!a) return std::unexpected(a.error());
+    const auto b = line_of(second);
+    if (!b) return std::unexpected(b.error());
+    const auto [a1, d1] = *a;
+    const auto [a2, d2] = *b;
+    // The same test and formula as the measurement of an angle, so a pair accepted here has the
+    // vertex the dimension will be drawn about.
+    const double denom = cross(d1, d2);
+    if (!(std::abs(denom) >= 1e-9)) return std::unexpected("Angular dimension: edges are parallel");
+    return a1 + d1 * (cross(a2 - a1, d2) / denom);
+}
+
 std::optional<ViewId> view_at_point(const DrawingModeState& state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     // The working copy is the active page of the snapshot, so its views are the page's views.
@@ -391,8 +420,9 @@ DrawingToolAnswer drawing_tool_click(DrawingModeState& state, double x, double y
         case K::Dimension: return as_tool_answer(dimension_tool_click(state, x, y));
         case K::Bom: return as_tool_answer(place_bom(state, x, y));
         case K::Balloon: return as_tool_answer(balloon_tool_click(state, x, y));
-        case K::Detail: return as_tool_answer(detail_tool_click(state, x, y));
-        case K::Break: return as_tool_answer(break_tool_click(state, x, y));
+        // TODO(s68-f): hand these to detail_tool_click and break_tool_click once they land.
+        case K::Detail:
+        case K::Break: return drawing_error("Detail and break views are not available yet");
         case K::Section:
         case K::FlatPattern:
         case K::ModelView: return drawing_error("This view placement requires the live source model");

@@ -25,23 +25,24 @@ struct Box {
     bool finite() const {
         return std::isfinite(min_x) && std::isfinite(min_y) && std::isfinite(max_x) && std::isfinite(max_y);
     }
-    // How far the point lies outside the box; 0 inside.
-    double distance(double x, double y) const {
+    // Whether every point of the box lies farther than `reach` from (x, y); false when a number
+    // involved is not one, so that doubt leaves the edge to the exact tests.
+    bool beyond(double x, double y, double reach) const {
         const double dx = std::max({min_x - x, 0.0, x - max_x});
         const double dy = std::max({min_y - y, 0.0, y - max_y});
-        return std::hypot(dx, dy);
+        return dx * dx + dy * dy > reach * reach && reach >= 0;
     }
 };
 
-// The box of the points with NaN coordinates left out (fmin and fmax pass over them); a box that
-// never took a value stays infinite and so fails the finiteness test.
+// The box of the points with NaN coordinates left out (a comparison with NaN never takes it); a
+// box that never took a value stays infinite and so fails the finiteness test.
 Box box_of(std::span<const Point2> points) {
     Box b;
     for (const Point2& p : points) {
-        b.min_x = std::fmin(b.min_x, p.x);
-        b.min_y = std::fmin(b.min_y, p.y);
-        b.max_x = std::fmax(b.max_x, p.x);
-        b.max_y = std::fmax(b.max_y, p.y);
+        b.min_x = p.x < b.min_x ? p.x : b.min_x;
+        b.min_y = p.y < b.min_y ? p.y : b.min_y;
+        b.max_x = p.x > b.max_x ? p.x : b.max_x;
+        b.max_y = p.y > b.max_y ? p.y : b.max_y;
     }
     return b;
 }
@@ -137,7 +138,7 @@ std::optional<EdgePick> pick_straight_edge(std::span<const DrawingView> views, d
     for_each_pickable_edge(
         views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const Box& box) {
             // The polyline never comes nearer than its box: most edges of a sheet end here.
-            if (box.distance(x, y) > radius + kBoxSlack) return;
+            if (box.beyond(x, y, radius + kBoxSlack)) return;
             if (points.size() > 7 && polyline_is_circle(points)) return;
             if (!polyline_is_straight(points)) return;
             const double t = distance_to_polyline(points, q);
@@ -152,7 +153,7 @@ std::optional<EdgePick> pick_edge(std::span<const DrawingView> views, double x, 
     for_each_pickable_edge(
         views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const Box& box) {
             // Ends and polyline both lie in the box.
-            if (box.distance(x, y) > radius + kBoxSlack) return;
+            if (box.beyond(x, y, radius + kBoxSlack)) return;
             const double along = distance_to_polyline(points, q);
             if (points.size() > 7 && polyline_is_circle(points) && along <= radius) {
                 candidates.push_back(candidate(EdgePickKind::Circle, view, e, 0, along, along, box));

@@ -29,7 +29,6 @@ class DrawingViewCommands;
 struct SheetViewTransform;
 
 // ---- constants the canvas draws with (points unless marked mm) ----
-inline constexpr float kCanvasHighlightWidth = 1.5f;
 inline constexpr double kSelectedViewMarginMm = 3.0;
 inline constexpr float kSelectedViewRounding = 2.0f;
 inline constexpr float kSectionPreviewWidth = 2.0f;
@@ -62,14 +61,12 @@ struct CanvasPointerOutcome {
     bool grabbing = false;  // a view is being dragged: show the grabbing cursor
 };
 
-// The painting choices of the canvas: the highlight colour of the theme and whether the
-// dimension font is registered.
+// The painting choices of the canvas: the highlight colour of the theme (the sheet palette's)
+// and whether the dimension font is registered.
 struct CanvasHighlight {
     Color32 colour;
     bool dimension_font = false;
 };
-// #5b1fd1 on the light theme, #a98bff on the dark one.
-Color32 drawing_highlight_colour(bool dark);
 
 // ---- decisions over sheet points ----
 
@@ -106,14 +103,14 @@ bool cutting_arrows_towards_pointer(const DrawingModeState& state);
 
 // The box of a view's finite edge points grown by `margin` mm; none for a missing view or one
 // without finite points.
-std::optional<SheetBox> view_outline_box(const DrawingModeState& state, ViewId view, double margin);
+std::optional<cad::SheetBox> view_outline_box(const DrawingModeState& state, ViewId view, double margin);
 
 // A drag pressed at `press` with the Select tool: starts moving the view under it unless a
 // dimension lies there; the view becomes the selection. False when nothing started.
 bool begin_view_drag(DrawingModeState& state, Point2 press);
 // The boxes (grown by 3 mm, shifted by each view's own move) of the views that move with the
 // dragged one while the pointer is at `pointer`; the delta keeps to the view's alignment rule.
-std::vector<SheetBox> view_drag_outlines(const DrawingModeState& state, Point2 pointer);
+std::vector<cad::SheetBox> view_drag_outlines(const DrawingModeState& state, Point2 pointer);
 // The drag ends at `pointer`: the view moves when the pointer left the grab point, and the move's
 // text is answered; none when it did not move.
 std::optional<std::string> finish_view_drag(DrawingModeState& state, Point2 pointer);

@@ -13,6 +13,7 @@
 #include "file_io/dimension_measure.h"
 #include "file_io/drawing_layout.h"
 #include "ui/drawing_bom_balloons.h"
+#include "ui/drawing_detail_break_tools.h"
 #include "ui/drawing_dimension_tool.h"
 #include "ui/drawing_edge_geometry.h"
 #include "ui/drawing_edge_picks.h"
@@ -40,7 +41,9 @@ constexpr double kFixedPickRadius = 4.0;
 double scaled_pick_radius(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
 
 std::span<const DrawingView> views_of(const DrawingModeState& state) { return state.working.views; }
-std::vector<DrawingAnnotation>& annotations_of(DrawingModeState& state) { return state.working.annotations.annotations; }
+std::vector<DrawingAnnotation>& annotations_of(DrawingModeState& state) {
+    return state.working.annotations.annotations;
+}
 
 EdgePoint edge_point_of(const EdgePick& pick) { return EdgePoint{pick.view, pick.edge, pick.point}; }
 
@@ -70,7 +73,8 @@ DrawingToolAnswer select_click(DrawingModeState& state, double x, double y) {
     const bool hit_item = state.selected_dimension || symbol || centre;
     state.selected_view = hit_item ? std::nullopt : view_at_point(state, x, y);
 
-    if (state.selected_dimension) return drawing_info(fmt::format("Selected dimension {}", *state.selected_dimension + 1));
+    if (state.selected_dimension)
+        return drawing_info(fmt::format("Selected dimension {}", *state.selected_dimension + 1));
     if (symbol) return drawing_info("Selected GD&T annotation");
     if (centre) return drawing_info("Selected center annotation");
     if (state.selected_view) {
@@ -326,6 +330,7 @@ DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
 
 std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& first,
                                                            const EdgePoint& second) {
+    using namespace sheet2d;
     auto line_of = [&](const EdgePoint& p) -> std::expected<std::pair<Point2, Point2>, std::string> {
         const DrawingView* view = find_view(views, p.view);
         if (!view) return std::unexpected("Dimension: view no longer exists");
@@ -334,7 +339,8 @@ std::expected<Point2, std::string> edge_lines_intersection(std::span<const Drawi
         const auto& points = view->edges[p.edge].points;
         const Point2 d = points.back() - points.front();
         const double length = std::hypot(d.x, d.y);
-        if (!(length >= 1e-9) || !std::isfinite(length)) return std::unexpected("Angular dimension: edge has zero length");
+        if (!(length >= 1e-9) || !std::isfinite(length))
+            return std::unexpected("Angular dimension: edge has zero length");
         return std::pair{points.front(), d * (1 / length)};
     };
     const auto a = line_of(first);
@@ -420,9 +426,8 @@ DrawingToolAnswer drawing_tool_click(DrawingModeState& state, double x, double y
         case K::Dimension: return as_tool_answer(dimension_tool_click(state, x, y));
         case K::Bom: return as_tool_answer(place_bom(state, x, y));
         case K::Balloon: return as_tool_answer(balloon_tool_click(state, x, y));
-        // TODO(s68-f): hand these to detail_tool_click and break_tool_click once they land.
-        case K::Detail:
-        case K::Break: return drawing_error("Detail and break views are not available yet");
+        case K::Detail: return as_tool_answer(detail_tool_click(state, x, y));
+        case K::Break: return as_tool_answer(break_tool_click(state, x, y));
         case K::Section:
         case K::FlatPattern:
         case K::ModelView: return drawing_error("This view placement requires the live source model");

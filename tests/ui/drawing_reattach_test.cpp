@@ -15,6 +15,7 @@
 
 #include "support/drawing_tool_sheet.h"
 #include "ui/drawing_tool_click.h"
+#include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {
@@ -87,21 +88,54 @@ TEST(DrawingReattach, RefusalsAfterTheLastPickEmptyThePicksAndChangeNothing) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"note without a leader", ReattachKind::Annotation, {0}, {da::Note{{5, 5}, "N", 2.5, 0, {}, {}}}, {},
-         {kBottomFarEnd}, "Reattach is not available for this annotation"},
-        {"balloon", ReattachKind::Annotation, {0}, {da::Balloon{}}, {}, {kBottomFarEnd},
+        {"note without a leader",
+         ReattachKind::Annotation,
+         {0},
+         {da::Note{{5, 5}, "N", 2.5, 0, {}, {}}},
+         {},
+         {kBottomFarEnd},
          "Reattach is not available for this annotation"},
-        {"centerline on edges that are not parallel", ReattachKind::Annotation, {0, 1},
-         {da::Centerline{}}, {}, {kBottomFarEnd, {0, 19}}, "Reattach: Centerline: edges must be parallel"},
-        {"annotation deleted meanwhile", ReattachKind::Annotation, {0}, {}, {}, {kBottomFarEnd},
+        {"balloon",
+         ReattachKind::Annotation,
+         {0},
+         {da::Balloon{}},
+         {},
+         {kBottomFarEnd},
+         "Reattach is not available for this annotation"},
+        {"centerline on edges that are not parallel",
+         ReattachKind::Annotation,
+         {0, 1},
+         {da::Centerline{}},
+         {},
+         {kBottomFarEnd, {0, 19}},
+         "Reattach: Centerline: edges must be parallel"},
+        {"annotation deleted meanwhile",
+         ReattachKind::Annotation,
+         {0},
+         {},
+         {},
+         {kBottomFarEnd},
          "Reattach: that annotation no longer exists"},
-        {"dimension deleted meanwhile", ReattachKind::Dimension, {0}, {}, {}, {kBottomFarEnd},
+        {"dimension deleted meanwhile",
+         ReattachKind::Dimension,
+         {0},
+         {},
+         {},
+         {kBottomFarEnd},
          "Reattach: that dimension no longer exists"},
-        {"linear picks in two views", ReattachKind::Dimension, {0, 1}, {},
-         {dimension_of(dk::Linear{{9, 0, 0}, {9, 0, 1}})}, {kBottomFarEnd, kSideEnd},
+        {"linear picks in two views",
+         ReattachKind::Dimension,
+         {0, 1},
+         {},
+         {dimension_of(dk::Linear{{9, 0, 0}, {9, 0, 1}})},
+         {kBottomFarEnd, kSideEnd},
          "Reattach: pick every endpoint in the same view"},
-        {"angle between parallel edges", ReattachKind::Dimension, {1}, {},
-         {dimension_of(dk::Angular{{ts::kFront, ts::kBottom, 1}, {9, 0, 1}})}, {kTopFarEnd},
+        {"angle between parallel edges",
+         ReattachKind::Dimension,
+         {1},
+         {},
+         {dimension_of(dk::Angular{{ts::kFront, ts::kBottom, 1}, {9, 0, 1}})},
+         {kTopFarEnd},
          "Reattach: Angular dimension: edges are parallel"},
     };
     for (const Case& c : cases) {
@@ -138,7 +172,8 @@ TEST(DrawingReattach, ACircleMeansItsCentreUnlessTheKindMeasuresTheCircle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool two_ends = std::holds_alternative<dk::Linear>(c.kind) || std::holds_alternative<dk::Horizontal>(c.kind);
+        const bool two_ends =
+            std::holds_alternative<dk::Linear>(c.kind) || std::holds_alternative<dk::Horizontal>(c.kind);
         DrawingModeState s = reattaching(ReattachKind::Dimension, 0, {two_ends ? 1u : 0u});
         s.working.dimensions = {dimension_of(c.kind)};
         expect_answer(click(s, kCircle), false, "Reattached to the picked edge");
@@ -153,8 +188,8 @@ TEST(DrawingReattach, ACircleMeansItsCentreUnlessTheKindMeasuresTheCircle) {
 TEST(DrawingReattach, DimensionSlotsTakeTheirPicksInOrder) {
     // A chained set: slot 0 the origin, slot 2 the second target; slot 7 has no target.
     DrawingModeState s = reattaching(ReattachKind::Dimension, 0, {2, 0, 7});
-    s.working.dimensions = {dimension_of(dk::Chained{{9, 0, 0}, {{ts::kFront, ts::kTop, 0}, {9, 0, 1}},
-                                                     BaselineAxis::Horizontal})};
+    s.working.dimensions = {
+        dimension_of(dk::Chained{{9, 0, 0}, {{ts::kFront, ts::kTop, 0}, {9, 0, 1}}, BaselineAxis::Horizontal})};
     expect_answer(click(s, kBottomFarEnd), false, "Reattach: pick edge for endpoint 2 of 3");
     expect_answer(click(s, kBottomNearEnd), false, "Reattach: pick edge for endpoint 3 of 3");
     expect_answer(click(s, kTopFarEnd), false, "Reattached to the picked edge");

@@ -37,7 +37,9 @@ DrawingModeState with_tool(K kind) {
     return s;
 }
 
-const std::vector<DrawingAnnotation>& annotations(const DrawingModeState& s) { return s.working.annotations.annotations; }
+const std::vector<DrawingAnnotation>& annotations(const DrawingModeState& s) {
+    return s.working.annotations.annotations;
+}
 
 void expect_answer(const DrawingToolAnswer& got, bool is_error, const std::string& text) {
     EXPECT_EQ(got.is_error, is_error) << got.text;
@@ -198,7 +200,8 @@ TEST(DrawingToolClick, CenterMarkSizeFollowsTheRadiusWithinItsBounds) {
     for (const Case& c : {Case{1, 2}, Case{10, 8}, Case{40, 20}, Case{2.5, 2}}) {
         SCOPED_TRACE(c.radius);
         DrawingModeState s = with_tool(K::CenterMark);
-        s.working.views[0].edges.push_back(cad::test::tool_sheet_edge(cad::test::tool_sheet_arc({0, 200}, c.radius, 0, 360, 64)));
+        s.working.views[0].edges.push_back(
+            cad::test::tool_sheet_edge(cad::test::tool_sheet_arc({0, 200}, c.radius, 0, 360, 64)));
         expect_answer(drawing_tool_click(s, c.radius, 200), false, "Placed center mark");
         ASSERT_EQ(annotations(s).size(), 1u);
         const auto& mark = std::get<da::CenterMark>(annotations(s)[0]);
@@ -333,10 +336,10 @@ TEST(DrawingToolClick, DimensionSetAxisFollowsThePointsAndTheLabel) {
         bool vertical;
         double offset;
     };
-    const EdgePoint corner{ts::kFront, ts::kBottom, 0};       // (0, 0)
-    const EdgePoint left_top{ts::kFront, ts::kLeft, 1};       // (0, 20)
+    const EdgePoint corner{ts::kFront, ts::kBottom, 0};        // (0, 0)
+    const EdgePoint left_top{ts::kFront, ts::kLeft, 1};        // (0, 20)
     const EdgePoint bottom_right{ts::kFront, ts::kBottom, 1};  // (40, 0)
-    const EdgePoint top_right{ts::kFront, ts::kTop, 1};       // (40, 30)
+    const EdgePoint top_right{ts::kFront, ts::kTop, 1};        // (40, 30)
     const Case cases[] = {
         {"one x: vertical wherever the label", corner, left_top, {20, 50}, true, 20},
         {"one y: horizontal wherever the label", corner, bottom_right, {60, 0}, false, 0},
@@ -394,10 +397,9 @@ TEST(DrawingToolClick, EachSymbolToolAnchorsOnAnEdgeThenPlaces) {
         K tool;
         const char* placed;
     };
-    for (const Case& c : {Case{K::FeatureControlFrame, "Placed feature control frame"},
-                          Case{K::DatumFeature, "Placed datum feature"},
-                          Case{K::SurfaceFinish, "Placed surface-finish symbol"},
-                          Case{K::WeldSymbol, "Placed weld symbol"}}) {
+    for (const Case& c :
+         {Case{K::FeatureControlFrame, "Placed feature control frame"}, Case{K::DatumFeature, "Placed datum feature"},
+          Case{K::SurfaceFinish, "Placed surface-finish symbol"}, Case{K::WeldSymbol, "Placed weld symbol"}}) {
         SCOPED_TRACE(c.placed);
         DrawingModeState s = with_tool(c.tool);
         s.finish_roughness = "3.2";
@@ -417,9 +419,7 @@ TEST(DrawingToolClick, EachSymbolToolAnchorsOnAnEdgeThenPlaces) {
                 EXPECT_EQ(a, (DrawingAnnotation{da::FeatureControlFrame{{25, 60}, {20, 0}, {"POSITION", "0.1", "A"}}}));
                 break;
             case K::DatumFeature: EXPECT_EQ(a, (DrawingAnnotation{da::DatumFeature{{25, 60}, {20, 0}, "A"}})); break;
-            case K::SurfaceFinish:
-                EXPECT_EQ(std::get<da::SurfaceFinish>(a).requirement.roughness, 3.2);
-                break;
+            case K::SurfaceFinish: EXPECT_EQ(std::get<da::SurfaceFinish>(a).requirement.roughness, 3.2); break;
             default: EXPECT_EQ(std::get<da::WeldSymbol>(a).data.size, 5.0); break;
         }
     }
@@ -461,7 +461,8 @@ TEST(DrawingToolClick, SymbolToolEditsASymbolWithinFourMillimetres) {
     EXPECT_EQ(s.frame_cells_text, "FLATNESS|0.05");
     EXPECT_EQ(s.symbol_anchor, std::nullopt);
 
-    expect_answer(drawing_tool_click(s, 20, 0), false, "GD&T: click to place the feature control frame or datum letter");
+    expect_answer(drawing_tool_click(s, 20, 0), false,
+                  "GD&T: click to place the feature control frame or datum letter");
     EXPECT_EQ(s.symbol_anchor, (Point2{20, 0}));
     EXPECT_EQ(annotations(s).size(), 1u);
 }

@@ -68,6 +68,7 @@ SheetBox legacy_sheet_box(std::span<const Layer> layers) {
     for (const Layer& layer : layers) {
         for (const DrawingEntity& entity : layer.entities) {
             for (const Point2& p : primitive_outline_points(entity)) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {{0, 0}, {100, 100}};
                 any = true;
                 min_x = std::min(min_x, p.x);
                 min_y = std::min(min_y, p.y);
@@ -76,10 +77,9 @@ SheetBox legacy_sheet_box(std::span<const Layer> layers) {
             }
         }
     }
-    // A NaN anywhere leaves a bound NaN or the extent not finite: both fall back.
+    // Finite bounds can still be too far apart for a finite extent.
     const double w = max_x - min_x, h = max_y - min_y;
-    if (!any || !std::isfinite(min_x) || !std::isfinite(min_y) || !std::isfinite(w) || !std::isfinite(h))
-        return {{0, 0}, {100, 100}};
+    if (!any || !std::isfinite(w) || !std::isfinite(h)) return {{0, 0}, {100, 100}};
     return {{min_x, min_y}, {w, h}};
 }
 

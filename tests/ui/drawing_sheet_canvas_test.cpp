@@ -41,10 +41,18 @@ DrawingModeState box_drawing(SheetFormatStyle style = SheetFormatStyle::Legacy) 
     return std::move(*drawing_mode_from_document(std::move(d)));
 }
 
+std::size_t visible_lines(const CanvasSheetPicture& picture) {
+    std::size_t n = 0;
+    for (const Layer& layer : picture.layers)
+        if (layer.name == "VISIBLE") n += layer.entities.size();
+    return n;
+}
+
 TEST(DrawingSheetCanvas, CacheComposesOnlyWhenTheDrawingChanges) {
     DrawingModeState state = box_drawing();
     SheetCanvasCache cache;
-    const std::size_t lines = cache.picture(state).layers.at(0).entities.size();
+    const std::size_t lines = visible_lines(cache.picture(state));
+    EXPECT_EQ(lines, 2u);
     EXPECT_EQ(cache.compositions(), 1u);
 
     for (int frame = 0; frame < 5; ++frame) {
@@ -57,11 +65,11 @@ TEST(DrawingSheetCanvas, CacheComposesOnlyWhenTheDrawingChanges) {
 
     const DrawingDocument before = collect_drawing_sheets(state);
     state.working.sheet.layers[0].entities.push_back(drawing_entity::Line{{0, 20}, {40, 20}});
-    EXPECT_EQ(cache.picture(state).layers.at(0).entities.size(), lines + 1);
+    EXPECT_EQ(visible_lines(cache.picture(state)), lines + 1);
     EXPECT_EQ(cache.compositions(), 2u);
 
     load_drawing_sheets(state, before);  // as an undo does
-    EXPECT_EQ(cache.picture(state).layers.at(0).entities.size(), lines);
+    EXPECT_EQ(visible_lines(cache.picture(state)), lines);
     EXPECT_EQ(cache.compositions(), 3u);
 
     DrawingDocument two = collect_drawing_sheets(state);
@@ -69,7 +77,7 @@ TEST(DrawingSheetCanvas, CacheComposesOnlyWhenTheDrawingChanges) {
     two.sheets.back().name = "Sheet2";
     two.active_sheet = 1;
     load_drawing_sheets(state, two);
-    EXPECT_TRUE(cache.picture(state).layers.empty());
+    EXPECT_EQ(visible_lines(cache.picture(state)), 0u);
     EXPECT_EQ(cache.compositions(), 4u);
     cache.picture(state);
     EXPECT_EQ(cache.compositions(), 4u);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "ui/drawing_mode_state.h"
@@ -54,6 +55,12 @@ bool only_view_selected(const DrawingModeState& state);
 // centre edit target (with its buffers) are cleared when they named it and moved down when they
 // lay after it; an annotation reattach on it ends, one on a later annotation moves down.
 void forget_removed_annotation(DrawingModeState& state, std::size_t removed);
+
+// Removes every annotation `remove` holds for, the others keeping their order, with the
+// bookkeeping of forget_removed_annotation for each: regenerating one kind of annotation (the
+// hole callouts) must not leave a selection on a neighbour. The number removed; no undo step.
+std::size_t remove_annotations_where(DrawingModeState& state,
+                                     const std::function<bool(const DrawingAnnotation&)>& remove);
 
 // The same after dimension `removed` left the list, for the selected dimension and a dimension
 // reattach; the dimension edit target is cleared.

@@ -107,7 +107,8 @@ std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& s
         const Point2 start = complete->start;
         const Point2 along{complete->end.x - start.x, complete->end.y - start.y};
         const double length = std::hypot(along.x, along.y);
-        const Point2 d = length > 0 && std::isfinite(length) ? Point2{along.x / length, along.y / length} : Point2{0, 0};
+        const Point2 d =
+            length > 0 && std::isfinite(length) ? Point2{along.x / length, along.y / length} : Point2{0, 0};
         std::vector<Point2> points{start, complete->end};
         if (auto box = view_outline_box(state, complete->view, 0)) {
             points.push_back(box->min);
@@ -125,7 +126,8 @@ std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& s
         const double margin = 8.0 / active_sheet_scale(state);
         lo -= margin;
         hi += margin;
-        return CuttingLinePreview{{start.x + lo * d.x, start.y + lo * d.y}, {start.x + hi * d.x, start.y + hi * d.y}, true};
+        return CuttingLinePreview{
+            {start.x + lo * d.x, start.y + lo * d.y}, {start.x + hi * d.x, start.y + hi * d.y}, true};
     }
     if (const auto* started = std::get_if<section_line::Started>(&state.section_line_state)) {
         if (!finite_point(pointer)) return std::nullopt;
@@ -225,7 +227,7 @@ std::vector<cad::SheetBox> view_drag_outlines(const DrawingModeState& state, Poi
         auto box = view_outline_box(state, id, kSelectedViewMarginMm);
         if (!box) continue;
         out.push_back(cad::SheetBox{{box->min.x + offset.x, box->min.y + offset.y},
-                               {box->max.x + offset.x, box->max.y + offset.y}});
+                                    {box->max.x + offset.x, box->max.y + offset.y}});
     }
     return out;
 }

@@ -82,8 +82,8 @@ void paint_detail_preview(Painter& painter, const SheetViewTransform& transform,
     }
 }
 
-void paint_cutting_line(Painter& painter, const SheetViewTransform& transform, const DrawingModeState& state,
-                        Point2 s, Pos2 pointer, Color32 colour) {
+void paint_cutting_line(Painter& painter, const SheetViewTransform& transform, const DrawingModeState& state, Point2 s,
+                        Pos2 pointer, Color32 colour) {
     const auto line = cutting_line_preview(state, s);
     if (!line) return;
     const Pos2 a = sheet_to_screen(transform, line->start);
@@ -102,8 +102,7 @@ void paint_balloon_preview(Painter& painter, const SheetViewTransform& transform
     const auto& items = state.working.bom->component_items;
     const auto item = items.find(state.balloon_pending->component);
     if (item == items.end()) return;
-    const auto entities =
-        balloon_entities(state.balloon_pending->anchor, s, item->second, active_sheet_scale(state));
+    const auto entities = balloon_entities(state.balloon_pending->anchor, s, item->second, active_sheet_scale(state));
     const SheetStroke stroke{colour, kHighlightWidth, SheetFont::Default};
     for (const DrawingEntity& entity : entities) draw_sheet_primitive(painter, entity, transform, stroke);
 }

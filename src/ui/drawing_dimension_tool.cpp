@@ -58,7 +58,8 @@ std::string placed_text(const Dimension& dimension, double value) {
     return std::visit(
         [&](const auto& kind) -> std::string {
             using K = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<K, dimension_kind::Radial>) return fmt::format("Placed radial dimension R{:.3f}", value);
+            if constexpr (std::is_same_v<K, dimension_kind::Radial>)
+                return fmt::format("Placed radial dimension R{:.3f}", value);
             else if constexpr (std::is_same_v<K, dimension_kind::Diameter>)
                 return fmt::format("Placed diameter dimension Ø{:.3f}", value);
             else if constexpr (std::is_same_v<K, dimension_kind::Angular>)

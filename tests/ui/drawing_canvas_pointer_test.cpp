@@ -51,8 +51,9 @@ DrawingModeState sheet() {
     DrawingView front = view(1, "Front",
                              {edge({{0, 0}, {40, 0}}), edge({{40, 0}, {40, 20}}), edge({{40, 20}, {0, 20}}),
                               edge({{0, 20}, {0, 0}}), edge(circle({20, 10}, 5, 64))});
-    DrawingView right = view(2, "Right", {edge({{60, 0}, {80, 0}}), edge({{80, 0}, {80, 20}}),
-                                          edge({{80, 20}, {60, 20}}), edge({{60, 20}, {60, 0}})});
+    DrawingView right = view(
+        2, "Right",
+        {edge({{60, 0}, {80, 0}}), edge({{80, 0}, {80, 20}}), edge({{80, 20}, {60, 20}}), edge({{60, 20}, {60, 0}})});
     right.projected = ProjectedViewSpec{1, ProjectionSide::Right};
     state.working.views = {front, right, view(3, "Free", {edge({{0, 60}, {40, 60}})})};
     Dimension d;
@@ -68,8 +69,12 @@ TEST(DrawingCanvasPointer, HighlightsTheSelectionThenTheHoveredDimension) {
         std::vector<std::size_t> expected;
     };
     const std::vector<Case> cases{
-        {std::nullopt, std::nullopt, {}}, {1, std::nullopt, {1}}, {std::nullopt, 0, {0}},
-        {1, 1, {1}},                      {1, 0, {1, 0}},         {7, 0, {0}},
+        {std::nullopt, std::nullopt, {}},
+        {1, std::nullopt, {1}},
+        {std::nullopt, 0, {0}},
+        {1, 1, {1}},
+        {1, 0, {1, 0}},
+        {7, 0, {0}},
     };
     DrawingModeState state = sheet();
     state.working.dimensions.resize(2);
@@ -88,17 +93,17 @@ TEST(DrawingCanvasPointer, DimensionToolPreviewsTheOneItemDimensionUnlessAnother
     const auto preview = tool_preview_dimension(state, {20, 50});
     ASSERT_TRUE(preview);
     EXPECT_TRUE(std::holds_alternative<dimension_kind::Horizontal>(preview->kind));
-    EXPECT_DOUBLE_EQ(preview->offset, -10);  // the label point is the pointer
-    EXPECT_TRUE(tool_preview_dimension(state, {20, 60.5}));     // over the picked edge itself
-    EXPECT_FALSE(tool_preview_dimension(state, {20, 0.5}));     // over another edge
+    EXPECT_DOUBLE_EQ(preview->offset, -10);                  // the label point is the pointer
+    EXPECT_TRUE(tool_preview_dimension(state, {20, 60.5}));  // over the picked edge itself
+    EXPECT_FALSE(tool_preview_dimension(state, {20, 0.5}));  // over another edge
     state.reattach.kind = ReattachKind::Dimension;
-    EXPECT_FALSE(tool_preview_dimension(state, {20, 50}));      // a reattach shows no preview
+    EXPECT_FALSE(tool_preview_dimension(state, {20, 50}));  // a reattach shows no preview
     state.reattach.kind = ReattachKind::None;
 
     state.dimension_first_pick = DrawingPick{DrawingPickKind::Vertex, 3, 0, 0};
-    EXPECT_FALSE(tool_preview_dimension(state, {20, 50}));      // a vertex needs a second item
+    EXPECT_FALSE(tool_preview_dimension(state, {20, 50}));  // a vertex needs a second item
     state.dimension_second_pick = DrawingPick{DrawingPickKind::Vertex, 3, 0, 1};
-    EXPECT_TRUE(tool_preview_dimension(state, {20, 50}));       // both picked: the label follows
+    EXPECT_TRUE(tool_preview_dimension(state, {20, 50}));  // both picked: the label follows
 
     state.active_tool = DrawingToolKind::Select;
     EXPECT_FALSE(tool_preview_dimension(state, {20, 50}));

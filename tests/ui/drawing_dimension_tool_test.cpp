@@ -121,7 +121,9 @@ TEST(DrawingDimensionTool, RefusalsKeepThePicks) {
         Step refused;
     };
     const std::vector<Case> cases{
-        {"nothing under the first click", {}, {{80, 40}, false, "Dimension: click an edge, a vertex or a circle on the drawing"}},
+        {"nothing under the first click",
+         {},
+         {{80, 40}, false, "Dimension: click an edge, a vertex or a circle on the drawing"}},
         {"the same vertex again",
          {{{0.5, 0.5}, true, "Dimension: pick the second endpoint"}},
          {{0.2, -0.3}, false, "Dimension: choose a different endpoint"}},
@@ -212,7 +214,7 @@ TEST(DrawingDimensionTool, DimensionHitsTheNearestLabelAndSettlesTiesByOrder) {
     // Two labels one above the other; a click below both measures up to the lower one first.
     struct Case {
         const char* name;
-        double lower, upper;   // offsets of dimension 0 and 1
+        double lower, upper;  // offsets of dimension 0 and 1
         std::optional<std::size_t> hit;
     };
     const std::vector<Case> cases{

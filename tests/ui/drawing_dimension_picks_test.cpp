@@ -11,12 +11,18 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "file_io/dimension_measure.h"
 
 namespace cad::ui {
+
+void PrintTo(const DrawingPick& p, std::ostream* os) {
+    *os << "{kind " << int(p.kind) << ", view " << p.view << ", edge " << p.edge << ", point " << p.point << "}";
+}
+
 namespace {
 
 namespace dk = dimension_kind;

@@ -13,10 +13,16 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace cad::ui {
+
+void PrintTo(const EdgePick& p, std::ostream* os) {
+    *os << "{kind " << int(p.kind) << ", view " << p.view << ", edge " << p.edge << ", point " << p.point << "}";
+}
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

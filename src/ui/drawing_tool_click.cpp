@@ -227,16 +227,14 @@ DrawingToolAnswer dimension_set_click(DrawingModeState& state, double x, double 
 
 // ---- GD&T symbols ----
 
-DrawingPoint symbol_position(const DrawingAnnotation& annotation) {
-    return std::visit(
-        []<class A>(const A& a) -> DrawingPoint {
-            if constexpr (requires { a.anchor; }) {
-                return a.position;
-            } else {
-                return DrawingPoint{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-            }
-        },
-        annotation);
+// Where a GD&T symbol sits, which is what the user clicks on, not the end of its leader; none for
+// the other annotations.
+std::optional<DrawingPoint> symbol_position(const DrawingAnnotation& annotation) {
+    if (const auto* a = std::get_if<da::FeatureControlFrame>(&annotation)) return a->position;
+    if (const auto* a = std::get_if<da::DatumFeature>(&annotation)) return a->position;
+    if (const auto* a = std::get_if<da::SurfaceFinish>(&annotation)) return a->position;
+    if (const auto* a = std::get_if<da::WeldSymbol>(&annotation)) return a->position;
+    return std::nullopt;
 }
 
 // The symbol placed nearest the click within the fixed radius; on equal distances the earlier one.
@@ -244,9 +242,9 @@ std::optional<std::size_t> gdt_symbol_near(const std::vector<DrawingAnnotation>&
     std::optional<std::size_t> best;
     double best_distance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < annotations.size(); ++i) {
-        if (!is_gdt_annotation(annotations[i])) continue;
-        const DrawingPoint p = symbol_position(annotations[i]);
-        const double distance = std::hypot(p.x - x, p.y - y);
+        const auto p = symbol_position(annotations[i]);
+        if (!p) continue;
+        const double distance = std::hypot(p->x - x, p->y - y);
         if (distance <= kFixedPickRadius && distance < best_distance) {
             best = i;
             best_distance = distance;

@@ -284,7 +284,7 @@ TEST(DrawingToolClick, AngularPicksOfTwoViewsAreRefusedByTheMeasurement) {
     drawing_tool_click(s, 39, 0);
     const auto answer = drawing_tool_click(s, 301, 20);
     EXPECT_TRUE(answer.is_error);
-    EXPECT_EQ(answer.text, "Angular dimension: choose both edges in the same view");
+    EXPECT_EQ(answer.text, "Dimension: choose both endpoints in the same view");
     EXPECT_EQ(s.angular_second_edge, std::nullopt);
     EXPECT_EQ(angular_dimension_from_picks(tool_sheet_state(), {ts::kFront, ts::kLeft, 1}, 0, 0).error(),
               "Angular dimension: choose two edges first");

@@ -82,7 +82,9 @@ TEST(DrawingSectionLine, StartSnapsAndTheMessageSaysWhere) {
         const auto* started = std::get_if<section_line::Started>(&s.section_line_state);
         ASSERT_NE(started, nullptr);
         EXPECT_EQ(started->view, 3u);
-        EXPECT_EQ(started->start, c.start);
+        // A centre is fitted through the circle's points, so it lands within rounding of it.
+        EXPECT_NEAR(started->start.x, c.start.x, 1e-9);
+        EXPECT_NEAR(started->start.y, c.start.y, 1e-9);
     }
 }
 
@@ -116,7 +118,9 @@ TEST(DrawingSectionLine, SnappedEndIsNeverSquared) {
     section_line_snap(s, 151, 50.5);
     const auto* line = std::get_if<section_line::Complete>(&s.section_line_state);
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->end, (Point2{150, 50}));
+    EXPECT_NEAR(line->end.x, 150, 1e-9);
+    EXPECT_NEAR(line->end.y, 50, 1e-9);
+    EXPECT_NE(line->end.y, 48);
 }
 
 TEST(DrawingSectionLine, EndTooNearTheStartKeepsTheLineStarted) {

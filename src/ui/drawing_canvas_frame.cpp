@@ -11,6 +11,9 @@
 #include "ui/command_executor.h"
 #include "ui/drawing_annotation_editor.h"
 #include "ui/drawing_commands.h"
+#include "ui/drawing_sheet_canvas.h"
+#include "ui/drawing_sheet_view.h"
+#include "ui/draw_list_painter.h"
 #include "ui/drawing_tools.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/widgets.h"
@@ -108,17 +111,17 @@ void canvas_area(UiContext& ctx, AppState& state) {
                                ImGuiButtonFlags_MouseButtonMiddle);
     const Rect rect{{origin.x, origin.y}, {origin.x + width, origin.y + height}};
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-    const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
-    {
-        // The test mode finds the canvas by this node and checks that its clicks land on it.
-        const Response item = last_item_response(ctx, true);
-        ctx.record_widget({item.id, current_window_id(), rect, rect, true});
-        describe_widget(ctx, item, [] { return describe_area_image(kDrawingCanvasName); });
-    }
-
-    // TODO(s68-a): the wheel zoom and middle-button pan of the sheet view run here.
+    const bool active = ImGui::IsItemActive();
+    const bool focused = ImGui::IsItemFocused() || active;
+    // The test mode finds the canvas by this node and checks that its clicks land on it.
+    const Response item = last_item_response(ctx, true);
+    ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+    describe_widget(ctx, item, [] { return describe_area_image(kDrawingCanvasName); });
 
     const InputState& in = ctx.input();
+    const bool grabbing = apply_canvas_navigation(mode, rect, canvas_navigation_input(in, hovered, active));
+    if (grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+
     const CanvasKeyActions keys = canvas_key_actions(
         mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
                              .canvas_has_focus = focused,
@@ -138,8 +141,21 @@ void canvas_area(UiContext& ctx, AppState& state) {
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(origin, ImVec2(rect.max.x, rect.max.y), true);
-    // TODO(s68-a): paint the sheet through the sheet view's painter here.
-    // TODO(s68-c): hand the pointer to the canvas pointer handling here.
+    {
+        DrawListPainter painter(ctx, list);
+        // One cache serves every tab: it composes again whenever the drawing it is asked about is
+        // not the one it holds, so panning never recomposes and a tab switch always does.
+        SheetCanvasCache& cache = ctx.storage().get_or_insert<SheetCanvasCache>(item.id);
+        const CanvasSheetPicture& picture = cache.picture(mode);
+        const SheetPalette palette = sheet_palette(state.theme == ThemeMode::dark);
+        const CanvasView view{Point2{mode.canvas_pan_x, mode.canvas_pan_y}, mode.canvas_zoom};
+        const std::optional<SheetViewTransform> transform =
+            paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
+        // TODO(s68-c): hand the pointer to drawing_canvas_pointer_ui with the transform here once
+        // the canvas pointer handling is merged.
+        (void)transform;
+        paint_canvas_message(painter, rect, picture, palette);
+    }
     list->PopClipRect();
 }
 

@@ -10,12 +10,6 @@
 
 namespace cad::ui {
 
-namespace {
-
-bool in_drawing_mode(const AppState& state) { return state.editor_mode == EditorMode::Drawing; }
-
-}  // namespace
-
 bool drawing_sheet_has_views(const DrawingModeState& mode) {
     return !mode.working.views.empty() && !mode.working.sheet.layers.empty();
 }

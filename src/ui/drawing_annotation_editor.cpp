@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "ui/drawing_annotation_edits.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -32,9 +33,7 @@ void note_section(UiContext& ctx, std::string& status_text, DrawingModeState& mo
     }
     if (mode.selected_note) {
         ImGui::SameLine();
-        // TODO(s68-g): "Delete note" calls delete_selected_note and reports "Note deleted" once
-        // the note edits are merged.
-        (void)button(ctx, "Delete note", false);
+        if (button(ctx, "Delete note").clicked && delete_selected_note(mode)) status_text = "Note deleted";
     }
 }
 

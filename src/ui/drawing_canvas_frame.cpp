@@ -10,11 +10,13 @@
 #include "ui/access_descriptions.h"
 #include "ui/command_executor.h"
 #include "ui/drawing_annotation_editor.h"
+#include "ui/drawing_canvas_pointer.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_canvas.h"
 #include "ui/drawing_sheet_view.h"
 #include "ui/draw_list_painter.h"
 #include "ui/drawing_tools.h"
+#include "ui/drawing_view_commands.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/widgets.h"
 
@@ -151,9 +153,9 @@ void canvas_area(UiContext& ctx, AppState& state) {
         const CanvasView view{Point2{mode.canvas_pan_x, mode.canvas_pan_y}, mode.canvas_zoom};
         const std::optional<SheetViewTransform> transform =
             paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
-        // TODO(s68-c): hand the pointer to drawing_canvas_pointer_ui with the transform here once
-        // the canvas pointer handling is merged.
-        (void)transform;
+        // The pointer only where the sheet could be shown: a failed picture takes no clicks.
+        if (transform)
+            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, default_drawing_view_commands());
         paint_canvas_message(painter, rect, picture, palette);
     }
     list->PopClipRect();

@@ -3,6 +3,7 @@
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/command_predicates.h"
+#include "ui/drawing_delete.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_tools.h"
 #include "ui/drawing_undo.h"
@@ -45,9 +46,8 @@ void cmd_drawing_redo(AppState& state) {
 }
 
 void cmd_drawing_delete(AppState& state) {
-    // TODO(s68-g): hand the selection to delete_drawing_selection once the drawing delete
-    // command is merged; until then Delete on the sheet removes nothing.
-    (void)state;
+    auto deleted = delete_drawing_selection(state.drawing_mode);
+    state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
 }
 
 bool drawing_has_file(const AppState& state) { return drawing_path_of(state).has_value(); }

@@ -27,6 +27,7 @@
 #include "ui/app_state.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_files.h"
+#include "ui/drawing_tools.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/font_setup.h"
 #include "ui/test_context.h"
@@ -223,7 +224,7 @@ protected:
         state.file_dialogs = dialogs;
         install_fonts(ui.ctx());
         DrawingModeState mode = sheet_with_view();
-        mode.working.annotations.annotations.push_back(drawing_annotation::Note{{{30, 30}}, "OLD", 3.5, 0, {}, {}});
+        mode.working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, "OLD", 3.5, 0, {}, {}});
         enter_drawing_state(state, std::move(mode), std::nullopt);
     }
     void frame() {
@@ -267,11 +268,11 @@ TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels)
     const AccessNode* canvas = ui.access().find_by_label("Drawing canvas");
     ASSERT_TRUE(canvas);
     ASSERT_TRUE(canvas->bounds);
-    EXPECT_NEAR(canvas->bounds->x + canvas->bounds->width, kWidth - 44, 1.0);
+    EXPECT_NEAR(canvas->bounds->right, kWidth - 44, 1.0);
 
     state.drawing_mode.active_tool = K::Dimension;
     state.drawing_mode.dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 0, 0};
-    const Pos2 inside{static_cast<float>(canvas->bounds->x + 100), static_cast<float>(canvas->bounds->y + 100)};
+    const Pos2 inside{static_cast<float>(canvas->bounds->left + 100), static_cast<float>(canvas->bounds->top + 100)};
     ui.move(inside);
     frame();
     ui.key(Key::Escape);

@@ -82,7 +82,7 @@ protected:
     void add_note(const std::string& text) {
         const DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
         state.drawing_mode.working.annotations.annotations.push_back(
-            drawing_annotation::Note{{{30, 30}}, text, 3.5, 0, {}, {}});
+            drawing_annotation::Note{{30, 30}, text, 3.5, 0, {}, {}});
         record_sheets_undo(state.drawing_mode, before);
     }
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();

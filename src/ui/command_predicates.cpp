@@ -9,6 +9,7 @@
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
 #include "ui/drawing_commands.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_readiness.h"
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"

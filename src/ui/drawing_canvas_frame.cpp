@@ -12,6 +12,7 @@
 #include "ui/drawing_annotation_editor.h"
 #include "ui/drawing_canvas_pointer.h"
 #include "ui/drawing_commands.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_sheet_canvas.h"
 #include "ui/drawing_sheet_view.h"
 #include "ui/draw_list_painter.h"

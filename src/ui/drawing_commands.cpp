@@ -5,15 +5,12 @@
 #include "ui/command_predicates.h"
 #include "ui/drawing_delete.h"
 #include "ui/drawing_files.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_tools.h"
 #include "ui/drawing_undo.h"
 #include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
-
-bool drawing_sheet_has_views(const DrawingModeState& mode) {
-    return !mode.working.views.empty() && !mode.working.sheet.layers.empty();
-}
 
 void cmd_choose_drawing_tool(AppState& state, DrawingToolKind kind) {
     if (!in_drawing_mode(state)) return;

@@ -12,10 +12,6 @@
 
 namespace cad::ui {
 
-// The working copy holds at least one view and at least one sheet layer: what the annotation
-// and view tools need before they can be chosen.
-bool drawing_sheet_has_views(const DrawingModeState& mode);
-
 // DrawingTool(kind) in drawing mode: ModelView always, with "Model View: choose the orientation
 // and scale, then click the sheet where the view goes"; any other kind only on a sheet with
 // views. Outside drawing mode, or refused, nothing happens.

@@ -225,13 +225,18 @@ protected:
         install_fonts(ui.ctx());
         DrawingModeState mode = sheet_with_view();
         mode.working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, "OLD", 3.5, 0, {}, {}});
+        // A drawing that comes into the mode without a baseline takes one as it enters.
+        mode.baseline.reset();
         enter_drawing_state(state, std::move(mode), std::nullopt);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(kWidth, 700));
+            // As the central panel is drawn: the canvas reaches the panel's edges.
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
             ImGui::Begin("central");
+            ImGui::PopStyleVar();
             drawing_mode_frame(ctx, state, Rect{{0, 0}, {kWidth, 700}});
             ImGui::End();
         });
@@ -256,11 +261,11 @@ TEST_F(DrawingFrameTest, AFrameRecordsOneUndoStepOnlyWhenTheSheetsChanged) {
     EXPECT_EQ(state.status_text, "Note updated");
     EXPECT_EQ(state.drawing_mode.undo_stack.size(), 1u);
     EXPECT_FALSE(state.drawing_mode.selected_note) << "Apply ends the selection";
-    EXPECT_FALSE(ui.access().find_by_label("Apply"));
     const auto& note = std::get<drawing_annotation::Note>(state.drawing_mode.working.annotations.annotations[0]);
     EXPECT_EQ(note.text, "NEW");
     frame();
     EXPECT_EQ(state.drawing_mode.undo_stack.size(), 1u);
+    EXPECT_FALSE(ui.access().find_by_label("Apply")) << "no note is selected any more";
 }
 
 TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels) {
@@ -291,7 +296,7 @@ TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels)
     EXPECT_TRUE(ui.access().find_by_label("Keep editing drawing"));
 }
 
-TEST_F(DrawingFrameTest, DiscardOfANeverSavedDrawingGoesBackToItsBaseline) {
+TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDiscard) {
     // An edit after entering the mode, then Return to Model: never saved, so the prompt asks.
     state.drawing_mode.working.annotations.annotations.clear();
     cmd_drawing_return_to_model(state);

@@ -130,7 +130,7 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
     add_note("M6 THRU");
     EXPECT_TRUE(session_has_unsaved_changes(state));
     EXPECT_EQ(collect_unsaved_documents(state), std::vector<std::string>{"bracket"});
-    EXPECT_TRUE(window_title(state).ends_with(" *")) << window_title(state);
+    EXPECT_EQ(title_with_dirty_mark(state), "bracket.caddraw *");
 
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(state.status_text, "Saved drawing " + p.string());

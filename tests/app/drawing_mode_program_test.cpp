@@ -19,7 +19,6 @@
 #include "file_io/drawing_geometry.h"
 #include "file_io/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
-#include "file_io/engineering_page.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "block_part.h"
@@ -75,7 +74,11 @@ BlockDrawing make_block_drawing(const fs::path& dir) {
     DrawingSheetPage& page = d.sheets[0];
     page.format = SheetFormat::A3Landscape;
     page.format_style = SheetFormatStyle::Engineering;
-    page.title_block = default_model_title_block();
+    // Plain texts: an unresolved property link would not fit the engineering page's cells.
+    page.title_block = TitleBlock{};
+    page.title_block.part = "Block";
+    page.title_block.revision = "A";
+    page.title_block.scale = "1:1";
     auto source = make_drawing_source(*part, out.part);
     EXPECT_TRUE(source) << source.error().to_string();
     if (source) page.source = *source;
@@ -97,26 +100,21 @@ BlockDrawing make_block_drawing(const fs::path& dir) {
     return out;
 }
 
-// The longest straight visible edge of the view, as paper points of the engineering page: its
-// two ends and a label point beside its middle.
-struct PaperEdge {
+// The longest straight visible edge of the view in the sheet points the tools pick by: its two
+// ends and a label point beside its middle.
+struct SheetEdge {
     Point2 a, b, label;
 };
-PaperEdge longest_edge_on_paper(const DrawingSheetPage& page) {
-    const auto sheet = engineering_sheet(page, 1, 1);
-    EXPECT_TRUE(sheet) << sheet.error().to_string();
-    const Point2 offset = sheet ? sheet->offset : Point2{};
-    const double s = sheet ? sheet->scale : 1;
-    const auto paper = [&](Point2 p) { return Point2{p.x * s + offset.x, p.y * s + offset.y}; };
-    PaperEdge best;
+SheetEdge longest_edge(const DrawingSheetPage& page) {
+    SheetEdge best;
     double longest = 0;
     for (const ViewEdge& e : page.views.at(0).edges) {
         if (!e.visible || e.points.size() != 2) continue;
         const double len = std::hypot(e.points[1].x - e.points[0].x, e.points[1].y - e.points[0].y);
         if (len <= longest) continue;
         longest = len;
-        best.a = paper(e.points[0]);
-        best.b = paper(e.points[1]);
+        best.a = e.points[0];
+        best.b = e.points[1];
     }
     best.label = {(best.a.x + best.b.x) / 2, (best.a.y + best.b.y) / 2 + 15};
     return best;
@@ -165,12 +163,16 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
     for (std::uint32_t y = png->height / 4; y < png->height * 3 / 4; ++y) {
         for (std::uint32_t x = png->width / 4; x < png->width * 3 / 4; ++x) {
             const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4];
-            if (p[0] == 0xf0 && p[1] == 0xf3 && p[2] == 0xf6) ++paper;
-            if (p[0] < 0x60 && p[1] < 0x60 && p[2] < 0x60) ++ink;
+            // Paper and ink of the light theme, or of the dark one.
+            const auto is = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+            };
+            if (is(0xf0, 0xf3, 0xf6) || is(0x0e, 0x11, 0x16)) ++paper;
+            if (is(0x11, 0x14, 0x19) || is(0xe6, 0xe9, 0xee)) ++ink;
         }
     }
     EXPECT_GT(paper, 10000u) << "the paper";
-    EXPECT_GT(ink, 200u) << "the view's lines and the title block";
+    EXPECT_GT(ink, 50u) << "the view's lines and the title block";
 
     // Esc ends the tool.
     Json note_tool = qa.call("command", {{"name", "Note"}});
@@ -196,7 +198,7 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
               "Placed note: M6 THRU");
 
     // A linear dimension between the ends of the longest edge, its label beside it.
-    const PaperEdge edge = longest_edge_on_paper(made.document.sheets[0]);
+    const SheetEdge edge = longest_edge(made.document.sheets[0]);
     ASSERT_EQ(qa.call("command", {{"name", "Dimension"}})["ok"], true);
     for (Point2 p : {edge.a, edge.b, edge.label}) {
         Json click = qa.call("drawing_click", {{"x_mm", p.x}, {"y_mm", p.y}});

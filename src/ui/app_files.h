@@ -8,8 +8,8 @@
 // writer, and only while holding the tab's autosave guard, so that a backup serialised before
 // the save is never written after it. A failed open or save leaves the tab as it was.
 //
-// Parts and assemblies are read and written here; drawings are not part of this version: their
-// files are refused with a sentence saying so, and no tab changes.
+// Parts, assemblies and drawings are read and written here; a drawing opens into drawing mode
+// beside a fresh empty part (drawing_files.h holds its side of the open and the save).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,7 @@ bool is_drawing_extension(std::string_view extension);
 // "Save As destination has no directory".
 CadError save_as_no_directory_error();
 // The active document's title as the tab shows it for an untitled document: the assembly's name
-// in assembly mode, else the part's name.
+// in assembly mode, the drawing's title in drawing mode (drawing_title), else the part's name.
 std::string active_document_title(const AppState& state);
 
 // ---- saving ----------------------------------------------------------------------------------
@@ -59,15 +59,16 @@ struct SaveError {
 // saved revision, the recent files. In assembly mode the assembly is written, else the part.
 // Refusals: "Save parts with the .cadpart extension; the selected native extension belongs to a
 // different document type" for a part given another kind's extension (and the same for an
-// assembly); "Saving drawings is not available in this version" for the documents this version
-// cannot hold.
+// assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
+// a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the
+// drawing's file and its baseline.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
 
-// Save (Ctrl+S): to the tab's file, or Save As while untitled. A failure shows "Save failed: {}"
+// Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows "Save failed: {}"
 // and keeps it as the save failure; the document stays unsaved.
 void cmd_save_document(AppState& state);
-// Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, whose dialog
-// offers only that filter), then write_document_to_path. A cancelled
+// Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, ".caddraw"
+// for a drawing, each dialog offering only its kind's filter), then write_document_to_path. A cancelled
 // dialog changes nothing; a dialog that cannot be shown says so.
 void cmd_save_document_as(AppState& state);
 

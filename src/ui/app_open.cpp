@@ -9,6 +9,7 @@
 #include "ui/autosave_bookkeeping.h"
 #include "ui/document_names.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_files.h"
 #include "ui/requests.h"
 #include "ui/session_summaries.h"
 
@@ -17,14 +18,6 @@ namespace cad::ui {
 namespace {
 
 const std::vector<DocumentKind> kEveryKind{DocumentKind::Part, DocumentKind::Assembly, DocumentKind::Drawing};
-
-// Drawings have no document in this version: their files are named as such instead of being
-// read as parts.
-std::optional<std::string> unavailable_kind_text(const std::filesystem::path& path) {
-    if (document_kind_of_path(path) == DocumentKind::Drawing)
-        return "Drawings are not available in this version: " + path.string();
-    return std::nullopt;
-}
 
 bool metadata_readable(const std::filesystem::path& path) {
     std::error_code ec;
@@ -153,11 +146,35 @@ void find_newer_autosave_backup(AppState& state, const std::filesystem::path& do
     state.recovery_candidate = RecoveryCandidate{candidate, document};
 }
 
-void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) {
-    if (auto refused = unavailable_kind_text(path)) {
-        state.status_text = std::move(*refused);
+namespace {
+
+// A drawing comes into the tab beside a fresh empty part: the model it was made from is not
+// loaded with it. Whether it was picked from the recent files makes no difference.
+void open_drawing_document(AppState& state, const std::filesystem::path& path) {
+    auto opened = read_drawing_for_tab(path);
+    if (!opened) {
+        state.status_text = "Open drawing failed: " + opened.error();
         return;
     }
+    Document part = new_part_document("Part1");
+    part.units = state.default_units;
+    clear_session_for(state, std::move(part));
+    state.rebuild_pending = false;
+    state.fit_view_after_rebuild = false;
+    state.file_path.reset();
+    std::string status = opened_drawing_status(path, *opened);
+    enter_drawing_state(state, std::move(opened->mode), path);
+    mark_session_clean(state);
+    state.status_text = std::move(status);
+    save_recent_files(state, path);
+    find_newer_autosave_backup(state, path);
+    state.explorer.open = 0;
+}
+
+}  // namespace
+
+void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) {
+    if (document_kind_of_path(path) == DocumentKind::Drawing) return open_drawing_document(state, path);
     if (from_recent && !metadata_readable(path)) {
         remove_from_recent(state, path);
         state.status_text = fmt::format("Open Recent: {} is missing; removed from recent files", path.string());
@@ -187,14 +204,10 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         state.explorer.open = 0;
         return;
     }
-    // Refused before a tab is prepared, so that no tab changes.
-    if (auto refused = unavailable_kind_text(path)) {
-        state.status_text = std::move(*refused);
-        return;
-    }
     const PreparedTab prepared = prepare_tab_for_open(state, path);
     open_document_file(state, path, from_recent);
-    const bool opened = state.file_path && same_path_lexically(*state.file_path, path);
+    const std::optional<std::filesystem::path> now = tab_primary_path(state);
+    const bool opened = now && same_path_lexically(*now, path);
     if (!opened) abandon_prepared_tab(state, prepared);
 }
 

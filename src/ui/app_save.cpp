@@ -5,11 +5,14 @@
 
 #include "cad_core/bounded_read.h"
 #include "file_io/assembly_file.h"
+#include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/component_insert.h"
 #include "ui/component_drag.h"
+#include "ui/drawing_files.h"
+#include "ui/drawing_working_copy.h"
 #include "ui/edit_in_context.h"
 #include "ui/session_summaries.h"
 
@@ -33,12 +36,6 @@ std::string_view kind_plural(DocumentKind kind) {
 }
 
 SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
-
-// Drawings have no document to write in this version.
-std::optional<SaveError> kind_refusal(DocumentKind kind) {
-    if (kind != DocumentKind::Drawing) return std::nullopt;
-    return refusal(fmt::format("Saving {} is not available in this version", kind_plural(kind)));
-}
 
 // A native extension of another kind would give a file that opens as the wrong document.
 std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
@@ -83,6 +80,42 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
     save_recent_files(state, target);
 }
 
+// The drawing under the tab's guard, as the part and the assembly are written.
+std::expected<void, CadError> save_drawing_guarded(AppState& state, const std::filesystem::path& path) {
+    const DrawingDocument drawing = collect_drawing_sheets(state.drawing_mode);
+    std::lock_guard lock(state.autosave_guard->mutex);
+    auto saved = save_drawing_file(drawing, path);
+    if (saved) state.autosave_guard->generation.fetch_add(1);
+    return saved;
+}
+
+std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
+    const std::string ext = extension_text(target);
+    if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
+        return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
+    if (auto saved = save_drawing_guarded(state, target); !saved)
+        return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
+    const std::optional<std::filesystem::path> before = drawing_path_of(state);
+    if (before && !same_path_lexically(*before, target)) {
+        const std::filesystem::path old_backup = autosave_path_for(*before);
+        std::error_code a, b;
+        if (std::filesystem::exists(old_backup, a) && std::filesystem::exists(target, b) &&
+            !paths_equal(old_backup, target))
+            delete_document_autosave(*before);
+    }
+    delete_document_autosave(target);
+    state.drawing_mode.drawing_file_path = target.string();
+    // What Discard returns to from now on, and what counts as unchanged.
+    set_sheets_baseline(state.drawing_mode);
+    remove_recovered_autosave(state);
+    forget_autosave_after_save(state, DocumentKind::Drawing, target);
+    state.status_text = "Saved drawing " + target.string();
+    state.last_save = LastSave{target, std::chrono::steady_clock::now()};
+    state.save_failure.reset();
+    save_recent_files(state, target);
+    return {};
+}
+
 void report_save_failure(AppState& state, const std::string& error) {
     state.status_text = "Save failed: " + error;
     state.save_failure = state.status_text;
@@ -117,6 +150,7 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 std::string active_document_title(const AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return drawing_title(state.drawing_mode);
     return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
 }
 
@@ -124,13 +158,13 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
-    if (auto refused = kind_refusal(kind)) return std::unexpected(std::move(*refused));
     if (target.empty()) {
         return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
     }
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
+    if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
     if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
 
     // Component paths follow the assembly into its new folder; the live document takes them
@@ -150,6 +184,13 @@ void cmd_save_document(AppState& state) {
         save_part_in_context(state);
         return;
     }
+    if (state.editor_mode == EditorMode::Drawing) {
+        const std::optional<std::filesystem::path> drawing = drawing_path_of(state);
+        if (!drawing) return cmd_save_document_as(state);
+        if (auto saved = write_document_to_path(state, *drawing); !saved)
+            report_save_failure(state, saved.error().to_string());
+        return;
+    }
     if (!state.file_path) return cmd_save_document_as(state);
     if (auto saved = write_document_to_path(state, *state.file_path); !saved)
         report_save_failure(state, saved.error().to_string());
@@ -163,13 +204,11 @@ void cmd_save_document_as(AppState& state) {
         return;
     }
     const DocumentKind kind = document_kind_of_mode(state.editor_mode);
-    if (auto refused = kind_refusal(kind)) {
-        state.status_text = refused->text;  // no dialog for a file that cannot be written
-        return;
-    }
     platform::FileDialogRequest request;
     if (kind == DocumentKind::Assembly) {
         request.filters.push_back({"CAD Assembly", {"cadasm"}});
+    } else if (kind == DocumentKind::Drawing) {
+        request.filters.push_back({"CAD Drawing", {"caddraw"}});
     } else {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }

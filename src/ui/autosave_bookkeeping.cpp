@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cad_core/log.h"
+#include "ui/drawing_files.h"
 
 namespace cad::ui {
 
@@ -107,9 +108,10 @@ void remove_recovered_autosave(DocumentSession& session) {
     if (session.restored_from_backup && session.restored_from_backup->kind == kind) {
         const std::filesystem::path backup = std::move(session.restored_from_backup->backup_path);
         session.restored_from_backup.reset();
-        // Assemblies and drawings keep their own path once they exist; the tab's file names the
-        // document of every kind until then.
-        if (session.file_path && is_other_file(backup, *session.file_path)) {
+        // A drawing keeps its own path; the tab's file names the part and the assembly.
+        const std::optional<std::filesystem::path> saved =
+            kind == DocumentKind::Drawing ? drawing_path_of(session) : session.file_path;
+        if (saved && is_other_file(backup, *saved)) {
             std::error_code ec;
             if (!std::filesystem::remove(backup, ec) && ec) {
                 log_target("ui::app_state")

@@ -12,6 +12,7 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/autosave_instances.h"
+#include "ui/drawing_files.h"
 
 namespace cad::ui {
 
@@ -66,9 +67,19 @@ void record_in_index(const std::filesystem::path& autosave_folder, const std::fi
 }  // namespace
 
 std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session) {
-    // A tab in assembly mode edits its assembly, every other tab its part; drawings join this
-    // list once the tabs hold them.
+    // A tab in assembly mode edits its assembly, every other tab its part; a drawing tab its
+    // drawing, beside the model the drawing was made from when that has changes of its own.
     if (!session_has_unsaved_changes(session)) return {};
+    if (session.editor_mode == EditorMode::Drawing) {
+        std::vector<DocumentKind> kinds;
+        const bool assembly_model = session.drawing_mode.source_mode == std::uint8_t{3};
+        const bool model_unsaved =
+            assembly_model ? session.assembly_history.current_revision != session.assembly_saved_revision
+                           : session.part_history.current_revision != session.part_saved_revision;
+        if (model_unsaved) kinds.push_back(assembly_model ? DocumentKind::Assembly : DocumentKind::Part);
+        if (drawing_is_unsaved(session)) kinds.push_back(DocumentKind::Drawing);
+        return kinds;
+    }
     return {session.editor_mode == EditorMode::Assembly ? DocumentKind::Assembly : DocumentKind::Part};
 }
 
@@ -78,14 +89,22 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
     for (DocumentKind kind : unsaved_document_kinds(session)) {
         AutosaveJob job;
         job.kind = kind;
-        if (session.file_path) {
-            job.target = autosave_path_for(*session.file_path);
-            job.document = session.file_path;
+        // A drawing's backup lies beside the drawing's own file, not the model's.
+        const std::optional<std::filesystem::path> document =
+            kind == DocumentKind::Drawing ? drawing_path_of(session) : session.file_path;
+        if (document) {
+            job.target = autosave_path_for(*document);
+            job.document = document;
         } else {
             std::tie(job.target, job.folder) = untitled_target(session, kind, autosave_folder, next_id);
         }
-        auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(session.assembly)
-                                                   : serialize_part_file(session.part);
+        std::expected<std::string, CadError> text;
+        switch (kind) {
+            case DocumentKind::Part: text = serialize_part_file(session.part); break;
+            case DocumentKind::Assembly: text = serialize_assembly_file(session.assembly); break;
+            // Written for the backup's own place, so that its model paths resolve from there.
+            case DocumentKind::Drawing: text = drawing_backup_text(session, job.target); break;
+        }
         if (!text) {
             out.failures.push_back("Autosave failed: " + text.error().to_string());
             continue;

@@ -15,6 +15,7 @@
 #include "ui/command_manager.h"
 #include "ui/document_tab_strip.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_canvas_frame.h"
 #include "ui/explorer_panel.h"
 #include "ui/feature_tree_panel.h"
 #include "ui/frame_update.h"
@@ -113,8 +114,11 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     app.services.normal_to_selection = [](AppState& s) { normal_to_selection(s); };
     // The left panel: the feature tree, or the page of what is edited, and Enter-to-accept.
     install_feature_tree_services(app.services);
-    // The right panel: the Properties panel of the selection.
+    // The right panel: the Properties panel of the selection, or of the drawing in drawing mode.
     app.services.property_editor = properties_side_panel;
+    app.services.drawing_properties_pane = drawing_properties_area;
+    // The central panel in drawing mode.
+    app.services.drawing_canvas = drawing_mode_frame;
     install_sketch_entry_hooks(app.state);
     install_feature_page_hooks(app.state);
     install_component_gizmo_hooks(app.state);

@@ -1,6 +1,7 @@
 #include "ui/cancel_command.h"
 
 #include "ui/app_state.h"
+#include "ui/drawing_tools.h"
 #include "ui/feature_commit.h"
 #include "ui/feature_edit.h"
 #include "ui/profile_commands.h"
@@ -17,7 +18,8 @@ void close_feature_command(AppState& state) {
 
 void cancel_active_command(AppState& state) {
     if (state.editor_mode == EditorMode::Drawing) {
-        // The drawing tool keeps no picks, previews or hover of its own in this version.
+        // The previews follow the picks, so clearing the picks clears them too.
+        clear_pending_picks(state.drawing_mode);
         state.status_text = "Drawing tool canceled";
         return;
     }

@@ -17,6 +17,7 @@
 #include "ui/component_patterns_cmds.h"
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_commands.h"
 #include "ui/drawing_readiness.h"
 #include "ui/dxf_import_command.h"
 #include "ui/exchange_commands.h"
@@ -100,11 +101,15 @@ void rebuild(AppState& state, const AppCommand& command) {
     state.status_text = "Rebuild requested";
 }
 
-void toggle_section(AppState& state, const AppCommand& command) {
-    // In a drawing the command places a section view, which comes with the drawing mode.
-    if (state.editor_mode == EditorMode::Drawing) return not_in_this_version(state, command);
+void toggle_section(AppState& state) {
+    // In a drawing the command places a section view: it chooses the Section tool.
+    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(state);
     toggle_section_view(state);
 }
+
+// The drawing tools carry their kind in the command's code, in the same order.
+static_assert(kDrawingToolCount == kDrawingToolKindCount);
+DrawingToolKind drawing_tool_kind(DrawingTool tool) { return static_cast<DrawingToolKind>(tool); }
 
 // The configuration at that place in name order; nothing beyond the end.
 void switch_configuration(AppState& state, std::uint64_t index) {
@@ -151,7 +156,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::StandardView: return show_standard_view(state, command.standard_view());
         case K::ZoomToFit: return zoom_to_fit(state, command);
         case K::DisplayMode: return cmd_set_display_mode(state, command.display_mode());
-        case K::ToggleSectionView: return toggle_section(state, command);
+        case K::ToggleSectionView: return toggle_section(state);
         case K::Rebuild: return rebuild(state, command);
 
         // ---- undo and the delete confirmation
@@ -323,8 +328,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         // ---- sheet metal
         // ---- assemblies
         // ---- drawings
-        case K::DrawingDimension:
-        case K::DrawingTool:
+        case K::DrawingDimension: return cmd_drawing_dimension(state);
+        case K::DrawingTool: return cmd_choose_drawing_tool(state, drawing_tool_kind(command.drawing_tool()));
+        case K::DrawingReturnToModel: return cmd_drawing_return_to_model(state);
         case K::DrawingAddSheet:
         case K::DrawingStandardThreeView:
         case K::DrawingFitSheetScale:
@@ -332,7 +338,6 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingHoleCallouts:
         case K::DrawingAutoBalloon:
         case K::DrawingLoadSourceModel:
-        case K::DrawingReturnToModel:
         // ---- configurations
         case K::NewConfiguration: return not_in_this_version(state, command);
     }

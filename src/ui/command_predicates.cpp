@@ -8,6 +8,8 @@
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_commands.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_readiness.h"
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"
@@ -114,7 +116,9 @@ std::optional<std::string_view> edit_part_unavailable_reason(const AppState& s) 
     return edit_part_unavailable_reason(s, selected_component_ids(s));
 }
 
-bool open_sheet_with_views(const AppState&) { return false; }
+bool open_sheet_with_views(const AppState& s) {
+    return mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(s.drawing_mode);
+}
 
 std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
     if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
@@ -181,15 +185,15 @@ bool can_sketch_on_selected_face(const AppState& s) { return selection_has_plana
 bool can_transform_sketch_entities(const AppState& s) { return in_sketch_mode(s) && sketch_selection_transformable(s); }
 bool has_active_configuration(const AppState& s) { return s.part.active_config.has_value(); }
 
-// The assembly and the drawing keep their own histories; the drawing's does not exist yet.
+// The assembly and the drawing keep their own histories.
 bool can_undo(const AppState& s) {
     if (in_assembly_mode(s)) return !s.assembly_history.undo_entries.empty();
-    if (in_drawing_mode(s)) return false;
+    if (in_drawing_mode(s)) return !s.drawing_mode.undo_stack.empty();
     return !s.part_history.undo_entries.empty();
 }
 bool can_redo(const AppState& s) {
     if (in_assembly_mode(s)) return !s.assembly_history.redo_entries.empty();
-    if (in_drawing_mode(s)) return false;
+    if (in_drawing_mode(s)) return !s.drawing_mode.redo_stack.empty();
     return !s.part_history.redo_entries.empty();
 }
 

@@ -10,11 +10,15 @@
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
 #include "file_io/assembly_file.h"
+#include "file_io/drawing_file.h"
+#include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/assembly_refresh.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_files.h"
+#include "ui/drawing_working_copy.h"
 #include "ui/requests.h"
 #include "ui/widgets.h"
 
@@ -58,13 +62,21 @@ struct RecoveredDocument {
     std::string bytes;
     Document part;
     AssemblyDoc assembly;
+    DrawingModeState drawing;
 };
 
 // The recovered document becomes the live tab's document, as a freshly opened file does, but the
 // camera keeps its pose. An assembly comes with a fresh part beside it.
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
-    if (recovered.kind == DocumentKind::Assembly) {
+    std::optional<std::filesystem::path> drawing_path;
+    if (recovered.kind == DocumentKind::Drawing) {
+        // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;
+        // the tab's file names its drawing, not a model.
+        state.part = new_part_document("Part1");
+        state.part.units = state.default_units;
+        drawing_path = std::exchange(path, std::nullopt);
+    } else if (recovered.kind == DocumentKind::Assembly) {
         state.part = new_part_document("Part1");
         state.part.units = state.default_units;
         reset_assembly_caches(state, std::move(recovered.assembly));
@@ -84,6 +96,7 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     reset_rebuild_state(state);
     if (recovered.kind == DocumentKind::Part) request_rebuild(state);
     state.fit_view_after_rebuild = false;
+    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state, std::move(recovered.drawing), drawing_path);
     // Marked before the discard, so that the discard keeps the file the document came from.
     state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
     discard_autosave_backup(state, kAllKinds);
@@ -93,11 +106,18 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
 std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {
     RecoveredDocument out;
     out.kind = backup_document_kind(backup);
-    if (out.kind == DocumentKind::Drawing) return std::unexpected("drawing backups cannot be opened in this version");
     auto bytes = read_file_bounded(backup, kBackupReadLimit);
     if (!bytes) return std::unexpected(bytes.error().to_string());
     out.bytes = std::move(*bytes);
-    if (out.kind == DocumentKind::Assembly) {
+    if (out.kind == DocumentKind::Drawing) {
+        // Read from its own path, so that its model paths resolve against the backup's folder.
+        auto drawing = load_drawing_file(backup);
+        if (!drawing) return std::unexpected(drawing.error().to_string());
+        mark_stale_drawing_sheets(*drawing, backup);
+        auto mode = drawing_mode_from_document(std::move(*drawing));
+        if (!mode) return std::unexpected(mode.error());
+        out.drawing = std::move(*mode);
+    } else if (out.kind == DocumentKind::Assembly) {
         // Read from its own path, so that its components resolve against the backup's folder.
         auto assembly = load_assembly_with_parts(backup);
         if (!assembly) return std::unexpected(assembly.error().to_string());

@@ -10,6 +10,7 @@
 #include "ui/app_state.h"
 #include "ui/component_commands.h"
 #include "ui/component_patterns_cmds.h"
+#include "ui/drawing_commands.h"
 #include "ui/mate_commands.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
@@ -103,7 +104,13 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete VivedizOzurevi items";
         case EditorMode::Assembly: return "Select a component to delete it";
-        case EditorMode::Drawing: return "Select a view, dimension or annotation on the sheet to delete it";
+        case EditorMode::Drawing: {
+            const DrawingModeState& m = s.drawing_mode;
+            if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
+                m.selected_view)
+                return std::nullopt;
+            return "Select a view, dimension or annotation on the sheet to delete it";
+        }
         case EditorMode::Part:
             // No property-manager page or property editor can hold an edit yet, so the left panel
             // is never busy in part mode.
@@ -150,11 +157,12 @@ void cmd_delete_selection(AppState& state) {
             if (!state.active_sketch) return;
             if (!state.sketch_mode.sketch_selection.empty()) return delete_sketch_entities(state, *state.active_sketch);
             return sketch_steps::delete_selected_relation(state, *state.active_sketch);
-        // Components and drawing items are not selected through this list yet, so these modes
-        // have nothing to delete; a 3D sketch never deletes through Delete.
+        // Drawing items are selected on the sheet and go through the drawing's own delete.
+        case EditorMode::Drawing: return cmd_drawing_delete(state);
+        // Components are not selected through this list yet, so assembly mode has nothing to
+        // delete; a 3D sketch never deletes through Delete.
         case EditorMode::Sketch3d:
-        case EditorMode::Assembly:
-        case EditorMode::Drawing: return;
+        case EditorMode::Assembly: return;
     }
 }
 

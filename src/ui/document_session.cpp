@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "cad_core/unicode.h"
+#include "ui/drawing_files.h"
 
 namespace cad::ui {
 
@@ -69,24 +70,46 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
 
 std::uint64_t peek_next_session_id() { return next_session_id.load(); }
 
-// Assembly mode works on the tab's assembly, every other mode on its part. Drawing tabs bring
-// their own document into these queries once drawings exist; until then a drawing-mode tab
-// answers for its part.
+// Assembly mode works on the tab's assembly, every other mode on its part. A drawing tab shows
+// its drawing in front of the model it was made from: the drawing counts beside that model
+// (the assembly when the drawing's live source is one, else the part).
+
+namespace {
+
+bool drawing_model_is_assembly(const DocumentSession& session) {
+    return session.drawing_mode.source_mode == std::uint8_t{3};
+}
+
+bool drawing_model_unsaved(const DocumentSession& session) {
+    return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);
+}
+
+// An untitled drawing's name in lists and on its tab.
+constexpr std::string_view kUntitledDrawingName = "Drawing1";
+
+}  // namespace
 
 std::string document_kind_label(const DocumentSession& session) {
     return session.editor_mode == EditorMode::Assembly ? session.assembly.meta.name : session.part.meta.name;
 }
 
 std::string session_tab_title(const DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Drawing) {
+        if (auto path = drawing_path_of(session)) {
+            if (auto stem = usable_file_stem(*path)) return *stem;
+        }
+    }
     if (session.file_path) {
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
+    if (session.editor_mode == EditorMode::Drawing && !session.file_path) return std::string(kUntitledDrawingName);
     return document_kind_label(session);
 }
 
 bool session_has_unsaved_changes(const DocumentSession& session) {
     // A part edited in context sits in front of the tab's assembly: both count.
     if (session.in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
+    if (session.editor_mode == EditorMode::Drawing) return drawing_is_unsaved(session) || drawing_model_unsaved(session);
     return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
 }
 
@@ -97,7 +120,17 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
         return labels;
     }
-    if (session.editor_mode == EditorMode::Assembly) {
+    if (session.editor_mode == EditorMode::Drawing) {
+        if (drawing_model_unsaved(session)) {
+            labels.push_back(main_label(session, drawing_model_is_assembly(session) ? session.assembly.meta.name
+                                                                                     : session.part.meta.name));
+        }
+        if (drawing_is_unsaved(session)) {
+            const auto path = drawing_path_of(session);
+            const auto stem = path ? usable_file_stem(*path) : std::nullopt;
+            labels.push_back(stem ? *stem : std::string(kUntitledDrawingName));
+        }
+    } else if (session.editor_mode == EditorMode::Assembly) {
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
     } else if (part_unsaved(session)) {
         labels.push_back(main_label(session, session.part.meta.name));

@@ -4,6 +4,7 @@
 
 #include "ui/assembly_refresh.h"
 #include "ui/document_names.h"
+#include "ui/drawing_files.h"
 
 namespace cad::ui {
 
@@ -128,7 +129,11 @@ void request_close_tab(AppState& state, std::size_t index) {
     state.close_prompt_open = true;
 }
 
-std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session) { return session.file_path; }
+std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session) {
+    // A drawing tab is the drawing's file, not the model's the drawing was made from.
+    if (session.editor_mode == EditorMode::Drawing) return drawing_path_of(session);
+    return session.file_path;
+}
 
 std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::filesystem::path& path) {
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {

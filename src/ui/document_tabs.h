@@ -57,7 +57,7 @@ bool close_tab_at(AppState& state, std::size_t index);
 // the "Save Changes Before Closing" prompt for it.
 void request_close_tab(AppState& state, std::size_t index);
 
-// The tab's primary path (the file of its main document).
+// The tab's primary path (the file of its main document): the drawing's file in drawing mode.
 std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session);
 // Makes the tab showing this path live; false when none does or it is live already.
 bool find_tab_by_path(AppState& state, const std::filesystem::path& path);

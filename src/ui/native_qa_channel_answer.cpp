@@ -75,7 +75,8 @@ QaAnswer qa_answer_summary(const AppState& state) {
     a.status = state.status_text;
     a.mode = std::string(qa_mode_name(state.editor_mode));
     a.document = active_document_title(state);
-    if (state.file_path) a.file_path = lossy_path_text(*state.file_path);
+    // In drawing mode the drawing's own file, otherwise the part's or the assembly's.
+    if (const auto path = tab_primary_path(state)) a.file_path = lossy_path_text(*path);
     a.dirty = session_has_unsaved_changes(state);
     // The counter of the document the editor shows: the assembly's history in assembly mode.
     a.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history.change_counter

@@ -14,6 +14,7 @@
 #include "json/text.h"
 #include "ui/access_descriptions.h"
 #include "ui/app_state.h"
+#include "ui/drawing_canvas_points.h"
 #include "ui/qa_probes.h"
 #include "ui/session_summaries.h"
 
@@ -222,8 +223,13 @@ std::expected<QaStep, std::string> qa_drawing_click_on(QaVerbContext& cx, std::s
     const auto canvas =
         unique_node(nodes, AccessRole::Image, {ClickTarget::Kind::Name, std::string(kDrawingCanvasName)});
     if (!canvas) return std::unexpected(canvas.error());
-    // The drawing canvas does not draw sheets in this version, so there is no mapping to pass.
-    const auto pos = qa_drawing_point_to_screen(*canvas, request.x_mm, request.y_mm, {});
+    const DrawingModeState& mode = cx.state.drawing_mode;
+    const SheetToCanvas mapping = [&mode](const UiQaBounds& b, double x, double y) {
+        const Rect rect{{static_cast<float>(b.x), static_cast<float>(b.y)},
+                        {static_cast<float>(b.x + b.width), static_cast<float>(b.y + b.height)}};
+        return sheet_point_to_canvas(rect, mode, x, y);
+    };
+    const auto pos = qa_drawing_point_to_screen(*canvas, request.x_mm, request.y_mm, mapping);
     if (!pos) return std::unexpected(pos.error());
     return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
 }

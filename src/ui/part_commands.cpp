@@ -1,5 +1,7 @@
 #include "ui/part_commands.h"
 
+#include "ui/document_tabs.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -223,8 +225,9 @@ void delete_global_variable(AppState& state, std::string_view name) {
 }
 
 std::string active_document_name(const AppState& state) {
-    if (state.file_path) {
-        std::string name = state.file_path->filename().native();
+    // A drawing tab is named by the drawing's own file, not the model's.
+    if (const std::optional<std::filesystem::path> path = tab_primary_path(state)) {
+        std::string name = path->filename().native();
         if (usable_name(name)) return name;
     }
     return active_document_title(state);

@@ -11,6 +11,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "ui/drawing_commands.h"
 #include "ui/app_state.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_commands.h"
@@ -174,8 +175,7 @@ std::optional<SketchContext> sketch_context(const AppState& state) {
 void cmd_undo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
-        // No drawing history exists in this version: Undo there has nothing to take back.
-        case EditorMode::Drawing: return;
+        case EditorMode::Drawing: return cmd_drawing_undo(state);
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Undo);
@@ -185,7 +185,7 @@ void cmd_undo(AppState& state) {
 void cmd_redo(AppState& state) {
     switch (state.editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
-        case EditorMode::Drawing: return;
+        case EditorMode::Drawing: return cmd_drawing_redo(state);
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Redo);

@@ -46,12 +46,16 @@ inline std::optional<std::string> read_file(const fs::path& p) {
 // The driver's side of the folder protocol.
 class QaRun {
 public:
-    QaRun(const TempDir& dir, const fs::path& fixture) : qa_(dir / "qa") {
+    // `extra_env` adds to the private environment (CAD_QA_REAL_INPUT=1 lets the X server's keys in).
+    QaRun(const TempDir& dir, const fs::path& fixture, const std::map<std::string, std::string>& extra_env = {})
+        : qa_(dir / "qa") {
         fs::create_directory(dir / "home");
         fs::create_directory(qa_);
         fs::permissions(qa_, fs::perms::owner_all, fs::perm_options::replace);
         const std::string program = (bin_dir() / "korvex-cad").string();
-        run_ = std::async(std::launch::async, [program, this, env = program_env(dir), fixture] {
+        std::map<std::string, std::string> env = program_env(dir);
+        for (const auto& [name, value] : extra_env) env[name] = value;
+        run_ = std::async(std::launch::async, [program, this, env = std::move(env), fixture] {
             return run_process(program, {"--native-ui-qa", qa_.string(), fixture.string()}, env, true);
         });
     }

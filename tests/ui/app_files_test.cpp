@@ -6,7 +6,7 @@
 //   the failure; a cancelled dialog changes nothing; a dialog that cannot open says so;
 // - after Save As to a new file the untitled backup and the old file's backup are gone;
 // - Open and Open Recent: a part opens into a new tab (or the blank one) clean and titled; corrupt,
-//   wrong-kind and deeply nested files and drawings are refused with the tab list unchanged; a
+//   wrong-kind and deeply nested files and a broken drawing are refused with the tab list unchanged; a
 //   missing recent file leaves the list; an open tab is switched to;
 // - a backup beside an opened file that is newer than it is offered for recovery;
 // - New Part; Save As Template and New From Template;
@@ -270,7 +270,7 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         {dir.write("docs/model.step", "ISO-10303-21;"), "Open failed: "},
         {nested, "Open failed: serialization: recursion limit exceeded"},
         {dir.write("docs/a.CADASM", "{}"), "Open failed: "},
-        {dir.write("docs/d.CadDraw", "{}"), "Drawings are not available in this version: "},
+        {dir.write("docs/d.CadDraw", "{}"), "Open drawing failed: "},
     };
     const std::string name = state.part.meta.name;
     for (const Case& c : cases) {

@@ -69,7 +69,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         std::string_view status;
     };
     const Case cases[] = {
-        {K::DrawingReturnToModel, EditorMode::Drawing, "Return to model is not available in this version"},
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
         {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},
         {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},

@@ -1,0 +1,308 @@
+#include "ui/drawing_canvas_frame.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cad_core/format.h"
+#include "ui/access_descriptions.h"
+#include "ui/command_executor.h"
+#include "ui/drawing_annotation_editor.h"
+#include "ui/drawing_canvas_pointer.h"
+#include "ui/drawing_commands.h"
+#include "ui/drawing_sheet_commands.h"
+#include "ui/drawing_sheet_canvas.h"
+#include "ui/drawing_sheet_view.h"
+#include "ui/draw_list_painter.h"
+#include "ui/drawing_tools.h"
+#include "ui/drawing_view_commands.h"
+#include "ui/drawing_working_copy.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+using K = DrawingToolKind;
+
+constexpr float kReservePixels = 44.0f;
+constexpr float kMinReservePoints = 32.0f;
+
+ImVec4 stale_colour(bool dark) {
+    return dark ? ImVec4(0xe6 / 255.0f, 0xc2 / 255.0f, 0x7a / 255.0f, 1.0f)
+                : ImVec4(0x7a / 255.0f, 0x50 / 255.0f, 0x00 / 255.0f, 1.0f);
+}
+
+void coloured_label(UiContext& ctx, std::string_view text, const ImVec4& colour) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    label(ctx, text);
+    ImGui::PopStyleColor();
+}
+
+void secondary_label(UiContext& ctx, std::string_view text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    label(ctx, text);
+    ImGui::PopStyleColor();
+}
+
+bool has_assembly_bom(const DrawingModeState& mode) {
+    return mode.working.bom && mode.working.bom->source == BomSource::Assembly;
+}
+
+bool has_part_bom(const DrawingModeState& mode) { return mode.working.bom && mode.working.bom->source == BomSource::Part; }
+
+// The rows above the sheet, top to bottom. The side panels of the view tools, the BOM and the
+// revision table come with their own editors; the prompts stand here on their own.
+void canvas_rows(UiContext& ctx, AppState& state) {
+    DrawingModeState& mode = state.drawing_mode;
+    const bool dark = state.theme == ThemeMode::dark;
+
+    if (state.editor_mode == EditorMode::Drawing) {
+        if (auto text = stale_banner_text(mode, state.part_history.current_revision,
+                                          state.assembly_history.current_revision))
+            coloured_label(ctx, *text, stale_colour(dark));
+    }
+
+    if (mode.active_tool == K::Bom && (!mode.working.bom || has_part_bom(mode)))
+        label(ctx, "Click the sheet to place the bill of materials. Select or Esc cancels.");
+
+    if (has_assembly_bom(mode)) {
+        secondary_label(ctx,
+                        "Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed "
+                        "components.");
+        if (mode.active_tool == K::Balloon) label(ctx, balloon_prompt(mode, views_have_component_edges(mode)));
+        if (mode.active_tool == K::Bom) label(ctx, "Click the sheet to place the BOM title. Select or Esc cancels.");
+    }
+
+    annotation_editor(ctx, state.status_text, mode);
+
+    switch (mode.active_tool) {
+        case K::Detail: label(ctx, detail_stage_prompt(mode.detail_stage)); break;
+        case K::Projected:
+            label(ctx,
+                  "Move near a side of the parent view on the sheet (or a corner, for isometric), then click to place "
+                  "the projected view. Keep clicking to place more; Esc finishes.");
+            break;
+        case K::ModelView: label(ctx, "Choose the orientation and scale, then click the sheet where the view goes."); break;
+        case K::Section:
+            label(ctx, section_prompt(mode));
+            secondary_label(ctx,
+                            "Reference-plane section snapshot; its cutting line is drawn on a view that sees the plane "
+                            "edge-on. Add jogs above for a stepped cut through this plane.");
+            break;
+        case K::Break: label(ctx, break_prompt(mode)); break;
+        default: break;
+    }
+}
+
+// The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
+// the pointer.
+void canvas_area(UiContext& ctx, AppState& state) {
+    DrawingModeState& mode = state.drawing_mode;
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
+    const float width = canvas_width(avail.x, reserve);
+    const float height = std::max(avail.y, 0.0f);
+    // A canvas without area has nothing to show or to be clicked.
+    if (width < 1.0f || height < 1.0f) return;
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("drawing_canvas", ImVec2(width, height),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    const Rect rect{{origin.x, origin.y}, {origin.x + width, origin.y + height}};
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool active = ImGui::IsItemActive();
+    const bool focused = ImGui::IsItemFocused() || active;
+    // The test mode finds the canvas by this node and checks that its clicks land on it.
+    const Response item = last_item_response(ctx, true);
+    ctx.record_widget({item.id, current_window_id(), rect, rect, true});
+    describe_widget(ctx, item, [] { return describe_area_image(kDrawingCanvasName); });
+
+    const InputState& in = ctx.input();
+    const bool grabbing = apply_canvas_navigation(mode, rect, canvas_navigation_input(in, hovered, active));
+    if (grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+
+    const CanvasKeyActions keys = canvas_key_actions(
+        mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
+                             .canvas_has_focus = focused,
+                             .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
+                             .delete_confirmation_pending = state.pending_delete.has_value(),
+                             .escape_pressed = in.key_pressed(Key::Escape),
+                             .delete_pressed = in.key_pressed(Key::Delete)});
+    if (keys.cancel_tool) {
+        // Taken, so that the frame's own Escape does not cancel a second time.
+        ctx.take_key(Modifiers{}, Key::Escape);
+        cancel_drawing_tool(mode, state.status_text);
+    }
+    if (keys.delete_selection) {
+        ctx.take_key(Modifiers{}, Key::Delete);
+        dispatch_app_command(state, CommandKind::Delete);
+    }
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(origin, ImVec2(rect.max.x, rect.max.y), true);
+    {
+        DrawListPainter painter(ctx, list);
+        // One cache serves every tab: it composes again whenever the drawing it is asked about is
+        // not the one it holds, so panning never recomposes and a tab switch always does.
+        SheetCanvasCache& cache = ctx.storage().get_or_insert<SheetCanvasCache>(item.id);
+        const CanvasSheetPicture& picture = cache.picture(mode);
+        const SheetPalette palette = sheet_palette(state.theme == ThemeMode::dark);
+        const CanvasView view{Point2{mode.canvas_pan_x, mode.canvas_pan_y}, mode.canvas_zoom};
+        const std::optional<SheetViewTransform> transform =
+            paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
+        // The pointer only where the sheet could be shown: a failed picture takes no clicks.
+        if (transform)
+            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, default_drawing_view_commands());
+        paint_canvas_message(painter, rect, picture, palette);
+    }
+    list->PopClipRect();
+}
+
+std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
+    std::optional<ReturnPromptAnswer> answer;
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin("Save drawing changes?", nullptr,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "The model is kept separately. Save this drawing before returning?");
+        if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
+        ImGui::SameLine();
+        if (button(ctx, "Discard drawing changes").clicked) answer = ReturnPromptAnswer::Discard;
+        ImGui::SameLine();
+        if (button(ctx, "Keep editing drawing").clicked) answer = ReturnPromptAnswer::KeepEditing;
+    }
+    ImGui::End();
+    return answer;
+}
+
+}  // namespace
+
+float canvas_reserve_width(float pixels_per_point, float panel_width) {
+    float factor = std::isfinite(pixels_per_point) ? std::max(pixels_per_point, 0.25f) : 1.0f;
+    float points = kReservePixels / factor;
+    // A quotient rounded down would leave the strip a fraction of a pixel short.
+    if (points * factor < kReservePixels) points = std::nextafter(points, std::numeric_limits<float>::infinity());
+    points = std::max(points, kMinReservePoints);
+    return std::min(points, std::max(panel_width, 0.0f));
+}
+
+float canvas_width(float available_width, float reserve) { return std::max(available_width - reserve, 0.0f); }
+
+CanvasKeyActions canvas_key_actions(const DrawingModeState& mode, const CanvasKeyFacts& facts) {
+    CanvasKeyActions out;
+    if (mode.return_prompt_open || facts.text_field_owns_keyboard) return out;
+    out.cancel_tool = facts.escape_pressed && (facts.pointer_over_canvas || facts.canvas_has_focus);
+    const bool selected = mode.selected_dimension || mode.selected_gdt_symbol || mode.center_edit_target ||
+                          mode.selected_note || mode.selected_view;
+    out.delete_selection =
+        facts.delete_pressed && facts.pointer_over_canvas && !facts.delete_confirmation_pending && selected;
+    return out;
+}
+
+void cancel_drawing_tool(DrawingModeState& mode, std::string& status_text) {
+    set_drawing_tool(mode, DrawingToolKind::Select);
+    status_text = "Drawing tool canceled";
+}
+
+std::optional<std::string> stale_banner_text(const DrawingModeState& mode, std::uint64_t part_revision,
+                                             std::uint64_t assembly_revision) {
+    if (!drawing_sheet_has_views(mode)) return std::nullopt;
+    if (mode.source_mode == std::uint8_t{0} || mode.source_mode == std::uint8_t{3}) {
+        const bool part = *mode.source_mode == 0;
+        if (!mode.live_source_link) return std::nullopt;
+        const std::uint64_t current = part ? part_revision : assembly_revision;
+        if (mode.live_source_link->edit_revision == current) return std::nullopt;
+        return part ? "The part has changed since these views were made."
+                    : "The assembly has changed since these views were made.";
+    }
+    if (mode.working.source_stale) return "The saved model changed after this sheet was made.";
+    return std::nullopt;
+}
+
+std::string_view detail_stage_prompt(const DetailStage& stage) {
+    if (std::holds_alternative<detail_stage::CentrePicked>(stage))
+        return "Click to set the circle radius; it must include an edge.";
+    if (std::holds_alternative<detail_stage::RadiusPicked>(stage))
+        return "Click the enlarged view center, or use Place to right.";
+    return "Click the detail center inside the selected parent view.";
+}
+
+std::string_view break_prompt(const DrawingModeState& mode) {
+    return mode.break_first_edge ? "Click the other edge of the break interval." : "Click one edge of the break interval.";
+}
+
+std::string section_cut_text(std::uint8_t plane, double offset, bool reverse) {
+    const char* axis = "Z";
+    double factor = 1;
+    if (plane == 1) {
+        axis = "X";
+    } else if (plane == 2) {
+        axis = "Y";
+        factor = -1;
+    }
+    double value = offset * factor;
+    if (value == 0) value = 0;  // no "-0"
+    if (reverse) factor = -factor;
+    const char* sign = factor < 0 ? "-" : "+";
+    return "Cuts at " + std::string(axis) + " = " + format_number(value) + " mm, keeping the " + sign + axis +
+           " side";
+}
+
+std::string section_prompt(const DrawingModeState& mode) {
+    return section_cut_text(mode.section_plane, mode.section_offset, mode.section_reverse) +
+           ". Click blank paper to place this cut, or place it to the right. Offset is measured along the reference "
+           "plane normal.";
+}
+
+std::string_view balloon_prompt(const DrawingModeState& mode, bool has_component_edges) {
+    if (mode.balloon_pending) return "Click where the balloon goes. Esc cancels.";
+    if (has_component_edges)
+        return "Click an edge of a component: the balloon takes its item number. Select or Esc finishes.";
+    return "Choose an item, then click its edge on the sheet and where the balloon goes. Select or Esc finishes.";
+}
+
+bool views_have_component_edges(const DrawingModeState& mode) {
+    return std::ranges::any_of(mode.working.views, [](const DrawingView& view) {
+        return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
+    });
+}
+
+void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
+    ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
+    ImGui::PushID("drawing_mode");
+    ImGui::BeginGroup();
+    canvas_rows(ctx, state);
+    canvas_area(ctx, state);
+    ImGui::EndGroup();
+    ImGui::PopID();
+}
+
+void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
+    DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    drawing_canvas(ctx, state, region);
+    // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
+    // frame that left the mode (Return to Model) has no drawing left to record against.
+    if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(state.drawing_mode, std::move(before));
+    if (state.editor_mode == EditorMode::Drawing && state.drawing_mode.return_prompt_open) {
+        if (auto answer = unsaved_drawing_prompt(ctx)) answer_return_to_model_prompt(state, *answer);
+    }
+}
+
+void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region) {
+    (void)ctx;
+    (void)state;
+    ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
+    const ImVec2 size(std::max(region.width(), 64.0f), std::max(region.height(), 64.0f));
+    // Its identity is fixed, so the scroll position survives from frame to frame.
+    if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
+        // The properties of the drawing selection (dimension, sheet, views) fill this area.
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace cad::ui

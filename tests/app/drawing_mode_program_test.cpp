@@ -1,0 +1,241 @@
+// Drawing mode in the real program, driven through the test mode's folder: a drawing made from a
+// real part (a block rebuilt on the kernel, its top view projected with hidden lines) opens into
+// drawing mode; the screenshot shows the sheet on the canvas; Esc cancels the tool; the Note
+// tool places a trimmed note where the sheet is clicked; the Dimension tool places a linear
+// dimension between the ends of an edge; Undo takes the dimension back; Save writes the drawing,
+// and the drawing opened again is the drawing that was saved.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "document/rebuild.h"
+#include "features/evaluator.h"
+#include "file_io/drawing_file.h"
+#include "file_io/drawing_geometry.h"
+#include "file_io/drawing_sheets.h"
+#include "file_io/drawing_sources.h"
+#include "file_io/part_file.h"
+#include "geometry/occt/occt_kernel.h"
+#include "block_part.h"
+#include "qa_run.h"
+#include "support/temp_dir.h"
+#include "ui/drawing_mode_state.h"
+#include "x11_client.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::QaRun;
+using namespace std::chrono_literals;
+
+struct Png {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::optional<Png> read_png(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Png out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return std::nullopt;
+    return out;
+}
+
+// The block's top view on an engineering A3 sheet, its edges on the VISIBLE and HIDDEN layers,
+// the part recorded as the sheet's source.
+struct BlockDrawing {
+    fs::path part;
+    fs::path drawing;
+    DrawingDocument document;
+};
+
+BlockDrawing make_block_drawing(const fs::path& dir) {
+    BlockDrawing out;
+    out.part = test::saved_block_part(dir);
+    auto part = load_part_file(out.part);
+    EXPECT_TRUE(part) << part.error().to_string();
+    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
+    RebuildState rebuilt = new_rebuild_state();
+    rebuild_part(*part, *kernel, feature_evaluator(), rebuilt);
+    EXPECT_EQ(rebuilt.body_shapes.size(), 1u);
+    auto projection = kernel->hlr_project(rebuilt.body_shapes.at(0), HlrView{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}});
+    EXPECT_TRUE(projection && !projection->empty());
+
+    DrawingDocument d = new_drawing_document();
+    DrawingSheetPage& page = d.sheets[0];
+    page.format = SheetFormat::A3Landscape;
+    page.format_style = SheetFormatStyle::Engineering;
+    // Plain texts: an unresolved property link would not fit the engineering page's cells.
+    page.title_block = TitleBlock{};
+    page.title_block.part = "Block";
+    page.title_block.revision = "A";
+    page.title_block.scale = "1:1";
+    auto source = make_drawing_source(*part, out.part);
+    EXPECT_TRUE(source) << source.error().to_string();
+    if (source) page.source = *source;
+    DrawingView view{.id = 1, .name = "Top", .scale = 1};
+    view.model_view = ModelViewSpec{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
+    for (std::size_t i = 0; projection && i < projection->size(); ++i) {
+        ViewEdge edge{.visible = !(*projection)[i].hidden, .source_edge_id = i};
+        for (const Vec2& p : (*projection)[i].points) edge.points.push_back({150 + p[0], 120 + p[1]});
+        drawing_entity::Polyline line;
+        line.points = edge.points;
+        push_entity(sheet_layer_mut(page.sheet, edge.visible ? "VISIBLE" : "HIDDEN"), line);
+        view.edges.push_back(std::move(edge));
+    }
+    push_view(page.views, std::move(view));
+    out.drawing = dir / "block.caddraw";
+    auto saved = save_drawing_file(d, out.drawing);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    out.document = std::move(d);
+    return out;
+}
+
+// The longest straight visible edge of the view in the sheet points the tools pick by: its two
+// ends and a label point beside its middle.
+struct SheetEdge {
+    Point2 a, b, label;
+};
+SheetEdge longest_edge(const DrawingSheetPage& page) {
+    SheetEdge best;
+    double longest = 0;
+    for (const ViewEdge& e : page.views.at(0).edges) {
+        if (!e.visible || e.points.size() != 2) continue;
+        const double len = std::hypot(e.points[1].x - e.points[0].x, e.points[1].y - e.points[0].y);
+        if (len <= longest) continue;
+        longest = len;
+        best.a = e.points[0];
+        best.b = e.points[1];
+    }
+    best.label = {(best.a.x + best.b.x) / 2, (best.a.y + best.b.y) / 2 + 15};
+    return best;
+}
+
+std::size_t notes_in(const DrawingDocument& d) {
+    return std::ranges::count_if(d.sheets.at(d.active_sheet).annotations.annotations, [](const DrawingAnnotation& a) {
+        return std::holds_alternative<drawing_annotation::Note>(a);
+    });
+}
+
+// The status line once a condition holds, polling the program.
+std::string status_when(QaRun& qa, const std::function<bool(const std::string&)>& done) {
+    std::string status;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        status = qa.call("ping")["status"].get<std::string>();
+        if (done(status)) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    return status;
+}
+
+TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const BlockDrawing made = make_block_drawing(dir.path());
+    ASSERT_FALSE(HasFailure());
+    QaRun qa(dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
+    auto ready = qa.ready();
+    ASSERT_TRUE(ready) << "no ready.json; log:\n" << qa.log();
+
+    Json opened = qa.call("open", {{"path", made.drawing.string()}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump(2);
+    EXPECT_EQ(opened["mode"], "Drawing") << opened.dump(2);
+    EXPECT_EQ(opened["status"], "Opened drawing " + made.drawing.string());
+    EXPECT_EQ(opened["dirty"], false);
+
+    // The sheet on the canvas: paper and ink in the middle of the window, where the viewport's
+    // gradient would be in part mode.
+    Json shot = qa.call("screenshot", {{"label", "sheet"}});
+    ASSERT_EQ(shot["ok"], true) << shot.dump(2);
+    auto png = read_png(qa.dir() / shot["png"].get<std::string>());
+    ASSERT_TRUE(png);
+    std::size_t paper = 0, ink = 0;
+    for (std::uint32_t y = png->height / 4; y < png->height * 3 / 4; ++y) {
+        for (std::uint32_t x = png->width / 4; x < png->width * 3 / 4; ++x) {
+            const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4];
+            // Paper and ink of the light theme, or of the dark one.
+            const auto is = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+            };
+            if (is(0xf0, 0xf3, 0xf6) || is(0x0e, 0x11, 0x16)) ++paper;
+            if (is(0x11, 0x14, 0x19) || is(0xe6, 0xe9, 0xee)) ++ink;
+        }
+    }
+    EXPECT_GT(paper, 10000u) << "the paper";
+    EXPECT_GT(ink, 50u) << "the view's lines and the title block";
+
+    // Esc ends the tool.
+    Json note_tool = qa.call("command", {{"name", "Note"}});
+    ASSERT_EQ(note_tool["ok"], true) << note_tool.dump(2);
+    {
+        test::X11Client x;
+        ASSERT_TRUE(x);
+        const auto window = x.wait_for_window((*ready)["window_title"].get<std::string>(),
+                                              (*ready)["pid"].get<pid_t>(), 30s);
+        ASSERT_TRUE(window);
+        x.tap(*window, XK_Escape);
+        EXPECT_EQ(status_when(qa, [](const std::string& s) { return s == "Drawing tool canceled"; }),
+                  "Drawing tool canceled");
+    }
+
+    // The Note tool places the typed text, trimmed, where the sheet is clicked.
+    ASSERT_EQ(qa.call("command", {{"name", "Note"}})["ok"], true);
+    Json typed = qa.call("set_value", {{"name", "Note text"}, {"value", "  M6 THRU  "}});
+    ASSERT_EQ(typed["ok"], true) << typed.dump(2);
+    Json placed = qa.call("drawing_click", {{"x_mm", 60.0}, {"y_mm", 230.0}});
+    ASSERT_EQ(placed["ok"], true) << placed.dump(2);
+    EXPECT_EQ(status_when(qa, [](const std::string& s) { return s.starts_with("Placed note"); }),
+              "Placed note: M6 THRU");
+
+    // A linear dimension between the ends of the longest edge, its label beside it.
+    const SheetEdge edge = longest_edge(made.document.sheets[0]);
+    ASSERT_EQ(qa.call("command", {{"name", "Dimension"}})["ok"], true);
+    for (Point2 p : {edge.a, edge.b, edge.label}) {
+        Json click = qa.call("drawing_click", {{"x_mm", p.x}, {"y_mm", p.y}});
+        ASSERT_EQ(click["ok"], true) << click.dump(2);
+    }
+    const std::string dimensioned = status_when(qa, [](const std::string& s) { return s.starts_with("Placed"); });
+    EXPECT_TRUE(dimensioned.starts_with("Placed")) << dimensioned;
+
+    // Undo takes the dimension back.
+    Json undo = qa.call("command", {{"name", "Undo"}});
+    ASSERT_EQ(undo["ok"], true) << undo.dump(2);
+    EXPECT_EQ(undo["status"], "Undo drawing edit");
+    EXPECT_EQ(undo["dirty"], true);
+
+    // Save writes the note and not the dimension; the file opened again is the same drawing.
+    Json saved = qa.call("save");
+    ASSERT_EQ(saved["ok"], true) << saved.dump(2);
+    EXPECT_EQ(saved["status"], "Saved drawing " + made.drawing.string());
+    EXPECT_EQ(saved["dirty"], false);
+    auto on_disk = load_drawing_file(made.drawing);
+    ASSERT_TRUE(on_disk) << on_disk.error().to_string();
+    EXPECT_EQ(notes_in(*on_disk), 1u);
+    EXPECT_TRUE(on_disk->sheets[0].dimensions.empty());
+
+    ASSERT_EQ(qa.call("close_session", {{"index", 1}, {"discard", false}})["ok"], true);
+    Json again = qa.call("open", {{"path", made.drawing.string()}});
+    ASSERT_EQ(again["ok"], true) << again.dump(2);
+    EXPECT_EQ(again["dirty"], false);
+    const fs::path copy = dir.path() / "copy.caddraw";
+    ASSERT_EQ(qa.call("save_as", {{"path", copy.string()}})["ok"], true);
+    auto copied = load_drawing_file(copy);
+    ASSERT_TRUE(copied) << copied.error().to_string();
+    EXPECT_TRUE(ui::same_drawing(*copied, *on_disk));
+
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

@@ -38,6 +38,12 @@ void name_last_node(UiContext& ctx, WidgetId id, std::string_view name) {
     }
 }
 
+// A row's caption; the widget after it carries the name, so assistive tools find one control.
+void caption(std::string_view text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
 }  // namespace
 
 // ---- the tolerance editor
@@ -123,8 +129,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
     const ToleranceKind record_kind = w.kind;
     bool values_changed = false;
 
-    ImGui::AlignTextToFramePadding();
-    label(ctx, "Tolerance");
+    caption("Tolerance");
     ImGui::SameLine();
     Response kind_box;
     if (combo_begin(ctx, fmt::format("##dimension-tolerance{}", index), tolerance_kind_text(dimension.tolerance),
@@ -146,8 +151,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
                                       {.value = &w.symmetric, .speed = 0.01f, .id = "##symmetric", .prefix = "± "})
                              .changed;
     } else if (w.kind == ToleranceKind::Bilateral || w.kind == ToleranceKind::Limit) {
-        ImGui::AlignTextToFramePadding();
-        label(ctx, "Upper / lower");
+        caption("Upper / lower");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(80.0f);
         const bool upper = number_field(ctx, "Upper", {.value = &w.upper, .speed = 0.01f, .id = "##upper"}).changed;
@@ -161,8 +165,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
     // Precision: a whole number of decimals within 0 to 6.
     const int shown = shown_precision(dimension);
     double decimals = shown;
-    ImGui::AlignTextToFramePadding();
-    label(ctx, "Precision");
+    caption("Precision");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(160.0f);
     const Response precision =
@@ -184,8 +187,7 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
                                   kDefaultDecimals));
     if (check.changed) set_document_precision(dimension, document_default);
 
-    ImGui::AlignTextToFramePadding();
-    label(ctx, "ISO 286 fit");
+    caption("ISO 286 fit");
     ImGui::SameLine();
     const Response field = text_field(ctx, "##iso-fit", fit_text, "H7", 58.0f);
     name_last_node(ctx, field.id, "ISO 286 fit");

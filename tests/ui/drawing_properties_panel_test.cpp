@@ -268,6 +268,36 @@ TEST_F(DrawingPropertiesPanelFrame, IdleFramesRecordNothingAndAToleranceChoiceIs
     EXPECT_EQ(undo_steps(), 2u);
 }
 
+TEST_F(DrawingPropertiesPanelFrame, PrecisionFieldAndDocumentDefault) {
+    state.drawing_mode = measured_state(1);
+    state.drawing_mode.selected_dimension = 0;
+    frame();
+    ASSERT_TRUE(ui.request_click("Dimension 1 properties"));
+    frame();
+    ASSERT_TRUE(node("Precision"));
+    EXPECT_EQ(node("Precision")->value, "2 decimals");
+    ASSERT_TRUE(node("Document default"));
+    EXPECT_EQ(node("Document default")->description,
+              "Print at the drawing default of 2 decimals, trailing zeros trimmed");
+
+    ASSERT_TRUE(ui.request_set_value("Precision", "0"));
+    frame();
+    const Dimension& d = state.drawing_mode.working.dimensions[0];
+    EXPECT_EQ(d.precision, 0);
+    EXPECT_TRUE(d.whole_number);
+    frame();
+    EXPECT_EQ(node("Precision")->value, "0 decimals (whole number)");
+    ASSERT_TRUE(ui.request_set_value("Precision", "9"));
+    frame();
+    EXPECT_EQ(state.drawing_mode.working.dimensions[0].precision, 6) << "typed values are held within 0 to 6";
+
+    ASSERT_TRUE(ui.request_click("Document default"));
+    frame();
+    EXPECT_EQ(state.drawing_mode.working.dimensions[0].precision, 0);
+    EXPECT_FALSE(state.drawing_mode.working.dimensions[0].whole_number);
+    EXPECT_EQ(undo_steps(), 3u);
+}
+
 TEST_F(DrawingPropertiesPanelFrame, DeletingTheLastDimensionEndsTheBlockInTheSameFrame) {
     state.drawing_mode = measured_state(1);
     state.drawing_mode.selected_dimension = 0;

@@ -331,12 +331,14 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingDimension: return cmd_drawing_dimension(state);
         case K::DrawingTool: return cmd_choose_drawing_tool(state, drawing_tool_kind(command.drawing_tool()));
         case K::DrawingReturnToModel: return cmd_drawing_return_to_model(state);
-        case K::DrawingAddSheet:
-        case K::DrawingStandardThreeView:
-        case K::DrawingFitSheetScale:
-        case K::DrawingAutoDimension:
+        case K::DrawingAddSheet: return cmd_drawing_add_sheet(state);
+        case K::DrawingFitSheetScale: return cmd_drawing_fit_sheet_scale(state);
+        case K::DrawingAutoDimension: return cmd_drawing_auto_dimension(state);
+        case K::DrawingAutoBalloon: return cmd_drawing_auto_balloon(state);
+        // Hole callouts are made from the source model's hole features, which a drawing tab
+        // does not hold until the live model can be loaded.
         case K::DrawingHoleCallouts:
-        case K::DrawingAutoBalloon:
+        case K::DrawingStandardThreeView:
         case K::DrawingLoadSourceModel:
         // ---- configurations
         case K::NewConfiguration: return not_in_this_version(state, command);

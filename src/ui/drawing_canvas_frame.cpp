@@ -1,5 +1,7 @@
 #include "ui/drawing_canvas_frame.h"
 
+#include "ui/drawing_properties_panel.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -294,13 +296,11 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
 }
 
 void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region) {
-    (void)ctx;
-    (void)state;
     ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
     const ImVec2 size(std::max(region.width(), 64.0f), std::max(region.height(), 64.0f));
     // Its identity is fixed, so the scroll position survives from frame to frame.
     if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-        // The properties of the drawing selection (dimension, sheet, views) fill this area.
+        drawing_properties_panel(ctx, state);
     }
     ImGui::EndChild();
 }

@@ -3,6 +3,8 @@
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/command_predicates.h"
+#include "ui/drawing_auto_dimension.h"
+#include "ui/drawing_bom_balloons.h"
 #include "ui/drawing_delete.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_sheet_commands.h"
@@ -85,6 +87,27 @@ void return_to_model(AppState& state) {
     state.editor_mode = state.drawing_mode.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
     state.drawing_mode = default_drawing_mode_state();
     state.status_text = "Returned to model";
+}
+
+void cmd_drawing_add_sheet(AppState& state) {
+    if (!in_drawing_mode(state)) return;
+    state.status_text = add_drawing_sheet(state.drawing_mode);
+}
+
+void cmd_drawing_fit_sheet_scale(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    state.status_text = fit_sheet_scale_command(state.drawing_mode);
+}
+
+void cmd_drawing_auto_dimension(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    state.status_text = auto_dimension_command(state.drawing_mode);
+}
+
+void cmd_drawing_auto_balloon(AppState& state) {
+    if (!in_drawing_mode(state) || !drawing_sheet_has_views(state.drawing_mode)) return;
+    auto answer = auto_balloon(state.drawing_mode);
+    state.status_text = answer ? std::move(*answer) : std::move(answer.error());
 }
 
 }  // namespace cad::ui

@@ -25,6 +25,13 @@ void cmd_drawing_section_tool(AppState& state);
 // Undo and Redo in drawing mode: "Undo drawing edit" / "Redo drawing edit" when a step was
 // taken; nothing at all when the history has none.
 void cmd_drawing_undo(AppState& state);
+
+// The sheet commands. Add Sheet needs only drawing mode; the others also a sheet with at least
+// one view and one sheet layer, and without them do nothing, the status line included.
+void cmd_drawing_add_sheet(AppState& state);
+void cmd_drawing_fit_sheet_scale(AppState& state);
+void cmd_drawing_auto_dimension(AppState& state);
+void cmd_drawing_auto_balloon(AppState& state);
 void cmd_drawing_redo(AppState& state);
 
 // Delete in drawing mode: the selected drawing item goes (the drawing delete command).

@@ -41,6 +41,8 @@ CanvasSheetPicture compose_canvas_picture(const DrawingModeState& state) {
         picture.engineering = true;
         picture.layers = std::move(sheet->sheet.layers);
         picture.box = {{0, 0}, {sheet->width, sheet->height}};
+        picture.page_scale = sheet->scale;
+        picture.page_offset = sheet->offset;
         if (sheet->warning) picture.warning = engineering_fit_warning_text(*sheet->warning);
     } else {
         picture.layers = std::move(composed->layers);
@@ -67,6 +69,13 @@ SheetViewTransform picture_transform(const CanvasSheetPicture& picture, const Re
     return sheet_view_transform(canvas, picture.box.origin, picture.box.extent, view.pan, view.zoom);
 }
 
+SheetViewTransform pointer_transform(const CanvasSheetPicture& picture, const Rect& canvas, const CanvasView& view) {
+    SheetViewTransform t = picture_transform(picture, canvas, view);
+    t.unit_scale = picture.page_scale;
+    t.shift = picture.page_offset;
+    return t;
+}
+
 std::optional<SheetViewTransform> paint_sheet_canvas(Painter& painter, const Rect& canvas,
                                                      const CanvasSheetPicture& picture, const CanvasView& view,
                                                      const SheetPalette& palette, SheetFonts fonts) {
@@ -84,7 +93,7 @@ std::optional<SheetViewTransform> paint_sheet_canvas(Painter& painter, const Rec
         painter.rect_filled(canvas, 0.0f, kCornerNone, palette.entries[0]);
     }
     draw_sheet_layers(painter, picture.layers, t, palette, fonts.dimension, fonts.label, &picture.fills);
-    return t;
+    return pointer_transform(picture, canvas, view);
 }
 
 void paint_canvas_message(Painter& painter, const Rect& canvas, const CanvasSheetPicture& picture,

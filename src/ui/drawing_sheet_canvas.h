@@ -33,6 +33,11 @@ struct CanvasSheetPicture {
     SheetFillTriangles fills;            // of `layers`
     SheetBox box;                        // what is fitted: the legacy layers' box, or (0, 0) and the paper size
     std::optional<std::string> warning;  // the engineering page's fit warning, worded for the canvas
+    // Where a point of the working copy lands in `layers`: p * page_scale + page_offset. The
+    // engineering page scales the drawing to paper and moves it clear of its blocks; a legacy
+    // picture lies where the working copy does.
+    double page_scale = 1.0;
+    Point2 page_offset;
 };
 
 // The picture of the state's active sheet, composed now.
@@ -61,8 +66,14 @@ private:
 // The transform of a picture in a canvas at the given zoom and pan.
 SheetViewTransform picture_transform(const CanvasSheetPicture& picture, const Rect& canvas, const CanvasView& view);
 
+// The transform between the working copy's points and the screen: the picture's transform with
+// the page's scale and offset in front, so a click lands on the item drawn under it. The tools,
+// highlights, previews and the test mode's clicks map through it.
+SheetViewTransform pointer_transform(const CanvasSheetPicture& picture, const Rect& canvas, const CanvasView& view);
+
 // Paints the canvas background and, unless the picture failed, the paper and the layers. Answers
-// the transform the pointer handling maps with, or nothing when the picture failed.
+// the transform the pointer handling maps with (pointer_transform), or nothing when the picture
+// failed.
 std::optional<SheetViewTransform> paint_sheet_canvas(Painter& painter, const Rect& canvas,
                                                      const CanvasSheetPicture& picture, const CanvasView& view,
                                                      const SheetPalette& palette, SheetFonts fonts);

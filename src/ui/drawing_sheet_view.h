@@ -29,10 +29,10 @@ struct SheetViewTransform {
     Point2 origin;            // mm: the sheet point at the lower-left corner of the fitted area
     Rect canvas;              // points
     Point2 offset;            // points: centring of the fitted area inside the canvas less its margins
-    Point2 shift;             // mm added to every sheet point before the fit (0 here)
+    Point2 shift;             // mm added to every sheet point before the fit
     double fit_scale = 1.0;   // points per mm
     Point2 extent;            // mm: the width and height that were fitted
-    double unit_scale = 1.0;  // multiplies sheet coordinates before the shift (1 here)
+    double unit_scale = 1.0;  // multiplies sheet coordinates before the shift
     Point2 pan;               // points
     double zoom = 1.0;
 };

@@ -110,13 +110,27 @@ TEST(DrawingSheetCanvas, EngineeringPaperIsFittedFilledAndOutlinedUnderItsLayers
     EXPECT_FALSE(picture.warning);
 
     R painter;
-    const auto t = paint_sheet_canvas(painter, kCanvas, picture, {{0, 0}, 1.0}, kDark, {});
-    ASSERT_TRUE(t);
+    const auto pointer = paint_sheet_canvas(painter, kCanvas, picture, {{0, 0}, 1.0}, kDark, {});
+    ASSERT_TRUE(pointer);
+    const SheetViewTransform paper_t = picture_transform(picture, kCanvas, {{0, 0}, 1.0});
     const auto fills = painter.all<R::RectFilled>();
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[1].fill, kDark.entries[0]);
-    EXPECT_EQ(fills[1].rect.min, (Pos2{sheet_to_screen(*t, {0, 210}).x, sheet_to_screen(*t, {0, 210}).y}));
-    EXPECT_EQ(fills[1].rect.max, sheet_to_screen(*t, {297, 0}));
+    EXPECT_EQ(fills[1].rect.min, sheet_to_screen(paper_t, {0, 210}));
+    EXPECT_EQ(fills[1].rect.max, sheet_to_screen(paper_t, {297, 0}));
+    // The page moves the drawing clear of its blocks; a working-copy point must map to where
+    // it is drawn, or clicks miss what they are aimed at.
+    EXPECT_NE(picture.page_offset, (Point2{0, 0}));
+    const Point2 p = state.working.views.at(0).edges.at(0).points.at(0);
+    const Point2 on_paper{p.x * picture.page_scale + picture.page_offset.x,
+                          p.y * picture.page_scale + picture.page_offset.y};
+    const Pos2 drawn = sheet_to_screen(paper_t, on_paper);
+    const Pos2 mapped = sheet_to_screen(*pointer, p);
+    EXPECT_NEAR(mapped.x, drawn.x, 1e-3);
+    EXPECT_NEAR(mapped.y, drawn.y, 1e-3);
+    const Point2 back = screen_to_sheet(*pointer, drawn);
+    EXPECT_NEAR(back.x, p.x, 1e-6);
+    EXPECT_NEAR(back.y, p.y, 1e-6);
     const auto outline = painter.all<R::RectStroke>().at(0);
     EXPECT_EQ(outline.stroke, (Stroke{1.0f, kDark.entries[2]}));
     EXPECT_EQ(painter.commands().at(2).index(), R::Command(R::RectStroke{}).index());

@@ -61,7 +61,7 @@ Point2 screen_to_sheet(const SheetViewTransform& t, Pos2 s) {
 
 double screen_scale(const SheetViewTransform& t) { return t.fit_scale * t.zoom; }
 
-SheetBox legacy_sheet_box(std::span<const Layer> layers) {
+SheetFitArea legacy_sheet_box(std::span<const Layer> layers) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
     bool any = false;
@@ -84,7 +84,7 @@ SheetBox legacy_sheet_box(std::span<const Layer> layers) {
 }
 
 SheetViewTransform legacy_sheet_transform(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom) {
-    const SheetBox box = legacy_sheet_box(layers);
+    const SheetFitArea box = legacy_sheet_box(layers);
     return sheet_view_transform(canvas, box.origin, box.extent, pan, zoom);
 }
 

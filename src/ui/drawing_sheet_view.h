@@ -49,12 +49,12 @@ double screen_scale(const SheetViewTransform& t);
 
 // The box of every outline point of every entity of the layers as {origin, extent}; (0, 0) and
 // (100, 100) when there is none or it is not finite. The legacy presentation fits this box.
-struct SheetBox {
+struct SheetFitArea {
     Point2 origin;
     Point2 extent;
-    friend bool operator==(const SheetBox&, const SheetBox&) = default;
+    friend bool operator==(const SheetFitArea&, const SheetFitArea&) = default;
 };
-SheetBox legacy_sheet_box(std::span<const Layer> layers);
+SheetFitArea legacy_sheet_box(std::span<const Layer> layers);
 
 // The legacy presentation's transform for the composed layers, and a sheet point's place on it.
 SheetViewTransform legacy_sheet_transform(const Rect& canvas, std::span<const Layer> layers, Point2 pan, double zoom);

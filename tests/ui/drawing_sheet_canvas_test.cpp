@@ -88,7 +88,7 @@ TEST(DrawingSheetCanvas, LegacyCanvasIsAllPaperAndAnEmptyDrawingIsAHundredMillim
     const CanvasSheetPicture picture = compose_canvas_picture(empty);
     EXPECT_FALSE(picture.error);
     EXPECT_FALSE(picture.engineering);
-    EXPECT_EQ(picture.box, (SheetBox{{0, 0}, {100, 100}}));
+    EXPECT_EQ(picture.box, (SheetFitArea{{0, 0}, {100, 100}}));
 
     R painter;
     const auto t = paint_sheet_canvas(painter, kCanvas, picture, {{0, 0}, 1.0}, kDark, {});
@@ -106,7 +106,7 @@ TEST(DrawingSheetCanvas, EngineeringPaperIsFittedFilledAndOutlinedUnderItsLayers
     const CanvasSheetPicture picture = compose_canvas_picture(state);
     ASSERT_FALSE(picture.error) << *picture.error;
     EXPECT_TRUE(picture.engineering);
-    EXPECT_EQ(picture.box, (SheetBox{{0, 0}, {297, 210}}));
+    EXPECT_EQ(picture.box, (SheetFitArea{{0, 0}, {297, 210}}));
     EXPECT_FALSE(picture.warning);
 
     R painter;

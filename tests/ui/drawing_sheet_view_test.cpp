@@ -123,13 +123,13 @@ TEST(DrawingSheetView, MiddleDragPansTheTabsCanvas) {
 }
 
 TEST(DrawingSheetView, LegacyBoxCoversEveryOutlineOrFallsBack) {
-    EXPECT_EQ(legacy_sheet_box({}), (SheetBox{{0, 0}, {100, 100}}));
+    EXPECT_EQ(legacy_sheet_box({}), (SheetFitArea{{0, 0}, {100, 100}}));
     std::vector<Layer> layers{{"VISIBLE", {drawing_entity::Line{{10, 5}, {40, 5}}}},
                               {"CENTER_MARKS", {drawing_entity::Circle{{50, 20}, 5}}},
                               {"EMPTY", {}}};
-    EXPECT_EQ(legacy_sheet_box(layers), (SheetBox{{10, 5}, {45, 20}}));
+    EXPECT_EQ(legacy_sheet_box(layers), (SheetFitArea{{10, 5}, {45, 20}}));
     layers[0].entities.push_back(drawing_entity::Line{{kNaN, 0}, {1, 1}});
-    EXPECT_EQ(legacy_sheet_box(layers), (SheetBox{{0, 0}, {100, 100}}));
+    EXPECT_EQ(legacy_sheet_box(layers), (SheetFitArea{{0, 0}, {100, 100}}));
 
     // The legacy point mapping is the fit of that box.
     const Rect canvas{{0, 0}, {400, 300}};

@@ -13,6 +13,7 @@
 #include "features/eval_utils.h"
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_scene.h"
+#include "ui/assembly_stl_export.h"
 #include "ui/assembly_mate_candidates.h"
 #include "ui/component_commands.h"
 #include "ui/component_drag.h"
@@ -143,6 +144,35 @@ TEST_F(FlexibleSubassemblySolve, TheViewDrawsTheInsideWhereTheSolvePutsIt) {
 
     set_flexible_subassembly(state, sub, false);
     EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0}));
+}
+
+// The lowest and highest z of the STL export's triangles named after `name`.
+std::pair<double, double> exported_height(const std::vector<StlComponent>& entries, const std::string& name) {
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (const StlComponent& entry : entries) {
+        if (entry.name != name) continue;
+        for (const Vec3f& p : entry.mesh.positions) {
+            low = std::min(low, double(p[2]));
+            high = std::max(high, double(p[2]));
+        }
+    }
+    return {low, high};
+}
+
+TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt) {
+    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    auto entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    EXPECT_EQ(exported_height(*entries, "S"), (std::pair{30.0, 40.0})) << "as its document has it";
+
+    set_flexible_subassembly(state, sub, true);
+    entries = assembly_stl_entries(state, ExportQuality::Coarse);
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    const auto [low, high] = exported_height(*entries, "S");
+    EXPECT_NEAR(low, 10.0, 1e-4);
+    EXPECT_NEAR(high, 20.0, 1e-4);
+    EXPECT_EQ(exported_height(*entries, "Base"), (std::pair{0.0, 10.0})) << "a part keeps its own placement";
 }
 
 TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {

@@ -17,6 +17,7 @@
 #include "ui/assembly_mate_candidates.h"
 #include "ui/component_commands.h"
 #include "ui/component_drag.h"
+#include "ui/interference_commands.h"
 #include "ui/undo_redo.h"
 
 namespace cad::ui {
@@ -173,6 +174,22 @@ TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt)
     EXPECT_NEAR(low, 10.0, 1e-4);
     EXPECT_NEAR(high, 20.0, 1e-4);
     EXPECT_EQ(exported_height(*entries, "Base"), (std::pair{0.0, 10.0})) << "a part keeps its own placement";
+}
+
+TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {
+    // The inner block brought down into the base: x 3..13 and z 5..15 in the world.
+    find_component(state.assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
+    cmd_check_interferences(state);
+    EXPECT_EQ(state.interference.report, "No interferences found") << "rigid, it stands where its document has it";
+
+    set_flexible(true);
+    cmd_check_interferences(state);
+    EXPECT_EQ(state.interference.report, "1 interference found");
+    ASSERT_EQ(state.interference.results.size(), 1u);
+    const Interference& found = state.interference.results[0];
+    EXPECT_NEAR(found.volume_mm3, 7.0 * 20.0 * 5.0, 1e-6);
+    const ComponentId nested = found.a == base ? found.b : found.a;
+    EXPECT_EQ(state.interference.instance_table.at(nested), sub) << "the inside is drawn by its sub-assembly";
 }
 
 TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {

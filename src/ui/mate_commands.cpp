@@ -703,6 +703,8 @@ void update_mate_preview(AppState& state) {
             const ComponentInstance* before = find_component(state.assembly, component.id);
             if (before && !(before->transform == component.transform))
                 preview.placements[component.id] = component.transform;
+            if (before && before->flexible_poses != component.flexible_poses)
+                preview.flexible_poses[component.id] = component.flexible_poses;
         }
     }
     live = std::move(preview);

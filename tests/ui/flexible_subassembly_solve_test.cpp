@@ -17,6 +17,7 @@
 #include "ui/assembly_mate_candidates.h"
 #include "ui/component_commands.h"
 #include "ui/component_drag.h"
+#include "ui/component_state.h"
 #include "ui/interference_commands.h"
 #include "ui/undo_redo.h"
 
@@ -174,6 +175,24 @@ TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt)
     EXPECT_NEAR(low, 10.0, 1e-4);
     EXPECT_NEAR(high, 20.0, 1e-4);
     EXPECT_EQ(exported_height(*entries, "Base"), (std::pair{0.0, 10.0})) << "a part keeps its own placement";
+}
+
+TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWouldPutIt) {
+    // The draft's solve takes every mate, the unsolved one inside the sub-assembly too.
+    set_flexible(true);
+    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    draft(mate_kind::Coincident{}, {base, top(base)}, {lid, bottom(lid)});
+    update_mate_preview(state);
+    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->flexible_poses.contains(sub));
+    EXPECT_TRUE(stored_poses().empty()) << "a preview changes nothing";
+    const auto [low, high] = drawn_height(build_assembly_scene(state), sub);
+    EXPECT_NEAR(low, 10.0, 1e-6);
+    EXPECT_NEAR(high, 20.0, 1e-6);
+
+    reset_mate_editor(state);
+    EXPECT_EQ(drawn_height(build_assembly_scene(state), sub), (std::pair{30.0, 40.0})) << "the draft gone, the inside too";
 }
 
 TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {

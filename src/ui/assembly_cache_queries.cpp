@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
@@ -240,23 +242,55 @@ std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& st
     return records;
 }
 
-std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
-    std::map<UuidBytes, Matrix4> corrections;
-    if (!component.flexible || component.flexible_poses.empty()) return corrections;
-    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.component_model_cache.end() || !model->second.assembly) return corrections;
-    const AssemblyDoc& inner = *model->second.assembly;
-    // One correction per inner component, shared by all of its bodies.
+std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state,
+                                                              const ComponentInstance& component) {
     std::map<ComponentId, Matrix4> by_component;
+    if (!component.flexible || component.flexible_poses.empty()) return by_component;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == state.component_model_cache.end() || !model->second.assembly) return by_component;
+    const AssemblyDoc& inner = *model->second.assembly;
     for (const auto& [id, pose] : component.flexible_poses) {
         const ComponentInstance* placed = find_component(inner, id);
         if (!placed) continue;
         by_component.emplace(id, transform_matrix(compose_transforms(pose, invert_transform(placed->transform))));
     }
+    return by_component;
+}
+
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const AppState& state, const ComponentInstance& component) {
+    std::map<UuidBytes, Matrix4> corrections;
+    // One correction per inner component, shared by all of its bodies.
+    const std::map<ComponentId, Matrix4> by_component = flexible_component_corrections(state, component);
+    if (by_component.empty()) return corrections;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
     for (const auto& [body, owner] : model->second.body_components) {
         if (auto found = by_component.find(owner); found != by_component.end()) corrections.emplace(body, found->second);
     }
     return corrections;
+}
+
+std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentModel& model) {
+    std::vector<std::optional<ComponentId>> owners;
+    if (!model.is_assembly || !model.assembly) return owners;
+    const AssemblyDoc& inner = *model.assembly;
+    // The load places, per shown component in document order, each of its bodies at its own
+    // placement first and then at each instance of the patterns it seeds; its own copies are as
+    // many as the meshes it owns.
+    std::map<ComponentId, std::size_t> own_bodies;
+    for (const auto& [body, owner] : model.body_components) ++own_bodies[owner];
+    for (const ComponentInstance& component : inner.components) {
+        if (component.suppressed || !component_is_visible(inner, component.id)) continue;
+        const auto bodies = own_bodies.find(component.id);
+        const std::size_t count = bodies == own_bodies.end() ? 0 : bodies->second;
+        std::size_t copies = 1;
+        for (const ComponentPattern& pattern : inner.patterns)
+            if (pattern.seed == component.id) copies += component_pattern_placements(inner, pattern.id).size();
+        owners.insert(owners.end(), count, component.id);
+        owners.insert(owners.end(), count * (copies - 1), std::nullopt);
+    }
+    // Copies that do not line up with the document are owned by none.
+    if (owners.size() != model.shapes.placed_shapes.size()) owners.clear();
+    return owners;
 }
 
 std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const AppState& state, const ExportableBody& entry) {

@@ -83,6 +83,16 @@ std::optional<FlexibleSubassembly> flexible_subassembly_record(const AppState& s
 // One such record per component of `assembly` that has one, in document order.
 std::vector<FlexibleSubassembly> flexible_subassembly_records(const AppState& state, const AssemblyDoc& assembly);
 
+// Where a flexible sub-assembly's solved poses move its own components, in its frame: per inner
+// component with a stored pose, the change from where its document places it to that pose.
+// Empty for a rigid component and while nothing is stored.
+std::map<ComponentId, Matrix4> flexible_component_corrections(const AppState& state, const ComponentInstance& component);
+
+// The own component of a sub-assembly model that each of its exact body copies
+// (`shapes.placed_shapes`, in order) was placed for; none for the copies of a pattern inside it.
+// Empty for a part model, and when the copies do not line up with the sub-assembly's document.
+std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentModel& model);
+
 // Where a flexible sub-assembly's solved poses move its bodies: per body mesh key of its model,
 // the change in the sub-assembly's frame from where its document places the body's component to
 // the stored pose. Empty for a rigid component and while nothing is stored; bodies of components

@@ -89,6 +89,20 @@ Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Mat
     return found == moved_inside.end() ? placement : multiply_transforms(placement, found->second);
 }
 
+// The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
+// else where the stored poses put it.
+std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const ComponentInstance& component,
+                                          const LiveMatePreview* preview) {
+    if (preview) {
+        if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end()) {
+            ComponentInstance as_previewed = component;
+            as_previewed.flexible_poses = previewed->second;
+            return flexible_body_corrections(state, as_previewed);
+        }
+    }
+    return flexible_body_corrections(state, component);
+}
+
 }  // namespace
 
 Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component) {
@@ -156,7 +170,7 @@ AssemblyScene build_assembly_scene(const AppState& state) {
         } else if (state.hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
-        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
+        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state, component, preview);
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             add(make_instance(mesh, mesh.pick_id.bytes(), inside_placement(placement, moved_inside, mesh.body), look,

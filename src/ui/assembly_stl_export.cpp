@@ -10,8 +10,10 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "document/bodies.h"
+#include "features/eval_utils.h"
 #include "geometry/mesh_placement.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/assembly_scene.h"
 #include "ui/component_state.h"
@@ -103,7 +105,7 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
         auto bodies = model_bodies(model->second, component.name);
         if (!bodies) return std::unexpected(std::move(bodies.error()));
         TessellatedBodies& meshes = made[key];
-        std::vector<const BodyMesh*> to_place;
+        std::vector<std::pair<UuidBytes, const BodyMesh*>> to_place;
         for (const ModelBody& body : *bodies) {
             auto known = meshes.find(body.key);
             if (known == meshes.end()) {
@@ -115,14 +117,21 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
                 // The loaded mesh stands in for a body the kernel cannot tessellate now.
                 known = meshes.emplace(body.key, fresh ? std::move(*fresh) : *body.loaded).first;
             }
-            to_place.push_back(&known->second);
+            to_place.emplace_back(body.key, &known->second);
         }
 
+        // A flexible sub-assembly's bodies go where its mates moved them inside it, as the view
+        // draws them; its pattern copies repeat that inside.
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
         for (const Matrix4& placement : component_export_placements(assembly, component.id)) {
             if (!valid_export_placement(placement))
                 return std::unexpected(fmt::format("Invalid export placement for {}", component.name));
-            for (const BodyMesh* mesh : to_place)
-                out.push_back({component.name, placed_export_mesh(*mesh, placement), Transform{}});
+            for (const auto& [body, mesh] : to_place) {
+                const auto inside = moved_inside.find(body);
+                const Matrix4 where =
+                    inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
+                out.push_back({component.name, placed_export_mesh(*mesh, where), Transform{}});
+            }
         }
     }
     if (out.empty()) return std::unexpected(std::string("assembly has no exportable component bodies"));

@@ -28,7 +28,8 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement);
 
 // The entries handed to the assembly STL writer, components in assembly order, each named after
 // its component and already in assembly coordinates (the entry's own placement is the
-// identity). Suppressed, hidden and (while isolating) non-isolated components, and components
+// identity; the bodies of a flexible sub-assembly stand where its stored inside puts them).
+// Suppressed, hidden and (while isolating) non-isolated components, and components
 // whose model is not loaded, are left out. A body shape is tessellated at the quality's
 // deflection; where the kernel cannot, or a sub-assembly body has no shape, its loaded mesh is
 // used. Fails with "Rebuild the missing body mesh in {component} before exporting", "Invalid

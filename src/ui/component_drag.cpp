@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_drag_solve.h"
 #include "ui/mate_commands.h"
@@ -105,7 +106,8 @@ void commit_pending_component_move(AppState& state) {
             if (shown_moved) mark_assembly_changed(state);
             return;
         }
-        const AssemblySolveReport report = solve_cached_mates(copy, component_entity_cache(state));
+        const AssemblySolveReport report =
+            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
         const int status = mate_solve_status(report);
         if (status == 0 || status == 1) update_component_transforms(copy, report);
         const bool changed = copy_differs(copy, state.assembly);
@@ -214,7 +216,8 @@ void drag_components(AppState& state) {
     for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
 
     if (solve) {
-        const AssemblySolveReport report = solve_cached_mates(copy, component_entity_cache(state));
+        const AssemblySolveReport report =
+            solve_cached_mates(copy, component_entity_cache(state), flexible_subassembly_records(state, copy));
         if (!report.unresolved_names.empty()) {
             mark_assembly_changed(state);
             state.status_text = "Move cancelled — entity unavailable: " + joined(report.unresolved_names);
@@ -234,6 +237,8 @@ void drag_components(AppState& state) {
             const ComponentInstance& live = state.assembly.components[i];
             if (transform_differs(solved.transform, live.transform)) any_differs = true;
             else solved.transform = live.transform;
+            // The mates may move only the inside of a flexible sub-assembly.
+            if (solved.flexible_poses != live.flexible_poses) any_differs = true;
         }
         if (!any_differs) {
             mark_assembly_changed(state);

@@ -2,12 +2,15 @@
 // every mate, and a component dragged by a face onto a face of another. See component_drag.h.
 #include <algorithm>
 #include <fmt/format.h>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_drag.h"
 #include "ui/component_drag_solve.h"
@@ -31,6 +34,45 @@ std::vector<ComponentPose> every_pose(const AssemblyDoc& assembly) {
 void write_back(AssemblyDoc& assembly, const std::vector<ComponentPose>& poses) {
     for (const ComponentPose& pose : poses)
         if (ComponentInstance* component = find_component(assembly, pose.id)) component->transform = pose.pose;
+}
+
+// The stored inside of every flexible sub-assembly, by component. The frames of a drag leave
+// these alone, so what the drag began with is what its end restores and records against.
+using InsidePoses = std::vector<std::pair<ComponentId, std::map<ComponentId, Transform>>>;
+
+InsidePoses flexible_inside(const AssemblyDoc& assembly) {
+    InsidePoses out;
+    for (const ComponentInstance& component : assembly.components)
+        if (component.flexible) out.emplace_back(component.id, component.flexible_poses);
+    return out;
+}
+
+void write_back_inside(AssemblyDoc& assembly, const InsidePoses& inside) {
+    for (const auto& [id, poses] : inside)
+        if (ComponentInstance* component = find_component(assembly, id)) component->flexible_poses = poses;
+}
+
+// A frame's placements without its inner poses: the view keeps drawing the inside from before the
+// drag until the drag ends, while the solve still holds the inner mates.
+AssemblySolveReport placements_only(AssemblySolveReport report) {
+    report.flexible_poses.clear();
+    return report;
+}
+
+// The flexible records of the live assembly with each inner component starting where the last
+// frame's solve put it (kept in `mate_solve_report`; a blocked frame drops it and puts every
+// component back, and the stored inside is then where things stand).
+std::vector<FlexibleSubassembly> records_after_frames(const AppState& state) {
+    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
+    if (!state.mate_solve_report) return records;
+    const auto solved = group_flexible_poses(*state.mate_solve_report);
+    for (FlexibleSubassembly& record : records) {
+        const auto poses = solved.find(record.component);
+        if (poses == solved.end()) continue;
+        for (SolverPart& part : record.parts)
+            if (const auto pose = poses->second.find(part.id); pose != poses->second.end()) part.placement = pose->second;
+    }
+    return records;
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -84,8 +126,9 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
-    const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component, target);
+    const AssemblySolveReport report = drag_solve_toward(state.assembly, state.component_drag.entity_cache,
+                                                         record->component, target,
+                                                         flexible_subassembly_records(state, state.assembly));
     const std::string name = component_name(state.assembly, record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
@@ -102,7 +145,7 @@ void active_body_drag(AppState& state, const PointerRay& ray) {
     if (status == -1) state.status_text = fmt::format("Dragging {}", name);
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
-    update_component_transforms(state.assembly, report);
+    update_component_transforms(state.assembly, placements_only(report));
     state.mate_solve_report = report;
 }
 
@@ -114,8 +157,10 @@ void drag_component_command(AppState& state) {
         return component && transform_differs(component->transform, before.pose);
     };
     const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(), moved);
+    const InsidePoses inside_before = flexible_inside(state.assembly);
     if (any_moved && !record->blocked && !state.assembly.mates.empty()) {
-        const AssemblySolveReport report = solve_cached_mates(state.assembly, state.component_drag.entity_cache);
+        const AssemblySolveReport report =
+            solve_cached_mates(state.assembly, state.component_drag.entity_cache, records_after_frames(state));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
             record->blocked = true;
@@ -128,13 +173,29 @@ void drag_component_command(AppState& state) {
         }
     }
     std::vector<std::pair<ComponentId, Transform>> moves;
+    InsidePoses inside_moves;
     if (!record->blocked) {
         for (const ComponentPose& before : record->poses_before)
             if (moved(before)) moves.emplace_back(before.id, find_component(state.assembly, before.id)->transform);
+        for (const auto& [id, poses] : inside_before) {
+            const ComponentInstance* component = find_component(state.assembly, id);
+            if (component && component->flexible_poses != poses) inside_moves.emplace_back(id, component->flexible_poses);
+        }
     }
     write_back(state.assembly, record->poses_before);
-    if (!moves.empty()) {
+    write_back_inside(state.assembly, inside_before);
+    if (!moves.empty() && inside_moves.empty()) {
         undo_drag_component(state.assembly_history, state.assembly, moves);
+        mark_assembly_changed(state);
+        state.status_text = "Component moved";
+        return;
+    }
+    if (!inside_moves.empty()) {
+        // The same step with the inside the final solve found for the flexible sub-assemblies.
+        AssemblyDoc after = state.assembly;
+        for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
+        for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
+        undo_assembly_edit(state.assembly_history, state.assembly, "drag component", std::move(after));
         mark_assembly_changed(state);
         state.status_text = "Component moved";
         return;
@@ -183,7 +244,8 @@ void update_smart_mate_drag(AppState& state, const PointerRay& ray, const std::o
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const AssemblySolveReport report =
-        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component_a, *hit - record->grab_offset);
+        drag_solve_toward(state.assembly, state.component_drag.entity_cache, record->component_a,
+                          *hit - record->grab_offset, flexible_subassembly_records(state, state.assembly));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
             if (ComponentInstance* component = find_component(state.assembly, id)) component->transform = placement;
@@ -226,7 +288,8 @@ void smart_mate(AppState& state) {
 
     AssemblyDoc copy = state.assembly;
     copy.mates.push_back(mate);
-    const AssemblySolveReport report = solve_cached_mates_interactive(copy, component_entity_cache(state), focus);
+    const AssemblySolveReport report = solve_cached_mates_interactive(copy, component_entity_cache(state), focus,
+                                                                      flexible_subassembly_records(state, copy));
     const int status = mate_solve_status(report);
     // A mate the solve had to leave out took no part in it: committing it would record a mate
     // that holds nothing.

@@ -61,8 +61,10 @@ AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, 
 }
 
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
-                                      const ComponentId& component, const Vec3& target) {
-    return solve_assembly_for_commands(solver_parts_from_cache(assembly, entities), assembly.mates, component, target);
+                                      const ComponentId& component, const Vec3& target,
+                                      std::span<const FlexibleSubassembly> flexible) {
+    return solve_assembly_document(solver_parts_from_cache(assembly, entities), assembly.mates, flexible,
+                                   AssemblyDragRequest{component, target});
 }
 
 std::uint64_t solve_free_dof(const AssemblySolveReport& report) {

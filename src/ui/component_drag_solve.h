@@ -33,9 +33,11 @@ AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, 
                                                    const InteractiveSolveFocus& focus,
                                                    std::span<const FlexibleSubassembly> flexible = {});
 
-// One frame of a drag: the component's origin pulled toward `target` while the mates hold.
+// One frame of a drag: the component's origin pulled toward `target` while the mates hold, the
+// flexible sub-assemblies' inner mates among them.
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const ComponentEntityCache& entities,
-                                      const ComponentId& component, const Vec3& target);
+                                      const ComponentId& component, const Vec3& target,
+                                      std::span<const FlexibleSubassembly> flexible = {});
 
 // The freedoms left for status 0, else 0.
 std::uint64_t solve_free_dof(const AssemblySolveReport& report);

@@ -61,6 +61,8 @@ struct LiveMatePreview {
     std::vector<std::string> conflicting;         // the conflicting mates' names, the draft's own left out
     std::vector<std::string> unavailable;         // the names of entities that did not resolve
     std::map<ComponentId, Transform> placements;  // none when the draft is refused
+    // The inside of each flexible sub-assembly the solve moves inside, as its flexible poses.
+    std::map<ComponentId, std::map<ComponentId, Transform>> flexible_poses;
 };
 
 struct ComponentSessionState {

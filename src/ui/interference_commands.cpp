@@ -16,6 +16,8 @@
 #include "assembly/placement.h"
 #include "cad_core/format.h"
 #include "ui/app_state.h"
+#include "features/eval_utils.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_models.h"
 #include "ui/assembly_refresh.h"
 #include "ui/assembly_selection.h"
@@ -134,6 +136,10 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
                 "and repair or show its active contents, then Rebuild"));
         }
         if (flat->empty()) return std::unexpected(std::string("no nested solid bodies available to check"));
+        // A flexible sub-assembly's own components stand where its mates moved them, as drawn.
+        const std::map<ComponentId, Matrix4> moved_inside = flexible_component_corrections(state, component);
+        const std::vector<std::optional<ComponentId>> placed_for =
+            moved_inside.empty() ? std::vector<std::optional<ComponentId>>{} : placed_shape_components(model->second);
         std::map<UuidBytes, ComponentId> owners;  // one owner per leaf of this component
         for (std::size_t i = 0; i < flat->size(); ++i) {
             auto [it, fresh] = owners.try_emplace((*flat)[i].key);
@@ -141,7 +147,12 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
                 it->second = draw_owner();
                 out.nested_labels.emplace(it->second, fmt::format("{} / Body {}", owner_label, i + 1));
             }
-            auto leaf = conservative_body_bounds(kernel, it->second, placed[i].shape, placement, cache);
+            Matrix4 where = placement;
+            if (i < placed_for.size() && placed_for[i]) {
+                if (const auto inside = moved_inside.find(*placed_for[i]); inside != moved_inside.end())
+                    where = multiply_transforms(placement, inside->second);
+            }
+            auto leaf = conservative_body_bounds(kernel, it->second, placed[i].shape, where, cache);
             if (!leaf) return std::unexpected(std::move(leaf.error()));
             out.leaves.push_back(std::move(*leaf));
         }

@@ -235,6 +235,11 @@ bool same_rotation(const Quat4& a, const Quat4& b) {
     return !(plus > 1e-24 && minus > 1e-24);
 }
 
+// A solved pose moved from the stored one: by more than 1e-9 mm, or to another rotation than q or -q.
+bool solved_pose_moved(const Transform& solved, const Transform& stored) {
+    return norm(solved.translation - stored.translation) > 1e-9 || !same_rotation(solved.rotation, stored.rotation);
+}
+
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
@@ -360,15 +365,21 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
     for (const auto& [id, pose] : report.placements) {
         ComponentInstance* component = find_component(assembly, id);
         if (!component || component->fixed) continue;
-        const Transform& stored = component->transform;
-        const bool moved =
-            norm(pose.translation - stored.translation) > 1e-9 || !same_rotation(pose.rotation, stored.rotation);
-        if (moved && set_component_transform(assembly, id, pose)) changed = true;
+        if (solved_pose_moved(pose, component->transform) && set_component_transform(assembly, id, pose)) changed = true;
     }
-    for (const auto& [flexible, poses] : group_flexible_poses(report)) {
+    for (auto& [flexible, poses] : group_flexible_poses(report)) {
         ComponentInstance* component = find_component(assembly, flexible);
-        if (!component || !component->flexible || component->flexible_poses == poses) continue;
-        if (set_component_flexible_poses(assembly, flexible, poses)) changed = true;
+        if (!component || !component->flexible) continue;
+        // The inner poses come back through the sub-assembly's placement and its inverse, so a
+        // solve that leaves the inside alone still returns them a rounding away: an inner pose
+        // within the placements' precision keeps its stored numbers.
+        for (auto& [inner, pose] : poses) {
+            const auto stored = component->flexible_poses.find(inner);
+            if (stored != component->flexible_poses.end() && !solved_pose_moved(pose, stored->second))
+                pose = stored->second;
+        }
+        if (component->flexible_poses == poses) continue;
+        if (set_component_flexible_poses(assembly, flexible, std::move(poses))) changed = true;
     }
     return changed;
 }
@@ -692,6 +703,8 @@ void update_mate_preview(AppState& state) {
             const ComponentInstance* before = find_component(state.assembly, component.id);
             if (before && !(before->transform == component.transform))
                 preview.placements[component.id] = component.transform;
+            if (before && before->flexible_poses != component.flexible_poses)
+                preview.flexible_poses[component.id] = component.flexible_poses;
         }
     }
     live = std::move(preview);

@@ -64,8 +64,9 @@ AssemblySolveReport solve_mates_interactive(const AppState& state, const Assembl
                                             const InteractiveSolveFocus& focus);
 
 // Writes the report's placements into the assembly's free components where they moved (more
-// than 1e-9 mm, or a rotation other than q and -q), and the flexible poses that differ. True when
-// anything was written.
+// than 1e-9 mm, or a rotation other than q and -q), and the flexible poses where one of them
+// moved by the same measure (the inner poses that did not move keep their stored numbers). True
+// when anything was written.
 bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report);
 
 // ---- the editor ------------------------------------------------------------------------------

@@ -38,14 +38,15 @@ void activate_symbol_tool(DrawingModeState& state, DrawingToolKind kind) {
     state.active_tool = kind;
 }
 
-// The leader anchor of a GD&T symbol; none for every other kind.
-std::optional<DrawingPoint> symbol_anchor(const DrawingAnnotation& annotation) {
+// Where a GD&T symbol is drawn; none for every other kind. A click selects the symbol the user
+// sees, as the symbol tools find it, not the end of its leader.
+std::optional<DrawingPoint> symbol_position(const DrawingAnnotation& annotation) {
     return std::visit(
         [](const auto& a) -> std::optional<DrawingPoint> {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, da::FeatureControlFrame> || std::is_same_v<T, da::DatumFeature> ||
                           std::is_same_v<T, da::SurfaceFinish> || std::is_same_v<T, da::WeldSymbol>) {
-                return a.anchor;
+                return a.position;
             } else if constexpr (std::is_same_v<T, da::Note> || std::is_same_v<T, da::Balloon> ||
                                  std::is_same_v<T, da::CenterMark> || std::is_same_v<T, da::Centerline> ||
                                  std::is_same_v<T, da::HoleCallout>) {
@@ -59,16 +60,16 @@ std::optional<DrawingPoint> symbol_anchor(const DrawingAnnotation& annotation) {
 
 }  // namespace
 
-bool is_gdt_annotation(const DrawingAnnotation& annotation) { return symbol_anchor(annotation).has_value(); }
+bool is_gdt_annotation(const DrawingAnnotation& annotation) { return symbol_position(annotation).has_value(); }
 
 std::optional<std::size_t> pick_gdt_annotation_at(DrawingModeState& state, double x, double y) {
     std::optional<std::size_t> best;
     double best_distance = 0;
     const auto& annotations = state.working.annotations.annotations;
     for (std::size_t i = 0; i < annotations.size(); ++i) {
-        const auto anchor = symbol_anchor(annotations[i]);
-        if (!anchor) continue;
-        const double d = std::hypot(anchor->x - x, anchor->y - y);
+        const auto at = symbol_position(annotations[i]);
+        if (!at) continue;
+        const double d = std::hypot(at->x - x, at->y - y);
         if (!(d <= kSymbolPickRadius)) continue;
         if (!best || d < best_distance - kEquallyNear) {
             best = i;

@@ -18,13 +18,13 @@
 
 namespace cad::ui {
 
-// How near, in sheet millimetres, a click must come to a symbol's leader anchor to pick it.
+// How near, in sheet millimetres, a click must come to where a symbol is drawn to pick it.
 inline constexpr double kSymbolPickRadius = 4.0;
 
 // Whether the annotation is one of the four GD&T symbols.
 bool is_gdt_annotation(const DrawingAnnotation& annotation);
 
-// The GD&T symbol whose leader anchor lies nearest (x, y) within kSymbolPickRadius, the earlier
+// The GD&T symbol whose position lies nearest (x, y) within kSymbolPickRadius, the earlier
 // one when two are equally near (within 0.01), passed to select_gdt_annotation (none when nothing
 // is in reach), and answered.
 std::optional<std::size_t> pick_gdt_annotation_at(DrawingModeState& state, double x, double y);

@@ -39,20 +39,21 @@ da::FeatureControlFrame frame(DrawingPoint anchor) {
     return da::FeatureControlFrame{{anchor.x + 10, anchor.y + 10}, anchor, {"POSITION", "0.1", "A"}};
 }
 
-TEST(DrawingSymbolPick, NearestAnchorWithinReachEarlierOnTies) {
+TEST(DrawingSymbolPick, NearestSymbolWithinReachEarlierOnTies) {
     struct Case {
         const char* name;
         Point2 click;
         std::optional<std::size_t> picked;
     };
-    // 0 a note and 1 a balloon on the same spot as 2 a datum; 3 a frame 6 to the right of it.
+    // 0 a note and 1 a balloon on the leader anchor (50, 50) of 2 a datum drawn at (70, 60);
+    // 3 a frame drawn at (66, 60), 4 to the left of the datum.
     const Case cases[] = {
-        {"between the datum and the frame", {53, 50}, 2},
-        {"nearer the frame", {53.5, 50}, 3},
-        {"4 from the datum", {46, 50}, 2},
-        {"just past 4", {45.99, 50}, std::nullopt},
-        {"on the symbol's position, far from its anchor", {70, 60}, std::nullopt},
-        {"not a number", {std::nan(""), 50}, std::nullopt},
+        {"between the datum and the frame", {68, 60}, 2},
+        {"nearer the frame", {67.5, 60}, 3},
+        {"4 from the datum", {74, 60}, 2},
+        {"just past 4", {74.01, 60}, std::nullopt},
+        {"on the leader's anchor, far from the symbol", {50, 50}, std::nullopt},
+        {"not a number", {std::nan(""), 60}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

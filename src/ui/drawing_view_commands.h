@@ -1,0 +1,51 @@
+#pragma once
+// The application's view commands as the drawing canvas sees them: placing a section, projected,
+// flat-pattern, auxiliary or model view where the user clicked. They need the live source model
+// and the application's documents, so the canvas reaches them only through this interface; the
+// application binds its own implementation, tests a recording one (tests/support). The default
+// implementation has no source model and answers each command's refusal.
+//
+// UI thread, inside the frame; every operation answers the text the caller puts into the status
+// line, and leaves the working copy unchanged when it refuses.
+
+#include <string>
+
+#include "file_io/drawing_ir.h"
+
+namespace cad::ui {
+
+struct AppState;
+
+// The projected view's answer: its report, or a refusal with the failure flag set. The canvas
+// shows the text whatever the flag.
+struct ViewPlacementAnswer {
+    bool failed = false;
+    std::string text;
+    friend bool operator==(const ViewPlacementAnswer&, const ViewPlacementAnswer&) = default;
+};
+
+class DrawingViewCommands {
+public:
+    virtual ~DrawingViewCommands() = default;
+
+    // A click of the Section tool: a step of the cutting line, or the section placed there once
+    // the line is complete. "A new section needs a live source model." without a source.
+    virtual std::string place_drawing_view(AppState& app, double x, double y);
+    // A view projected from `parent` towards the side of it where the click is.
+    // "A new projected view needs a live source model." (failed) without a source.
+    virtual ViewPlacementAnswer create_projected_view(AppState& app, ViewId parent, double x, double y);
+    // The flat pattern of the sheet-metal source placed at the point ("Placed Flat Pattern view").
+    // "A flat pattern view needs a live sheet-metal source model." without a source.
+    virtual std::string place_flat_pattern_drawing(AppState& app, double x, double y);
+    // An auxiliary view from the picked straight edge, placed at the point.
+    // "A new auxiliary view needs a live source model." without a source.
+    virtual std::string create_auxiliary_view(AppState& app, double x, double y);
+    // A model view of the chosen orientation and scale placed at the point.
+    // "A Model View needs a live source model." without a source.
+    virtual std::string create_model_view(AppState& app, double x, double y);
+};
+
+// The implementation without a source model: every command refuses. Lives for the program.
+DrawingViewCommands& default_drawing_view_commands();
+
+}  // namespace cad::ui

@@ -169,7 +169,7 @@ SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
     return fields;
 }
 
-std::optional<double> sync_projected_edit(const std::vector<DrawingView>& views, ViewId id) {
+std::optional<double> sync_projected_edit(std::span<const DrawingView> views, ViewId id) {
     const DrawingView* view = find_view_in(views, id);
     if (!view || !view->projected) return std::nullopt;
     const DrawingView* parent = find_view_in(views, view->projected->parent);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
 // How far the projected view stands beyond the 20 mm gutter from its parent, on the side it was
 // projected to (the nearer of the two sides for a diagonal one); none when the view is not a
 // projected view or it, its parent or their geometry is gone.
-std::optional<double> sync_projected_edit(const std::vector<DrawingView>& views, ViewId view);
+std::optional<double> sync_projected_edit(std::span<const DrawingView> views, ViewId view);
 
 // ---- applying ----
 

@@ -26,6 +26,13 @@ std::string refused(const std::string& text) { return "error: " + text; }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+ViewEdge visible_edge(std::vector<Point2> points) {
+    ViewEdge edge;
+    edge.points = std::move(points);
+    edge.visible = true;
+    return edge;
+}
+
 DrawingModeState state_with(std::vector<DrawingView> views) {
     DrawingModeState s = default_drawing_mode_state();
     for (const DrawingView& v : views) add_edge_polylines(s.working.sheet, v.edges);
@@ -119,7 +126,7 @@ TEST(DrawingDetailTool, ParentMissingOrWithoutPointsIsRefused) {
 
     DrawingView empty;
     empty.id = 4;
-    empty.edges.push_back({{{kNaN, 0}}, true});
+    empty.edges.push_back(visible_edge({{kNaN, 0}}));
     DrawingModeState e = state_with({empty});
     e.detail_parent_view = 4;
     EXPECT_EQ(shown(detail_tool_click(e, 0, 0)), refused("Detail: click inside the selected parent view"));
@@ -169,11 +176,11 @@ TEST(DrawingDetailTool, BuilderFailureIsPassedOnAndKeepsTheCircle) {
 // (edge 1), and a box 40..160 both ways (edge 2) so that a vertical break has something too.
 DrawingModeState break_fixture() {
     DrawingView v = test::box_view(1, {100, 100}, 60, 60);
-    v.edges.insert(v.edges.begin(), ViewEdge{{{40, 100}, {160, 100}}, true});
+    v.edges.insert(v.edges.begin(), visible_edge({{40, 100}, {160, 100}}));
     std::vector<Point2> circle;
     for (int i = 0; i <= 16; ++i)
         circle.push_back({150 + 3 * std::cos(i * M_PI / 8), 110 + 3 * std::sin(i * M_PI / 8)});
-    v.edges.insert(v.edges.begin() + 1, ViewEdge{circle, true});
+    v.edges.insert(v.edges.begin() + 1, visible_edge(circle));
     DrawingModeState s = state_with({v});
     set_drawing_tool(s, DrawingToolKind::Break);
     return s;

@@ -16,20 +16,27 @@ namespace {
 
 namespace answer = section_line_answer;
 
+ViewEdge visible_edge(std::vector<Point2> points) {
+    ViewEdge edge;
+    edge.points = std::move(points);
+    edge.visible = true;
+    return edge;
+}
+
 // A 200 x 100 rectangle of four straight edges from the origin, with a circle of radius 10
 // round (150, 50): ends at the corners, midpoints half way along the sides, one centre.
 DrawingModeState frame_view(double sheet_scale = 1) {
     DrawingView v;
     v.id = 3;
     v.name = "Front view";
-    v.edges.push_back({{{0, 0}, {200, 0}}, true});
-    v.edges.push_back({{{200, 0}, {200, 100}}, true});
-    v.edges.push_back({{{200, 100}, {0, 100}}, true});
-    v.edges.push_back({{{0, 100}, {0, 0}}, true});
+    v.edges.push_back(visible_edge({{0, 0}, {200, 0}}));
+    v.edges.push_back(visible_edge({{200, 0}, {200, 100}}));
+    v.edges.push_back(visible_edge({{200, 100}, {0, 100}}));
+    v.edges.push_back(visible_edge({{0, 100}, {0, 0}}));
     std::vector<Point2> circle;
     for (int i = 0; i <= 32; ++i)
         circle.push_back({150 + 10 * std::cos(i * M_PI / 16), 50 + 10 * std::sin(i * M_PI / 16)});
-    v.edges.push_back({circle, true});
+    v.edges.push_back(visible_edge(circle));
     DrawingModeState s = default_drawing_mode_state();
     s.working.views.push_back(v);
     s.working.pdf_options.scale = sheet_scale;

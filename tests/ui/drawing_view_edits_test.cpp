@@ -17,6 +17,7 @@
 #include "ui/drawing_detail_break_tools.h"
 #include "ui/drawing_tools.h"
 #include "ui/drawing_view_edits.h"
+#include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {
@@ -247,7 +248,9 @@ TEST(DrawingBreakEdit, Refusals) {
               refused("Break edit failed: broken view: gap must be positive and smaller than the break interval"));
     EXPECT_EQ(s.working, before);
 
-    s.working.dimensions.push_back(Dimension{dimension_kind::Radial{EdgePoint{1, 0, 0}}});
+    Dimension on_view;
+    on_view.kind = dimension_kind::Radial{EdgePoint{1, 0, 0}};
+    s.working.dimensions.push_back(on_view);
     EXPECT_EQ(shown(remove_break_edit(s)), refused("Remove break failed: Delete the 1 dimension(s) on View 1 first; "
                                                    "their edge references would not survive the break"));
 }

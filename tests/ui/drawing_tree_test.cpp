@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "file_io/drawing_sheets.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/delete_routing.h"

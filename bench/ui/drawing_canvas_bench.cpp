@@ -1,15 +1,24 @@
 // Drawing mode's per-frame undo work on a sheet of 10,000 entities: the snapshot taken before
 // the frame's edits and its record as one undo step after an edit
 // (`BM_drawing_undo_snapshot/entities:10000`, to stay under 2 ms), and the same on a frame that
-// changed nothing, where the record is only the comparison (`BM_drawing_idle_frame/entities:10000`).
+// changed nothing, where the record is only the comparison (`BM_drawing_idle_frame/entities:10000`);
+// and one frame of panning that sheet, its composition cached: the middle-button step, the
+// cache's comparison and the whole picture painted into a toolkit draw list
+// (`BM_drawing_pan_frame/entities:10000`, to stay under 16 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <utility>
 
+#include <imgui.h>
+
 #include "file_io/drawing_sheets.h"
+#include "ui/draw_list_painter.h"
+#include "ui/drawing_sheet_canvas.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/font_setup.h"
+#include "ui/test_context.h"
 
 namespace cad::ui {
 namespace {
@@ -73,6 +82,35 @@ void BM_drawing_idle_frame(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_drawing_idle_frame)->ArgName("entities")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_drawing_pan_frame(benchmark::State& bench) {
+    DrawingModeState state = sheet_of(bench.range(0));
+    TestUi ui(false, {1920, 1080});
+    install_fonts(ui.ctx());
+    const Rect canvas{{0, 60}, {1876, 1080}};
+    const SheetPalette palette = sheet_palette(false);
+    SheetCanvasCache cache;
+    std::size_t vertices = 0;
+    auto frame = [&](UiContext& ctx) {
+        CanvasNavigationInput input;
+        input.middle_dragging = true;
+        input.pointer_delta = {3, -2};
+        apply_canvas_navigation(state, canvas, input);
+        const CanvasSheetPicture& picture = cache.picture(state);
+        DrawListPainter painter(ctx, ImGui::GetForegroundDrawList());
+        const CanvasView view{{state.canvas_pan_x, state.canvas_pan_y}, state.canvas_zoom};
+        paint_sheet_canvas(painter, canvas, picture, view, palette, sheet_fonts_available(ctx.fonts()));
+        paint_canvas_message(painter, canvas, picture, palette);
+        vertices = static_cast<std::size_t>(ImGui::GetForegroundDrawList()->VtxBuffer.Size);
+    };
+    // Two frames first: the fonts are baked after the frame that asks for them.
+    ui.frame(frame);
+    ui.frame(frame);
+    for (auto _ : bench) ui.frame(frame);
+    bench.counters["compositions"] = static_cast<double>(cache.compositions());
+    bench.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_drawing_pan_frame)->ArgName("entities")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad::ui

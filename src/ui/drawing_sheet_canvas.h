@@ -28,10 +28,10 @@ struct CanvasSheetPicture {
     // "Drawing could not render" or "Engineering sheet unavailable: {}. Choose a valid paper
     // format.": when present, nothing of the sheet is painted or handled.
     std::optional<std::string> error;
-    bool engineering = false;   // the engineering presentation: paper drawn under the layers
-    std::vector<Layer> layers;  // what is painted: the composed sheet, or the engineering page's
-    SheetFillTriangles fills;   // of `layers`
-    SheetBox box;               // what is fitted: the legacy layers' box, or (0, 0) and the paper size
+    bool engineering = false;            // the engineering presentation: paper drawn under the layers
+    std::vector<Layer> layers;           // what is painted: the composed sheet, or the engineering page's
+    SheetFillTriangles fills;            // of `layers`
+    SheetBox box;                        // what is fitted: the legacy layers' box, or (0, 0) and the paper size
     std::optional<std::string> warning;  // the engineering page's fit warning, worded for the canvas
 };
 

@@ -19,18 +19,19 @@
 namespace cad::ui {
 
 struct DrawingModeState;
+class InputState;
 
 inline constexpr double kSheetCanvasMargin = 28.0;  // points on each side of the fitted paper
 inline constexpr double kCanvasMinZoom = 0.2;
 inline constexpr double kCanvasMaxZoom = 64.0;
 
 struct SheetViewTransform {
-    Point2 origin;           // mm: the sheet point at the lower-left corner of the fitted area
-    Rect canvas;             // points
-    Point2 offset;           // points: centring of the fitted area inside the canvas less its margins
-    Point2 shift;            // mm added to every sheet point before the fit (0 here)
-    double fit_scale = 1.0;  // points per mm
-    Point2 extent;           // mm: the width and height that were fitted
+    Point2 origin;            // mm: the sheet point at the lower-left corner of the fitted area
+    Rect canvas;              // points
+    Point2 offset;            // points: centring of the fitted area inside the canvas less its margins
+    Point2 shift;             // mm added to every sheet point before the fit (0 here)
+    double fit_scale = 1.0;   // points per mm
+    Point2 extent;            // mm: the width and height that were fitted
     double unit_scale = 1.0;  // multiplies sheet coordinates before the shift (1 here)
     Point2 pan;               // points
     double zoom = 1.0;
@@ -70,11 +71,15 @@ struct CanvasView {
 
 // What the canvas reads of the frame's input for zoom and pan.
 struct CanvasNavigationInput {
-    std::optional<Pos2> pointer;  // present when the pointer is over the canvas at a known position
-    float scroll_y = 0;           // the frame's vertical scroll, points
+    std::optional<Pos2> pointer;   // present when the pointer is over the canvas at a known position
+    float scroll_y = 0;            // the frame's vertical scroll, points
     bool middle_dragging = false;  // the canvas is being dragged with the middle button down
     Pos2 pointer_delta;            // the frame's pointer movement, points
 };
+
+// The navigation input of a frame: the pointer only while it is over the canvas
+// (`hovered`), the middle button counted only while the canvas is being dragged (`dragged`).
+CanvasNavigationInput canvas_navigation_input(const InputState& input, bool hovered, bool dragged);
 
 // The wheel zoom: by (1/0.9)^(scroll / 50) about the pointer, the zoom kept within [0.2, 64]
 // and the sheet point under the pointer kept under it. Unchanged without a pointer, without

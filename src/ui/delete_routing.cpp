@@ -1,16 +1,20 @@
 #include "ui/delete_routing.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "assembly/assembly_edits.h"
+#include "cad_core/unicode.h"
 #include "ui/app_state.h"
 #include "ui/component_commands.h"
 #include "ui/component_patterns_cmds.h"
 #include "ui/drawing_commands.h"
+#include "ui/drawing_delete.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/mate_commands.h"
 #include "ui/delete_tree_items.h"
 #include "ui/requests.h"
@@ -60,10 +64,15 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             if (it == part.reference_meshes.end()) return std::nullopt;
             return it->second.name;
         }
-        case DeleteTargetKind::DrawingSheet:
-            // Without a drawing there are fewer than two sheets to choose from.
-            state.status_text = "Cannot remove the drawing's only sheet";
-            return std::nullopt;
+        case DeleteTargetKind::DrawingSheet: {
+            const auto& sheets = state.drawing_mode.document.sheets;
+            if (sheets.size() < 2) {
+                state.status_text = "Cannot remove the drawing's only sheet";
+                return std::nullopt;
+            }
+            if (t.number >= sheets.size()) return std::nullopt;
+            return sheets[t.number].name;
+        }
         case DeleteTargetKind::Mate: {
             const MateDef* mate = find_mate(state.assembly, MateId(t.id));
             if (!mate) return std::nullopt;
@@ -76,7 +85,8 @@ std::optional<std::string> candidate_name(AppState& state, const DeleteTarget& t
             return pattern->name;
         }
         case DeleteTargetKind::DrawingView:
-            // Drawing views are not deleted through this route yet.
+            for (const DrawingView& view : state.drawing_mode.working.views)
+                if (view.id == t.number) return ascii_upper(view.name);
             return std::nullopt;
     }
     return std::nullopt;
@@ -218,13 +228,27 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     for (const DeleteTarget& t : targets)
         if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
     if (!components.empty()) delete_components_command(state, components);
-    // Drawing items are not deleted through this route yet; only the part's
-    // reference meshes remain.
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);
         if (!state.part.reference_meshes.contains(id)) continue;
         undo_delete_reference_mesh(state.part_history, state.part, id);
+    }
+    DrawingModeState& drawing = state.drawing_mode;
+    for (const DeleteTarget& t : targets) {
+        if (t.kind != DeleteTargetKind::DrawingView) continue;
+        auto deleted = delete_drawing_view(drawing, t.number);
+        state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
+        if (deleted && drawing.context_view == t.number) drawing.context_view.reset();
+    }
+    // From the highest index down, so the sheets still to go keep their positions.
+    std::vector<std::uint64_t> sheets;
+    for (const DeleteTarget& t : targets)
+        if (t.kind == DeleteTargetKind::DrawingSheet) sheets.push_back(t.number);
+    std::ranges::sort(sheets, std::greater<>{});
+    for (const std::uint64_t index : sheets) {
+        auto removed = remove_drawing_sheet(drawing, index);
+        state.status_text = removed ? std::string("Sheet removed") : std::move(removed.error());
     }
 }
 

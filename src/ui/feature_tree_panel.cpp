@@ -12,6 +12,7 @@
 #include "ui/configuration_dropdown.h"
 #include "ui/delete_routing.h"
 #include "ui/draw_list_painter.h"
+#include "ui/drawing_tree.h"
 #include "ui/edit_target.h"
 #include "ui/feature_tree.h"
 #include "ui/feature_tree_view.h"
@@ -485,8 +486,15 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, state, false);
-        // An assembly's left panel is its task panel (or the exploded view editor in its place).
-        if (state.editor_mode == EditorMode::Assembly) explode_steps_panel(ctx, state);
+        // An assembly's left panel is its task panel (or the exploded view editor in its place);
+        // a drawing's is the drawing tree.
+        if (state.editor_mode == EditorMode::Assembly) {
+            explode_steps_panel(ctx, state);
+        } else {
+            ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
+            drawing_tree(ctx, state);
+            ImGui::EndChild();
+        }
         return;
     }
     if (const auto target = current_edit_target(state)) {

@@ -164,14 +164,14 @@ SheetFont sheet_text_font(TextRole role, std::string_view layer_name, bool dimen
 
 FontSpec sheet_text_font_spec(double height, double points_per_mm, SheetFont font) {
     const double size = height * points_per_mm;
-    FontSpec spec;
-    spec.size = static_cast<float>(std::isfinite(size) ? std::max(size, 6.0) : 6.0);
+    FontSpec text_font;
+    text_font.size = static_cast<float>(std::isfinite(size) ? std::max(size, 6.0) : 6.0);
     switch (font) {
-        case SheetFont::Default: spec.family = FontFamily::proportional(); break;
-        case SheetFont::Dimension: spec.family = FontFamily::named(std::string(kDimensionFontFamily)); break;
-        case SheetFont::Label: spec.family = FontFamily::named(std::string(kLabelFontFamily)); break;
+        case SheetFont::Default: text_font.family = FontFamily::proportional(); break;
+        case SheetFont::Dimension: text_font.family = FontFamily::named(std::string(kDimensionFontFamily)); break;
+        case SheetFont::Label: text_font.family = FontFamily::named(std::string(kLabelFontFamily)); break;
     }
-    return spec;
+    return text_font;
 }
 
 void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const SheetViewTransform& t,
@@ -197,10 +197,10 @@ void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const S
                 for (const Point2& p : e.points) points.push_back(sheet_to_screen(t, p));
                 painter.path(points, e.closed && points.size() >= 3, s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Text>) {
-                const FontSpec spec = sheet_text_font_spec(e.height, k, stroke.font);
-                const float spacing = stroke.font == SheetFont::Label ? 0.12f * spec.size : 0.0f;
+                const FontSpec text_font = sheet_text_font_spec(e.height, k, stroke.font);
+                const float spacing = stroke.font == SheetFont::Label ? 0.12f * text_font.size : 0.0f;
                 painter.rotated_text(sheet_to_screen(t, e.position), static_cast<float>(e.rotation), spacing, e.value,
-                                     spec, stroke.colour);
+                                     text_font, stroke.colour);
             } else {
                 static_assert(sizeof(T) == 0, "every drawing entity is painted");
             }

@@ -85,7 +85,7 @@ int sheet_arc_segments(double sweep, double radius, double points_per_mm);
 // being used only when available.
 SheetFont sheet_text_font(TextRole role, std::string_view layer_name, bool dimension_font, bool label_font);
 
-// The font spec of a text of `height` mm at `points_per_mm`: at least 6 points.
+// The font of a text of `height` mm at `points_per_mm`: at least 6 points.
 FontSpec sheet_text_font_spec(double height, double points_per_mm, SheetFont font);
 
 }  // namespace cad::ui

@@ -25,6 +25,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "json/reader.h"
 #include "json/value.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/command_availability.h"
@@ -42,26 +43,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DialogKind;
 
-WorkerServices services() {
-    static const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    return WorkerServices{kernel, nullptr, [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
-}
+WorkerServices services() { return test::quiet_worker_services(); }
 
-// Dialogs that answer as a user would: one scripted result per dialog, then a cancel.
-class ScriptedDialogs final : public platform::FileDialogs {
-public:
-    platform::DialogResult show(DialogKind kind, const platform::FileDialogRequest& request) override {
-        kinds.push_back(kind);
-        requests.push_back(request);
-        if (results.empty()) return platform::DialogChoice{};
-        auto r = results.front();
-        results.erase(results.begin());
-        return r;
-    }
-    std::vector<platform::DialogResult> results;
-    std::vector<DialogKind> kinds;
-    std::vector<platform::FileDialogRequest> requests;
-};
+using test::ScriptedDialogs;
 
 class AppFilesTest : public cad::test::TempDirTest {
 protected:

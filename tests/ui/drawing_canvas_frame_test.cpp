@@ -23,6 +23,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sheets.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/drawing_commands.h"
@@ -198,24 +199,9 @@ TEST(DrawingCanvasFrame, ToolPrompts) {
     EXPECT_TRUE(views_have_component_edges(s));
 }
 
-WorkerServices services() {
-    static const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    return WorkerServices{kernel, nullptr, [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
-}
+WorkerServices services() { return test::quiet_worker_services(); }
 
-// Dialogs answered in advance: one result per dialog, then a cancel.
-class ScriptedDialogs final : public platform::FileDialogs {
-public:
-    platform::DialogResult show(platform::DialogKind, const platform::FileDialogRequest& request) override {
-        requests.push_back(request);
-        if (results.empty()) return platform::DialogChoice{};
-        auto r = results.front();
-        results.erase(results.begin());
-        return r;
-    }
-    std::vector<platform::DialogResult> results;
-    std::vector<platform::FileDialogRequest> requests;
-};
+using test::ScriptedDialogs;
 
 class DrawingFrameTest : public cad::test::TempDirTest {
 protected:

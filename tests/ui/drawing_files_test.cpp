@@ -17,6 +17,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sheets.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/app_files.h"
 #include "ui/app_state.h"
@@ -35,23 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using K = DrawingToolKind;
 
-WorkerServices services() {
-    static const std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
-    return WorkerServices{kernel, nullptr, [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
-}
+WorkerServices services() { return test::quiet_worker_services(); }
 
-class ScriptedDialogs final : public platform::FileDialogs {
-public:
-    platform::DialogResult show(platform::DialogKind, const platform::FileDialogRequest& request) override {
-        requests.push_back(request);
-        if (results.empty()) return platform::DialogChoice{};
-        auto r = results.front();
-        results.erase(results.begin());
-        return r;
-    }
-    std::vector<platform::DialogResult> results;
-    std::vector<platform::FileDialogRequest> requests;
-};
+using test::ScriptedDialogs;
 
 // A sheet with one view of a 50 mm edge, drawn on its VISIBLE layer.
 DrawingDocument one_view_drawing() {

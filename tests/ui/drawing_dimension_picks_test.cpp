@@ -4,6 +4,7 @@
 // an edge and a straight edge beats a circle only when clearly nearer; the orientation the label
 // point chooses between two points; and the dimensions of one or two picks with every refusal.
 
+#include "support/view_edges.h"
 #include "ui/drawing_dimension_picks.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,11 @@ void PrintTo(const DrawingPick& p, std::ostream* os) {
 
 namespace {
 
+using test::arc;
+using test::edge;
+using test::view;
+
 namespace dk = dimension_kind;
-
-ViewEdge edge(std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; }
-
-DrawingView view(ViewId id, std::vector<ViewEdge> edges) {
-    DrawingView v;
-    v.id = id;
-    v.edges = std::move(edges);
-    return v;
-}
-
-std::vector<Point2> arc(Point2 c, double r, double start, double sweep, int n) {
-    std::vector<Point2> out;
-    for (int k = 0; k <= n; ++k) {
-        const double a = (start + sweep * k / n) * std::numbers::pi / 180;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return out;
-}
 
 // View 1: 0 a horizontal edge (0,0)-(40,0), 1 a vertical edge (50,0)-(50,30), 2 a slanted edge,
 // 3 a full circle about (20,20) r 5, 4 an arc of 120 degrees about (80,20) r 5, 5 a second

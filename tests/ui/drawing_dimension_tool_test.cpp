@@ -4,6 +4,7 @@
 // values); the dimension and annotation hit tests with equally near candidates settled by list
 // order; and the start of a reattach with its prompts.
 
+#include "support/view_edges.h"
 #include "ui/drawing_dimension_tool.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,8 @@
 namespace cad::ui {
 namespace {
 
-ViewEdge edge(std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; }
-
-std::vector<Point2> arc(Point2 c, double r, double from_deg, double to_deg, int n) {
-    std::vector<Point2> out;
-    for (int k = 0; k <= n; ++k) {
-        const double a = (from_deg + (to_deg - from_deg) * k / n) * std::numbers::pi / 180;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return out;
-}
+using test::arc;
+using test::edge;
 
 // View 1 (scale 1): 0 a line (0,0)-(40,0); 1 a line (0,20)-(40,20); 2 a full circle of radius 5
 // about (20,10); 3 a half circle of radius 5 about (60,10) from (65,10) over the top; 4 a line

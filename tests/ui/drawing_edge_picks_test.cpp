@@ -5,6 +5,7 @@
 // open edge; the edges that take no part (hidden, single points, infinite coordinates); a radius
 // of 0; and the centerline pair check with each refusal in its order.
 
+#include "support/view_edges.h"
 #include "ui/drawing_edge_picks.h"
 
 #include <gtest/gtest.h>
@@ -25,29 +26,12 @@ void PrintTo(const EdgePick& p, std::ostream* os) {
 
 namespace {
 
+using test::arc;
+using test::edge;
+using test::view;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-ViewEdge edge(std::vector<Point2> points, bool visible = true) {
-    return ViewEdge{std::move(points), visible, std::nullopt, std::nullopt};
-}
-
-DrawingView view(ViewId id, std::vector<ViewEdge> edges) {
-    DrawingView v;
-    v.id = id;
-    v.edges = std::move(edges);
-    return v;
-}
-
-// n + 1 points on a circle from `start` through `sweep` degrees.
-std::vector<Point2> arc(Point2 c, double r, double start, double sweep, int n) {
-    std::vector<Point2> out;
-    for (int k = 0; k <= n; ++k) {
-        const double a = (start + sweep * k / n) * std::numbers::pi / 180;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-    }
-    return out;
-}
 
 EdgeCandidate cand(ViewId view, std::uint64_t edge, std::uint64_t point, double target, double along,
                    std::array<double, 4> box) {

@@ -129,8 +129,8 @@ TEST(DrawingSheetCanvas, EngineeringPaperIsFittedFilledAndOutlinedUnderItsLayers
     EXPECT_NEAR(mapped.x, drawn.x, 1e-3);
     EXPECT_NEAR(mapped.y, drawn.y, 1e-3);
     const Point2 back = screen_to_sheet(*pointer, drawn);
-    EXPECT_NEAR(back.x, p.x, 1e-6);
-    EXPECT_NEAR(back.y, p.y, 1e-6);
+    EXPECT_NEAR(back.x, p.x, 1e-4);  // screen points are single precision
+    EXPECT_NEAR(back.y, p.y, 1e-4);
     const auto outline = painter.all<R::RectStroke>().at(0);
     EXPECT_EQ(outline.stroke, (Stroke{1.0f, kDark.entries[2]}));
     EXPECT_EQ(painter.commands().at(2).index(), R::Command(R::RectStroke{}).index());

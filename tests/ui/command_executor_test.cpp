@@ -70,7 +70,6 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
     };
     const Case cases[] = {
         {K::NewConfiguration, EditorMode::Part, "New Configuration is not available in this version"},
-        {K::DrawingAddSheet, EditorMode::Drawing, "Add Sheet is not available in this version"},
         {K::ZoomToFit, EditorMode::Drawing, "Zoom to Fit is not available in this version"},
     };
     for (const Case& c : cases) {
@@ -81,6 +80,21 @@ TEST_F(Executor, CommandsOfLaterVersionsNameThemselvesAndChangeNothing) {
         EXPECT_EQ(state.status_text, c.status) << command_debug_text(c.command);
         EXPECT_TRUE(Snapshot(state) == before) << command_debug_text(c.command);
     }
+}
+
+TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
+    state.editor_mode = EditorMode::Drawing;
+    state.status_text = "Ready";
+    dispatch_app_command(state, AppCommand(K::DrawingAddSheet));
+    EXPECT_EQ(state.status_text, "Added sheet \"Sheet2\"");
+    EXPECT_EQ(state.drawing_mode.document.sheets.size(), 2u);
+    // Without a view and a sheet layer the others do nothing, the status line included.
+    for (const K kind : {K::DrawingAutoDimension, K::DrawingFitSheetScale, K::DrawingAutoBalloon}) {
+        state.status_text = "Ready";
+        dispatch_app_command(state, AppCommand(kind));
+        EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
+    }
+    EXPECT_EQ(state.drawing_mode.undo_stack.size(), 1u);
 }
 
 TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {

@@ -81,7 +81,14 @@ std::expected<void, std::string> remove_drawing_sheet(DrawingModeState& state, s
     remove_sheet(copy, index);
     load_drawing_sheets(state, std::move(copy));
     record_sheets_undo(state, std::move(before));
-    if (state.sheet_name_edit.sheet == index) state.sheet_name_edit = SheetNameEdit{};
+    // A rename in progress follows its sheet: cancelled with it, moved down when an earlier
+    // sheet went, so the typed name never lands on a neighbour.
+    auto& renamed = state.sheet_name_edit.sheet;
+    if (renamed == index) {
+        state.sheet_name_edit = SheetNameEdit{};
+    } else if (renamed && *renamed > index) {
+        --*renamed;
+    }
     return {};
 }
 

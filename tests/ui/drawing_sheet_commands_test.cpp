@@ -3,7 +3,8 @@
 //   sheet at 1:1 with automatic paper, inherits only the drawing-wide fields of the active page,
 //   becomes active and is one undo step;
 // - removing a sheet keeps the active index on its page (or the new last page), cancels a rename
-//   of that sheet, and refuses the only sheet and an index past the end without a change;
+//   of that sheet and moves a rename of a later one down with it, and refuses the only sheet
+//   and an index past the end without a change;
 // - a rename trims the typed name, may keep the sheet's own name, refuses an empty name, a name
 //   another sheet has, a rename not begun and a sheet that went meanwhile;
 // - Fit sheet scale picks the largest scale that fits, says so with its label, records no undo
@@ -188,14 +189,19 @@ TEST(DrawingRenameSheet, Refusals) {
     DrawingModeState gone = state_with_sheets({"Sheet1", "Sheet2", "Sheet3"}, 0);
     begin_sheet_rename(gone, 5);  // no such sheet: nothing begins
     EXPECT_FALSE(gone.sheet_name_edit.sheet);
-    // The sheet under rename is still named by its old index after an earlier sheet went.
+    // The sheet under rename follows its sheet when an earlier sheet goes, so the typed name
+    // lands on the sheet the user chose and not on its neighbour.
     begin_sheet_rename(gone, 2);
     ASSERT_TRUE(remove_drawing_sheet(gone, 0));
+    EXPECT_EQ(gone.sheet_name_edit.sheet, 1u);
     gone.sheet_name_edit.buffer = "New";
-    const auto undo_depth = gone.undo_stack.size();
-    EXPECT_EQ(commit_sheet_rename(gone).error(), "drawing sheet index out of range");
-    EXPECT_EQ(sheet_names(gone), (std::vector<std::string>{"Sheet2", "Sheet3"}));
-    EXPECT_EQ(gone.undo_stack.size(), undo_depth);
+    ASSERT_TRUE(commit_sheet_rename(gone));
+    EXPECT_EQ(sheet_names(gone), (std::vector<std::string>{"Sheet2", "New"}));
+    // A later sheet going leaves the rename where it was.
+    add_drawing_sheet(gone);
+    begin_sheet_rename(gone, 0);
+    ASSERT_TRUE(remove_drawing_sheet(gone, 2));
+    EXPECT_EQ(gone.sheet_name_edit.sheet, 0u);
 }
 
 TEST(DrawingFitSheetScale, PicksTheLargestScaleThatFits) {

@@ -128,9 +128,8 @@ std::expected<OverallExtent, std::string> overall_extent(std::span<const Drawing
     return OverallExtent{lo, {lo.x, hi.y}, value};
 }
 
-std::expected<AngularGeometry, std::string> angular_geometry(std::span<const DrawingView> views, const EdgePoint& a,
-                                                             const EdgePoint& b) {
-    if (a.view != b.view) return std::unexpected("Angular dimension: choose both edges in the same view");
+std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& a,
+                                                           const EdgePoint& b) {
     auto ea = find_edge(views, a.view, a.edge);
     if (!ea) return std::unexpected(ea.error());
     auto eb = find_edge(views, b.view, b.edge);
@@ -146,11 +145,19 @@ std::expected<AngularGeometry, std::string> angular_geometry(std::span<const Dra
     const Point2 d1 = v1 * (1 / l1), d2 = v2 * (1 / l2);
     const double denom = cross(d1, d2);
     if (!(std::abs(denom) >= 1e-9)) return std::unexpected("Angular dimension: edges are parallel");
+    return a1 + d1 * (cross(a2 - a1, d2) / denom);
+}
+
+std::expected<AngularGeometry, std::string> angular_geometry(std::span<const DrawingView> views, const EdgePoint& a,
+                                                             const EdgePoint& b) {
+    if (a.view != b.view) return std::unexpected("Angular dimension: choose both edges in the same view");
+    const auto crossing = edge_lines_intersection(views, a, b);
+    if (!crossing) return std::unexpected(crossing.error());
     auto p1 = resolve_edge_point(views, a);
     if (!p1) return std::unexpected(p1.error());
     auto p2 = resolve_edge_point(views, b);
     if (!p2) return std::unexpected(p2.error());
-    const Point2 vertex = a1 + d1 * (cross(a2 - a1, d2) / denom);
+    const Point2 vertex = *crossing;
     const double r1 = length(*p1 - vertex), r2 = length(*p2 - vertex);
     if (!(r1 >= 1e-9) || !(r2 >= 1e-9))
         return std::unexpected("Angular dimension: picked point sits on the lines' intersection");

@@ -44,6 +44,10 @@ bool edge_is_near_circle(const ViewEdge& edge);
 bool points_near_circle(std::span<const Point2> points);
 std::expected<OverallExtent, std::string> overall_extent(std::span<const DrawingView> views, ViewId view,
                                                          OverallAxis axis);
+// Where the lines through the first and last points of the two edges cross: "Angular dimension:
+// edges are parallel" when they do not, or the refusal of a missing view or edge.
+std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& a,
+                                                           const EdgePoint& b);
 std::expected<AngularGeometry, std::string> angular_geometry(std::span<const DrawingView> views, const EdgePoint& a,
                                                              const EdgePoint& b);
 // Sheet points with the removed lengths of the view's breaks put back (both in one broken view).

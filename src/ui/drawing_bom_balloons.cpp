@@ -44,7 +44,6 @@ std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
 }
 
 // Pick radius that stays usable when a small sheet scale shrinks the geometry.
-double balloon_pick_tolerance(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
 
 struct EdgeHit {
     Point2 point;
@@ -127,7 +126,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
     }
 
     const Point2 click{x, y};
-    const double tolerance = balloon_pick_tolerance(state);
+    const double tolerance = scaled_pick_radius(state);
     if (view_edges_have_components(state.working.views)) {
         const auto hit = nearest_component_edge_point(state.working.views, click, tolerance);
         if (!hit) return std::unexpected(std::string("Balloon: click an edge of a component in a view"));

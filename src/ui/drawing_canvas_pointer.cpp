@@ -28,7 +28,6 @@ namespace {
 
 bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-double pick_radius(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
 
 const DrawingView* find_view(const DrawingModeState& state, ViewId id) {
     for (const DrawingView& v : state.working.views)
@@ -82,7 +81,7 @@ std::optional<Dimension> tool_preview_dimension(const DrawingModeState& state, P
             }
             if (first.kind == DrawingPickKind::Vertex) return std::nullopt;
             // Over another item the next click picks it, so no one-item dimension is shown.
-            const auto target = snap_dimension_target(views, pointer, pick_radius(state));
+            const auto target = snap_dimension_target(views, pointer, scaled_pick_radius(state));
             if (target && !same_pick_item(*target, first)) return std::nullopt;
             auto d = dimension_from_picks(views, first, std::nullopt, pointer);
             if (!d) return std::nullopt;
@@ -131,7 +130,7 @@ std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& s
     }
     if (const auto* started = std::get_if<section_line::Started>(&state.section_line_state)) {
         if (!finite_point(pointer)) return std::nullopt;
-        const ViewSnap snap = snap_to_view_feature(state.working.views, started->view, pointer, pick_radius(state));
+        const ViewSnap snap = snap_to_view_feature(state.working.views, started->view, pointer, scaled_pick_radius(state));
         Point2 end = snap.point;
         if (snap.kind == ViewSnapKind::None) end = square_cutting_line_end(started->start, end);
         return CuttingLinePreview{started->start, end, false};

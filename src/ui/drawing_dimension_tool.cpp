@@ -107,7 +107,7 @@ std::expected<std::string, std::string> dimension_tool_click(DrawingModeState& s
         const DrawingPick second = *state.dimension_second_pick;
         return commit_dimension_from_picks(state, first, second, x, y);
     }
-    const double radius = std::max(4.0 / active_sheet_scale(state), 4.0);
+    const double radius = scaled_pick_radius(state);
     const std::optional<DrawingPick> hit = snap_dimension_target(views_of(state), Point2{x, y}, radius);
     if (!state.dimension_first_pick) {
         if (!hit) return std::unexpected("Dimension: click an edge, a vertex or a circle on the drawing");

@@ -9,6 +9,7 @@
 #include "file_io/dimension_text.h"
 #include "ui/drawing_edge_geometry.h"
 #include "ui/drawing_tool_click.h"
+#include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
 
@@ -49,7 +50,7 @@ Point2 squared_end(Point2 start, Point2 end) {
 }  // namespace
 
 double section_line_tolerance(const DrawingModeState& state) {
-    return std::max(4 / require_paper_scale(state.working.pdf_options.scale), 4.0);
+    return scaled_pick_radius(state);
 }
 
 SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y) {

@@ -38,7 +38,6 @@ namespace dk = dimension_kind;
 constexpr double kFixedPickRadius = 4.0;
 
 // Picks that must stay usable at small sheet scales grow with 1 / scale, never below 4 mm.
-double scaled_pick_radius(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
 
 std::span<const DrawingView> views_of(const DrawingModeState& state) { return state.working.views; }
 std::vector<DrawingAnnotation>& annotations_of(DrawingModeState& state) {
@@ -325,34 +324,6 @@ DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
 }
 
 }  // namespace
-
-std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& first,
-                                                           const EdgePoint& second) {
-    using namespace sheet2d;
-    auto line_of = [&](const EdgePoint& p) -> std::expected<std::pair<Point2, Point2>, std::string> {
-        const DrawingView* view = find_view(views, p.view);
-        if (!view) return std::unexpected("Dimension: view no longer exists");
-        if (p.edge >= view->edges.size() || view->edges[p.edge].points.size() < 2)
-            return std::unexpected("Dimension: edge no longer exists");
-        const auto& points = view->edges[p.edge].points;
-        const Point2 d = points.back() - points.front();
-        const double length = std::hypot(d.x, d.y);
-        if (!(length >= 1e-9) || !std::isfinite(length))
-            return std::unexpected("Angular dimension: edge has zero length");
-        return std::pair{points.front(), d * (1 / length)};
-    };
-    const auto a = line_of(first);
-    if (!a) return std::unexpected(a.error());
-    const auto b = line_of(second);
-    if (!b) return std::unexpected(b.error());
-    const auto [a1, d1] = *a;
-    const auto [a2, d2] = *b;
-    // The same test and formula as the measurement of an angle, so a pair accepted here has the
-    // vertex the dimension will be drawn about.
-    const double denom = cross(d1, d2);
-    if (!(std::abs(denom) >= 1e-9)) return std::unexpected("Angular dimension: edges are parallel");
-    return a1 + d1 * (cross(a2 - a1, d2) / denom);
-}
 
 std::optional<ViewId> view_at_point(const DrawingModeState& state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;

@@ -38,11 +38,6 @@ DrawingToolAnswer drawing_tool_click(DrawingModeState& state, double x, double y
 // max(4 / sheet scale, 4), holds the point; none for a point that is not finite.
 std::optional<ViewId> view_at_point(const DrawingModeState& state, double x, double y);
 
-// Where the lines through the first and last points of the two edges cross: "Angular dimension:
-// edges are parallel" when they do not, or the refusal of a missing view or edge.
-std::expected<Point2, std::string> edge_lines_intersection(std::span<const DrawingView> views, const EdgePoint& first,
-                                                           const EdgePoint& second);
-
 // The Angular dimension the label click at (x, y) would place on the angular first edge and
 // `second`, its offset the distance from the two edge lines' intersection to the click; not yet
 // measured. "Angular dimension: choose two edges first" without a first edge, or the

@@ -168,4 +168,6 @@ double active_sheet_scale(const DrawingModeState& state) {
     return require_paper_scale(state.working.pdf_options.scale);
 }
 
+double scaled_pick_radius(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
+
 }  // namespace cad::ui

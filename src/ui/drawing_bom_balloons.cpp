@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "file_io/drawing_layout.h"
 #include "file_io/drawing_sheets.h"
 #include "file_io/view_components.h"
 #include "ui/drawing_sheet_commands.h"
@@ -69,11 +70,6 @@ std::optional<EdgeHit> nearest_visible_edge_point(const std::vector<DrawingView>
 
 bool view_knows_components(const DrawingView& view) {
     return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
-}
-
-const DrawingView* find_view(const std::vector<DrawingView>& views, ViewId id) {
-    const auto found = std::ranges::find(views, id, &DrawingView::id);
-    return found == views.end() ? nullptr : &*found;
 }
 
 const DrawingView* auto_balloon_target(const DrawingModeState& state) {

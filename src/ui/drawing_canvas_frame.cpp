@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cad_core/format.h"
+#include "file_io/view_components.h"
 #include "ui/access_descriptions.h"
 #include "ui/command_executor.h"
 #include "ui/drawing_annotation_editor.h"
@@ -268,11 +269,7 @@ std::string_view balloon_prompt(const DrawingModeState& mode, bool has_component
     return "Choose an item, then click its edge on the sheet and where the balloon goes. Select or Esc finishes.";
 }
 
-bool views_have_component_edges(const DrawingModeState& mode) {
-    return std::ranges::any_of(mode.working.views, [](const DrawingView& view) {
-        return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
-    });
-}
+bool views_have_component_edges(const DrawingModeState& mode) { return view_edges_have_components(mode.working.views); }
 
 void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
     ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));

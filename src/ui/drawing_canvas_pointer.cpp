@@ -11,6 +11,7 @@
 #include <span>
 #include <variant>
 
+#include "file_io/drawing_layout.h"
 #include "file_io/view_edit.h"
 #include "ui/app_state.h"
 #include "ui/drawing_dimension_picks.h"
@@ -28,12 +29,6 @@ namespace {
 
 bool finite_point(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-
-const DrawingView* find_view(const DrawingModeState& state, ViewId id) {
-    for (const DrawingView& v : state.working.views)
-        if (v.id == id) return &v;
-    return nullptr;
-}
 
 bool same_pick_item(const DrawingPick& a, const DrawingPick& b) {
     return a.kind == b.kind && a.view == b.view && a.edge == b.edge &&
@@ -177,7 +172,7 @@ bool cutting_arrows_towards_pointer(const DrawingModeState& state) {
 }
 
 std::optional<cad::SheetBox> view_outline_box(const DrawingModeState& state, ViewId id, double margin) {
-    const DrawingView* view = find_view(state, id);
+    const DrawingView* view = find_view(state.working.views, id);
     if (!view) return std::nullopt;
     std::optional<cad::SheetBox> box;
     for (const ViewEdge& edge : view->edges) {

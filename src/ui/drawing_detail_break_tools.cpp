@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "file_io/drawing_layout.h"
 #include "file_io/view_broken.h"
 #include "file_io/view_detail.h"
 #include "ui/drawing_sheet_commands.h"
@@ -17,12 +18,6 @@
 namespace cad::ui {
 
 namespace {
-
-const DrawingView* find_working_view(const DrawingModeState& state, ViewId id) {
-    const auto& views = state.working.views;
-    const auto it = std::ranges::find(views, id, &DrawingView::id);
-    return it == views.end() ? nullptr : &*it;
-}
 
 // Whether the point lies in the box of the view's finite edge points, edges included. A view
 // without such points has no box and holds nothing.
@@ -79,7 +74,7 @@ std::expected<std::string, std::string> place_detail(DrawingModeState& state, co
 
 std::expected<std::string, std::string> detail_tool_click(DrawingModeState& state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::unexpected("Detail: choose a finite point on the sheet");
-    const DrawingView* parent = find_working_view(state, state.detail_parent_view);
+    const DrawingView* parent = find_view(state.working.views, state.detail_parent_view);
     if (!parent) return std::unexpected("Detail: choose a parent view");
     const Point2 click{x, y};
 
@@ -104,7 +99,7 @@ std::expected<std::string, std::string> detail_tool_click(DrawingModeState& stat
 
 std::expected<std::string, std::string> break_tool_click(DrawingModeState& state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::unexpected("Break: choose a finite point on the sheet");
-    if (!find_working_view(state, state.break_view)) return std::unexpected("Break: choose a view to break");
+    if (!find_view(state.working.views, state.break_view)) return std::unexpected("Break: choose a view to break");
     // The first click only marks where the break starts; it may lie off the view.
     if (!state.break_first_edge) {
         state.break_first_edge = Point2{x, y};

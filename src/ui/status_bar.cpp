@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/drawing_selection_rows.h"
 #include "ui/sketch_prompts.h"
 #include "ui/status_texts.h"
 
@@ -181,8 +182,8 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     } else if (state.editor_mode == EditorMode::Sketch) {
         // What the active sketch tool wants next.
         lines.push_back({sketch_tool_prompt(state)});
-    } else if (part_mode && state.hovered && state.hovered->kind != SelectionKind::None) {
-        lines.push_back({"Hover: " + selection_entity_label(state.part, state.rebuild_result.bodies, *state.hovered)});
+    } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
+        lines.push_back({std::move(*hover)});
     }
     return lines;
 }

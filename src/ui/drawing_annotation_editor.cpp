@@ -105,4 +105,6 @@ void annotation_editor(UiContext& ctx, std::string& status_text, DrawingModeStat
     ImGui::PopID();
 }
 
+void center_marks_rows(UiContext&, std::string&, DrawingModeState&) {}
+
 }  // namespace cad::ui

@@ -19,6 +19,10 @@ namespace cad::ui {
 // The row, sections by the active tool and the picks.
 void annotation_editor(UiContext& ctx, std::string& status_text, DrawingModeState& mode);
 
+// The centre-marks row (after a separator) when the sheet has centre marks or centerlines:
+// choose one, edit its size and suppressed flag, apply or delete it.
+void center_marks_rows(UiContext& ctx, std::string& status_text, DrawingModeState& mode);
+
 // Apply of the Note section: reads and clears `selected_note`; when it named a note, that note
 // takes the note text and the answer is true ("Note updated").
 bool apply_note_edit(DrawingModeState& mode);

@@ -13,6 +13,9 @@
 #include "ui/access_descriptions.h"
 #include "ui/command_executor.h"
 #include "ui/drawing_annotation_editor.h"
+#include "ui/drawing_bom_panels.h"
+#include "ui/drawing_placement_panels.h"
+#include "ui/drawing_revision_table.h"
 #include "ui/drawing_canvas_pointer.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_commands.h"
@@ -33,71 +36,15 @@ using K = DrawingToolKind;
 constexpr float kReservePixels = 44.0f;
 constexpr float kMinReservePoints = 32.0f;
 
-ImVec4 stale_colour(bool dark) {
-    return dark ? ImVec4(0xe6 / 255.0f, 0xc2 / 255.0f, 0x7a / 255.0f, 1.0f)
-                : ImVec4(0x7a / 255.0f, 0x50 / 255.0f, 0x00 / 255.0f, 1.0f);
-}
-
-void coloured_label(UiContext& ctx, std::string_view text, const ImVec4& colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    label(ctx, text);
-    ImGui::PopStyleColor();
-}
-
-void secondary_label(UiContext& ctx, std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    label(ctx, text);
-    ImGui::PopStyleColor();
-}
-
-bool has_assembly_bom(const DrawingModeState& mode) {
-    return mode.working.bom && mode.working.bom->source == BomSource::Assembly;
-}
-
-bool has_part_bom(const DrawingModeState& mode) { return mode.working.bom && mode.working.bom->source == BomSource::Part; }
-
-// The rows above the sheet, top to bottom. The side panels of the view tools, the BOM and the
-// revision table come with their own editors; the prompts stand here on their own.
+// The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
+// editor and the centre marks, the active view tool's panel, the revision table.
 void canvas_rows(UiContext& ctx, AppState& state) {
     DrawingModeState& mode = state.drawing_mode;
-    const bool dark = state.theme == ThemeMode::dark;
-
-    if (state.editor_mode == EditorMode::Drawing) {
-        if (auto text = stale_banner_text(mode, state.part_history.current_revision,
-                                          state.assembly_history.current_revision))
-            coloured_label(ctx, *text, stale_colour(dark));
-    }
-
-    if (mode.active_tool == K::Bom && (!mode.working.bom || has_part_bom(mode)))
-        label(ctx, "Click the sheet to place the bill of materials. Select or Esc cancels.");
-
-    if (has_assembly_bom(mode)) {
-        secondary_label(ctx,
-                        "Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed "
-                        "components.");
-        if (mode.active_tool == K::Balloon) label(ctx, balloon_prompt(mode, views_have_component_edges(mode)));
-        if (mode.active_tool == K::Bom) label(ctx, "Click the sheet to place the BOM title. Select or Esc cancels.");
-    }
-
+    source_and_bom_rows(ctx, state);
     annotation_editor(ctx, state.status_text, mode);
-
-    switch (mode.active_tool) {
-        case K::Detail: label(ctx, detail_stage_prompt(mode.detail_stage)); break;
-        case K::Projected:
-            label(ctx,
-                  "Move near a side of the parent view on the sheet (or a corner, for isometric), then click to place "
-                  "the projected view. Keep clicking to place more; Esc finishes.");
-            break;
-        case K::ModelView: label(ctx, "Choose the orientation and scale, then click the sheet where the view goes."); break;
-        case K::Section:
-            label(ctx, section_prompt(mode));
-            secondary_label(ctx,
-                            "Reference-plane section snapshot; its cutting line is drawn on a view that sees the plane "
-                            "edge-on. Add jogs above for a stepped cut through this plane.");
-            break;
-        case K::Break: label(ctx, break_prompt(mode)); break;
-        default: break;
-    }
+    center_marks_rows(ctx, state.status_text, mode);
+    view_tool_rows(ctx, state);
+    revision_table_section(ctx, state);
 }
 
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and

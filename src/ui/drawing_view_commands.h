@@ -8,6 +8,8 @@
 // UI thread, inside the frame; every operation answers the text the caller puts into the status
 // line, and leaves the working copy unchanged when it refuses.
 
+#include <expected>
+#include <optional>
 #include <string>
 
 #include "file_io/drawing_ir.h"
@@ -43,6 +45,24 @@ public:
     // A model view of the chosen orientation and scale placed at the point.
     // "A Model View needs a live source model." without a source.
     virtual std::string create_model_view(AppState& app, double x, double y);
+    // A section cut by the section tool's reference plane (plane, offset, direction, hatch
+    // spacing, label and jogs of the drawing state), placed with its centre at sheet x.
+    // "A new section needs a live source model." without a source.
+    virtual std::string create_section_view(AppState& app, double x);
+    // Section views re-cut after their plane was edited in the properties panel.
+    virtual std::string refresh_section_views(AppState& app);
+
+    // Why the views cannot be updated from the model now (the source is rebuilding, missing...);
+    // none when "Update views" may run.
+    virtual std::optional<std::string> drawing_source_not_ready_message(const AppState& app);
+    // "Update views": every view re-projected from the model where it is. The success report, or
+    // the failure text the caller wraps.
+    virtual std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app);
+    // The refresh commands of the properties panel: four standard views of the saved source on
+    // a new sheet (part or assembly), or the active sheet's views updated from the saved part.
+    virtual std::expected<void, std::string> refresh_part_to_new_sheet(AppState& app);
+    virtual std::expected<void, std::string> refresh_assembly_to_new_sheet(AppState& app);
+    virtual std::expected<void, std::string> refresh_drawing_sheet(AppState& app);
 };
 
 // The implementation without a source model: every command refuses. Lives for the program.

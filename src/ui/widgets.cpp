@@ -200,6 +200,13 @@ Response label(UiContext& ctx, std::string_view text, const FontSpec& font) {
     return label_in(ctx, text, ctx.font(font));
 }
 
+Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f));
+    Response out = label(ctx, text);
+    ImGui::PopStyleColor();
+    return out;
+}
+
 Response image(UiContext& ctx, ImTextureID texture, Pos2 size, std::string_view accessible_name) {
     ImGui::Image(texture, ImVec2(size.x, size.y));
     Response r = last_item_response(ctx, true);

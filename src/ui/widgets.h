@@ -5,6 +5,7 @@
 // table's click, focus and set-value requests for it.
 #include "ui/context.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,9 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 // The same in a font of its own (a size or face the style does not name).
 Response label(UiContext& ctx, std::string_view text, const FontSpec& font);
+
+// A label in a colour of its own (RGB, opaque), for banners and warnings.
+Response coloured_label(UiContext& ctx, std::string_view text, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 // The widgets added while it lives are drawn in that font at its size; without a font it does
 // nothing.

@@ -80,6 +80,98 @@ std::expected<DrawingSource, CadError> make_drawing_source(const Document& docum
 
 namespace {
 
+// The path with empty components and every "." but a leading one left out.
+std::filesystem::path comparable_path(const std::filesystem::path& path) {
+    std::filesystem::path out;
+    bool first = true;
+    for (const std::filesystem::path& component : path) {
+        const auto& name = component.native();
+        const bool skip = name.empty() || (name == "." && !first);
+        first = false;
+        if (!skip) out /= component;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool same_component_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return comparable_path(a) == comparable_path(b);
+}
+
+std::size_t ComponentPathHash::operator()(const std::filesystem::path& path) const {
+    return std::filesystem::hash_value(comparable_path(path));
+}
+
+ComponentSourceLookup no_component_lookup() { return {}; }
+
+ComponentSourceLookup known_sources_lookup(const KnownDrawingSources& sources) {
+    return {
+        [&sources](const std::filesystem::path& component) -> std::optional<std::expected<DrawingSource, CadError>> {
+            const auto it = sources.find(component);
+            if (it == sources.end()) return std::nullopt;
+            return it->second;
+        }};
+}
+
+std::expected<DrawingSource, CadError> make_assembly_drawing_source(const AssemblyDoc& assembly,
+                                                                    const std::filesystem::path& path,
+                                                                    const ComponentSourceLookup& lookup) {
+    auto absolute = absolute_path_lexically(path);
+    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    const std::filesystem::path base = base_folder_of(*absolute);
+
+    std::set<std::filesystem::path> seen;
+    // std::filesystem::path orders component by component, which is the order the record keeps.
+    std::map<std::filesystem::path, std::string> dependencies;
+    bool complete = true;
+    const auto record = [&](const std::filesystem::path& file, const std::string& fingerprint) {
+        const auto [it, added] = dependencies.try_emplace(comparable_path(file), fingerprint);
+        if (added) return;
+        if (it->second != fingerprint) complete = false;
+        it->second = fingerprint;
+    };
+
+    for (const ComponentInstance& component : assembly.components) {
+        if (component.suppressed) continue;
+        const std::filesystem::path file = resolve_relative_path(component.part_path.path.native(), base);
+        if (!seen.insert(comparable_path(file)).second) continue;
+
+        std::optional<std::expected<DrawingSource, CadError>> found;
+        if (lookup.find) found = lookup.find(file);
+        // Why a component could not be found is not the drawing's business: it is only incomplete.
+        if (!found || !*found) {
+            complete = false;
+            continue;
+        }
+        std::visit(Overloaded{
+                       [&](const drawing_source::Part& part) {
+                           if (!has_extension_ignore_case(file, "cadpart")) complete = false;
+                           if (!same_component_path(part.path, file)) complete = false;
+                           record(part.path, part.fingerprint);
+                       },
+                       [&](const drawing_source::Assembly& sub) {
+                           if (!has_extension_ignore_case(file, "cadasm") || !sub.complete) complete = false;
+                           if (!same_component_path(sub.path, file)) complete = false;
+                           record(sub.path, sub.fingerprint);
+                           for (const DrawingPartDependency& part : sub.parts) record(part.path, part.fingerprint);
+                       },
+                   },
+                   **found);
+    }
+
+    auto fingerprint = fingerprint_assembly(assembly);
+    if (!fingerprint) return std::unexpected(std::move(fingerprint.error()));
+
+    std::vector<DrawingPartDependency> parts;
+    parts.reserve(dependencies.size());
+    for (auto& [file, part_fingerprint] : dependencies) parts.push_back({file, std::move(part_fingerprint)});
+    return DrawingSource{
+        drawing_source::Assembly{std::move(*absolute), std::move(*fingerprint), std::move(parts), complete}};
+}
+
+namespace {
+
 std::expected<bool, CadError> part_current(const std::filesystem::path& path, const std::string& recorded) {
     auto part = load_part_file(path);
     if (!part) return std::unexpected(std::move(part.error()));

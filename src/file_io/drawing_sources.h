@@ -2,17 +2,21 @@
 // Where a drawing's models live and whether they changed since its views were made. The drawing
 // file keeps model paths relative to its own folder on disk and absolute in memory; the helpers
 // here turn one form into the other, lexically, without touching the file system. A sheet's
-// source records the model's fingerprint (and for an assembly, the fingerprints of the part files
-// it used); `check_sheet_source` compares them with the files as they are now.
+// source records the model's fingerprint (and for an assembly, the fingerprints of the part and
+// sub-assembly files it used, found through a lookup its caller chooses); `check_sheet_source`
+// compares them with the files as they are now.
 //
 // The paths checked come from a drawing file that may have been made on another machine: every
 // read goes through the bounded reader, which refuses a folder, a FIFO or a device at once, so a
 // check never blocks, and `mark_stale_drawing_sheets` counts whatever it cannot read as stale.
 // Pure functions apart from the reads; any thread.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -53,6 +57,51 @@ std::vector<std::filesystem::path> recorded_part_paths(const std::vector<Drawing
 // The Part source of a view made from `document` saved at `path`: the path made absolute as
 // absolute_path_lexically does (its errors), and the part's fingerprint (its errors).
 std::expected<DrawingSource, CadError> make_drawing_source(const Document& document, const std::filesystem::path& path);
+
+// Two component paths name the same file when their components are equal: repeated separators,
+// a trailing separator and "." after the first component do not matter, letter case and ".." do.
+bool same_component_path(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Hashing and equality of paths by same_component_path, for tables keyed by model file.
+struct ComponentPathHash {
+    std::size_t operator()(const std::filesystem::path& path) const;
+};
+struct ComponentPathEqual {
+    bool operator()(const std::filesystem::path& a, const std::filesystem::path& b) const {
+        return same_component_path(a, b);
+    }
+};
+
+// Drawing sources already built for other model files, keyed by model file path.
+using KnownDrawingSources =
+    std::unordered_map<std::filesystem::path, DrawingSource, ComponentPathHash, ComponentPathEqual>;
+
+// How an assembly's drawing source finds the source of one component file, given the component
+// path resolved on the assembly's folder: nothing when it is not known, an error when building
+// it failed. An empty `find` looks nothing up, for callers to whom only the assembly's own
+// fingerprint matters.
+struct ComponentSourceLookup {
+    std::function<std::optional<std::expected<DrawingSource, CadError>>(const std::filesystem::path& component)> find;
+};
+
+// Finds nothing.
+ComponentSourceLookup no_component_lookup();
+
+// Finds a copy of the table's entry for the component path. The table is borrowed: it must
+// outlive the lookup.
+ComponentSourceLookup known_sources_lookup(const KnownDrawingSources& sources);
+
+// The Assembly source of a drawing made from `assembly` saved at `path`: the path made absolute
+// as absolute_path_lexically does (its errors), the assembly's fingerprint (its errors), and one
+// dependency per distinct file its unsuppressed components use, at any depth, in ascending path
+// order compared component by component. Each distinct component file is looked up once. The
+// record is `complete` only when every such component was found, has the extension of its kind
+// ("cadpart" or "cadasm", any case), sits at the path its source records, a sub-assembly's own
+// record is complete and no file was recorded with two fingerprints (the later one is kept). A
+// component that is not found, or whose source failed, only clears `complete` and is not listed.
+std::expected<DrawingSource, CadError> make_assembly_drawing_source(const AssemblyDoc& assembly,
+                                                                    const std::filesystem::path& path,
+                                                                    const ComponentSourceLookup& lookup);
 
 // True when the source is current, false when stale; a model file that cannot be loaded gives
 // its loader's error. Stored paths are taken on the folder of `drawing_path`. An assembly

@@ -1,0 +1,32 @@
+#pragma once
+// The drawing sources of an assembly's components as the open assembly tab knows them: the
+// models its session has already loaded for its components. Making the drawing source of the
+// active assembly (make_assembly_drawing_source) goes through this lookup when the drawing is
+// opened, created or refreshed from its saved source. UI thread; the cache is borrowed for the
+// lookup's lifetime and only read.
+
+#include <expected>
+#include <filesystem>
+
+#include "cad_core/error.h"
+#include "document/assembly_doc.h"
+#include "file_io/drawing_ir.h"
+#include "file_io/drawing_sources.h"
+#include "ui/assembly_models.h"
+
+namespace cad::ui {
+
+// Finds the first cached model, in cache order, whose file is the component path (any
+// configuration). A part's source is made from the loaded document at the component path; a
+// sub-assembly's from the sub-assembly as it was read, its own components found by reading
+// their files (sub_assembly_drawing_source).
+ComponentSourceLookup loaded_component_source_lookup(const ComponentModelCache& cache);
+
+// The Assembly source of a sub-assembly document read from `path`, each of its components'
+// sources made from the component's file as it is on disk, at any depth. A component file that
+// cannot be read, or that would reopen a sub-assembly being read or nest deeper than 8 levels, is
+// not found, which leaves the record incomplete.
+std::expected<DrawingSource, CadError> sub_assembly_drawing_source(const AssemblyDoc& assembly,
+                                                                   const std::filesystem::path& path);
+
+}  // namespace cad::ui

@@ -17,16 +17,17 @@
 namespace cad::ui {
 
 // Finds the first cached model, in cache order, whose file is the component path (any
-// configuration). A part's source is made from the loaded document at the component path; a
-// sub-assembly's from the sub-assembly as it was read, its own components found by reading
-// their files (sub_assembly_drawing_source).
+// configuration); nothing for a file the tab has not loaded. A part's source is made from the
+// loaded document at the component path; a sub-assembly's by sub_assembly_drawing_source over the
+// sub-assembly as it was read, with the same cache.
 ComponentSourceLookup loaded_component_source_lookup(const ComponentModelCache& cache);
 
-// The Assembly source of a sub-assembly document read from `path`, each of its components'
-// sources made from the component's file as it is on disk, at any depth. A component file that
-// cannot be read, or that would reopen a sub-assembly being read or nest deeper than 8 levels, is
-// not found, which leaves the record incomplete.
+// The Assembly source of a sub-assembly document read from `path`. The source of each file below
+// it, at any depth, is made from the model `loaded` holds for that file, else from the file as it
+// is on disk. A file that cannot be read, or that would reopen a sub-assembly being gone through
+// or nest deeper than 8 levels, is not found, which leaves the record incomplete.
 std::expected<DrawingSource, CadError> sub_assembly_drawing_source(const AssemblyDoc& assembly,
-                                                                   const std::filesystem::path& path);
+                                                                   const std::filesystem::path& path,
+                                                                   const ComponentModelCache* loaded = nullptr);
 
 }  // namespace cad::ui

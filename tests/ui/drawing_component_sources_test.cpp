@@ -1,7 +1,8 @@
 // The drawing source of the active assembly through the models its tab has loaded: parts from
 // their loaded documents (any configuration, one entry per file), a sub-assembly with the files
-// below it, the same record as one made from the files alone and current against them, a
-// component the cache has not loaded yet, and a sub-assembly that names itself.
+// below it, the same record as one made from the files alone and current against them, a loaded
+// file that changed on disk since, a component the cache has not loaded yet, and a sub-assembly
+// that names itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,16 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     ASSERT_TRUE(from_files) << from_files.error().to_string();
     EXPECT_EQ(*from_files, *made);
     EXPECT_EQ(check_sheet_source(*made, dir / "top.caddraw"), true);
+
+    // The loaded block speaks for its file wherever the file is placed, directly and inside the
+    // sub-assembly, so a block saved since the refresh changes nothing, and the record is now
+    // stale against the files.
+    save_block(dir / "block.cadpart", 12, true);
+    auto loaded_again = make_assembly_drawing_source(state.assembly, *state.file_path,
+                                                     loaded_component_source_lookup(state.component_model_cache));
+    ASSERT_TRUE(loaded_again);
+    EXPECT_EQ(*loaded_again, *made);
+    EXPECT_EQ(check_sheet_source(*made, dir / "top.caddraw"), false);
 
     // A component added since the last refresh has no model yet.
     save_block(dir / "late.cadpart", 3);

@@ -8,7 +8,8 @@
 // - overriding a missing property leaves the field empty; overriding a present one copies it;
 //   linking discards the typed text;
 // - the presentation style changes only the captions of rows 1 and 10 and the button texts made
-//   from them, never the fields edited; the scale text is never shown or changed.
+//   from them, never the fields edited; the scale text is never shown or changed;
+// - in the sheet properties the editor is the body of the "Title block" section, closed at first.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ui/app_state.h"
+#include "ui/drawing_sheet_properties.h"
 #include "ui/drawing_title_block_editor.h"
 #include "ui/test_context.h"
 
@@ -172,6 +174,24 @@ TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsOnly) {
     click("Override Part / assembly");
     EXPECT_EQ(block().part, "");
     EXPECT_EQ(block().project, "$PRP:Project");
+}
+
+TEST_F(TitleBlockEditorFrame, TheSheetPropertiesHoldItInAClosedSection) {
+    const auto sheet_properties = [&] {
+        ui.frame([&](UiContext& ctx) {
+            ImGui::SetNextWindowSize(ImVec2(360, 1400));
+            ImGui::Begin("properties");
+            drawing_sheet_properties(ctx, state, true);
+            ImGui::End();
+        });
+    };
+    sheet_properties();
+    EXPECT_EQ(text_box("Drawing number"), nullptr);
+    ASSERT_TRUE(ui.request_click("Title block"));
+    sheet_properties();
+    sheet_properties();
+    ASSERT_NE(text_box("Drawing number"), nullptr);
+    EXPECT_NE(text_box("Title"), nullptr) << "the panel passes its engineering flag on";
 }
 
 }  // namespace

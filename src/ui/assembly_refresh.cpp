@@ -15,6 +15,7 @@
 #include "ui/assembly_selection.h"
 #include "ui/component_commands.h"
 #include "ui/component_state.h"
+#include "ui/drawing_lookups.h"
 
 namespace cad::ui {
 
@@ -217,9 +218,9 @@ bool check_part_cache_sources(AppState& state) {
     const auto pair_current = [&](const std::pair<std::uint64_t, std::uint64_t>& pair) {
         return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
     };
-    const auto open_in_tab = [&](const std::filesystem::path& path) {
-        return std::any_of(open_files.begin(), open_files.end(),
-                           [&](const std::filesystem::path& file) { return paths_equal(file, path); });
+    const std::vector<ComponentModelKey> not_in_tabs = documents_not_in_set(state.component_model_cache, open_files);
+    const auto open_in_tab = [&](const ComponentModelKey& key) {
+        return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
     };
 
     bool dropped = false;
@@ -234,7 +235,7 @@ bool check_part_cache_sources(AppState& state) {
         const std::optional<FileStamp> recorded =
             std::holds_alternative<FileSource>(model.source) ? std::get<FileSource>(model.source).stamp : std::nullopt;
         const std::optional<FileStamp> now = current_stamp(it->first.path);
-        const bool in_tab = open_in_tab(it->first.path);
+        const bool in_tab = open_in_tab(it->first);
         const bool changed = !sessions_current || in_tab || (now ? now != recorded : recorded.has_value());
         if (!changed) {
             ++it;

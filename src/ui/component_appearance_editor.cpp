@@ -14,6 +14,7 @@
 #include "ui/assembly_refresh.h"
 #include "ui/component_commands.h"
 #include "ui/component_look.h"
+#include "ui/drawing_lookups.h"
 #include "ui/menu_items.h"
 #include "ui/widgets.h"
 
@@ -83,10 +84,9 @@ std::vector<std::string> component_configuration_choices(const AppState& state, 
     std::vector<std::string> names;
     const std::filesystem::path part = component_model_key(state.file_path, *component).path;
     // Any configuration's model holds the whole part document and so every configuration name.
-    for (const auto& [key, model] : state.component_model_cache) {
-        if (key.path.compare(part) != 0) continue;
+    if (const auto keys = documents_with_path(state.component_model_cache, part); !keys.empty()) {
+        const ComponentModel& model = state.component_model_cache.at(keys.front());
         for (const auto& [name, configuration] : model.document.configurations) names.push_back(name);
-        break;
     }
     std::ranges::sort(names);
     if (component->configuration && std::ranges::find(names, *component->configuration) == names.end())

@@ -6,7 +6,9 @@
 
 #include "file_io/drawing_layout.h"
 #include "ui/app_state.h"
+#include "ui/drawing_title_block_editor.h"
 #include "ui/pm_rows.h"
+#include "ui/relations_panel_widgets.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -114,8 +116,7 @@ void drawing_sheet_properties(UiContext& ctx, AppState& state, bool engineering)
     DrawingSheetPage& page = state.drawing_mode.working;
     label(ctx, "Sheet properties", kHeadingStyle);
 
-    // TODO(title block editor): the collapsing "Title block" section holds `title_block_editor`
-    // (state, engineering) once that editor exists.
+    if (section_header(ctx, "Title block", false)) title_block_editor(ctx, state, engineering);
 
     if (sheet_chooser_begin(ctx, "Sheet presentation", "drawing_format_style", format_style_label(page.format_style))) {
         for (SheetFormatStyle style : {SheetFormatStyle::Legacy, SheetFormatStyle::Engineering})

@@ -8,6 +8,7 @@
 #include "json/text.h"
 #include "platform/user_files.h"
 #include "ui/access_descriptions.h"
+#include "ui/drawing_lookups.h"
 #include "ui/native_qa_access.h"
 #include "ui/qa_probes.h"
 #include "ui/native_qa_args.h"
@@ -73,11 +74,8 @@ std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const Ui
     if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
     const UiQaBounds band = *row_node->bounds;
     std::vector<UiQaNode> in_row;
-    for (const UiQaNode& n : nodes) {
-        if (!n.bounds) continue;
-        const UiQaBounds& b = *n.bounds;
-        if (b.y < band.y + band.height && band.y < b.y + b.height) in_row.push_back(n);
-    }
+    for (const UiQaNode& n : nodes)
+        if (node_in_band(n, band.y, band.height)) in_row.push_back(n);
     auto found = qa_find_accessible_target(in_row, role, selector);
     if (!found) return std::unexpected(fmt::format("{} in row {}", found.error(), qa_quoted(row)));
     return found;

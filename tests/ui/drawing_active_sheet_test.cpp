@@ -2,12 +2,15 @@
 // - the given revision rows replace the working copy's, an empty list empties the table, and
 //   the state is never changed;
 // - a composition failure is worded "Drawing could not render: {error}";
+// - an engineering page whose title block links to source properties prints the snapshot's
+//   values; without a snapshot the links print as they are, which the REV cell cannot hold;
 // - a scale at which the auto-dimensioned views fit is kept, one at which they overflow the
 //   engineering page (or that the page refuses) leaves the previous scale; no dimension is
 //   ever added to the drawing.
 #include <gtest/gtest.h>
 
 #include "file_io/drawing_sheets.h"
+#include "file_io/engineering_page.h"
 #include "ui/drawing_active_sheet.h"
 #include "ui/drawing_working_copy.h"
 
@@ -71,6 +74,26 @@ TEST(DrawingActiveSheet, CompositionFailureNamesTheError) {
     ASSERT_FALSE(sheet);
     EXPECT_EQ(sheet.error(),
               "Drawing could not render: overall dimension: this page has no typed standard-view metadata");
+}
+
+TEST(DrawingActiveSheet, LinkedTitleTextsPrintTheSnapshotsValues) {
+    DrawingModeState state = drawing_with_box(40, 20);
+    state.working.format_style = SheetFormatStyle::Engineering;
+    state.working.title_block = default_model_title_block();
+    state.working.source_properties = std::map<std::string, std::string>{{"Title", "BRACKET"}, {"Revision", "C"}};
+    const auto shown = [&] {
+        const DrawingDocument drawing = collect_drawing_sheets(state);
+        return engineering_sheet(drawing.sheets[drawing.active_sheet], 1, 1);
+    };
+    const auto linked = shown();
+    ASSERT_TRUE(linked) << linked.error().to_string();
+    EXPECT_TRUE(sheet_has_text(linked->sheet, "BRACKET"));
+    EXPECT_FALSE(sheet_has_text(linked->sheet, "$PRP:"));
+
+    state.working.source_properties.reset();
+    const auto unresolved = shown();
+    ASSERT_FALSE(unresolved);
+    EXPECT_EQ(unresolved.error().to_string(), "engineering sheet: REV does not fit its fixed cell");
 }
 
 TEST(DrawingActiveSheet, TrySheetScaleKeepsOnlyAScaleThatFits) {

@@ -1,0 +1,111 @@
+#include "ui/drawing_title_block_editor.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <map>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "document/properties.h"
+#include "ui/app_state.h"
+#include "ui/pm_rows.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// Two visible rows; a set-value request replaces the whole text. `width` 0 keeps the toolkit's
+// default width.
+Response multi_line_field(UiContext& ctx, std::string_view id_text, std::string_view name, std::string& text,
+                          float width) {
+    const std::string id_string(id_text);
+    const WidgetId id = ImGui::GetID(id_string.c_str());
+    bool replaced = false;
+    if (auto requested = ctx.access().take_set_value_text(id)) {
+        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
+        replaced = *requested != text;
+        text = std::move(*requested);
+    }
+    const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2;
+    const bool edited = ImGui::InputTextMultiline(id_string.c_str(), &text, ImVec2(width, height));
+    Response r = last_item_response(ctx, true, true);
+    r.id = id;
+    r.changed = edited || replaced;
+    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
+    if (ctx.access().active()) {
+        AccessNode& n = ctx.access().node(id, current_window_id());
+        n.role = AccessRole::MultilineTextInput;
+        n.label = std::string(name);
+        n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+        n.focused = r.has_focus;
+        n.value = text;
+    }
+    return r;
+}
+
+// The field's text box, named by its caption for assistive tools.
+void field_text_box(UiContext& ctx, const TitleBlockFieldRow& row, std::string_view caption, std::string& text,
+                    bool full_width) {
+    const std::string id = fmt::format("##title_block_{}", row.key);
+    Response r;
+    if (row.multi_line) {
+        r = multi_line_field(ctx, id, caption, text, full_width ? -1.0f : 0.0f);
+    } else {
+        if (full_width) ImGui::SetNextItemWidth(-1.0f);
+        r = text_field(ctx, id, text);
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(caption);
+    }
+    if (!row.hover.empty()) widget_hover_text(ctx, r, std::string(row.hover));
+}
+
+}  // namespace
+
+std::string_view title_block_caption(const TitleBlockFieldRow& row, bool engineering) {
+    return engineering ? row.engineering_caption : row.legacy_caption;
+}
+
+bool is_linked_title_text(std::string_view text) {
+    return text.size() >= kPropertyReferencePrefix.size() && text.starts_with(kPropertyReferencePrefix);
+}
+
+void title_block_link_toggle(UiContext& ctx, std::string& field, std::string resolved, std::string_view caption) {
+    label(ctx, resolved.empty() ? kNotSetInModel : std::string_view(resolved));
+    label(ctx, "Linked");
+    ImGui::SameLine();
+    // A missing property overrides as an empty text, never as the placeholder shown above.
+    if (small_button(ctx, fmt::format("Override {}", caption)).clicked) field = std::move(resolved);
+}
+
+void title_block_editor(UiContext& ctx, AppState& state, bool engineering) {
+    DrawingSheetPage& page = state.drawing_mode.working;
+    // A copy for the frame: an override below must not change what later rows resolve against.
+    const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
+    for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {
+        const std::string_view caption = title_block_caption(row, engineering);
+        std::string& text = page.title_block.*row.field;
+        ImGui::PushID(row.key.data(), row.key.data() + row.key.size());
+        label(ctx, caption);
+        if (!snapshot) {
+            field_text_box(ctx, row, caption, text, false);
+        } else if (is_linked_title_text(text)) {
+            title_block_link_toggle(ctx, text, resolve_property_reference(text, *snapshot), caption);
+        } else {
+            field_text_box(ctx, row, caption, text, true);
+            if (small_button(ctx, fmt::format("Link {}", caption)).clicked)
+                text = fmt::format("{}{}", kPropertyReferencePrefix, row.key);
+        }
+        ImGui::PopID();
+    }
+    if (snapshot) {
+        const Response footer = label(ctx, kTitleBlockFooter, kSmallStyle);
+        widget_hover_text(ctx, footer, std::string(kTitleBlockFooterHover));
+    }
+}
+
+}  // namespace cad::ui

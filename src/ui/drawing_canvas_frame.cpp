@@ -119,6 +119,7 @@ std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
     if (ImGui::Begin("Save drawing changes?", nullptr,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "Save drawing changes?", kHeadingStyle);
         label(ctx, "The model is kept separately. Save this drawing before returning?");
         if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
         ImGui::SameLine();

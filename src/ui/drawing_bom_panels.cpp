@@ -30,7 +30,9 @@ bool has_assembly_bom(const DrawingModeState& mode) {
     return mode.working.bom && mode.working.bom->source == BomSource::Assembly;
 }
 
-bool has_part_bom(const DrawingModeState& mode) { return mode.working.bom && mode.working.bom->source == BomSource::Part; }
+bool has_part_bom(const DrawingModeState& mode) {
+    return mode.working.bom && mode.working.bom->source == BomSource::Part;
+}
 
 bool bom_placed(const DrawingModeState& mode) { return mode.working.bom && mode.working.bom->origin.has_value(); }
 
@@ -43,8 +45,8 @@ bool has_balloon(const DrawingModeState& mode) {
 // The banner while the views are older than their model; "Update views" runs the refresh once.
 void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     if (state.editor_mode != EditorMode::Drawing) return;
-    const std::optional<std::string> reason = stale_banner_text(
-        state.drawing_mode, state.part_history.current_revision, state.assembly_history.current_revision);
+    const std::optional<std::string> reason = stale_banner_text(state.drawing_mode, state.part_history.current_revision,
+                                                                state.assembly_history.current_revision);
     if (!reason) return;
     const Color32 colour =
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
@@ -62,7 +64,8 @@ std::vector<BomItemChoice> bom_item_choices(const DrawingBom& bom) {
     std::vector<BomItemChoice> out;
     for (const BomRow& row : bom.rows) {
         // Several components share an item; the first in the map's order stands for the row.
-        const auto it = std::ranges::find_if(bom.component_items, [&](const auto& entry) { return entry.second == row.index; });
+        const auto it =
+            std::ranges::find_if(bom.component_items, [&](const auto& entry) { return entry.second == row.index; });
         if (it == bom.component_items.end()) continue;
         out.push_back({it->first, fmt::format("{} \u2014 {} (qty {})", row.index, row.part_file_stem, row.quantity)});
     }

@@ -63,19 +63,26 @@ TEST(DrawingAnnotationPrompts, FollowTheToolAndItsPicks) {
         {"center mark", tool(K::CenterMark), std::nullopt,
          "Center Mark: click a circular edge to place a cross-hair at its center."},
         {"centerline", tool(K::Centerline), std::nullopt, "Centerline: click a straight edge."},
-        {"centerline, first edge", tool(K::Centerline, [](auto& s) { s.centerline_first_edge = ViewEdgeRef{1, 2}; }),
+        {"centerline, first edge",
+         tool(K::Centerline,
+              [](auto& s) {
+                  s.centerline_first_edge = ViewEdgeRef{1, 2};
+              }),
          std::nullopt, "Centerline: click its parallel partner in the same view."},
         {"angular", tool(K::Angular), std::nullopt, "Angular dimension: click a straight edge."},
         {"angular, one edge", tool(K::Angular, [&](auto& s) { s.angular_first_edge = p; }), std::nullopt,
          "Angular dimension: click a second, non-parallel edge in the same view."},
-        {"angular, two edges",
-         tool(K::Angular, [&](auto& s) { s.angular_first_edge = p, s.angular_second_edge = p; }), std::nullopt,
-         "Angular dimension: click to place the label."},
+        {"angular, two edges", tool(K::Angular, [&](auto& s) { s.angular_first_edge = p, s.angular_second_edge = p; }),
+         std::nullopt, "Angular dimension: click to place the label."},
         {"weld", tool(K::WeldSymbol), std::nullopt, "GD&T: click an edge to anchor the leader."},
         {"feature control frame", tool(K::FeatureControlFrame), std::nullopt,
          "GD&T: click an edge to anchor the leader."},
-        {"datum, anchored", tool(K::DatumFeature, [](auto& s) { s.symbol_anchor = Point2{1, 1}; }), std::nullopt,
-         "GD&T: click to place the frame or datum letter."},
+        {"datum, anchored",
+         tool(K::DatumFeature,
+              [](auto& s) {
+                  s.symbol_anchor = Point2{1, 1};
+              }),
+         std::nullopt, "GD&T: click to place the frame or datum letter."},
         {"ordinate", tool(K::Ordinate), std::nullopt, "Dimension set: click its origin endpoint."},
         {"baseline, origin", tool(K::Baseline, [&](auto& s) { s.set_origin = p; }), std::nullopt,
          "Dimension set: click one or more target endpoints."},
@@ -96,7 +103,8 @@ TEST(DrawingCenterList, NumbersEntriesByTheirPlaceInTheWholeList) {
     const std::vector<DrawingAnnotation> list = {test::note("N"), test::center_mark(2), test::centerline(),
                                                  test::datum("A"), test::center_mark(3)};
     const std::vector<CenterAnnotationEntry> entries = center_annotation_list(list);
-    const std::vector<CenterAnnotationEntry> expected = {{1, "Center mark 2"}, {2, "Centerline 3"}, {4, "Center mark 5"}};
+    const std::vector<CenterAnnotationEntry> expected = {
+        {1, "Center mark 2"}, {2, "Centerline 3"}, {4, "Center mark 5"}};
     EXPECT_EQ(entries, expected);
     EXPECT_TRUE(center_annotation_list({test::note("N")}).empty());
 

@@ -256,8 +256,9 @@ TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable
     const AccessNode* chooser = node("BOM item");
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->value, "1 \u2014 bracket (qty 2)");
-    EXPECT_TRUE(node("Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed "
-                     "components."));
+    EXPECT_TRUE(
+        node("Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed "
+             "components."));
 
     ASSERT_TRUE(ui.request_click("BOM item"));
     frame();

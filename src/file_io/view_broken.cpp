@@ -297,6 +297,13 @@ std::expected<void, std::string> check_view_break_allowed(std::span<const Drawin
     return {};
 }
 
+std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views,
+                                              std::span<const Dimension> dimensions, ViewId id) {
+    auto allowed = check_view_break_allowed(views, dimensions, id);
+    if (allowed) return std::nullopt;
+    return std::move(allowed.error());
+}
+
 std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                        std::span<const Dimension> dimensions, ViewId id,
                                                        const BrokenViewSpec& break_def) {

@@ -229,6 +229,13 @@ std::expected<void, std::string> check_detail_view_editable(std::span<const Draw
     return {};
 }
 
+std::optional<std::string> detail_edit_blocker(std::span<const DrawingView> views,
+                                               std::span<const Dimension> dimensions, ViewId id) {
+    auto editable = check_detail_view_editable(views, dimensions, id);
+    if (editable) return std::nullopt;
+    return std::move(editable.error());
+}
+
 std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                   std::span<const Dimension> dimensions, ViewId id, double radius,
                                                   double scale) {

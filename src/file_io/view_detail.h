@@ -6,6 +6,7 @@
 
 #include <array>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ std::expected<ViewId, std::string> create_detail_view(DrawingSheet& sheet, std::
 // Refusals checked before an edit starts, as whole sentences.
 std::expected<void, std::string> check_detail_view_editable(std::span<const DrawingView> views,
                                                             std::span<const Dimension> dimensions, ViewId id);
+// The same refusal as a note for a list of detail views: none when the view can be edited now.
+std::optional<std::string> detail_edit_blocker(std::span<const DrawingView> views,
+                                               std::span<const Dimension> dimensions, ViewId id);
 
 // A new radius and scale for an existing detail view; its sheet geometry is redrawn.
 std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vector<DrawingView>& views,

@@ -119,6 +119,7 @@ std::optional<ReturnPromptAnswer> unsaved_drawing_prompt(UiContext& ctx) {
     if (ImGui::Begin("Save drawing changes?", nullptr,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings)) {
+        label(ctx, "Save drawing changes?", kHeadingStyle);
         label(ctx, "The model is kept separately. Save this drawing before returning?");
         if (button(ctx, "Save drawing").clicked) answer = ReturnPromptAnswer::Save;
         ImGui::SameLine();
@@ -243,9 +244,8 @@ void drawing_properties_area(UiContext& ctx, AppState& state, const Rect& region
     ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
     const ImVec2 size(std::max(region.width(), 64.0f), std::max(region.height(), 64.0f));
     // Its identity is fixed, so the scroll position survives from frame to frame.
-    if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-        drawing_properties_panel(ctx, state);
-    }
+    const auto body = properties_panel_closure(state);
+    if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) body(ctx);
     ImGui::EndChild();
 }
 

@@ -3,13 +3,16 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
+#include "cad_core/unicode.h"
 #include "file_io/dimension_render.h"
 #include "file_io/drawing_balloons.h"
 #include "ui/app_state.h"
 #include "ui/delete_routing.h"
+#include "ui/dialog_rows.h"
 #include "ui/draw_list_painter.h"
 #include "ui/drawing_canvas_pointer.h"
 #include "ui/drawing_dimension_tool.h"
@@ -199,15 +202,20 @@ void drawing_canvas_pointer_ui(UiContext& ctx, AppState& app, const Response& ca
 
     if (frame.secondary_clicked) ImGui::OpenPopup(kContextMenuId);
     if (ImGui::BeginPopup(kContextMenuId)) {
-        const std::optional<ViewId> view = app.drawing_mode.context_view;
-        if (view) {
+        DrawingModeState& mode = app.drawing_mode;
+        // The view may have gone (undo, a delete) while the menu stayed open.
+        const auto view = mode.context_view ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)
+                                            : mode.working.views.end();
+        if (view != mode.working.views.end()) {
+            label(ctx, ascii_upper(view->name));
             if (button(ctx, "Delete view").clicked) {
-                const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *view};
+                const DeleteTarget target{DeleteTargetKind::DrawingView, {}, view->id};
+                mode.context_view.reset();
                 collect_delete_candidates(app, std::span<const DeleteTarget>(&target, 1));
                 ImGui::CloseCurrentPopup();
             }
         } else {
-            label(ctx, "Right-click a view to delete it");
+            weak_label(ctx, "Right-click a view to delete it", false);
         }
         ImGui::EndPopup();
     }

@@ -193,6 +193,30 @@ std::optional<double> sync_projected_edit(std::span<const DrawingView> views, Vi
     return std::nullopt;
 }
 
+void sync_projected_move(DrawingModeState& state, ViewEditFields& fields) {
+    ProjectedMoveFields& move = fields.projected;
+    const std::optional<double> measured =
+        state.projected_move_target ? sync_projected_edit(state.working.views, *state.projected_move_target)
+                                    : std::nullopt;
+    if (!measured) {
+        state.projected_move_target.reset();
+        move = {};
+        return;
+    }
+    const bool same_view = move.view == state.projected_move_target && move.measured;
+    if (same_view && std::abs(*measured - *move.measured) <= 1e-6) return;
+    move.view = state.projected_move_target;
+    move.measured = measured;
+    move.distance = *measured;
+}
+
+void pick_projected_target(DrawingModeState& state, ViewEditFields& fields, ViewId view) {
+    if (state.projected_move_target == view) return;
+    state.projected_move_target = view;
+    const std::optional<double> measured = sync_projected_edit(state.working.views, view);
+    fields.projected = {measured.value_or(0.0), view, measured};
+}
+
 // ---- applying ----
 
 std::expected<std::string, std::string> apply_detail_edit(DrawingModeState& state, ViewEditFields& fields) {
@@ -243,10 +267,13 @@ std::expected<std::string, std::string> apply_projected_move(DrawingModeState& s
     const auto target = state.projected_move_target;
     if (!target) return std::unexpected("Choose a projected view to move");
     DrawingSheetPage& page = state.working;
+    const DrawingView* before = find_working_view(state, *target);
+    const std::vector<ViewEdge> edges_before = before ? before->edges : std::vector<ViewEdge>{};
     if (auto placed = place_projected_view(page.sheet, page.views, *target, fields.projected.distance); !placed)
         return std::unexpected(std::move(placed.error()));
     const DrawingView* view = find_working_view(state, *target);
     if (!view) return std::unexpected("Projected view move failed: view disappeared");
+    if (view->edges == edges_before) return fmt::format("{} is already at that distance", view->name);
     return fmt::format("{} moved", view->name);
 }
 

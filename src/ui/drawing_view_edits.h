@@ -57,7 +57,12 @@ struct BreakEditFields {
 };
 
 struct ProjectedMoveFields {
-    double distance = 0;  // mm beyond the standard 20 mm gutter
+    double distance = 0;  // mm beyond the standard 20 mm gutter, as typed
+    // The view the distance belongs to and its distance as last measured. The typed value is
+    // replaced only when the measurement itself changes (the view was moved, undone, re-laid),
+    // so a value typed before "Apply move" survives the frames until it is applied.
+    std::optional<ViewId> view;
+    std::optional<double> measured;
 };
 
 struct ViewEditFields {
@@ -115,6 +120,15 @@ SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
 // projected view or it, its parent or their geometry is gone.
 std::optional<double> sync_projected_edit(std::span<const DrawingView> views, ViewId view);
 
+// The projected block's step before it lists its views: measures the targeted view; drops the
+// target when nothing can be measured; otherwise takes the measurement into the typed distance
+// when the fields were loaded for another view or the measurement moved by more than 1e-6 since
+// the last frame, and leaves a typed distance alone while it does not.
+void sync_projected_move(DrawingModeState& state, ViewEditFields& fields);
+// The user picked `view` in the projected block: unless it is already the target, it becomes
+// the target with its measured distance (0 when none can be measured).
+void pick_projected_target(DrawingModeState& state, ViewEditFields& fields, ViewId view);
+
 // ---- applying ----
 
 // Rebuilds the targeted detail view with the edited scale and radius: "{name} updated: {scale}x
@@ -132,9 +146,10 @@ std::expected<std::string, std::string> apply_break_edit(DrawingModeState& state
 // "Choose a broken view to remove", "Remove break failed: {reason}".
 std::expected<std::string, std::string> remove_break_edit(DrawingModeState& state);
 
-// Moves the targeted projected view to the edited distance from its parent: "{name} moved".
-// "Choose a projected view to move", the placement's own refusal, "Projected view move failed:
-// view disappeared".
+// Moves the targeted projected view to the edited distance from its parent: "{name} moved", or
+// "{name} is already at that distance" when the placement left it where it was. "Choose a
+// projected view to move", the placement's own refusal, "Projected view move failed: view
+// disappeared".
 std::expected<std::string, std::string> apply_projected_move(DrawingModeState& state, const ViewEditFields& fields);
 
 }  // namespace cad::ui

@@ -1,0 +1,306 @@
+#include "ui/drawing_view_edit_sections.h"
+
+#include <imgui.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+#include "file_io/view_broken.h"
+#include "file_io/view_detail.h"
+#include "file_io/view_section.h"
+#include "ui/accessibility.h"
+#include "ui/app_state.h"
+#include "ui/drawing_view_commands.h"
+#include "ui/drawing_view_edit_options.h"
+#include "ui/labelled_number_field.h"
+#include "ui/widgets.h"
+
+namespace cad::ui {
+
+namespace {
+
+// The fields kept between frames, with the tab and sheet they belong to.
+struct KeptViewEditFields {
+    std::uint64_t session = 0;
+    std::uint64_t sheet = 0;
+    ViewEditFields fields;
+};
+
+// The storage key of the kept fields; the storage also keys by type, so no widget id collides.
+constexpr std::uint32_t kKeptFieldsKey = 0x76656466;
+
+const DrawingView* find_working_view(const DrawingModeState& state, ViewId id) {
+    const auto it = std::ranges::find(state.working.views, id, &DrawingView::id);
+    return it == state.working.views.end() ? nullptr : &*it;
+}
+
+template <class Note>
+std::vector<ViewEditCandidate> candidates_of(const std::vector<ViewChoice>& views, Note note) {
+    std::vector<ViewEditCandidate> out;
+    for (const ViewChoice& v : views) out.push_back({v.name, v.view, note(v.view)});
+    return out;
+}
+
+const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& candidates, std::optional<ViewId> target) {
+    if (!target) return nullptr;
+    const auto it = std::ranges::find(candidates, *target, &ViewEditCandidate::view);
+    return it == candidates.end() ? nullptr : &*it;
+}
+
+void report(AppState& state, const std::expected<std::string, std::string>& answer) {
+    state.status_text = answer ? *answer : answer.error();
+}
+
+void wrapped_line(UiContext& ctx, std::string_view text) {
+    ImGui::PushTextWrapPos(0.0f);
+    label(ctx, text);
+    ImGui::PopTextWrapPos();
+}
+
+// How a section's heading and chooser look.
+struct ChooserLook {
+    std::string_view heading;
+    std::string_view id;
+    std::string_view caption;
+    float width = 140.0f;
+    std::string_view none_text;
+};
+
+// The 6-point space, the heading and the chooser of the section's views; the view the user
+// picked this frame, if any.
+std::optional<ViewId> target_chooser(UiContext& ctx, const ChooserLook& look,
+                                     const std::vector<ViewEditCandidate>& candidates, std::optional<ViewId> target) {
+    ImGui::Dummy(ImVec2(0, 6));
+    label(ctx, look.heading);
+    const ViewEditCandidate* current = candidate_for(candidates, target);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(look.caption.data(), look.caption.data() + look.caption.size());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(look.width);
+    Response box;
+    std::optional<ViewId> picked;
+    // The caption names the chooser for assistive tools, so one control answers to it.
+    if (combo_begin(ctx, fmt::format("##{}", look.id), current ? std::string_view(current->name) : look.none_text,
+                    &box)) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (selectable(ctx, candidates[i].name, current == &candidates[i]).clicked) picked = candidates[i].view;
+            ImGui::PopID();
+        }
+        combo_end();
+    }
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(box.id) : nullptr)
+        n->label = std::string(look.caption);
+    return picked;
+}
+
+void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    sync_detail_edit(dm, fields);
+    const std::vector<ViewEditCandidate> candidates = detail_edit_candidates(dm);
+    if (candidates.empty()) return;
+    ImGui::PushID("detail_view_edit");
+    if (auto picked =
+            target_chooser(ctx, {"Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
+                           candidates, dm.detail_edit_target);
+        picked && dm.detail_edit_target != picked) {
+        dm.detail_edit_target = picked;
+        sync_detail_edit(dm, fields);
+    }
+    const ViewEditCandidate* candidate = candidate_for(candidates, dm.detail_edit_target);
+    if (candidate && fields.detail) {
+        const bool editable = !candidate->message;
+        detail_view_options(ctx, fields.detail->scale, fields.detail->radius, editable);
+        const DrawingView* view = find_working_view(dm, candidate->view);
+        const bool changed = view && detail_edit_changed(*view, *fields.detail);
+        if (button(ctx, "Apply detail edit", editable && changed).clicked) report(state, apply_detail_edit(dm, fields));
+        if (candidate->message) wrapped_line(ctx, *candidate->message);
+    }
+    ImGui::PopID();
+}
+
+void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
+    DrawingModeState& dm = state.drawing_mode;
+    sync_section_edit(dm, fields);
+    const std::vector<ViewEditCandidate> candidates = section_edit_candidates(dm);
+    if (candidates.empty()) return;
+    ImGui::PushID("section_view_edit");
+    if (auto picked = target_chooser(
+            ctx, {"Section view", "section_view_edit_target", "Edit section", 160.0f, "Choose section view"},
+            candidates, dm.section_edit_target);
+        picked && dm.section_edit_target != picked) {
+        dm.section_edit_target = picked;
+        sync_section_edit(dm, fields);
+    }
+    const ViewEditCandidate* candidate = candidate_for(candidates, dm.section_edit_target);
+    if (candidate && fields.section) {
+        const bool editable = !candidate->message;
+        SectionEditFields& f = *fields.section;
+        SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
+        if (section_view_options(ctx, values, editable)) {
+            f.plane = values.plane;
+            f.offset = values.offset;
+            f.flip = values.flip;
+            f.hatch_spacing = values.hatch_spacing;
+            f.label = std::move(values.label);
+        }
+        const DrawingView* view = find_working_view(dm, candidate->view);
+        const bool changed = view && section_edit_changed(*view, f);
+        if (button(ctx, "Apply section edit", editable && changed).clicked)
+            state.status_text = commands.refresh_section_views(state);
+        if (candidate->message) wrapped_line(ctx, *candidate->message);
+    }
+    ImGui::PopID();
+}
+
+void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    sync_break_edit(dm, fields);
+    const std::vector<ViewEditCandidate> candidates = broken_edit_candidates(dm);
+    if (candidates.empty()) return;
+    ImGui::PushID("broken_view_edit");
+    if (auto picked =
+            target_chooser(ctx, {"Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
+                           candidates, dm.break_edit_target);
+        picked && dm.break_edit_target != picked) {
+        dm.break_edit_target = picked;
+        sync_break_edit(dm, fields);
+    }
+    const ViewEditCandidate* candidate = candidate_for(candidates, dm.break_edit_target);
+    if (candidate && fields.broken) {
+        const bool editable = !candidate->message;
+        break_line_style(ctx, fields.broken->edited.gap, fields.broken->edited.style, editable);
+        const DrawingView* view = find_working_view(dm, candidate->view);
+        const bool changed = view && break_edit_changed(*view, *fields.broken);
+        // break_view_edit: the two buttons on one row.
+        if (button(ctx, "Apply break edit", editable && changed).clicked) report(state, apply_break_edit(dm, fields));
+        ImGui::SameLine();
+        if (button(ctx, "Remove break", editable).clicked) report(state, remove_break_edit(dm));
+        if (candidate->message) wrapped_line(ctx, *candidate->message);
+    }
+    ImGui::PopID();
+}
+
+void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
+    DrawingModeState& dm = state.drawing_mode;
+    sync_projected_move(dm, fields);
+    const std::vector<ViewEditCandidate> candidates = projected_edit_candidates(dm);
+    if (candidates.empty()) return;
+    ImGui::PushID("projected_view_edit");
+    if (auto picked = target_chooser(
+            ctx,
+            {"Projected view", "projected_view_edit_target", "Move projected view", 140.0f, "Choose projected view"},
+            candidates, dm.projected_move_target))
+        pick_projected_target(dm, fields, *picked);
+    if (const ViewEditCandidate* candidate = candidate_for(candidates, dm.projected_move_target)) {
+        const bool parent_exists = candidate->message.has_value();
+        if (parent_exists) label(ctx, fmt::format("Projected from {}", *candidate->message));
+        else wrapped_line(ctx, "Parent view no longer exists");
+        // projected_gap_row
+        constexpr std::string_view kDistance = "Distance beyond the standard gutter";
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());
+        ImGui::SameLine();
+        double distance = fields.projected.distance;
+        if (number_field(
+                ctx, kDistance,
+                {.value = &distance, .speed = 0.5f, .min = 0, .max = 100000, .suffix = " mm", .id = "##distance"})
+                .changed &&
+            dm.projected_move_target)
+            fields.projected.distance = distance;
+        if (button(ctx, "Apply move", parent_exists).clicked) report(state, apply_projected_move(dm, fields));
+    }
+    ImGui::PopID();
+}
+
+}  // namespace
+
+std::vector<ViewEditCandidate> detail_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(detail_views(state),
+                         [&](ViewId id) { return detail_edit_blocker(page.views, page.dimensions, id); });
+}
+
+std::vector<ViewEditCandidate> section_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(section_views(state), [&](ViewId id) -> std::optional<std::string> {
+        auto editable = check_section_view_editable(page.views, page.dimensions, id);
+        if (editable) return std::nullopt;
+        return std::move(editable.error());
+    });
+}
+
+std::vector<ViewEditCandidate> broken_edit_candidates(const DrawingModeState& state) {
+    const DrawingSheetPage& page = state.working;
+    return candidates_of(broken_views(state),
+                         [&](ViewId id) { return break_edit_blocker(page.views, page.dimensions, id); });
+}
+
+std::vector<ViewEditCandidate> projected_edit_candidates(const DrawingModeState& state) {
+    return candidates_of(projected_views(state), [&](ViewId id) -> std::optional<std::string> {
+        const DrawingView* view = find_working_view(state, id);
+        const DrawingView* parent =
+            view && view->projected ? find_working_view(state, view->projected->parent) : nullptr;
+        if (!parent) return std::nullopt;
+        return parent->name;
+    });
+}
+
+Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip) {
+    Plane p;
+    Vec3 reference{0, 0, 1};
+    switch (plane) {
+        case 1:
+            p.x_axis = {0, 1, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {1, 0, 0};
+            break;
+        case 2:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {0, -1, 0};
+            break;
+        default:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 1, 0};
+            break;
+    }
+    p.origin = {reference[0] * offset, reference[1] * offset, reference[2] * offset};
+    if (flip) p.x_axis = {-p.x_axis[0], -p.x_axis[1], -p.x_axis[2]};
+    return p;
+}
+
+bool detail_edit_changed(const DrawingView& view, const DetailEditFields& fields) {
+    return !view.detail || fields.scale != view.detail->scale || fields.radius != view.detail->radius;
+}
+
+bool section_edit_changed(const DrawingView& view, const SectionEditFields& fields) {
+    if (!view.section) return true;
+    return section_plane_from_fields(fields.plane, fields.offset, fields.flip) != view.section->plane ||
+           fields.hatch_spacing != view.section->hatch_spacing || fields.label != view.name;
+}
+
+bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) {
+    return !view.broken || fields.edited.gap != view.broken->gap || fields.edited.style != view.broken->style;
+}
+
+ViewEditFields& view_edit_fields(UiContext& ctx, const AppState& state) {
+    KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
+    const std::uint64_t sheet = state.drawing_mode.document.active_sheet;
+    if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
+    return kept.fields;
+}
+
+void drawing_view_edit_sections(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
+    ViewEditFields& fields = view_edit_fields(ctx, state);
+    detail_section(ctx, state, fields);
+    section_section(ctx, state, fields, commands);
+    broken_section(ctx, state, fields);
+    projected_section(ctx, state, fields);
+}
+
+}  // namespace cad::ui

@@ -174,6 +174,26 @@ TEST_F(DrawingPlacementPanels, ModelViewRowChoosesOrientationAndScale) {
     choose("Model view scale", "Use sheet scale (1:2)");
     EXPECT_EQ(mode().model_view_scale, std::nullopt);
 
+    // The open list marks the preset equal to the custom scale, and none for a scale off the list.
+    const auto marked_scales = [&] {
+        std::vector<std::string> out;
+        for (const char* entry : {"Use sheet scale (1:2)", "Custom 10:1", "Custom 1:2", "Custom 1:4", "Custom 1:50"})
+            if (const AccessNode* n = node(entry); n && n->selected.value_or(false)) out.push_back(entry);
+        return out;
+    };
+    mode().model_view_scale = 0.5;
+    click("Model view scale");
+    EXPECT_EQ(marked_scales(), std::vector<std::string>{"Custom 1:2"});
+    mode().model_view_scale = 0.3;
+    frame();
+    EXPECT_TRUE(marked_scales().empty());
+    mode().model_view_scale.reset();
+    frame();
+    EXPECT_EQ(marked_scales(), std::vector<std::string>{"Use sheet scale (1:2)"});
+    ASSERT_TRUE(node("Custom 1:50")) << "the strongest preset as its exact ratio";
+    click("Custom 1:50");
+    EXPECT_EQ(mode().model_view_scale, 0.02);
+
     const bool before = mode().auto_start_projected;
     click("Auto-start projected view");
     EXPECT_EQ(mode().auto_start_projected, !before);

@@ -16,6 +16,7 @@
 #include "file_io/drawing_sheets.h"
 #include "file_io/view_components.h"
 #include "ui/drawing_sheet_commands.h"
+#include "ui/drawing_sheet_queries.h"
 #include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
@@ -42,30 +43,6 @@ std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
     if (state.working.source) path = std::visit([](const auto& source) { return source.path; }, *state.working.source);
     return part_drawing_bom(state.working.source_properties.value_or(std::map<std::string, std::string>{}), path,
                             std::nullopt);
-}
-
-// Pick radius that stays usable when a small sheet scale shrinks the geometry.
-
-struct EdgeHit {
-    Point2 point;
-    ViewId view = 0;
-};
-
-// The nearest point on any visible edge, views then edges in order; the earlier wins a tie.
-std::optional<EdgeHit> nearest_visible_edge_point(const std::vector<DrawingView>& views, Point2 point,
-                                                  double tolerance) {
-    std::optional<EdgeHit> best;
-    double best_distance = 0;
-    for (const DrawingView& view : views)
-        for (const ViewEdge& edge : view.edges) {
-            if (!edge.visible) continue;
-            const auto hit = closest_point_on_polyline(edge.points, point);
-            if (hit && hit->distance <= tolerance && (!best || hit->distance < best_distance)) {
-                best = EdgeHit{hit->point, view.id};
-                best_distance = hit->distance;
-            }
-        }
-    return best;
 }
 
 bool view_knows_components(const DrawingView& view) {
@@ -139,7 +116,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
     if (state.bom_item) {
         const auto item = item_of(bom, *state.bom_item);
         if (!item) return std::unexpected(std::string("The selected component is not in this sheet's BOM"));
-        const auto hit = nearest_visible_edge_point(state.working.views, click, tolerance);
+        const auto hit = nearest_visible_sheet_edge(state.working.views, click, tolerance);
         if (!hit) return std::unexpected(std::string("Balloon: click an edge of the component in a view"));
         state.balloon_pending = BalloonPending{*state.bom_item, hit->point, hit->view};
         return fmt::format("Balloon {}: click where the balloon goes", *item);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "cad_core/format.h"
 #include "file_io/view_components.h"
 #include "ui/access_descriptions.h"
 #include "ui/command_executor.h"
@@ -16,6 +15,7 @@
 #include "ui/drawing_bom_panels.h"
 #include "ui/drawing_placement_panels.h"
 #include "ui/drawing_revision_table.h"
+#include "ui/drawing_section_utils.h"
 #include "ui/drawing_canvas_pointer.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_commands.h"
@@ -43,7 +43,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     source_and_bom_rows(ctx, state);
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
-    view_tool_rows(ctx, state);
+    view_tool_rows(ctx, state, default_drawing_view_commands());
     revision_table_section(ctx, state);
 }
 
@@ -187,25 +187,10 @@ std::string_view break_prompt(const DrawingModeState& mode) {
     return mode.break_first_edge ? "Click the other edge of the break interval." : "Click one edge of the break interval.";
 }
 
-std::string section_cut_text(std::uint8_t plane, double offset, bool reverse) {
-    const char* axis = "Z";
-    double factor = 1;
-    if (plane == 1) {
-        axis = "X";
-    } else if (plane == 2) {
-        axis = "Y";
-        factor = -1;
-    }
-    double value = offset * factor;
-    if (value == 0) value = 0;  // no "-0"
-    if (reverse) factor = -factor;
-    const char* sign = factor < 0 ? "-" : "+";
-    return "Cuts at " + std::string(axis) + " = " + format_number(value) + " mm, keeping the " + sign + axis +
-           " side";
-}
-
 std::string section_prompt(const DrawingModeState& mode) {
-    return section_cut_text(mode.section_plane, mode.section_offset, mode.section_reverse) +
+    // The plane byte and the axis share their numbering; an unknown plane reads as XY.
+    const SectionAxis axis = mode.section_plane <= 2 ? static_cast<SectionAxis>(mode.section_plane) : SectionAxis::Z;
+    return section_cut_description(mode.section_offset, axis, mode.section_reverse) +
            ". Click blank paper to place this cut, or place it to the right. Offset is measured along the reference "
            "plane normal.";
 }

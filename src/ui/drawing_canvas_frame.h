@@ -77,8 +77,6 @@ std::string_view detail_stage_prompt(const DetailStage& stage);
 std::string_view break_prompt(const DrawingModeState& mode);
 // The Section tool's prompt, with the cut worded from the plane, offset and direction.
 std::string section_prompt(const DrawingModeState& mode);
-// "Cuts at {axis} = {value} mm, keeping the {sign}{axis} side".
-std::string section_cut_text(std::uint8_t plane, double offset, bool reverse);
 // The Balloon tool's prompt (with an assembly BOM): its first click made, or which click comes
 // first.
 std::string_view balloon_prompt(const DrawingModeState& mode, bool has_component_edges);

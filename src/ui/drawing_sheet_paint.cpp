@@ -5,6 +5,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "ui/drawing_sheet_queries.h"
 #include "ui/fonts.h"
 
 namespace cad::ui {
@@ -135,10 +136,8 @@ std::vector<float> sheet_dash_pattern(const std::optional<LayerPen>& pen, double
         case LineType::Continuous:
         case LineType::Phantom: break;
     }
-    std::vector<float> out;
-    out.reserve(mm.size());
-    for (double v : mm) out.push_back(static_cast<float>(v * points_per_mm));
-    return out;
+    if (mm.empty()) return {};
+    return canvas_dash_lengths(mm, points_per_mm);
 }
 
 double sheet_arc_sweep(const drawing_entity::Arc& arc) {

@@ -71,7 +71,8 @@ std::vector<std::size_t> sheet_layer_order(std::span<const Layer> layers);
 // at least 1.8 for the 0.5 mm pen and 1.0 for the others.
 float sheet_stroke_width(const std::optional<LayerPen>& pen, double points_per_mm);
 
-// The dash pattern in points of a pen's line type at `points_per_mm`; empty when solid.
+// The dash pattern in points of a pen's line type at `points_per_mm` (no dash or gap below 1.5
+// points); empty when solid.
 std::vector<float> sheet_dash_pattern(const std::optional<LayerPen>& pen, double points_per_mm);
 
 // An arc's sweep in radians: counter-clockwise from start to end in [0, 2 pi), negated for a

@@ -1,8 +1,11 @@
 #pragma once
 // A DrawingViewCommands that records every call (command name, sheet point, projected parent)
-// and answers a fixed text, for tests of the drawing canvas's click routing. Header only: the
-// support library does not link the user interface.
+// and answers a fixed text, for tests of the drawing canvas's click routing and of the panels
+// that place, re-cut and refresh views. The refresh commands succeed unless `refresh_failure`
+// is set; "Update views" is ready unless `not_ready_message` is set. Header only: the support
+// library does not link the user interface.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,7 @@ public:
     struct Call {
         std::string command;
         double x = 0;
-        double y = 0;
+        double y = 0;       // create_section_view and the refresh commands: 0
         ViewId parent = 0;  // create_projected_view only
         friend bool operator==(const Call&, const Call&) = default;
     };
@@ -35,14 +38,43 @@ public:
     std::string create_model_view(ui::AppState&, double x, double y) override {
         return record({"create_model_view", x, y, 0});
     }
+    std::string create_section_view(ui::AppState&, double x) override {
+        return record({"create_section_view", x, 0, 0});
+    }
+    std::string refresh_section_views(ui::AppState&) override { return record({"refresh_section_views", 0, 0, 0}); }
+
+    std::optional<std::string> drawing_source_not_ready_message(const ui::AppState&) override {
+        return not_ready_message;
+    }
+    std::expected<std::string, std::string> refresh_drawing_from_saved_source(ui::AppState&) override {
+        std::string text = record({"refresh_drawing_from_saved_source", 0, 0, 0});
+        if (refresh_failure) return std::unexpected(*refresh_failure);
+        return text;
+    }
+    std::expected<void, std::string> refresh_part_to_new_sheet(ui::AppState&) override {
+        return refresh({"refresh_part_to_new_sheet", 0, 0, 0});
+    }
+    std::expected<void, std::string> refresh_assembly_to_new_sheet(ui::AppState&) override {
+        return refresh({"refresh_assembly_to_new_sheet", 0, 0, 0});
+    }
+    std::expected<void, std::string> refresh_drawing_sheet(ui::AppState&) override {
+        return refresh({"refresh_drawing_sheet", 0, 0, 0});
+    }
 
     std::vector<Call> calls;
+    std::optional<std::string> refresh_failure;
+    std::optional<std::string> not_ready_message;
 
 private:
     // The answer names the command, so a test sees which one reached the status line.
     std::string record(Call call) {
         calls.push_back(call);
         return "recorded " + call.command;
+    }
+    std::expected<void, std::string> refresh(Call call) {
+        record(call);
+        if (refresh_failure) return std::unexpected(*refresh_failure);
+        return {};
     }
 };
 

@@ -175,9 +175,14 @@ TEST(DrawingCanvasFrame, ToolPrompts) {
         {2, 0.1, true, "Cuts at Y = -0.1 mm, keeping the +Y side"},
         {0, 0, true, "Cuts at Z = 0 mm, keeping the -Z side"},
     };
-    for (const Cut& c : cuts) EXPECT_EQ(section_cut_text(c.plane, c.offset, c.reverse), c.text);
-
     DrawingModeState s = sheet_with_view();
+    for (const Cut& c : cuts) {
+        DrawingModeState cut = s;
+        cut.section_plane = c.plane;
+        cut.section_offset = c.offset;
+        cut.section_reverse = c.reverse;
+        EXPECT_TRUE(section_prompt(cut).starts_with(std::string(c.text) + ". Click blank paper")) << c.text;
+    }
     EXPECT_EQ(section_prompt(s),
               "Cuts at Z = 0 mm, keeping the +Z side. Click blank paper to place this cut, or place it to the right. "
               "Offset is measured along the reference plane normal.");

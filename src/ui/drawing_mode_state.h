@@ -193,7 +193,7 @@ struct DrawingModeState {
     std::uint8_t section_flip = 0;
     ModelViewOrientation model_view_orientation = model_view_orientation::Front{};
     std::optional<double> model_view_scale;  // absent: the sheet scale
-    bool auto_start_projected = false;
+    bool auto_start_projected = true;  // placing a model view goes on with the Projected tool
 
     // ---- edit buffers of the tools and the panels above the sheet
     std::string note_text;

@@ -90,6 +90,10 @@ TEST(DrawingModeStateTest, FreshStateIsOneEmptySheetWithNothingPicked) {
     EXPECT_EQ(s.canvas_pan_x, 0.0);
     EXPECT_FALSE(s.baseline);
     EXPECT_TRUE(s.undo_stack.empty() && s.redo_stack.empty());
+    // The model-view tool starts at Front, on the sheet scale, going on with projected views.
+    EXPECT_TRUE(std::holds_alternative<model_view_orientation::Front>(s.model_view_orientation));
+    EXPECT_FALSE(s.model_view_scale);
+    EXPECT_TRUE(s.auto_start_projected);
 }
 
 TEST(DrawingModeStateTest, DrawingsCompareAsValues) {

@@ -18,6 +18,7 @@
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_mate_candidates.h"
 #include "ui/assembly_refresh.h"
+#include "ui/subassembly_face_picks.h"
 
 namespace cad::ui {
 
@@ -63,10 +64,15 @@ bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std
         return false;
     }
     const ComponentInstance* instance = find_component(assembly, *component);
-    if (!instance) return false;
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, assembly, *component);
+    if (!instance && !inner) return false;
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.kind == entity.kind && e.signature == entity.signature) return true;
-    for (const MateEntityGeometry& e : component_mate_entities(state, *instance))
+    const std::vector<MateEntityGeometry> entities =
+        instance ? component_mate_entities(state, *instance)
+                 : std::vector<MateEntityGeometry>(inner->entities.begin(), inner->entities.end());
+    for (const MateEntityGeometry& e : entities)
         if (e.kind == entity.kind && e.signature == entity.signature) return true;
     return false;
 }
@@ -136,11 +142,19 @@ std::string entity_label(const AppState& state, const ComponentId& component, co
         return "Assembly Origin · " + (origin ? *origin : entity.signature);
     }
     const ComponentInstance* instance = find_component(state.assembly, component);
-    const std::string name = instance ? instance->name : std::string("(component)");
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, state.assembly, component);
+    const std::string name = instance ? instance->name : inner ? flexible_inner_name(*inner) : std::string("(component)");
     if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
-    if (instance) {
-        for (const MateEntityGeometry& e : component_mate_entities(state, *instance))
+    const auto label_in = [&](std::span<const MateEntityGeometry> entities) -> std::optional<std::string> {
+        for (const MateEntityGeometry& e : entities)
             if (e.kind == entity.kind && e.signature == entity.signature) return name + " · " + e.label;
+        return std::nullopt;
+    };
+    if (instance) {
+        if (auto label = label_in(component_mate_entities(state, *instance))) return *label;
+    } else if (inner) {
+        if (auto label = label_in(inner->entities)) return *label;
     }
     return name + " · " + entity.signature;
 }
@@ -389,7 +403,10 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
 void cmd_begin_mate(AppState& state) {
     std::vector<MateSide> picks;
     for (MateSide& pick : std::exchange(state.mate_entity_picks, {})) {
-        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first))
+        // The own components of a flexible sub-assembly are solved with the assembly, so a mate
+        // may name them.
+        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
+            flexible_inner_component(state, state.assembly, pick.first))
             picks.push_back(std::move(pick));
     }
     MateEditorState editor;
@@ -742,7 +759,15 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
             return std::nullopt;
         }
         const ComponentInstance* component = find_component(state.assembly, side.first);
-        if (!component) return std::nullopt;
+        if (!component) {
+            // An own component of a flexible sub-assembly, where the last solve left it.
+            const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+            if (!inner) return std::nullopt;
+            if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
+            const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
+            if (auto e = match(entities)) return std::pair{*e, inner->pose};
+            return std::nullopt;
+        }
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
         // The refresh's candidates first: the editor asks every frame, and listing the body's
         // entities afresh walks its whole topology.

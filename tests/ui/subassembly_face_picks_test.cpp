@@ -304,6 +304,20 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
     }
 }
 
+TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
+    state.mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+    cmd_begin_mate(state);
+    state.mate_editor.kind = mate_kind::Lock{};
+    add_or_edit_mate(state);
+    ASSERT_EQ(state.status_text, "Added mate");
+    const MateDef& lock = state.assembly.mates.back();
+    ASSERT_TRUE(lock.lock_transform);
+    // The inner block is drawn at (60, 0, 10), unturned; the lid stays where it was.
+    const Vec3 expected = lid_start.translation - Vec3{60, 0, 10};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(lock.lock_transform->translation[i], expected[i], 1e-6) << i;
+    EXPECT_NEAR(norm(pose(lid).translation - lid_start.translation), 0.0, 1e-6);
+}
+
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
     state.mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.

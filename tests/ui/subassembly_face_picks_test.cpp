@@ -15,7 +15,10 @@
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_scene.h"
 #include "ui/component_commands.h"
+#include "ui/mate_pickers.h"
 #include "ui/mate_picks.h"
+#include "ui/mate_texts.h"
+#include "ui/mates_list.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -154,12 +157,14 @@ protected:
         ASSERT_TRUE(state.component_errors.empty());
         set_flexible_subassembly(state, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
+        refresh_assembly(state);  // as the next frame does
         state.assembly_history = {};
     }
 
     void make_rigid() {
         set_flexible_subassembly(state, sub, false);
         ASSERT_TRUE(find_component(state.assembly, sub)->flexible_poses.empty());
+        refresh_assembly(state);
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
@@ -338,10 +343,16 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     EXPECT_NEAR(lid_bottom_in_world().second, 20.0, 1e-6);
 
-    // The mate reads as any other: named after the inner part, its sides resolve for an edit,
-    // and its sense is known, so it can be flipped.
+    // The mate reads as any other: named after the inner part in the list and the editor, its
+    // sides resolve for an edit, and its sense is known, so it can be flipped.
+    EXPECT_TRUE(mate_side_text(state, mate.kind, mate.a).starts_with("S / Inner · Plane "))
+        << mate_side_text(state, mate.kind, mate.a);
+    EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
+        << mate_row_text(MateTextIndex(state), mate).sides;
     ASSERT_TRUE(edit_existing_mate(state, mate.id)) << state.viewport_hint;
     EXPECT_TRUE(state.mate_editor.label_a->starts_with("S / Inner · Plane ")) << *state.mate_editor.label_a;
+    EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
+    EXPECT_TRUE(unavailable_mate_picks(state.mate_candidates, state.mate_editor).empty());
     add_or_edit_mate(state);
     EXPECT_EQ(state.status_text, "Edited mate");
     EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);

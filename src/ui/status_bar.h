@@ -130,6 +130,15 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);
 std::string warning_text(std::uint32_t count);
 
+// In drawing mode the active sheet's counts, "1 dimension" and "3 annotations"; none in every
+// other mode.
+struct DrawingStatusCounts {
+    std::string dimensions;
+    std::string annotations;
+    friend bool operator==(const DrawingStatusCounts&, const DrawingStatusCounts&) = default;
+};
+std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state);
+
 // "Units: Millimeters".
 std::string units_label(UnitSystem units);
 // The units menu's rows: "• " before the current unit, two blanks before the others.

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar at the foot of the main window: what state the model is in, the last rebuild,
-// the errors and warnings with the way into the What's Wrong window, a failed save, the units
-// menu, the editing banner and, on the left, the selection summary and the status line.
+// the errors and warnings with the way into the What's Wrong window, a failed save, a drawing's
+// dimension and annotation counts, the units menu, the editing banner and, on the left, the
+// selection summary and the status line.
 //
 // The decisions are plain functions over the application state and a clock reading handed in
 // (so tests need no sleep): the document status, the per-frame snapshot, the work-state line, the

@@ -91,6 +91,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     units_menu(ctx, state);
     cursor.separator(weak);
 
+    // Two rules never stand side by side: the counts' rule is left out right after the state's.
+    bool after_rule = true;
     if (work) {
         cursor.place(work_width, ImGui::GetTextLineHeight());
         status_label(ctx, work->text, status_state_colour(work->kind, dark), status_state_hover(state, snapshot, now));
@@ -103,12 +105,14 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
             state.whats_wrong_open = true;
         }
         cursor.space();
+        after_rule = false;
     }
     if (snapshot.warning_count > 0) {
         const std::string caption = warning_text(snapshot.warning_count);
         cursor.place(status_text_width(ctx, caption), ImGui::GetTextLineHeight());
         status_label(ctx, caption, warning);
         cursor.space();
+        after_rule = false;
     }
     if (snapshot.save_failure) {
         cursor.place(status_button_width(ctx, "\u00d7"));
@@ -116,10 +120,12 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
         cursor.place(status_button_width(ctx, "Save failed"));
         status_button(ctx, "Save failed", error, true, snapshot.save_failure.value_or(""));
         cursor.space();
+        after_rule = false;
     }
     if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state)) {
         for (const std::string* caption : {&counts->dimensions, &counts->annotations}) {
-            cursor.separator(weak);
+            if (!after_rule) cursor.separator(weak);
+            after_rule = false;
             cursor.place(status_text_width(ctx, *caption), ImGui::GetTextLineHeight());
             status_label(ctx, *caption, text);
         }

@@ -50,8 +50,9 @@ std::optional<Point2> label_point(const DrawingSheetPage& page, const Dimension&
 }
 
 Json ok(QaRun& qa, const std::string& verb, Json args = Json::object()) {
+    const std::string asked = args.dump();
     Json answer = qa.call(verb, std::move(args));
-    EXPECT_EQ(answer["ok"], true) << verb << ": " << answer.dump(2);
+    EXPECT_EQ(answer["ok"], true) << verb << " " << asked << ": " << answer["error"];
     return answer;
 }
 
@@ -78,15 +79,14 @@ TEST(DrawingPanelsProgram, BannerTreeFitAndScale) {
     ASSERT_EQ(opened["mode"], "Drawing") << opened.dump(2);
 
     // The stale sheet's banner above the canvas.
-    ok(qa, "click", {{"role", "Label"}, {"name", "The saved model changed after this sheet was made."}});
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "The saved model changed after this sheet was made."));
 
     // Rename in the tree: the row's field, then OK.
     ok(qa, "click", {{"role", "Button"}, {"name", "Rename Sheet1"}});
     ok(qa, "set_value", {{"name", "Name of Sheet1"}, {"value", "Front sheet"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "OK rename of Sheet1"}});
     EXPECT_EQ(status_when(qa, [](const std::string& s) { return s == "Sheet renamed"; }), "Sheet renamed");
-    ok(qa, "click", {{"role", "Button"}, {"name", "Rename Front sheet"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel rename of Front sheet"}});
+    EXPECT_TRUE(test::qa_shows(qa, "ListBoxOption", "Front sheet"));
 
     // The dimension picked on the sheet; H7, the fit field's own text, applied to it. The 120 mm
     // side of the block takes 0 to +35 µm.

@@ -194,9 +194,7 @@ std::string error_button_text(std::uint32_t count, const std::optional<std::stri
     return text;
 }
 
-std::string warning_text(std::uint32_t count) {
-    return count_phrase(count, "warning", "warnings");
-}
+std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
 
 std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;

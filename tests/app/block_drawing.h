@@ -36,8 +36,7 @@ struct BlockDrawing {
 };
 
 // `adjust` changes the page before it is saved (a stale flag, dimensions, a scale).
-inline BlockDrawing make_block_drawing(const fs::path& dir,
-                                       const std::function<void(DrawingSheetPage&)>& adjust = {}) {
+inline BlockDrawing make_block_drawing(const fs::path& dir, const std::function<void(DrawingSheetPage&)>& adjust = {}) {
     BlockDrawing out;
     out.part = test::saved_block_part(dir);
     auto part = load_part_file(out.part);
@@ -99,7 +98,6 @@ inline SheetEdge longest_edge(const DrawingSheetPage& page) {
     best.label = {(best.a.x + best.b.x) / 2, (best.a.y + best.b.y) / 2 + 15};
     return best;
 }
-
 
 // The status line once a condition holds, polling the program.
 inline std::string status_when(QaRun& qa, const std::function<bool(const std::string&)>& done) {

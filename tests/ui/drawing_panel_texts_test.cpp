@@ -37,9 +37,9 @@ TEST(FitLimitRanges, NominalPlusEachDeviationTrimmed) {
         {fit(10, -0.025, 0), "9.975..10"},
         {fit(20, 0, 0.021), "20..20.021"},
         {fit(6, 0.0000004, 0.0123456789), "6..6.012346"},  // six decimals, rounded
-        {fit(-0.0, -0.0, 0), "0..0"},                        // never "-0"
-        {fit(0.001, -0.0010000001, 0), "0..0.001"},          // a tiny negative rounds to 0
-        {fit(inf, 0, 0), ".."},                              // a value that is not finite is empty
+        {fit(-0.0, -0.0, 0), "0..0"},                      // never "-0"
+        {fit(0.001, -0.0010000001, 0), "0..0.001"},        // a tiny negative rounds to 0
+        {fit(inf, 0, 0), ".."},                            // a value that is not finite is empty
     };
     for (const Case& c : cases) {
         const FitDeviation one[] = {c.fit};

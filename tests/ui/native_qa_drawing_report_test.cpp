@@ -38,7 +38,9 @@ std::vector<std::string> keys_of(const JsonValue& object) {
     return keys;
 }
 
-ViewEdge edge(std::vector<Point2> points, bool visible = true) { return ViewEdge{.points = std::move(points), .visible = visible}; }
+ViewEdge edge(std::vector<Point2> points, bool visible = true) {
+    return ViewEdge{.points = std::move(points), .visible = visible};
+}
 
 // A 40 x 20 rectangle of four straight visible edges, a hidden diagonal and a one-point edge;
 // a view projected to its left; a dimension along the bottom edge and one on a missing view; a
@@ -50,7 +52,7 @@ DrawingDocument fixture_drawing() {
     page.title_block.part = "Bracket";
     page.title_block.material = "6061-T6";
     DrawingView front{.id = 7, .name = "Front", .scale = 1};
-    front.edges = {edge({{10, 10}, {50, 10}}), edge({{50, 10}, {50, 30}}), edge({{50, 30}, {10, 30}}),
+    front.edges = {edge({{10, 10}, {50, 10}}), edge({{50, 10}, {50, 30}}),        edge({{50, 30}, {10, 30}}),
                    edge({{10, 30}, {10, 10}}), edge({{10, 10}, {50, 30}}, false), edge({{30, 20}})};
     push_view(page.views, std::move(front));
     DrawingView left{.id = 8, .name = "Left", .scale = 1};
@@ -66,7 +68,8 @@ DrawingDocument fixture_drawing() {
     lost.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}};
     lost.offset = 5;
     page.dimensions = {along, lost};
-    page.annotations.annotations.push_back(drawing_annotation::Note{{60, 40}, "M6 THRU", 3.5, 0, std::nullopt, std::nullopt});
+    page.annotations.annotations.push_back(
+        drawing_annotation::Note{{60, 40}, "M6 THRU", 3.5, 0, std::nullopt, std::nullopt});
     BomRow row;
     row.index = 1;
     row.component_name = "Bracket";
@@ -103,9 +106,9 @@ protected:
 TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
     const JsonValue drawing = report();
     ASSERT_TRUE(drawing.is_object());
-    EXPECT_EQ(keys_of(drawing), (std::vector<std::string>{"annotations", "bom", "dimensions", "scale",
-                                                          "section_unavailable_reason", "source_stale", "source_state",
-                                                          "title_block", "views"}));
+    EXPECT_EQ(keys_of(drawing),
+              (std::vector<std::string>{"annotations", "bom", "dimensions", "scale", "section_unavailable_reason",
+                                        "source_stale", "source_state", "title_block", "views"}));
     const nlohmann::json& sheet = file["sheets"][0];
 
     ASSERT_EQ(drawing["dimensions"].size(), 2u);
@@ -139,9 +142,9 @@ TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {
     ASSERT_EQ(views.size(), 2u);
 
     const JsonValue& front = views[0];
-    EXPECT_EQ(keys_of(front), (std::vector<std::string>{"bounds", "edge_count", "name", "projected_direction",
-                                                        "projected_parent", "vertex_count", "vertices",
-                                                        "visible_edges"}));
+    EXPECT_EQ(keys_of(front),
+              (std::vector<std::string>{"bounds", "edge_count", "name", "projected_direction", "projected_parent",
+                                        "vertex_count", "vertices", "visible_edges"}));
     EXPECT_EQ(front["name"], "Front");
     EXPECT_EQ(front["bounds"], (JsonValue{{"max", {50.0, 30.0}}, {"min", {10.0, 10.0}}}));
     EXPECT_EQ(front["edge_count"], 7);

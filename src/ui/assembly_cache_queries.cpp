@@ -12,6 +12,7 @@
 #include "ui/assembly_refresh.h"
 #include "ui/component_state.h"
 #include "ui/pick_candidates.h"
+#include "ui/subassembly_face_picks.h"
 
 namespace cad::ui {
 
@@ -111,6 +112,50 @@ bool highlights_nothing(const MateKind& kind) {
            std::holds_alternative<mate_kind::Slot>(kind);
 }
 
+bool is_subassembly_body(const AppState& state, const DrawnBody& drawn) {
+    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    if (!component) return false;
+    auto model = state.component_model_cache.find(component_model_key(state.file_path, *component));
+    return model != state.component_model_cache.end() && model->second.is_assembly;
+}
+
+// The component a mate side names for a face of the drawn body, and what the face offers it:
+// a part's own face candidates; a sub-assembly's face through subassembly_face_offer.
+struct FaceOffer {
+    ComponentId component;
+    std::vector<MateEntityGeometry> entities;
+};
+std::optional<FaceOffer> face_offer(const AppState& state, const DrawnBody& drawn, std::uint32_t face) {
+    if (is_subassembly_body(state, drawn)) {
+        std::optional<SubassemblyFaceOffer> offer =
+            subassembly_face_offer(state, *find_component(state.assembly, drawn.component), *drawn.mesh, face);
+        if (!offer) return std::nullopt;
+        return FaceOffer{offer->component, std::move(offer->entities)};
+    }
+    auto candidates = face_entity_candidates(state, drawn.component, *drawn.mesh, face);
+    if (!candidates) return std::nullopt;
+    return FaceOffer{drawn.component, std::move(*candidates)};
+}
+
+// Whether a face that offers `candidates` to `component` stands for one of `wanted`.
+bool offer_is_wanted(const AppState& state, const ComponentId& component,
+                     const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
+                     bool kind_decides) {
+    const MateEntityGeometry* offered = nullptr;
+    if (kind_decides) {
+        const std::optional<MateEntityKind> sought = kind_sought(state.mate_editor.kind, candidates);
+        if (!sought) return false;
+        offered = first_of_kind(candidates, *sought);
+    } else {
+        offered = preferred_candidate(candidates);
+    }
+    if (!offered) return false;
+    return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
+        return side.first == component && side.second.kind == offered->kind &&
+               side.second.signature == offered->signature;
+    });
+}
+
 std::size_t face_count(const AppState& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly, drawn.component);
     if (!component) return 0;
@@ -129,10 +174,14 @@ std::optional<FaceMateEntity> mate_entity_at_face(const AppState& state, const C
     for (const auto& [component, meshes] : state.component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id != pick_id) continue;
-            const auto candidates = face_entity_candidates(state, component, mesh, face);
-            if (!candidates) return std::nullopt;
-            const MateEntityGeometry* preferred = preferred_candidate(*candidates);
+            const std::optional<FaceOffer> offer = face_offer(state, DrawnBody{component, &mesh}, face);
+            if (!offer) return std::nullopt;
+            const MateEntityGeometry* preferred = preferred_candidate(offer->entities);
             if (!preferred) return std::nullopt;
+            // The own component of a flexible sub-assembly offers what its model lists, and the
+            // face's entities came from that list.
+            if (offer->component != component)
+                return FaceMateEntity{offer->component, preferred->signature, preferred->kind};
             auto list = state.mate_candidates.find(component);
             if (list == state.mate_candidates.end()) return std::nullopt;
             const bool offered = std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
@@ -149,21 +198,8 @@ bool face_matches_wanted_entity(const AppState& state, const ComponentId& pick_i
                                 bool kind_decides, std::uint32_t face) {
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
     if (!drawn) return false;
-    const auto candidates = face_entity_candidates(state, drawn->component, *drawn->mesh, face);
-    if (!candidates) return false;
-    const MateEntityGeometry* offered = nullptr;
-    if (kind_decides) {
-        const std::optional<MateEntityKind> sought = kind_sought(state.mate_editor.kind, *candidates);
-        if (!sought) return false;
-        offered = first_of_kind(*candidates, *sought);
-    } else {
-        offered = preferred_candidate(*candidates);
-    }
-    if (!offered) return false;
-    return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
-        return side.first == drawn->component && side.second.kind == offered->kind &&
-               side.second.signature == offered->signature;
-    });
+    const std::optional<FaceOffer> offer = face_offer(state, *drawn, face);
+    return offer && offer_is_wanted(state, offer->component, offer->entities, wanted, kind_decides);
 }
 
 std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const ComponentId& pick_id) {
@@ -180,8 +216,22 @@ std::vector<std::uint32_t> mate_highlight_faces(const AppState& state, const Com
     if (wanted.empty()) return {};
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
     if (!drawn) return {};
-    std::erase_if(wanted, [&](const MateSide& side) { return side.first != drawn->component; });
+    // A flexible sub-assembly's sides name its own components, which its bodies draw.
+    const auto on_body = [&](const ComponentId& id) {
+        if (id == drawn->component) return true;
+        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
+        return inner && inner->subassembly->id == drawn->component;
+    };
+    std::erase_if(wanted, [&](const MateSide& side) { return !on_body(side.first); });
     if (wanted.empty()) return {};
+    if (is_subassembly_body(state, *drawn)) {
+        // No topology is kept for a sub-assembly's bodies: their faces are known from the mesh.
+        return subassembly_faces_where(state, *find_component(state.assembly, drawn->component), *drawn->mesh,
+                                       [&](const SubassemblyFaceOffer& offer) {
+                                           return offer_is_wanted(state, offer.component, offer.entities, wanted,
+                                                                  kind_decides);
+                                       });
+    }
     std::vector<std::uint32_t> faces;
     const std::size_t count = face_count(state, *drawn);
     for (std::uint32_t face = 0; face < count; ++face)

@@ -43,8 +43,10 @@ std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const AppS
 
 // What a click on a face of a drawn component body selects for a mate: the face's first plane,
 // else its first axis, else its first cylinder, provided the component's `mate_candidates` hold
-// an entity of that kind and key. `pick_id` is the body's pick id, which the assembly scene uses
-// as the key of the component's own instances.
+// an entity of that kind and key. A face of a sub-assembly body goes by subassembly_face_offer,
+// so on a flexible one it selects the entity of the own component that owns the body. `pick_id`
+// is the body's pick id, which the assembly scene uses as the key of the component's own
+// instances.
 struct FaceMateEntity {
     ComponentId component;
     std::string key;

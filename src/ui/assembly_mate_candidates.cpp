@@ -120,6 +120,23 @@ MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& a
     }
     candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
 
+    // The own components of a flexible sub-assembly are solved with the assembly, so its mates
+    // may name them: each offers what its model lists, then its origin, in its own frame.
+    for (const ComponentInstance& component : assembly.components) {
+        if (!component.flexible || component.suppressed) continue;
+        auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.component_model_cache.end() || !model->second.is_assembly || !model->second.assembly)
+            continue;
+        for (const ComponentInstance& inner : model->second.assembly->components) {
+            if (inner.suppressed || candidates.contains(inner.id)) continue;
+            std::vector<MateEntityGeometry> list;
+            if (auto found = model->second.inner_candidates.find(inner.id); found != model->second.inner_candidates.end())
+                list = found->second;
+            if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
+            candidates.emplace(inner.id, std::move(list));
+        }
+    }
+
     // Pattern instances offer the seed's entities carried to where the instance stands.
     for (const ComponentPattern& pattern : assembly.patterns) {
         const ComponentInstance* seed = find_component(assembly, pattern.seed);

@@ -29,8 +29,9 @@ std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& mode
 // alike: the unsuppressed components of `assembly` (each distinct model scanned once, plus the
 // edge and vertex entities beyond the listed ones that its mates or the open mate editor name,
 // then the component origin unless the model supplies one), the assembly origin under its
-// reserved id, and each pattern instance (the seed's entities carried to the instance) under the
-// instance's packed id.
+// reserved id, the own components of each flexible, unsuppressed sub-assembly (what their models
+// list, then their origin, as the solve registers them), and each pattern instance (the seed's
+// entities carried to the instance) under the instance's packed id.
 MateCandidates build_mate_candidates(const AppState& state, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.

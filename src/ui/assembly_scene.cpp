@@ -90,15 +90,23 @@ Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Mat
 }
 
 // The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
-// else where the stored poses put it.
+// else, while a drag with mates runs, where its last frame's solve holds it (the stored poses
+// change only when the drag is released), else where the stored poses put it.
 std::map<UuidBytes, Matrix4> shown_inside(const AppState& state, const ComponentInstance& component,
                                           const LiveMatePreview* preview) {
+    const auto moved_to = [&](std::map<ComponentId, Transform> poses) {
+        ComponentInstance as_shown = component;
+        as_shown.flexible_poses = std::move(poses);
+        return flexible_body_corrections(state, as_shown);
+    };
     if (preview) {
-        if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end()) {
-            ComponentInstance as_previewed = component;
-            as_previewed.flexible_poses = previewed->second;
-            return flexible_body_corrections(state, as_previewed);
-        }
+        if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end())
+            return moved_to(previewed->second);
+    }
+    const auto& drag = state.component_drag.active_body_drag;
+    if (drag && !drag->blocked && state.mate_solve_report && component.flexible) {
+        auto framed = group_flexible_poses(*state.mate_solve_report);
+        if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));
     }
     return flexible_body_corrections(state, component);
 }

@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_refresh.h"
 #include "ui/component_drag.h"
 #include "ui/component_state.h"
@@ -84,7 +85,12 @@ std::string count_text(std::size_t n, std::string_view one, std::string_view man
 
 
 std::optional<AssemblySolveReport> solve_component_edit(AppState& state, AssemblyDoc& edited) {
-    if (edited.mates.empty()) return std::nullopt;
+    // A flexible sub-assembly's own mates are solved with the assembly's, so they alone are
+    // reason enough to solve.
+    const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, edited);
+    const bool inner_mates =
+        std::any_of(flexible.begin(), flexible.end(), [](const FlexibleSubassembly& f) { return !f.mates.empty(); });
+    if (edited.mates.empty() && !inner_mates) return std::nullopt;
     AssemblySolveReport report = solve_assembly_mates(state, edited);
     if (mate_solve_succeeded(report)) update_component_transforms(edited, report);
     return report;

@@ -86,7 +86,9 @@ bool component_drag_step(AppState& state, const AssemblyScene& scene, Pos2 view_
     const Vec3 normal = normalized(camera_eye(state.camera) - state.camera.target);
     if (alt) {
         const auto face = mate_entity_at_face(state, ComponentId(under->hit.key), under->hit.index);
-        if (!face) return false;
+        // A face inside a flexible sub-assembly belongs to its own component, which is not the
+        // component this drag would move.
+        if (!face || face->component != under->owner.component) return false;
         begin_smart_mate_drag(state, under->owner.component, EntityRef{face->kind, face->key}, under->hit.point,
                               normal);
     } else {

@@ -11,6 +11,7 @@
 #include "ui/app_state.h"
 #include "ui/command_executor.h"
 #include "ui/context.h"
+#include "ui/drawing_panel_texts.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -98,7 +99,19 @@ std::string sketch_name_for_delete(const Document& part, const SketchId& id) {
     return "(deleted sketch)";
 }
 
-ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending) {
+namespace {
+
+// The views a sheet takes with it: the active sheet's live in the working copy.
+std::span<const DrawingView> sheet_views(const DrawingModeState& drawing, std::uint64_t sheet) {
+    if (sheet == drawing.document.active_sheet) return drawing.working.views;
+    if (sheet < drawing.document.sheets.size()) return drawing.document.sheets[sheet].views;
+    return {};
+}
+
+}  // namespace
+
+ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending,
+                                      const DrawingModeState* drawing) {
     ConfirmDeleteBody body;
     const auto& items = pending.candidates;
     if (pending.index < items.size()) {
@@ -115,6 +128,10 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete&
         body.rows.push_back({std::move(text), i == pending.index, false});
         // Components, mates and drawing items have no document to take anything with them yet.
         if (i == pending.index && is_part_target(c.target)) part_consequences(part, pending, c.target, body.rows);
+        if (i == pending.index && drawing && c.target.kind == DeleteTargetKind::DrawingSheet) {
+            for (DeletedViewRow& row : deleted_sheet_view_rows(sheet_views(*drawing, c.target.number)))
+                consequence(body.rows, std::move(row.name), row.note);
+        }
     }
     body.dependant_options =
         std::ranges::any_of(items, [](const DeleteCandidate& c) { return is_part_target(c.target); });
@@ -146,7 +163,7 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
 void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (!state.pending_delete) return;
     PendingDelete& pending = *state.pending_delete;
-    const ConfirmDeleteBody body = confirm_delete_body(state.part, pending);
+    const ConfirmDeleteBody body = confirm_delete_body(state.part, pending, &state.drawing_mode);
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

@@ -18,6 +18,7 @@
 namespace cad::ui {
 
 class UiContext;
+struct DrawingModeState;
 
 enum class DeleteAnswer : std::uint8_t { None = 0, Yes = 1, YesToAll = 2, No = 3, Cancel = 4 };
 
@@ -38,8 +39,10 @@ struct ConfirmDeleteBody {
     friend bool operator==(const ConfirmDeleteBody&, const ConfirmDeleteBody&) = default;
 };
 
-// What the window shows for the confirmation, with its current options.
-ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending);
+// What the window shows for the confirmation, with its current options. A sheet in question
+// lists the views of `drawing` it takes with it.
+ConfirmDeleteBody confirm_delete_body(const Document& part, const PendingDelete& pending,
+                                      const DrawingModeState* drawing = nullptr);
 
 // The name of a 2D sketch, else of a 3D sketch, else "(deleted sketch)".
 std::string sketch_name_for_delete(const Document& part, const SketchId& id);

@@ -13,9 +13,11 @@
 #include "file_io/iso_fits.h"
 #include "ui/app_state.h"
 #include "ui/drawing_delete.h"
+#include "ui/drawing_panel_texts.h"
 #include "ui/labelled_number_field.h"
 #include "ui/pm_rows.h"
 #include "ui/relations_panel_widgets.h"
+#include "ui/status_texts.h"
 #include "ui/widgets.h"
 
 namespace cad::ui {
@@ -210,12 +212,7 @@ void sync_fit_designation(DrawingModeState& state, std::size_t selected) {
 }
 
 std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t index) {
-    std::string limits;
-    for (const FitDeviation& f : fits) {
-        if (!limits.empty()) limits += ", ";
-        limits += fmt::format("{}..{}", format_trimmed_number(f.nominal_mm + f.lower_mm),
-                              format_trimmed_number(f.nominal_mm + f.upper_mm));
-    }
+    const std::string limits = join_texts(fit_limit_ranges(fits), ", ");
     const std::string designation = fits.empty() ? std::string() : std::string(fits.front().zone) + fits.front().grade;
     return fmt::format("Applied ISO {} to dimension {} ({} mm)", designation, index + 1, limits);
 }

@@ -191,9 +191,7 @@ void draw_sheet_primitive(Painter& painter, const DrawingEntity& entity, const S
             } else if constexpr (std::is_same_v<T, drawing_entity::Circle>) {
                 painter.circle_stroke(sheet_to_screen(t, e.center), static_cast<float>(e.radius * t.unit_scale * k), s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Polyline>) {
-                std::vector<Pos2> points;
-                points.reserve(e.points.size());
-                for (const Point2& p : e.points) points.push_back(sheet_to_screen(t, p));
+                const std::vector<Pos2> points = sheet_to_canvas(t, e.points);
                 painter.path(points, e.closed && points.size() >= 3, s);
             } else if constexpr (std::is_same_v<T, drawing_entity::Text>) {
                 const FontSpec text_font = sheet_text_font_spec(e.height, k, stroke.font);

@@ -40,13 +40,20 @@ SheetViewTransform sheet_view_transform(const Rect& canvas, Point2 origin, Point
 }
 
 Pos2 sheet_to_screen(const SheetViewTransform& t, Point2 p) {
-    const double qx = (p.x * t.unit_scale + t.shift.x - t.origin.x) * t.fit_scale + t.offset.x;
-    const double qy = (p.y * t.unit_scale + t.shift.y - t.origin.y) * t.fit_scale + t.offset.y;
+    const float qx = static_cast<float>((p.x * t.unit_scale + t.shift.x - t.origin.x) * t.fit_scale + t.offset.x);
+    const float qy = static_cast<float>((p.y * t.unit_scale + t.shift.y - t.origin.y) * t.fit_scale + t.offset.y);
     const double ux = t.canvas.min.x + kSheetCanvasMargin + qx;
     const double uy = t.canvas.max.y - kSheetCanvasMargin - qy;
     const Point2 c = canvas_centre(t.canvas);
     return {static_cast<float>((ux - c.x) * t.zoom + c.x + t.pan.x),
             static_cast<float>((uy - c.y) * t.zoom + c.y + t.pan.y)};
+}
+
+std::vector<Pos2> sheet_to_canvas(const CanvasMapping& mapping, std::span<const Point2> points) {
+    std::vector<Pos2> out;
+    out.reserve(points.size());
+    for (const Point2& p : points) out.push_back(sheet_to_screen(mapping, p));
+    return out;
 }
 
 Point2 screen_to_sheet(const SheetViewTransform& t, Pos2 s) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "file_io/drawing_ir.h"
 #include "ui/geometry.h"
@@ -41,8 +42,17 @@ struct SheetViewTransform {
 // of the extent counts as at least 1 mm and of the available size as at least 1 point.
 SheetViewTransform sheet_view_transform(const Rect& canvas, Point2 origin, Point2 extent, Point2 pan, double zoom);
 
-// Sheet mm -> screen points, and back. The two are inverse up to rounding.
+// The canvas mapping of a frame under the name the painting and picking code uses for it: the
+// sheet origin, the canvas rectangle, the fit offset, the entity offset (`shift`) and scale
+// (`unit_scale`, 1 for the sheet's own geometry), the fit scale, the pan and the zoom.
+using CanvasMapping = SheetViewTransform;
+
+// Sheet mm -> screen points, and back. The two are inverse up to rounding. The fitted point is
+// taken to single precision before the margin, zoom and pan are applied in double precision, so
+// a point lands on the same screen position whichever path painted it.
 Pos2 sheet_to_screen(const SheetViewTransform& t, Point2 p);
+// Every point of a polyline, in order, through sheet_to_screen.
+std::vector<Pos2> sheet_to_canvas(const CanvasMapping& mapping, std::span<const Point2> points);
 Point2 screen_to_sheet(const SheetViewTransform& t, Pos2 s);
 // Points per sheet millimetre on screen: fit scale x zoom.
 double screen_scale(const SheetViewTransform& t);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -186,7 +187,10 @@ void drawing_item_rename_bar(UiContext& ctx, DrawingModeState& state, std::size_
         // The buffer keeps its text; the next Rename replaces it anyway.
         if (named_button(ctx, "Cancel", "Cancel rename of " + name).clicked) state.sheet_name_edit.sheet.reset();
     } else {
-        if (selectable(ctx, name, index == state.document.active_sheet).clicked) out.select = index;
+        // As wide as its name: a selectable across the row would take the pointer from the buttons
+        // beside it, so a real click on Rename or Remove would only select the sheet.
+        const Pos2 size{std::max(ImGui::CalcTextSize(name.c_str()).x, 1.0f), 0.0f};
+        if (selectable(ctx, name, index == state.document.active_sheet, true, size).clicked) out.select = index;
         ImGui::SameLine();
         if (named_button(ctx, "Rename", "Rename " + name).clicked) begin_sheet_rename(state, index);
         ImGui::SameLine();

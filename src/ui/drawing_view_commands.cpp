@@ -22,8 +22,12 @@ std::string DrawingViewCommands::create_model_view(AppState&, double, double) {
     return "A Model View needs a live source model.";
 }
 
-std::string DrawingViewCommands::create_section_view(AppState&, double) {
-    return "A new section needs a live source model.";
+std::optional<std::string> DrawingViewCommands::section_unavailable_reason(const AppState&) {
+    return std::string("A new section needs a live source model.");
+}
+
+std::string DrawingViewCommands::create_section_view(AppState& app, double) {
+    return section_unavailable_reason(app).value_or(std::string());
 }
 
 std::string DrawingViewCommands::refresh_section_views(AppState&) {

@@ -49,6 +49,9 @@ public:
     // spacing, label and jogs of the drawing state), placed with its centre at sheet x.
     // "A new section needs a live source model." without a source.
     virtual std::string create_section_view(AppState& app, double x);
+    // Why a new section view cannot be cut now, the text create_section_view would answer; none
+    // when it can. "A new section needs a live source model." without a source.
+    virtual std::optional<std::string> section_unavailable_reason(const AppState& app);
     // Section views re-cut after their plane was edited in the properties panel.
     virtual std::string refresh_section_views(AppState& app);
 

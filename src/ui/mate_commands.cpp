@@ -18,6 +18,7 @@
 #include "ui/assembly_cache_queries.h"
 #include "ui/assembly_mate_candidates.h"
 #include "ui/assembly_refresh.h"
+#include "ui/subassembly_face_picks.h"
 
 namespace cad::ui {
 
@@ -63,10 +64,15 @@ bool side_resolves(const AppState& state, const AssemblyDoc& assembly, const std
         return false;
     }
     const ComponentInstance* instance = find_component(assembly, *component);
-    if (!instance) return false;
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, assembly, *component);
+    if (!instance && !inner) return false;
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.kind == entity.kind && e.signature == entity.signature) return true;
-    for (const MateEntityGeometry& e : component_mate_entities(state, *instance))
+    const std::vector<MateEntityGeometry> entities =
+        instance ? component_mate_entities(state, *instance)
+                 : std::vector<MateEntityGeometry>(inner->entities.begin(), inner->entities.end());
+    for (const MateEntityGeometry& e : entities)
         if (e.kind == entity.kind && e.signature == entity.signature) return true;
     return false;
 }
@@ -87,9 +93,17 @@ std::optional<int> first_unavailable_slot(const AppState& state, const MateEdito
     return std::nullopt;
 }
 
-Transform pose_of(const AssemblyDoc& assembly, const ComponentId& id) {
+// Where a mate side's component stands: its placement, or for an own component of a flexible
+// sub-assembly where the last solve left it inside; none for a component that is not there.
+std::optional<Transform> side_pose(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
     if (const ComponentInstance* c = find_component(assembly, id)) return c->transform;
-    return Transform{};
+    if (const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, assembly, id))
+        return inner->pose;
+    return std::nullopt;
+}
+
+Transform pose_of(const AppState& state, const AssemblyDoc& assembly, const ComponentId& id) {
+    return side_pose(state, assembly, id).value_or(Transform{});
 }
 
 Quat4 unit_rotation(const Transform& t) { return normalized_quaternion(t.rotation); }
@@ -104,16 +118,16 @@ Transform relative_pose(const Transform& a, const Transform& b) {
 }
 
 // The states gear and hinge mates measure their motion from: the components' poses now.
-void capture_motion_reference(MateDef& mate, const MateEditorState& editor, const AssemblyDoc& assembly) {
-    const ComponentInstance* a = find_component(assembly, mate.a.first);
-    const ComponentInstance* b = find_component(assembly, mate.b.first);
+void capture_motion_reference(const AppState& state, MateDef& mate, const MateEditorState& editor,
+                              const AssemblyDoc& assembly) {
+    const std::optional<Transform> a = side_pose(state, assembly, mate.a.first);
+    const std::optional<Transform> b = side_pose(state, assembly, mate.b.first);
     if (std::holds_alternative<Gear>(mate.kind)) {
         if (editor.captured_gear) mate.gear_reference = editor.captured_gear;
-        else if (a && b)
-            mate.gear_reference = GearReference{unit_rotation(a->transform), unit_rotation(b->transform), 0};
+        else if (a && b) mate.gear_reference = GearReference{unit_rotation(*a), unit_rotation(*b), 0};
     } else if (std::holds_alternative<Hinge>(mate.kind)) {
         if (editor.captured_hinge) mate.hinge_reference = editor.captured_hinge;
-        else if (a && b) mate.hinge_reference = HingeReference{relative_pose(a->transform, b->transform).rotation};
+        else if (a && b) mate.hinge_reference = HingeReference{relative_pose(*a, *b).rotation};
     } else if (std::holds_alternative<RackPinion>(mate.kind)) {
         // STAND-IN: capture_rack_pinion_reference (assembly mates): built from the cached entities.
         mate.rack_pinion_reference = editor.captured_rack_pinion;
@@ -136,11 +150,19 @@ std::string entity_label(const AppState& state, const ComponentId& component, co
         return "Assembly Origin · " + (origin ? *origin : entity.signature);
     }
     const ComponentInstance* instance = find_component(state.assembly, component);
-    const std::string name = instance ? instance->name : std::string("(component)");
+    const std::optional<FlexibleInnerComponent> inner =
+        instance ? std::nullopt : flexible_inner_component(state, state.assembly, component);
+    const std::string name = instance ? instance->name : inner ? flexible_inner_name(*inner) : std::string("(component)");
     if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
-    if (instance) {
-        for (const MateEntityGeometry& e : component_mate_entities(state, *instance))
+    const auto label_in = [&](std::span<const MateEntityGeometry> entities) -> std::optional<std::string> {
+        for (const MateEntityGeometry& e : entities)
             if (e.kind == entity.kind && e.signature == entity.signature) return name + " · " + e.label;
+        return std::nullopt;
+    };
+    if (instance) {
+        if (auto label = label_in(component_mate_entities(state, *instance))) return *label;
+    } else if (inner) {
+        if (auto label = label_in(inner->entities)) return *label;
     }
     return name + " · " + entity.signature;
 }
@@ -389,7 +411,10 @@ bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveRepor
 void cmd_begin_mate(AppState& state) {
     std::vector<MateSide> picks;
     for (MateSide& pick : std::exchange(state.mate_entity_picks, {})) {
-        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first))
+        // The own components of a flexible sub-assembly are solved with the assembly, so a mate
+        // may name them.
+        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.assembly, pick.first) ||
+            flexible_inner_component(state, state.assembly, pick.first))
             picks.push_back(std::move(pick));
     }
     MateEditorState editor;
@@ -476,14 +501,14 @@ void add_or_edit_mate(AppState& state) {
                 return refuse("Choose the mirror plane for the symmetric mate");
             mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
         }
-        capture_motion_reference(mate, editor, state.assembly);
+        capture_motion_reference(state, mate, editor, state.assembly);
     } else {
-        const ComponentInstance* ca = find_component(state.assembly, a);
-        const ComponentInstance* cb = find_component(state.assembly, b);
-        if (!ca || !cb) return refuse("Both mate components must exist");
+        const std::optional<Transform> pa = side_pose(state, state.assembly, a);
+        const std::optional<Transform> pb = side_pose(state, state.assembly, b);
+        if (!pa || !pb) return refuse("Both mate components must exist");
         mate.a = {a, EntityRef{MateEntityKind::Plane, ""}};
         mate.b = {b, EntityRef{MateEntityKind::Plane, ""}};
-        mate.lock_transform = relative_pose(ca->transform, cb->transform);
+        mate.lock_transform = relative_pose(*pa, *pb);
     }
     mate.min = editor.minimum;
     mate.max = editor.maximum;
@@ -521,8 +546,8 @@ void add_or_edit_mate(AppState& state) {
     // A concentric mate that is to keep its spin takes the relative rotation it was solved to.
     if (std::holds_alternative<Concentric>(kind) && editor.lock_rotation && mate_solve_status(report) != 2 &&
         !lists_mate(report.unresolved_ids, mate.id)) {
-        const Transform pa = solved_pose(report, a).value_or(pose_of(copy, a));
-        const Transform pb = solved_pose(report, b).value_or(pose_of(copy, b));
+        const Transform pa = solved_pose(report, a).value_or(pose_of(state, copy, a));
+        const Transform pb = solved_pose(report, b).value_or(pose_of(state, copy, b));
         if (MateDef* held = find_mate(copy, mate.id)) {
             held->lock_rotation = RotationLock{relative_pose(pa, pb).rotation};
             report = solve_mates_interactive(state, copy, focus);
@@ -742,7 +767,15 @@ MateSense mate_current_sense(const AppState& state, const MateKind& kind, const 
             return std::nullopt;
         }
         const ComponentInstance* component = find_component(state.assembly, side.first);
-        if (!component) return std::nullopt;
+        if (!component) {
+            // An own component of a flexible sub-assembly, where the last solve left it.
+            const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+            if (!inner) return std::nullopt;
+            if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
+            const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
+            if (auto e = match(entities)) return std::pair{*e, inner->pose};
+            return std::nullopt;
+        }
         if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
         // The refresh's candidates first: the editor asks every frame, and listing the body's
         // entities afresh walks its whole topology.

@@ -8,6 +8,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/app_state.h"
+#include "ui/subassembly_face_picks.h"
 #include "ui/mate_combo.h"
 #include "ui/mate_texts.h"
 #include "ui/pm_rows.h"
@@ -111,6 +112,8 @@ std::optional<std::string> mate_component_lookup(const AppState& state, const st
         name = "Assembly Origin";
     } else if (auto label = component_instance_label(state.assembly, *component)) {
         name = *std::move(label);
+    } else if (const auto inner = flexible_inner_component(state, state.assembly, *component)) {
+        name = flexible_inner_name(*inner);
     } else {
         return std::nullopt;
     }

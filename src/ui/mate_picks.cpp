@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "assembly/placement.h"
+#include "features/eval_utils.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/app_state.h"
 #include "ui/hover.h"
 #include "ui/component_drag.h"
 #include "ui/mate_commands.h"
+#include "ui/subassembly_face_picks.h"
 
 namespace cad::ui {
 
@@ -325,20 +329,22 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
 
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
-    UuidBytes body{};
+    const ComponentMesh* drawn = nullptr;
     for (const auto& [component, meshes] : state.component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id.bytes() == picked.key) {
                 owner = component;
-                body = mesh.body;
+                drawn = &mesh;
             }
         }
     }
     if (!owner) return hint("Choose a model face, edge or vertex for the mate");
+    const UuidBytes body = drawn->body;
     const ComponentInstance* component = find_component(state.assembly, *owner);
     if (!component) return hint("That component no longer exists");
     const ComponentModel* model = loaded_model(state, *component);
     if (!model) return hint("That component has not loaded yet");
+    std::string component_name = component->name;
 
     std::shared_ptr<const TopologyDescription> topology;
     for (const ComponentBodyTopology& t : component_body_topologies(state, *component))
@@ -350,7 +356,14 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
     std::string element_label;
     if (picked.kind == PickTargetKind::Face) {
         std::vector<MateEntityGeometry> candidates;
-        if (topology) {
+        if (model->is_assembly) {
+            // A flexible sub-assembly hands the face to its own component that owns the body.
+            std::optional<SubassemblyFaceOffer> offer = subassembly_face_offer(state, *component, *drawn, picked.index);
+            if (!offer) return hint("Pattern instances can't be mated — pick the same face on the seed component");
+            owner = offer->component;
+            component_name = std::move(offer->component_name);
+            candidates = std::move(offer->entities);
+        } else if (topology) {
             for (MateEntityGeometry& e : face_mate_entities(*topology, picked.index)) {
                 for (const MateEntityGeometry& l : listed)
                     if (l.kind == e.kind && l.signature == e.signature) e.label = l.label;
@@ -413,7 +426,7 @@ void pick_mate_entity(AppState& state, const PickTarget& picked) {
                 return hint("That edge isn't among the component's mate references — pick a face or another edge");
         }
     }
-    pick.label = fmt::format("{} · {}", component->name, element_label);
+    pick.label = fmt::format("{} · {}", component_name, element_label);
 
     const bool a_set = editor.component_a && editor.entity_a;
     const bool b_set = editor.component_b && editor.entity_b;
@@ -503,11 +516,15 @@ std::vector<SceneInstance> mate_pick_instances(const AppState& state) {
         if (meshes == state.component_meshes.end()) continue;
         const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
         const Matrix4 placement = transform_matrix(component.transform);
+        // The inside of a flexible sub-assembly is picked where the view draws it.
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
         for (const ComponentMesh& mesh : meshes->second) {
             SceneInstance instance;
             instance.mesh = mesh.mesh;
             instance.key = mesh.pick_id.bytes();
-            std::copy(placement.m.begin(), placement.m.end(), instance.placement.begin());
+            const auto inside = moved_inside.find(mesh.body);
+            const Matrix4 drawn = inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
+            std::copy(drawn.m.begin(), drawn.m.end(), instance.placement.begin());
             std::vector<Vec3f> corners;
             for (const ComponentBodyTopology& t : topologies)
                 if (t.body == mesh.body) corners = corner_vertex_points(*t.topology);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_lists.h"
@@ -12,6 +13,7 @@
 #include "ui/app_state.h"
 #include "ui/mate_commands.h"
 #include "ui/mate_pickers.h"
+#include "ui/subassembly_face_picks.h"
 
 namespace cad::ui {
 
@@ -21,18 +23,28 @@ using namespace mate_kind;
 
 // The texts read the assembly through one of two lookups: straight from the state (one answer at
 // a time) or through an index made once for many answers.
+const MateEntityGeometry* find_entity(std::span<const MateEntityGeometry> list, const EntityRef& entity) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const MateEntityGeometry& e) {
+        return e.kind == entity.kind && e.signature == entity.signature;
+    });
+    return found == list.end() ? nullptr : &*found;
+}
+
 struct DirectLookup {
     const AppState& state;
-    std::string name(const ComponentId& id) const { return component_display_name(state.assembly, id); }
+    std::string name(const ComponentId& id) const {
+        if (!find_component(state.assembly, id)) {
+            if (const auto inner = flexible_inner_component(state, state.assembly, id)) return flexible_inner_name(*inner);
+        }
+        return component_display_name(state.assembly, id);
+    }
     const ComponentInstance* component(const ComponentId& id) const { return find_component(state.assembly, id); }
     const MateDef* mate(const MateId& id) const { return find_mate(state.assembly, id); }
     const MateEntityGeometry* candidate(const ComponentId& id, const EntityRef& entity) const {
         const auto list = state.mate_candidates.find(id);
-        if (list == state.mate_candidates.end()) return nullptr;
-        const auto found = std::find_if(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
-            return e.kind == entity.kind && e.signature == entity.signature;
-        });
-        return found == list->second.end() ? nullptr : &*found;
+        if (list != state.mate_candidates.end()) return find_entity(list->second, entity);
+        const auto inner = flexible_inner_component(state, state.assembly, id);
+        return inner ? find_entity(inner->entities, entity) : nullptr;
     }
 };
 struct IndexLookup {
@@ -55,6 +67,9 @@ std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const 
     if (!found) return std::nullopt;
     if (side.first != ASSEMBLY_ORIGIN_ID) {
         if (const ComponentInstance* component = look.component(side.first)) return std::pair{found, component->transform};
+        // An own component of a flexible sub-assembly stands where the last solve left it inside.
+        if (const auto inner = flexible_inner_component(look.state, look.state.assembly, side.first))
+            return std::pair{found, inner->pose};
     }
     return std::pair{found, Transform{}};
 }
@@ -176,7 +191,9 @@ MateTextIndex::MateTextIndex(const AppState& state) : state_(state) {
 
 std::string MateTextIndex::name(const ComponentId& id) const {
     if (const auto it = components_.find(id); it != components_.end()) return it->second.second;
-    return id == ASSEMBLY_ORIGIN_ID ? "Assembly Origin" : "(missing)";
+    if (id == ASSEMBLY_ORIGIN_ID) return "Assembly Origin";
+    if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) return flexible_inner_name(*inner);
+    return "(missing)";
 }
 
 const ComponentInstance* MateTextIndex::component(const ComponentId& id) const {
@@ -196,12 +213,18 @@ std::size_t MateTextIndex::EntityKeyHash::operator()(const EntityKey& key) const
 const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const EntityRef& entity) const {
     auto table = candidates_.find(id);
     if (table == candidates_.end()) {
-        const auto list = state_.mate_candidates.find(id);
-        if (list == state_.mate_candidates.end()) return nullptr;
+        std::span<const MateEntityGeometry> list;
+        if (const auto listed = state_.mate_candidates.find(id); listed != state_.mate_candidates.end()) {
+            list = listed->second;
+        } else if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) {
+            list = inner->entities;  // an own component of a flexible sub-assembly
+        } else {
+            return nullptr;
+        }
         CandidateTable made;
-        made.reserve(list->second.size());
+        made.reserve(list.size());
         // The first of equal candidates is the one the lists and the direct lookups find.
-        for (const MateEntityGeometry& e : list->second) made.emplace(EntityKey{e.kind, e.signature}, &e);
+        for (const MateEntityGeometry& e : list) made.emplace(EntityKey{e.kind, e.signature}, &e);
         table = candidates_.emplace(id, std::move(made)).first;
     }
     const auto found = table->second.find(EntityKey{entity.kind, entity.signature});

@@ -189,13 +189,18 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
 }
 
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem) {
-    std::string text = fmt::format("{} {}", count, count == 1 ? "error" : "errors");
+    std::string text = count_phrase(count, "error", "errors");
     if (first_problem) text += ": " + *first_problem;
     return text;
 }
 
-std::string warning_text(std::uint32_t count) {
-    return fmt::format("{} {}", count, count == 1 ? "warning" : "warnings");
+std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
+
+std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state) {
+    if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
+    const DrawingSheetPage& page = state.drawing_mode.working;
+    return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
+                               count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
 }
 
 std::string units_label(UnitSystem units) { return fmt::format("Units: {}", unit_system_name(units)); }

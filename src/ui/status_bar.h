@@ -1,7 +1,8 @@
 #pragma once
 // The status bar at the foot of the main window: what state the model is in, the last rebuild,
-// the errors and warnings with the way into the What's Wrong window, a failed save, the units
-// menu, the editing banner and, on the left, the selection summary and the status line.
+// the errors and warnings with the way into the What's Wrong window, a failed save, a drawing's
+// dimension and annotation counts, the units menu, the editing banner and, on the left, the
+// selection summary and the status line.
 //
 // The decisions are plain functions over the application state and a clock reading handed in
 // (so tests need no sleep): the document status, the per-frame snapshot, the work-state line, the
@@ -129,6 +130,15 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
 // "1 error: Boss-Extrude2", "3 errors"; "1 warning", "2 warnings".
 std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);
 std::string warning_text(std::uint32_t count);
+
+// In drawing mode the active sheet's counts, "1 dimension" and "3 annotations"; none in every
+// other mode.
+struct DrawingStatusCounts {
+    std::string dimensions;
+    std::string annotations;
+    friend bool operator==(const DrawingStatusCounts&, const DrawingStatusCounts&) = default;
+};
+std::optional<DrawingStatusCounts> drawing_status_counts(const AppState& state);
 
 // "Units: Millimeters".
 std::string units_label(UnitSystem units);

@@ -1,6 +1,7 @@
 // The toolkit step of the status bar: the bottom panel, its background and top rule, and the row
 // laid out right to left from the centring gap (banner, units, work state, errors, warnings, a
-// failed save), with the selection summary and the status line in what is left on the left.
+// failed save, a drawing's dimension and annotation counts), with the selection summary and the
+// status line in what is left on the left.
 #include <imgui.h>
 
 #include <algorithm>
@@ -73,7 +74,10 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     const float banner_width = editing_banner_width(ctx, state);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
     const float units_width = status_icon_button_width(ctx, units);
-    const float estimate = banner_width + work_width + units_width + 64.0f;
+    // The estimate counts the bare texts; the 64 points stand for the pill's margins, the icon,
+    // the separators and the spacing.
+    const float estimate =
+        status_text_width(ctx, editing_banner_text(state)) + work_width + status_text_width(ctx, units) + 64.0f;
     const float gap = status_row_gap(row.width(), status_text_width(ctx, selection), estimate);
 
     RightToLeft cursor(row.max.x - gap, row.min.y);
@@ -87,6 +91,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     units_menu(ctx, state);
     cursor.separator(weak);
 
+    // Two rules never stand side by side: the counts' rule is left out right after the state's.
+    bool after_rule = true;
     if (work) {
         cursor.place(work_width, ImGui::GetTextLineHeight());
         status_label(ctx, work->text, status_state_colour(work->kind, dark), status_state_hover(state, snapshot, now));
@@ -99,18 +105,30 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
             state.whats_wrong_open = true;
         }
         cursor.space();
+        after_rule = false;
     }
     if (snapshot.warning_count > 0) {
         const std::string caption = warning_text(snapshot.warning_count);
         cursor.place(status_text_width(ctx, caption), ImGui::GetTextLineHeight());
         status_label(ctx, caption, warning);
         cursor.space();
+        after_rule = false;
     }
     if (snapshot.save_failure) {
         cursor.place(status_button_width(ctx, "\u00d7"));
         if (status_button(ctx, "\u00d7", error, false, "Dismiss save failure").clicked) state.save_failure.reset();
         cursor.place(status_button_width(ctx, "Save failed"));
         status_button(ctx, "Save failed", error, true, snapshot.save_failure.value_or(""));
+        cursor.space();
+        after_rule = false;
+    }
+    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state)) {
+        for (const std::string* caption : {&counts->dimensions, &counts->annotations}) {
+            if (!after_rule) cursor.separator(weak);
+            after_rule = false;
+            cursor.place(status_text_width(ctx, *caption), ImGui::GetTextLineHeight());
+            status_label(ctx, *caption, text);
+        }
         cursor.space();
     }
 

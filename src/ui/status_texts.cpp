@@ -135,9 +135,11 @@ std::string join_texts(std::span<const std::string> texts, std::string_view sepa
     return out;
 }
 
-std::string feature_count_phrase(std::uint64_t count) {
-    return count == 1 ? std::string("1 feature") : fmt::format("{} features", count);
+std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural) {
+    return fmt::format("{} {}", count, count == 1 ? singular : plural);
 }
+
+std::string feature_count_phrase(std::uint64_t count) { return count_phrase(count, "feature", "features"); }
 
 std::optional<std::string> worker_result_messages(const Document& document, const RebuildReport& report, bool quiet) {
     const auto named = [&](const FeatureId& id, std::string_view message) {

@@ -74,5 +74,7 @@ std::string join_texts(std::span<const std::string> texts, std::string_view sepa
 
 // "1 feature" or "3 features": the count phrases of the rebuild texts.
 std::string feature_count_phrase(std::uint64_t count);
+// The count and the singular noun for exactly 1, the plural otherwise: "1 dimension", "0 dimensions".
+std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural);
 
 }  // namespace cad::ui

@@ -13,15 +13,8 @@
 #include <cmath>
 #include <variant>
 
-#include "document/rebuild.h"
-#include "features/evaluator.h"
+#include "block_drawing.h"
 #include "file_io/drawing_file.h"
-#include "file_io/drawing_geometry.h"
-#include "file_io/drawing_sheets.h"
-#include "file_io/drawing_sources.h"
-#include "file_io/part_file.h"
-#include "geometry/occt/occt_kernel.h"
-#include "block_part.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
 #include "ui/drawing_mode_state.h"
@@ -31,8 +24,12 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BlockDrawing;
 using test::Json;
+using test::make_block_drawing;
 using test::QaRun;
+using test::SheetEdge;
+using test::status_when;
 using namespace std::chrono_literals;
 
 struct Png {
@@ -50,92 +47,10 @@ std::optional<Png> read_png(const fs::path& path) {
     return out;
 }
 
-// The block's top view on an engineering A3 sheet, its edges on the VISIBLE and HIDDEN layers,
-// the part recorded as the sheet's source.
-struct BlockDrawing {
-    fs::path part;
-    fs::path drawing;
-    DrawingDocument document;
-};
-
-BlockDrawing make_block_drawing(const fs::path& dir) {
-    BlockDrawing out;
-    out.part = test::saved_block_part(dir);
-    auto part = load_part_file(out.part);
-    EXPECT_TRUE(part) << part.error().to_string();
-    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
-    RebuildState rebuilt = new_rebuild_state();
-    rebuild_part(*part, *kernel, feature_evaluator(), rebuilt);
-    EXPECT_EQ(rebuilt.body_shapes.size(), 1u);
-    auto projection = kernel->hlr_project(rebuilt.body_shapes.at(0), HlrView{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}});
-    EXPECT_TRUE(projection && !projection->empty());
-
-    DrawingDocument d = new_drawing_document();
-    DrawingSheetPage& page = d.sheets[0];
-    page.format = SheetFormat::A3Landscape;
-    page.format_style = SheetFormatStyle::Engineering;
-    // Plain texts: an unresolved property link would not fit the engineering page's cells.
-    page.title_block = TitleBlock{};
-    page.title_block.part = "Block";
-    page.title_block.revision = "A";
-    page.title_block.scale = "1:1";
-    auto source = make_drawing_source(*part, out.part);
-    EXPECT_TRUE(source) << source.error().to_string();
-    if (source) page.source = *source;
-    DrawingView view{.id = 1, .name = "Top", .scale = 1};
-    view.model_view = ModelViewSpec{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
-    for (std::size_t i = 0; projection && i < projection->size(); ++i) {
-        ViewEdge edge{.visible = !(*projection)[i].hidden, .source_edge_id = i};
-        for (const Vec2& p : (*projection)[i].points) edge.points.push_back({150 + p[0], 120 + p[1]});
-        drawing_entity::Polyline line;
-        line.points = edge.points;
-        push_entity(sheet_layer_mut(page.sheet, edge.visible ? "VISIBLE" : "HIDDEN"), line);
-        view.edges.push_back(std::move(edge));
-    }
-    push_view(page.views, std::move(view));
-    out.drawing = dir / "block.caddraw";
-    auto saved = save_drawing_file(d, out.drawing);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    out.document = std::move(d);
-    return out;
-}
-
-// The longest straight visible edge of the view in the sheet points the tools pick by: its two
-// ends and a label point beside its middle.
-struct SheetEdge {
-    Point2 a, b, label;
-};
-SheetEdge longest_edge(const DrawingSheetPage& page) {
-    SheetEdge best;
-    double longest = 0;
-    for (const ViewEdge& e : page.views.at(0).edges) {
-        if (!e.visible || e.points.size() != 2) continue;
-        const double len = std::hypot(e.points[1].x - e.points[0].x, e.points[1].y - e.points[0].y);
-        if (len <= longest) continue;
-        longest = len;
-        best.a = e.points[0];
-        best.b = e.points[1];
-    }
-    best.label = {(best.a.x + best.b.x) / 2, (best.a.y + best.b.y) / 2 + 15};
-    return best;
-}
-
 std::size_t notes_in(const DrawingDocument& d) {
     return std::ranges::count_if(d.sheets.at(d.active_sheet).annotations.annotations, [](const DrawingAnnotation& a) {
         return std::holds_alternative<drawing_annotation::Note>(a);
     });
-}
-
-// The status line once a condition holds, polling the program.
-std::string status_when(QaRun& qa, const std::function<bool(const std::string&)>& done) {
-    std::string status;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
-        status = qa.call("ping")["status"].get<std::string>();
-        if (done(status)) break;
-        std::this_thread::sleep_for(50ms);
-    }
-    return status;
 }
 
 TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
@@ -198,7 +113,7 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
               "Placed note: M6 THRU");
 
     // A linear dimension between the ends of the longest edge, its label beside it.
-    const SheetEdge edge = longest_edge(made.document.sheets[0]);
+    const SheetEdge edge = test::longest_edge(made.document.sheets[0]);
     ASSERT_EQ(qa.call("command", {{"name", "Dimension"}})["ok"], true);
     for (Point2 p : {edge.a, edge.b, edge.label}) {
         Json click = qa.call("drawing_click", {{"x_mm", p.x}, {"y_mm", p.y}});

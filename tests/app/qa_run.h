@@ -127,4 +127,17 @@ private:
     std::future<ProcessResult> run_;
 };
 
+// Whether the window shows a widget of that role and accessible name, read from the
+// accessibility tree through the click verb: a found node is clicked, or answers that the click
+// did not register there (a label takes no click); a missing one answers that it "was not
+// rendered".
+inline bool qa_shows(QaRun& qa, const std::string& role, const std::string& name) {
+    const Json answer = qa.call("click", {{"role", role}, {"name", name}});
+    if (answer["ok"] == true) return true;
+    const std::string error = answer["error"].is_string() ? answer["error"].get<std::string>() : "";
+    if (error.starts_with("the injected click did not register as a click")) return true;
+    EXPECT_NE(error.find("was not rendered"), std::string::npos) << answer.dump(2);
+    return false;
+}
+
 }  // namespace cad::test

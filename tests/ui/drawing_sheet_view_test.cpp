@@ -1,5 +1,6 @@
 // The canvas's view of the sheet:
-// - sheet millimetres map to screen points and back, for any fit, pan and zoom;
+// - sheet millimetres map to screen points and back, for any fit, pan and zoom; a polyline maps
+//   point by point, and a zoom of 2 doubles each point's distance from the canvas centre;
 // - the extent is fitted into the canvas less 28 points on each side and centred, sheet y up;
 //   degenerate extents count as 1 mm and a canvas smaller than its margins as 1 point;
 // - a wheel step of 50 points zooms by 1/0.9 and keeps the sheet point under the pointer; the
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "ui/drawing_mode_state.h"
 #include "ui/drawing_sheet_view.h"
@@ -62,6 +64,25 @@ TEST(DrawingSheetView, FitsTheExtentInsideTheMarginsCentredWithSheetYUp) {
     const SheetViewTransform tiny = sheet_view_transform({{0, 0}, {40, 40}}, {0, 0}, {0, 0}, {0, 0}, 1.0);
     EXPECT_DOUBLE_EQ(tiny.fit_scale, 1.0);
     EXPECT_TRUE(std::isfinite(screen_to_sheet(tiny, {20, 20}).x));
+}
+
+TEST(DrawingSheetView, ZoomScalesAPolylineAboutTheCanvasCentre) {
+    const Rect canvas{{100, 50}, {1100, 850}};  // centre (600, 450)
+    const SheetViewTransform one = sheet_view_transform(canvas, {0, 0}, {297, 210}, {0, 0}, 1.0);
+    const SheetViewTransform two = sheet_view_transform(canvas, {0, 0}, {297, 210}, {0, 0}, 2.0);
+    const Point2 centre = screen_to_sheet(one, {600, 450});
+    const std::vector<Point2> polyline{{0, 0}, {297, 210}, {12.5, 180}, centre};
+    const std::vector<Pos2> at_one = sheet_to_canvas(one, polyline);
+    const std::vector<Pos2> at_two = sheet_to_canvas(two, polyline);
+    ASSERT_EQ(at_one.size(), polyline.size());
+    ASSERT_EQ(at_two.size(), polyline.size());
+    for (std::size_t i = 0; i < polyline.size(); ++i) {
+        EXPECT_EQ(at_one[i], sheet_to_screen(one, polyline[i])) << i;
+        EXPECT_NEAR(at_two[i].x - 600, 2 * (at_one[i].x - 600), 1e-3) << i;
+        EXPECT_NEAR(at_two[i].y - 450, 2 * (at_one[i].y - 450), 1e-3) << i;
+    }
+    EXPECT_NEAR(at_two.back().x, 600, 1e-3) << "the centre stays";
+    EXPECT_NEAR(at_two.back().y, 450, 1e-3);
 }
 
 TEST(DrawingSheetView, WheelZoomKeepsTheSheetPointUnderThePointer) {

@@ -7,7 +7,8 @@
 // - a repair Delete moves the indices the selections and a reattach still hold;
 // - sheet and view targets of the delete route: the only sheet is refused, a sheet and a view are
 //   removed or asked about by name;
-// - in a real frame: the rename row replaces the name's controls, OK commits, the pending bar's
+// - in a real frame: a pointer click reaches Rename beside a sheet's name; the rename row
+//   replaces the name's controls, OK commits, the pending bar's
 //   Cancel ends the reattach, a repair row deletes its dimension.
 #include "ui/drawing_tree.h"
 
@@ -321,6 +322,23 @@ TEST_F(DrawingTreeFrame, RenameRowReplacesTheNameControlsUntilOk) {
     EXPECT_EQ(state.drawing_mode.document.sheets[1].name, "Details");
     EXPECT_TRUE(node("Rename Details"));
     EXPECT_FALSE(state.drawing_mode.sheet_name_edit.sheet);
+}
+
+TEST_F(DrawingTreeFrame, ThePointerReachesTheButtonsBesideASheetName) {
+    // A sheet's selectable must not reach under its buttons, or a real click on Rename or
+    // Remove beside the active sheet's name only selects that sheet again.
+    frame();
+    const AccessNode* rename = node("Rename Sheet1");
+    ASSERT_TRUE(rename && rename->bounds);
+    const Pos2 at{static_cast<float>((rename->bounds->left + rename->bounds->right) / 2),
+                  static_cast<float>((rename->bounds->top + rename->bounds->bottom) / 2)};
+    ui.move(at);
+    frame();
+    ui.press(at);
+    frame();
+    ui.release(at);
+    frame();
+    EXPECT_EQ(state.drawing_mode.sheet_name_edit.sheet, 0u);
 }
 
 TEST_F(DrawingTreeFrame, SheetClickSwitchesAndStaleSheetShowsTheRedNote) {

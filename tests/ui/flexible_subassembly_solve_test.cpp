@@ -275,6 +275,8 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
     }
     EXPECT_GT(pose(lid).translation[2], lid_before.translation[2] + 10) << "the lid followed the pointer up";
     EXPECT_EQ(stored_poses(), inside_before) << "frames leave the stored inside alone";
+    // ...but the view draws the inside where the last frame's solve holds it, under the lid.
+    EXPECT_NEAR(drawn_height(build_assembly_scene(state), sub).second, lid_bottom_in_world().second, 1e-6);
 
     drag_component_command(state);
     EXPECT_EQ(state.status_text, "Component moved");

@@ -7,6 +7,7 @@
 // - the status message line: "Ready" hidden, the save notice and its expiry, a failed save left
 //   to its button, rebuild reports condensed, long messages cut;
 // - the centring rule of the row, the error and warning captions, the units menu rows;
+// - a drawing's dimension and annotation counts, singular for one, none in the other modes;
 // - in the frame: the row's nodes, the units menu changing the units as one undo step, the
 //   errors button opening "Whats Wrong", whose rows, Escape, "Go to feature" and "Open
 //   Equations" behave as the window should.
@@ -229,6 +230,32 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
               (std::array<std::string, 5>{"  Millimeters", "  Centimeters", "\u2022 Meters", "  Inches", "  Feet"}));
 }
 
+TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
+    const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
+        DrawingSheetPage& page = state.drawing_mode.working;
+        page.dimensions.assign(dimensions, Dimension{});
+        page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
+    };
+    struct Case {
+        EditorMode mode;
+        std::size_t dimensions, annotations;
+        std::optional<DrawingStatusCounts> counts;
+    };
+    const Case cases[] = {
+        {EditorMode::Drawing, 1, 0, DrawingStatusCounts{"1 dimension", "0 annotations"}},
+        {EditorMode::Drawing, 2, 1, DrawingStatusCounts{"2 dimensions", "1 annotation"}},
+        {EditorMode::Drawing, 0, 3, DrawingStatusCounts{"0 dimensions", "3 annotations"}},
+        {EditorMode::Part, 1, 1, std::nullopt},  // a leftover working copy counts for nothing
+        {EditorMode::Assembly, 1, 1, std::nullopt},
+        {EditorMode::Sketch, 1, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        state.editor_mode = c.mode;
+        sheet_with(c.dimensions, c.annotations);
+        EXPECT_EQ(drawing_status_counts(state), c.counts) << c.dimensions << " " << c.annotations;
+    }
+}
+
 TEST_F(StatusBar, WhatsWrongRowsListEachFeatureOnce) {
     const FeatureId both = fail("Boss-Extrude1", "status text");
     const FeatureId only_status = fail("Fillet1", "radius too large");
@@ -283,6 +310,24 @@ TEST_F(StatusBarFrame, TheRowShowsItsTextsAtTheFootOfTheWindow) {
     const AccessNode* banner = node("Editing Part");
     EXPECT_LT(selection->bounds->right, banner->bounds->left) << "the selection on the left, the banner after it";
     EXPECT_EQ(node("0 errors"), nullptr);
+}
+
+TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
+    frame();
+    EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
+
+    app.state.editor_mode = EditorMode::Drawing;
+    app.state.drawing_mode.working.dimensions.assign(1, Dimension{});
+    app.state.drawing_mode.working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    frame();
+    const AccessNode* dimensions = node("1 dimension");
+    const AccessNode* annotations = node("2 annotations");
+    const AccessNode* banner = node("Editing Drawing");
+    ASSERT_TRUE(dimensions && annotations && banner);
+    ASSERT_TRUE(dimensions->bounds && annotations->bounds && banner->bounds);
+    EXPECT_LT(dimensions->bounds->right, banner->bounds->left);
+    EXPECT_LT(annotations->bounds->right, dimensions->bounds->left) << "the row runs right to left";
+    EXPECT_GT(annotations->bounds->top, 900 - kStatusRowHeight - 1) << "in the status row";
 }
 
 TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {

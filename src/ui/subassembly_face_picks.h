@@ -1,0 +1,71 @@
+#pragma once
+// Faces of sub-assembly components picked for a mate. A sub-assembly model is drawn from copies
+// of its parts' meshes and keeps no topology of its own, so a face is recognised from its drawn
+// triangles: the plane, axis or cylinder among the entities on offer that the face's points lie
+// on. A rigid sub-assembly offers the nested plane and axis keys it published for that body; a
+// flexible one hands the pick to its own component that owns the body, with that component's
+// own entity, because the solve moves that component inside it and a mate must follow the face
+// where it is drawn. UI thread; read-only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "assembly/mate_entities.h"
+#include "document/assembly_doc.h"
+#include "geometry/kernel_values.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct ComponentMesh;
+
+// An own component of a flexible, unsuppressed sub-assembly of the assembly, as the mate solve
+// registers it: the sub-assembly's component, the inner one in the sub-assembly's document, the
+// entities its model offers (in its own frame) and where it stands in the assembly's frame (the
+// pose the last solve stored for it, else its document placement).
+struct FlexibleInnerComponent {
+    const ComponentInstance* subassembly = nullptr;
+    const ComponentInstance* inner = nullptr;
+    std::span<const MateEntityGeometry> entities;
+    Transform pose;
+};
+// None for an id that is no unsuppressed own component of a loaded flexible, unsuppressed
+// sub-assembly of `assembly`.
+std::optional<FlexibleInnerComponent> flexible_inner_component(const AppState& state, const AssemblyDoc& assembly,
+                                                               const ComponentId& id);
+// "{sub-assembly} / {inner component}", the name mate labels give an inner component.
+std::string flexible_inner_name(const FlexibleInnerComponent& inner);
+
+// The entities of `offered` (in the frame `to_offered` carries the mesh into) that one face of
+// the mesh lies on: for a flat face its planes, for a curved one the axes and cylinders whose
+// surface holds every point of the face with its normals pointing away from the axis. Planes,
+// axes and cylinders keep their order in `offered`; a flat face's planes go by the distance of
+// their origin from the face's centre, nearest first. Empty for a face with no triangles.
+std::vector<MateEntityGeometry> mesh_face_entities(const BodyMesh& mesh, std::uint32_t face,
+                                                   const Transform& to_offered,
+                                                   std::span<const MateEntityGeometry> offered);
+
+// What a face of a drawn body of sub-assembly component `subassembly` offers a mate: the
+// component the mate side names (the flexible sub-assembly's own component that owns the body,
+// else the sub-assembly itself) and the face's entities in that component's frame.
+struct SubassemblyFaceOffer {
+    ComponentId component;
+    std::string component_name;  // as mate labels name it
+    std::vector<MateEntityGeometry> entities;
+};
+// None when the component is no loaded sub-assembly, when the mesh is not one of its bodies, or
+// when the body belongs to a copy that a pattern inside the flexible sub-assembly made (those
+// copies are not mated to).
+std::optional<SubassemblyFaceOffer> subassembly_face_offer(const AppState& state, const ComponentInstance& subassembly,
+                                                           const ComponentMesh& mesh, std::uint32_t face);
+// The faces of that body, ascending, whose offer `keep` accepts; the mesh is gone through once,
+// so this is what a pass over every face of a body uses.
+std::vector<std::uint32_t> subassembly_faces_where(const AppState& state, const ComponentInstance& subassembly,
+                                                   const ComponentMesh& mesh,
+                                                   const std::function<bool(const SubassemblyFaceOffer&)>& keep);
+
+}  // namespace cad::ui

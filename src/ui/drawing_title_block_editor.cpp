@@ -1,8 +1,6 @@
 #include "ui/drawing_title_block_editor.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <map>
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include "document/properties.h"
 #include "ui/app_state.h"
+#include "ui/multiline_text_field.h"
 #include "ui/pm_rows.h"
 #include "ui/widgets.h"
 
@@ -18,44 +17,13 @@ namespace cad::ui {
 
 namespace {
 
-// Two visible rows; a set-value request replaces the whole text. `width` 0 keeps the toolkit's
-// default width.
-Response multi_line_field(UiContext& ctx, std::string_view id_text, std::string_view name, std::string& text,
-                          float width) {
-    const std::string id_string(id_text);
-    const WidgetId id = ImGui::GetID(id_string.c_str());
-    bool replaced = false;
-    if (auto requested = ctx.access().take_set_value_text(id)) {
-        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-        replaced = *requested != text;
-        text = std::move(*requested);
-    }
-    const float height = ImGui::GetTextLineHeight() * 2.0f + ImGui::GetStyle().FramePadding.y * 2;
-    const bool edited = ImGui::InputTextMultiline(id_string.c_str(), &text, ImVec2(width, height));
-    Response r = last_item_response(ctx, true, true);
-    r.id = id;
-    r.changed = edited || replaced;
-    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(id, current_window_id());
-        n.role = AccessRole::MultilineTextInput;
-        n.label = std::string(name);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-        n.value = text;
-    }
-    return r;
-}
-
 // The field's text box, named by its caption for assistive tools.
 void field_text_box(UiContext& ctx, const TitleBlockFieldRow& row, std::string_view caption, std::string& text,
                     bool full_width) {
     const std::string id = fmt::format("##title_block_{}", row.key);
     Response r;
     if (row.multi_line) {
-        r = multi_line_field(ctx, id, caption, text, full_width ? -1.0f : 0.0f);
+        r = multiline_text_field(ctx, id, caption, text, 2, full_width ? -1.0f : 0.0f);
     } else {
         if (full_width) ImGui::SetNextItemWidth(-1.0f);
         r = text_field(ctx, id, text);

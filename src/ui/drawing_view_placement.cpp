@@ -54,7 +54,7 @@ std::expected<PlacedDrawing, std::string> project_model_view_layers(const Drawin
     DrawingDocument copy = document;
     DrawingSheetPage& page = active_page(copy);
     auto placement =
-        projectors.model_view(page.sheet, page.views, request.name, request.source, request.scale, request.spec, x, y);
+        projectors.model_view(page.sheet, page.views, request.name, request.source, request.scale, request.view, x, y);
     if (!placement)
         return std::unexpected(fmt::format("Model View placement failed: {}", placement.error().to_string()));
     page.view_origins.insert_or_assign(placement->id, placement->origin);

@@ -56,7 +56,7 @@ public:
     virtual std::expected<ModelViewPlacement, CadError> model_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                                    const std::string& name,
                                                                    std::span<const HlrPolyline> source, double scale,
-                                                                   const ModelViewSpec& spec, double x, double y) = 0;
+                                                                   const ModelViewSpec& view, double x, double y) = 0;
 
     // The flat pattern of a sheet-metal part at `scale` with its outline's corner at (x, y).
     virtual std::expected<ViewId, CadError> flat_pattern(DrawingSheet& sheet, std::vector<DrawingView>& views,
@@ -79,7 +79,7 @@ struct ModelViewPlacementRequest {
     std::string name;
     std::vector<HlrPolyline> source;
     double scale = 1.0;
-    ModelViewSpec spec;
+    ModelViewSpec view;
     std::optional<ViewId>* placed_id = nullptr;  // receives the new view's id on success
 };
 

@@ -1,8 +1,6 @@
 #include "ui/sheet_metal_tables_window.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <fmt/format.h>
 
@@ -12,6 +10,7 @@
 #include "cad_core/bounded_read.h"
 #include "document/part_edits.h"
 #include "document/sheet_tables.h"
+#include "ui/multiline_text_field.h"
 #include "ui/app_state.h"
 #include "ui/command_predicates.h"
 #include "ui/requests.h"
@@ -41,30 +40,6 @@ void store_read(SheetMetalTablesState& tables, CsvTableRead<Row> read) {
         return;
     }
     for (const CsvRowError& e : read.error()) tables.errors.push_back({e.message, e.line});
-}
-
-// Seven rows high, as wide as the window; a set-value request replaces the whole text.
-void csv_text_box(UiContext& ctx, std::string_view name, std::string& text, int rows) {
-    const WidgetId id = ImGui::GetID("##sheet-table-csv");
-    if (auto requested = ctx.access().take_set_value_text(id)) {
-        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-        text = std::move(*requested);
-    }
-    const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
-    ImGui::InputTextMultiline("##sheet-table-csv", &text, ImVec2(-1.0f, height));
-    Response r = last_item_response(ctx, true, true);
-    r.id = id;
-    ctx.record_widget({id, current_window_id(), r.rect, r.rect, true});
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(id, current_window_id());
-        n.role = AccessRole::MultilineTextInput;
-        n.label = std::string(name);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-        n.value = text;
-    }
 }
 
 void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
@@ -171,7 +146,8 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
             select_sheet_table_kind(state, kind);
     }
     label(ctx, "Paste CSV text, or load a CSV file for the selected table:");
-    csv_text_box(ctx, "CSV text", tables.csv_text, 7);
+    // Seven rows high, as wide as the window.
+    multiline_text_field(ctx, "##sheet-table-csv", "CSV text", tables.csv_text, 7, -1.0f);
 
     if (button(ctx, "Load .csv...").clicked) load_requested = true;
     ImGui::SameLine();

@@ -78,8 +78,8 @@ TEST(DrawingPanelsProgram, BannerTreeFitAndScale) {
     Json opened = ok(qa, "open", {{"path", made.drawing.string()}});
     ASSERT_EQ(opened["mode"], "Drawing") << opened.dump(2);
 
-    // The stale sheet's banner above the canvas.
-    EXPECT_TRUE(test::qa_shows(qa, "Label", "The saved model changed after this sheet was made."));
+    // The stale sheet's banner above the canvas, with its reason.
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "Out of date: The saved model changed after this sheet was made."));
 
     // Rename in the tree: the row's field, then OK.
     ok(qa, "click", {{"role", "Button"}, {"name", "Rename Sheet1"}});

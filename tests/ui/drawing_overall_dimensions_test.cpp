@@ -25,20 +25,7 @@ using A = OverallAxis;
 // at scale 1; `with_right` false leaves the Right view and its cell out.
 DrawingModeState standard_sheet(bool with_right = true) {
     DrawingModeState s = default_drawing_mode_state();
-    StandardViews standard;
-    standard.layout.scale = 1;
-    const auto add = [&](O orientation, ViewId id, Point2 origin, const char* name) {
-        DrawingView v = test::box_view(id, {origin.x + 20, origin.y + 15}, 20, 15);
-        v.name = name;
-        s.working.views.push_back(v);
-        standard.views[orientation] = id;
-        standard.layout.cells[orientation] = {origin, 50, 40};
-    };
-    add(O::Front, 1, {0, 0}, "Front");
-    add(O::Top, 2, {0, 60}, "Top");
-    if (with_right) add(O::Right, 3, {70, 0}, "Right");
-    add(O::Isometric, 4, {70, 60}, "Iso");
-    s.working.standard_views = standard;
+    test::add_standard_box_views(s.working, with_right);
     return s;
 }
 

@@ -150,20 +150,7 @@ TEST_F(DrawingPanelFrames, AssemblyHasItsOwnButtonAndNote) {
 // also carries one view of every edited kind.
 DrawingModeState every_block() {
     DrawingModeState s = default_drawing_mode_state();
-    StandardViews standard;
-    standard.layout.scale = 1;
-    const auto add = [&](StandardViewOrientation o, ViewId id, Point2 origin, const char* name) {
-        DrawingView v = test::box_view(id, {origin.x + 20, origin.y + 15}, 20, 15);
-        v.name = name;
-        s.working.views.push_back(v);
-        standard.views[o] = id;
-        standard.layout.cells[o] = {origin, 50, 40};
-    };
-    add(StandardViewOrientation::Front, 1, {0, 0}, "Front");
-    add(StandardViewOrientation::Top, 2, {0, 60}, "Top");
-    add(StandardViewOrientation::Right, 3, {70, 0}, "Right");
-    add(StandardViewOrientation::Isometric, 4, {70, 60}, "Iso");
-    s.working.standard_views = standard;
+    test::add_standard_box_views(s.working);
 
     DrawingView detail = test::box_view(5, {200, 20});
     detail.name = "DETAIL A";

@@ -1,7 +1,7 @@
 // Placing a projected view on the active sheet, through a recording projector:
 // - what each operation hands its projector: the active page's layers and views, the section name
 //   trimmed only by the section command, the hatch angle (45 degrees or the request's), the
-//   segments (none for a click-placed section), the model view's spec and the flat pattern's
+//   segments (none for a click-placed section), the model view's definition and the flat pattern's
 //   name "Flat Pattern";
 // - what each records: the origin (overwritten in place for an id that has one), the model
 //   view's origin and id slot, the click-placed section's cutting-line link (none when the new
@@ -36,10 +36,10 @@ struct SectionCall {
 struct RecordingProjectors : ViewProjectors {
     std::optional<CadError> failure;
     ViewId next_id = 7;
-    bool section_spec = true;
+    bool with_section = true;
     std::vector<SectionCall> sections;
     std::vector<std::string> names;
-    std::optional<ModelViewSpec> spec;
+    std::optional<ModelViewSpec> view;
     double scale = 0;
 
     std::expected<ViewId, CadError> add(DrawingSheet& sheet, std::vector<DrawingView>& views, const std::string& name) {
@@ -70,14 +70,14 @@ struct RecordingProjectors : ViewProjectors {
                             views.size(),
                             sheet.layers.size()});
         auto id = add(sheet, views, name);
-        if (id && section_spec) views.back().section = SectionViewSpec{};
+        if (id && with_section) views.back().section = SectionViewSpec{};
         return id;
     }
     std::expected<ModelViewPlacement, CadError> model_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                            const std::string& name, std::span<const HlrPolyline>,
                                                            double s, const ModelViewSpec& given, double x,
                                                            double y) override {
-        spec = given;
+        view = given;
         scale = s;
         auto id = add(sheet, views, name);
         if (!id) return std::unexpected(id.error());
@@ -163,7 +163,7 @@ TEST(DrawingViewPlacement, SectionsByCommandAndByClick) {
     EXPECT_FALSE(click->document.sheets[1].views[0].section);
 
     // A new view without a section record: no link, still an origin.
-    p.section_spec = false;
+    p.with_section = false;
     p.next_id = 9;
     const auto bare = project_placed_view_layers(state, document, 5, 6, section_request(), p);
     ASSERT_TRUE(bare);
@@ -181,14 +181,14 @@ TEST(DrawingViewPlacement, ModelViewAndFlatPattern) {
     ModelViewPlacementRequest request;
     request.name = " Front ";
     request.scale = 0.5;
-    request.spec.orientation = model_view_orientation::Named{"Saved 1"};
-    request.spec.custom_scale = 0.5;
+    request.view.orientation = model_view_orientation::Named{"Saved 1"};
+    request.view.custom_scale = 0.5;
     request.placed_id = &slot;
     const auto model = project_model_view_layers(state, document, 100, 50, request, p);
     ASSERT_TRUE(model) << model.error();
     EXPECT_EQ(slot, 12u);
     EXPECT_EQ(p.names.back(), " Front ");
-    EXPECT_EQ(p.spec, request.spec);
+    EXPECT_EQ(p.view, request.view);
     EXPECT_EQ(p.scale, 0.5);
     EXPECT_EQ(model->document.sheets[1].view_origins.at(12), (Point2{99, 51})) << "the projector's origin";
 

@@ -63,6 +63,7 @@ void wrapped_line(UiContext& ctx, std::string_view text) {
 
 // How a section's heading and chooser look.
 struct ChooserLook {
+    std::string_view scope;  // the id scope of the whole section
     std::string_view heading;
     std::string_view id;
     std::string_view caption;
@@ -98,123 +99,127 @@ std::optional<ViewId> target_chooser(UiContext& ctx, const ChooserLook& look,
     return picked;
 }
 
+// One section: nothing without candidates; otherwise the chooser, whose new pick goes to
+// `pick`, then `body` with the targeted candidate, if the target is still among them.
+template <class Pick, class Body>
+void view_edit_section(UiContext& ctx, const ChooserLook& look, const std::vector<ViewEditCandidate>& candidates,
+                       const std::optional<ViewId>& target, Pick pick, Body body) {
+    if (candidates.empty()) return;
+    ImGui::PushID(look.scope.data(), look.scope.data() + look.scope.size());
+    if (auto picked = target_chooser(ctx, look, candidates, target)) pick(*picked);
+    if (const ViewEditCandidate* candidate = candidate_for(candidates, target)) body(*candidate);
+    ImGui::PopID();
+}
+
+// A section that edits its target in place. The fields follow the target (kept in step before
+// the chooser and reloaded on a new pick); once loaded, `body` draws them and the section's
+// buttons, given the targeted view and whether it may be edited; the reason it may not, if
+// any, is the line below them.
+template <class Edited, class Body>
+void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields& fields, const ChooserLook& look,
+                           std::vector<ViewEditCandidate> (*candidates)(const DrawingModeState&),
+                           std::optional<ViewId>& target, void (*sync)(DrawingModeState&, ViewEditFields&),
+                           std::optional<Edited>& edited, Body body) {
+    sync(dm, fields);
+    view_edit_section(
+        ctx, look, candidates(dm), target,
+        [&](ViewId picked) {
+            if (target == picked) return;
+            target = picked;
+            sync(dm, fields);
+        },
+        [&](const ViewEditCandidate& candidate) {
+            if (!edited) return;
+            body(*edited, find_working_view(dm, candidate.view), !candidate.message);
+            if (candidate.message) wrapped_line(ctx, *candidate.message);
+        });
+}
+
 void detail_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
     DrawingModeState& dm = state.drawing_mode;
-    sync_detail_edit(dm, fields);
-    const std::vector<ViewEditCandidate> candidates = detail_edit_candidates(dm);
-    if (candidates.empty()) return;
-    ImGui::PushID("detail_view_edit");
-    if (auto picked =
-            target_chooser(ctx, {"Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
-                           candidates, dm.detail_edit_target);
-        picked && dm.detail_edit_target != picked) {
-        dm.detail_edit_target = picked;
-        sync_detail_edit(dm, fields);
-    }
-    const ViewEditCandidate* candidate = candidate_for(candidates, dm.detail_edit_target);
-    if (candidate && fields.detail) {
-        const bool editable = !candidate->message;
-        detail_view_options(ctx, fields.detail->scale, fields.detail->radius, editable);
-        const DrawingView* view = find_working_view(dm, candidate->view);
-        const bool changed = view && detail_edit_changed(*view, *fields.detail);
-        if (button(ctx, "Apply detail edit", editable && changed).clicked) report(state, apply_detail_edit(dm, fields));
-        if (candidate->message) wrapped_line(ctx, *candidate->message);
-    }
-    ImGui::PopID();
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
+        detail_edit_candidates, dm.detail_edit_target, sync_detail_edit, fields.detail,
+        [&](DetailEditFields& f, const DrawingView* view, bool editable) {
+            detail_view_options(ctx, f.scale, f.radius, editable);
+            const bool changed = view && detail_edit_changed(*view, f);
+            if (button(ctx, "Apply detail edit", editable && changed).clicked)
+                report(state, apply_detail_edit(dm, fields));
+        });
 }
 
 void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, DrawingViewCommands& commands) {
     DrawingModeState& dm = state.drawing_mode;
-    sync_section_edit(dm, fields);
-    const std::vector<ViewEditCandidate> candidates = section_edit_candidates(dm);
-    if (candidates.empty()) return;
-    ImGui::PushID("section_view_edit");
-    if (auto picked = target_chooser(
-            ctx, {"Section view", "section_view_edit_target", "Edit section", 160.0f, "Choose section view"},
-            candidates, dm.section_edit_target);
-        picked && dm.section_edit_target != picked) {
-        dm.section_edit_target = picked;
-        sync_section_edit(dm, fields);
-    }
-    const ViewEditCandidate* candidate = candidate_for(candidates, dm.section_edit_target);
-    if (candidate && fields.section) {
-        const bool editable = !candidate->message;
-        SectionEditFields& f = *fields.section;
-        SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
-        if (section_view_options(ctx, values, editable)) {
-            f.plane = values.plane;
-            f.offset = values.offset;
-            f.flip = values.flip;
-            f.hatch_spacing = values.hatch_spacing;
-            f.label = std::move(values.label);
-        }
-        const DrawingView* view = find_working_view(dm, candidate->view);
-        const bool changed = view && section_edit_changed(*view, f);
-        if (button(ctx, "Apply section edit", editable && changed).clicked)
-            state.status_text = commands.refresh_section_views(state);
-        if (candidate->message) wrapped_line(ctx, *candidate->message);
-    }
-    ImGui::PopID();
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
+         "Choose section view"},
+        section_edit_candidates, dm.section_edit_target, sync_section_edit, fields.section,
+        [&](SectionEditFields& f, const DrawingView* view, bool editable) {
+            SectionOptionValues values{f.plane, f.offset, f.flip, f.hatch_spacing, f.label};
+            if (section_view_options(ctx, values, editable)) {
+                f.plane = values.plane;
+                f.offset = values.offset;
+                f.flip = values.flip;
+                f.hatch_spacing = values.hatch_spacing;
+                f.label = std::move(values.label);
+            }
+            const bool changed = view && section_edit_changed(*view, f);
+            if (button(ctx, "Apply section edit", editable && changed).clicked)
+                state.status_text = commands.refresh_section_views(state);
+        });
 }
 
 void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
     DrawingModeState& dm = state.drawing_mode;
-    sync_break_edit(dm, fields);
-    const std::vector<ViewEditCandidate> candidates = broken_edit_candidates(dm);
-    if (candidates.empty()) return;
-    ImGui::PushID("broken_view_edit");
-    if (auto picked =
-            target_chooser(ctx, {"Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
-                           candidates, dm.break_edit_target);
-        picked && dm.break_edit_target != picked) {
-        dm.break_edit_target = picked;
-        sync_break_edit(dm, fields);
-    }
-    const ViewEditCandidate* candidate = candidate_for(candidates, dm.break_edit_target);
-    if (candidate && fields.broken) {
-        const bool editable = !candidate->message;
-        break_line_style(ctx, fields.broken->edited.gap, fields.broken->edited.style, editable);
-        const DrawingView* view = find_working_view(dm, candidate->view);
-        const bool changed = view && break_edit_changed(*view, *fields.broken);
-        // break_view_edit: the two buttons on one row.
-        if (button(ctx, "Apply break edit", editable && changed).clicked) report(state, apply_break_edit(dm, fields));
-        ImGui::SameLine();
-        if (button(ctx, "Remove break", editable).clicked) report(state, remove_break_edit(dm));
-        if (candidate->message) wrapped_line(ctx, *candidate->message);
-    }
-    ImGui::PopID();
+    in_place_edit_section(
+        ctx, dm, fields,
+        {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
+        broken_edit_candidates, dm.break_edit_target, sync_break_edit, fields.broken,
+        [&](BreakEditFields& f, const DrawingView* view, bool editable) {
+            break_line_style(ctx, f.edited.gap, f.edited.style, editable);
+            const bool changed = view && break_edit_changed(*view, f);
+            // break_view_edit: the two buttons on one row.
+            if (button(ctx, "Apply break edit", editable && changed).clicked)
+                report(state, apply_break_edit(dm, fields));
+            ImGui::SameLine();
+            if (button(ctx, "Remove break", editable).clicked) report(state, remove_break_edit(dm));
+        });
 }
 
 void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
     DrawingModeState& dm = state.drawing_mode;
     sync_projected_move(dm, fields);
-    const std::vector<ViewEditCandidate> candidates = projected_edit_candidates(dm);
-    if (candidates.empty()) return;
-    ImGui::PushID("projected_view_edit");
-    if (auto picked = target_chooser(
-            ctx,
-            {"Projected view", "projected_view_edit_target", "Move projected view", 140.0f, "Choose projected view"},
-            candidates, dm.projected_move_target))
-        pick_projected_target(dm, fields, *picked);
-    if (const ViewEditCandidate* candidate = candidate_for(candidates, dm.projected_move_target)) {
-        const bool parent_exists = candidate->message.has_value();
-        if (parent_exists) label(ctx, fmt::format("Projected from {}", *candidate->message));
-        else wrapped_line(ctx, "Parent view no longer exists");
-        // projected_gap_row
-        constexpr std::string_view kDistance = "Distance beyond the standard gutter";
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());
-        ImGui::SameLine();
-        double distance = fields.projected.distance;
-        if (number_field(
-                ctx, kDistance,
-                {.value = &distance, .speed = 0.5f, .min = 0, .max = 100000, .suffix = " mm", .id = "##distance"})
-                .changed &&
-            dm.projected_move_target)
-            fields.projected.distance = distance;
-        if (button(ctx, "Apply move", parent_exists).clicked) report(state, apply_projected_move(dm, fields));
-    }
-    ImGui::PopID();
+    view_edit_section(
+        ctx,
+        {"projected_view_edit", "Projected view", "projected_view_edit_target", "Move projected view", 140.0f,
+         "Choose projected view"},
+        projected_edit_candidates(dm), dm.projected_move_target,
+        [&](ViewId picked) { pick_projected_target(dm, fields, picked); },
+        [&](const ViewEditCandidate& candidate) {
+            // The candidate's note names the parent view while it exists.
+            const bool parent_exists = candidate.message.has_value();
+            if (parent_exists) label(ctx, fmt::format("Projected from {}", *candidate.message));
+            else wrapped_line(ctx, "Parent view no longer exists");
+            // projected_gap_row
+            constexpr std::string_view kDistance = "Distance beyond the standard gutter";
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());
+            ImGui::SameLine();
+            double distance = fields.projected.distance;
+            if (number_field(ctx, kDistance,
+                             {.value = &distance,
+                              .speed = 0.5f,
+                              .min = 0,
+                              .max = 100000,
+                              .suffix = " mm",
+                              .id = "##distance"})
+                    .changed &&
+                dm.projected_move_target)
+                fields.projected.distance = distance;
+            if (button(ctx, "Apply move", parent_exists).clicked) report(state, apply_projected_move(dm, fields));
+        });
 }
 
 }  // namespace

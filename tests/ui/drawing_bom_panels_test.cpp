@@ -16,10 +16,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "support/annotated_drawing.h"
+#include "support/recording_view_commands.h"
 #include "ui/app_state.h"
 #include "ui/drawing_view_commands.h"
 #include "ui/test_context.h"
@@ -155,19 +157,6 @@ TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
     EXPECT_EQ(s.working.annotations.annotations.size(), 4u);
 }
 
-// Answers the banner's questions as a test sets them, and records the updates.
-class BannerCommands final : public DrawingViewCommands {
-public:
-    std::optional<std::string> drawing_source_not_ready_message(const AppState&) override { return blocking; }
-    std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState&) override {
-        ++updates;
-        return answer;
-    }
-    std::optional<std::string> blocking;
-    std::expected<std::string, std::string> answer = std::string("Updated 1 view");
-    int updates = 0;
-};
-
 struct DrawingBomRowsFrame : ::testing::Test {
     DrawingBomRowsFrame() {
         state.editor_mode = EditorMode::Drawing;
@@ -197,7 +186,11 @@ struct DrawingBomRowsFrame : ::testing::Test {
     }
     TestUi ui;
     AppState state;
-    BannerCommands commands;
+    test::RecordingViewCommands commands;
+    std::ptrdiff_t updates() const {
+        return std::ranges::count(commands.calls, std::string("refresh_drawing_from_saved_source"),
+                                  &test::RecordingViewCommands::Call::command);
+    }
 };
 
 TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
@@ -205,7 +198,7 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
     EXPECT_FALSE(node("Update views")) << "views that are up to date show no banner";
 
     make_stale();
-    commands.blocking = "The source part is rebuilding";
+    commands.not_ready_message = "The source part is rebuilding";
     frame();
     EXPECT_TRUE(node("Out of date: The saved model changed after this sheet was made."));
     const AccessNode* update = node("Update views");
@@ -215,9 +208,9 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
     EXPECT_TRUE(node("The source part is rebuilding")) << "the blocking text is also a label after the button";
     ASSERT_TRUE(ui.request_click("Update views"));
     frame();
-    EXPECT_EQ(commands.updates, 0);
+    EXPECT_EQ(updates(), 0);
 
-    commands.blocking.reset();
+    commands.not_ready_message.reset();
     frame();
     update = node("Update views");
     ASSERT_TRUE(update);
@@ -228,16 +221,16 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
     EXPECT_FALSE(node("The source part is rebuilding"));
     ASSERT_TRUE(ui.request_click("Update views"));
     frame();
-    EXPECT_EQ(commands.updates, 1);
-    EXPECT_EQ(state.status_text, "Updated 1 view");
+    EXPECT_EQ(updates(), 1);
+    EXPECT_EQ(state.status_text, "recorded refresh_drawing_from_saved_source");
 
-    commands.answer = std::unexpected(std::string("the part file is missing"));
+    commands.refresh_failure = "the part file is missing";
     ASSERT_TRUE(ui.request_click("Update views"));
     frame();
-    EXPECT_EQ(commands.updates, 2);
+    EXPECT_EQ(updates(), 2);
     EXPECT_EQ(state.status_text, "Update views failed: the part file is missing");
     frame();
-    EXPECT_EQ(commands.updates, 2) << "one update per click";
+    EXPECT_EQ(updates(), 2) << "one update per click";
 
     // Outside drawing mode the canvas shows no banner.
     state.editor_mode = EditorMode::Part;

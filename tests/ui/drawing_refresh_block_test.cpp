@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/box_view.h"
+#include "support/recording_view_commands.h"
 #include "ui/app_state.h"
 #include "ui/drawing_properties_panel.h"
 #include "ui/drawing_view_commands.h"
@@ -59,26 +60,6 @@ TEST(DrawingRefreshBlock, Reports) {
               "Same-sheet refresh unavailable: the views changed kind. Refresh the part to a new sheet.");
 }
 
-// Refresh commands that record which ran and answer as told.
-class RefreshCommands final : public DrawingViewCommands {
-public:
-    std::expected<void, std::string> refresh_part_to_new_sheet(AppState&) override { return run("part to new sheet"); }
-    std::expected<void, std::string> refresh_assembly_to_new_sheet(AppState&) override {
-        return run("assembly to new sheet");
-    }
-    std::expected<void, std::string> refresh_drawing_sheet(AppState&) override { return run("this sheet"); }
-
-    std::vector<std::string> calls;
-    std::optional<std::string> failure;
-
-private:
-    std::expected<void, std::string> run(std::string call) {
-        calls.push_back(std::move(call));
-        if (failure) return std::unexpected(*failure);
-        return {};
-    }
-};
-
 struct DrawingPanelFrames : ::testing::Test {
     DrawingPanelFrames() { state.editor_mode = EditorMode::Drawing; }
     void frame() {
@@ -93,7 +74,12 @@ struct DrawingPanelFrames : ::testing::Test {
     std::size_t undo_steps() const { return state.drawing_mode.undo_stack.size(); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
-    RefreshCommands commands;
+    test::RecordingViewCommands commands;
+    std::vector<std::string> called() const {
+        std::vector<std::string> names;
+        for (const auto& call : commands.calls) names.push_back(call.command);
+        return names;
+    }
 };
 
 TEST_F(DrawingPanelFrames, NoSourceGreysBothRefreshes) {
@@ -121,12 +107,12 @@ TEST_F(DrawingPanelFrames, SavedPartRefreshesThroughTheCommands) {
     frame();
     EXPECT_EQ(state.status_text, "Refreshed saved source to a new sheet; original sheet retained");
 
-    commands.failure = "part file is missing";
+    commands.refresh_failure = "part file is missing";
     ASSERT_TRUE(ui.request_click("Refresh part on this sheet"));
     frame();
     EXPECT_EQ(state.status_text,
               "Same-sheet refresh unavailable: part file is missing. Refresh the part to a new sheet.");
-    EXPECT_EQ(commands.calls, (std::vector<std::string>{"part to new sheet", "this sheet"}));
+    EXPECT_EQ(called(), (std::vector<std::string>{"refresh_part_to_new_sheet", "refresh_drawing_sheet"}));
 }
 
 TEST_F(DrawingPanelFrames, AssemblyHasItsOwnButtonAndNote) {
@@ -139,11 +125,11 @@ TEST_F(DrawingPanelFrames, AssemblyHasItsOwnButtonAndNote) {
     EXPECT_EQ(node("Direct native parts only.")->description,
               "Refresh updates BOM rows; place the new BOM on the sheet. Source mates must be repaired and saved "
               "first.");
-    commands.failure = "a component is missing";
+    commands.refresh_failure = "a component is missing";
     ASSERT_TRUE(ui.request_click("Refresh assembly to new sheet"));
     frame();
     EXPECT_EQ(state.status_text, "Drawing refresh failed: a component is missing");
-    EXPECT_EQ(commands.calls, (std::vector<std::string>{"assembly to new sheet"}));
+    EXPECT_EQ(called(), (std::vector<std::string>{"refresh_assembly_to_new_sheet"}));
 }
 
 // A standard four-view sheet (Front, Top, Right, Iso of a 40 x 30 box in a standard grid) that

@@ -21,6 +21,7 @@
 #include "file_io/view_edit.h"
 #include "file_io/view_labels.h"
 #include "support/box_view.h"
+#include "support/recording_view_commands.h"
 #include "ui/app_state.h"
 #include "ui/drawing_detail_break_tools.h"
 #include "ui/drawing_properties_panel.h"
@@ -226,16 +227,6 @@ TEST(DrawingViewEditSections, KeptFieldsBelongToOneTabAndSheet) {
     });
 }
 
-// View commands that answer the section re-cut with a text of their own.
-class SectionCommands final : public DrawingViewCommands {
-public:
-    std::string refresh_section_views(AppState&) override {
-        ++recuts;
-        return "section re-cut";
-    }
-    int recuts = 0;
-};
-
 struct DrawingViewEditSectionFrames : ::testing::Test {
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -256,7 +247,7 @@ struct DrawingViewEditSectionFrames : ::testing::Test {
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
-    SectionCommands commands;
+    test::RecordingViewCommands commands;
 };
 
 TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
@@ -316,8 +307,8 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
     ASSERT_FALSE(node("Apply section edit")->disabled);
     ASSERT_TRUE(ui.request_click("Apply section edit"));
     frame();
-    EXPECT_EQ(commands.recuts, 1);
-    EXPECT_EQ(state.status_text, "section re-cut");
+    EXPECT_EQ(commands.calls, (std::vector<test::RecordingViewCommands::Call>{{"refresh_section_views"}}));
+    EXPECT_EQ(state.status_text, "recorded refresh_section_views");
 }
 
 TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {

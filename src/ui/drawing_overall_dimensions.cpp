@@ -22,17 +22,6 @@ using O = StandardViewOrientation;
 constexpr std::array<O, 3> kMenuViews{O::Front, O::Top, O::Right};
 constexpr std::array<OverallAxis, 2> kAxes{OverallAxis::Width, OverallAxis::Height};
 
-// Menu labels know only the three dimensioned views; messages name all four.
-std::string_view menu_view_name(O orientation) {
-    switch (orientation) {
-        case O::Front: return "Front";
-        case O::Top: return "Top";
-        case O::Right: return "Right";
-        case O::Isometric: return "View";
-    }
-    return "View";
-}
-
 std::string_view message_view_name(O orientation) {
     switch (orientation) {
         case O::Front: return "Front";
@@ -41,6 +30,11 @@ std::string_view message_view_name(O orientation) {
         case O::Isometric: return "Isometric";
     }
     return "Isometric";
+}
+
+// Messages name all four views; menu labels know only the three dimensioned ones.
+std::string_view menu_view_name(O orientation) {
+    return orientation == O::Isometric ? "View" : message_view_name(orientation);
 }
 
 std::string_view axis_name(OverallAxis axis) { return axis == OverallAxis::Width ? "Width" : "Height"; }

@@ -73,12 +73,8 @@ void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeSta
             view_chooser(ctx, "Detail parent", "detail_parent", state.working.views, state.detail_parent_view))
         choose_tool_view(state, state.detail_parent_view, *picked);
     next();
-    if (sheet_chooser_begin(ctx, "Detail magnification", "detail_scale",
-                            detail_magnification_text(state.detail_scale))) {
-        for (double m : kDetailMagnifications)
-            if (selectable(ctx, detail_magnification_text(m), state.detail_scale == m).clicked) state.detail_scale = m;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Detail magnification", "detail_scale", state.detail_scale, kDetailMagnifications,
+                     detail_magnification_text);
     next();
     cancel_button(ctx, "Cancel detail", state);
     if (std::holds_alternative<detail_stage::RadiusPicked>(state.detail_stage)) {
@@ -144,12 +140,8 @@ void section_view_editor(UiContext& ctx, AppState& app, DrawingViewCommands& com
     DrawingModeState& state = app.drawing_mode;
     row_label(ctx, "Or cut on a reference plane:");
     next();
-    if (sheet_chooser_begin(ctx, "Section plane", "Section plane", section_plane_text(state.section_plane))) {
-        for (std::uint8_t plane : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}})
-            if (selectable(ctx, section_plane_text(plane), state.section_plane == plane).clicked)
-                state.section_plane = plane;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane,
+                     std::array<std::uint8_t, 3>{0, 1, 2}, section_plane_text);
     next();
     row_number(ctx, "Section offset (mm)", {.value = &state.section_offset, .speed = 0.1f, .id = "##section_offset"});
     next();
@@ -197,20 +189,14 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
     if (auto picked = view_chooser(ctx, "Break view", "break_view_id", state.working.views, state.break_view))
         choose_tool_view(state, state.break_view, *picked);
     next();
-    if (sheet_chooser_begin(ctx, "Break axis", "break_axis", break_axis_text(state.break_axis))) {
-        for (BreakAxis axis : {BreakAxis::Horizontal, BreakAxis::Vertical})
-            if (selectable(ctx, break_axis_text(axis), state.break_axis == axis).clicked) state.break_axis = axis;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Break axis", "break_axis", state.break_axis,
+                     std::array{BreakAxis::Horizontal, BreakAxis::Vertical}, break_axis_text);
     next();
     row_number(ctx, "Gap (mm)",
                {.value = &state.break_gap, .speed = 0.1f, .min = 0.01, .max = 1000, .id = "##break_gap"});
     next();
-    if (sheet_chooser_begin(ctx, "Break line style", "break_style", break_style_text(state.break_style))) {
-        for (BreakStyle style : {BreakStyle::Straight, BreakStyle::Zigzag})
-            if (selectable(ctx, break_style_text(style), state.break_style == style).clicked) state.break_style = style;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Break line style", "break_style", state.break_style,
+                     std::array{BreakStyle::Straight, BreakStyle::Zigzag}, break_style_text);
     next();
     cancel_button(ctx, "Cancel break", state);
 }

@@ -44,12 +44,12 @@ constexpr std::array<ScaleChoice, 11> kScales{{
 }  // namespace
 
 bool sheet_chooser_begin(UiContext& ctx, std::string_view caption, std::string_view id, std::string_view shown,
-                         Response* response) {
+                         Response* response, float width) {
     // The caption names the chooser for assistive tools, so one control answers to it.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(caption.data(), caption.data() + caption.size());
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(140.0f);
+    ImGui::SetNextItemWidth(width);
     Response r;
     const bool open = combo_begin(ctx, fmt::format("##{}", id), shown, &r);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = std::string(caption);
@@ -118,20 +118,13 @@ void drawing_sheet_properties(UiContext& ctx, AppState& state, bool engineering)
 
     if (section_header(ctx, "Title block", false)) title_block_editor(ctx, state, engineering);
 
-    if (sheet_chooser_begin(ctx, "Sheet presentation", "drawing_format_style", format_style_label(page.format_style))) {
-        for (SheetFormatStyle style : {SheetFormatStyle::Legacy, SheetFormatStyle::Engineering})
-            if (selectable(ctx, format_style_label(style), page.format_style == style).clicked) page.format_style = style;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Sheet presentation", "drawing_format_style", page.format_style,
+                     std::array{SheetFormatStyle::Legacy, SheetFormatStyle::Engineering}, format_style_label);
 
     Response projection;
-    if (sheet_chooser_begin(ctx, "Projection", "drawing_projection_convention",
-                            projection_label(page.projection_convention), &projection)) {
-        for (ProjectionConvention c : {ProjectionConvention::ThirdAngle, ProjectionConvention::FirstAngle})
-            if (selectable(ctx, projection_label(c), page.projection_convention == c).clicked)
-                page.projection_convention = c;
-        combo_end();
-    }
+    sheet_choice_row(ctx, "Projection", "drawing_projection_convention", page.projection_convention,
+                     std::array{ProjectionConvention::ThirdAngle, ProjectionConvention::FirstAngle}, projection_label,
+                     &projection);
     widget_hover_text(ctx, projection, std::string(kProjectionHover));
 
     if (sheet_chooser_begin(ctx, paper_caption(engineering), "drawing_pdf_paper", paper_shown_text(page, engineering))) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "file_io/drawing_ir.h"
 #include "ui/widgets.h"
@@ -56,10 +57,21 @@ inline constexpr std::string_view kProjectionHover =
 inline constexpr std::string_view kPrintNote = "Print at Actual size (100%). Views are a snapshot.";
 std::string_view print_note_hover(bool engineering);
 
-// A caption and then a 140-point chooser with the fixed identifier `id`, named by the caption for
-// assistive tools; true while its list is open (then call combo_end).
+// A caption and then a chooser (140 points unless told) with the fixed identifier `id`, named by
+// the caption for assistive tools; true while its list is open (then call combo_end).
 bool sheet_chooser_begin(UiContext& ctx, std::string_view caption, std::string_view id, std::string_view shown,
-                         Response* response = nullptr);
+                         Response* response = nullptr, float width = 140.0f);
+
+// A sheet chooser whose entries are `choices`, each shown as `text` names it: it shows and marks
+// `value`, and a click sets it.
+template <class T, class Text>
+void sheet_choice_row(UiContext& ctx, std::string_view caption, std::string_view id, T& value,
+                      std::type_identity_t<std::span<const T>> choices, Text text, Response* response = nullptr) {
+    if (!sheet_chooser_begin(ctx, caption, id, text(value), response)) return;
+    for (const T& choice : choices)
+        if (selectable(ctx, text(choice), value == choice).clicked) value = choice;
+    combo_end();
+}
 
 // The title row, the title block, presentation, projection, paper and scale choosers, drawn with
 // the engineering flag read when the panel's frame began.

@@ -15,6 +15,7 @@
 #include "ui/accessibility.h"
 #include "ui/app_state.h"
 #include "ui/drawing_view_commands.h"
+#include "ui/drawing_sheet_properties.h"
 #include "ui/drawing_view_edit_options.h"
 #include "ui/labelled_number_field.h"
 #include "ui/widgets.h"
@@ -78,24 +79,17 @@ std::optional<ViewId> target_chooser(UiContext& ctx, const ChooserLook& look,
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, look.heading);
     const ViewEditCandidate* current = candidate_for(candidates, target);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(look.caption.data(), look.caption.data() + look.caption.size());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(look.width);
-    Response box;
     std::optional<ViewId> picked;
-    // The caption names the chooser for assistive tools, so one control answers to it.
-    if (combo_begin(ctx, fmt::format("##{}", look.id), current ? std::string_view(current->name) : look.none_text,
-                    &box)) {
+    if (sheet_chooser_begin(ctx, look.caption, look.id, current ? std::string_view(current->name) : look.none_text,
+                            nullptr, look.width)) {
         for (std::size_t i = 0; i < candidates.size(); ++i) {
+            // Two views may share a name; the position keeps their entries apart.
             ImGui::PushID(static_cast<int>(i));
             if (selectable(ctx, candidates[i].name, current == &candidates[i]).clicked) picked = candidates[i].view;
             ImGui::PopID();
         }
         combo_end();
     }
-    if (AccessNode* n = ctx.access().active() ? ctx.access().find(box.id) : nullptr)
-        n->label = std::string(look.caption);
     return picked;
 }
 

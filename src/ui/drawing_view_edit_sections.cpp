@@ -174,7 +174,7 @@ void broken_section(UiContext& ctx, AppState& state, ViewEditFields& fields) {
         [&](BreakEditFields& f, const DrawingView* view, bool editable) {
             break_line_style(ctx, f.edited.gap, f.edited.style, editable);
             const bool changed = view && break_edit_changed(*view, f);
-            // break_view_edit: the two buttons on one row.
+            // The two buttons share one row.
             if (button(ctx, "Apply break edit", editable && changed).clicked)
                 report(state, apply_break_edit(dm, fields));
             ImGui::SameLine();
@@ -196,7 +196,7 @@ void projected_section(UiContext& ctx, AppState& state, ViewEditFields& fields) 
             const bool parent_exists = candidate.message.has_value();
             if (parent_exists) label(ctx, fmt::format("Projected from {}", *candidate.message));
             else wrapped_line(ctx, "Parent view no longer exists");
-            // projected_gap_row
+            // The distance row: its caption, then the field it names.
             constexpr std::string_view kDistance = "Distance beyond the standard gutter";
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(kDistance.data(), kDistance.data() + kDistance.size());

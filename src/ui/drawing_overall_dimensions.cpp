@@ -34,7 +34,8 @@ std::string_view message_view_name(O orientation) {
 
 // Messages name all four views; menu labels know only the three dimensioned ones.
 std::string_view menu_view_name(O orientation) {
-    return orientation == O::Isometric ? "View" : message_view_name(orientation);
+    const bool named = orientation == O::Front || orientation == O::Top || orientation == O::Right;
+    return named ? message_view_name(orientation) : "View";
 }
 
 std::string_view axis_name(OverallAxis axis) { return axis == OverallAxis::Width ? "Width" : "Height"; }

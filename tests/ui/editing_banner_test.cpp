@@ -3,7 +3,7 @@
 //   (in part mode), the command's cancel only in the sketch a profile command waits for, none
 //   in drawing or assembly mode; the cancel caption of each command kind;
 // - the assembly's name: its tab's title, its file's stem once the tab is gone, none for an
-//   unsaved assembly that was closed;
+//   unsaved assembly that was closed; another tab editing the part in context;
 // - in the real status bar: each button found through the accessibility table, clicked, and
 //   its effect (back in the assembly tab; the command cancelled with its sketch).
 #include <gtest/gtest.h>
@@ -126,6 +126,20 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     ASSERT_TRUE(close_tab_at(state, state.active_tab == 0 ? 1 : 0));
     EXPECT_EQ(parent_assembly_name(state), std::nullopt);
     EXPECT_EQ(editing_banner_button(state), std::nullopt);
+
+    // No recorded way back, but another tab edits this part's file in context: that assembly
+    // is named, though Back to Assembly has no way to it, so the banner offers no button.
+    state = make_state();
+    titled("top.cadasm");
+    const fs::path block = write_block("Block.cadpart");
+    state.in_context_edit.emplace();
+    state.in_context_edit->part_path = block;
+    state.editor_mode = EditorMode::Part;
+    push_session_tab(state, new_part_document("Block"), EditorMode::Part, std::nullopt, block);
+    EXPECT_EQ(parent_assembly_name(state), "top");
+    EXPECT_EQ(editing_banner_button(state), std::nullopt);
+    state.file_path = dir / "Other.cadpart";
+    EXPECT_EQ(parent_assembly_name(state), std::nullopt) << "a different part";
 }
 
 TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {

@@ -294,4 +294,28 @@ bool return_target_available(const AppState& state) {
     return target->session && other_tab_with_session(state, *target->session).has_value();
 }
 
+std::optional<std::string> parent_assembly_name(const AppState& state) {
+    if (!editor_shows_part(state)) return std::nullopt;
+    if (const std::optional<ReturnTarget>& target = component_session(state).return_target) {
+        if (target->session) {
+            if (const std::optional<std::size_t> tab = other_tab_with_session(state, *target->session))
+                return session_tab_title(*session_of_tab(state, *tab));
+        }
+        if (target->assembly_path) {
+            if (const std::optional<std::size_t> tab = tab_index_for_path(state, *target->assembly_path);
+                tab && *tab != state.active_tab)
+                return session_tab_title(*session_of_tab(state, *tab));
+            return lossy_path_text(target->assembly_path->stem());
+        }
+    }
+    if (!state.file_path) return std::nullopt;
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        if (i == state.active_tab) continue;
+        const DocumentSession* tab = session_of_tab(state, i);
+        if (tab && tab->in_context_edit && paths_equal(tab->in_context_edit->part_path, *state.file_path))
+            return session_tab_title(*tab);
+    }
+    return std::nullopt;
+}
+
 }  // namespace cad::ui

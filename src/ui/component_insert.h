@@ -71,6 +71,10 @@ void cmd_return_to_assembly(AppState& state);
 // The editor shows a part and a way back is recorded: a saved assembly, or the tab of an
 // unsaved one other than the active tab.
 bool return_target_available(const AppState& state);
+// The display name of the open assembly the part being edited was opened from: the tab of the
+// recorded way back (its file's stem when that tab is gone but the file is known), otherwise
+// another tab editing this part's file in context. None when there is none.
+std::optional<std::string> parent_assembly_name(const AppState& state);
 
 // ---- saving an assembly into a folder ---------------------------------------------------------
 

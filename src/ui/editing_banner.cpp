@@ -2,9 +2,16 @@
 
 #include <imgui.h>
 
+#include <array>
+
 #include <fmt/format.h>
 
+#include "ui/app_command.h"
+#include "ui/command_executor.h"
+#include "ui/command_predicates.h"
+#include "ui/component_insert.h"
 #include "ui/draw_list_painter.h"
+#include "ui/profile_commands.h"
 #include "ui/status_widgets.h"
 
 namespace cad::ui {
@@ -13,6 +20,14 @@ namespace {
 
 constexpr float kPadX = 4.0f;
 constexpr float kPadY = 1.0f;
+constexpr float kButtonGap = 6.0f;  // between the pill and its button
+
+constexpr std::array<std::string_view, 6> kCancelCaptions{
+    "Cancel Boss/Base",   "Cancel Cut",     "Cancel Hole Wizard",
+    "Cancel Base Flange", "Cancel Revolve", "Cancel Revolved Cut"};
+static_assert(kCancelCaptions.size() == static_cast<std::size_t>(ProfileCommandKind::Sketch));
+
+float pill_width(UiContext& ctx, std::string_view text) { return status_text_width(ctx, text) + 2.0f * kPadX; }
 
 }  // namespace
 
@@ -39,20 +54,57 @@ std::string editing_banner_text(const AppState& state) {
     return "Editing Part";
 }
 
-float editing_banner_width(UiContext& ctx, const AppState& state) {
-    return status_text_width(ctx, editing_banner_text(state)) + 2.0f * kPadX;
+std::optional<std::string_view> profile_cancel_caption(ProfileCommandKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    if (index >= kCancelCaptions.size()) return std::nullopt;
+    return kCancelCaptions[index];
 }
 
-void editing_context_banner(UiContext& ctx, const AppState& state, const ThemePalette& palette) {
+std::optional<EditingBannerButton> editing_banner_button(const AppState& state) {
+    using Action = EditingBannerButton::Action;
+    if (can_return_to_assembly(state)) {
+        if (const std::optional<std::string> name = parent_assembly_name(state))
+            return EditingBannerButton{Action::ReturnToAssembly, fmt::format("Back to {}", *name),
+                                       "Go back to the assembly this part was opened from"};
+    }
+    if (state.editor_mode == EditorMode::Sketch) {
+        if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(state)) {
+            if (const std::optional<std::string_view> caption = profile_cancel_caption(*kind))
+                return EditingBannerButton{Action::CancelProfileFeature, std::string(*caption), {}};
+        }
+    }
+    return std::nullopt;
+}
+
+float editing_banner_width(UiContext& ctx, const AppState& state) {
+    float width = pill_width(ctx, editing_banner_text(state));
+    if (const std::optional<EditingBannerButton> button = editing_banner_button(state))
+        width += kButtonGap + status_button_width(ctx, button->caption);
+    return width;
+}
+
+void editing_context_banner(UiContext& ctx, AppState& state, const ThemePalette& palette) {
     const std::string text = editing_banner_text(state);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const Rect pill = Rect::from_min_size(
-        {at.x, at.y}, {status_text_width(ctx, text) + 2.0f * kPadX, ImGui::GetTextLineHeight() + 2.0f * kPadY});
+    const Rect pill = Rect::from_min_size({at.x, at.y},
+                                          {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     painter.rect_filled(pill, 1.0f, kCornerAll, palette[palette_entry::kPillFill]);
     painter.rect_stroke(pill, 1.0f, kCornerAll, Stroke{1.0f, palette[palette_entry::kAccent]});
     ImGui::SetCursorScreenPos({at.x + kPadX, at.y + kPadY});
     status_label(ctx, text, palette[palette_entry::kPrimaryText]);
+
+    const std::optional<EditingBannerButton> button = editing_banner_button(state);
+    if (!button) return;
+    ImGui::SetCursorScreenPos({pill.max.x + kButtonGap, at.y});
+    if (!status_button(ctx, button->caption, palette[palette_entry::kPrimaryText], true, button->hover).clicked)
+        return;
+    switch (button->action) {
+        case EditingBannerButton::Action::ReturnToAssembly:
+            dispatch_app_command(state, AppCommand(CommandKind::ReturnToAssembly));
+            break;
+        case EditingBannerButton::Action::CancelProfileFeature: cancel_waiting_profile_feature(state); break;
+    }
 }
 
 }  // namespace cad::ui

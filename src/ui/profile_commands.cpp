@@ -297,11 +297,16 @@ void cancel_profile_feature(AppState& state) {
     state.status_text = name + " cancelled";
 }
 
-bool cancel_profile_feature_for_active_sketch(AppState& state) {
+std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state) {
     const auto& step = state.panel_edit.profile_step;
-    if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || !step->created ||
-        step->kind == Kind::Sketch || state.active_sketch != step->sketch)
-        return false;
+    if (state.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
+        state.active_sketch != step->sketch)
+        return std::nullopt;
+    return step->kind;
+}
+
+bool cancel_waiting_profile_feature(AppState& state) {
+    if (!waiting_profile_feature(state)) return false;
     cancel_profile_feature(state);
     return true;
 }

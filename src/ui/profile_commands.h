@@ -44,9 +44,12 @@ void cmd_begin_sketch_pattern(AppState& state);
 
 // Escape while a profile command is pending: "{name} cancelled".
 void cancel_profile_feature(AppState& state);
-// Ends a command whose own new sketch is the one being edited, so that leaving the sketch from
-// its editing banner leaves nothing waiting. True when it did.
-bool cancel_profile_feature_for_active_sketch(AppState& state);
+// The kind of the profile feature command that waits for exactly the sketch being edited and
+// may be cancelled now (its profile is being drawn); none outside sketch mode, while it still
+// waits for a pick, and for a plain Sketch command. The editing banner offers its cancel.
+std::optional<ProfileCommandKind> waiting_profile_feature(const AppState& state);
+// Cancels that command (cancel_profile_feature) and answers true; otherwise changes nothing.
+bool cancel_waiting_profile_feature(AppState& state);
 
 // Hands the first selected item to a command waiting for a pick. True when the pick was used.
 bool create_profile_sketch(AppState& state);

@@ -74,8 +74,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const ThemePalette& palette
     const float banner_width = editing_banner_width(ctx, state);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
     const float units_width = status_icon_button_width(ctx, units);
-    // The estimate counts the bare texts; the 64 points stand for the pill's margins, the icon,
-    // the separators and the spacing.
+    // The estimate counts the bare texts (the banner's, not its button); the 64 points stand for
+    // the pill's margins, the icon, the separators and the spacing.
     const float estimate =
         status_text_width(ctx, editing_banner_text(state)) + work_width + status_text_width(ctx, units) + 64.0f;
     const float gap = status_row_gap(row.width(), status_text_width(ctx, selection), estimate);

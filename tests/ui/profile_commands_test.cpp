@@ -506,8 +506,8 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     start_feature_preview(state, Kind::HoleWizard, sketch);
     ASSERT_TRUE(hole_positions_mode(state));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_FALSE(cancel_profile_feature_for_active_sketch(state)) << "the command did not make that sketch";
-    cancel_profile_feature(state);
+    EXPECT_EQ(waiting_profile_feature(state), Kind::HoleWizard) << "it waits for the positions in this sketch";
+    EXPECT_TRUE(cancel_waiting_profile_feature(state));
     EXPECT_EQ(state.editor_mode, EditorMode::Part);
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(sketch)));
     EXPECT_TRUE(state.part.sketches.contains(sketch));
@@ -524,15 +524,27 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     EXPECT_EQ(state.active_sketch, sketch);
 }
 
-TEST_F(ProfileCommands, TheEditingBannerEndsOnlyACommandThatMadeTheSketch) {
+TEST_F(ProfileCommands, TheWaitingCommandIsCancelledOnlyFromItsOwnSketch) {
     begin_extrude_feature(state, Kind::Revolve);
+    EXPECT_FALSE(waiting_profile_feature(state)) << "still waiting for a pick";
+    EXPECT_FALSE(cancel_waiting_profile_feature(state));
+    EXPECT_TRUE(step());
     state.selection = {SelectionItem::reference_plane(2)};
     ASSERT_TRUE(create_profile_sketch(state));
     const SketchId made = *state.active_sketch;
-    EXPECT_TRUE(cancel_profile_feature_for_active_sketch(state));
+    EXPECT_EQ(waiting_profile_feature(state), Kind::Revolve);
+
+    // Another sketch open in the editor is not the one the command waits for.
+    state.active_sketch = SketchId::new_id();
+    EXPECT_FALSE(waiting_profile_feature(state));
+    EXPECT_FALSE(cancel_waiting_profile_feature(state));
+    EXPECT_TRUE(step());
+    state.active_sketch = made;
+
+    EXPECT_TRUE(cancel_waiting_profile_feature(state));
     EXPECT_EQ(state.status_text, "Revolve cancelled");
     EXPECT_FALSE(state.part.sketches.contains(made));
-    EXPECT_FALSE(cancel_profile_feature_for_active_sketch(state));
+    EXPECT_FALSE(cancel_waiting_profile_feature(state));
 }
 
 TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {

@@ -22,8 +22,7 @@ double distance(const Vec3& a, const Vec3& b) { return norm(b - a); }
 
 double tolerance(const TopologyDescription& topology) {
     double extent = 1;
-    for (const Vec3& v : topology.vertices)
-        extent = std::max({extent, std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+    for (const Vec3& v : topology.vertices) extent = std::max({extent, std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
     return extent * kRelativeTolerance;
 }
 
@@ -133,8 +132,8 @@ std::vector<std::uint32_t> circle_edges_at(const TopologyDescription& topology, 
     return out;
 }
 
-double circle_length_at(const TopologyDescription& topology, std::span<const std::uint32_t> faces,
-                        const Vec3& point, double dist) {
+double circle_length_at(const TopologyDescription& topology, std::span<const std::uint32_t> faces, const Vec3& point,
+                        double dist) {
     double total = 0;
     for (std::uint32_t e : circle_edges_at(topology, faces, point, dist)) total += topology.edges[e].length;
     return total;
@@ -154,7 +153,8 @@ std::vector<ModelCylinder> find_model_cylinders(std::span<const std::pair<BodyId
         const double g = tolerance(topology);
         std::vector<CylinderCandidate> candidates;
         for (std::uint32_t f = 0; f < topology.faces.size(); ++f)
-            if (topology.faces[f].surface == SurfaceKind::Cylinder) add_cylindrical_face(topology, f, body, g, candidates);
+            if (topology.faces[f].surface == SurfaceKind::Cylinder)
+                add_cylindrical_face(topology, f, body, g, candidates);
         for (const CylinderCandidate& c : candidates) {
             // An end cut open by a slot or a cross hole is not a hole's outline to mark.
             if (circle_length_at(topology, c.faces, c.start, g) < c.radius * 2 * std::numbers::pi * kWholeCircle)

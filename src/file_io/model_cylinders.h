@@ -42,8 +42,8 @@ std::vector<std::uint32_t> circle_edges_at(const TopologyDescription& topology, 
                                            const Vec3& point, double distance);
 
 // The total length of those edges: a full circle's circumference when the end is whole.
-double circle_length_at(const TopologyDescription& topology, std::span<const std::uint32_t> faces,
-                        const Vec3& point, double distance);
+double circle_length_at(const TopologyDescription& topology, std::span<const std::uint32_t> faces, const Vec3& point,
+                        double distance);
 
 // Whether a face closes the cylinder at `point`: a cone (a drill tip), or a plane bounded only
 // by circles of the cylinder's radius about that point (a flat bottom). The cylinder's own faces
@@ -52,7 +52,6 @@ bool axis_end_capped(const TopologyDescription& topology, const CylinderCandidat
                      double distance);
 
 // The cylinders of every body, body by body in the given order.
-std::vector<ModelCylinder> find_model_cylinders(
-    std::span<const std::pair<BodyId, TopologyDescription>> bodies);
+std::vector<ModelCylinder> find_model_cylinders(std::span<const std::pair<BodyId, TopologyDescription>> bodies);
 
 }  // namespace cad

@@ -46,9 +46,7 @@ protected:
         return ok(kernel->revolve(Profile{{outline}, section}, {x, y, 0}, {0, 0, 1}, 2 * kPi));
     }
     ShapeHandle cut(ShapeHandle body, ShapeHandle tool) { return ok(kernel->boolean(body, tool, BooleanOp::Cut)); }
-    ShapeHandle fuse(ShapeHandle body, ShapeHandle tool) {
-        return ok(kernel->boolean(body, tool, BooleanOp::Union));
-    }
+    ShapeHandle fuse(ShapeHandle body, ShapeHandle tool) { return ok(kernel->boolean(body, tool, BooleanOp::Union)); }
     TopologyDescription topology(ShapeHandle shape) {
         auto t = kernel->topology(shape);
         EXPECT_TRUE(t) << t.error().to_string();
@@ -75,7 +73,7 @@ TEST_F(ModelCylindersOnKernel, HolesBossesAndTheirEndsOnRealBodies) {
     const BodyId first = BodyId::new_id();
     const BodyId second = BodyId::new_id();
     const std::vector<std::pair<BodyId, TopologyDescription>> bodies{{first, topology(drilled)},
-                                                                    {second, topology(bossed)}};
+                                                                     {second, topology(bossed)}};
     const std::vector<ModelCylinder> found = find_model_cylinders(bodies);
     ASSERT_EQ(found.size(), 6u);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(found[i].body, first) << i;
@@ -124,11 +122,15 @@ TopologyDescription hole_wall(int parts, double arc_fraction, double z1 = 10) {
         t.vertices.push_back(radial * r + Vec3{0, 0, z1});
         const auto e0 = static_cast<std::uint32_t>(t.edges.size());
         const double arc = 2 * kPi * r / parts * arc_fraction;
-        t.edges.push_back({.vertices = {v0}, .faces = {static_cast<std::uint32_t>(p)},
-                           .circle = CircleInfo{{0, 0, 0}, r, {0, 0, 1}, parts == 1}, .length = arc,
+        t.edges.push_back({.vertices = {v0},
+                           .faces = {static_cast<std::uint32_t>(p)},
+                           .circle = CircleInfo{{0, 0, 0}, r, {0, 0, 1}, parts == 1},
+                           .length = arc,
                            .curve = CurveKind::Circle});
-        t.edges.push_back({.vertices = {v0 + 1}, .faces = {static_cast<std::uint32_t>(p)},
-                           .circle = CircleInfo{{0, 0, z1}, r, {0, 0, 1}, parts == 1}, .length = arc,
+        t.edges.push_back({.vertices = {v0 + 1},
+                           .faces = {static_cast<std::uint32_t>(p)},
+                           .circle = CircleInfo{{0, 0, z1}, r, {0, 0, 1}, parts == 1},
+                           .length = arc,
                            .curve = CurveKind::Circle});
         t.edges.push_back({.vertices = {v0, v0 + 1}, .faces = {static_cast<std::uint32_t>(p)}, .length = z1});
         t.faces.push_back({.edges = {e0, e0 + 1, e0 + 2}, .normal = -radial, .surface = SurfaceKind::Cylinder});

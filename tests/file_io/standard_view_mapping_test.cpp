@@ -36,8 +36,7 @@ struct BlockSheet {
                        polyline({{std::numeric_limits<double>::quiet_NaN(), 0}, {90, 40}}, false)};
         DrawingView top{.id = 9, .name = "Top"};
         top.scale = 2;
-        top.edges = {polyline({{100, 100}, {180, 100}, {180, 140}, {100, 140}, {100, 100}}),
-                     circle({120, 110}, 6, 24)};
+        top.edges = {polyline({{100, 100}, {180, 100}, {180, 140}, {100, 140}, {100, 100}}), circle({120, 110}, 6, 24)};
         views = {front, top};
         standard.frames = ViewFrames::Eye;
         standard.views = {{O::Front, 7}, {O::Top, 9}, {O::Right, 11}};
@@ -76,7 +75,10 @@ TEST(StandardViewMapping, UnknownRelationsGiveNoMapping) {
     };
     const Case cases[] = {
         {"no edges", [](BlockSheet& s) { s.views[0].edges.clear(); }},
-        {"no finite point", [](BlockSheet& s) { s.views[0].edges = {polyline({{nan, 1}, {2, inf}})}; }},
+        {"no finite point",
+         [](BlockSheet& s) {
+             s.views[0].edges = {polyline({{nan, 1}, {2, inf}})};
+         }},
         {"scale 0", [](BlockSheet& s) { s.views[0].scale = 0; }},
         {"negative scale", [](BlockSheet& s) { s.views[0].scale = -2; }},
         {"infinite scale", [](BlockSheet& s) { s.views[0].scale = inf; }},
@@ -132,8 +134,8 @@ TEST(FindViewCircle, RejectsPolygonsArcsThatStrayAndStraightLines) {
 
 TEST(FormatLengthText, KeepsThreeDecimalsAtMostAndNoNegativeZero) {
     const std::pair<double, const char*> cases[] = {
-        {10.0, "10"}, {6.5, "6.5"}, {0.125, "0.125"}, {0.0012, "0.001"}, {-0.0001, "0"}, {0, "0"}, {-2.25, "-2.25"},
-        {120, "120"},
+        {10.0, "10"},   {6.5, "6.5"}, {0.125, "0.125"}, {0.0012, "0.001"},
+        {-0.0001, "0"}, {0, "0"},     {-2.25, "-2.25"}, {120, "120"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(format_length_text(value), text) << value;
 }

@@ -85,8 +85,9 @@ std::string tapped_text(const hole_kind::Tapped& tapped) {
     return thread.designation;
 }
 
-// The non-construction points of a sketch, ordered by x, then y, in the total order of floats.
-std::vector<Vec2> callout_points(const sketch::Sketch& sketch) {
+}  // namespace
+
+std::vector<Vec2> hole_callout_points(const sketch::Sketch& sketch) {
     std::vector<Vec2> points;
     for (const auto& [id, entity] : sketch.entities) {
         if (entity.construction) continue;
@@ -99,8 +100,6 @@ std::vector<Vec2> callout_points(const sketch::Sketch& sketch) {
     });
     return points;
 }
-
-}  // namespace
 
 std::string format_inch_value(double mm) {
     const double inches = mm / kMmPerInch;
@@ -145,7 +144,7 @@ std::vector<DrawingAnnotation> hole_callout_for_feature(const Document& document
         if (hole == nullptr) continue;
         const auto sketch = document.sketches.find(hole->sketch);
         if (sketch == document.sketches.end()) continue;
-        const std::vector<Vec2> points = callout_points(sketch->second.sketch);
+        const std::vector<Vec2> points = hole_callout_points(sketch->second.sketch);
         if (points.empty()) continue;
         const std::string text = hole_callout_text(hole->kind);
         for (std::size_t k = 0; k < points.size(); ++k) {

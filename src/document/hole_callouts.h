@@ -22,6 +22,10 @@ std::string hole_callout_text(const HoleKind& kind);
 // three, and no leading zero (6.35 mm -> ".25", 38.1 mm -> "1.50", 5 mm -> ".197").
 std::string format_inch_value(double mm);
 
+// The non-construction points of a sketch, where its holes go: ordered by x, then y, in the
+// total order of floats.
+std::vector<Vec2> hole_callout_points(const sketch::Sketch& sketch);
+
 // A HoleCallout annotation per non-construction sketch point of every unsuppressed hole feature, in history
 // order; a feature's points are ordered by x, then y. The text sits 18 right of the point and
 // 12 + 6 k above it for the k-th point.

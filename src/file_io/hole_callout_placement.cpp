@@ -36,7 +36,8 @@ bool clip_axis(double p, double d, double lo, double hi, double& t0, double& t1)
     return true;
 }
 
-// Edges and corners count: touching the box is meeting it.
+}  // namespace
+
 bool segment_meets_box(Point2 p0, Point2 p1, const SheetBox& box) {
     double t0 = 0;
     double t1 = 1;
@@ -44,6 +45,12 @@ bool segment_meets_box(Point2 p0, Point2 p1, const SheetBox& box) {
     if (!clip_axis(p0.y, p1.y - p0.y, box.min.y, box.max.y, t0, t1)) return false;
     return t0 <= t1;
 }
+
+bool boxes_overlap(const SheetBox& a, const SheetBox& b) {
+    return a.min.x < b.max.x && a.max.x > b.min.x && a.max.y > b.min.y && a.min.y < b.max.y;
+}
+
+namespace {
 
 bool polyline_meets_box(std::span<const Point2> points, const SheetBox& box) {
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -54,11 +61,6 @@ bool polyline_meets_box(std::span<const Point2> points, const SheetBox& box) {
 bool edges_meet_box(std::span<const ViewEdge> edges, const SheetBox& box) {
     return std::any_of(edges.begin(), edges.end(),
                        [&](const ViewEdge& edge) { return polyline_meets_box(edge.points, box); });
-}
-
-// Shared interiors only: boxes that merely touch do not overlap.
-bool boxes_overlap(const SheetBox& a, const SheetBox& b) {
-    return a.min.x < b.max.x && a.max.x > b.min.x && a.max.y > b.min.y && a.min.y < b.max.y;
 }
 
 SheetBox grown(const SheetBox& box, double by) {

@@ -53,6 +53,13 @@ struct CalloutLeader {
     friend bool operator==(const CalloutLeader&, const CalloutLeader&) = default;
 };
 
+// Whether the segment from p0 to p1 meets the closed box (touching counts). A segment that is
+// (nearly) parallel to an axis is tested by its coordinate across that axis alone.
+bool segment_meets_box(Point2 p0, Point2 p1, const SheetBox& box);
+
+// Whether the boxes share interior: boxes that merely touch do not overlap.
+bool boxes_overlap(const SheetBox& a, const SheetBox& b);
+
 // How far the ray from the hole's centre along the unit direction `u` runs inside the hole: the
 // radius for a round hole; for a slot, where the ray leaves the points within `radius` of the
 // axis segment centre ± slot_half_length · slot_axis, found by 48 halvings of

@@ -12,12 +12,17 @@
 #include "file_io/drawing_pens.h"
 #include "file_io/flat_pattern_sheet.h"
 #include "file_io/view_bounds.h"
+#include "file_io/view_labels.h"
+#include "file_io/view_section.h"
+#include "file_io/view_section_place.h"
 
 namespace cad::ui {
 
 namespace {
 
 namespace de = drawing_entity;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct Box2 {
     Point2 min;
@@ -305,12 +310,80 @@ KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& ker
                                    HlrView{{0, 0, 0}, spec.right, spec.sight});
 }
 
-std::expected<ViewId, CadError> PageViewProjectors::section(DrawingSheet&, std::vector<DrawingView>&,
-                                                            const std::string&, std::span<const HlrPolyline>,
-                                                            std::span<const std::vector<CapLoop>>, double, double,
-                                                            double, double, const Plane&,
-                                                            std::span<const SectionStep>) {
-    return std::unexpected(CadError::other("section view: placing section views is not available in this version"));
+std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                 const std::string& name, std::span<const HlrPolyline> projection,
+                                                 std::span<const std::vector<CapLoop>> cap_groups,
+                                                 double hatch_spacing, double hatch_angle, Point2 placement,
+                                                 const Plane& plane, std::span<const SectionStep> segments) {
+    auto id = place_section_view_at_origin(sheet, views, name, projection, cap_groups, hatch_spacing, hatch_angle,
+                                           placement, plane, segments);
+    if (!id) return std::unexpected(CadError::other(std::move(id.error())));
+    return *id;
+}
+
+std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                 std::span<const Dimension> dimensions, ViewId id,
+                                                 const std::string& name, std::span<const HlrPolyline> projection,
+                                                 std::span<const std::vector<CapLoop>> cap_groups,
+                                                 double hatch_spacing, double hatch_angle, const Plane& plane,
+                                                 std::span<const SectionStep> segments) {
+    if (auto editable = check_section_view_editable(views, dimensions, id); !editable)
+        return std::unexpected(CadError::other(std::move(editable.error())));
+    const auto old = std::ranges::find(views, id, &DrawingView::id);
+    if (old == views.end()) return std::unexpected(CadError::other("section view: view no longer exists"));
+    if (!old->section) return std::unexpected(CadError::other("section view: view is not editable"));
+    const Point2 anchor = old->section->placement;
+
+    // The box of the new projection is checked before the rest, as for a new section.
+    auto kept = drop_jog_edges(projection, plane, segments);
+    if (!kept) return std::unexpected(CadError::other(std::move(kept.error())));
+    if (!projection_box(*kept)) return std::unexpected(CadError::other("section view: no projected geometry"));
+    // Placed alone, so the only view id in play is the old one's.
+    DrawingSheet fresh;
+    std::vector<DrawingView> fresh_views;
+    auto placed = place_section_view(fresh, fresh_views, name, projection, cap_groups, hatch_spacing, hatch_angle,
+                                     anchor, plane, segments);
+    if (!placed) return std::unexpected(CadError::other(std::move(placed.error())));
+    DrawingView recut = std::move(fresh_views.back());
+    recut.id = id;
+
+    // The old geometry: its edges' polylines, the hatch lying within 10 mm of their box, its label.
+    DrawingSheet cleaned = sheet;
+    remove_edge_polylines(cleaned, old->edges);
+    double lo_x = kInfinity, lo_y = kInfinity, hi_x = -kInfinity, hi_y = -kInfinity;
+    for (const ViewEdge& edge : old->edges)
+        for (const Point2& p : edge.points) {
+            lo_x = std::fmin(lo_x, p.x), hi_x = std::fmax(hi_x, p.x);
+            lo_y = std::fmin(lo_y, p.y), hi_y = std::fmax(hi_y, p.y);
+        }
+    auto near_old = [&](Point2 p) {
+        return p.x >= lo_x - 10 && p.x <= hi_x + 10 && p.y >= lo_y - 10 && p.y <= hi_y + 10;
+    };
+    const DrawingEntity old_label = label_text({anchor.x + 10, anchor.y + 3}, old->name);
+    for (Layer& layer : cleaned.layers) {
+        if (layer.name == "SECTION_HATCH")
+            std::erase_if(layer.entities, [&](const DrawingEntity& e) {
+                const auto* line = std::get_if<de::Line>(&e);
+                return line && near_old(line->start) && near_old(line->end);
+            });
+        else if (layer.name == "NOTES")
+            std::erase(layer.entities, old_label);
+    }
+    merge_layers(cleaned, fresh);
+    sheet = std::move(cleaned);
+    *old = std::move(recut);
+    return {};
+}
+
+std::expected<ViewId, CadError> PageViewProjectors::section(DrawingSheet& sheet, std::vector<DrawingView>& views,
+                                                            const std::string& name,
+                                                            std::span<const HlrPolyline> projected_edges,
+                                                            std::span<const std::vector<CapLoop>> cut_regions,
+                                                            double hatch_spacing, double hatch_angle, double x,
+                                                            double y, const Plane& plane,
+                                                            std::span<const SectionStep> segments) {
+    return add_section_view(sheet, views, name, projected_edges, cut_regions, hatch_spacing, hatch_angle,
+                            Point2{x, y}, plane, segments);
 }
 
 std::expected<ModelViewPlacement, CadError> PageViewProjectors::model_view(DrawingSheet& sheet,

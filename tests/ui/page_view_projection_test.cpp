@@ -6,6 +6,9 @@
 //   whatever the kind, exhausted) and every refusal, each leaving the page as it was;
 // - projected and auxiliary views beside their parent: the first candidate on each side at sheet
 //   scales 1 and 2, the free-room search, their definitions, and every refusal;
+// - a section view placed and cut again after the model grew: anchor, label and lower-left corner
+//   kept, old edges, nearby hatch and label replaced, other views' hatch kept; the refusals of
+//   the re-cut;
 // - the flat-pattern view of a developed plate and of hand-made patterns: layers moved and
 //   appended, the label, the profile's edges (33-point circles, no edge for arcs), id 1 on an empty
 //   page, and every refusal;
@@ -374,6 +377,111 @@ TEST(PageViewProjection, ATopViewOfARealPartProjectedAboveItsFrontView) {
     kernel->release_shape(part);
 }
 
+// ---- section views ----
+
+HlrPolyline rectangle(Point2 lo, Point2 hi) {
+    return {{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}, {lo.x, lo.y}}, false};
+}
+std::vector<std::vector<CapLoop>> rectangle_cap(Point2 lo, Point2 hi) {
+    return {{{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}}};
+}
+
+std::size_t lines_within(const Layer& layer, Point2 lo, Point2 hi) {
+    return std::ranges::count_if(layer.entities, [&](const DrawingEntity& e) {
+        const auto* line = std::get_if<de::Line>(&e);
+        auto inside = [&](Point2 p) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; };
+        return line && inside(line->start) && inside(line->end);
+    });
+}
+
+TEST(PageViewProjection, ASectionPlacedAndCutAgainKeepsItsCornerIdAndPlace) {
+    // Another view far off, with a hatch line of its own that must survive the re-cut.
+    DrawingSheet sheet{{Layer{"SECTION_HATCH", {de::Line{{405, 405}, {410, 405}}}}}};
+    std::vector<DrawingView> views{view_with_edges(4, {{{400, 400}, {420, 410}}})};
+    std::vector<HlrPolyline> first{rectangle({-30, -20}, {30, 20}), {{{0, -20}, {0, 20}}, true}};
+    const auto id = add_section_view(sheet, views, "SECTION A-A", first, rectangle_cap({-30, -20}, {30, 20}), 5,
+                                     std::numbers::pi / 4, {200, 100}, Plane::xy(), {});
+    ASSERT_TRUE(id) << id.error().to_string();
+    EXPECT_EQ(*id, 5u);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[1].scale, 1.0);
+    EXPECT_EQ(views[1].section->placement, (Point2{160, 70}));
+    ASSERT_EQ(views[1].edges.size(), 1u) << "a hidden edge is not drawn";
+    EXPECT_EQ(views[1].edges[0].points[0], (Point2{170, 80}));
+    ASSERT_TRUE(layer_named(sheet, "HIDDEN"));
+    EXPECT_TRUE(layer_named(sheet, "HIDDEN")->entities.empty());
+    const de::Text label{{170, 73}, "SECTION A-A", 3, 0, TextRole::Auto};
+    EXPECT_EQ(layer_named(sheet, "NOTES")->entities, (std::vector<DrawingEntity>{label}));
+    const std::size_t first_hatch = lines_within(*layer_named(sheet, "SECTION_HATCH"), {170, 80}, {230, 120});
+    EXPECT_GT(first_hatch, 0u);
+    EXPECT_EQ(layer_named(sheet, "SECTION_HATCH")->entities.size(), first_hatch + 1);
+
+    // The model grew: the new geometry's lower-left corner lands where the old one was.
+    const std::vector<HlrPolyline> second{rectangle({-40, -20}, {30, 25})};
+    const auto recut = recut_section_view(sheet, views, {}, 5, "SECTION A-A", second,
+                                          rectangle_cap({-40, -20}, {30, 25}), 5, std::numbers::pi / 4, Plane::xy(), {});
+    ASSERT_TRUE(recut) << recut.error().to_string();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].id, 4u);
+    EXPECT_EQ(views[1].id, 5u);
+    EXPECT_EQ(views[1].edges.size(), 1u);
+    EXPECT_EQ(views[1].edges[0].points[0], (Point2{170, 80})) << "moved by (210, 100)";
+    EXPECT_EQ(views[1].edges[0].points[2], (Point2{240, 125}));
+    EXPECT_EQ(views[1].section->placement, (Point2{160, 70}));
+    EXPECT_EQ(layer_named(sheet, "NOTES")->entities, (std::vector<DrawingEntity>{label})) << "one label, in place";
+    EXPECT_EQ(layer_named(sheet, "VISIBLE")->entities,
+              (std::vector<DrawingEntity>{de::Polyline{views[1].edges[0].points, false, std::nullopt, {}}}))
+        << "the old edges are gone";
+    // The hatch is the other view's line and exactly what the new cut alone gets.
+    DrawingSheet alone;
+    std::vector<DrawingView> alone_views;
+    ASSERT_TRUE(add_section_view(alone, alone_views, "SECTION A-A", second, rectangle_cap({-40, -20}, {30, 25}), 5,
+                                 std::numbers::pi / 4, {210, 100}, Plane::xy(), {}));
+    std::vector<DrawingEntity> expected_hatch{de::Line{{405, 405}, {410, 405}}};
+    const auto& new_hatch = layer_named(alone, "SECTION_HATCH")->entities;
+    expected_hatch.insert(expected_hatch.end(), new_hatch.begin(), new_hatch.end());
+    EXPECT_EQ(layer_named(sheet, "SECTION_HATCH")->entities, expected_hatch);
+    EXPECT_NE(new_hatch.size(), first_hatch);
+}
+
+TEST(PageViewProjection, ASectionThatCannotBeCutAgainLeavesThePageAsItWas) {
+    DrawingSheet sheet;
+    std::vector<DrawingView> views;
+    ASSERT_TRUE(add_section_view(sheet, views, "SECTION A-A", {{rectangle({0, 0}, {10, 10})}},
+                                 rectangle_cap({0, 0}, {10, 10}), 2, 0, {0, 0}, Plane::xy(), {}));
+    views.push_back(view_with_edges(8, {{{50, 50}, {60, 60}}}));
+    views.back().name = "SECTION B-B";
+    views.back().section = SectionViewSpec{};
+    views.back().section->line = SectionLineSpec{0, {1, 0, 0}};
+    const std::vector<HlrPolyline> good{rectangle({0, 0}, {20, 20})};
+    struct Case {
+        ViewId id;
+        std::vector<HlrPolyline> projection;
+        std::vector<std::vector<CapLoop>> caps;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {3, good, rectangle_cap({0, 0}, {20, 20}), "The section view no longer exists"},
+        {8, good, rectangle_cap({0, 0}, {20, 20}),
+         "SECTION B-B's cutting line was drawn on a view; delete it and draw the line again to change its cut"},
+        {0, {{{{kNaN, 0}, {1, kNaN}}, false}}, rectangle_cap({0, 0}, {20, 20}), "section view: no projected geometry"},
+        {0, good, {}, "section hatch: no cap face groups"},
+        {0, {{{{0, 0}, {0, 0}}, false}}, rectangle_cap({0, 0}, {20, 20}),
+         "section view: no nondegenerate projected edges"},
+    };
+    for (const Case& c : cases) {
+        DrawingSheet page_sheet = sheet;
+        std::vector<DrawingView> page_views = views;
+        const auto recut =
+            recut_section_view(page_sheet, page_views, {}, c.id, "SECTION A-A", c.projection, c.caps, 2, 0,
+                               Plane::xy(), {});
+        ASSERT_FALSE(recut) << c.message;
+        EXPECT_EQ(recut.error().to_string(), c.message);
+        EXPECT_EQ(page_sheet, sheet) << c.message;
+        EXPECT_EQ(page_views, views) << c.message;
+    }
+}
+
 // ---- flat-pattern views ----
 
 FlatPattern rectangle_pattern(double w, double h) {
@@ -589,10 +697,21 @@ TEST(PageViewProjection, ProjectorsOfTheViewPlacement) {
               "Model View placement failed: model view: scale must be finite and positive");
 
     SectionPlacementRequest section;
-    section.name = "SECTION A-A";
-    section.projected_edges = {HlrPolyline{{{0, 0}, {1, 1}}, false}};
-    EXPECT_EQ(project_section_layers(default_drawing_mode_state(), document, 0, 0, section, projectors).error(),
-              "Section placement failed: section view: placing section views is not available in this version");
+    section.name = " SECTION A-A ";
+    section.hatch_spacing = 2;
+    section.projected_edges = {HlrPolyline{{{0, 0}, {10, 0}, {10, 10}}, false}};
+    section.cut_regions = {{{{0, 0}, {10, 0}, {10, 10}}}};
+    section.plane = Plane::xy();
+    const auto cut = project_section_layers(default_drawing_mode_state(), document, 50, 60, section, projectors);
+    ASSERT_TRUE(cut) << cut.error();
+    const DrawingSheetPage& page = cut->document.sheets[0];
+    EXPECT_EQ(page.views.back().name, "SECTION A-A");
+    EXPECT_EQ(page.views.back().section->hatch_angle, std::numbers::pi / 4);
+    EXPECT_EQ(page.views.back().edges[0].points[0], (Point2{50, 60}));
+    EXPECT_EQ(page.view_origins.at(page.views.back().id), (Point2{50, 60}));
+    section.cut_regions.clear();
+    EXPECT_EQ(project_section_layers(default_drawing_mode_state(), document, 50, 60, section, projectors).error(),
+              "Section placement failed: section hatch: no cap face groups");
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ std::expected<DrawingView, CadError> view_beside_parent(DrawingSheet& sheet, std
                                                         std::string name, std::span<const HlrPolyline> projection,
                                                         double scale, ViewId parent_id, ProjectionSide side,
                                                         double sheet_scale, const BesideParent& kind) {
-    if (!std::isfinite(scale) || !(scale > 0)) return std::unexpected(fail(kind.kind, "scale must be finite and positive"));
+    if (!std::isfinite(scale) || !(scale > 0))
+        return std::unexpected(fail(kind.kind, "scale must be finite and positive"));
     const auto parent = std::ranges::find(views, parent_id, &DrawingView::id);
     if (parent == views.end()) return std::unexpected(fail(kind.kind, "parent view no longer exists"));
     if (kind.edge_index && *kind.edge_index >= parent->edges.size())
@@ -193,8 +194,9 @@ std::expected<ModelViewPlacement, CadError> add_model_view(DrawingSheet& sheet, 
     view.scale = scale;
     view.model_view = std::move(spec);
     DrawingSheet private_layers;
-    write_edges(private_layers, view, projection,
-                [&](Point2 p) { return Point2{scale * p.x + offset.x, scale * p.y + offset.y}; });
+    write_edges(private_layers, view, projection, [&](Point2 p) {
+        return Point2{scale * p.x + offset.x, scale * p.y + offset.y};
+    });
     if (view.edges.empty()) return std::unexpected(fail(kind, "the model projects no drawable edges"));
     merge_layers(sheet, private_layers);
     views.push_back(std::move(view));
@@ -227,8 +229,8 @@ std::expected<ViewId, CadError> add_projected_view(DrawingSheet& sheet, std::vec
 }
 
 std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
-                                                      const std::string& name, const FlatPattern& pattern,
-                                                      double scale, Point2 placement) {
+                                                      const std::string& name, const FlatPattern& pattern, double scale,
+                                                      Point2 placement) {
     constexpr std::string_view kind = "flat-pattern view";
     if (!std::isfinite(scale) || !(scale > 0)) return std::unexpected(fail(kind, "scale must be finite and positive"));
     if (!finite(placement.x, placement.y)) return std::unexpected(fail(kind, "placement must be finite"));
@@ -312,9 +314,9 @@ KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& ker
 
 std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  const std::string& name, std::span<const HlrPolyline> projection,
-                                                 std::span<const std::vector<CapLoop>> cap_groups,
-                                                 double hatch_spacing, double hatch_angle, Point2 placement,
-                                                 const Plane& plane, std::span<const SectionStep> segments) {
+                                                 std::span<const std::vector<CapLoop>> cap_groups, double hatch_spacing,
+                                                 double hatch_angle, Point2 placement, const Plane& plane,
+                                                 std::span<const SectionStep> segments) {
     auto id = place_section_view_at_origin(sheet, views, name, projection, cap_groups, hatch_spacing, hatch_angle,
                                            placement, plane, segments);
     if (!id) return std::unexpected(CadError::other(std::move(id.error())));
@@ -324,8 +326,8 @@ std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vecto
 std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  std::span<const Dimension> dimensions, ViewId id,
                                                  const std::string& name, std::span<const HlrPolyline> projection,
-                                                 std::span<const std::vector<CapLoop>> cap_groups,
-                                                 double hatch_spacing, double hatch_angle, const Plane& plane,
+                                                 std::span<const std::vector<CapLoop>> cap_groups, double hatch_spacing,
+                                                 double hatch_angle, const Plane& plane,
                                                  std::span<const SectionStep> segments) {
     if (auto editable = check_section_view_editable(views, dimensions, id); !editable)
         return std::unexpected(CadError::other(std::move(editable.error())));
@@ -366,8 +368,7 @@ std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vecto
                 const auto* line = std::get_if<de::Line>(&e);
                 return line && near_old(line->start) && near_old(line->end);
             });
-        else if (layer.name == "NOTES")
-            std::erase(layer.entities, old_label);
+        else if (layer.name == "NOTES") std::erase(layer.entities, old_label);
     }
     merge_layers(cleaned, fresh);
     sheet = std::move(cleaned);
@@ -382,16 +383,13 @@ std::expected<ViewId, CadError> PageViewProjectors::section(DrawingSheet& sheet,
                                                             double hatch_spacing, double hatch_angle, double x,
                                                             double y, const Plane& plane,
                                                             std::span<const SectionStep> segments) {
-    return add_section_view(sheet, views, name, projected_edges, cut_regions, hatch_spacing, hatch_angle,
-                            Point2{x, y}, plane, segments);
+    return add_section_view(sheet, views, name, projected_edges, cut_regions, hatch_spacing, hatch_angle, Point2{x, y},
+                            plane, segments);
 }
 
-std::expected<ModelViewPlacement, CadError> PageViewProjectors::model_view(DrawingSheet& sheet,
-                                                                           std::vector<DrawingView>& views,
-                                                                           const std::string& name,
-                                                                           std::span<const HlrPolyline> source,
-                                                                           double scale, const ModelViewSpec& view,
-                                                                           double x, double y) {
+std::expected<ModelViewPlacement, CadError> PageViewProjectors::model_view(
+    DrawingSheet& sheet, std::vector<DrawingView>& views, const std::string& name, std::span<const HlrPolyline> source,
+    double scale, const ModelViewSpec& view, double x, double y) {
     return add_model_view(sheet, views, name, source, scale, view, Point2{x, y});
 }
 

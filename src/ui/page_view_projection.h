@@ -35,8 +35,7 @@ std::expected<ModelViewPlacement, CadError> add_model_view(DrawingSheet& sheet, 
 std::expected<ViewId, CadError> add_auxiliary_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                    std::string name, std::span<const HlrPolyline> projection,
                                                    double scale, ViewId parent, std::uint64_t edge_index,
-                                                   const Vec3& edge_direction, ProjectionSide side,
-                                                   double sheet_scale);
+                                                   const Vec3& edge_direction, ProjectionSide side, double sheet_scale);
 
 // A view projected from the parent towards `side`, beside it; otherwise as the auxiliary view.
 std::expected<ViewId, CadError> add_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
@@ -48,17 +47,17 @@ std::expected<ViewId, CadError> add_projected_view(DrawingSheet& sheet, std::vec
 // layers appended to the page as they are, the name upper-cased (ASCII letters only) as the label
 // on "VIEW_LABELS", the profile's lines, circles and polylines as the view's edges.
 std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
-                                                      const std::string& name, const FlatPattern& pattern,
-                                                      double scale, Point2 placement);
+                                                      const std::string& name, const FlatPattern& pattern, double scale,
+                                                      Point2 placement);
 
 // A section view of the cut model's projection (view-plane coordinates; hidden edges are not
 // drawn) with its cap-face groups hatched, the view plane's origin on `placement`, the name as
 // its label below it. Scale 1: the geometry is only moved.
 std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  const std::string& name, std::span<const HlrPolyline> projection,
-                                                 std::span<const std::vector<CapLoop>> cap_groups,
-                                                 double hatch_spacing, double hatch_angle, Point2 placement,
-                                                 const Plane& plane, std::span<const SectionStep> segments);
+                                                 std::span<const std::vector<CapLoop>> cap_groups, double hatch_spacing,
+                                                 double hatch_angle, Point2 placement, const Plane& plane,
+                                                 std::span<const SectionStep> segments);
 
 // The section view `id` cut again: its old edges, the hatch within 10 mm of them and its label
 // leave the sheet, the new geometry keeps the old lower-left corner, and the view keeps its id
@@ -67,8 +66,8 @@ std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vecto
 std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  std::span<const Dimension> dimensions, ViewId id,
                                                  const std::string& name, std::span<const HlrPolyline> projection,
-                                                 std::span<const std::vector<CapLoop>> cap_groups,
-                                                 double hatch_spacing, double hatch_angle, const Plane& plane,
+                                                 std::span<const std::vector<CapLoop>> cap_groups, double hatch_spacing,
+                                                 double hatch_angle, const Plane& plane,
                                                  std::span<const SectionStep> segments);
 
 // The hidden-line projection of the shapes for a model view: the sheet's x axis along `right`,
@@ -86,9 +85,9 @@ public:
                                             double hatch_angle, double x, double y, const Plane& plane,
                                             std::span<const SectionStep> segments) override;
     std::expected<ModelViewPlacement, CadError> model_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
-                                                           const std::string& name,
-                                                           std::span<const HlrPolyline> source, double scale,
-                                                           const ModelViewSpec& view, double x, double y) override;
+                                                           const std::string& name, std::span<const HlrPolyline> source,
+                                                           double scale, const ModelViewSpec& view, double x,
+                                                           double y) override;
     std::expected<ViewId, CadError> flat_pattern(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  const std::string& name, const FlatPattern& pattern, double scale,
                                                  double x, double y) override;

@@ -15,10 +15,12 @@
 // - the projectors through the drawing's view placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +106,8 @@ TEST(PageViewProjection, ModelViewOfARealPartCentredOnThePlacement) {
     double lo_x = kInf, hi_x = -kInf, lo_y = kInf, hi_y = -kInf;
     for (const ViewEdge& e : view.edges)
         for (const Point2& p : e.points)
-            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y),
+            hi_y = std::max(hi_y, p.y);
     EXPECT_NEAR((lo_x + hi_x) / 2, 150, 1e-9);
     EXPECT_NEAR((lo_y + hi_y) / 2, 100, 1e-9);
     EXPECT_NEAR(hi_x - lo_x, 2 * 30, 1e-6);  // the L's 30 mm across y
@@ -197,7 +200,13 @@ TEST(PageViewProjection, ModelViewRefusalsLeaveThePageAsItWas) {
         {"   ", good, 1, front_spec(), {0, 0}, invalid},
         {"\xE2\x80\x83", good, 1, front_spec(), {0, 0}, invalid},  // an em space only
         {"A\tB", good, 1, front_spec(), {0, 0}, invalid},
-        {"A\xC2\x85" "B", good, 1, front_spec(), {0, 0}, invalid},  // U+0085
+        {"A\xC2\x85"
+         "B",
+         good,
+         1,
+         front_spec(),
+         {0, 0},
+         invalid},  // U+0085
         {"A\x7F", good, 1, front_spec(), {0, 0}, invalid},
         {" Front ", good, 1, front_spec(), {0, 0}, ""},
         {"A", good, 1, front_spec(), {kInf, 0}, invalid},
@@ -209,7 +218,11 @@ TEST(PageViewProjection, ModelViewRefusalsLeaveThePageAsItWas) {
         {"A", good, 1, with_sight({0, 0, 2}), {0, 0}, ""},  // need not be unit length
         {"A", {{{{kNaN, 0}, {1, kNaN}}, false}}, 1, front_spec(), {0, 0}, "model view: the model projects no geometry"},
         {"A", {}, 1, front_spec(), {0, 0}, "model view: the model projects no geometry"},
-        {"A", {{{{0, 0}, {kNaN, 1}}, false}, {{{5, 5}, {kInf, 1}}, true}}, 1, front_spec(), {0, 0},
+        {"A",
+         {{{{0, 0}, {kNaN, 1}}, false}, {{{5, 5}, {kInf, 1}}, true}},
+         1,
+         front_spec(),
+         {0, 0},
          "model view: the model projects no drawable edges"},
         {"A", {{{{1e300, 0}, {1.5e300, 1}}, false}}, 1e10, front_spec(), {0, 0}, "model view: placement overflowed"},
     };
@@ -268,7 +281,8 @@ TEST(PageViewProjection, ProjectedViewsStartOnePaperGapBesideTheParent) {
         EXPECT_NEAR(view.edges[0].points[0].y, c.centre.y - 3, 1e-9) << int(c.side) << " at " << c.sheet_scale;
         EXPECT_FALSE(view.edges[1].visible);
         ASSERT_EQ(sheet.layers.size(), 2u);
-        EXPECT_EQ(sheet.layers[0].entities, (std::vector<DrawingEntity>{de::Polyline{view.edges[0].points, false, std::nullopt, {}}}));
+        EXPECT_EQ(sheet.layers[0].entities,
+                  (std::vector<DrawingEntity>{de::Polyline{view.edges[0].points, false, std::nullopt, {}}}));
         EXPECT_EQ(sheet.layers[1].name, "HIDDEN");
     }
 }
@@ -336,10 +350,9 @@ TEST(PageViewProjection, ViewsBesideAParentRefuseAndLeaveThePageAsItWas) {
     std::vector<DrawingView> views{view_with_edges(3, {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}})};
     EXPECT_TRUE(add_auxiliary_view(sheet, views, "V", good, 1, 3, 1, {1, 0, 0}, ProjectionSide::Left, 1));
     views.push_back(view_with_edges(kMaxId, {}));
-    EXPECT_EQ(add_auxiliary_view(sheet, views, "V", good, 1, 3, 1, {1, 0, 0}, ProjectionSide::Left, 1)
-                  .error()
-                  .to_string(),
-              "auxiliary view: view identifiers exhausted");
+    EXPECT_EQ(
+        add_auxiliary_view(sheet, views, "V", good, 1, 3, 1, {1, 0, 0}, ProjectionSide::Left, 1).error().to_string(),
+        "auxiliary view: view identifiers exhausted");
     EXPECT_EQ(add_projected_view(sheet, views, "V", good, 1, 3, ProjectionSide::Left, 1).error().to_string(),
               "projected view: view identifiers exhausted");
 }
@@ -369,7 +382,8 @@ TEST(PageViewProjection, ATopViewOfARealPartProjectedAboveItsFrontView) {
     for (const ViewEdge& e : views[0].edges)
         for (const Point2& p : e.points) parent_top = std::max(parent_top, p.y);
     for (const ViewEdge& e : views[1].edges)
-        for (const Point2& p : e.points) lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y);
+        for (const Point2& p : e.points)
+            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y);
     EXPECT_NEAR(parent_top, 100 + 8, 1e-6);
     EXPECT_NEAR(lo_y, parent_top + 31.9, 1e-6);
     EXPECT_NEAR((lo_x + hi_x) / 2, 150, 1e-6) << "centred over its parent";
@@ -418,8 +432,9 @@ TEST(PageViewProjection, ASectionPlacedAndCutAgainKeepsItsCornerIdAndPlace) {
 
     // The model grew: the new geometry's lower-left corner lands where the old one was.
     const std::vector<HlrPolyline> second{rectangle({-40, -20}, {30, 25})};
-    const auto recut = recut_section_view(sheet, views, {}, 5, "SECTION A-A", second,
-                                          rectangle_cap({-40, -20}, {30, 25}), 5, std::numbers::pi / 4, Plane::xy(), {});
+    const auto recut =
+        recut_section_view(sheet, views, {}, 5, "SECTION A-A", second, rectangle_cap({-40, -20}, {30, 25}), 5,
+                           std::numbers::pi / 4, Plane::xy(), {});
     ASSERT_TRUE(recut) << recut.error().to_string();
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0].id, 4u);
@@ -466,15 +481,16 @@ TEST(PageViewProjection, ASectionThatCannotBeCutAgainLeavesThePageAsItWas) {
          "SECTION B-B's cutting line was drawn on a view; delete it and draw the line again to change its cut"},
         {0, {{{{kNaN, 0}, {1, kNaN}}, false}}, rectangle_cap({0, 0}, {20, 20}), "section view: no projected geometry"},
         {0, good, {}, "section hatch: no cap face groups"},
-        {0, {{{{0, 0}, {0, 0}}, false}}, rectangle_cap({0, 0}, {20, 20}),
+        {0,
+         {{{{0, 0}, {0, 0}}, false}},
+         rectangle_cap({0, 0}, {20, 20}),
          "section view: no nondegenerate projected edges"},
     };
     for (const Case& c : cases) {
         DrawingSheet page_sheet = sheet;
         std::vector<DrawingView> page_views = views;
-        const auto recut =
-            recut_section_view(page_sheet, page_views, {}, c.id, "SECTION A-A", c.projection, c.caps, 2, 0,
-                               Plane::xy(), {});
+        const auto recut = recut_section_view(page_sheet, page_views, {}, c.id, "SECTION A-A", c.projection, c.caps, 2,
+                                              0, Plane::xy(), {});
         ASSERT_FALSE(recut) << c.message;
         EXPECT_EQ(recut.error().to_string(), c.message);
         EXPECT_EQ(page_sheet, sheet) << c.message;
@@ -544,8 +560,8 @@ TEST(PageViewProjection, FlatPatternOfADevelopedPlate) {
     DrawingDocument document;
     document.sheets.resize(1);
     PageViewProjectors projectors;
-    const auto placed = project_flat_pattern_layers(default_drawing_mode_state(), document, 20, 40, *pattern, 0.5,
-                                                    projectors);
+    const auto placed =
+        project_flat_pattern_layers(default_drawing_mode_state(), document, 20, 40, *pattern, 0.5, projectors);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(placed->document.sheets[0].flat_pattern_view, (FlatPatternViewSpec{1, {20, 40}, 0.5}));
     EXPECT_EQ(placed->document.sheets[0].views, views);
@@ -567,8 +583,8 @@ TEST(PageViewProjection, FlatPatternEntitiesMoveAndTheProfileGivesEdges) {
     with_hole.holes.push_back(FlatHole{{10, 10}, 1, 5});
     FlatLoop hole_loop;
     for (int i = 0; i < 64; ++i)
-        hole_loop.points.push_back({10 + 5 * std::cos(2 * std::numbers::pi * i / 64),
-                                    10 + 5 * std::sin(2 * std::numbers::pi * i / 64)});
+        hole_loop.points.push_back(
+            {10 + 5 * std::cos(2 * std::numbers::pi * i / 64), 10 + 5 * std::sin(2 * std::numbers::pi * i / 64)});
     with_hole.loops.push_back(hole_loop);
     with_hole.slots.push_back(FlatSlot{{20, 30}, 2, 4, 10, 0});
     with_hole.loops.push_back(FlatLoop{{{15, 28}, {25, 28}, {25, 32}, {15, 32}}, true});
@@ -579,14 +595,12 @@ TEST(PageViewProjection, FlatPatternEntitiesMoveAndTheProfileGivesEdges) {
     ASSERT_TRUE(id) << id.error().to_string();
     const Layer* profile = layer_named(direct, "PROFILE");
     ASSERT_TRUE(profile);
-    const auto circle = std::ranges::find_if(profile->entities, [](const DrawingEntity& e) {
-        return std::holds_alternative<de::Circle>(e);
-    });
+    const auto circle = std::ranges::find_if(
+        profile->entities, [](const DrawingEntity& e) { return std::holds_alternative<de::Circle>(e); });
     ASSERT_NE(circle, profile->entities.end()) << "the hole is drawn as a circle";
     EXPECT_EQ(std::get<de::Circle>(*circle), (de::Circle{{20, 20}, 10}));
-    const auto circle_edge = std::ranges::find_if(direct_views[0].edges, [](const ViewEdge& e) {
-        return e.points.size() == 33;
-    });
+    const auto circle_edge =
+        std::ranges::find_if(direct_views[0].edges, [](const ViewEdge& e) { return e.points.size() == 33; });
     ASSERT_NE(circle_edge, direct_views[0].edges.end());
     const ViewEdge& edge = *circle_edge;
     EXPECT_NEAR(edge.points.front().x, 30, 1e-12);
@@ -612,8 +626,8 @@ TEST(PageViewProjection, ASecondFlatPatternAddsItsOwnLayersAndSharesTheLabels) {
     std::vector<DrawingView> views;
     ASSERT_TRUE(add_flat_pattern_view(sheet, views, "Flat Pattern", rectangle_pattern(10, 10), 1, {0, 0}));
     views.push_back(view_with_edges(6, {}));
-    const auto second = add_flat_pattern_view(sheet, views, "Blech \xC3\xA4\xC3\x9F x", rectangle_pattern(10, 10), 1,
-                                              {50, 60});
+    const auto second =
+        add_flat_pattern_view(sheet, views, "Blech \xC3\xA4\xC3\x9F x", rectangle_pattern(10, 10), 1, {50, 60});
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, 7u);
     EXPECT_EQ(views.back().name, "Blech \xC3\xA4\xC3\x9F x");
@@ -666,10 +680,9 @@ TEST(PageViewProjection, FlatPatternRefusalsLeaveThePageAsItWas) {
     }
     DrawingSheet sheet;
     std::vector<DrawingView> views{view_with_edges(kMaxId, {})};
-    EXPECT_EQ(add_flat_pattern_view(sheet, views, "Flat Pattern", rectangle_pattern(10, 10), 1, {0, 0})
-                  .error()
-                  .to_string(),
-              "flat-pattern view: view identifiers exhausted");
+    EXPECT_EQ(
+        add_flat_pattern_view(sheet, views, "Flat Pattern", rectangle_pattern(10, 10), 1, {0, 0}).error().to_string(),
+        "flat-pattern view: view identifiers exhausted");
     EXPECT_TRUE(sheet.layers.empty());
 }
 

@@ -166,13 +166,13 @@ std::expected<DrawingView, CadError> view_beside_parent(DrawingSheet& sheet, std
 
 std::expected<ModelViewPlacement, CadError> add_model_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                            std::string name, std::span<const HlrPolyline> projection,
-                                                           double scale, ModelViewSpec spec, Point2 placement) {
+                                                           double scale, ModelViewSpec definition, Point2 placement) {
     constexpr std::string_view kind = "model view";
     if (!std::isfinite(scale) || !(scale > 0)) return std::unexpected(fail(kind, "scale must be finite and positive"));
     if (!valid_view_name(name) || !finite(placement.x, placement.y))
         return std::unexpected(fail(kind, "invalid name or placement"));
-    const Vec3& r = spec.right;
-    const Vec3& v = spec.sight;
+    const Vec3& r = definition.right;
+    const Vec3& v = definition.sight;
     const bool basis_finite = std::ranges::all_of(r, [](double c) { return std::isfinite(c); }) &&
                               std::ranges::all_of(v, [](double c) { return std::isfinite(c); });
     const double rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
@@ -192,7 +192,7 @@ std::expected<ModelViewPlacement, CadError> add_model_view(DrawingSheet& sheet, 
     view.id = *id;
     view.name = std::move(name);
     view.scale = scale;
-    view.model_view = std::move(spec);
+    view.model_view = std::move(definition);
     DrawingSheet private_layers;
     write_edges(private_layers, view, projection, [&](Point2 p) {
         return Point2{scale * p.x + offset.x, scale * p.y + offset.y};
@@ -307,9 +307,9 @@ std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::
 
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
-                                                             const ModelViewSpec& spec) {
+                                                             const ModelViewSpec& definition) {
     return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()),
-                                   HlrView{{0, 0, 0}, spec.right, spec.sight});
+                                   HlrView{{0, 0, 0}, definition.right, definition.sight});
 }
 
 std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,

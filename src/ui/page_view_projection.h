@@ -27,7 +27,7 @@ namespace cad::ui {
 // on `placement`. The result's origin is where the view plane's origin landed on the sheet.
 std::expected<ModelViewPlacement, CadError> add_model_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                            std::string name, std::span<const HlrPolyline> projection,
-                                                           double scale, ModelViewSpec spec, Point2 placement);
+                                                           double scale, ModelViewSpec definition, Point2 placement);
 
 // An auxiliary view looking along the parent's edge `edge_index`, put on `side` of the parent.
 // The projection is already at the parent's scale; `sheet_scale` is the page's paper scale,
@@ -74,7 +74,7 @@ std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vecto
 // looking along `sight`. The caller's shapes are projected as they are and stay the caller's.
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
-                                                             const ModelViewSpec& spec);
+                                                             const ModelViewSpec& definition);
 
 // The projectors of the drawing's view placement bound to the operations above.
 class PageViewProjectors final : public ViewProjectors {

@@ -47,12 +47,12 @@ const Layer* layer_named(const DrawingSheet& sheet, std::string_view name) {
     return nullptr;
 }
 
-ModelViewSpec front_spec() {
-    ModelViewSpec spec;
-    spec.orientation = model_view_orientation::Front{};
-    spec.right = {1, 0, 0};
-    spec.sight = {0, 1, 0};
-    return spec;
+ModelViewSpec front_definition() {
+    ModelViewSpec definition;
+    definition.orientation = model_view_orientation::Front{};
+    definition.right = {1, 0, 0};
+    definition.sight = {0, 1, 0};
+    return definition;
 }
 
 // An L-shaped profile 40 wide and 30 high, 10 thick in both legs, extruded 8 along z.
@@ -80,10 +80,10 @@ TEST(PageViewProjection, ModelViewOfARealPartCentredOnThePlacement) {
     const ShapeHandle part = l_part(*inner);
     const std::vector<ShapeHandle> shapes{part};
     // Looking along +x the horizontal leg's end hides the upright leg's inner face: hidden lines.
-    ModelViewSpec spec = front_spec();
-    spec.right = {0, 1, 0};
-    spec.sight = {1, 0, 0};
-    const auto projection = model_view_projection(kernel, shapes, spec);
+    ModelViewSpec definition = front_definition();
+    definition.right = {0, 1, 0};
+    definition.sight = {1, 0, 0};
+    const auto projection = model_view_projection(kernel, shapes, definition);
     ASSERT_TRUE(projection) << projection.error().to_string();
     EXPECT_EQ(kernel.calls("hlr_project_many"), 1u);
     EXPECT_EQ(kernel.live_shapes(), 0u);
@@ -92,14 +92,14 @@ TEST(PageViewProjection, ModelViewOfARealPartCentredOnThePlacement) {
 
     DrawingSheet sheet{{Layer{"NOTES", {de::Text{}}}}};
     std::vector<DrawingView> views;
-    const auto placed = add_model_view(sheet, views, "Model 1", *projection, 2.0, spec, {150, 100});
+    const auto placed = add_model_view(sheet, views, "Model 1", *projection, 2.0, definition, {150, 100});
     ASSERT_TRUE(placed) << placed.error().to_string();
     EXPECT_EQ(placed->id, 0u);
     ASSERT_EQ(views.size(), 1u);
     const DrawingView& view = views[0];
     EXPECT_EQ(view.name, "Model 1");
     EXPECT_EQ(view.scale, 2.0);
-    EXPECT_EQ(view.model_view, spec);
+    EXPECT_EQ(view.model_view, definition);
     EXPECT_FALSE(view.projected || view.auxiliary || view.section || view.detail || view.broken);
 
     // The box of the placed edges is centred on the placement, twice the size of the projection.
@@ -138,7 +138,7 @@ TEST(PageViewProjection, ModelViewOfARealPartCentredOnThePlacement) {
 
     // A kernel failure comes back as it is, and leaves no shape behind either.
     kernel.fail_next("hlr_project_many", KernelError::operation_failed("no view"));
-    const auto failed = model_view_projection(kernel, shapes, spec);
+    const auto failed = model_view_projection(kernel, shapes, definition);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().to_string(), "operation failed: no view");
     EXPECT_EQ(kernel.live_shapes(), 0u);
@@ -150,7 +150,7 @@ TEST(PageViewProjection, ModelViewPlacementArithmeticAndIdentifiers) {
     const std::vector<HlrPolyline> projection{{{{-5, -1}, {kNaN, 3}, {5, 1}}, false}, {{{0, -1}, {0, 1}}, true}};
     DrawingSheet sheet;
     std::vector<DrawingView> views;
-    const auto placed = add_model_view(sheet, views, "A", projection, 2, front_spec(), {100, 80});
+    const auto placed = add_model_view(sheet, views, "A", projection, 2, front_definition(), {100, 80});
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, (ModelViewPlacement{0, {100, 80}}));
     EXPECT_EQ(views[0].edges[0].points, (std::vector<Point2>{{90, 78}, {110, 82}}));
@@ -162,11 +162,11 @@ TEST(PageViewProjection, ModelViewPlacementArithmeticAndIdentifiers) {
     std::vector<DrawingView> mixed{view_with_edges(0, {}), view_with_edges(7, {}), view_with_edges(3, {})};
     mixed[1].section = SectionViewSpec{};
     mixed[2].detail = DetailViewSpec{};
-    EXPECT_EQ(add_model_view(sheet, mixed, "B", projection, 1, front_spec(), {0, 0})->id, 8u);
+    EXPECT_EQ(add_model_view(sheet, mixed, "B", projection, 1, front_definition(), {0, 0})->id, 8u);
 
     std::vector<DrawingView> full{view_with_edges(kMaxId, {})};
     const DrawingSheet before = sheet;
-    EXPECT_EQ(add_model_view(sheet, full, "C", projection, 1, front_spec(), {0, 0}).error().to_string(),
+    EXPECT_EQ(add_model_view(sheet, full, "C", projection, 1, front_definition(), {0, 0}).error().to_string(),
               "model view: view identifiers exhausted");
     EXPECT_EQ(sheet, before);
     EXPECT_EQ(full.size(), 1u);
@@ -175,16 +175,16 @@ TEST(PageViewProjection, ModelViewPlacementArithmeticAndIdentifiers) {
 TEST(PageViewProjection, ModelViewRefusalsLeaveThePageAsItWas) {
     const std::vector<HlrPolyline> good{{{{0, 0}, {10, 5}}, false}};
     auto with_sight = [](Vec3 sight) {
-        ModelViewSpec spec = front_spec();
-        spec.right = {1, 0, 0};
-        spec.sight = sight;
-        return spec;
+        ModelViewSpec definition = front_definition();
+        definition.right = {1, 0, 0};
+        definition.sight = sight;
+        return definition;
     };
     struct Case {
         std::string name;
         std::vector<HlrPolyline> projection;
         double scale;
-        ModelViewSpec spec;
+        ModelViewSpec definition;
         Point2 placement;
         std::string message;  // empty: accepted
     };
@@ -192,46 +192,56 @@ TEST(PageViewProjection, ModelViewRefusalsLeaveThePageAsItWas) {
     const std::string invalid = "model view: invalid name or placement";
     const std::string basis = "model view: the orientation is not a valid view basis";
     const std::vector<Case> cases{
-        {"A", good, 0, front_spec(), {0, 0}, scale},
-        {"A", good, -1, front_spec(), {0, 0}, scale},
-        {"A", good, kNaN, front_spec(), {0, 0}, scale},
-        {"A", good, kInf, front_spec(), {0, 0}, scale},
-        {"A", good, std::numeric_limits<double>::denorm_min(), front_spec(), {0, 0}, ""},
-        {"   ", good, 1, front_spec(), {0, 0}, invalid},
-        {"\xE2\x80\x83", good, 1, front_spec(), {0, 0}, invalid},  // an em space only
-        {"A\tB", good, 1, front_spec(), {0, 0}, invalid},
+        {"A", good, 0, front_definition(), {0, 0}, scale},
+        {"A", good, -1, front_definition(), {0, 0}, scale},
+        {"A", good, kNaN, front_definition(), {0, 0}, scale},
+        {"A", good, kInf, front_definition(), {0, 0}, scale},
+        {"A", good, std::numeric_limits<double>::denorm_min(), front_definition(), {0, 0}, ""},
+        {"   ", good, 1, front_definition(), {0, 0}, invalid},
+        {"\xE2\x80\x83", good, 1, front_definition(), {0, 0}, invalid},  // an em space only
+        {"A\tB", good, 1, front_definition(), {0, 0}, invalid},
         {"A\xC2\x85"
          "B",
          good,
          1,
-         front_spec(),
+         front_definition(),
          {0, 0},
          invalid},  // U+0085
-        {"A\x7F", good, 1, front_spec(), {0, 0}, invalid},
-        {" Front ", good, 1, front_spec(), {0, 0}, ""},
-        {"A", good, 1, front_spec(), {kInf, 0}, invalid},
-        {"A", good, 1, front_spec(), {0, kNaN}, invalid},
+        {"A\x7F", good, 1, front_definition(), {0, 0}, invalid},
+        {" Front ", good, 1, front_definition(), {0, 0}, ""},
+        {"A", good, 1, front_definition(), {kInf, 0}, invalid},
+        {"A", good, 1, front_definition(), {0, kNaN}, invalid},
         {"A", good, 1, with_sight({0, 0.7, 0}), {0, 0}, basis},
         {"A", good, 1, with_sight({0.000001, 1, 0}), {0, 0}, ""},
         {"A", good, 1, with_sight({0.00001, 1, 0}), {0, 0}, basis},
         {"A", good, 1, with_sight({0, kNaN, 1}), {0, 0}, basis},
         {"A", good, 1, with_sight({0, 0, 2}), {0, 0}, ""},  // need not be unit length
-        {"A", {{{{kNaN, 0}, {1, kNaN}}, false}}, 1, front_spec(), {0, 0}, "model view: the model projects no geometry"},
-        {"A", {}, 1, front_spec(), {0, 0}, "model view: the model projects no geometry"},
+        {"A",
+         {{{{kNaN, 0}, {1, kNaN}}, false}},
+         1,
+         front_definition(),
+         {0, 0},
+         "model view: the model projects no geometry"},
+        {"A", {}, 1, front_definition(), {0, 0}, "model view: the model projects no geometry"},
         {"A",
          {{{{0, 0}, {kNaN, 1}}, false}, {{{5, 5}, {kInf, 1}}, true}},
          1,
-         front_spec(),
+         front_definition(),
          {0, 0},
          "model view: the model projects no drawable edges"},
-        {"A", {{{{1e300, 0}, {1.5e300, 1}}, false}}, 1e10, front_spec(), {0, 0}, "model view: placement overflowed"},
+        {"A",
+         {{{{1e300, 0}, {1.5e300, 1}}, false}},
+         1e10,
+         front_definition(),
+         {0, 0},
+         "model view: placement overflowed"},
     };
     for (const Case& c : cases) {
         DrawingSheet sheet{{Layer{"NOTES", {}}}};
         std::vector<DrawingView> views{view_with_edges(2, {})};
         const DrawingSheet sheet_before = sheet;
         const auto views_before = views;
-        const auto placed = add_model_view(sheet, views, c.name, c.projection, c.scale, c.spec, c.placement);
+        const auto placed = add_model_view(sheet, views, c.name, c.projection, c.scale, c.definition, c.placement);
         if (c.message.empty()) {
             EXPECT_TRUE(placed) << c.name << ": " << placed.error().to_string();
             EXPECT_EQ(views.size(), 2u);
@@ -361,8 +371,8 @@ TEST(PageViewProjection, ATopViewOfARealPartProjectedAboveItsFrontView) {
     const auto kernel = std::make_shared<OcctKernel>();
     const ShapeHandle part = l_part(*kernel);
     const std::vector<ShapeHandle> shapes{part};
-    ModelViewSpec front = front_spec();
-    ModelViewSpec top = front_spec();
+    ModelViewSpec front = front_definition();
+    ModelViewSpec top = front_definition();
     top.sight = {0, 0, -1};
     const auto front_edges = model_view_projection(*kernel, shapes, front);
     auto top_edges = model_view_projection(*kernel, shapes, top);
@@ -698,7 +708,7 @@ TEST(PageViewProjection, ProjectorsOfTheViewPlacement) {
     request.name = "Model 1";
     request.source = {{{{-5, -1}, {5, 1}}, false}};
     request.scale = 2;
-    request.view = front_spec();
+    request.view = front_definition();
     request.placed_id = &slot;
     const auto placed = project_model_view_layers(default_drawing_mode_state(), document, 100, 80, request, projectors);
     ASSERT_TRUE(placed) << placed.error();

@@ -16,7 +16,8 @@ namespace {
 
 bool finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Not blank, and no control character (C0, DEL and C1).
+// Not blank (white space of any script counts as blank), and no control character (C0, DEL
+// and C1).
 bool sound_name(const std::string& name) {
     bool visible = false;
     for (std::size_t pos = 0; pos < name.size();) {
@@ -27,7 +28,7 @@ bool sound_name(const std::string& name) {
             continue;
         }
         if (*c < 32 || (*c >= 127 && *c <= 159)) return false;
-        if (*c != U' ') visible = true;
+        if (!is_unicode_whitespace(*c)) visible = true;
     }
     return visible;
 }

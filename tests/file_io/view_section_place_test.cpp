@@ -138,6 +138,7 @@ TEST(SectionViewPlacement, RefusalsLeaveThePageAlone) {
     };
     const std::vector<Case> cases{
         {"   ", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
+        {"\xE2\x80\x83", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
         {"A\tB", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
         {"A\xC2\x85", good, kSquareCap, 2, {0, 0}, "section view: invalid name, placement or projected geometry"},
         {"A", good, kSquareCap, 2, {NAN, 0}, "section view: invalid name, placement or projected geometry"},

@@ -342,6 +342,19 @@ std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, s
     return std::move(**shading);
 }
 
+std::expected<void, std::string> shade_iso_view(DrawingSheetPage& page, GeometryKernel& kernel,
+                                                std::span<const ShapeHandle> shapes) {
+    page.view_shading.clear();
+    if (!page.standard_views) return std::unexpected(std::string("The drawing has no ISO view to shade"));
+    const auto iso = page.standard_views->views.find(StandardViewOrientation::Isometric);
+    if (iso == page.standard_views->views.end())
+        return std::unexpected(std::string("The drawing has no ISO view to shade"));
+    auto shading = iso_view_frame(kernel, shapes, iso->second);
+    if (!shading) return std::unexpected(std::move(shading.error()));
+    page.view_shading.push_back(std::move(*shading));
+    return {};
+}
+
 std::vector<Triangle3> mesh_triangles(std::span<const IndexTriangle> triangles, std::span<const Vec3f> positions) {
     std::vector<Triangle3> out;
     out.reserve(triangles.size());

@@ -159,6 +159,13 @@ HlrView iso_shading_frame();
 std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                        ViewId view);
 
+// The standard drawing's shaded picture: the page's view shading becomes the one entry of its
+// standard Isometric view, shaded from `shapes` by iso_view_frame. Without a standard Isometric
+// view, "The drawing has no ISO view to shade"; otherwise iso_view_frame's texts. On any failure
+// the list is left empty, so a second call never doubles the entry.
+std::expected<void, std::string> shade_iso_view(DrawingSheetPage& page, GeometryKernel& kernel,
+                                                std::span<const ShapeHandle> shapes);
+
 // ---- list steps of the fill computation ----
 
 // The vertices of each triangle whose three indices are below the vertex count; others skipped.

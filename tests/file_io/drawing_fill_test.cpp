@@ -232,6 +232,35 @@ TEST(FaceFills, IsoShadingTexts) {
     EXPECT_EQ(iso_view_frame(kernel, {}, 4).error(), "The ISO view has no edges to shade");
 }
 
+TEST(FaceFills, ShadeIsoViewKeepsOneEntryForTheIsometricView) {
+    auto inner = std::make_shared<OcctKernel>();
+    CountingKernel kernel(inner);
+    const std::vector<ShapeHandle> shapes{block(*inner, 0, 0, 30, 10, 0, 8)};
+    DrawingSheetPage page;
+    page.view_shading.push_back(ViewShading{.view = 9});  // an old entry of another view
+
+    // No standard views, then standard views without an Isometric one: nothing is left.
+    EXPECT_EQ(shade_iso_view(page, kernel, shapes).error(), "The drawing has no ISO view to shade");
+    EXPECT_TRUE(page.view_shading.empty());
+    page.standard_views = StandardViews{};
+    page.standard_views->views[StandardViewOrientation::Front] = 1;
+    EXPECT_EQ(shade_iso_view(page, kernel, shapes).error(), "The drawing has no ISO view to shade");
+
+    // Twice: still one entry, for the Isometric view.
+    page.standard_views->views[StandardViewOrientation::Isometric] = 4;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(shade_iso_view(page, kernel, shapes));
+    ASSERT_EQ(page.view_shading.size(), 1u);
+    EXPECT_EQ(page.view_shading[0].view, 4u);
+    EXPECT_TRUE(page.view_shading[0].shaded);
+
+    // A failure drops the entry it replaces; no visible shapes give no edges.
+    kernel.fail_next("hlr_project_many", KernelError::operation_failed("no view"));
+    EXPECT_EQ(shade_iso_view(page, kernel, shapes).error(), "ISO shading projection failed: operation failed: no view");
+    EXPECT_TRUE(page.view_shading.empty());
+    EXPECT_EQ(shade_iso_view(page, kernel, {}).error(), "The ISO view has no edges to shade");
+    EXPECT_TRUE(page.view_shading.empty());
+}
+
 // ---- the weld and the boundary walk ----
 
 BodyMesh mesh_of(std::vector<Vec3f> positions) {

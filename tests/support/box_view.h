@@ -18,6 +18,18 @@ inline DrawingView box_view(ViewId id, Point2 c, double hw = 10, double hh = 10)
     return v;
 }
 
+// View `id` named "Front" whose visible edge closes round the w x h rectangle from the origin.
+inline DrawingView corner_box_view(ViewId id, double w, double h) {
+    DrawingView view;
+    view.id = id;
+    view.name = "Front";
+    ViewEdge edge;
+    edge.points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+    edge.visible = true;
+    view.edges.push_back(edge);
+    return view;
+}
+
 // Front, Top, Right and Isometric views of a 40 x 30 box, each in its 50 x 40 cell of a
 // standard grid at scale 1 (Front at the origin, Top above it, Right beside it), added to the
 // page with their standard-view set; `with_right` false leaves the Right view and its cell out.

@@ -11,26 +11,16 @@
 
 #include "file_io/drawing_sheets.h"
 #include "file_io/engineering_page.h"
+#include "support/box_view.h"
 #include "ui/drawing_active_sheet.h"
 #include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {
 
-DrawingView box_view(ViewId id, double w, double h) {
-    DrawingView view;
-    view.id = id;
-    view.name = "Front";
-    ViewEdge edge;
-    edge.points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-    edge.visible = true;
-    view.edges.push_back(edge);
-    return view;
-}
-
 DrawingModeState drawing_with_box(double w, double h) {
     DrawingDocument d = new_drawing_document();
-    d.sheets[0].views.push_back(box_view(1, w, h));
+    d.sheets[0].views.push_back(test::corner_box_view(1, w, h));
     d.sheets[0].sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {w, 0}}}});
     return std::move(*drawing_mode_from_document(std::move(d)));
 }

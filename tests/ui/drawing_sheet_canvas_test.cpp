@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "file_io/drawing_sheets.h"
+#include "support/box_view.h"
 #include "ui/drawing_sheet_canvas.h"
 #include "ui/drawing_working_copy.h"
 
@@ -19,23 +20,12 @@ using R = RecordingPainter;
 const SheetPalette kDark = sheet_palette(true);
 const Rect kCanvas{{0, 0}, {1000, 700}};
 
-DrawingView box_view(ViewId id, double w, double h) {
-    DrawingView view;
-    view.id = id;
-    view.name = "Front";
-    ViewEdge edge;
-    edge.points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-    edge.visible = true;
-    view.edges.push_back(edge);
-    return view;
-}
-
 // A drawing of one 40 x 20 mm box view on its VISIBLE layer.
 DrawingModeState box_drawing(SheetFormatStyle style = SheetFormatStyle::Legacy) {
     DrawingDocument d = new_drawing_document();
     DrawingSheetPage& page = d.sheets[0];
     page.format_style = style;
-    page.views.push_back(box_view(1, 40, 20));
+    page.views.push_back(test::corner_box_view(1, 40, 20));
     page.sheet.layers.push_back(
         Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {40, 0}}, drawing_entity::Line{{40, 0}, {40, 20}}}});
     return std::move(*drawing_mode_from_document(std::move(d)));

@@ -18,7 +18,11 @@
 #include "ui/delete_routing.h"
 #include "ui/document_tabs.h"
 #include "ui/drawing_commands.h"
+#include "ui/drawing_exports.h"
 #include "ui/drawing_readiness.h"
+#include "ui/drawing_source_checks.h"
+#include "ui/flat_pattern_exports.h"
+#include "ui/model_drawing.h"
 #include "ui/dxf_import_command.h"
 #include "ui/exchange_commands.h"
 #include "ui/feature_openers.h"
@@ -127,6 +131,11 @@ void delete_active_configuration(AppState& state) {
 // The four transform commands act on the sketch being edited.
 void begin_transform_on_active_sketch(AppState& state, const sketch::SketchTransform& parameters, bool copy) {
     if (state.active_sketch) begin_transform_session(state, *state.active_sketch, parameters, copy);
+}
+
+// A command's report or refusal goes to the status line either way.
+void show_outcome(AppState& state, const std::expected<std::string, std::string>& outcome) {
+    state.status_text = outcome ? *outcome : outcome.error();
 }
 
 }  // namespace
@@ -311,18 +320,19 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::ExportSketchDxf:
             if (check_sketch_dxf_export(state)) cmd_export_sketch_dxf(state);
             return;
-        // The drawing exports and model drawings wait for the drawing mode: the gates decide
-        // whether the command does anything at all.
+        // The gates decide whether the drawing commands do anything at all.
         case K::ExportDrawingDxf:
+            if (check_drawing_export(state)) cmd_export_drawing_dxf(state);
+            return;
         case K::ExportSheetPdf:
-            if (check_drawing_export(state)) not_in_this_version(state, command);
+            if (check_drawing_export(state)) cmd_export_sheet_pdf(state);
             return;
         case K::NewDrawing:
         case K::OpenDrawingSheet:
-            if (cmd_prepare_drawing(state)) not_in_this_version(state, command);
+            if (cmd_prepare_drawing(state)) open_model_drawing(state);
             return;
-        case K::ExportFlatPatternDxf:
-        case K::ExportFlatPatternSheet:
+        case K::ExportFlatPatternDxf: return cmd_export_flat_pattern_dxf(state);
+        case K::ExportFlatPatternSheet: return cmd_export_flat_pattern_sheet(state);
         // ---- windows, dialogs and panels of the chrome
         // ---- sketch mode
         // ---- sheet metal
@@ -335,11 +345,9 @@ void execute_app_command(AppState& state, const AppCommand& command) {
         case K::DrawingFitSheetScale: return cmd_drawing_fit_sheet_scale(state);
         case K::DrawingAutoDimension: return cmd_drawing_auto_dimension(state);
         case K::DrawingAutoBalloon: return cmd_drawing_auto_balloon(state);
-        // Hole callouts are made from the source model's hole features, which a drawing tab
-        // does not hold until the live model can be loaded.
-        case K::DrawingHoleCallouts:
-        case K::DrawingStandardThreeView:
-        case K::DrawingLoadSourceModel:
+        case K::DrawingHoleCallouts: return cmd_drawing_hole_callouts(state);
+        case K::DrawingStandardThreeView: return show_outcome(state, cmd_drawing_standard_three_view(state));
+        case K::DrawingLoadSourceModel: return show_outcome(state, cmd_drawing_load_source_model(state));
         // ---- configurations
         case K::NewConfiguration: return not_in_this_version(state, command);
     }

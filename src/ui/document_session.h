@@ -236,6 +236,8 @@ struct DocumentSession {
     // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
     // is opened, restored or generated; the default holds an empty drawing.
     DrawingModeState drawing_mode = default_drawing_mode_state();
+    // The drawing Return to Model set aside; the model's next New Drawing takes it back.
+    std::optional<DrawingModeState> stashed_drawing;
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;

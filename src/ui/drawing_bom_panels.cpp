@@ -12,7 +12,7 @@
 #include "ui/drawing_canvas_frame.h"
 #include "ui/drawing_delete.h"
 #include "ui/drawing_tools.h"
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 #include "ui/pm_rows.h"
 #include "ui/widgets.h"
 
@@ -169,7 +169,7 @@ void bom_panel(UiContext& ctx, bool placed, DrawingModeState& mode, const std::v
 }
 
 void source_and_bom_rows(UiContext& ctx, AppState& state) {
-    source_and_bom_rows(ctx, state, default_drawing_view_commands());
+    source_and_bom_rows(ctx, state, live_drawing_view_commands());
 }
 
 void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {

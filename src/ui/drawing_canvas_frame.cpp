@@ -23,7 +23,7 @@
 #include "ui/drawing_sheet_view.h"
 #include "ui/draw_list_painter.h"
 #include "ui/drawing_tools.h"
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/widgets.h"
 
@@ -43,7 +43,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     source_and_bom_rows(ctx, state);
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
-    view_tool_rows(ctx, state, default_drawing_view_commands());
+    view_tool_rows(ctx, state, live_drawing_view_commands());
     revision_table_section(ctx, state);
 }
 
@@ -106,7 +106,7 @@ void canvas_area(UiContext& ctx, AppState& state) {
             paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
         // The pointer only where the sheet could be shown: a failed picture takes no clicks.
         if (transform)
-            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, default_drawing_view_commands());
+            drawing_canvas_pointer_ui(ctx, state, item, *transform, painter, live_drawing_view_commands());
         paint_canvas_message(painter, rect, picture, palette);
     }
     list->PopClipRect();

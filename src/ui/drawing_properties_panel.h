@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 
 namespace cad::ui {
 
@@ -17,11 +17,11 @@ class UiContext;
 
 // `commands` reach the live and saved source for the section re-cut and the refreshes.
 void drawing_properties_panel(UiContext& ctx, AppState& state,
-                              DrawingViewCommands& commands = default_drawing_view_commands());
+                              DrawingViewCommands& commands = live_drawing_view_commands());
 
 // The panel as the body of the properties scroll area: runs `drawing_properties_panel` on the
 // captured state and commands, which must outlive the closure (one frame).
 std::function<void(UiContext&)> properties_panel_closure(
-    AppState& state, DrawingViewCommands& commands = default_drawing_view_commands());
+    AppState& state, DrawingViewCommands& commands = live_drawing_view_commands());
 
 }  // namespace cad::ui

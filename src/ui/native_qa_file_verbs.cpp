@@ -18,6 +18,8 @@
 #include "ui/command_availability.h"
 #include "ui/command_executor.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_exports.h"
+#include "ui/flat_pattern_exports.h"
 #include "ui/exchange_commands.h"
 #include "ui/native_qa_paths.h"
 #include "ui/native_qa_verb_families.h"
@@ -68,8 +70,7 @@ std::optional<fs::path> active_document_path(const AppState& state) { return tab
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The export formats: the allowed extensions, the command that must be available, the debug
-// name, the request's own name and the File menu's post-dialog writer (none: not in this
-// version).
+// name, the request's own name and the File menu's post-dialog writer.
 using ExportWriter = void (*)(AppState&, const fs::path&);
 struct ExportRow {
     QaExportFormat format;
@@ -83,15 +84,15 @@ struct ExportRow {
 constexpr std::array<ExportRow, 5> kExportRows{{
     {QaExportFormat::Step, {"step", "stp"}, 2, CommandKind::ExportStep, "Step", "step", write_step_export},
     {QaExportFormat::Stl, {"stl", ""}, 1, CommandKind::ExportStl, "Stl", "stl", write_stl_export},
-    {QaExportFormat::Dxf, {"dxf", ""}, 1, CommandKind::ExportDrawingDxf, "Dxf", "dxf", nullptr},
-    {QaExportFormat::Pdf, {"pdf", ""}, 1, CommandKind::ExportSheetPdf, "Pdf", "pdf", nullptr},
+    {QaExportFormat::Dxf, {"dxf", ""}, 1, CommandKind::ExportDrawingDxf, "Dxf", "dxf", render_drawing_dxf},
+    {QaExportFormat::Pdf, {"pdf", ""}, 1, CommandKind::ExportSheetPdf, "Pdf", "pdf", render_drawing_pdf},
     {QaExportFormat::FlatPatternDxf,
      {"dxf", ""},
      1,
      CommandKind::ExportFlatPatternDxf,
      "FlatPatternDxf",
      "flat_pattern_dxf",
-     nullptr},
+     write_flat_pattern_dxf},
 }};
 static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
 
@@ -262,8 +263,6 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Export& request) {
         return std::unexpected("export " + std::string(row.debug_name) +
                                " is disabled: " + std::string(command_unavailable_reason(cx.state, command)));
     }
-    // The drawing and flat-pattern writers are not part of this version; nothing was written.
-    if (!row.writer) return std::unexpected("export " + std::string(row.verb_name) + " is not available in this version");
     AppState& state = cx.state;
     row.writer(state, request.path);
     std::error_code ec;

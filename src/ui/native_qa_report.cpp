@@ -14,7 +14,7 @@
 #include "document/feature_value.h"
 #include "ui/app_state.h"
 #include "ui/heads_up_toolbar.h"
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 #include "ui/native_qa_assembly_report.h"
 #include "ui/native_qa_drawing_report.h"
 
@@ -309,7 +309,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["viewport"] = viewport_json(state, viewport);
     report["part"] = part_json(state, bodies);
     report["assembly"] = qa_assembly_json(state);
-    report["drawing"] = qa_drawing_json(state, default_drawing_view_commands());
+    report["drawing"] = qa_drawing_json(state, live_drawing_view_commands());
     return report;
 }
 

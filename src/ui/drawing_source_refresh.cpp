@@ -1,31 +1,364 @@
 #include "ui/drawing_source_refresh.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cad_core/log.h"
+#include "document/bodies.h"
+#include "document/flat_pattern_entry.h"
+#include "document/history.h"
+#include "document/properties.h"
+#include "document/rebuild.h"
+#include "file_io/drawing_sheets.h"
+#include "file_io/drawing_sources.h"
+#include "file_io/part_file.h"
+#include "file_io/sheet_composer.h"
+#include "geometry/owned_shape.h"
+#include "assembly/reference_geometry.h"
 #include "ui/app_state.h"
+#include "ui/assembly_models.h"
+#include "ui/assembly_refresh.h"
+#include "ui/drawing_refresh_block.h"
+#include "ui/drawing_reprojection.h"
+#include "ui/drawing_sheet_commands.h"
+#include "ui/drawing_source_checks.h"
+#include "ui/drawing_source_shapes.h"
+#include "ui/drawing_working_copy.h"
 #include "ui/live_drawing_view_commands.h"
+#include "ui/plane_drag.h"
 
 namespace cad::ui {
 
-// TODO(refresh): re-project views the model changed under.
-void enter_drawing_mode(AppState& state, std::string message) {
-    state.editor_mode = EditorMode::Drawing;
-    state.status_text = std::move(message);
+namespace {
+
+bool live_part(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{0}; }
+bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{3}; }
+
+// The revision of the model the drawing was made from.
+std::uint64_t source_revision(const AppState& state) {
+    return live_assembly(state.drawing_mode) ? state.assembly_history.current_revision
+                                             : state.part_history.current_revision;
 }
 
-// TODO(refresh): re-project from the live or saved source.
+const std::string& fingerprint_of(const DrawingSource& source) {
+    return std::visit([](const auto& s) -> const std::string& { return s.fingerprint; }, source);
+}
+
+// The source record the live model would give now; none when the model has no file or the
+// record cannot be made.
+std::optional<DrawingSource> live_source_record(const AppState& state) {
+    if (!state.file_path) return std::nullopt;
+    auto made = live_assembly(state.drawing_mode)
+                    ? make_assembly_drawing_source(state.assembly, *state.file_path, no_component_lookup())
+                    : make_drawing_source(state.part, *state.file_path);
+    if (!made) return std::nullopt;
+    return std::move(*made);
+}
+
+// The views were made from the live model at its current revision.
+bool views_in_sync(const AppState& state) {
+    const auto& link = state.drawing_mode.live_source_link;
+    return link && link->session_id == state.id && link->edit_revision == source_revision(state);
+}
+
+void mark_in_sync(AppState& state) {
+    state.drawing_mode.live_source_link = LiveSourceLink{state.id, source_revision(state)};
+}
+
+// TODO(merge s70a): the same-sheet limits belong to the source checks.
+std::optional<std::string> same_sheet_refresh_blocker(const AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
+    const DrawingSheetPage& page = state.drawing_mode.working;
+    if (std::ranges::any_of(page.views, [](const DrawingView& v) { return v.exploded; }))
+        return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
+    const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
+    const bool balloons = std::ranges::any_of(page.annotations.annotations, [](const DrawingAnnotation& a) {
+        return std::holds_alternative<drawing_annotation::Balloon>(a);
+    });
+    if (assembly_bom || balloons)
+        return std::string(
+            "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.");
+    return std::nullopt;
+}
+
+// The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
+std::expected<std::filesystem::path, std::string> resolved_source_path(const AppState& state,
+                                                                       const std::filesystem::path& recorded,
+                                                                       std::string_view without_folder) {
+    if (recorded.is_absolute()) return recorded;
+    const auto& drawing = state.drawing_mode.drawing_file_path;
+    if (!drawing || std::filesystem::path(*drawing).parent_path().empty())
+        return std::unexpected(std::string(without_folder));
+    return stored_path_on(std::filesystem::path(*drawing).parent_path(), recorded);
+}
+
+// ---- the live source ----------------------------------------------------------------------------
+
+// A swept solid cannot be cut again reliably, so its section views keep their geometry.
+bool live_part_has_sweep(const AppState& state) {
+    for (const BodyEntry& body : state.rebuild_result.bodies) {
+        if (!is_body_visible(state.part, body.body)) continue;
+        const auto owner = state.rebuild_result.body_owners.find(body.key);
+        if (owner == state.rebuild_result.body_owners.end()) continue;
+        const FeatureNode* node = find_feature(state.part, owner->second);
+        if (node && std::holds_alternative<Sweep>(node->def)) return true;
+    }
+    return false;
+}
+
+// TODO(merge s70a): the counted components (isolation) and their models come from the
+// assembly's source shapes.
+bool live_assembly_has_sweep(const AppState& state) {
+    for (const ComponentInstance& component : state.assembly.components) {
+        if (component.suppressed || !component.visible) continue;
+        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == state.component_model_cache.end()) return true;
+        const Document& part = model->second.document;
+        for (std::size_t i = 0; i < part.features.size(); ++i) {
+            if (part.rollback_index && i >= *part.rollback_index) break;
+            const FeatureNode& node = part.features[i];
+            if (!node.suppressed && std::holds_alternative<Sweep>(node.def)) return true;
+        }
+    }
+    return false;
+}
+
+// TODO(merge s70e): the flat pattern of the live part is the flat-pattern view's to build.
+std::expected<FlatPattern, std::string> live_flat_pattern(const AppState& state) {
+    auto flat = flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
+    if (!flat) return std::unexpected(flat.error().to_string());
+    return std::move(*flat);
+}
+
+std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
+    const bool assembly = live_assembly(state.drawing_mode);
+    auto listed = drawing_source_shape_list(state);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+
+    // A part's bodies are projected where they are; an assembly's are copied into place and the
+    // copies given back whatever happens.
+    OwnedShapes placed_copies(state.kernel());
+    std::vector<ShapeHandle> shapes;
+    if (assembly) {
+        auto placed = place_shapes(state.kernel(), *listed, placed_copies);
+        if (!placed)
+            return std::unexpected(fmt::format("Drawing component transform failed: {}", placed.error().to_string()));
+        shapes = std::move(*placed);
+    } else {
+        for (const PlacedShape& shape : *listed) shapes.push_back(shape.shape);
+    }
+
+    ReprojectionSource source;
+    source.shapes = shapes;
+    source.sections = !(assembly ? live_assembly_has_sweep(state) : live_part_has_sweep(state));
+    if (!assembly) {
+        if (state.drawing_mode.working.flat_pattern_view) {
+            auto flat = live_flat_pattern(state);
+            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error()));
+            source.flat_pattern = std::move(*flat);
+        }
+        source.decorations = state.rebuild_result.cosmetic_thread_rings;
+    }
+    auto refreshed = reproject_drawing_views(state, source);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+
+    DrawingSheetPage page = std::move(refreshed->page);
+    // TODO(merge s70a): an assembly's title properties come from its components.
+    if (!assembly) page.source_properties = part_properties(state.part);
+    page.source_stale = false;
+    if (auto record = live_source_record(state)) {
+        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete) page.source_stale = true;
+        page.source = std::move(*record);
+    }
+    refresh_part_bom(page);
+
+    replace_active_sheet(state.drawing_mode, std::move(page));
+    if (assembly) {
+        std::vector<ViewId> views;
+        for (const DrawingView& view : state.drawing_mode.working.views) views.push_back(view.id);
+        project_assembly_view_edges(state, views);
+    }
+    mark_in_sync(state);
+    return views_updated_report(*refreshed);
+}
+
+// ---- the saved part ----------------------------------------------------------------------------
+
+std::string debug_list(const std::vector<std::string>& entries) {
+    return fmt::format("[{}]", fmt::join(entries, ", "));
+}
+
+// The saved part rebuilt on the shared kernel; every shape it made goes back when it is dropped.
+struct SavedPart {
+    std::filesystem::path path;
+    Document document;
+    DrawingSource record;
+    ModelShapes shapes;
+    std::vector<ShapeHandle> visible;  // the visible rebuilt bodies, in body order
+    bool sections = true;
+};
+
+std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
+    const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode.working.source);
+    if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
+    auto path = resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
+    if (!path) return std::unexpected(std::move(path.error()));
+
+    auto document = load_part_file(*path);
+    if (!document) return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
+    auto record = make_drawing_source(*document, *path);
+    if (!record) return std::unexpected(record.error().to_string());
+
+    SavedPart saved{*path, std::move(*document), std::move(*record), ModelShapes(state.services.kernel), {}, true};
+    RebuildState& rebuild = saved.shapes.rebuild;
+    rebuild.part_folder = path->parent_path();
+    const RebuildReport report = rebuild_part(saved.document, state.kernel(), *state.services.builder, rebuild);
+    if (!report.errors.empty() || !report.equation_errors.empty()) {
+        std::vector<std::string> errors;
+        for (const FeatureError& error : report.errors) {
+            const FeatureNode* node = find_feature(saved.document, error.feature);
+            errors.push_back(fmt::format("{}: {}", node ? node->name : error.feature.to_string(), error.message));
+        }
+        return std::unexpected(fmt::format("Source rebuild has errors: {}; {}", debug_list(errors),
+                                           debug_list(report.equation_errors)));
+    }
+    for (const BodyEntry& body : rebuild.bodies) {
+        if (!is_body_visible(saved.document, body.body)) continue;
+        saved.visible.push_back(body.shape);
+        const auto owner = feature_owning_body(rebuild, saved.document, body.body);
+        const FeatureNode* node = owner ? find_feature(saved.document, *owner) : nullptr;
+        if (node && std::holds_alternative<Sweep>(node->def)) saved.sections = false;
+    }
+    if (saved.visible.empty()) return std::unexpected(std::string("The saved source has no visible rebuilt bodies"));
+    return saved;
+}
+
+std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
+    auto flat = flatten_single_body(saved.document, saved.shapes.rebuild.outcomes,
+                                    reference_plane_resolution(saved.shapes.rebuild.outcomes));
+    if (!flat) return std::unexpected(flat.error().to_string());
+    return std::move(*flat);
+}
+
+}  // namespace
+
+// ---- entering the drawing ----------------------------------------------------------------------
+
+void enter_drawing_mode(AppState& state, std::string message) {
+    DrawingModeState& mode = state.drawing_mode;
+    clear_drawing_interaction(mode);
+    mode.return_prompt_open = false;
+    state.editor_mode = EditorMode::Drawing;
+
+    // A drawing without views has nothing to bring up to date.
+    if (!drawing_sheet_has_views(mode)) {
+        state.status_text = std::move(message);
+        return;
+    }
+    const bool live = live_part(mode) || live_assembly(mode);
+    if (live && !views_in_sync(state) && mode.working.source) {
+        const auto now = live_source_record(state);
+        if (now && fingerprint_of(*now) == fingerprint_of(*mode.working.source)) mark_in_sync(state);
+    }
+    if (views_in_sync(state)) {
+        state.status_text = std::move(message);
+        return;
+    }
+    if (const auto not_ready = drawing_source_not_ready_message(state)) {
+        state.status_text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
+        return;
+    }
+    auto refreshed = refresh_drawing_from_saved_source(state);
+    state.status_text = refreshed ? fmt::format("{}; {}", message, *refreshed)
+                                  : fmt::format("{}; its views are out of date: {}", message, refreshed.error());
+}
+
+// ---- Update views ------------------------------------------------------------------------------
+
+std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
+    if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
+    if (live_part(state.drawing_mode) || live_assembly(state.drawing_mode)) return refresh_from_live_source(state);
+
+    // TODO(snapshot move): a snapshot whose part is open in another tab moves there first.
+    if (auto refreshed = refresh_drawing_sheet(state); !refreshed) return std::unexpected(std::move(refreshed.error()));
+    const std::string status = "Views updated from the saved part";
+    auto loaded = cmd_drawing_load_source_model(state);
+    if (!loaded) return fmt::format("{}. {}", status, loaded.error());
+    return fmt::format(
+        "{}; the part is loaded behind the drawing, so Section, Projected and Auxiliary View work once it has rebuilt",
+        status);
+}
+
+// ---- the refreshes from saved files ------------------------------------------------------------
+
+std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
+    if (auto blocked = same_sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
+    {
+        DrawingSheetPage copy = state.drawing_mode.working;
+        if (auto composed = compose_sheet(copy); !composed)
+            return std::unexpected(
+                fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
+    }
+    auto saved = rebuild_saved_part(state);
+    if (!saved) return std::unexpected(std::move(saved.error()));
+
+    ReprojectionSource source;
+    source.shapes = saved->visible;
+    source.sections = saved->sections;
+    source.decorations = saved->shapes.rebuild.cosmetic_thread_rings;
+    if (state.drawing_mode.working.flat_pattern_view) {
+        auto flat = saved_flat_pattern(*saved);
+        if (!flat) return std::unexpected(std::move(flat.error()));
+        source.flat_pattern = std::move(*flat);
+    }
+    auto refreshed = reproject_drawing_views(state, source);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    saved->shapes.release();
+
+    DrawingSheetPage page = std::move(refreshed->page);
+    page.source = std::move(saved->record);
+    page.source_stale = false;
+    page.source_properties = part_properties(saved->document);
+    refresh_part_bom(page);
+    replace_active_sheet(state.drawing_mode, std::move(page));
+    state.drawing_mode.source_mode.reset();
+    state.drawing_mode.live_source_link.reset();
+    return {};
+}
+
+// TODO(merge s70d): the fresh sheet's standard views are laid out by the standard drawing.
+std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState&) {
+    return std::unexpected(std::string("Refresh part to new sheet is not available in this version"));
+}
+
+// TODO(assembly refresh): rebuild the saved assembly in a private state.
+std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&) {
+    return std::unexpected(std::string("Refresh assembly to new sheet is not available in this version"));
+}
+
+std::expected<void, std::string> refresh_nested_drawing_source(AppState&, const std::string&, ProvedSources&, int) {
+    return std::unexpected(std::string("Assembly mate check unavailable"));
+}
+
+// ---- the program's view commands ---------------------------------------------------------------
+
 std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing_from_saved_source(AppState& app) {
-    return DrawingViewCommands::refresh_drawing_from_saved_source(app);
+    return cad::ui::refresh_drawing_from_saved_source(app);
 }
 
 std::expected<void, std::string> LiveDrawingViewCommands::refresh_part_to_new_sheet(AppState& app) {
-    return DrawingViewCommands::refresh_part_to_new_sheet(app);
+    return refresh_part_drawing_to_new_sheet(app);
 }
 
 std::expected<void, std::string> LiveDrawingViewCommands::refresh_assembly_to_new_sheet(AppState& app) {
-    return DrawingViewCommands::refresh_assembly_to_new_sheet(app);
+    return refresh_assembly_drawing_to_new_sheet(app);
 }
 
 std::expected<void, std::string> LiveDrawingViewCommands::refresh_drawing_sheet(AppState& app) {
-    return DrawingViewCommands::refresh_drawing_sheet(app);
+    return cad::ui::refresh_drawing_sheet(app);
 }
 
 }  // namespace cad::ui

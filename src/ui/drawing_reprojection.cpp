@@ -138,18 +138,18 @@ std::optional<Point2> edge_box_centre(const DrawingView& view) {
 
 // An auxiliary view keeps looking across its parent's edge, from the side it stands on now.
 std::optional<ViewAxes> auxiliary_axes(const DrawingSheetPage& page, const DrawingView& view,
-                                       const AuxiliaryViewSpec& spec) {
-    const DrawingView* parent = find_view(page.views, spec.parent);
+                                       const AuxiliaryViewSpec& auxiliary) {
+    const DrawingView* parent = find_view(page.views, auxiliary.parent);
     if (!parent) return std::nullopt;
     const auto basis =
-        compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, spec.parent);
+        compose_view_transform_chain(page.views, page.standard_views, page.projection_convention, auxiliary.parent);
     if (!basis) return std::nullopt;
     const auto centre = edge_box_centre(view);
     if (!centre) return std::nullopt;
-    const auto direction = auxiliary_view_direction(*parent, spec, *centre);
+    const auto direction = auxiliary_view_direction(*parent, auxiliary, *centre);
     if (!direction) return std::nullopt;
     const Vec3 side = basis->right * direction->x + basis->up * direction->y;
-    return view_basis_from_points(*basis, spec.edge_direction, side);
+    return view_basis_from_points(*basis, auxiliary.edge_direction, side);
 }
 
 using NewGeometry = std::map<ViewId, RegeneratedView>;

@@ -75,9 +75,9 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppStat
     return project_from(state.kernel(), shapes, eye_for(state.kernel(), shapes), right, sight);
 }
 
-using StandardProjections = std::map<StandardViewOrientation, std::vector<HlrPolyline>>;
+}  // namespace
 
-std::expected<StandardProjections, std::string> standard_view_layout(AppState& state,
+std::expected<StandardProjections, std::string> standard_projections(AppState& state,
                                                                      std::span<const ShapeHandle> shapes) {
     struct Row {
         StandardViewOrientation orientation;
@@ -99,6 +99,8 @@ std::expected<StandardProjections, std::string> standard_view_layout(AppState& s
     }
     return out;
 }
+
+namespace {
 
 // None: the section is left as it was until the section commands can cut it again.
 std::optional<std::expected<regenerated_view::Section, std::string>> reproject_section_view(
@@ -216,7 +218,7 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state,
     const DrawingDocument document = collect_drawing_sheets(state.drawing_mode);
     const DrawingSheetPage& page = document.sheets.at(document.active_sheet);
 
-    auto layout = standard_view_layout(state, source.shapes);
+    auto layout = standard_projections(state, source.shapes);
     if (!layout) return std::unexpected(std::move(layout.error()));
 
     NewGeometry regenerated;

@@ -12,7 +12,10 @@
 #include "document/history.h"
 #include "document/properties.h"
 #include "document/rebuild.h"
+#include "file_io/dimension_text.h"
+#include "file_io/drawing_fill.h"
 #include "file_io/drawing_sheets.h"
+#include "file_io/view_labels.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "file_io/sheet_composer.h"
@@ -22,17 +25,22 @@
 #include "ui/assembly_models.h"
 #include "ui/assembly_refresh.h"
 #include "ui/drawing_refresh_block.h"
+#include "ui/drawing_sheet_builders.h"
 #include "ui/drawing_reprojection.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_source_checks.h"
 #include "ui/drawing_source_shapes.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/live_drawing_view_commands.h"
+#include "ui/page_view_projection.h"
 #include "ui/plane_drag.h"
 
 namespace cad::ui {
 
 namespace {
+
+// The standard orientations' view names, by orientation.
+constexpr std::string_view kStandardViewNames[] = {"Front", "Top", "Right", "Iso"};
 
 bool live_part(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{0}; }
 bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{3}; }
@@ -329,9 +337,68 @@ std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
     return {};
 }
 
-// TODO(merge s70d): the fresh sheet's standard views are laid out by the standard drawing.
-std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState&) {
-    return std::unexpected(std::string("Refresh part to new sheet is not available in this version"));
+std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state) {
+    if (auto reason = drawing_refresh_unavailable_reason(state)) return std::unexpected(std::move(*reason));
+    auto saved = rebuild_saved_part(state);
+    if (!saved) return std::unexpected(std::move(saved.error()));
+    const DrawingSheetPage& current = state.drawing_mode.working;
+    const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
+    const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
+
+    // TODO(merge s70d): the standard drawing lays the views out with their thread marks.
+    const double scale = require_paper_scale(active_sheet_scale(state.drawing_mode));
+    auto projections = standard_projections(state, saved->visible);
+    if (!projections) return std::unexpected(std::move(projections.error()));
+    std::vector<NamedProjectedView> named;
+    for (const auto& [orientation, lines] : *projections) {
+        NamedProjectedView view{std::string(kStandardViewNames[static_cast<std::size_t>(orientation)]), {}};
+        for (const HlrPolyline& line : lines) {
+            ProjectedPolyline polyline;
+            polyline.hidden = line.hidden;
+            for (const Vec2& p : line.points) polyline.points.push_back({p[0], p[1]});
+            view.polylines.push_back(std::move(polyline));
+        }
+        named.push_back(std::move(view));
+    }
+    SheetViewLayers laid_out = layout_sheet_view_layers(named, false, scale);
+
+    DrawingSheetPage page = new_sheet_page("", state.drawing_mode.working.format);
+    page.sheet.layers = std::move(laid_out.layers);
+    page.views = std::move(laid_out.views);
+    place_view_labels(page.sheet, page.views, scale);
+
+    if (shaded) {
+        const auto iso = std::ranges::find_if(page.views, [](const DrawingView& v) {
+            return v.name.size() == 3 && ascii_equal_ignore_case(v.name, "iso");
+        });
+        if (iso != page.views.end()) {
+            auto shading = iso_view_frame(state.kernel(), saved->visible, iso->id);
+            if (shading) page.view_shading.push_back(std::move(*shading));
+            else log_target("ui::app_state")->warn("refreshed sheet left unshaded: {}", shading.error());
+        }
+    }
+    if (flat_view) {
+        auto flat = saved_flat_pattern(*saved);
+        if (!flat) return std::unexpected(std::move(flat.error()));
+        auto placed = add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, flat_view->scale,
+                                            flat_view->origin);
+        if (!placed) return std::unexpected(placed.error().to_string());
+        page.flat_pattern_view = FlatPatternViewSpec{*placed, flat_view->origin, flat_view->scale};
+    }
+    saved->shapes.release();
+    if (std::ranges::none_of(page.views, [](const DrawingView& v) { return !v.edges.empty(); }))
+        return std::unexpected(std::string("The saved source produced no drawing edges"));
+
+    page.projection_convention = current.projection_convention;
+    page.source = std::move(saved->record);
+    page.title_block = current.title_block;
+    page.pdf_options.scale = scale;
+    page.format_style = current.format_style;
+    page.source_properties = part_properties(saved->document);
+    append_refreshed_sheet(state.drawing_mode, std::move(page));
+    state.drawing_mode.source_mode.reset();
+    state.drawing_mode.live_source_link.reset();
+    return {};
 }
 
 // TODO(assembly refresh): rebuild the saved assembly in a private state.

@@ -404,5 +404,46 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
     }
 }
 
+// The saved part's fresh standard views on an appended sheet: the original sheet stays as it
+// was, the title block and the shaded isometric come along, dimensions do not.
+TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
+    for (const bool shaded : {false, true}) {
+        SCOPED_TRACE(shaded ? "shaded iso" : "no shading");
+        DrawingModeState mode = standard_drawing();
+        mode.working.title_block.project = "Brackets";
+        if (shaded) {
+            std::vector<ShapeHandle> shapes;
+            for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+            ASSERT_TRUE(shade_iso_view(mode.working, s().kernel(), shapes));
+        }
+        show_snapshot(std::move(mode));
+        ASSERT_TRUE(save_part_file(block_part(50), part_path));
+        const DrawingSheetPage original = s().drawing_mode.working;
+        const auto counting = count_kernel();
+
+        const auto refreshed = refresh_part_drawing_to_new_sheet(s());
+        ASSERT_TRUE(refreshed) << refreshed.error();
+        const DrawingDocument after = collect_drawing_sheets(s().drawing_mode);
+        ASSERT_EQ(after.sheets.size(), 2u);
+        EXPECT_EQ(after.active_sheet, 1u);
+        EXPECT_TRUE(same_page_content(after.sheets[0], original));
+        const DrawingSheetPage& page = after.sheets[1];
+        EXPECT_EQ(page.name, "Refreshed sheet 2");
+        EXPECT_EQ(page.views.size(), 4u);
+        const auto front = std::ranges::find_if(page.views, [](const DrawingView& v) { return v.name == "Front"; });
+        ASSERT_NE(front, page.views.end());
+        EXPECT_NEAR(height_of(*front), 50 * page.pdf_options.scale, 1e-6);
+        EXPECT_TRUE(page.dimensions.empty());
+        EXPECT_EQ(page.title_block.project, "Brackets");
+        EXPECT_EQ(page.view_shading.size(), shaded ? 1u : 0u);
+        auto saved = load_part_file(part_path);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(page.source, make_drawing_source(*saved, part_path).value());
+        EXPECT_FALSE(s().drawing_mode.source_mode);
+        EXPECT_EQ(counting->live_shapes(), 0u);
+        s().services.kernel = counting->inner();
+    }
+}
+
 }  // namespace
 }  // namespace cad::ui

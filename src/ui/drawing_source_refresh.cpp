@@ -401,15 +401,6 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     return {};
 }
 
-// TODO(assembly refresh): rebuild the saved assembly in a private state.
-std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&) {
-    return std::unexpected(std::string("Refresh assembly to new sheet is not available in this version"));
-}
-
-std::expected<void, std::string> refresh_nested_drawing_source(AppState&, const std::string&, ProvedSources&, int) {
-    return std::unexpected(std::string("Assembly mate check unavailable"));
-}
-
 // ---- the program's view commands ---------------------------------------------------------------
 
 std::expected<std::string, std::string> LiveDrawingViewCommands::refresh_drawing_from_saved_source(AppState& app) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "json/value.h"
+
 namespace cad::ui {
 
 struct AppState;
@@ -44,9 +46,9 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
 using ProvedSources = std::unordered_set<std::string>;
 
 // Whether the rebuilt assembly of `scratch` and every sub-assembly below it (at most eight levels
-// below depth 0) rebuild cleanly from their files and still sit where `expected_text` (the
-// assembly's saved document as written) puts them.
-std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const std::string& expected_text,
+// below depth 0) rebuild cleanly from their files and still sit where `expected` (the value tree
+// of the assembly's saved document) puts them. Each sub-assembly file is proved once per refresh.
+std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth);
 
 }  // namespace cad::ui

@@ -16,6 +16,7 @@
 #include "file_io/view_projected.h"
 #include "ui/app_state.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/section_view_projection.h"
 
 namespace cad::ui {
 
@@ -26,8 +27,8 @@ using cad::operator-;
 using cad::operator*;
 
 // ---- projections of the source ------------------------------------------------------------------
-// TODO(merge s70b, s70c, s70d): the standard layout, the view projection and the section re-cut
-// belong to the view commands; these stand in for them until those land.
+// TODO(merge s70b, s70d): the standard layout and the view projection belong to the view
+// commands; these stand in for them until those land.
 
 constexpr double kInvSqrt3 = 0.5773502691896258;
 constexpr double kInvSqrt2 = 0.7071067811865475;
@@ -101,12 +102,6 @@ std::expected<StandardProjections, std::string> standard_projections(AppState& s
 }
 
 namespace {
-
-// None: the section is left as it was until the section commands can cut it again.
-std::optional<std::expected<regenerated_view::Section, std::string>> reproject_section_view(
-    AppState&, std::span<const ShapeHandle>, const SectionViewSpec&) {
-    return std::nullopt;
-}
 
 // ---- the rules ---------------------------------------------------------------------------------
 
@@ -186,9 +181,8 @@ std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& 
     if (view.section) {
         if (!source.sections) return std::nullopt;
         auto cut = reproject_section_view(state, source.shapes, *view.section);
-        if (!cut) return std::nullopt;
-        if (!*cut) return std::unexpected(fmt::format("{} cannot be updated: {}", view.name, cut->error()));
-        return RegeneratedView{std::move(**cut)};
+        if (!cut) return std::unexpected(section_update_failure(view.name, cut.error()));
+        return RegeneratedView{std::move(*cut)};
     }
     if (source.flat_pattern && page.flat_pattern_view && page.flat_pattern_view->view_id == view.id)
         return RegeneratedView{regenerated_view::FlatPattern{*source.flat_pattern}};

@@ -25,6 +25,7 @@
 #include "ui/assembly_models.h"
 #include "ui/assembly_refresh.h"
 #include "ui/drawing_refresh_block.h"
+#include "ui/drawing_section_commands.h"
 #include "ui/drawing_sheet_builders.h"
 #include "ui/drawing_reprojection.h"
 #include "ui/drawing_sheet_commands.h"
@@ -105,35 +106,6 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(const App
 
 // ---- the live source ----------------------------------------------------------------------------
 
-// A swept solid cannot be cut again reliably, so its section views keep their geometry.
-bool live_part_has_sweep(const AppState& state) {
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
-        const auto owner = state.rebuild_result.body_owners.find(body.key);
-        if (owner == state.rebuild_result.body_owners.end()) continue;
-        const FeatureNode* node = find_feature(state.part, owner->second);
-        if (node && std::holds_alternative<Sweep>(node->def)) return true;
-    }
-    return false;
-}
-
-// TODO(merge s70a): the counted components (isolation) and their models come from the
-// assembly's source shapes.
-bool live_assembly_has_sweep(const AppState& state) {
-    for (const ComponentInstance& component : state.assembly.components) {
-        if (component.suppressed || !component.visible) continue;
-        const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.component_model_cache.end()) return true;
-        const Document& part = model->second.document;
-        for (std::size_t i = 0; i < part.features.size(); ++i) {
-            if (part.rollback_index && i >= *part.rollback_index) break;
-            const FeatureNode& node = part.features[i];
-            if (!node.suppressed && std::holds_alternative<Sweep>(node.def)) return true;
-        }
-    }
-    return false;
-}
-
 // TODO(merge s70e): the flat pattern of the live part is the flat-pattern view's to build.
 std::expected<FlatPattern, std::string> live_flat_pattern(const AppState& state) {
     auto flat = flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
@@ -161,7 +133,8 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
 
     ReprojectionSource source;
     source.shapes = shapes;
-    source.sections = !(assembly ? live_assembly_has_sweep(state) : live_part_has_sweep(state));
+    // A swept solid cannot be cut again reliably, so its section views keep their geometry.
+    source.sections = !section_source_unsafe(state);
     if (!assembly) {
         if (state.drawing_mode.working.flat_pattern_view) {
             auto flat = live_flat_pattern(state);

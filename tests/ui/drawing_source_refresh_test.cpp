@@ -37,6 +37,7 @@
 #include "ui/drawing_canvas_frame.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_reprojection.h"
+#include "ui/drawing_section_commands.h"
 #include "ui/drawing_source_shapes.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/standard_drawing.h"
@@ -312,6 +313,44 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }
+}
+
+// A section across the block at half its height: cut again when the part grows, kept as it was
+// with the section switch off, and the whole refresh refused once the part no longer reaches the
+// cutting plane.
+TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
+    DrawingModeState mode = standard_drawing();
+    mode.section_plane = 0;
+    mode.section_offset = 10;
+    mode.section_label = "SECTION A-A";
+    show_live(std::move(mode));
+    const auto placed = create_section_view(s(), PlacementTarget{0, 240, 60});
+    ASSERT_TRUE(placed) << placed.error();
+    const DrawingView section = s().drawing_mode.working.views.back();
+    ASSERT_TRUE(section.section);
+    grow_live_part(35);
+
+    std::vector<ShapeHandle> shapes;
+    for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+    const auto kept = reproject_drawing_views(s(), ReprojectionSource{shapes, {}, std::nullopt, false});
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(kept->untouched, std::vector<std::string>{"SECTION A-A"});
+    const auto after = std::ranges::find_if(kept->page.views, [&](const DrawingView& v) { return v.id == section.id; });
+    EXPECT_EQ(after->edges, section.edges);
+    EXPECT_NEAR(height_of(standard_view(kept->page, StandardViewOrientation::Front)), 35, 1e-6);
+
+    const auto recut = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(recut) << recut.error();
+    EXPECT_EQ(*recut, "Views updated to match the model");
+
+    grow_live_part(5);
+    const DrawingDocument before = collect_drawing_sheets(s().drawing_mode);
+    const auto counting = count_kernel();
+    const auto missed = refresh_drawing_from_saved_source(s());
+    ASSERT_FALSE(missed);
+    EXPECT_EQ(missed.error(), "SECTION A-A cannot be updated: its cutting plane no longer crosses a visible solid");
+    EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
+    EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 // ---- the saved part ----

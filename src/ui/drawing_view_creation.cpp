@@ -110,10 +110,10 @@ Answer create_model_view(AppState& state, double x, double y) {
         projection = std::move(*projected);
     }
 
-    const ModelViewSpec spec{orientation, axes->right, axes->sight, mode.model_view_scale};
-    std::string label = unique_view_name(mode.working.views, spec);
+    const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
+    std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
-    const ModelViewPlacementRequest request{label, std::move(projection), factor, spec, &placed_id};
+    const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
     DrawingDocument before = collect_drawing_sheets(mode);
     PageViewProjectors projectors;
     auto placed = project_model_view_layers(mode, before, x, y, request, projectors);

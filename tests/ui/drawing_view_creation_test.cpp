@@ -4,6 +4,7 @@
 //   uniquely, one undo step, going on with the Projected View tool or ending the tool;
 // - a projected view on the side of the parent that was clicked, at the parent's scale, with the
 //   place of its projection remembered; an auxiliary view across a picked edge;
+// - the views of an assembly drawing, their edges carrying the components they came from;
 // - every refusal before the kernel is asked, and the kernel's failures at each step, with every
 //   shape copied for the projection given back (counting kernel) and the sheets unchanged.
 
@@ -16,9 +17,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "file_io/drawing_layout.h"
 #include "file_io/view_projected.h"
+#include "support/assembly_on_disk.h"
 #include "support/box_view.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
@@ -319,6 +322,21 @@ TEST_F(ViewCreation, ProjectedFromAStandardViewOfTheSheet) {
     expect_all_released();
 }
 
+TEST_F(ViewCreation, AnOlderMirroredSheetTakesOnlyModelViews) {
+    test::add_standard_box_views(mode().working);  // saved with the older, mirrored frames
+    const std::string older =
+        "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
+        "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";
+    EXPECT_EQ(create_projected_view(s(), 1, 200, 15).error(), older);
+    mode().auxiliary_edge = ViewEdgeRef{1, 0};
+    EXPECT_EQ(create_auxiliary_view(s(), 200, 15).error(), older);
+    EXPECT_EQ(kernel->total_calls(), 0u);
+    mode().auto_start_projected = false;
+    const auto model_view = create_model_view(s(), 300, 200);
+    EXPECT_TRUE(model_view) << model_view.error();
+    expect_all_released();
+}
+
 TEST_F(ViewCreation, ProjectedViewRefusals) {
     front_view();
     DrawingView empty;
@@ -494,6 +512,51 @@ TEST_F(ViewCreation, AuxiliaryViewRefusals) {
     EXPECT_EQ(create_auxiliary_view(s(), 300, 100).error(), "Auxiliary view: the picked view no longer exists");
     EXPECT_FALSE(mode().auxiliary_edge);
     expect_all_released();
+}
+
+// Two 10 x 20 x 5 blocks side by side, 30 apart along x, in an assembly whose drawing is open.
+class AssemblyViewCreation : public test::AssemblyOnDisk {
+protected:
+    void SetUp() override {
+        write_part("block.cadpart", block_part(5));
+        ids = show_blocks({0, 30});
+        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        state.services.kernel = counting;
+        state.editor_mode = EditorMode::Drawing;
+        state.drawing_mode = default_drawing_mode_state();
+        state.drawing_mode.source_mode = 3;
+        state.drawing_mode.auto_start_projected = false;
+    }
+
+    // The components the edges of the sheet's last view came from; none stands for an edge
+    // without one.
+    std::set<std::optional<ComponentId>> last_view_components() const {
+        std::set<std::optional<ComponentId>> out;
+        for (const ViewEdge& edge : state.drawing_mode.working.views.back().edges) out.insert(edge.component);
+        return out;
+    }
+
+    std::vector<ComponentId> ids;
+    std::shared_ptr<test::CountingKernel> counting;
+};
+
+TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
+    const auto front = create_model_view(state, 150, 100);
+    ASSERT_TRUE(front) << front.error();
+    const DrawingView& made = state.drawing_mode.working.views.back();
+    EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
+    EXPECT_NEAR(box_of(made).height(), 5, 1e-6);
+    const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
+    EXPECT_EQ(last_view_components(), both);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+
+    const ViewId parent = made.id;
+    const auto top = create_projected_view(state, parent, 152, 300);
+    ASSERT_TRUE(top) << top.error();
+    EXPECT_NEAR(box_of(state.drawing_mode.working.views.back()).width(), 40, 1e-6);
+    EXPECT_NEAR(box_of(state.drawing_mode.working.views.back()).height(), 20, 1e-6);
+    EXPECT_EQ(last_view_components(), both);
+    EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 }  // namespace

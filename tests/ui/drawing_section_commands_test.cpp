@@ -64,6 +64,7 @@ protected:
         push_session_tab(*app, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
         ASSERT_TRUE(test::settle(*app));
         ASSERT_EQ(app->rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
+        app->editor_mode = EditorMode::Drawing;
         DrawingModeState& dm = app->drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;

@@ -38,9 +38,6 @@ constexpr std::string_view kUnsafeNewSection =
     "Section drawings of sweep-based bodies or untracked geometry are not yet supported safely. The drawing is "
     "unchanged.";
 constexpr std::string_view kUnsafeEditedSection = "Section drawings of sweep-based bodies are not yet supported safely";
-constexpr std::string_view kLegacySheet =
-    "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
-    "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";
 
 // A cutting-line section is hatched at 45 degrees, like one from a plane.
 constexpr double kCuttingLineHatchAngle = std::numbers::pi / 4;
@@ -141,8 +138,7 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     DrawingModeState& dm = state.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
-    if (dm.working.standard_views && dm.working.standard_views->frames == ViewFrames::LegacyMirrored)
-        return refuse(kLegacySheet);
+    if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
     if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))

@@ -6,6 +6,7 @@
 //   projection) are reported with their prefix, and every shape made is released on every path;
 // - an edited section is cut again in place, keeps its id and reloads the edit fields;
 // - a stored section is recomputed for the refresh, or says its plane no longer crosses the part;
+// - a jogged section hatches the cut face of each step;
 // - the cutting-line tool places a section beside the line, keeps the line after a click on it,
 //   mirrors the side when the sheet's projection and the tool's side differ, and refuses sheets
 //   projected in the older mirrored form.
@@ -285,6 +286,24 @@ TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart)
     EXPECT_EQ(cutting_line_error_text(missed.error()),
               "The cutting line does not cross a visible solid. Draw it across the part.");
     EXPECT_EQ(cutting_line_error_text("Section cut failed: x"), "Section cut failed: x");
+    EXPECT_EQ(kernel->live_shapes(), shapes_before);
+}
+
+TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
+    open_part();
+    // At z = 5 up to x = 20, at z = 15 beyond it.
+    dm().section_offset = 5;
+    dm().section_jogs = {{20, 10}};
+    const auto placed = create_section_view(*app, PlacementTarget{0, 200, 150});
+    ASSERT_TRUE(placed) << placed.error();
+    const SectionViewSpec& section = *dm().working.views.at(0).section;
+    EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
+    std::vector<ShapeHandle> placed_shapes;
+    for (const BodyEntry& body : app->rebuild_result.bodies) placed_shapes.push_back(body.shape);
+    const auto again = reproject_section_view(*app, placed_shapes, section);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";
+    EXPECT_GT(hatch_lines(), 0u);
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
 }
 

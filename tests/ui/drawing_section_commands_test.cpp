@@ -9,7 +9,9 @@
 // - a jogged section hatches the cut face of each step;
 // - the cutting-line tool places a section beside the line, keeps the line after a click on it,
 //   mirrors the side when the sheet's projection and the tool's side differ, and refuses sheets
-//   projected in the older mirrored form.
+//   projected in the older mirrored form;
+// - an assembly's section is refused for an unloaded component or an active Sweep in a drawn
+//   component's part, and accepted when that Sweep is suppressed, rolled back or not drawn.
 
 #include "ui/drawing_section_commands.h"
 
@@ -26,11 +28,15 @@
 #include "document/history.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/assembly_session.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "ui/assembly_refresh.h"
+#include "ui/component_insert.h"
+#include "ui/component_state.h"
 #include "ui/drawing_view_edit_sections.h"
 #include "ui/drawing_view_edits.h"
 #include "ui/page_view_projection.h"
@@ -377,6 +383,42 @@ TEST_F(SectionCommandsOnKernel, ALegacySheetAndBadValuesRefuseAndDropTheLine) {
         EXPECT_EQ(dm().working.views.size(), 1u);
     }
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
+}
+
+class SectionSourcesOfAnAssembly : public test::AssemblySessionTest {
+protected:
+    void SetUp() override {
+        const std::filesystem::path block = write_block("parts/Block.cadpart");
+        titled("top.cadasm");
+        component = insert_component_file(state, block, Vec3{0, 0, 0});
+        refresh_assembly(state);
+        ASSERT_EQ(state.component_model_cache.size(), 1u);
+        state.editor_mode = EditorMode::Drawing;
+        state.drawing_mode = default_drawing_mode_state();
+        state.drawing_mode.source_mode = 3;
+    }
+    Document& model() { return state.component_model_cache.begin()->second.document; }
+    ComponentId component;
+};
+
+TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
+    EXPECT_FALSE(section_source_unsafe(state));
+    const FeatureId sweep = insert_feature_node(model(), "Sweep1", Sweep{});
+    EXPECT_TRUE(section_source_unsafe(state));
+
+    find_feature(model(), sweep)->suppressed = true;
+    EXPECT_FALSE(section_source_unsafe(state)) << "a suppressed sweep builds nothing";
+    find_feature(model(), sweep)->suppressed = false;
+    model().rollback_index = model().features.size() - 1;
+    EXPECT_FALSE(section_source_unsafe(state)) << "a sweep below the rollback bar builds nothing";
+    model().rollback_index.reset();
+
+    component_session(state).isolated_components = std::set<ComponentId>{};
+    EXPECT_FALSE(section_source_unsafe(state)) << "a component outside the isolated set is not drawn";
+    component_session(state).isolated_components.reset();
+
+    state.component_model_cache.clear();
+    EXPECT_TRUE(section_source_unsafe(state)) << "an unloaded model cannot be checked";
 }
 
 TEST(SectionSteps, OutOfOrderWhenAPositionDoesNotGrowStrictly) {

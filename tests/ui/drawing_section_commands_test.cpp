@@ -168,14 +168,19 @@ TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWer
         {"no hatch spacing", [](DrawingModeState& s) { s.hatch_spacing = 0; }, values},
         {"negative hatch spacing", [](DrawingModeState& s) { s.hatch_spacing = -1; }, values},
         {"offset not a number", [](DrawingModeState& s) { s.section_offset = NAN; }, values},
-        {"jog not finite", [](DrawingModeState& s) { s.section_jogs = {{5, INFINITY}}; },
+        {"jog not finite",
+         [](DrawingModeState& s) {
+             s.section_jogs = {{5, INFINITY}};
+         },
          "Stepped section jog positions and offsets must be finite"},
-        {"two jogs at one place", [](DrawingModeState& s) { s.section_jogs = {{5, 0}, {5, 2}}; },
+        {"two jogs at one place",
+         [](DrawingModeState& s) {
+             s.section_jogs = {{5, 0}, {5, 2}};
+         },
          "Stepped section jogs must be ordered strictly along the cutting line"},
         {"name of a view on the sheet", [](DrawingModeState& s) { s.section_label = " SECTION A-A "; },
          "Choose a unique section name"},
-        {"plane above the part", [](DrawingModeState& s) { s.section_offset = 50; },
-         std::string(kSectionMissesSolid)},
+        {"plane above the part", [](DrawingModeState& s) { s.section_offset = 50; }, std::string(kSectionMissesSolid)},
     };
     for (const Case& c : cases) {
         dm().section_label = "SECTION B-B";

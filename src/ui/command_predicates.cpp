@@ -132,6 +132,8 @@ std::optional<std::string_view> drawing_section_source_refusal(const AppState& s
 }
 
 std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
+    if (mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(s.drawing_mode))
+        return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }
 

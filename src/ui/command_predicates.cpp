@@ -15,6 +15,7 @@
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/flat_pattern_drawing.h"
 #include "ui/sketch_dxf_export.h"
 
 namespace cad::ui {
@@ -69,7 +70,6 @@ bool sheet_can_take_bom(const AppState& s) {
 }
 bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
 bool drawing_is_reopened_snapshot(const AppState&) { return false; }
-bool flat_pattern_view_ready(const AppState&) { return false; }
 
 }  // namespace
 

@@ -170,16 +170,23 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
     return std::move(out.mesh);
 }
 
+bool sheet_body_cleanly_rebuilt(const AppState& state) {
+    return !state.part.sheet_bodies.empty() && !state.rebuild_result.bodies.empty() && !state.rebuild_pending &&
+           !state.rebuild_generations.outstanding() && state.rebuild_errors.empty() && state.rebuild_messages.empty() &&
+           !state.pm_command && !state.feature_draft && !state.feature_edit;
+}
+
 bool flattening_precondition(const AppState& state) {
-    return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
-           !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command &&
-           !state.feature_draft && !state.feature_edit;
+    return state.editor_mode == EditorMode::Part && sheet_body_cleanly_rebuilt(state);
+}
+
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
+    return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
 }
 
 std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {
     if (!flattening_precondition(state)) return std::unexpected(CadError::other(std::string(kFlatteningRefusal)));
-    return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
+    return unfold_last_rebuild(state);
 }
 
 void build_flat_pattern_display(AppState& state) {

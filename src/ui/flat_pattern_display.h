@@ -22,9 +22,16 @@ namespace cad::ui {
 inline constexpr std::string_view kFlatteningRefusal =
     "Finish the feature edit and rebuild the sheet body before flattening or exporting";
 
-// Part mode, a sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active
-// feature, no rebuild errors or messages, no feature page or feature edit open.
+// A sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active feature,
+// no rebuild errors or messages, no feature page or feature edit open: whatever the mode.
+bool sheet_body_cleanly_rebuilt(const AppState& state);
+
+// Part mode and a cleanly rebuilt sheet body.
 bool flattening_precondition(const AppState& state);
+
+// The unfold of the part's sheet body from its last applied rebuild, asking nothing first: the
+// callers have checked the state they need (the part's flattening, a drawing's flat-pattern view).
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state);
 
 // The unfolded flat pattern of the part's sheet body from its last applied rebuild, or the
 // refusal above while the precondition does not hold.

@@ -8,6 +8,7 @@
 #include "ui/component_commands.h"
 #include "ui/component_insert.h"
 #include "ui/document_tabs.h"
+#include "ui/drawing_bom_balloons.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_readiness.h"
@@ -62,7 +63,11 @@ bool sketch_selection_transformable(const AppState& s) {
 // The open sheet's presentation style, its bill of materials and its recorded source come with
 // the drawing mode.
 bool sheet_is_engineering(const AppState&) { return false; }
-bool sheet_can_take_bom(const AppState&) { return false; }
+// A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
+bool sheet_can_take_bom(const AppState& s) {
+    const std::optional<DrawingBom>& bom = s.drawing_mode.working.bom;
+    return (bom && !bom->rows.empty()) || is_part_drawing(s.drawing_mode);
+}
 bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
 // Drawing mode on a drawing that has a recorded source but no live model.
 bool drawing_is_reopened_snapshot(const AppState& s) {

@@ -32,11 +32,6 @@ std::optional<std::uint64_t> item_of(const DrawingBom& bom, const ComponentId& c
 }
 
 // A part drawing may place a BOM it never stored: the one row naming the part.
-bool is_part_drawing(const DrawingModeState& state) {
-    if (state.working.source) return std::holds_alternative<drawing_source::Part>(*state.working.source);
-    return state.source_mode == std::uint8_t{0};
-}
-
 std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
     if (state.working.bom || !is_part_drawing(state)) return std::nullopt;
     std::optional<std::filesystem::path> path;
@@ -70,6 +65,11 @@ const DrawingView* auto_balloon_target(const DrawingModeState& state) {
 }
 
 }  // namespace
+
+bool is_part_drawing(const DrawingModeState& state) {
+    if (state.working.source) return std::holds_alternative<drawing_source::Part>(*state.working.source);
+    return state.source_mode == std::uint8_t{0};
+}
 
 std::expected<std::string, std::string> place_bom(DrawingModeState& state, double x, double y) {
     std::optional<DrawingBom> made = part_bom_for(state);

@@ -18,6 +18,10 @@
 
 namespace cad::ui {
 
+// The drawing shows a part: its recorded source is a part, or it records none and its live
+// source is a part. Such a page makes its own one-row BOM when it has none.
+bool is_part_drawing(const DrawingModeState& state);
+
 // Places the page's BOM with its origin at (x, y), making the one-row BOM of a part drawing
 // that has none; the tool returns to Select. "BOM placed" (with the no-longer-fits clause of
 // placement_fit_message when the sheet overflows its paper); "This sheet has no bill of

@@ -12,6 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
+#include "support/box_view.h"
 #include "support/temp_dir.h"
 #include "ui/command_predicates.h"
 #include "ui/component_patterns_cmds.h"
@@ -378,6 +379,42 @@ TEST_F(Availability, HoverTextsOfTheDrawingCommands) {
         state.editor_mode = c.mode;
         EXPECT_EQ(unavailable_hover_text(state, c.command), c.hover) << command_debug_text(c.command);
     }
+}
+
+TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
+    const AppCommand place_bom = command::drawing_tool(DrawingTool::Bom);
+    struct Case {
+        const char* label;
+        std::optional<DrawingSource> source;
+        std::optional<std::uint8_t> live_source;
+        std::optional<std::size_t> bom_rows;
+        bool available;
+    };
+    const Case cases[] = {
+        {"recorded part source", drawing_source::Part{"/p/plate.cadpart", "f"}, std::nullopt, std::nullopt, true},
+        {"live part without a record", std::nullopt, 0, std::nullopt, true},
+        {"snapshot without any source", std::nullopt, std::nullopt, std::nullopt, false},
+        {"assembly without a BOM", drawing_source::Assembly{"/p/a.cadasm", "f", {}, true}, 3, std::nullopt, false},
+        {"assembly BOM without rows", drawing_source::Assembly{"/p/a.cadasm", "f", {}, true}, 3, 0, false},
+        {"assembly BOM with a row", drawing_source::Assembly{"/p/a.cadasm", "f", {}, true}, 3, 1, true},
+        {"recorded part over a live assembly", drawing_source::Part{"/p/plate.cadpart", "f"}, 3, std::nullopt, true},
+    };
+    state.editor_mode = EditorMode::Drawing;
+    state.drawing_mode.working.views = {cad::test::box_view(1, {60, 60})};
+    state.drawing_mode.working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
+    for (const Case& c : cases) {
+        state.drawing_mode.working.source = c.source;
+        state.drawing_mode.source_mode = c.live_source;
+        state.drawing_mode.working.bom.reset();
+        if (c.bom_rows) state.drawing_mode.working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
+        EXPECT_EQ(available(place_bom), c.available) << c.label;
+        if (!c.available)
+            EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")
+                << c.label;
+    }
+    state.drawing_mode.working.views.clear();
+    state.drawing_mode.working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
+    EXPECT_FALSE(available(place_bom)) << "a sheet without views";
 }
 
 TEST_F(Availability, TitlesOfListCommandsAndOfCommandsNothingOffers) {

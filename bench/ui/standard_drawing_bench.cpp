@@ -1,0 +1,101 @@
+// What the standard drawing of a real part costs, on the OpenCASCADE kernel: the 160 x 100 x 10
+// plate with rounded corners and 20 through holes of diameter 10, rebuilt by the feature
+// evaluator in a live tab, its file saved beside it.
+// - BM_standard_views_direct/holes:20: the four hidden-line projections of the standard views
+//   (Front, Top, Right, Isometric), one hlr_project_many call each on the rebuilt body, made
+//   directly on the kernel: the floor;
+// - BM_standard_views/holes:20: the same four projections through the program's own road, which
+//   turns them into typed views (goal: within 1.1x of the floor);
+// - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
+//   default dimensions, centre marks, centerlines, hole callouts, the shaded isometric view and
+//   the source record (goal: within 2x of the floor).
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "file_io/drawing_sheets.h"
+#include "file_io/part_file.h"
+#include "support/holed_plate.h"
+#include "support/rebuilt_block.h"
+#include "ui/app_state.h"
+#include "ui/document_tabs.h"
+#include "ui/model_drawing.h"
+#include "../quiet_benchmarks.h"
+#include "../scratch_folder.h"
+
+namespace cad::ui {
+namespace {
+
+constexpr std::array kOrientations{StandardViewOrientation::Front, StandardViewOrientation::Top,
+                                   StandardViewOrientation::Right, StandardViewOrientation::Isometric};
+
+// The plate saved and rebuilt in the live tab of an application state on the real kernel.
+struct Plate {
+    cad::bench::ScratchFolder folder{"standard-drawing"};
+    std::optional<AppState> state;
+
+    Plate() {
+        const std::filesystem::path path = cad::test::saved_holed_plate(folder.path());
+        state.emplace(new_app_state(cad::test::occt_services(), (folder.path() / "appdata").string()));
+        auto part = load_part_file(path);
+        if (!part) return;
+        push_session_tab(*state, std::move(*part), EditorMode::Part, std::nullopt, path);
+        if (!cad::test::settle(*state) || state->rebuild_result.shapes.size() != 1) state.reset();
+    }
+};
+
+bool ready(benchmark::State& bench_state, const Plate& plate) {
+    if (plate.state) return true;
+    bench_state.SkipWithError("the plate did not rebuild into one body");
+    return false;
+}
+
+void BM_standard_views_direct(benchmark::State& bench_state) {
+    Plate plate;
+    if (!ready(bench_state, plate)) return;
+    GeometryKernel& kernel = plate.state->kernel();
+    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    for (auto _ : bench_state) {
+        for (StandardViewOrientation orientation : kOrientations) {
+            const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, orientation);
+            auto lines = kernel.hlr_project_many(shapes, HlrView{{0, 0, 0}, basis.right, basis.sight});
+            if (!lines) {
+                bench_state.SkipWithError(lines.error().to_string().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(lines->size());
+        }
+    }
+}
+BENCHMARK(BM_standard_views_direct)->Name("BM_standard_views_direct/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_new_drawing(benchmark::State& bench_state) {
+    Plate plate;
+    if (!ready(bench_state, plate)) return;
+    AppState& state = *plate.state;
+    for (auto _ : bench_state) {
+        open_model_drawing(state);
+        if (state.editor_mode != EditorMode::Drawing) {
+            bench_state.SkipWithError(state.status_text.c_str());
+            return;
+        }
+        // Back to the part with nothing set aside, so that the next New Drawing makes the
+        // drawing afresh rather than returning to this one.
+        bench_state.PauseTiming();
+        state.editor_mode = EditorMode::Part;
+        state.stashed_drawing.reset();
+        state.drawing_mode = default_drawing_mode_state();
+        bench_state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_new_drawing)->Name("BM_new_drawing/holes:20")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cad::ui
+
+int main(int argc, char** argv) { return cad::bench::run_quiet_benchmarks(argc, argv); }

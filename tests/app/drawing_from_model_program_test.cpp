@@ -1,0 +1,228 @@
+// From a part to its drawing and back, in the real program under test mode on the real kernel:
+// the 20-hole filleted plate, built through the feature evaluator and saved, opened in a tab;
+// - New Drawing makes its standard drawing: Front, Top, Right and the isometric view, default
+//   dimensions that measure the plate, centre marks, and hole callouts reading "Ø10 THRU";
+// - Place BOM puts the part's one-row bill of materials where the sheet is clicked, and the
+//   Dimension tool adds one dimension between the ends of an edge;
+// - Save As through the scripted file dialog writes the .caddraw; closed and opened again, the
+//   state report's drawing is the one that was saved;
+// - Export PDF and Export DXF write files that qpdf, pdffonts (drafting font embedded), pdftotext
+//   (title block and callouts) and ezdxf's auditor accept;
+// - the part edited (thicker) and saved: the drawing opens stale, and refreshing it from the
+//   saved part keeps every dimension attached, the thickness now measuring the new value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/holed_plate.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+using test::status_of;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+Json drawing_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]; }
+
+// The texts of the drawing's annotations of one kind, in order.
+std::vector<std::string> annotation_kinds(const Json& drawing) {
+    std::vector<std::string> out;
+    for (const Json& a : drawing["annotations"]["annotations"]) out.push_back(a.begin().key());
+    return out;
+}
+
+std::vector<std::string> callout_texts(const Json& drawing) {
+    std::vector<std::string> out;
+    for (const Json& a : drawing["annotations"]["annotations"])
+        if (a.contains("HoleCallout")) out.push_back(a["HoleCallout"]["callout"]);
+    return out;
+}
+
+// The measured values of the dimensions, in order (NaN for one that measures nothing).
+std::vector<double> dimension_values(const Json& drawing) {
+    std::vector<double> out;
+    for (const Json& d : drawing["dimensions"]) out.push_back(d["value"].is_number() ? d["value"].get<double>() : NAN);
+    return out;
+}
+
+const Json* view_named(const Json& drawing, const std::string& name) {
+    for (const Json& v : drawing["views"])
+        if (v["name"] == name) return &v;
+    return nullptr;
+}
+
+// The status line once it has moved on from `before`.
+std::string status_after(QaRun& qa, const std::string& before = "") {
+    std::string status;
+    for (int i = 0; i < 200; ++i) {
+        status = status_of(qa.call("ping"));
+        if (!status.empty() && status != before) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return status;
+}
+
+bool tools_installed() {
+    for (const char* tool : {"/usr/bin/qpdf", "/usr/bin/pdffonts", "/usr/bin/pdftotext", kPython})
+        if (!fs::exists(tool)) return false;
+    return test::run_process(kPython, {"-c", "import ezdxf"}).exit_code == 0;
+}
+
+TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFromTheEditedPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!tools_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    test::TempDir dir;
+    const fs::path part = test::saved_holed_plate(dir.path());
+    QaRun qa(dir, part);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    ok(qa, "resize", {{"width", 1600}, {"height", 1000}});
+    const Json rebuilt = test::settled_state(qa);
+    EXPECT_EQ(rebuilt["rebuild_errors"], 0) << rebuilt.dump(2);
+    EXPECT_EQ(rebuilt["data"]["body_count"], 1);
+
+    // ---- New Drawing: the standard drawing of the plate
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    const std::string ready_status = status_of(made);
+    if (ready_status == "New Drawing is not available in this version") GTEST_SKIP() << "waits for New Drawing";
+    ASSERT_TRUE(ready_status.starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+    EXPECT_EQ(made["mode"], "Drawing");
+    Json drawing = drawing_of(qa);
+    ASSERT_TRUE(drawing.is_object()) << drawing.dump(2);
+    EXPECT_EQ("Drawing sheet ready at " + drawing["scale"].get<std::string>(), ready_status);
+    for (const char* name : {"Front", "Top", "Right", "Isometric"})
+        EXPECT_TRUE(view_named(drawing, name)) << name << " in " << drawing["views"].dump(2);
+    // The default dimensions measure the plate: its length, width and thickness among them.
+    const std::vector<double> defaults = dimension_values(drawing);
+    for (double expected : {test::kPlateLength, test::kPlateWidth, test::kPlateThickness})
+        EXPECT_TRUE(std::ranges::any_of(defaults, [&](double v) { return std::abs(v - expected) < 1e-6; }))
+            << expected << " among " << drawing["dimensions"].dump(2);
+    EXPECT_TRUE(std::ranges::none_of(defaults, [](double v) { return std::isnan(v); })) << "every one attached";
+    const std::vector<std::string> callouts = callout_texts(drawing);
+    EXPECT_FALSE(callouts.empty()) << drawing["annotations"].dump(2);
+    for (const std::string& text : callouts) EXPECT_EQ(text, "\u00d810 THRU");
+    const std::vector<std::string> kinds = annotation_kinds(drawing);
+    EXPECT_GE(std::ranges::count(kinds, "CenterMark"), test::kPlateHoles) << "one per hole seen end-on";
+
+    // ---- Place BOM, then one dimension with the Dimension tool
+    const Json* top = view_named(drawing, "Top");
+    ASSERT_TRUE(top);
+    const Json& bounds = (*top)["bounds"];
+    const double right = bounds["max"][0], low = bounds["min"][1];
+    ok(qa, "command", {{"name", "Place BOM"}});
+    ok(qa, "drawing_click", {{"x_mm", right + 20}, {"y_mm", low}});
+    EXPECT_TRUE(status_after(qa, ready_status).starts_with("BOM placed"));
+    drawing = drawing_of(qa);
+    ASSERT_TRUE(drawing["bom"].is_object()) << drawing.dump(2);
+    EXPECT_EQ(drawing["bom"]["placed"], true);
+    EXPECT_EQ(drawing["bom"]["rows"].size(), 1u);
+
+    // The Top view's first straight edge, end to end, the label beside its middle.
+    const Json& a = (*top)["vertices"][0];
+    const Json& b = (*top)["vertices"][1];
+    const std::size_t dims_before = drawing["dimensions"].size();
+    ok(qa, "command", {{"name", "Dimension"}});
+    for (const Json& p : {Json::array({a[0], a[1]}), Json::array({b[0], b[1]}),
+                          Json::array({(a[0].get<double>() + b[0].get<double>()) / 2,
+                                       (a[1].get<double>() + b[1].get<double>()) / 2 + 12})})
+        ok(qa, "drawing_click", {{"x_mm", p[0]}, {"y_mm", p[1]}});
+    EXPECT_TRUE(status_after(qa, "BOM placed").starts_with("Placed"));
+    drawing = drawing_of(qa);
+    ASSERT_EQ(drawing["dimensions"].size(), dims_before + 1) << drawing["dimensions"].dump(2);
+
+    // ---- Save As through the platform's dialog, closed, opened again
+    const fs::path drawing_file = dir / "plate.caddraw";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", drawing_file.string()}});
+    ok(qa, "command", {{"name", "Save As"}});
+    EXPECT_EQ(status_after(qa), "Saved drawing " + drawing_file.string());
+    ASSERT_TRUE(fs::exists(drawing_file));
+    const Json saved = drawing_of(qa);
+    ok(qa, "close_session", {{"index", 0}, {"discard", false}});
+    const Json opened = ok(qa, "open", {{"path", drawing_file.string()}});
+    EXPECT_EQ(status_of(opened), "Opened drawing " + drawing_file.string());
+    EXPECT_EQ(drawing_of(qa), saved);
+
+    // ---- Export PDF and Export DXF, read by other programs
+    const fs::path pdf = dir / "plate.pdf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", pdf.string()}});
+    ok(qa, "command", {{"name", "Export PDF"}});
+    const std::string pdf_status = status_after(qa);
+    if (pdf_status == "Export PDF is not available in this version") GTEST_SKIP() << "waits for the exports";
+    EXPECT_EQ(pdf_status, "Exported sheet " + pdf.string());
+    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    const auto fonts = test::run_process("/usr/bin/pdffonts", {pdf.string()});
+    EXPECT_TRUE(std::regex_search(fonts.out, std::regex(R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
+                                                        R"(Identity-H\s+yes\s+no\s+yes\s)")))
+        << fonts.out;
+    const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    for (const char* expected : {"Plate", "10 THRU", "SCALE"})
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << " in\n" << text.out;
+
+    const fs::path dxf = dir / "plate.dxf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", dxf.string()}});
+    ok(qa, "command", {{"name", "Export DXF"}});
+    EXPECT_EQ(status_after(qa, status_of(qa.call("ping"))), "Exported drawing " + dxf.string());
+    const auto audit = test::run_process(
+        kPython, {"-c", "import ezdxf, sys\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+                        "print(len(a.errors), len(a.fixes), len(d.modelspace()))",
+                  dxf.string()});
+    EXPECT_EQ(audit.exit_code, 0) << audit.err;
+    EXPECT_TRUE(audit.out.starts_with("0 0 ")) << audit.out;
+
+    // ---- The part made thicker and saved: the drawing opens stale and refreshes from it
+    ok(qa, "open", {{"path", part.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Plate"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
+    ok(qa, "set_value", {{"name", "Distance"}, {"value", "12"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    ok(qa, "save");
+
+    const Json drawing_tab = ok(qa, "switch_session", {{"path", drawing_file.string()}});
+    ok(qa, "close_session", {{"index", drawing_tab["data"]["index"]}, {"discard", false}});
+    const Json stale = ok(qa, "open", {{"path", drawing_file.string()}});
+    EXPECT_EQ(status_of(stale), "Opened drawing " + drawing_file.string() +
+                                    " \u2014 source changed or unavailable; saved drawing geometry retained");
+    drawing = drawing_of(qa);
+    EXPECT_EQ(drawing["source_stale"], true);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Refresh part on this sheet"}});
+    const std::string refreshed = status_after(qa, status_of(stale));
+    if (refreshed.find("not available in this version") != std::string::npos)
+        GTEST_SKIP() << "waits for the refresh from the saved part";
+    EXPECT_EQ(refreshed, "Refreshed saved part on this sheet");
+    drawing = drawing_of(qa);
+    EXPECT_EQ(drawing["source_stale"], false);
+    const std::vector<double> after = dimension_values(drawing);
+    ASSERT_EQ(after.size(), dims_before + 1) << "no dimension lost";
+    EXPECT_TRUE(std::ranges::none_of(after, [](double v) { return std::isnan(v); })) << drawing["dimensions"].dump(2);
+    EXPECT_TRUE(std::ranges::any_of(after, [](double v) { return std::abs(v - 12) < 1e-6; }))
+        << "the thickness follows the part: " << drawing["dimensions"].dump(2);
+    EXPECT_TRUE(std::ranges::none_of(after, [](double v) { return std::abs(v - test::kPlateThickness) < 1e-6; }))
+        << drawing["dimensions"].dump(2);
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace cad

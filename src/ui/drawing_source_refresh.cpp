@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "cad_core/log.h"
+#include "assembly/assembly_bom.h"
 #include "document/bodies.h"
+#include "document/bom.h"
 #include "document/flat_pattern_entry.h"
 #include "document/history.h"
 #include "document/properties.h"
@@ -23,7 +25,7 @@
 #include "assembly/reference_geometry.h"
 #include "ui/app_state.h"
 #include "ui/assembly_models.h"
-#include "ui/assembly_refresh.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/drawing_refresh_block.h"
 #include "ui/drawing_section_commands.h"
 #include "ui/drawing_sheet_builders.h"
@@ -155,6 +157,11 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
         page.source = std::move(*record);
     }
     refresh_part_bom(page);
+    if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
+        const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+        page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),
+                                               collect_assembly_part_properties(state));
+    }
 
     replace_active_sheet(state.drawing_mode, std::move(page));
     if (assembly) {
@@ -239,8 +246,11 @@ void enter_drawing_mode(AppState& state, std::string message) {
         state.status_text = std::move(message);
         return;
     }
+    // Without a record of the revision the views were made at, an unchanged fingerprint says
+    // they still match.
     const bool live = live_part(mode) || live_assembly(mode);
-    if (live && !views_in_sync(state) && mode.working.source) {
+    const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
+    if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(state);
         if (now && fingerprint_of(*now) == fingerprint_of(*mode.working.source)) mark_in_sync(state);
     }

@@ -12,6 +12,7 @@
 #include "file_io/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
+#include "support/block_feature.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -93,16 +94,18 @@ TEST_F(FlatPatternRefresh, OnANewSheetItKeepsTheOldPlaceAndScale) {
 }
 
 TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
-    // The sheet body is gone from the saved part: nothing is left to unfold.
-    Document solid = plate(60);
-    solid.sheet_bodies.clear();
-    solid.sheet_params.reset();
+    // The saved part became a plain block: nothing is left to unfold.
+    Document solid = new_part_document("Plate");
+    test::add_block(solid, {0, 0}, {60, 30}, 2);
     ASSERT_TRUE(save_part_file(solid, part_path));
     const DrawingDocument before = collect_drawing_sheets(state->drawing_mode);
     const auto same_sheet = refresh_drawing_sheet(*state);
     const auto new_sheet = refresh_part_drawing_to_new_sheet(*state);
-    EXPECT_FALSE(same_sheet);
-    EXPECT_FALSE(new_sheet);
+    ASSERT_FALSE(same_sheet);
+    ASSERT_FALSE(new_sheet);
+    const std::string unfold = "flat pattern not supported: feature 'Boss-Extrude1' changes geometry outside the bend graph";
+    EXPECT_EQ(same_sheet.error(), unfold);
+    EXPECT_EQ(new_sheet.error(), unfold);
     EXPECT_TRUE(drawing_equals_state(state->drawing_mode, before));
 }
 

@@ -15,6 +15,7 @@
 #include "file_io/view_labels.h"
 #include "file_io/view_section.h"
 #include "file_io/view_section_place.h"
+#include "ui/drawing_view_projection.h"
 
 namespace cad::ui {
 
@@ -351,8 +352,7 @@ std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
                                                              const ModelViewSpec& definition) {
-    return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()),
-                                   HlrView{{0, 0, 0}, definition.right, definition.sight});
+    return project_shapes_along(kernel, shapes, ViewAxes{definition.right, definition.sight});
 }
 
 std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,

@@ -72,7 +72,8 @@ std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vecto
                                                  std::span<const SectionStep> segments);
 
 // The hidden-line projection of the shapes for a model view: the sheet's x axis along `right`,
-// looking along `sight`. The caller's shapes are projected as they are and stay the caller's.
+// looking along `sight`, the eye in front of the shapes (project_shapes_along). The caller's
+// shapes are projected as they are and stay the caller's.
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
                                                              const ModelViewSpec& definition);

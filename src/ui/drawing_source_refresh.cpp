@@ -6,8 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "assembly/assembly_bom.h"
+#include "assembly/reference_geometry.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
+#include "document/bom.h"
 #include "document/flat_pattern_entry.h"
 #include "document/history.h"
 #include "document/properties.h"
@@ -15,22 +18,24 @@
 #include "file_io/dimension_text.h"
 #include "file_io/drawing_fill.h"
 #include "file_io/drawing_sheets.h"
-#include "file_io/view_labels.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "file_io/sheet_composer.h"
+#include "file_io/view_labels.h"
 #include "geometry/owned_shape.h"
-#include "assembly/reference_geometry.h"
 #include "ui/app_state.h"
+#include "ui/assembly_cache_queries.h"
 #include "ui/assembly_models.h"
-#include "ui/assembly_refresh.h"
+#include "ui/document_tabs.h"
+#include "ui/drawing_files.h"
 #include "ui/drawing_refresh_block.h"
+#include "ui/drawing_reprojection.h"
 #include "ui/drawing_section_commands.h"
 #include "ui/drawing_sheet_builders.h"
-#include "ui/drawing_reprojection.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_source_checks.h"
 #include "ui/drawing_source_shapes.h"
+#include "ui/drawing_tab_move.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/live_drawing_view_commands.h"
 #include "ui/page_view_projection.h"
@@ -50,6 +55,10 @@ bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == st
 std::uint64_t source_revision(const AppState& state) {
     return live_assembly(state.drawing_mode) ? state.assembly_history.current_revision
                                              : state.part_history.current_revision;
+}
+
+const std::filesystem::path& path_of(const DrawingSource& source) {
+    return std::visit([](const auto& s) -> const std::filesystem::path& { return s.path; }, source);
 }
 
 const std::string& fingerprint_of(const DrawingSource& source) {
@@ -75,22 +84,6 @@ bool views_in_sync(const AppState& state) {
 
 void mark_in_sync(AppState& state) {
     state.drawing_mode.live_source_link = LiveSourceLink{state.id, source_revision(state)};
-}
-
-// TODO(merge s70a): the same-sheet limits belong to the source checks.
-std::optional<std::string> same_sheet_refresh_blocker(const AppState& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
-    const DrawingSheetPage& page = state.drawing_mode.working;
-    if (std::ranges::any_of(page.views, [](const DrawingView& v) { return v.exploded; }))
-        return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
-    const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
-    const bool balloons = std::ranges::any_of(page.annotations.annotations, [](const DrawingAnnotation& a) {
-        return std::holds_alternative<drawing_annotation::Balloon>(a);
-    });
-    if (assembly_bom || balloons)
-        return std::string(
-            "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.");
-    return std::nullopt;
 }
 
 // The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
@@ -155,13 +148,19 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
         page.source = std::move(*record);
     }
     refresh_part_bom(page);
+    if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
+        const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+        page.bom->rows = bom_rows_with_options(state.assembly, folder, default_bom_columns(),
+                                               collect_assembly_part_properties(state));
+    }
 
-    replace_active_sheet(state.drawing_mode, std::move(page));
     if (assembly) {
         std::vector<ViewId> views;
-        for (const DrawingView& view : state.drawing_mode.working.views) views.push_back(view.id);
-        project_assembly_view_edges(state, views);
+        for (const DrawingView& view : page.views) views.push_back(view.id);
+        if (auto assigned = collect_drawing_components(state, page, views); !assigned)
+            log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
     }
+    replace_active_sheet(state.drawing_mode, std::move(page));
     mark_in_sync(state);
     return views_updated_report(*refreshed);
 }
@@ -224,6 +223,49 @@ std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& save
     return std::move(*flat);
 }
 
+// The tab whose model (or, for a tab showing a drawing, whose drawing file) is `path`, in tab
+// order, the live tab included.
+std::optional<std::size_t> tab_with_path(const AppState& state, const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < tab_count(state); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session) continue;
+        const auto shown = session->editor_mode == EditorMode::Drawing ? drawing_path_of(*session) : session->file_path;
+        if (shown && paths_equal(*shown, path)) return i;
+    }
+    return std::nullopt;
+}
+
+// A snapshot drawing whose part is open in another tab moves beneath that part and is brought up
+// to date from it there. None when the drawing stays where it is.
+std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
+    const auto& source = state.drawing_mode.working.source;
+    if (!source) return std::nullopt;
+    const auto& drawing = state.drawing_mode.drawing_file_path;
+    const std::filesystem::path folder =
+        drawing ? base_folder_of(std::filesystem::path(*drawing)) : std::filesystem::path(".");
+    const auto target = tab_with_path(state, stored_path_on(folder, path_of(*source)));
+    if (!target || *target == state.active_tab) return std::nullopt;
+    const DocumentSession* other = session_of_tab(state, *target);
+    if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing || other->in_context_edit ||
+        other->stashed_drawing)
+        return std::nullopt;
+
+    const std::size_t from = state.active_tab;
+    if (!switch_to_tab(state, *target)) return std::nullopt;
+    if (!activate_document_tab(state, from)) {
+        switch_to_tab(state, from);
+        return std::nullopt;
+    }
+    // Beneath its part the drawing has a live source again.
+    state.drawing_mode.source_mode = std::uint8_t{0};
+    state.drawing_mode.live_source_link.reset();
+    if (auto not_ready = drawing_source_not_ready_message(state))
+        return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
+    auto refreshed = refresh_from_live_source(state);
+    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
+    return fmt::format("Moved this drawing to its part's tab. {}", *refreshed);
+}
+
 }  // namespace
 
 // ---- entering the drawing ----------------------------------------------------------------------
@@ -239,8 +281,11 @@ void enter_drawing_mode(AppState& state, std::string message) {
         state.status_text = std::move(message);
         return;
     }
+    // Without a record of the revision the views were made at, an unchanged fingerprint says
+    // they still match.
     const bool live = live_part(mode) || live_assembly(mode);
-    if (live && !views_in_sync(state) && mode.working.source) {
+    const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
+    if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(state);
         if (now && fingerprint_of(*now) == fingerprint_of(*mode.working.source)) mark_in_sync(state);
     }
@@ -263,7 +308,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     if (auto not_ready = drawing_source_not_ready_message(state)) return std::unexpected(std::move(*not_ready));
     if (live_part(state.drawing_mode) || live_assembly(state.drawing_mode)) return refresh_from_live_source(state);
 
-    // TODO(snapshot move): a snapshot whose part is open in another tab moves there first.
+    if (auto moved = move_to_source_tab(state)) return std::move(*moved);
     if (auto refreshed = refresh_drawing_sheet(state); !refreshed) return std::unexpected(std::move(refreshed.error()));
     const std::string status = "Views updated from the saved part";
     auto loaded = cmd_drawing_load_source_model(state);
@@ -276,7 +321,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
 // ---- the refreshes from saved files ------------------------------------------------------------
 
 std::expected<void, std::string> refresh_drawing_sheet(AppState& state) {
-    if (auto blocked = same_sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
+    if (auto blocked = sheet_refresh_blocker(state)) return std::unexpected(std::move(*blocked));
     {
         DrawingSheetPage copy = state.drawing_mode.working;
         if (auto composed = compose_sheet(copy); !composed)

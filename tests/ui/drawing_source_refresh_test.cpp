@@ -34,6 +34,7 @@
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/document_tabs.h"
 #include "ui/drawing_canvas_frame.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_reprojection.h"
@@ -387,6 +388,30 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     EXPECT_FALSE(s().drawing_mode.source_mode);
     EXPECT_GT(counting->issued_handles().size(), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+// Update views on a reopened drawing whose part is open in another tab: the drawing moves
+// beneath that part, is brought up to date from it there, and its own tab, which held nothing
+// else, goes away.
+TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
+    DrawingModeState mode = standard_drawing();
+    grow_live_part(35);
+    const std::size_t tabs = tab_count(s());
+    const std::size_t part_tab = s().active_tab;
+    push_session_tab(s(), new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
+    show_snapshot(std::move(mode));
+    ASSERT_NE(s().active_tab, part_tab);
+
+    const auto refreshed = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    EXPECT_EQ(*refreshed, "Moved this drawing to its part's tab. Views updated to match the model");
+    EXPECT_EQ(tab_count(s()), tabs);
+    EXPECT_EQ(s().active_tab, part_tab);
+    EXPECT_EQ(s().file_path, part_path);
+    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(s().drawing_mode.source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode.working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_FALSE(stale_banner_text(s().drawing_mode, s().part_history.current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {

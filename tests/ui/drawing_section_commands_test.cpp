@@ -4,7 +4,8 @@
 //   nothing;
 // - kernel failures (a copy, the cut of the second of two bodies, a face description, the
 //   projection) are reported with their prefix, and every shape made is released on every path;
-// - an edited section is cut again in place, keeps its id and reloads the edit fields;
+// - an edited section is cut again in place, keeps its id, reloads the edit fields and stays
+//   where it is when the sheet is refreshed;
 // - a stored section is recomputed for the refresh, or says its plane no longer crosses the part;
 // - a jogged section hatches the cut face of each step;
 // - the cutting-line tool places a section beside the line, keeps the line after a click on it,
@@ -27,6 +28,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "features/evaluator.h"
+#include "file_io/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
@@ -270,6 +272,15 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
     EXPECT_EQ(fields.offset, 15.0);
     EXPECT_EQ(dm().undo_stack.size(), undo_before + 1);
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
+
+    // Refreshed from the same model, the re-cut section stays where the edit put it.
+    std::vector<ShapeHandle> placed;
+    for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
+    auto again = reproject_section_view(*app, placed, *view.section);
+    ASSERT_TRUE(again) << again.error();
+    const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
+    ASSERT_TRUE(refreshed) << refreshed.error().to_string();
+    EXPECT_EQ(refreshed->page.views[0].edges, view.edges);
 
     dm().section_edit_target.reset();
     EXPECT_EQ(update_section_view(*app, fields).error(), "Choose a section view to edit");

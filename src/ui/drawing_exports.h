@@ -1,20 +1,40 @@
 #pragma once
 // The drawing exports: Export Sheet PDF and Export Drawing DXF ask for the file and write the
-// drawing of the active tab (its active sheet in drawing mode, the model's drawing from a model
-// tab); the two writers take a chosen path and report on the status line ("Exported sheet {}",
-// "Exported drawing {}", or the failure).
+// drawing of the active tab; the two writers take a chosen path and report on the status line
+// ("Exported sheet {}", "Exported drawing {}", or the failure). What is written is decided by
+// render_drawing_for_export: in drawing mode the active sheet in its page style; from a model tab
+// the drawing the tab holds, or else a standard drawing laid out for the export alone, without
+// entering drawing mode. The format is the path's extension's, whichever writer is called.
+// Every file is built whole and written once through the atomic writer.
 //
-// UI thread, on the live tab.
+// UI thread, on the live tab. The drawing is never changed; kernel shapes copied for a layout
+// are released before the call returns.
 
+#include <expected>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace cad::ui {
 
 struct AppState;
 
+inline constexpr std::string_view kNoDrawingSheetToExport = "No drawing sheet to export";
+inline constexpr std::string_view kModelNotReadyForDrawing =
+    "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
+
+// The dialog, then the writer below; the status line changes before the dialog only when the
+// export cannot start, and not at all when the dialog is cancelled.
 void cmd_export_sheet_pdf(AppState& state);
 void cmd_export_drawing_dxf(AppState& state);
 void render_drawing_pdf(AppState& state, const std::filesystem::path& path);
 void render_drawing_dxf(AppState& state, const std::filesystem::path& path);
+
+// Writes the tab's drawing to `path` as PDF or DXF by its extension (ASCII case ignored).
+// Refuses, in this order: the readiness texts above, "Drawing export requires .pdf or .dxf",
+// then the failures of the layout, the composition ("Drawing dimensions could not render: {}",
+// "Drawing revision table could not render: {}", "Drawing annotations could not render: {}")
+// and the writer. Nothing is written on a refusal.
+std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path);
 
 }  // namespace cad::ui

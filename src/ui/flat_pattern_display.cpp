@@ -177,9 +177,13 @@ bool flattening_precondition(const AppState& state) {
            !state.feature_draft && !state.feature_edit;
 }
 
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {
+    return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
+}
+
 std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state) {
     if (!flattening_precondition(state)) return std::unexpected(CadError::other(std::string(kFlatteningRefusal)));
-    return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
+    return unfold_last_rebuild(state);
 }
 
 void build_flat_pattern_display(AppState& state) {

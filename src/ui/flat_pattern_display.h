@@ -26,6 +26,10 @@ inline constexpr std::string_view kFlatteningRefusal =
 // feature, no rebuild errors or messages, no feature page or feature edit open.
 bool flattening_precondition(const AppState& state);
 
+// The unfold of the part's sheet body from its last applied rebuild, asking nothing first: the
+// callers have checked the state they need (the part's flattening, a drawing's flat-pattern view).
+std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state);
+
 // The unfolded flat pattern of the part's sheet body from its last applied rebuild, or the
 // refusal above while the precondition does not hold.
 std::expected<FlatPattern, CadError> build_flat_pattern(const AppState& state);

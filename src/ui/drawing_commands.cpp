@@ -1,5 +1,7 @@
 #include "ui/drawing_commands.h"
 
+#include <utility>
+
 #include "ui/app_files.h"
 #include "ui/autosave_bookkeeping.h"
 #include "ui/command_predicates.h"
@@ -85,6 +87,12 @@ void return_to_model(AppState& state) {
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
         state.restored_from_backup.reset();
     state.editor_mode = state.drawing_mode.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
+    // A drawing made from this tab's model waits for the model's next New Drawing; one read
+    // from a file comes back from its file.
+    if (state.drawing_mode.source_mode) {
+        state.drawing_mode.return_prompt_open = false;
+        state.stashed_drawing = std::move(state.drawing_mode);
+    }
     state.drawing_mode = default_drawing_mode_state();
     state.status_text = "Returned to model";
 }

@@ -53,8 +53,9 @@ enum class ReturnPromptAnswer : std::uint8_t { Save = 0, Discard = 1, KeepEditin
 void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer);
 
 // Leaves the drawing: its backup is thrown away (and a restored-from-backup mark naming it),
-// the editor goes back to the model the drawing was made from (a part when it has none), the
-// drawing state becomes a fresh one, and "Returned to model".
+// the editor goes back to the model the drawing was made from (a part when it has none), a
+// drawing made from the tab's model is set aside for the model's next New Drawing, the drawing
+// state becomes a fresh one, and "Returned to model".
 void return_to_model(AppState& state);
 
 }  // namespace cad::ui

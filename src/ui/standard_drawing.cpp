@@ -15,6 +15,8 @@
 #include "file_io/standard_view_mapping.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/standard_drawing_geometry.h"
+#include "ui/standard_drawing_views.h"
 
 namespace cad::ui {
 
@@ -136,10 +138,7 @@ void mark_view(const StandardViewMapping& mapping, std::span<const ModelCylinder
 }
 
 bool coaxial_with(const ModelCylinder& i, const ModelCylinder& j, double tolerance) {
-    const Vec3 ai = axis_of(i);
-    if (std::abs(dot(ai, axis_of(j))) < 0.999999999) return false;
-    const Vec3 d = j.start - i.start;
-    return norm(d - dot(d, ai) * ai) <= std::max(tolerance, 1e-6);
+    return axes_collinear({i.start, i.end, i.radius}, {j.start, j.end, j.radius}, tolerance);
 }
 
 void add_hole_callouts(const std::vector<StandardViewMapping>& mappings, std::span<const ModelCylinder> cylinders,
@@ -217,9 +216,8 @@ bool attempt(DrawingModeState& state, const StandardViewSource& source, std::spa
         build_standard_views(source.projections, source.flags != 0, false, std::nullopt, s,
                              [](const TypedView& view) { return standard_view_margins(view.orientation, view.edges); });
     if (!built) return false;
-    // TODO(thread lines): the cosmetic thread records and the placement lines flagged in the
-    // projections are drawn by add_flagged_view_lines once the drawing command provides it; the
-    // view labels are placed by the composer.
+    add_cosmetic_thread_marks(built->sheet, source.projections, built->views, source.threads);
+    refresh_view_labels(built->sheet, built->views);
     page.sheet = std::move(built->sheet);
     page.views = std::move(built->views);
     page.standard_views = std::move(built->standard_views);

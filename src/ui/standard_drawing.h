@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_io/drawing_view_utilities.h"
 #include "file_io/model_cylinders.h"
 #include "file_io/standard_views.h"
 #include "ui/drawing_mode_state.h"
@@ -20,11 +21,12 @@
 namespace cad::ui {
 
 // What the drawing is made from: the part's hidden-line projection for every standard
-// orientation (in model millimetres), and whether they are of an exploded assembly (off for a
-// part). The caller projects them with the kernel.
+// orientation (in model millimetres), whether they are of an exploded assembly (off for a
+// part), and the part's cosmetic threads. The caller projects them with the kernel.
 struct StandardViewSource {
     std::vector<TypedView> projections;
     std::uint8_t flags = 0;
+    std::vector<CylinderMark> threads;
     friend bool operator==(const StandardViewSource&, const StandardViewSource&) = default;
 };
 

@@ -3,7 +3,8 @@
 // drawing mode; the screenshot shows the sheet on the canvas; Esc cancels the tool; the Note
 // tool places a trimmed note where the sheet is clicked; the Dimension tool places a linear
 // dimension between the ends of an edge; Undo takes the dimension back; Save writes the drawing,
-// and the drawing opened again is the drawing that was saved.
+// and the drawing opened again is the drawing that was saved. New Drawing on a part the program
+// rebuilt makes its standard drawing of four views at 1:1.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -14,6 +15,7 @@
 #include <variant>
 
 #include "block_drawing.h"
+#include "block_part.h"
 #include "file_io/drawing_file.h"
 #include "qa_run.h"
 #include "support/temp_dir.h"
@@ -147,6 +149,32 @@ TEST(DrawingModeProgram, ADrawingOfARealPartIsEditedSavedAndReopened) {
     auto copied = load_drawing_file(copy);
     ASSERT_TRUE(copied) << copied.error().to_string();
     EXPECT_TRUE(ui::same_drawing(*copied, *on_disk));
+
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST(DrawingModeProgram, NewDrawingMakesTheStandardDrawingOfARebuiltPart) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    const fs::path part = test::saved_block_part(dir.path());
+    QaRun qa(dir, part);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    Json settle = qa.call("settle", {{"timeout_ms", 20000}});
+    ASSERT_EQ(settle["ok"], true) << settle.dump(2);
+    ASSERT_EQ(qa.call("state")["data"]["body_count"], 1);
+
+    Json made = qa.call("command", {{"name", "New Drawing"}});
+    ASSERT_EQ(made["ok"], true) << made.dump(2);
+    EXPECT_EQ(status_when(qa, [](const std::string& s) { return s.starts_with("Drawing sheet ready"); }),
+              "Drawing sheet ready at 1:1");
+    const Json state = qa.call("state");
+    const Json& drawing = state["data"]["drawing"];
+    ASSERT_TRUE(drawing.is_object()) << state.dump(2);
+    EXPECT_EQ(drawing["views"].size(), 4u) << drawing.dump(2);
+    EXPECT_EQ(drawing["scale"], "1:1");
+    EXPECT_EQ(drawing["source_state"]["has_source"], true);
+    EXPECT_FALSE(drawing["dimensions"].empty());
 
     ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
     EXPECT_EQ(qa.finish().exit_code, 0);

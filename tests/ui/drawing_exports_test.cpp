@@ -11,7 +11,10 @@
 //   cancelled dialog leaves the status line alone;
 // - from a part tab the drawing set aside by Return to Model is exported with the part's
 //   revision rows and a title block of the part's project and name at 1:1, without entering
-//   drawing mode; a dimension that no longer renders stops the export and writes nothing.
+//   drawing mode; a dimension that no longer renders stops the export and writes nothing;
+// - from a part tab without a drawing, and from an assembly tab, the model's standard views are
+//   laid out for the export alone; every component copied into place goes back to the kernel
+//   after a success and after a failed transform or projection, which writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "file_io/drawing_sheets.h"
+#include "support/assembly_on_disk.h"
+#include "support/counting_kernel.h"
 #include "support/process.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_dialogs.h"
@@ -307,6 +312,89 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     EXPECT_TRUE(state->status_text.starts_with("Drawing DXF export failed: Drawing dimensions could not render: "))
         << state->status_text;
     EXPECT_FALSE(fs::exists(broken));
+}
+
+TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
+    if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
+    if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    auto counting = std::make_shared<test::CountingKernel>(state->services.kernel);
+    state->services.kernel = counting;
+
+    const fs::path pdf = dir.path() / "standard.pdf";
+    render_drawing_pdf(*state, pdf);
+    ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
+    EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
+    const std::string text = checked_pdf_text(pdf);
+    for (const char* expected : {"Hole added", "Korvex Works", "Bracket", "1:1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    const fs::path dxf = dir.path() / "standard.dxf";
+    render_drawing_dxf(*state, dxf);
+    ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
+    const std::string entities = audited_dxf(dxf);
+    for (const char* expected : {"LINE VISIBLE", "LINE HIDDEN", "TEXT REVISION_TABLE"})
+        EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\n" << entities;
+
+    // Nothing of it stays with the tab: no drawing, no mode change, no shape left in the kernel.
+    EXPECT_EQ(state->editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state->stashed_drawing);
+    EXPECT_TRUE(state->drawing_mode.working.views.empty());
+    EXPECT_EQ(counting->live_shapes(), 0u);
+
+    counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
+    const fs::path failed = dir.path() / "failed.pdf";
+    render_drawing_pdf(*state, failed);
+    EXPECT_EQ(state->status_text, "PDF export failed: Drawing projection failed: operation failed: no outline");
+    EXPECT_FALSE(fs::exists(failed));
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+// Two saved blocks placed side by side in an assembly tab, its kernel counting what the export makes.
+class AssemblyDrawingExportTest : public test::AssemblyOnDisk {
+protected:
+    void SetUp() override {
+        write_part("block.cadpart", block_part(5));
+        show_blocks({0, 30});
+        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        state.services.kernel = counting;
+    }
+    std::shared_ptr<test::CountingKernel> counting;
+};
+
+TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
+    if (!have("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    state.assembly.custom_properties["Project"] = "Korvex Works";
+    const fs::path pdf = dir / "assembly.pdf";
+    render_drawing_pdf(state, pdf);
+    ASSERT_EQ(state.status_text, "Exported sheet " + pdf.string());
+    EXPECT_EQ(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+
+    struct Case {
+        const char* name;
+        const char* operation;
+        std::size_t passes;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"the second component's transform", "transform_shape", 1,
+         "PDF export failed: Drawing component transform failed: operation failed: kernel says no"},
+        {"the third view's projection", "hlr_project_many", 2,
+         "PDF export failed: Drawing projection failed: operation failed: kernel says no"},
+    };
+    for (const Case& c : cases) {
+        counting->clear_failures();
+        counting->fail_after(c.operation, c.passes, KernelError::operation_failed("kernel says no"));
+        const fs::path path = dir / (std::string(c.operation) + ".pdf");
+        render_drawing_pdf(state, path);
+        EXPECT_EQ(state.status_text, c.status) << c.name;
+        EXPECT_FALSE(fs::exists(path)) << c.name;
+        EXPECT_EQ(counting->live_shapes(), 0u) << c.name;
+    }
 }
 
 }  // namespace

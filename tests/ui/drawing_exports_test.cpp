@@ -14,7 +14,9 @@
 //   drawing mode; a dimension that no longer renders stops the export and writes nothing;
 // - from a part tab without a drawing, and from an assembly tab, the model's standard views are
 //   laid out for the export alone; every component copied into place goes back to the kernel
-//   after a success and after a failed transform or projection, which writes nothing.
+//   after a success and after a failed transform or projection, which writes nothing;
+// - the part's standard drawing made by New Drawing goes out with its hole callout and title
+//   block, in drawing mode and again from the part tab after Return to Model.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +36,9 @@
 #include "support/scripted_dialogs.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/drawing_commands.h"
 #include "ui/drawing_exports.h"
+#include "ui/model_drawing.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/page_view_projection.h"
 
@@ -347,6 +351,36 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
     EXPECT_EQ(state->status_text, "PDF export failed: Drawing projection failed: operation failed: no outline");
     EXPECT_FALSE(fs::exists(failed));
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
+    if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
+    if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    open_model_drawing(*state);
+    ASSERT_EQ(state->editor_mode, EditorMode::Drawing) << state->status_text;
+
+    const fs::path pdf = dir.path() / "standard-drawing.pdf";
+    render_drawing_pdf(*state, pdf);
+    ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
+    const std::string text = checked_pdf_text(pdf);
+    for (const char* expected : {"\u00d84 THRU", "Bracket"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const fs::path dxf = dir.path() / "standard-drawing.dxf";
+    render_drawing_dxf(*state, dxf);
+    ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
+    audited_dxf(dxf);
+
+    // Set aside by Return to Model, the same drawing is what the part tab exports.
+    return_to_model(*state);
+    ASSERT_EQ(state->editor_mode, EditorMode::Part);
+    ASSERT_TRUE(state->stashed_drawing);
+    const fs::path again = dir.path() / "from-the-part.pdf";
+    render_drawing_pdf(*state, again);
+    ASSERT_EQ(state->status_text, "Exported sheet " + again.string());
+    const std::string from_part = checked_pdf_text(again);
+    for (const char* expected : {"\u00d84 THRU", "Bracket", "Hole added", "1:1"})
+        EXPECT_NE(from_part.find(expected), std::string::npos) << expected << "\n" << from_part;
+    EXPECT_EQ(state->editor_mode, EditorMode::Part);
 }
 
 // Two saved blocks placed side by side in an assembly tab, its kernel counting what the export makes.

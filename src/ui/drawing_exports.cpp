@@ -115,15 +115,16 @@ std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) 
     if (const DrawingModeState* drawing = model_tab_drawing(state)) {
         DrawingDocument document = collect_drawing_sheets(*drawing);
         page = std::move(document.sheets[document.active_sheet]);
-        // The printed page is the legacy one whatever the tab's style: it carries its own title block.
+        // Printed as a legacy sheet whatever its style: the model's title block goes round it and
+        // the revision table beside its views.
         page.format_style = SheetFormatStyle::Legacy;
     } else {
         auto laid_out = model_standard_page(state);
         if (!laid_out) return std::unexpected(std::move(laid_out.error()));
         page = std::move(*laid_out);
     }
-    page.revision_table = state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{}
-                                                                     : state.part.revision_table;
+    page.revision_table =
+        state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{} : state.part.revision_table;
     return page;
 }
 
@@ -171,8 +172,7 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
         if (!sheet) return std::unexpected(std::move(sheet.error()));
         const DrawingSheetPage& page = drawing.working;
         return write_sheet(*sheet, *format, title_block_texts(page),
-                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale},
-                           path);
+                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale}, path);
     }
 
     auto page = model_export_page(state);

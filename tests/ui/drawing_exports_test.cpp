@@ -68,15 +68,14 @@ std::string checked_pdf_text(const fs::path& path) {
 
 // ezdxf's audit of the file: its error and fix counts, then the layer of every entity, one a line.
 std::string audited_dxf(const fs::path& path) {
-    const auto run = test::run_process(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys, ezdxf\n"
-         "d = ezdxf.readfile(sys.argv[1])\n"
-         "a = d.audit()\n"
-         "print(len(a.errors), len(a.fixes))\n"
-         "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
-         path.string()});
+    const auto run =
+        test::run_process("/usr/bin/python3", {"-c",
+                                               "import sys, ezdxf\n"
+                                               "d = ezdxf.readfile(sys.argv[1])\n"
+                                               "a = d.audit()\n"
+                                               "print(len(a.errors), len(a.fixes))\n"
+                                               "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
+                                               path.string()});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("0 0\n")) << run.out;
     return run.out;
@@ -309,8 +308,13 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
 
     // A dimension whose view has gone stops the export before anything is written.
     state->stashed_drawing->working.dimensions.push_back(
-        Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}}, .offset = 10, .tolerance = {}, .precision = 0,
-                  .whole_number = false, .unresolved = std::nullopt, .unresolved_endpoints = {}});
+        Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}},
+                  .offset = 10,
+                  .tolerance = {},
+                  .precision = 0,
+                  .whole_number = false,
+                  .unresolved = std::nullopt,
+                  .unresolved_endpoints = {}});
     const fs::path broken = dir.path() / "broken.dxf";
     render_drawing_dxf(*state, broken);
     EXPECT_TRUE(state->status_text.starts_with("Drawing DXF export failed: Drawing dimensions could not render: "))

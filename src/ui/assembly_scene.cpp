@@ -121,6 +121,16 @@ Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId
     return any_nonzero(offset) ? translated(placement, offset) : placement;
 }
 
+std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component) {
+    std::vector<Matrix4> out{component_world_placement(assembly, component)};
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        if (pattern.seed != component) continue;
+        const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
+        out.insert(out.end(), instances.begin(), instances.end());
+    }
+    return out;
+}
+
 std::set<ComponentId> interfering_components(const AppState& state) {
     std::set<ComponentId> out;
     const InterferenceCheck& check = state.interference;

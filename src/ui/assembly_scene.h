@@ -50,6 +50,11 @@ struct AssemblyScene {
 // the view is exploded. The identity for a component that is not in the assembly.
 Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component);
 
+// Every place the assembly draws the component: its world placement first, then, for each
+// component pattern it seeds in pattern order, every placement that pattern reports. Pattern
+// instances are not pushed by the exploded view. Never empty.
+std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component);
+
 // The scene of the active assembly, components in document order, then the pattern instances
 // in pattern order. Hidden components (under the active display state) are left out, and so are
 // suppressed ones, which the refresh gives no meshes, and while isolating every component outside

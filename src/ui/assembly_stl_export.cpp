@@ -54,17 +54,6 @@ std::expected<std::vector<ModelBody>, std::string> model_bodies(const ComponentM
     return out;
 }
 
-// Where the component is drawn: its own placement and one per instance of each pattern it seeds.
-std::vector<Matrix4> component_export_placements(const AssemblyDoc& assembly, const ComponentId& component) {
-    std::vector<Matrix4> out{component_world_placement(assembly, component)};
-    for (const ComponentPattern& pattern : assembly.patterns) {
-        if (pattern.seed != component) continue;
-        const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
-        out.insert(out.end(), instances.begin(), instances.end());
-    }
-    return out;
-}
-
 using TessellatedBodies = std::map<UuidBytes, BodyMesh>;
 
 }  // namespace
@@ -123,7 +112,7 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(const
         // A flexible sub-assembly's bodies go where its mates moved them inside it, as the view
         // draws them; its pattern copies repeat that inside.
         const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, component);
-        for (const Matrix4& placement : component_export_placements(assembly, component.id)) {
+        for (const Matrix4& placement : component_world_transforms(assembly, component.id)) {
             if (!valid_export_placement(placement))
                 return std::unexpected(fmt::format("Invalid export placement for {}", component.name));
             for (const auto& [body, mesh] : to_place) {

@@ -12,10 +12,10 @@
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_readiness.h"
+#include "ui/drawing_source_checks.h"
 #include "ui/edit_in_context.h"
 #include "ui/interference_commands.h"
 #include "ui/flat_pattern_display.h"
-#include "ui/flat_pattern_drawing.h"
 #include "ui/sketch_dxf_export.h"
 
 namespace cad::ui {
@@ -69,7 +69,10 @@ bool sheet_can_take_bom(const AppState& s) {
     return (bom && !bom->rows.empty()) || is_part_drawing(s.drawing_mode);
 }
 bool sheet_has_assembly_bom_rows(const AppState&) { return false; }
-bool drawing_is_reopened_snapshot(const AppState&) { return false; }
+// Drawing mode on a drawing that has a recorded source but no live model.
+bool drawing_is_reopened_snapshot(const AppState& s) {
+    return !s.drawing_mode.source_mode && s.drawing_mode.working.source.has_value();
+}
 
 }  // namespace
 
@@ -80,7 +83,8 @@ bool rebuild_in_flight(const AppState& s) { return s.rebuild_generations.outstan
 bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
 
 bool model_ready_for_drawing(const AppState& s) {
-    return !s.rebuild_pending && !rebuild_in_flight(s) && !s.rebuild_result.bodies.empty() && s.rebuild_errors.empty();
+    if (!part_rebuilt_cleanly(s)) return false;
+    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) { return body_visible(s.part, body.body); });
 }
 
 bool has_exportable_bodies(const AppState& s) {
@@ -126,14 +130,12 @@ bool open_sheet_with_views(const AppState& s) {
 }
 
 std::optional<std::string_view> drawing_section_source_refusal(const AppState& s) {
-    if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
-    return "This drawing has no recorded source model. Create a new drawing from the saved part or assembly to add "
-           "cuts.";
+    return drawing_section_source_refusal_text(s);
 }
 
 std::optional<std::string_view> standard_three_view_blocker(const AppState& s) {
-    if (mode_is(s, EditorMode::Drawing) && drawing_sheet_has_views(s.drawing_mode))
-        return "Standard 3 View fills an empty sheet: use Add Sheet first.";
+    if (!mode_is(s, EditorMode::Drawing)) return "Open a drawing first.";
+    if (!s.drawing_mode.working.views.empty()) return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }
 
@@ -215,7 +217,9 @@ bool can_place_balloons(const AppState& s) {
 bool can_load_source_model(const AppState& s) { return in_drawing_mode(s) && drawing_is_reopened_snapshot(s); }
 bool can_place_model_view(const AppState& s) { return !drawing_section_source_refusal(s); }
 bool can_place_standard_views(const AppState& s) { return !standard_three_view_blocker(s); }
-bool can_project_view(const AppState& s) { return !drawing_section_source_refusal(s) && open_sheet_with_views(s); }
+bool can_project_view(const AppState& s) {
+    return !drawing_section_source_refusal(s) && drawing_views_current_projection(s) && open_sheet_with_views(s);
+}
 bool can_toggle_section_view(const AppState& s) { return !in_drawing_mode(s) || !drawing_section_source_refusal(s); }
 bool can_place_flat_pattern_view(const AppState& s) { return flat_pattern_view_ready(s); }
 

@@ -20,7 +20,8 @@ namespace cad::ui {
 
 // A rebuild was requested of the worker and its result is not applied yet.
 bool rebuild_in_flight(const AppState& state);
-// No rebuild pending or in flight, the part has a body and its features built.
+// The part rebuilt cleanly (no rebuild wanted or in flight, no failed active feature, no rebuild
+// errors or messages, no feature being created or edited) and shows at least one body.
 bool model_ready_for_drawing(const AppState& state);
 // A visible body has a display mesh with at least one triangle, and the rebuild left no messages.
 bool has_exportable_bodies(const AppState& state);
@@ -34,12 +35,12 @@ bool sketch_dxf_export_ready(const AppState& state);
 std::optional<std::string_view> delete_unavailable_reason(const AppState& state);
 // Why Edit Part cannot start; none: it can.
 std::optional<std::string_view> edit_part_unavailable_reason(const AppState& state);
-// Drawing mode with views on the open sheet (no drawing mode state is kept yet: never).
+// Drawing mode with views on the open sheet.
 bool open_sheet_with_views(const AppState& state);
 // Why the drawing cannot cut new views from its source model; none: it can.
 std::optional<std::string_view> drawing_section_source_refusal(const AppState& state);
-// Why Standard 3 View cannot fill the open sheet; none: it can. The sheet must be empty and cut
-// from a live source, and neither exists without a drawing mode, so this is the source refusal.
+// Why Standard 3 View cannot fill the open sheet; none: it can. Drawing mode, an empty sheet, then
+// the source refusal.
 std::optional<std::string_view> standard_three_view_blocker(const AppState& state);
 
 // ---- predicates, as the registry rows name them

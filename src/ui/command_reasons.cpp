@@ -4,6 +4,7 @@
 
 #include "ui/command_availability.h"
 #include "ui/command_predicates.h"
+#include "ui/drawing_source_checks.h"
 
 namespace cad::ui {
 
@@ -203,8 +204,7 @@ std::string unavailable_hover_text(const AppState& s, const AppCommand& command)
     const bool projected = command == command::drawing_tool(DrawingTool::Projected);
     if (projected || command == command::drawing_tool(DrawingTool::Auxiliary)) {
         if (auto refusal = drawing_section_source_refusal(s)) return std::string(*refusal);
-        // Sheets projected by older versions are not kept yet, so every sheet has a current
-        // projection and only the missing view is left to tell.
+        if (!drawing_views_current_projection(s)) return std::string(kOlderProjectionRefusal);
         if (!open_sheet_with_views(s)) return std::string(projected ? kProjectedNeedsView : kAuxiliaryNeedsView);
     }
     if (command == command::drawing_tool(DrawingTool::FlatPattern) && !can_place_flat_pattern_view(s)) {

@@ -170,14 +170,11 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
     return std::move(out.mesh);
 }
 
-bool sheet_body_cleanly_rebuilt(const AppState& state) {
-    return !state.part.sheet_bodies.empty() && !state.rebuild_result.bodies.empty() && !state.rebuild_pending &&
-           !state.rebuild_generations.outstanding() && state.rebuild_errors.empty() && state.rebuild_messages.empty() &&
-           !state.pm_command && !state.feature_draft && !state.feature_edit;
-}
-
 bool flattening_precondition(const AppState& state) {
-    return state.editor_mode == EditorMode::Part && sheet_body_cleanly_rebuilt(state);
+    return state.editor_mode == EditorMode::Part && !state.part.sheet_bodies.empty() &&
+           !state.rebuild_result.bodies.empty() && !state.rebuild_pending && !state.rebuild_generations.outstanding() &&
+           state.rebuild_errors.empty() && state.rebuild_messages.empty() && !state.pm_command &&
+           !state.feature_draft && !state.feature_edit;
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const AppState& state) {

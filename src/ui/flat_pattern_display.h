@@ -22,11 +22,8 @@ namespace cad::ui {
 inline constexpr std::string_view kFlatteningRefusal =
     "Finish the feature edit and rebuild the sheet body before flattening or exporting";
 
-// A sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active feature,
-// no rebuild errors or messages, no feature page or feature edit open: whatever the mode.
-bool sheet_body_cleanly_rebuilt(const AppState& state);
-
-// Part mode and a cleanly rebuilt sheet body.
+// Part mode, a sheet-metal body, a rebuilt body, no rebuild pending or in flight, no failed active
+// feature, no rebuild errors or messages, no feature page or feature edit open.
 bool flattening_precondition(const AppState& state);
 
 // The unfold of the part's sheet body from its last applied rebuild, asking nothing first: the

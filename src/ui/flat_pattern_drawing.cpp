@@ -5,6 +5,7 @@
 
 #include "ui/app_state.h"
 #include "ui/drawing_sheet_commands.h"
+#include "ui/drawing_source_checks.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/flat_pattern_display.h"
 #include "ui/live_drawing_view_commands.h"
@@ -27,11 +28,6 @@ double flat_pattern_view_scale(const DrawingModeState& drawing) {
 }
 
 }  // namespace
-
-bool flat_pattern_view_ready(const AppState& state) {
-    return state.editor_mode == EditorMode::Drawing && state.drawing_mode.source_mode == std::uint8_t{0} &&
-           sheet_body_cleanly_rebuilt(state);
-}
 
 std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state) {
     if (!flat_pattern_view_ready(state))

@@ -16,12 +16,9 @@ namespace cad::ui {
 
 struct AppState;
 
-// Drawing mode on a drawing whose live source is the tab's part, the part with a sheet-metal
-// body, and its last rebuild clean and finished with a result (no feature page or edit open).
-bool flat_pattern_view_ready(const AppState& state);
-
 // The live part unfolded for a flat-pattern view, or "Finish the feature edit and rebuild the
-// sheet body before placing a flat-pattern view" while it is not ready.
+// sheet body before placing a flat-pattern view" while it is not ready (flat_pattern_view_ready
+// of drawing_source_checks.h).
 std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppState& state);
 
 // Places the "Flat Pattern" view with its outline's lower-left corner at (x, y), at the scale of

@@ -19,6 +19,7 @@
 #include "json/text.h"
 #include "ui/app_files.h"
 #include "ui/app_state.h"
+#include "ui/drawing_source_checks.h"
 #include "ui/feature_tree_model.h"
 #include "ui/requests.h"
 #include "ui/session_summaries.h"
@@ -105,7 +106,10 @@ void cmd_delete_active_configuration(AppState& state, std::string_view name) {
 }
 
 void cmd_switch_to_base_configuration(AppState& state, const std::optional<std::string>& name) {
-    if (succeeded(state, undo_switch_configuration(state.part_history, state.part, name))) model_changed(state);
+    if (!succeeded(state, undo_switch_configuration(state.part_history, state.part, name))) return;
+    model_changed(state);
+    // A drawing open over the part keeps the geometry of the configuration it was made from.
+    mark_drawing_stale_on_configuration_change(state);
 }
 
 void move_rollback_bar(AppState& state, std::optional<std::size_t> index) {

@@ -22,6 +22,7 @@
 #include "ui/command_predicates.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/flat_pattern_display.h"
+#include "ui/drawing_source_checks.h"
 #include "ui/flat_pattern_drawing.h"
 #include "ui/live_drawing_view_commands.h"
 

@@ -30,6 +30,7 @@
 #include "ui/drawing_view_projection.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/live_drawing_view_commands.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {
@@ -216,6 +217,35 @@ TEST_F(ViewCreation, ModelViewOfANamedViewAtACustomScale) {
     const Box box = box_of(top);
     EXPECT_NEAR(box.width(), 4 * 40, 1e-6);
     EXPECT_NEAR(box.height(), 4 * 20, 1e-6);
+}
+
+TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
+    mode().model_view_orientation = o::Current{};
+    mode().auto_start_projected = false;
+    struct Case {
+        StandardView camera;
+        Vec3 right, sight;
+        double width, height;
+    };
+    const Case cases[] = {
+        {StandardView::Front, {1, 0, 0}, {0, 1, 0}, 40, 10},
+        {StandardView::Top, {1, 0, 0}, {0, 0, -1}, 40, 20},  // straight down: the yaw decides up
+        {StandardView::Right, {0, 1, 0}, {-1, 0, 0}, 20, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.camera));
+        camera_set_standard_view(s().camera, c.camera);
+        const auto placed = create_model_view(s(), 100, 100);
+        ASSERT_TRUE(placed) << placed.error();
+        const DrawingView& current = views().back();
+        EXPECT_EQ(current.name.substr(0, 7), "Current");
+        ASSERT_TRUE(current.model_view);
+        EXPECT_EQ(current.model_view->orientation, ModelViewOrientation(o::Current{}));
+        expect_near(current.model_view->right, c.right, 1e-9);
+        expect_near(current.model_view->sight, c.sight, 1e-9);
+        EXPECT_NEAR(box_of(current).width(), c.width, 1e-6);
+        EXPECT_NEAR(box_of(current).height(), c.height, 1e-6);
+    }
 }
 
 TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {

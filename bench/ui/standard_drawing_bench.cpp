@@ -1,9 +1,9 @@
-// What the standard drawing of a real part costs, on the OpenCASCADE kernel: the 160 x 100 x 10
+// What the standard drawing of a real part costs, on the OpenCASCADE kernel: the 120 x 80 x 10
 // plate with rounded corners and 20 through holes of diameter 10, rebuilt by the feature
 // evaluator in a live tab, its file saved beside it.
 // - BM_standard_views_direct/holes:20: the four hidden-line projections of the standard views
-//   (Front, Top, Right, Isometric), one hlr_project_many call each on the rebuilt body, made
-//   directly on the kernel: the floor;
+//   (Front, Top, Right, Isometric), one hlr_project_many call each on the rebuilt body in the
+//   frames the program uses, made directly on the kernel: the floor;
 // - BM_standard_views/holes:20: the same four projections through the program's own road, which
 //   turns them into typed views (goal: within 1.1x of the floor);
 // - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
@@ -12,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "ui/app_state.h"
 #include "ui/document_tabs.h"
 #include "ui/model_drawing.h"
+#include "ui/standard_drawing_views.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
 
@@ -55,15 +58,38 @@ bool ready(benchmark::State& bench_state, const Plate& plate) {
     return false;
 }
 
+// The kernel's frames of the four views, as the program sets them up: around the centre of the
+// body's vertex box, seen from four times its diagonal.
+std::vector<HlrView> standard_frames(GeometryKernel& kernel, ShapeHandle body) {
+    auto topology = kernel.topology(body);
+    Vec3 lo{0, 0, 0};
+    Vec3 hi{0, 0, 0};
+    if (topology && !topology->vertices.empty()) {
+        lo = hi = topology->vertices.front();
+        for (const Vec3& p : topology->vertices) {
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        }
+    }
+    const Vec3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    std::vector<HlrView> frames;
+    for (StandardViewOrientation orientation : kOrientations)
+        frames.push_back(standard_projection_frame(orientation, centre, 4 * std::max(diagonal, 1.0) + 1));
+    return frames;
+}
+
 void BM_standard_views_direct(benchmark::State& bench_state) {
     Plate plate;
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
     const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const std::vector<HlrView> frames = standard_frames(kernel, shapes.front());
     for (auto _ : bench_state) {
-        for (StandardViewOrientation orientation : kOrientations) {
-            const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, orientation);
-            auto lines = kernel.hlr_project_many(shapes, HlrView{{0, 0, 0}, basis.right, basis.sight});
+        for (const HlrView& frame : frames) {
+            auto lines = kernel.hlr_project_many(shapes, frame);
             if (!lines) {
                 bench_state.SkipWithError(lines.error().to_string().c_str());
                 return;
@@ -73,6 +99,20 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
     }
 }
 BENCHMARK(BM_standard_views_direct)->Name("BM_standard_views_direct/holes:20")->Unit(benchmark::kMillisecond);
+
+void BM_standard_views(benchmark::State& bench_state) {
+    Plate plate;
+    if (!ready(bench_state, plate)) return;
+    for (auto _ : bench_state) {
+        auto set = project_active_model_standard_views(*plate.state);
+        if (!set) {
+            bench_state.SkipWithError(set.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(set->views.size());
+    }
+}
+BENCHMARK(BM_standard_views)->Name("BM_standard_views/holes:20")->Unit(benchmark::kMillisecond);
 
 void BM_new_drawing(benchmark::State& bench_state) {
     Plate plate;

@@ -89,13 +89,17 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     if (!tools_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
-    const fs::path part = test::saved_holed_plate(dir.path());
-    QaRun qa(dir, part);
+    QaRun qa(dir, test::saved_holed_plate(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
     ok(qa, "resize", {{"width", 1600}, {"height", 1000}});
     const Json rebuilt = test::settled_state(qa);
     EXPECT_EQ(rebuilt["rebuild_errors"], 0) << rebuilt.dump(2);
     EXPECT_EQ(rebuilt["data"]["body_count"], 1);
+    // The test mode keeps the part under a name of its own (never over the fixture): saved there,
+    // it is the file the drawing's source names.
+    const Json part_saved = ok(qa, "save");
+    ASSERT_TRUE(part_saved["file_path"].is_string()) << part_saved.dump(2);
+    const fs::path part = part_saved["file_path"].get<std::string>();
 
     // ---- New Drawing: the standard drawing of the plate
     const Json made = ok(qa, "command", {{"name", "New Drawing"}});
@@ -106,7 +110,7 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     Json drawing = drawing_of(qa);
     ASSERT_TRUE(drawing.is_object()) << drawing.dump(2);
     EXPECT_EQ("Drawing sheet ready at " + drawing["scale"].get<std::string>(), ready_status);
-    for (const char* name : {"Front", "Top", "Right", "Isometric"})
+    for (const char* name : {"front", "top", "right", "iso"})
         EXPECT_TRUE(view_named(drawing, name)) << name << " in " << drawing["views"].dump(2);
     // The default dimensions measure the plate: its length, width and thickness among them.
     const std::vector<double> defaults = dimension_values(drawing);
@@ -121,9 +125,9 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     EXPECT_GE(std::ranges::count(kinds, "CenterMark"), test::kPlateHoles) << "one per hole seen end-on";
 
     // ---- Place BOM, then one dimension with the Dimension tool
-    const Json* top = view_named(drawing, "Top");
-    ASSERT_TRUE(top);
-    const Json& bounds = (*top)["bounds"];
+    ASSERT_TRUE(view_named(drawing, "top"));
+    const Json top = *view_named(drawing, "top");
+    const Json& bounds = top["bounds"];
     const double right = bounds["max"][0], low = bounds["min"][1];
     ok(qa, "command", {{"name", "Place BOM"}});
     ok(qa, "drawing_click", {{"x_mm", right + 20}, {"y_mm", low}});
@@ -134,8 +138,8 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     EXPECT_EQ(drawing["bom"]["rows"].size(), 1u);
 
     // The Top view's first straight edge, end to end, the label beside its middle.
-    const Json& a = (*top)["vertices"][0];
-    const Json& b = (*top)["vertices"][1];
+    const Json& a = top["vertices"][0];
+    const Json& b = top["vertices"][1];
     const std::size_t dims_before = drawing["dimensions"].size();
     ok(qa, "command", {{"name", "Dimension"}});
     for (const Json& p : {Json::array({a[0], a[1]}), Json::array({b[0], b[1]}),
@@ -190,15 +194,16 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     // ---- The part made thicker and saved: the drawing opens stale and refreshes from it
     ok(qa, "open", {{"path", part.string()}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Plate"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
     ok(qa, "set_value", {{"name", "Distance"}, {"value", "12"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     ok(qa, "settle", {{"timeout_ms", 20000}});
     ok(qa, "save");
 
-    const Json drawing_tab = ok(qa, "switch_session", {{"path", drawing_file.string()}});
-    ok(qa, "close_session", {{"index", drawing_tab["data"]["index"]}, {"discard", false}});
+    const Json sessions = ok(qa, "sessions");
+    for (const Json& session : sessions["data"]["sessions"])
+        if (session["kind"] == "Drawing") ok(qa, "close_session", {{"index", session["index"]}, {"discard", false}});
     const Json stale = ok(qa, "open", {{"path", drawing_file.string()}});
     EXPECT_EQ(status_of(stale), "Opened drawing " + drawing_file.string() +
                                     " \u2014 source changed or unavailable; saved drawing geometry retained");

@@ -1,5 +1,5 @@
 #pragma once
-// The plate the drawing tests and benchmarks make drawings of: a 160 x 100 x 10 mm plate centred
+// The plate the drawing tests and benchmarks make drawings of: a 120 x 80 x 10 mm plate centred
 // on the origin, its four vertical corner edges rounded with r8, and one Hole feature of 20
 // through holes of diameter 10 in a 5 x 4 grid. Built as a user would build it, through features
 // the evaluator rebuilds (an extrude of a rectangle sketched on Top, a Fillet naming the extrude's
@@ -21,17 +21,17 @@
 
 namespace cad::test {
 
-inline constexpr double kPlateLength = 160;
-inline constexpr double kPlateWidth = 100;
+inline constexpr double kPlateLength = 120;
+inline constexpr double kPlateWidth = 80;
 inline constexpr double kPlateThickness = 10;
 inline constexpr double kPlateRound = 8;
 inline constexpr double kPlateHoleDiameter = 10;
 inline constexpr int kPlateHoles = 20;
 
-// The hole centres: five columns 30 mm apart, four rows 24 mm apart, about the origin.
+// The hole centres: five columns 22 mm apart, four rows 18 mm apart, about the origin.
 inline std::vector<Vec2> holed_plate_centres() {
     std::vector<Vec2> centres;
-    for (int i = 0; i < kPlateHoles; ++i) centres.push_back({-60.0 + 30 * (i % 5), -36.0 + 24 * (i / 5)});
+    for (int i = 0; i < kPlateHoles; ++i) centres.push_back({-44.0 + 22 * (i % 5), -27.0 + 18 * (i / 5)});
     return centres;
 }
 
@@ -55,7 +55,7 @@ inline HoledPlate holed_plate(std::string name = "Plate") {
     ExtrudeBoss boss;
     boss.sketch = outline_id;
     boss.distance = kPlateThickness;
-    out.plate = insert_feature_node(part, "Plate", std::move(boss));
+    out.plate = insert_feature_node(part, "Extrude1", std::move(boss));
 
     // The four corner edges as a user would have picked them on the extrude: each edge's midpoint
     // and length are all the reference needs to find it again.

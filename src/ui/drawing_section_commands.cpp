@@ -38,9 +38,6 @@ constexpr std::string_view kUnsafeNewSection =
     "Section drawings of sweep-based bodies or untracked geometry are not yet supported safely. The drawing is "
     "unchanged.";
 constexpr std::string_view kUnsafeEditedSection = "Section drawings of sweep-based bodies are not yet supported safely";
-constexpr std::string_view kLegacySheet =
-    "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
-    "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";
 
 // A cutting-line section is hatched at 45 degrees, like one from a plane.
 constexpr double kCuttingLineHatchAngle = std::numbers::pi / 4;
@@ -63,9 +60,8 @@ bool positive_spacing(double spacing) { return std::isfinite(spacing) && spacing
 
 // Whether a view of the working copy other than `except` bears exactly `name`.
 bool name_taken(const DrawingModeState& dm, std::string_view name, std::optional<ViewId> except = std::nullopt) {
-    return std::ranges::any_of(dm.working.views, [&](const DrawingView& v) {
-        return v.name == name && (!except || v.id != *except);
-    });
+    return std::ranges::any_of(dm.working.views,
+                               [&](const DrawingView& v) { return v.name == name && (!except || v.id != *except); });
 }
 
 std::vector<SectionStep> tool_steps(const DrawingModeState& dm) {
@@ -120,29 +116,13 @@ Point2 mirrored_across(Point2 p, Point2 a, Point2 b) {
     return {2 * foot.x - p.x, 2 * foot.y - p.y};
 }
 
-std::optional<std::pair<Point2, Point2>> projected_extent(std::span<const HlrPolyline> lines) {
-    std::optional<std::pair<Point2, Point2>> box;
-    for (const HlrPolyline& line : lines)
-        for (const Vec2& p : line.points) {
-            if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
-            if (!box) {
-                box = std::pair{Point2{p[0], p[1]}, Point2{p[0], p[1]}};
-                continue;
-            }
-            box->first = {std::min(box->first.x, p[0]), std::min(box->first.y, p[1])};
-            box->second = {std::max(box->second.x, p[0]), std::max(box->second.y, p[1])};
-        }
-    return box;
-}
-
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
 std::expected<std::string, std::string> section_across_line(AppState& state, const section_line_answer::Complete& line,
                                                             Point2 click) {
     DrawingModeState& dm = state.drawing_mode;
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
-    if (dm.working.standard_views && dm.working.standard_views->frames == ViewFrames::LegacyMirrored)
-        return refuse(kLegacySheet);
+    if (!drawing_views_current_projection(state)) return refuse(kOlderProjectionRefusal);
     if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
@@ -169,9 +149,10 @@ std::expected<std::string, std::string> section_across_line(AppState& state, con
     created.clear();
     if (!projected) return std::unexpected(cutting_line_error_text(projected.error()));
 
-    const auto box = projected_extent(projected->projected);
+    const auto box = projection_extent(projected->projected);
     if (!box) return refuse("Section placement failed: the section has no geometry");
-    const Point2 origin = section_view_offset(page, name, section, box->first, box->second, PlacementTarget{0, click.x, click.y});
+    const Point2 origin =
+        section_view_offset(page, name, section, box->min, box->max, PlacementTarget{0, click.x, click.y});
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
         return refuse("Section placement failed: the placement is not finite");
 
@@ -214,7 +195,8 @@ std::optional<std::string> new_section_blocker(const AppState& state) {
     if (!std::isfinite(dm.section_offset) || !positive_spacing(dm.hatch_spacing) || !usable_section_name(name))
         return std::string("Section name, offset, placement and positive hatch spacing must be valid");
     const std::vector<SectionStep> steps = tool_steps(dm);
-    if (!std::ranges::all_of(steps, [](const SectionStep& s) { return std::isfinite(s.at) && std::isfinite(s.offset); }))
+    if (!std::ranges::all_of(steps,
+                             [](const SectionStep& s) { return std::isfinite(s.at) && std::isfinite(s.offset); }))
         return std::string("Stepped section jog positions and offsets must be finite");
     if (section_steps_out_of_order(steps))
         return std::string("Stepped section jogs must be ordered strictly along the cutting line");

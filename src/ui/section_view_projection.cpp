@@ -23,27 +23,6 @@ namespace {
 // A section placed from a plane is always hatched at 45 degrees.
 constexpr double kSectionHatchAngle = std::numbers::pi / 4;
 
-struct Extent {
-    Point2 min;
-    Point2 max;
-};
-
-// The box of every finite point of the projection; none without one.
-std::optional<Extent> projection_extent(std::span<const HlrPolyline> lines) {
-    std::optional<Extent> box;
-    for (const HlrPolyline& line : lines)
-        for (const Vec2& p : line.points) {
-            if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
-            if (!box) {
-                box = Extent{{p[0], p[1]}, {p[0], p[1]}};
-                continue;
-            }
-            box->min = {std::min(box->min.x, p[0]), std::min(box->min.y, p[1])};
-            box->max = {std::max(box->max.x, p[0]), std::max(box->max.y, p[1])};
-        }
-    return box;
-}
-
 std::expected<std::vector<ShapeHandle>, std::string> copy_into_place(GeometryKernel& kernel,
                                                                      std::span<const PlacedShape> shapes,
                                                                      OwnedShapes& created) {
@@ -57,8 +36,8 @@ HlrView hlr_view_of(const ProjectionFrame& frame) { return HlrView{frame.eye, fr
 }  // namespace
 
 std::expected<regenerated_view::Section, std::string> cut_and_project_section(
-    GeometryKernel& kernel, std::span<const ShapeHandle> placed, const Plane& plane,
-    std::span<const SectionStep> steps, const ProjectionFrame& frame, std::string_view misses) {
+    GeometryKernel& kernel, std::span<const ShapeHandle> placed, const Plane& plane, std::span<const SectionStep> steps,
+    const ProjectionFrame& frame, std::string_view misses) {
     const std::vector<SectionStep> step_list(steps.begin(), steps.end());
     OwnedShapes pieces(kernel);
     std::vector<ShapeHandle> projected_pieces;
@@ -95,8 +74,7 @@ std::expected<regenerated_view::Section, std::string> reproject_section_view(Geo
                                                                              const SectionViewSpec& section) {
     const auto frame = section_view_frame(section);
     if (!frame) return std::unexpected(frame.error());
-    return cut_and_project_section(kernel, placed, section.plane, section.segments, *frame,
-                                   kStoredSectionMissesSolid);
+    return cut_and_project_section(kernel, placed, section.plane, section.segments, *frame, kStoredSectionMissesSolid);
 }
 
 std::expected<regenerated_view::Section, std::string> reproject_section_view(const AppState& state,
@@ -110,6 +88,21 @@ std::expected<regenerated_view::Section, std::string> transform_and_reproject_se
     auto placed = copy_into_place(kernel, shapes, created);
     if (!placed) return std::unexpected(std::move(placed.error()));
     return reproject_section_view(kernel, *placed, section);
+}
+
+std::optional<ProjectionExtent> projection_extent(std::span<const HlrPolyline> lines) {
+    std::optional<ProjectionExtent> box;
+    for (const HlrPolyline& line : lines)
+        for (const Vec2& p : line.points) {
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+            if (!box) {
+                box = ProjectionExtent{{p[0], p[1]}, {p[0], p[1]}};
+                continue;
+            }
+            box->min = {std::min(box->min.x, p[0]), std::min(box->min.y, p[1])};
+            box->max = {std::max(box->max.x, p[0]), std::max(box->max.y, p[1])};
+        }
+    return box;
 }
 
 std::string section_update_failure(std::string_view view_name, std::string_view reason) {
@@ -136,8 +129,7 @@ std::expected<std::string, std::string> project_section_view(AppState& state, co
     OwnedShapes created(kernel);
     auto placed = copy_into_place(kernel, request.shapes, created);
     if (!placed) return std::unexpected(std::move(placed.error()));
-    auto section =
-        cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
+    auto section = cut_and_project_section(kernel, *placed, request.plane, request.steps, *frame, kSectionMissesSolid);
     if (!section) return std::unexpected(std::move(section.error()));
     created.clear();
 
@@ -145,10 +137,9 @@ std::expected<std::string, std::string> project_section_view(AppState& state, co
     if (!box) return std::unexpected(std::string("Section placement failed: the section has no geometry"));
     DrawingDocument before = collect_drawing_sheets(dm);
     const SectionViewSpec definition{request.plane, request.hatch_spacing, kSectionHatchAngle, {},
-                               request.steps, std::nullopt};
-    const Point2 origin =
-        section_view_offset(before.sheets.at(before.active_sheet), request.name, definition, box->min, box->max,
-                            request.target);
+                                     request.steps, std::nullopt};
+    const Point2 origin = section_view_offset(before.sheets.at(before.active_sheet), request.name, definition, box->min,
+                                              box->max, request.target);
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y))
         return std::unexpected(std::string("Section name, offset, placement and positive hatch spacing must be valid"));
 
@@ -163,8 +154,9 @@ std::expected<std::string, std::string> project_section_view(AppState& state, co
     PageViewProjectors projectors;
     auto drawn = project_section_layers(dm, before, origin.x, origin.y, placement, projectors);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
-    std::string status = placement_fit_message(
-        drawn->document, drawn->fits_paper, fmt::format("Placed {} \u2014 reference-plane section snapshot", request.name));
+    std::string status =
+        placement_fit_message(drawn->document, drawn->fits_paper,
+                              fmt::format("Placed {} \u2014 reference-plane section snapshot", request.name));
     load_drawing_sheets(dm, std::move(drawn->document));
     record_sheets_undo(dm, std::move(before));
     return status;
@@ -186,8 +178,7 @@ std::expected<void, std::string> project_section_view_2(AppState& state, const E
     OwnedShapes created(kernel);
     auto placed = copy_into_place(kernel, request.shapes, created);
     if (!placed) return std::unexpected(std::move(placed.error()));
-    auto section =
-        cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
+    auto section = cut_and_project_section(kernel, *placed, edited.plane, edited.segments, *frame, kSectionMissesSolid);
     if (!section) return std::unexpected(std::move(section.error()));
     created.clear();
 
@@ -206,8 +197,8 @@ std::expected<void, std::string> project_section_view_2(AppState& state, const E
     page.sheet = std::move(sheet);
     page.views = std::move(views);
     if (new_box)
-        page.view_origins.insert_or_assign(request.view, Point2{edited.placement.x + 10 - new_box->min.x,
-                                                                 edited.placement.y + 10 - new_box->min.y});
+        page.view_origins.insert_or_assign(
+            request.view, Point2{edited.placement.x + 10 - new_box->min.x, edited.placement.y + 10 - new_box->min.y});
     record_sheets_undo(dm, std::move(before));
     return {};
 }

@@ -9,6 +9,7 @@
 // the caller copied into place stay the caller's, to be released by its owner.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,8 +38,8 @@ inline constexpr std::string_view kStoredSectionMissesSolid = "its cutting plane
 // `frame`. "Section cut failed: {}", "Section topology failed: {}", "Section cap cannot be
 // hatched: {}", "Section projection failed: {}"; `misses` when no piece or no cut face is left.
 std::expected<regenerated_view::Section, std::string> cut_and_project_section(
-    GeometryKernel& kernel, std::span<const ShapeHandle> placed, const Plane& plane,
-    std::span<const SectionStep> steps, const ProjectionFrame& frame, std::string_view misses);
+    GeometryKernel& kernel, std::span<const ShapeHandle> placed, const Plane& plane, std::span<const SectionStep> steps,
+    const ProjectionFrame& frame, std::string_view misses);
 
 // One stored section view computed again from the placed solids: its frame from its stored plane
 // or cutting line (that failure's text as it is), then the cut with kStoredSectionMissesSolid.
@@ -53,6 +54,13 @@ std::expected<regenerated_view::Section, std::string> reproject_section_view(con
 // cannot be, every copy in `created` as soon as it exists), then reproject_section_view.
 std::expected<regenerated_view::Section, std::string> transform_and_reproject_section(
     GeometryKernel& kernel, std::span<const PlacedShape> shapes, OwnedShapes& created, const SectionViewSpec& section);
+
+// The box (lower-left, upper-right) of every finite point of a projection; none without one.
+struct ProjectionExtent {
+    Point2 min;
+    Point2 max;
+};
+std::optional<ProjectionExtent> projection_extent(std::span<const HlrPolyline> lines);
 
 // "{view} cannot be updated: {reason}": a section the sheet refresh could not recompute.
 std::string section_update_failure(std::string_view view_name, std::string_view reason);

@@ -4,11 +4,15 @@
 //   nothing;
 // - kernel failures (a copy, the cut of the second of two bodies, a face description, the
 //   projection) are reported with their prefix, and every shape made is released on every path;
-// - an edited section is cut again in place, keeps its id and reloads the edit fields;
+// - an edited section is cut again in place, keeps its id, reloads the edit fields and stays
+//   where it is when the sheet is refreshed;
 // - a stored section is recomputed for the refresh, or says its plane no longer crosses the part;
+// - a jogged section hatches the cut face of each step;
 // - the cutting-line tool places a section beside the line, keeps the line after a click on it,
 //   mirrors the side when the sheet's projection and the tool's side differ, and refuses sheets
-//   projected in the older mirrored form.
+//   projected in the older mirrored form;
+// - an assembly's section is refused for an unloaded component or an active Sweep in a drawn
+//   component's part, and accepted when that Sweep is suppressed, rolled back or not drawn.
 
 #include "ui/drawing_section_commands.h"
 
@@ -24,12 +28,17 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "features/evaluator.h"
+#include "file_io/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/assembly_session.h"
 #include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
+#include "ui/assembly_refresh.h"
+#include "ui/component_insert.h"
+#include "ui/component_state.h"
 #include "ui/drawing_view_edit_sections.h"
 #include "ui/drawing_view_edits.h"
 #include "ui/page_view_projection.h"
@@ -64,6 +73,7 @@ protected:
         push_session_tab(*app, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
         ASSERT_TRUE(test::settle(*app));
         ASSERT_EQ(app->rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
+        app->editor_mode = EditorMode::Drawing;
         DrawingModeState& dm = app->drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
@@ -160,14 +170,19 @@ TEST_F(SectionCommandsOnKernel, ToolRefusalsLeaveTheDrawingAndTheKernelAsTheyWer
         {"no hatch spacing", [](DrawingModeState& s) { s.hatch_spacing = 0; }, values},
         {"negative hatch spacing", [](DrawingModeState& s) { s.hatch_spacing = -1; }, values},
         {"offset not a number", [](DrawingModeState& s) { s.section_offset = NAN; }, values},
-        {"jog not finite", [](DrawingModeState& s) { s.section_jogs = {{5, INFINITY}}; },
+        {"jog not finite",
+         [](DrawingModeState& s) {
+             s.section_jogs = {{5, INFINITY}};
+         },
          "Stepped section jog positions and offsets must be finite"},
-        {"two jogs at one place", [](DrawingModeState& s) { s.section_jogs = {{5, 0}, {5, 2}}; },
+        {"two jogs at one place",
+         [](DrawingModeState& s) {
+             s.section_jogs = {{5, 0}, {5, 2}};
+         },
          "Stepped section jogs must be ordered strictly along the cutting line"},
         {"name of a view on the sheet", [](DrawingModeState& s) { s.section_label = " SECTION A-A "; },
          "Choose a unique section name"},
-        {"plane above the part", [](DrawingModeState& s) { s.section_offset = 50; },
-         std::string(kSectionMissesSolid)},
+        {"plane above the part", [](DrawingModeState& s) { s.section_offset = 50; }, std::string(kSectionMissesSolid)},
     };
     for (const Case& c : cases) {
         dm().section_label = "SECTION B-B";
@@ -258,6 +273,15 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
     EXPECT_EQ(dm().undo_stack.size(), undo_before + 1);
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
 
+    // Refreshed from the same model, the re-cut section stays where the edit put it.
+    std::vector<ShapeHandle> placed;
+    for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
+    auto again = reproject_section_view(*app, placed, *view.section);
+    ASSERT_TRUE(again) << again.error();
+    const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
+    ASSERT_TRUE(refreshed) << refreshed.error().to_string();
+    EXPECT_EQ(refreshed->page.views[0].edges, view.edges);
+
     dm().section_edit_target.reset();
     EXPECT_EQ(update_section_view(*app, fields).error(), "Choose a section view to edit");
 }
@@ -284,6 +308,24 @@ TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart)
     EXPECT_EQ(cutting_line_error_text(missed.error()),
               "The cutting line does not cross a visible solid. Draw it across the part.");
     EXPECT_EQ(cutting_line_error_text("Section cut failed: x"), "Section cut failed: x");
+    EXPECT_EQ(kernel->live_shapes(), shapes_before);
+}
+
+TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
+    open_part();
+    // At z = 5 up to x = 20, at z = 15 beyond it.
+    dm().section_offset = 5;
+    dm().section_jogs = {{20, 10}};
+    const auto placed = create_section_view(*app, PlacementTarget{0, 200, 150});
+    ASSERT_TRUE(placed) << placed.error();
+    const SectionViewSpec& section = *dm().working.views.at(0).section;
+    EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
+    std::vector<ShapeHandle> placed_shapes;
+    for (const BodyEntry& body : app->rebuild_result.bodies) placed_shapes.push_back(body.shape);
+    const auto again = reproject_section_view(*app, placed_shapes, section);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";
+    EXPECT_GT(hatch_lines(), 0u);
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
 }
 
@@ -357,6 +399,42 @@ TEST_F(SectionCommandsOnKernel, ALegacySheetAndBadValuesRefuseAndDropTheLine) {
         EXPECT_EQ(dm().working.views.size(), 1u);
     }
     EXPECT_EQ(kernel->live_shapes(), shapes_before);
+}
+
+class SectionSourcesOfAnAssembly : public test::AssemblySessionTest {
+protected:
+    void SetUp() override {
+        const std::filesystem::path block = write_block("parts/Block.cadpart");
+        titled("top.cadasm");
+        component = insert_component_file(state, block, Vec3{0, 0, 0});
+        refresh_assembly(state);
+        ASSERT_EQ(state.component_model_cache.size(), 1u);
+        state.editor_mode = EditorMode::Drawing;
+        state.drawing_mode = default_drawing_mode_state();
+        state.drawing_mode.source_mode = 3;
+    }
+    Document& model() { return state.component_model_cache.begin()->second.document; }
+    ComponentId component;
+};
+
+TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
+    EXPECT_FALSE(section_source_unsafe(state));
+    const FeatureId sweep = insert_feature_node(model(), "Sweep1", Sweep{});
+    EXPECT_TRUE(section_source_unsafe(state));
+
+    find_feature(model(), sweep)->suppressed = true;
+    EXPECT_FALSE(section_source_unsafe(state)) << "a suppressed sweep builds nothing";
+    find_feature(model(), sweep)->suppressed = false;
+    model().rollback_index = model().features.size() - 1;
+    EXPECT_FALSE(section_source_unsafe(state)) << "a sweep below the rollback bar builds nothing";
+    model().rollback_index.reset();
+
+    component_session(state).isolated_components = std::set<ComponentId>{};
+    EXPECT_FALSE(section_source_unsafe(state)) << "a component outside the isolated set is not drawn";
+    component_session(state).isolated_components.reset();
+
+    state.component_model_cache.clear();
+    EXPECT_TRUE(section_source_unsafe(state)) << "an unloaded model cannot be checked";
 }
 
 TEST(SectionSteps, OutOfOrderWhenAPositionDoesNotGrowStrictly) {

@@ -488,6 +488,8 @@ TEST(PageViewProjection, CuttingASectionAgainLeavesTheLinesOfTheViewsBesideIt) {
     ASSERT_GT(own, 0u);
     const std::vector<DrawingEntity> neighbours(hatch.begin() + static_cast<std::ptrdiff_t>(own), hatch.end());
     ASSERT_FALSE(neighbours.empty());
+    ASSERT_GT(lines_within(*layer_named(sheet, "SECTION_HATCH"), {160, 70}, {240, 130}), own)
+        << "some of the neighbours' hatch lies within 10 mm of A-A's box";
     const std::vector<DrawingEntity> neighbour_edges{
         de::Polyline{views[1].edges[0].points, false, std::nullopt, {}},
         de::Polyline{views[2].edges[0].points, false, std::nullopt, {}}};

@@ -64,12 +64,20 @@ bool live_source_ready(const AppState& state) {
                                                            : model_ready_for_drawing(state);
 }
 
+// Where a sheet's recorded source is: a relative record is stored against the drawing's folder,
+// as Load source model reads it (an untitled drawing has only the current folder).
+std::filesystem::path resolved_source_path(const DrawingModeState& mode, const DrawingSource& source) {
+    const std::filesystem::path& recorded = recorded_path(source);
+    if (recorded.is_absolute() || !mode.drawing_file_path) return recorded;
+    return stored_path_on(base_folder_of(*mode.drawing_file_path), recorded);
+}
+
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
 // path that cannot be made absolute only matches another that cannot either.
 bool sheet_source_is_loaded_model(const AppState& state) {
     const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
     if (!source || !state.file_path) return true;
-    const auto recorded = absolute_path_lexically(recorded_path(*source));
+    const auto recorded = absolute_path_lexically(resolved_source_path(state.drawing_mode, *source));
     const auto loaded = absolute_path_lexically(*state.file_path);
     if (!recorded && !loaded) return true;
     if (!recorded || !loaded) return false;

@@ -25,12 +25,6 @@ namespace cad::ui {
 
 namespace {
 
-bool is_drawn(const AppState& state, const ComponentInstance& component) {
-    if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
-    return !isolated || isolated->contains(component.id);
-}
-
 // The loaded model of a drawn component, or why the drawing cannot be made without it.
 std::expected<const ComponentModel*, std::string> component_model(const AppState& state,
                                                                   const ComponentInstance& component) {
@@ -121,6 +115,12 @@ std::expected<void, std::string> assign_view_components(const AppState& state, D
 
 }  // namespace
 
+bool component_is_drawn(const AppState& state, const ComponentInstance& component) {
+    if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
+    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    return !isolated || isolated->contains(component.id);
+}
+
 std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
     std::vector<PlacedShape> shapes;
     for (const BodyEntry& body : state.rebuild_result.bodies) {
@@ -132,7 +132,7 @@ std::vector<PlacedShape> visible_part_shapes(const AppState& state) {
 std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(const AppState& state) {
     std::vector<PlacedShape> out;
     for (const ComponentInstance& component : state.assembly.components) {
-        if (!is_drawn(state, component)) continue;
+        if (!component_is_drawn(state, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const ComponentModel& loaded = **model;
@@ -171,7 +171,7 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
     OwnedShapes copies(kernel);
     std::vector<ComponentShapes> components;
     for (const ComponentInstance& component : state.assembly.components) {
-        if (!is_drawn(state, component)) continue;
+        if (!component_is_drawn(state, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const std::vector<ShapeHandle> items = model_shapes(**model);

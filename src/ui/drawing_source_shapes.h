@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/assembly_doc.h"
 #include "file_io/drawing_ir.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
@@ -33,6 +34,10 @@ struct PlacedShape {
     Matrix4 transform = Matrix4::identity();
     friend bool operator==(const PlacedShape&, const PlacedShape&) = default;
 };
+
+// The component is drawn: not suppressed, shown in the active display state, and inside the
+// isolated set while components are isolated.
+bool component_is_drawn(const AppState& state, const ComponentInstance& component);
 
 // The part's visible bodies in body order, each where it is.
 std::vector<PlacedShape> visible_part_shapes(const AppState& state);

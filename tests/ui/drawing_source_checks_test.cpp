@@ -106,6 +106,12 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
          kOtherPart},
         {"same file by another spelling", [](AppState& s) { s.file_path = "/m//./bracket.cadpart"; }, std::nullopt},
         {"no model file to compare", [](AppState& s) { s.file_path.reset(); }, std::nullopt},
+        {"a record relative to the drawing's folder",
+         [](AppState& s) {
+             s.drawing_mode.drawing_file_path = "/m/drawings/bracket.caddraw";
+             s.drawing_mode.working.source = part_record("../bracket.cadpart");
+         },
+         std::nullopt},
         {"rebuild pending", [](AppState& s) { s.rebuild_pending = true; }, kNotReady},
         {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }, kNotReady},
         {"live assembly without parts", [](AppState& s) { s.drawing_mode.source_mode = 3; }, kNotReady},

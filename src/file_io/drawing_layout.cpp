@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 
 #include "cad_core/format.h"
+#include "file_io/view_projected.h"
 
 namespace cad {
 
@@ -133,22 +134,7 @@ std::vector<Point2> finite_points(std::span<const Point2> points) {
     return out;
 }
 
-std::optional<SheetBox> view_extents(const DrawingView& view) {
-    std::optional<SheetBox> box;
-    for (const auto& edge : view.edges)
-        for (const auto& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            if (!box) {
-                box = SheetBox{p, p};
-                continue;
-            }
-            box->min.x = std::min(box->min.x, p.x);
-            box->min.y = std::min(box->min.y, p.y);
-            box->max.x = std::max(box->max.x, p.x);
-            box->max.y = std::max(box->max.y, p.y);
-        }
-    return box;
-}
+std::optional<SheetBox> view_extents(const DrawingView& view) { return view_edge_bounds(view.edges); }
 
 double clear_dimension_text(std::span<const DrawingView> views, ViewId view_id, double offset, std::string_view label,
                             double scale, Point2 normal, const std::function<Point2(double)>& label_corner) {

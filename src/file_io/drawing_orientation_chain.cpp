@@ -17,6 +17,16 @@ std::optional<double> usable_length(const Vec3& v, double reference) {
     return n;
 }
 
+bool finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// A direction square to the unit vector `v`: its cross product with the world axis it leans on
+// least.
+Vec3 square_to(const Vec3& v) {
+    const Vec3 a{std::abs(v[0]), std::abs(v[1]), std::abs(v[2])};
+    const Vec3 axis = a[0] <= a[1] && a[0] <= a[2] ? Vec3{1, 0, 0} : a[1] <= a[2] ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+    return cross(v, axis);
+}
+
 }  // namespace
 
 ProjectionStep project_view_basis(ViewFrames frames, const Vec3& r, const Vec3& s, ProjectionSide side,
@@ -129,6 +139,28 @@ std::optional<ViewAxes> view_basis_from_points(const StandardViewBasis& parent, 
     const Vec3 n = g * (1.0 / *g_length);
     if (!(dot(cross(s, e), n) > 0)) e = -e;
     return ViewAxes{unit(dot(e, parent.right) * e + cross(e, parent.right)), -n};
+}
+
+std::optional<ViewAxes> auxiliary_view_basis(const StandardViewBasis& parent, const Vec3& edge_direction,
+                                             Point2 sheet_direction) {
+    const Vec3 side = sheet_direction.x * parent.right + sheet_direction.y * parent.up;
+    if (!finite(side) || !finite(edge_direction)) return std::nullopt;
+    return view_basis_from_points(parent, edge_direction, side);
+}
+
+std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, const Vec3& up) {
+    const Vec3 forward = target - eye;
+    const double length = norm(forward);
+    if (!std::isfinite(length) || !(length > 0)) return std::nullopt;
+    const Vec3 sight = forward * (1.0 / length);
+    if (!finite(sight) || !(dot(sight, sight) >= 0.5)) return std::nullopt;
+    Vec3 right = cross(sight, up);
+    // Also taken for an up that is not finite: its cross product has no length.
+    if (!(norm(right) >= 1e-12)) right = square_to(sight);
+    right = right - dot(right, sight) * sight;
+    const double right_length = norm(right);
+    if (!std::isfinite(right_length) || !(right_length > 1e-12)) return std::nullopt;
+    return ViewAxes{right * (1.0 / right_length), sight};
 }
 
 }  // namespace cad

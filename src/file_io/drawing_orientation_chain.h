@@ -2,7 +2,8 @@
 // The 3D orientation of any view of a page: model views store theirs, standard views take it
 // from the page's standard-view metadata, projected views derive it from their parent one
 // projection step per link. Also the single projection step used when a projected view is made,
-// and the axes of a section view seen across a cutting line. Pure functions; any thread.
+// the axes of a section view seen across a cutting line or of an auxiliary view seen across a
+// picked edge, and the axes of a view seen from a camera's eye. Pure functions; any thread.
 
 #include <optional>
 #include <vector>
@@ -44,5 +45,16 @@ ProjectionStep project_model_view_basis(const Vec3& right, const Vec3& sight, Pr
 // seen from the side `side` points to; nothing for a line along the sight or a side in the plane
 // of sight and line.
 std::optional<ViewAxes> view_basis_from_points(const StandardViewBasis& parent, const Vec3& line, const Vec3& side);
+
+// The axes of an auxiliary view of `parent` looking across its edge along `edge_direction` (model
+// space) from the side `sheet_direction` points to on the parent's sheet plane (x along the
+// parent's right, y along its up); nothing when the two do not span a view.
+std::optional<ViewAxes> auxiliary_view_basis(const StandardViewBasis& parent, const Vec3& edge_direction,
+                                             Point2 sheet_direction);
+
+// The axes of a view from `eye` towards `target` with `up` as the sheet's upward direction: the
+// sight is the unit eye-to-target direction, right the unit sight x up (some direction square to
+// the sight when up runs along it). Nothing for an eye on the target or anything not finite.
+std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, const Vec3& up);
 
 }  // namespace cad

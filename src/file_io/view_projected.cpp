@@ -19,6 +19,60 @@ double sign(double v) { return v > 0 ? 1.0 : -1.0; }
 
 }  // namespace
 
+std::optional<SheetBox> view_edge_bounds(std::span<const ViewEdge> edges) {
+    std::optional<SheetBox> box;
+    for (const ViewEdge& edge : edges)
+        for (const Point2& p : edge.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            if (!box) {
+                box = SheetBox{p, p};
+                continue;
+            }
+            box->min = {std::min(box->min.x, p.x), std::min(box->min.y, p.y)};
+            box->max = {std::max(box->max.x, p.x), std::max(box->max.y, p.y)};
+        }
+    return box;
+}
+
+ProjectionSide click_side_of_view(const SheetBox& box, Point2 click) {
+    const Point2 c = centre(box);
+    const double hx = std::max((box.max.x - box.min.x) / 2, 1e-6);
+    const double hy = std::max((box.max.y - box.min.y) / 2, 1e-6);
+    const double nx = (click.x - c.x) / hx;
+    const double ny = (click.y - c.y) / hy;
+    // Comparisons with a NaN are false, so such a click falls through to Diagonal.
+    if (std::abs(nx) > 2 * std::abs(ny)) return nx >= 0 ? ProjectionSide::Right : ProjectionSide::Left;
+    if (std::abs(ny) > 2 * std::abs(nx)) return ny >= 0 ? ProjectionSide::Up : ProjectionSide::Down;
+    return ProjectionSide::Diagonal;
+}
+
+std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start, Point2 end, Point2 click) {
+    const Point2 u{end.x - start.x, end.y - start.y};
+    const double len2 = u.x * u.x + u.y * u.y;
+    if (!std::isfinite(u.x) || !std::isfinite(u.y) || len2 < 1e-18) return std::nullopt;
+    const double len = std::sqrt(len2);
+    const Point2 n{-u.y / len, u.x / len};
+    const double size = std::max(std::hypot(box.max.x - box.min.x, box.max.y - box.min.y), 1e-9);
+    const Point2 m{(start.x + end.x) / 2, (start.y + end.y) / 2};
+    const Point2 c = centre(box);
+    const double away = (m.x - c.x) * n.x + (m.y - c.y) * n.y;
+    if (std::abs(away) > 1e-6 * size) return Point2{n.x * sign(away), n.y * sign(away)};
+    const double toward = (click.x - m.x) * n.x + (click.y - m.y) * n.y;
+    if (std::abs(toward) > 1e-9 * size) return Point2{n.x * sign(toward), n.y * sign(toward)};
+    return std::nullopt;
+}
+
+std::optional<DrawingView> standard_view_for_orientation(const std::optional<StandardViews>& standard_views,
+                                                         std::span<const DrawingView> views,
+                                                         StandardViewOrientation orientation) {
+    if (!standard_views) return std::nullopt;
+    const auto entry = standard_views->views.find(orientation);
+    if (entry == standard_views->views.end()) return std::nullopt;
+    const DrawingView* view = find_view(views, entry->second);
+    if (!view) return std::nullopt;
+    return *view;
+}
+
 std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
                                                       double distance) {
     if (!std::isfinite(distance) || distance < 0)
@@ -71,21 +125,7 @@ std::optional<Point2> auxiliary_view_direction(const DrawingView& parent, const 
     if (auxiliary_def.edge_index >= whole.edges.size()) return std::nullopt;
     const std::vector<Point2>& points = whole.edges[auxiliary_def.edge_index].points;
     if (points.empty()) return std::nullopt;
-    const Point2 a = points.front();
-    const Point2 b = points.back();
-    const Point2 u{b.x - a.x, b.y - a.y};
-    const double len2 = u.x * u.x + u.y * u.y;
-    if (!std::isfinite(u.x) || !std::isfinite(u.y) || len2 < 1e-18) return std::nullopt;
-    const double len = std::sqrt(len2);
-    const Point2 n{-u.y / len, u.x / len};
-    const double size = std::max(std::hypot(box->max.x - box->min.x, box->max.y - box->min.y), 1e-9);
-    const Point2 m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    const Point2 c = centre(*box);
-    const double h = (m.x - c.x) * n.x + (m.y - c.y) * n.y;
-    if (std::abs(h) > 1e-6 * size) return Point2{n.x * sign(h), n.y * sign(h)};
-    const double toward = (reference.x - m.x) * n.x + (reference.y - m.y) * n.y;
-    if (std::abs(toward) > 1e-9 * size) return Point2{n.x * sign(toward), n.y * sign(toward)};
-    return std::nullopt;
+    return auxiliary_view_direction(*box, points.front(), points.back(), reference);
 }
 
 std::optional<AuxiliaryArrow> auxiliary_arrow(std::span<const DrawingView> views, ViewId id,

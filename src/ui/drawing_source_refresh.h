@@ -1,11 +1,20 @@
 #pragma once
 // A drawing brought up to date from its source model: entering drawing mode for the model's
-// drawing re-projects views the model has changed under, and Update views re-projects the
-// active sheet from the live model or, for a snapshot, from the saved source file.
+// drawing re-projects views the model has changed under, Update views re-projects the active
+// sheet from the live model or, for a snapshot, from the saved source file, and the properties
+// panel's refresh commands rebuild the saved part or assembly on the side and refresh the
+// active sheet in place or lay its standard views out on a new sheet.
 //
-// UI thread, on the live tab.
+// UI thread, on the live tab. Every failure is a text and leaves the drawing as it was; every
+// kernel shape made for a refresh is given back on every path.
 
+#include <expected>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <unordered_set>
+
+#include "json/value.h"
 
 namespace cad::ui {
 
@@ -13,7 +22,33 @@ struct AppState;
 
 // The tab shows the model's drawing (the one in `state.drawing_mode`) in drawing mode; `message`
 // is the status when the drawing is current for the live model, otherwise the views are brought
-// up to date and the status says so.
+// up to date and the status says so ("{message}; Views updated to match the model", or
+// "{message}; its views are out of date: {why}").
 void enter_drawing_mode(AppState& state, std::string message);
+
+// Update views: the active sheet re-projected from the live part or assembly, or for a snapshot
+// from its saved part. The status text, or the failure the caller wraps.
+std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state);
+
+// Refresh part on this sheet: the saved part loaded and rebuilt on the side, the active sheet's
+// views re-projected from it with their dimensions kept; the drawing becomes a snapshot.
+std::expected<void, std::string> refresh_drawing_sheet(AppState& state);
+
+// Refresh part to new sheet: fresh standard views of the saved part on an appended sheet with the
+// current sheet's title block, shading and flat-pattern view; the drawing becomes a snapshot.
+std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& state);
+
+// Refresh assembly to new sheet: the saved assembly and every sub-assembly below it rebuilt in
+// private states and proved clean, its standard drawing appended as a new sheet.
+std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState& state);
+
+// The sub-assembly files already proved by one assembly refresh (absolute paths).
+using ProvedSources = std::unordered_set<std::string>;
+
+// Whether the rebuilt assembly of `scratch` and every sub-assembly below it (at most eight levels
+// below depth 0) rebuild cleanly from their files and still sit where `expected` (the value tree
+// of the assembly's saved document) puts them. Each sub-assembly file is proved once per refresh.
+std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch, const json::JsonValue& expected,
+                                                               ProvedSources& visited, int depth);
 
 }  // namespace cad::ui

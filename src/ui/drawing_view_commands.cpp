@@ -30,7 +30,7 @@ std::string DrawingViewCommands::create_section_view(AppState& app, double) {
     return section_unavailable_reason(app).value_or(std::string());
 }
 
-std::string DrawingViewCommands::refresh_section_views(AppState&) {
+std::string DrawingViewCommands::refresh_section_views(AppState&, SectionEditFields&) {
     return "Re-cutting a section view is not available in this version";
 }
 

@@ -17,6 +17,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct SectionEditFields;
 
 // The projected view's answer: its report, or a refusal with the failure flag set. The canvas
 // shows the text whatever the flag.
@@ -52,8 +53,9 @@ public:
     // Why a new section view cannot be cut now, the text create_section_view would answer; none
     // when it can. "A new section needs a live source model." without a source.
     virtual std::optional<std::string> section_unavailable_reason(const AppState& app);
-    // Section views re-cut after their plane was edited in the properties panel.
-    virtual std::string refresh_section_views(AppState& app);
+    // The section view targeted in the properties panel re-cut with its edited fields (plane,
+    // offset, flip, hatch spacing, label), which are reloaded from the view once it is.
+    virtual std::string refresh_section_views(AppState& app, SectionEditFields& fields);
 
     // Why the views cannot be updated from the model now (the source is rebuilding, missing...);
     // none when "Update views" may run.

@@ -161,7 +161,7 @@ void section_section(UiContext& ctx, AppState& state, ViewEditFields& fields, Dr
             }
             const bool changed = view && section_edit_changed(*view, f);
             if (button(ctx, "Apply section edit", editable && changed).clicked)
-                state.status_text = commands.refresh_section_views(state);
+                state.status_text = commands.refresh_section_views(state, f);
         });
 }
 

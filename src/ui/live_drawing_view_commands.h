@@ -19,7 +19,7 @@ public:
     std::string create_model_view(AppState& app, double x, double y) override;
     std::string create_section_view(AppState& app, double x) override;
     std::optional<std::string> section_unavailable_reason(const AppState& app) override;
-    std::string refresh_section_views(AppState& app) override;
+    std::string refresh_section_views(AppState& app, SectionEditFields& fields) override;
     std::optional<std::string> drawing_source_not_ready_message(const AppState& app) override;
     std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app) override;
     std::expected<void, std::string> refresh_part_to_new_sheet(AppState& app) override;

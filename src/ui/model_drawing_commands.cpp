@@ -35,14 +35,6 @@ bool assembly_source(const AppState& state) {
     return state.drawing_mode.source_mode == std::optional<std::uint8_t>(kAssemblySource);
 }
 
-// Why Standard 3 View cannot fill the active sheet now; none: it can.
-std::optional<std::string> standard_three_view_refusal(const AppState& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::string("Open a drawing first.");
-    if (drawing_sheet_has_views(state.drawing_mode))
-        return std::string("Standard 3 View fills an empty sheet: use Add Sheet first.");
-    return check_drawing_section_source(state);
-}
-
 std::expected<StandardViewSet, std::string> project_source(AppState& state) {
     if (assembly_source(state)) return project_assembly_standard_views(state);
     std::vector<ShapeHandle> shapes;
@@ -109,7 +101,7 @@ HoleCalloutLayout part_hole_layout(std::vector<HoleCalloutRequest> requests) {
 }  // namespace
 
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state) {
-    if (auto reason = standard_three_view_refusal(state))
+    if (const auto reason = standard_three_view_blocker(state))
         return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
     auto set = project_source(state);
     if (!set) return std::unexpected(std::move(set.error()));

@@ -15,6 +15,7 @@
 #include "file_io/view_labels.h"
 #include "file_io/view_section.h"
 #include "file_io/view_section_place.h"
+#include "ui/drawing_view_projection.h"
 
 namespace cad::ui {
 
@@ -22,7 +23,6 @@ namespace {
 
 namespace de = drawing_entity;
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct Box2 {
     Point2 min;
@@ -160,6 +160,50 @@ std::expected<DrawingView, CadError> view_beside_parent(DrawingSheet& sheet, std
     if (view.edges.empty()) return std::unexpected(fail(kind.kind, "projection produced no visible geometry"));
     merge_layers(sheet, private_layers);
     return view;
+}
+
+// How far outside the box of its edges a section's hatch may end: its cut faces are drawn among
+// those edges, but a curve's samples on the sheet may miss the extreme the hatch runs to.
+constexpr double kHatchReach = 0.5;
+
+// Takes what the section view `view` put on the sheet off it, and nothing of its neighbours':
+// one polyline for each of its edges (an equal polyline of another view stays), the hatch lines
+// running along its hatch angle with both ends within its edges' box, and its label.
+void remove_owned_section_geometry(DrawingSheet& sheet, const DrawingView& view, const DrawingEntity& label) {
+    auto erase_first = [](std::vector<DrawingEntity>& entities, const DrawingEntity& entity) {
+        const auto it = std::ranges::find(entities, entity);
+        if (it == entities.end()) return false;
+        entities.erase(it);
+        return true;
+    };
+    for (const ViewEdge& edge : view.edges) {
+        const DrawingEntity polyline = de::Polyline{edge.points, false, std::nullopt, {}};
+        for (Layer& layer : sheet.layers)
+            if ((layer.name == "VISIBLE" || layer.name == "HIDDEN") && erase_first(layer.entities, polyline)) break;
+    }
+    for (Layer& layer : sheet.layers)
+        if (layer.name == "NOTES" && erase_first(layer.entities, label)) break;
+
+    const std::optional<Box2> box = view_box(view);
+    if (!box) return;
+    const double angle = view.section ? view.section->hatch_angle : std::numeric_limits<double>::quiet_NaN();
+    const Point2 along{std::cos(angle), std::sin(angle)};
+    auto inside = [&](Point2 p) {
+        return p.x >= box->min.x - kHatchReach && p.x <= box->max.x + kHatchReach && p.y >= box->min.y - kHatchReach &&
+               p.y <= box->max.y + kHatchReach;
+    };
+    auto along_hatch = [&](const de::Line& line) {
+        if (!std::isfinite(angle)) return true;
+        const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y;
+        return std::abs(dx * along.y - dy * along.x) <= std::max(std::hypot(dx, dy), 1.0) * 1e-6;
+    };
+    for (Layer& layer : sheet.layers) {
+        if (layer.name != "SECTION_HATCH") continue;
+        std::erase_if(layer.entities, [&](const DrawingEntity& e) {
+            const auto* line = std::get_if<de::Line>(&e);
+            return line && inside(line->start) && inside(line->end) && along_hatch(*line);
+        });
+    }
 }
 
 }  // namespace
@@ -308,8 +352,7 @@ std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
                                                              const ModelViewSpec& definition) {
-    return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()),
-                                   HlrView{{0, 0, 0}, definition.right, definition.sight});
+    return project_shapes_along(kernel, shapes, ViewAxes{definition.right, definition.sight});
 }
 
 std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
@@ -349,27 +392,8 @@ std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vecto
     DrawingView recut = std::move(fresh_views.back());
     recut.id = id;
 
-    // The old geometry: its edges' polylines, the hatch lying within 10 mm of their box, its label.
     DrawingSheet cleaned = sheet;
-    remove_edge_polylines(cleaned, old->edges);
-    double lo_x = kInfinity, lo_y = kInfinity, hi_x = -kInfinity, hi_y = -kInfinity;
-    for (const ViewEdge& edge : old->edges)
-        for (const Point2& p : edge.points) {
-            lo_x = std::fmin(lo_x, p.x), hi_x = std::fmax(hi_x, p.x);
-            lo_y = std::fmin(lo_y, p.y), hi_y = std::fmax(hi_y, p.y);
-        }
-    auto near_old = [&](Point2 p) {
-        return p.x >= lo_x - 10 && p.x <= hi_x + 10 && p.y >= lo_y - 10 && p.y <= hi_y + 10;
-    };
-    const DrawingEntity old_label = label_text({anchor.x + 10, anchor.y + 3}, old->name);
-    for (Layer& layer : cleaned.layers) {
-        if (layer.name == "SECTION_HATCH")
-            std::erase_if(layer.entities, [&](const DrawingEntity& e) {
-                const auto* line = std::get_if<de::Line>(&e);
-                return line && near_old(line->start) && near_old(line->end);
-            });
-        else if (layer.name == "NOTES") std::erase(layer.entities, old_label);
-    }
+    remove_owned_section_geometry(cleaned, *old, label_text({anchor.x + 10, anchor.y + 3}, old->name));
     merge_layers(cleaned, fresh);
     sheet = std::move(cleaned);
     *old = std::move(recut);

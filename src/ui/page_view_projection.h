@@ -59,9 +59,10 @@ std::expected<ViewId, CadError> add_section_view(DrawingSheet& sheet, std::vecto
                                                  double hatch_angle, Point2 placement, const Plane& plane,
                                                  std::span<const SectionStep> segments);
 
-// The section view `id` cut again: its old edges, the hatch within 10 mm of them and its label
-// leave the sheet, the new geometry keeps the old lower-left corner, and the view keeps its id
-// and its place in the list. Refused for a view the page's dimensions refer to, or whose cut
+// The section view `id` cut again: what it owned leaves the sheet (one polyline per old edge, the
+// hatch along its angle within its edges' box, its label) while the line work and hatch of the
+// views beside it stay; the new geometry keeps the old lower-left corner, and the view keeps its
+// id and its place in the list. Refused for a view the page's dimensions refer to, or whose cut
 // cannot be edited.
 std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                  std::span<const Dimension> dimensions, ViewId id,
@@ -71,7 +72,8 @@ std::expected<void, CadError> recut_section_view(DrawingSheet& sheet, std::vecto
                                                  std::span<const SectionStep> segments);
 
 // The hidden-line projection of the shapes for a model view: the sheet's x axis along `right`,
-// looking along `sight`. The caller's shapes are projected as they are and stay the caller's.
+// looking along `sight`, the eye in front of the shapes (project_shapes_along). The caller's
+// shapes are projected as they are and stay the caller's.
 KernelResult<std::vector<HlrPolyline>> model_view_projection(GeometryKernel& kernel,
                                                              std::span<const ShapeHandle> shapes,
                                                              const ModelViewSpec& definition);

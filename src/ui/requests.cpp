@@ -10,6 +10,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "ui/body_owners.h"
 
 namespace cad::ui {
 
@@ -28,13 +29,6 @@ bool reads_sheet_params(const FeatureDef& definition) {
 // The sheet-metal parameters a preview builds with: the last page's, else the part's own.
 const std::optional<SheetParams>& preview_sheet_params(const AppState& state) {
     return state.last_sheet_params ? state.last_sheet_params : state.part.sheet_params;
-}
-
-bool owned_by_sweep(const AppState& state, const BodyEntry& body) {
-    auto owner = state.rebuild_result.body_owners.find(body.key);
-    if (owner == state.rebuild_result.body_owners.end()) return false;
-    const FeatureNode* node = find_feature(state.part, owner->second);
-    return node && std::holds_alternative<Sweep>(node->def);
 }
 
 }  // namespace
@@ -177,7 +171,7 @@ void request_section_clip(AppState& state) {
         if (auto mesh = state.body_mesh_cache.find(body.key); mesh != state.body_mesh_cache.end())
             job.mesh = mesh->second;
         job.key = section_clip_key(state, body.shape);
-        job.sweep_body = owned_by_sweep(state, body);
+        job.sweep_body = body_built_by_sweep(state, body);
         current.insert(job.key);
         jobs.push_back(std::move(job));
     }

@@ -1,6 +1,7 @@
 // The orientation of a view resolved through its chain of projections: from model views and
 // from standard views, in both projection conventions, with loops and missing parents; the
-// projection step itself; and the axes of a section view across a cutting line.
+// projection step itself; the axes of a section view across a cutting line and of an auxiliary
+// view across a picked edge; and the axes seen from an eye.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,56 @@ TEST(SectionViewAxes, FromACuttingLine) {
     EXPECT_FALSE(view_basis_from_points(front, {0, 2, 0}, {1, 0, 0}));  // line along the sight
     EXPECT_FALSE(view_basis_from_points(front, {0, 0, 1}, {0, 1, 1}));  // side in the plane of sight and line
     EXPECT_FALSE(view_basis_from_points(StandardViewBasis{}, {0, 0, 1}, {1, 0, 0}));  // no sight
+}
+
+TEST(AuxiliaryViewAxes, LookAcrossThePickedEdge) {
+    // The Front view's right-hand edge runs up the sheet; seen from the right it is the Right view.
+    const StandardViewBasis front{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    auto right = auxiliary_view_basis(front, {0, 0, 1}, {1, 0});
+    ASSERT_TRUE(right);
+    expect_near(right->sight, {-1, 0, 0}, "sight towards the edge");
+    expect_near(right->right, {0, 1, 0}, "right");
+    // A slanted edge: the view looks square onto it, whichever way the edge was drawn.
+    auto slanted = auxiliary_view_basis(front, {kA, 0, kA}, {kA, -kA});
+    auto reversed = auxiliary_view_basis(front, {-kA, 0, -kA}, {kA, -kA});
+    ASSERT_TRUE(slanted && reversed);
+    expect_near(slanted->sight, {-kA, 0, kA}, "slanted sight");
+    expect_near(reversed->sight, slanted->sight, "the same sight");
+    expect_near(reversed->right, slanted->right, "the same right");
+    // A side along the edge, or nothing finite, spans no view.
+    EXPECT_FALSE(auxiliary_view_basis(front, {0, 0, 1}, {0, 1}));
+    EXPECT_FALSE(auxiliary_view_basis(front, {0, 0, 1}, {std::nan(""), 0}));
+    EXPECT_FALSE(auxiliary_view_basis(front, {0, std::nan(""), 1}, {1, 0}));
+}
+
+TEST(EyeAxes, FromEyeTargetAndUp) {
+    struct Case {
+        const char* what;
+        Vec3 eye, target, up;
+        Vec3 right, sight;
+    };
+    const Case cases[] = {
+        {"front", {0, -100, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {"far away and off the origin", {5, 5, 1e6}, {5, 5, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {"an up that leans is squared", {0, -100, 0}, {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 1, 0}},
+        {"an up along the sight still gives a right", {0, 0, 10}, {0, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto axes = basis_from_eye(c.eye, c.target, c.up);
+        ASSERT_TRUE(axes);
+        expect_near(axes->right, c.right, "right");
+        expect_near(axes->sight, c.sight, "sight");
+        EXPECT_NEAR(dot(axes->right, axes->sight), 0, 1e-15);
+    }
+    const double nan = std::nan("");
+    EXPECT_FALSE(basis_from_eye({1, 2, 3}, {1, 2, 3}, {0, 0, 1})) << "eye on the target";
+    EXPECT_FALSE(basis_from_eye({nan, 0, 0}, {0, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(basis_from_eye({0, 0, 0}, {1e308, -1e308, 1e308}, {0, 0, 1})) << "a distance that overflows";
+    auto no_up = basis_from_eye({0, -10, 0}, {0, 0, 0}, {nan, 0, 0});
+    ASSERT_TRUE(no_up) << "an up that is not finite is replaced";
+    EXPECT_NEAR(dot(no_up->right, no_up->sight), 0, 1e-15);
+    EXPECT_NEAR(norm(no_up->right), 1, 1e-15);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Projected views moved beside their parents, the direction an auxiliary view looks across its
-// parent edge (also on a broken parent), and the arrow with its letter drawn for it.
+// The box of a parent's edges and the side of it a click names, a page's standard view of one
+// orientation, projected views moved beside their parents, the direction an auxiliary view looks
+// across its parent edge (also on a broken parent), and the arrow with its letter drawn for it.
 
 #include "file_io/view_projected.h"
 
@@ -351,6 +352,56 @@ TEST(AuxiliaryArrowLayer, ADegenerateArrowDrawsNothing) {
         auxiliary_arrow_layer(sheet, arrow);
         EXPECT_TRUE(sheet.layers.empty());
     }
+}
+
+TEST(ViewEdgeBounds, FiniteEdgePointsOnly) {
+    const Page page = projected_page(ProjectionSide::Right);
+    const auto box = view_edge_bounds(page.views[0].edges);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(*box, (SheetBox{{0, 0}, {40, 20}}));
+    const std::vector<ViewEdge> nothing_finite{ViewEdge{{{kNaN, 1}, {kInf, 2}}, true, std::nullopt, std::nullopt}};
+    EXPECT_FALSE(view_edge_bounds(nothing_finite));
+    EXPECT_FALSE(view_edge_bounds({}));
+}
+
+TEST(ClickSideOfView, TwiceTheOtherOffsetDecides) {
+    const SheetBox box{{0, 0}, {40, 20}};  // centre (20, 10), half sizes 20 and 10
+    struct Case {
+        Point2 click;
+        ProjectionSide side;
+    };
+    const Case cases[] = {
+        {{20, 10}, ProjectionSide::Diagonal},  // the centre itself
+        {{70, 15}, ProjectionSide::Right},     // 2.5 across, 0.5 up
+        {{-30, 5}, ProjectionSide::Left},
+        {{25, 40}, ProjectionSide::Up},
+        {{15, -20}, ProjectionSide::Down},
+        {{60, 30}, ProjectionSide::Diagonal},  // 2 across, 2 up
+        {{60, 19.9}, ProjectionSide::Right},   // just over twice
+        {{60, 20}, ProjectionSide::Diagonal},  // exactly twice is not more
+        {{kNaN, 10}, ProjectionSide::Diagonal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.click.x << ", " << c.click.y);
+        EXPECT_EQ(click_side_of_view(box, c.click), c.side);
+    }
+    // A parent whose points share one x: its width counts as 1e-6, so any step aside is Right or Left.
+    const SheetBox upright{{5, 0}, {5, 30}};
+    EXPECT_EQ(click_side_of_view(upright, {5.001, 29}), ProjectionSide::Right);
+    EXPECT_EQ(click_side_of_view(upright, {4.999, 1}), ProjectionSide::Left);
+    EXPECT_EQ(click_side_of_view(upright, {5, 40}), ProjectionSide::Up);
+}
+
+TEST(StandardViewForOrientation, CopiesTheViewTheRecordNames) {
+    const std::vector<DrawingView> views{DrawingView{.id = 4, .name = "Top"}, DrawingView{.id = 7, .name = "Front"}};
+    StandardViews standard;
+    standard.views = {{StandardViewOrientation::Front, 7}, {StandardViewOrientation::Right, 9}};
+    const auto front = standard_view_for_orientation(standard, views, StandardViewOrientation::Front);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->name, "Front");
+    EXPECT_FALSE(standard_view_for_orientation(standard, views, StandardViewOrientation::Right)) << "not on the page";
+    EXPECT_FALSE(standard_view_for_orientation(standard, views, StandardViewOrientation::Top)) << "not in the record";
+    EXPECT_FALSE(standard_view_for_orientation(std::nullopt, views, StandardViewOrientation::Front));
 }
 
 }  // namespace

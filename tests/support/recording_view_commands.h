@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/drawing_view_commands.h"
+#include "ui/drawing_view_edits.h"
 
 namespace cad::test {
 
@@ -41,7 +42,10 @@ public:
     std::string create_section_view(ui::AppState&, double x) override {
         return record({"create_section_view", x, 0, 0});
     }
-    std::string refresh_section_views(ui::AppState&) override { return record({"refresh_section_views", 0, 0, 0}); }
+    std::string refresh_section_views(ui::AppState&, ui::SectionEditFields& fields) override {
+        section_fields = fields;
+        return record({"refresh_section_views", 0, 0, 0});
+    }
 
     std::optional<std::string> drawing_source_not_ready_message(const ui::AppState&) override {
         return not_ready_message;
@@ -64,6 +68,7 @@ public:
     std::vector<Call> calls;
     std::optional<std::string> refresh_failure;
     std::optional<std::string> not_ready_message;
+    std::optional<ui::SectionEditFields> section_fields;  // as the last section re-cut received them
 
 private:
     // The answer names the command, so a test sees which one reached the status line.

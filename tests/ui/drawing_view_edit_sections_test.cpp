@@ -309,6 +309,11 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
     frame();
     EXPECT_EQ(commands.calls, (std::vector<test::RecordingViewCommands::Call>{{"refresh_section_views"}}));
     EXPECT_EQ(state.status_text, "recorded refresh_section_views");
+    // The edited values, not the view's stored ones, reach the re-cut.
+    ASSERT_TRUE(commands.section_fields);
+    EXPECT_EQ(commands.section_fields->view, 4u);
+    EXPECT_TRUE(commands.section_fields->flip);
+    EXPECT_EQ(commands.section_fields->hatch_spacing, 2.0);
 }
 
 TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {

@@ -9,6 +9,8 @@
 // - a failed projection leaves the tab as it was; a failed shading still gives the drawing;
 // - Return to Model sets a generated drawing aside and New Drawing takes it back; a drawing read
 //   from a file is not set aside;
+// - another tab showing this part's drawing: switched to while its fingerprint is the live
+//   part's, otherwise its drawing is brought over (and a tab that held only it is closed);
 // - Standard 3 View: its refusals, three views on an empty sheet at the largest scale that fits,
 //   one undo step;
 // - Hole Callouts labels the part's Hole feature.
@@ -31,6 +33,8 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/command_executor.h"
+#include "ui/document_tabs.h"
+#include "file_io/drawing_sources.h"
 #include "ui/drawing_commands.h"
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_working_copy.h"
@@ -270,6 +274,57 @@ TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {
     ASSERT_EQ(callouts.size(), 1u) << "the standard drawing's callout is replaced, not doubled";
     EXPECT_EQ(callouts[0].feature, s().part.features.back().id);
     EXPECT_EQ(callouts[0].callout_text, hole_callout_text(hole_kind::Through{10}));
+}
+
+TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
+    const fs::path path = dir / "bracket.cadpart";
+    s().file_path = path;
+    const std::size_t model_tab = s().active_tab;
+    const Document part = s().part;
+    // A second tab shows a drawing of the part: made from it in this program (`made`), or read
+    // from a drawing file alone, with the part's path stored relative to that file's folder.
+    const auto open_drawing_tab = [&](bool made, const Document& recorded) {
+        push_session_tab(s(), new_part_document("Part2"), EditorMode::Drawing, std::nullopt, std::nullopt);
+        s().drawing_mode = default_drawing_mode_state();
+        auto source = make_drawing_source(recorded, path);
+        ASSERT_TRUE(source);
+        std::get<drawing_source::Part>(*source).path = fs::path("..") / path.filename();
+        s().drawing_mode.working.source = *source;
+        s().drawing_mode.drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
+        if (made) s().drawing_mode.source_mode = 0;
+        s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
+        ASSERT_TRUE(switch_to_tab(s(), model_tab));
+    };
+    const auto notes = [&] { return annotations_of<ann::Note>(s().drawing_mode).size(); };
+
+    // Made from the part as it is: the tab it is in becomes live.
+    open_drawing_tab(true, part);
+    const std::size_t tabs = tab_count(s());
+    open_model_drawing(s());
+    EXPECT_EQ(s().status_text, "Switched to the drawing of bracket.cadpart");
+    EXPECT_NE(s().active_tab, model_tab);
+    EXPECT_EQ(notes(), 1u);
+    EXPECT_EQ(tab_count(s()), tabs);
+    ASSERT_TRUE(close_tab_at(s(), s().active_tab));
+    ASSERT_TRUE(switch_to_tab(s(), model_tab) || s().active_tab == model_tab);
+
+    // Read from its file, or made from the part before an edit: brought over into this tab,
+    // whose model it draws; the other tab held nothing else and goes.
+    Document older = part;
+    older.meta.name = "Older bracket";
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "an older part" : "read from a file");
+        s().editor_mode = EditorMode::Part;
+        s().drawing_mode = default_drawing_mode_state();
+        open_drawing_tab(made, older);
+        const std::size_t before = tab_count(s());
+        open_model_drawing(s());
+        EXPECT_EQ(s().status_text, "Opened this model's drawing");
+        EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+        EXPECT_EQ(notes(), 1u);
+        EXPECT_EQ(tab_count(s()), before - 1);
+        EXPECT_EQ(s().file_path, std::optional<fs::path>(path));
+    }
 }
 
 }  // namespace

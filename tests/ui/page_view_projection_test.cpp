@@ -469,6 +469,50 @@ TEST(PageViewProjection, ASectionPlacedAndCutAgainKeepsItsCornerIdAndPlace) {
     EXPECT_NE(new_hatch.size(), first_hatch);
 }
 
+TEST(PageViewProjection, CuttingASectionAgainLeavesTheLinesOfTheViewsBesideIt) {
+    // SECTION A-A spans (170, 80)-(230, 120); B-B stands 5 mm to its right with a hatch at the same
+    // angle, C-C 5 mm below it hatched the other way: both lie within 10 mm of A-A's box.
+    DrawingSheet sheet;
+    std::vector<DrawingView> views;
+    const auto place = [&](const char* name, Point2 at, double angle) {
+        const auto id = add_section_view(sheet, views, name, {{rectangle({-30, -20}, {30, 20})}},
+                                         rectangle_cap({-30, -20}, {30, 20}), 5, angle, at, Plane::xy(), {});
+        EXPECT_TRUE(id) << id.error().to_string();
+    };
+    place("SECTION A-A", {200, 100}, std::numbers::pi / 4);
+    place("SECTION B-B", {265, 100}, std::numbers::pi / 4);
+    place("SECTION C-C", {200, 55}, 3 * std::numbers::pi / 4);
+    ASSERT_EQ(views.size(), 3u);
+    const auto& hatch = layer_named(sheet, "SECTION_HATCH")->entities;
+    const std::size_t own = lines_within(*layer_named(sheet, "SECTION_HATCH"), {170, 80}, {230, 120});
+    ASSERT_GT(own, 0u);
+    const std::vector<DrawingEntity> neighbours(hatch.begin() + static_cast<std::ptrdiff_t>(own), hatch.end());
+    ASSERT_FALSE(neighbours.empty());
+    ASSERT_GT(lines_within(*layer_named(sheet, "SECTION_HATCH"), {160, 70}, {240, 130}), own)
+        << "some of the neighbours' hatch lies within 10 mm of A-A's box";
+    const std::vector<DrawingEntity> neighbour_edges{
+        de::Polyline{views[1].edges[0].points, false, std::nullopt, {}},
+        de::Polyline{views[2].edges[0].points, false, std::nullopt, {}}};
+
+    const std::vector<HlrPolyline> smaller{rectangle({-20, -10}, {20, 10})};
+    ASSERT_TRUE(recut_section_view(sheet, views, {}, views[0].id, "SECTION A-A", smaller,
+                                   rectangle_cap({-20, -10}, {20, 10}), 5, std::numbers::pi / 4, Plane::xy(), {}));
+
+    DrawingSheet alone;
+    std::vector<DrawingView> alone_views;
+    ASSERT_TRUE(add_section_view(alone, alone_views, "SECTION A-A", smaller, rectangle_cap({-20, -10}, {20, 10}), 5,
+                                 std::numbers::pi / 4, {190, 90}, Plane::xy(), {}));
+    std::vector<DrawingEntity> expected_hatch = neighbours;
+    const auto& recut_hatch = layer_named(alone, "SECTION_HATCH")->entities;
+    expected_hatch.insert(expected_hatch.end(), recut_hatch.begin(), recut_hatch.end());
+    EXPECT_EQ(layer_named(sheet, "SECTION_HATCH")->entities, expected_hatch)
+        << "only A-A's own hatch was replaced";
+    std::vector<DrawingEntity> expected_edges = neighbour_edges;
+    expected_edges.push_back(de::Polyline{views[0].edges[0].points, false, std::nullopt, {}});
+    EXPECT_EQ(layer_named(sheet, "VISIBLE")->entities, expected_edges);
+    EXPECT_EQ(layer_named(sheet, "NOTES")->entities.size(), 3u) << "each view keeps one label";
+}
+
 TEST(PageViewProjection, ASectionThatCannotBeCutAgainLeavesThePageAsItWas) {
     DrawingSheet sheet;
     std::vector<DrawingView> views;

@@ -1,0 +1,131 @@
+// The assembly refresh to a new sheet, on assemblies and parts saved to disk:
+// - the proof that an assembly rebuilds cleanly from its files: a clean assembly with the same
+//   sub-assembly used twice passes and proves that file once; a component whose part fails to
+//   rebuild, and placements that moved since the file was saved, are refused;
+// - the refusals before anything is rebuilt (no drawing, no assembly source, a relative source
+//   without a drawing file, an imported component; a suppressed one is ignored), and no kernel
+//   shape left behind by the private states whatever the outcome.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_io/drawing_sheets.h"
+#include "support/assembly_on_disk.h"
+#include "support/counting_kernel.h"
+#include "ui/drawing_files.h"
+#include "ui/drawing_source_refresh.h"
+#include "ui/drawing_working_copy.h"
+
+namespace cad::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AssemblyDrawingRefresh : public test::AssemblyOnDisk {
+protected:
+    void SetUp() override {
+        write_part("block.cadpart", block_part(5));
+        AssemblyDoc sub = new_assembly_document("Sub");
+        add(sub, "Inner", "block.cadpart");
+        ASSERT_TRUE(save_assembly_file(sub, dir / "sub.cadasm"));
+        AssemblyDoc top = new_assembly_document("Top");
+        add(top, "Left", "sub.cadasm");
+        add(top, "Right", "sub.cadasm", {30, 0, 0});
+        add(top, "Block", "block.cadpart", {0, 40, 0});
+        ASSERT_TRUE(save_assembly_file(top, dir / "top.cadasm"));
+    }
+
+    // The saved top assembly shown in the tab, rebuilt, and its saved document as a value tree.
+    json::JsonValue show_saved_top() {
+        auto loaded = load_assembly_file(dir / "top.cadasm");
+        EXPECT_TRUE(loaded);
+        auto expected = assembly_to_value(*loaded);
+        EXPECT_TRUE(expected);
+        show(std::move(*loaded));
+        cmd_rebuild_now(state);
+        return *expected;
+    }
+
+    // A snapshot drawing of the assembly file in drawing mode, saved beside it.
+    void show_assembly_drawing(std::optional<DrawingSource> source) {
+        auto mode = drawing_mode_from_document(new_drawing_document());
+        ASSERT_TRUE(mode);
+        mode->working.source = std::move(source);
+        enter_drawing_state(state, std::move(*mode), dir / "top.caddraw");
+    }
+
+    drawing_source::Assembly top_source(fs::path path) { return {std::move(path), "x", {}, true}; }
+};
+
+TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
+    const json::JsonValue expected = show_saved_top();
+    ASSERT_TRUE(state.component_errors.empty());
+    ProvedSources visited;
+    const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+    ASSERT_TRUE(proved) << proved.error();
+    EXPECT_EQ(visited, ProvedSources{(dir / "sub.cadasm").string()});
+}
+
+TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
+    {
+        const json::JsonValue expected = show_saved_top();
+        state.assembly.components.at(2).transform.translation = {5, 5, 5};
+        ProvedSources visited;
+        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        ASSERT_FALSE(proved);
+        EXPECT_EQ(proved.error(),
+                  "Source mates need updated placements. Open, rebuild and save the assembly before refreshing");
+    }
+    {
+        Document broken = block_part(5);
+        std::get<ExtrudeBoss>(broken.features.at(0).def).distance = 0;
+        write_part("block.cadpart", broken);
+        const json::JsonValue expected = show_saved_top();
+        ASSERT_FALSE(state.component_errors.empty());
+        ProvedSources visited;
+        const auto proved = refresh_nested_drawing_source(state, expected, visited, 0);
+        ASSERT_FALSE(proved);
+        EXPECT_TRUE(proved.error().starts_with("Rebuild and repair the source assembly before refreshing: "))
+            << proved.error();
+    }
+}
+
+TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
+    const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    state.services.kernel = counting;
+
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "Open an assembly drawing first");
+    show_assembly_drawing(drawing_source::Part{dir / "block.cadpart", "x"});
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "This sheet has no saved assembly source");
+    show_assembly_drawing(top_source("top.cadasm"));
+    state.drawing_mode.drawing_file_path.reset();
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "Save the drawing before resolving its source path");
+
+    AssemblyDoc imported = new_assembly_document("Imported");
+    const ComponentId step = add(imported, "Bracket", "bracket.step");
+    add(imported, "Block", "block.cadpart");
+    ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
+    show_assembly_drawing(top_source(dir / "imported.cadasm"));
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(),
+              "Refresh requires native part or assembly components; imported components are not supported");
+    EXPECT_EQ(counting->calls("extrude"), 0u);
+
+    // Suppressed, the imported component no longer stands in the way: the assembly is rebuilt
+    // on the side, and whatever the outcome its shapes go back.
+    find_component(imported, step)->suppressed = true;
+    ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
+    const DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    const auto refreshed = refresh_assembly_drawing_to_new_sheet(state);
+    if (!refreshed) {
+        EXPECT_NE(refreshed.error(),
+                  "Refresh requires native part or assembly components; imported components are not supported");
+        EXPECT_TRUE(drawing_equals_state(state.drawing_mode, before));
+    }
+    EXPECT_GT(counting->calls("extrude"), 0u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+}  // namespace
+}  // namespace cad::ui

@@ -107,17 +107,6 @@ std::optional<std::string> fit_standard_views(DrawingModeState& mode, const Stan
     return std::nullopt;
 }
 
-// The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
-// "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
-    std::map<std::string, std::string> properties = state.assembly.custom_properties;
-    const auto title = properties.find("Title");
-    const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
-    if (!has_title && state.file_path)
-        properties["Title"] = std::string(trim_unicode_whitespace(state.file_path->stem().string()));
-    return properties;
-}
-
 // What every new model drawing starts from: the default title block bound to the model's
 // properties, the model's source record when it has a file, the live link to this tab.
 DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
@@ -242,6 +231,17 @@ void make_assembly_drawing(AppState& state) {
 }
 
 }  // namespace
+
+// The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
+// "Title" has text.
+std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
+    std::map<std::string, std::string> properties = state.assembly.custom_properties;
+    const auto title = properties.find("Title");
+    const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
+    if (!has_title && state.file_path)
+        properties["Title"] = std::string(trim_unicode_whitespace(state.file_path->stem().string()));
+    return properties;
+}
 
 void open_model_drawing(AppState& state) {
     if (!cmd_prepare_drawing(state)) {

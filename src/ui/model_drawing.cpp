@@ -103,8 +103,8 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
     page.title_block = default_model_title_block();
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     mode.source_mode = assembly ? kAssemblySource : kPartSource;
-    mode.live_source_link =
-        LiveSourceLink{state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
+    mode.live_source_link = LiveSourceLink{
+        state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
     mode.new_standard_drawing = true;
     if (!state.file_path) return mode;
     if (!assembly) {
@@ -134,9 +134,11 @@ void add_assembly_bom(const AppState& state, DrawingSheetPage& page) {
 }
 
 std::string ready_message(const DrawingModeState& mode, const std::optional<std::string>& setup) {
-    std::string text = setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
-                             : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
-    if (mode.snapshot_drawing) text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
+    std::string text =
+        setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
+              : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
+    if (mode.snapshot_drawing)
+        text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
     return text;
 }
 

@@ -37,8 +37,8 @@ bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& mode
     if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.working.source) return false;
     const fs::path& stored = source_path(*session.drawing_mode.working.source);
     const std::optional<fs::path> drawing = drawing_path_of(session);
-    const fs::path on_disk = stored.is_absolute() || !drawing ? stored.lexically_normal()
-                                                              : stored_path_on(base_folder_of(*drawing), stored);
+    const fs::path on_disk =
+        stored.is_absolute() || !drawing ? stored.lexically_normal() : stored_path_on(base_folder_of(*drawing), stored);
     const auto absolute = absolute_path_lexically(on_disk);
     return absolute && same_component_path(*absolute, model);
 }

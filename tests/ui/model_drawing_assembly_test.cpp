@@ -2,6 +2,8 @@
 // - the standard drawing of the placed components: four views at the largest scale that fits,
 //   the BOM rows of its parts, the title properties (the file's stem as its Title), the source
 //   record, the edges assigned to their components, and every component copy given back;
+// - Standard 3 View on an empty sheet of the assembly's drawing: the copies given back, the edges
+//   assigned to their components;
 // - a failed copy of a component ends New Drawing with its text and the tab as it was, every copy
 //   made before it given back too.
 #include "ui/model_drawing.h"
@@ -13,6 +15,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_working_copy.h"
 
 namespace cad::ui {
@@ -77,6 +80,24 @@ TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
     EXPECT_TRUE(state.drawing_mode.working.views.empty());
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->live_shapes(), 0u) << "the first copy is given back";
+}
+
+TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    open_model_drawing(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    append_blank_sheet(state.drawing_mode);
+    count_kernel();
+    const auto placed = cmd_drawing_standard_three_view(state);
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
+    ASSERT_EQ(state.drawing_mode.working.views.size(), 3u);
+    std::set<ComponentId> seen;
+    for (const ViewEdge& edge : state.drawing_mode.working.views.front().edges)
+        if (edge.component) seen.insert(*edge.component);
+    EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
+    EXPECT_GE(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 }  // namespace

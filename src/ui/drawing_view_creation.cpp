@@ -64,7 +64,8 @@ std::expected<ViewAxes, std::string> model_view_axes(const AppState& state, cons
     if (std::holds_alternative<o::Current>(orientation)) {
         const Camera& camera = state.camera;
         auto axes = basis_from_eye(camera_eye(camera), camera.target, camera_basis(camera).up);
-        if (!axes) return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
+        if (!axes)
+            return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
         return *axes;
     }
     const std::string& name = std::get<o::Named>(orientation).name;
@@ -104,7 +105,8 @@ Answer create_model_view(AppState& state, double x, double y) {
         OwnedShapes created(state.kernel());
         auto placed = place_shapes(state.kernel(), *source, created);
         if (!placed)
-            return std::unexpected(fmt::format("Model View component transform failed: {}", placed.error().to_string()));
+            return std::unexpected(
+                fmt::format("Model View component transform failed: {}", placed.error().to_string()));
         auto projected = project_view_shapes(state, *placed, *axes);
         if (!projected) return std::unexpected(std::move(projected.error()));
         projection = std::move(*projected);
@@ -148,17 +150,18 @@ Answer create_projected_view(AppState& state, ViewId parent_id, double x, double
     if (!bounds) return std::unexpected(std::string("Projected view: parent view has no geometry"));
     const std::optional<StandardViewBasis> basis = parent_basis(page, parent_id);
     if (!basis)
-        return std::unexpected(std::string("Projected view: parent view has no known projection basis. Project from a "
-                                           "standard view or another projected view."));
+        return std::unexpected(
+            std::string("Projected view: parent view has no known projection basis. Project from a "
+                        "standard view or another projected view."));
     const ProjectionSide side = click_side_of_view(*bounds, Point2{x, y});
-    const ProjectionStep step =
-        project_model_view_basis(basis->right, basis->sight, side, page.projection_convention);
+    const ProjectionStep step = project_model_view_basis(basis->right, basis->sight, side, page.projection_convention);
 
     auto source = drawing_source_shape_list(state);
     if (!source) return std::unexpected(std::move(source.error()));
     OwnedShapes created(state.kernel());
     return project_projected_view(
-        state, ProjectedProjectionRequest{*source, {step.right, step.sight}, parent_id, parent.name, parent.scale, side},
+        state,
+        ProjectedProjectionRequest{*source, {step.right, step.sight}, parent_id, parent.name, parent.scale, side},
         created);
 }
 
@@ -186,8 +189,9 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
 
     const std::optional<StandardViewBasis> basis = parent_basis(mode.working, pick.view);
     if (!basis)
-        return std::unexpected(std::string("Auxiliary view: parent view has no known projection basis. Project from a "
-                                           "standard view or another projected view."));
+        return std::unexpected(
+            std::string("Auxiliary view: parent view has no known projection basis. Project from a "
+                        "standard view or another projected view."));
     const Vec3 edge_direction = unit((ex / length) * basis->right + (ey / length) * basis->up);
     const std::optional<SheetBox> bounds = view_edge_bounds(parent.edges);
     if (!bounds) return std::unexpected(std::string("Auxiliary view: parent view has no geometry"));
@@ -203,8 +207,8 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
     if (!source) return std::unexpected(std::move(source.error()));
     OwnedShapes created(state.kernel());
     auto placed = project_auxiliary_view(state,
-                                         AuxiliaryProjectionRequest{*source, *axes, pick.view, parent.name, parent.scale,
-                                                                    pick.edge, edge_direction, side},
+                                         AuxiliaryProjectionRequest{*source, *axes, pick.view, parent.name,
+                                                                    parent.scale, pick.edge, edge_direction, side},
                                          created);
     if (placed) reset_drawing_tool_state(mode);
     return placed;
@@ -212,7 +216,8 @@ Answer create_auxiliary_view(AppState& state, double x, double y) {
 
 ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(AppState& app, ViewId parent, double x, double y) {
     auto answer = cad::ui::create_projected_view(app, parent, x, y);
-    return answer ? ViewPlacementAnswer{false, std::move(*answer)} : ViewPlacementAnswer{true, std::move(answer.error())};
+    return answer ? ViewPlacementAnswer{false, std::move(*answer)}
+                  : ViewPlacementAnswer{true, std::move(answer.error())};
 }
 
 std::string LiveDrawingViewCommands::create_auxiliary_view(AppState& app, double x, double y) {

@@ -86,7 +86,8 @@ std::expected<std::vector<HlrPolyline>, std::string> project_beside_parent(AppSt
                                                                            OwnedShapes& created) {
     GeometryKernel& kernel = state.kernel();
     auto placed = place_shapes(kernel, shapes, created);
-    if (!placed) return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
+    if (!placed)
+        return std::unexpected(fmt::format("{} component transform failed: {}", kind, placed.error().to_string()));
     auto edges = project_shapes_along(kernel, *placed, axes);
     if (!edges) return std::unexpected(fmt::format("{} projection failed: {}", kind, edges.error().to_string()));
     scale_edges(*edges, parent_factor(state.drawing_mode, parent));

@@ -54,7 +54,9 @@ TEST(ProjectionEye, StandsFourDiagonalsAndOneInFrontOfTheCentre) {
         {"no vertex: the origin, 401 away", {}, {0, 1, 0}, {0, -401, 0}},
         {"a 0.3 mm diagonal counts as 1", {{0, 0, 0}, {0.3, 0, 0}}, {0, 1, 0}, {0, -5, 0}},
         {"a 100 mm diagonal", {{0, 0, 0}, {60, 80, 0}}, {0, 1, 0}, {0, 40 - 401, 0}},
-        {"coordinates that are not numbers are ignored", {{0, 0, 0}, {kNaN, 0, 0}, {0.3, kNaN, 0}}, {0, 1, 0},
+        {"coordinates that are not numbers are ignored",
+         {{0, 0, 0}, {kNaN, 0, 0}, {0.3, kNaN, 0}},
+         {0, 1, 0},
          {0, -5, 0}},
         {"only the depth follows the model", {{100, 200, 300}, {100, 200, 300}}, {0, 0, -1}, {0, 0, 305}},
     };
@@ -261,7 +263,8 @@ TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
     const Case cases[] = {
         {"a click that is not a number", o::Front{}, std::nullopt, 1, kNaN,
          "Model View: click a finite point on the sheet"},
-        {"a named view that went", o::Named{"Gone"}, std::nullopt, 1, 10, "Model View: the model has no named view 'Gone'"},
+        {"a named view that went", o::Named{"Gone"}, std::nullopt, 1, 10,
+         "Model View: the model has no named view 'Gone'"},
         {"a named view without a direction", o::Named{"Nowhere"}, std::nullopt, 1, 10,
          "Model View: the named view 'Nowhere' has no usable orientation"},
         {"a custom scale of 0", o::Front{}, 0.0, 1, 10, "Model View: the custom scale must be positive"},
@@ -356,7 +359,8 @@ TEST_F(ViewCreation, AnOlderMirroredSheetTakesOnlyModelViews) {
     test::add_standard_box_views(mode().working);  // saved with the older, mirrored frames
     const std::string older =
         "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
-        "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";
+        "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding "
+        "views.";
     EXPECT_EQ(create_projected_view(s(), 1, 200, 15).error(), older);
     mode().auxiliary_edge = ViewEdgeRef{1, 0};
     EXPECT_EQ(create_auxiliary_view(s(), 200, 15).error(), older);
@@ -384,8 +388,9 @@ TEST_F(ViewCreation, ProjectedViewRefusals) {
     const Case cases[] = {
         {99, "Projected view: choose a parent view"},
         {50, "Projected view: parent view has no geometry"},
-        {51, "Projected view: parent view has no known projection basis. Project from a standard view or another "
-             "projected view."},
+        {51,
+         "Projected view: parent view has no known projection basis. Project from a standard view or another "
+         "projected view."},
     };
     const std::size_t calls = kernel->total_calls();
     const DrawingDocument before = collect_drawing_sheets(mode());
@@ -503,8 +508,8 @@ TEST_F(ViewCreation, AuxiliaryViewRefusals) {
         if (v.id != front) continue;
         v.edges.push_back(ViewEdge{{}, true, std::nullopt, std::nullopt});
         v.edges.push_back(ViewEdge{{{155, 100}, {155, 100}}, true, std::nullopt, std::nullopt});
-        v.edges.push_back(ViewEdge{{{box.centre_x(), box.min_y}, {box.centre_x(), box.max_y}}, true, std::nullopt,
-                                   std::nullopt});
+        v.edges.push_back(
+            ViewEdge{{{box.centre_x(), box.min_y}, {box.centre_x(), box.max_y}}, true, std::nullopt, std::nullopt});
     }
     const std::uint64_t n = view(front).edges.size();
     struct Case {

@@ -95,8 +95,8 @@ std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch
     auto placed = assembly_value(scratch.assembly);
     if (!placed) return std::unexpected(std::move(placed.error()));
     if (!json::values_equal(*placed, expected))
-        return std::unexpected(std::string(
-            "Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
+        return std::unexpected(
+            std::string("Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
 
     for (const auto& [key, model] : scratch.component_model_cache) {
         if (model.is_assembly) {
@@ -104,7 +104,8 @@ std::expected<void, std::string> refresh_nested_drawing_source(AppState& scratch
             continue;
         }
         if (model.shapes.rebuild.bodies.empty())
-            return std::unexpected(std::string("A source component has no rebuilt bodies; repair it before refreshing"));
+            return std::unexpected(
+                std::string("A source component has no rebuilt bodies; repair it before refreshing"));
         Document request = snapshot_rebuild_request(model.document);
         if (!evaluate_equations_and_sketches(request).empty())
             return std::unexpected(std::string("Repair source part equations before refreshing"));
@@ -149,8 +150,8 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;
     const std::filesystem::path checked_against = drawing ? std::filesystem::path(*drawing) : path;
-    const auto current_source = fresh ? check_sheet_source(*page.source, checked_against)
-                                      : std::expected<bool, CadError>(false);
+    const auto current_source =
+        fresh ? check_sheet_source(*page.source, checked_against) : std::expected<bool, CadError>(false);
     if (!fresh || page.source_stale || !current_source || !*current_source)
         return std::unexpected(std::string(
             "Source changed during refresh or contains untracked dependencies; rebuild and save it, then retry"));

@@ -13,13 +13,16 @@
 #include "file_io/file_kind.h"
 #include "file_io/pdf_export.h"
 #include "file_io/sheet_composer.h"
+#include "geometry/owned_shape.h"
 #include "platform/dialog_request.h"
 #include "ui/app_state.h"
 #include "ui/dialog_paths.h"
 #include "ui/drawing_active_sheet.h"
 #include "ui/drawing_readiness.h"
 #include "ui/drawing_sheet_commands.h"
+#include "ui/drawing_source_shapes.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/standard_drawing_views.h"
 
 namespace cad::ui {
 
@@ -80,9 +83,29 @@ TitleBlock model_title_block(const AppState& state) {
                                   "1:1");
 }
 
-// TODO(standard layout): the model's standard views laid out for the export.
-std::expected<DrawingSheetPage, std::string> model_standard_page(AppState&) {
-    return std::unexpected(std::string(kModelNotReadyForDrawing));
+// The model's standard views laid out for this export alone: the part's visible bodies where
+// they are, with its thread marks, or the assembly's components copied into place and given back
+// before the layout is returned, whatever happens.
+std::expected<DrawingSheetPage, std::string> model_standard_page(AppState& state) {
+    OwnedShapes placed(state.kernel());
+    std::vector<ShapeHandle> shapes;
+    std::vector<CylinderMark> threads;
+    if (state.editor_mode == EditorMode::Assembly) {
+        auto components = collect_drawing_source_shapes(state);
+        if (!components) return std::unexpected(std::move(components.error()));
+        auto copies = place_shapes(state.kernel(), *components, placed);
+        if (!copies) return std::unexpected("Drawing component transform failed: " + copies.error().to_string());
+        shapes = std::move(*copies);
+    } else {
+        for (const PlacedShape& body : visible_part_shapes(state)) shapes.push_back(body.shape);
+        threads = cosmetic_thread_marks(state);
+    }
+    auto laid_out = layout_sheet_views(state, shapes, threads);
+    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+    DrawingSheetPage page;
+    page.sheet.layers = std::move(laid_out->layers);
+    page.views = std::move(laid_out->views);
+    return page;
 }
 
 // The page a model tab exports: its drawing's active sheet, else the standard layout; with the
@@ -92,15 +115,16 @@ std::expected<DrawingSheetPage, std::string> model_export_page(AppState& state) 
     if (const DrawingModeState* drawing = model_tab_drawing(state)) {
         DrawingDocument document = collect_drawing_sheets(*drawing);
         page = std::move(document.sheets[document.active_sheet]);
-        // The printed page is the legacy one whatever the tab's style: it carries its own title block.
+        // Printed as a legacy sheet whatever its style: the model's title block goes round it and
+        // the revision table beside its views.
         page.format_style = SheetFormatStyle::Legacy;
     } else {
         auto laid_out = model_standard_page(state);
         if (!laid_out) return std::unexpected(std::move(laid_out.error()));
         page = std::move(*laid_out);
     }
-    page.revision_table = state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{}
-                                                                     : state.part.revision_table;
+    page.revision_table =
+        state.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{} : state.part.revision_table;
     return page;
 }
 
@@ -148,8 +172,7 @@ std::expected<void, std::string> render_drawing_for_export(AppState& state, cons
         if (!sheet) return std::unexpected(std::move(sheet.error()));
         const DrawingSheetPage& page = drawing.working;
         return write_sheet(*sheet, *format, title_block_texts(page),
-                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale},
-                           path);
+                           PdfPageOptions{page.pdf_options.format.value_or(page.format), page.pdf_options.scale}, path);
     }
 
     auto page = model_export_page(state);

@@ -16,100 +16,31 @@
 #include "file_io/view_projected.h"
 #include "ui/app_state.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/drawing_view_projection.h"
 #include "ui/section_view_projection.h"
+#include "ui/standard_drawing_views.h"
 
 namespace cad::ui {
 
 namespace {
 
-using cad::operator+;
-using cad::operator-;
 using cad::operator*;
-
-// ---- projections of the source ------------------------------------------------------------------
-// TODO(merge s70b, s70d): the standard layout and the view projection belong to the view
-// commands; these stand in for them until those land.
-
-constexpr double kInvSqrt3 = 0.5773502691896258;
-constexpr double kInvSqrt2 = 0.7071067811865475;
-
-struct Eye {
-    Vec3 centre{0, 0, 0};
-    double distance = 401;
-};
-
-// The eye stands a fixed way before the model's box, so that every view's 2-D coordinates are
-// the plain projections of model coordinates.
-Eye eye_for(GeometryKernel& kernel, std::span<const ShapeHandle> shapes) {
-    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-    bool any = false;
-    for (const ShapeHandle shape : shapes) {
-        auto topology = kernel.topology(shape);
-        if (!topology) continue;
-        for (const Vec3& p : topology->vertices) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (std::isnan(p[k])) continue;
-                lo[k] = std::min(lo[k], p[k]);
-                hi[k] = std::max(hi[k], p[k]);
-                any = true;
-            }
-        }
-    }
-    if (!any) return {};
-    const Vec3 c = (lo + hi) * 0.5;
-    return {c, 4 * std::max(norm(hi - lo), 1.0) + 1};
-}
-
-std::expected<std::vector<HlrPolyline>, std::string> project_from(GeometryKernel& kernel,
-                                                                  std::span<const ShapeHandle> shapes, const Eye& eye,
-                                                                  const Vec3& right, const Vec3& sight) {
-    const Vec3 v = normalized(sight);
-    const HlrView frame{v * (dot(eye.centre, v) - eye.distance), right, sight};
-    auto projected = kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()), frame);
-    if (!projected) return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
-    return std::move(*projected);
-}
-
-std::expected<std::vector<HlrPolyline>, std::string> project_view_shapes(AppState& state,
-                                                                         std::span<const ShapeHandle> shapes,
-                                                                         const Vec3& right, const Vec3& sight) {
-    return project_from(state.kernel(), shapes, eye_for(state.kernel(), shapes), right, sight);
-}
-
-}  // namespace
-
-std::expected<StandardProjections, std::string> standard_projections(AppState& state,
-                                                                     std::span<const ShapeHandle> shapes) {
-    struct Row {
-        StandardViewOrientation orientation;
-        Vec3 sight;
-        Vec3 right;
-    };
-    static constexpr Row kRows[] = {
-        {StandardViewOrientation::Front, {0, 1, 0}, {1, 0, 0}},
-        {StandardViewOrientation::Top, {0, 0, -1}, {1, 0, 0}},
-        {StandardViewOrientation::Right, {-1, 0, 0}, {0, 1, 0}},
-        {StandardViewOrientation::Isometric, {-kInvSqrt3, kInvSqrt3, -kInvSqrt3}, {kInvSqrt2, kInvSqrt2, 0}},
-    };
-    const Eye eye = eye_for(state.kernel(), shapes);
-    StandardProjections out;
-    for (const Row& row : kRows) {
-        auto projected = project_from(state.kernel(), shapes, eye, row.right, row.sight);
-        if (!projected) return std::unexpected(std::move(projected.error()));
-        out.emplace(row.orientation, std::move(*projected));
-    }
-    return out;
-}
-
-namespace {
+using cad::operator+;
 
 // ---- the rules ---------------------------------------------------------------------------------
+
+regenerated_view::Edges edges_of(const TypedView& projection) {
+    regenerated_view::Edges out;
+    out.polylines.reserve(projection.edges.size());
+    for (const TypedViewEdge& edge : projection.edges) out.polylines.push_back({edge.points, edge.hidden});
+    return out;
+}
 
 regenerated_view::Edges edges_of(const std::vector<HlrPolyline>& projection) {
     regenerated_view::Edges out;
     out.polylines.reserve(projection.size());
     for (const HlrPolyline& line : projection) {
-        ProjectedPolyline polyline;
+        cad::ProjectedPolyline polyline;
         polyline.hidden = line.hidden;
         polyline.points.reserve(line.points.size());
         for (const Vec2& p : line.points) polyline.points.push_back({p[0], p[1]});
@@ -152,20 +83,20 @@ std::optional<ViewAxes> auxiliary_axes(const DrawingSheetPage& page, const Drawi
 using NewGeometry = std::map<ViewId, RegeneratedView>;
 
 // The first rule that applies to the view gives its new geometry; none leaves it as it was.
-std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& state,
-                                                                      const ReprojectionSource& source,
+std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& state, const ReprojectionSource& source,
                                                                       const DrawingSheetPage& page,
-                                                                      const StandardProjections& layout,
+                                                                      const StandardViewSet& layout,
                                                                       const DrawingView& view) {
     using Result = std::expected<std::optional<RegeneratedView>, std::string>;
     const auto project = [&](const Vec3& right, const Vec3& sight) -> Result {
-        auto projected = project_view_shapes(state, source.shapes, right, sight);
+        auto projected = project_view_shapes(state, source.shapes, ViewAxes{right, sight});
         if (!projected) return std::unexpected(std::move(projected.error()));
         return RegeneratedView{edges_of(*projected)};
     };
     if (const auto orientation = standard_view_orientation(page, view.id)) {
-        const auto found = layout.find(*orientation);
-        if (found != layout.end()) return RegeneratedView{edges_of(found->second)};
+        const auto found = std::ranges::find_if(
+            layout.views, [&](const TypedView& projection) { return projection.orientation == *orientation; });
+        if (found != layout.views.end()) return RegeneratedView{edges_of(*found)};
     }
     if (view.model_view) return project(view.model_view->right, view.model_view->sight);
     if (view.projected) {
@@ -187,6 +118,22 @@ std::expected<std::optional<RegeneratedView>, std::string> regenerate(AppState& 
     if (source.flat_pattern && page.flat_pattern_view && page.flat_pattern_view->view_id == view.id)
         return RegeneratedView{regenerated_view::FlatPattern{*source.flat_pattern}};
     return std::nullopt;
+}
+
+// The part's cosmetic threads marked again on the standard views, once every orientation of the
+// layout has its view on the sheet.
+void add_thread_marks(DrawingSheetPage& page, const StandardViewSet& layout,
+                      std::span<const CosmeticThreadRing> decorations) {
+    if (decorations.empty() || !page.standard_views) return;
+    std::vector<DrawingView> views;
+    for (const TypedView& projection : layout.views) {
+        const auto cell = page.standard_views->views.find(projection.orientation);
+        if (cell == page.standard_views->views.end()) return;
+        const DrawingView* view = find_view(page.views, cell->second);
+        if (!view) return;
+        views.push_back(*view);
+    }
+    add_cosmetic_thread_marks(page.sheet, layout.views, views, cosmetic_thread_marks(decorations));
 }
 
 // A shaded isometric view is shaded again from the new solids; the old shading stays when that
@@ -212,7 +159,7 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state,
     const DrawingDocument document = collect_drawing_sheets(state.drawing_mode);
     const DrawingSheetPage& page = document.sheets.at(document.active_sheet);
 
-    auto layout = standard_projections(state, source.shapes);
+    auto layout = standard_view_layout(state, source.shapes);
     if (!layout) return std::unexpected(std::move(layout.error()));
 
     NewGeometry regenerated;
@@ -231,12 +178,11 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(AppState& state,
     // Standard views come back in the eye frames of the current projection.
     if (refreshed->page.standard_views) {
         const auto& cells = refreshed->page.standard_views->views;
-        const bool all_standard = std::ranges::all_of(cells, [&](const auto& cell) {
-            return regenerated.contains(cell.second);
-        });
+        const bool all_standard =
+            std::ranges::all_of(cells, [&](const auto& cell) { return regenerated.contains(cell.second); });
         if (all_standard && !cells.empty()) refreshed->page.standard_views->frames = ViewFrames::Eye;
     }
-    // TODO(merge s70d): the cosmetic thread marks of `source.decorations` on the standard views.
+    add_thread_marks(refreshed->page, *layout, source.decorations);
     reshade_iso_view(state, source.shapes, refreshed->page);
     return std::move(*refreshed);
 }

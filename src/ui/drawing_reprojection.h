@@ -10,7 +10,6 @@
 // drawing mode, so a failure leaves the drawing exactly as it was.
 
 #include <expected>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,13 +34,6 @@ struct ReprojectionSource {
     // Off: section views keep their geometry (a swept source is not cut again).
     bool sections = true;
 };
-
-// The hidden-line projections of the shapes for the four standard orientations, in model
-// millimetres, or "Drawing projection failed: {}".
-// TODO(merge s70d): the standard drawing's own layout takes this over.
-using StandardProjections = std::map<StandardViewOrientation, std::vector<HlrPolyline>>;
-std::expected<StandardProjections, std::string> standard_projections(AppState& state,
-                                                                     std::span<const ShapeHandle> shapes);
 
 // The refreshed copy of the active sheet with the refresh report (views left as they were, the
 // number of items left without an edge). Fails with "Drawing projection failed: {}", "{view}

@@ -21,7 +21,6 @@
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "file_io/sheet_composer.h"
-#include "file_io/view_labels.h"
 #include "geometry/owned_shape.h"
 #include "ui/app_state.h"
 #include "ui/assembly_cache_queries.h"
@@ -37,16 +36,15 @@
 #include "ui/drawing_source_shapes.h"
 #include "ui/drawing_tab_move.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/flat_pattern_drawing.h"
+#include "ui/model_drawing.h"
+#include "ui/standard_drawing_views.h"
 #include "ui/live_drawing_view_commands.h"
 #include "ui/page_view_projection.h"
-#include "ui/plane_drag.h"
 
 namespace cad::ui {
 
 namespace {
-
-// The standard orientations' view names, by orientation.
-constexpr std::string_view kStandardViewNames[] = {"Front", "Top", "Right", "Iso"};
 
 bool live_part(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{0}; }
 bool live_assembly(const DrawingModeState& mode) { return mode.source_mode == std::uint8_t{3}; }
@@ -99,13 +97,6 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(const App
 
 // ---- the live source ----------------------------------------------------------------------------
 
-// TODO(merge s70e): the flat pattern of the live part is the flat-pattern view's to build.
-std::expected<FlatPattern, std::string> live_flat_pattern(const AppState& state) {
-    auto flat = flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
-    if (!flat) return std::unexpected(flat.error().to_string());
-    return std::move(*flat);
-}
-
 std::expected<std::string, std::string> refresh_from_live_source(AppState& state) {
     const bool assembly = live_assembly(state.drawing_mode);
     auto listed = drawing_source_shape_list(state);
@@ -130,8 +121,8 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     source.sections = !section_source_unsafe(state);
     if (!assembly) {
         if (state.drawing_mode.working.flat_pattern_view) {
-            auto flat = live_flat_pattern(state);
-            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error()));
+            auto flat = build_flat_pattern_for_drawing(state);
+            if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
             source.flat_pattern = std::move(*flat);
         }
         source.decorations = state.rebuild_result.cosmetic_thread_rings;
@@ -140,11 +131,11 @@ std::expected<std::string, std::string> refresh_from_live_source(AppState& state
     if (!refreshed) return std::unexpected(std::move(refreshed.error()));
 
     DrawingSheetPage page = std::move(refreshed->page);
-    // TODO(merge s70a): an assembly's title properties come from its components.
-    if (!assembly) page.source_properties = part_properties(state.part);
+    page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     page.source_stale = false;
     if (auto record = live_source_record(state)) {
-        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete) page.source_stale = true;
+        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete)
+            page.source_stale = true;
         page.source = std::move(*record);
     }
     refresh_part_bom(page);
@@ -184,11 +175,13 @@ struct SavedPart {
 std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
     const auto* recorded = std::get_if<drawing_source::Part>(&*state.drawing_mode.working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
-    auto path = resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
+    auto path =
+        resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
     if (!path) return std::unexpected(std::move(path.error()));
 
     auto document = load_part_file(*path);
-    if (!document) return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
+    if (!document)
+        return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
     auto record = make_drawing_source(*document, *path);
     if (!record) return std::unexpected(record.error().to_string());
 
@@ -202,8 +195,8 @@ std::expected<SavedPart, std::string> rebuild_saved_part(AppState& state) {
             const FeatureNode* node = find_feature(saved.document, error.feature);
             errors.push_back(fmt::format("{}: {}", node ? node->name : error.feature.to_string(), error.message));
         }
-        return std::unexpected(fmt::format("Source rebuild has errors: {}; {}", debug_list(errors),
-                                           debug_list(report.equation_errors)));
+        return std::unexpected(
+            fmt::format("Source rebuild has errors: {}; {}", debug_list(errors), debug_list(report.equation_errors)));
     }
     for (const BodyEntry& body : rebuild.bodies) {
         if (!is_body_visible(saved.document, body.body)) continue;
@@ -363,27 +356,12 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
     const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
 
-    // TODO(merge s70d): the standard drawing lays the views out with their thread marks.
-    const double scale = require_paper_scale(active_sheet_scale(state.drawing_mode));
-    auto projections = standard_projections(state, saved->visible);
-    if (!projections) return std::unexpected(std::move(projections.error()));
-    std::vector<NamedProjectedView> named;
-    for (const auto& [orientation, lines] : *projections) {
-        NamedProjectedView view{std::string(kStandardViewNames[static_cast<std::size_t>(orientation)]), {}};
-        for (const HlrPolyline& line : lines) {
-            ProjectedPolyline polyline;
-            polyline.hidden = line.hidden;
-            for (const Vec2& p : line.points) polyline.points.push_back({p[0], p[1]});
-            view.polylines.push_back(std::move(polyline));
-        }
-        named.push_back(std::move(view));
-    }
-    SheetViewLayers laid_out = layout_sheet_view_layers(named, false, scale);
-
-    DrawingSheetPage page = new_sheet_page("", state.drawing_mode.working.format);
-    page.sheet.layers = std::move(laid_out.layers);
-    page.views = std::move(laid_out.views);
-    place_view_labels(page.sheet, page.views, scale);
+    auto laid_out =
+        layout_sheet_views(state, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings));
+    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+    DrawingSheetPage page = new_sheet_page("", current.format);
+    page.sheet.layers = std::move(laid_out->layers);
+    page.views = std::move(laid_out->views);
 
     if (shaded) {
         const auto iso = std::ranges::find_if(page.views, [](const DrawingView& v) {
@@ -398,8 +376,8 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     if (flat_view) {
         auto flat = saved_flat_pattern(*saved);
         if (!flat) return std::unexpected(std::move(flat.error()));
-        auto placed = add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, flat_view->scale,
-                                            flat_view->origin);
+        auto placed =
+            add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, flat_view->scale, flat_view->origin);
         if (!placed) return std::unexpected(placed.error().to_string());
         page.flat_pattern_view = FlatPatternViewSpec{*placed, flat_view->origin, flat_view->scale};
     }
@@ -410,7 +388,7 @@ std::expected<void, std::string> refresh_part_drawing_to_new_sheet(AppState& sta
     page.projection_convention = current.projection_convention;
     page.source = std::move(saved->record);
     page.title_block = current.title_block;
-    page.pdf_options.scale = scale;
+    page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
     page.format_style = current.format_style;
     page.source_properties = part_properties(saved->document);
     append_refreshed_sheet(state.drawing_mode, std::move(page));

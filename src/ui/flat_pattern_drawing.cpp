@@ -37,7 +37,8 @@ std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(const AppSta
 }
 
 std::expected<std::string, std::string> place_flat_pattern_drawing(AppState& state, double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return std::unexpected(std::string("Flat Pattern placement must be finite"));
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::unexpected(std::string("Flat Pattern placement must be finite"));
     if (!flat_pattern_view_ready(state))
         return std::unexpected(std::string("Flat Pattern views require a live, rebuilt sheet-metal part"));
     auto pattern = build_flat_pattern_for_drawing(state);

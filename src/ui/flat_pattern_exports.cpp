@@ -56,7 +56,8 @@ std::expected<void, std::string> write_titled_sheet(const AppState& state, const
 
 std::expected<void, std::string> export_flat_pattern(AppState& state, const std::filesystem::path& path, bool titled) {
     const auto format = flat_export_format(path, titled);
-    if (!format) return std::unexpected(std::string("Flat-pattern export requires a .dxf filename, or .pdf for a titled sheet"));
+    if (!format)
+        return std::unexpected(std::string("Flat-pattern export requires a .dxf filename, or .pdf for a titled sheet"));
     auto pattern = build_flat_pattern(state);
     if (!pattern) return std::unexpected(pattern.error().to_string());
     if (titled) return write_titled_sheet(state, *pattern, path, *format);

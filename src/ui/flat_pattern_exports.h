@@ -16,7 +16,8 @@ namespace cad::ui {
 struct AppState;
 
 // What both commands ask first: part mode and a cleanly rebuilt sheet body.
-inline constexpr std::string_view kFlatPatternExportRefusal = "A rebuilt sheet body is required for flat-pattern export";
+inline constexpr std::string_view kFlatPatternExportRefusal =
+    "A rebuilt sheet body is required for flat-pattern export";
 
 // Export Flat Pattern DXF: asks for a .dxf file ("flat-pattern.dxf") and writes the bare pattern.
 void cmd_export_flat_pattern_dxf(AppState& state);

@@ -59,18 +59,6 @@ std::vector<ShapeHandle> visible_body_shapes(const AppState& state) {
     return shapes;
 }
 
-// The standard sheet built at scale 1 from projections already made, as the first content of a
-// new drawing.
-std::expected<StandardDrawing, std::string> standard_sheet(const AppState& state, const StandardViewSet& set,
-                                                           std::span<const CylinderMark> threads) {
-    auto sheet = create_standard_views(set.views, set.any_exploded, false, std::nullopt, 1.0);
-    if (!sheet) return std::unexpected(fmt::format("Standard drawing projection failed: {}", sheet.error().to_string()));
-    if (state.editor_mode != EditorMode::Assembly)
-        add_cosmetic_thread_marks(sheet->sheet, set.views, sheet->views, threads);
-    refresh_view_labels(sheet->sheet, sheet->views);
-    return std::move(*sheet);
-}
-
 void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
     page.sheet = std::move(sheet.sheet);
     page.views = std::move(sheet.views);
@@ -107,17 +95,6 @@ std::optional<std::string> fit_standard_views(DrawingModeState& mode, const Stan
     return std::nullopt;
 }
 
-// The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
-// "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
-    std::map<std::string, std::string> properties = state.assembly.custom_properties;
-    const auto title = properties.find("Title");
-    const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
-    if (!has_title && state.file_path)
-        properties["Title"] = std::string(trim_unicode_whitespace(state.file_path->stem().string()));
-    return properties;
-}
-
 // What every new model drawing starts from: the default title block bound to the model's
 // properties, the model's source record when it has a file, the live link to this tab.
 DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
@@ -126,8 +103,8 @@ DrawingModeState new_model_drawing_state(const AppState& state, bool assembly) {
     page.title_block = default_model_title_block();
     page.source_properties = assembly ? assembly_title_properties(state) : part_properties(state.part);
     mode.source_mode = assembly ? kAssemblySource : kPartSource;
-    mode.live_source_link =
-        LiveSourceLink{state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
+    mode.live_source_link = LiveSourceLink{
+        state.id, assembly ? state.assembly_history.current_revision : state.part_history.current_revision};
     mode.new_standard_drawing = true;
     if (!state.file_path) return mode;
     if (!assembly) {
@@ -157,9 +134,11 @@ void add_assembly_bom(const AppState& state, DrawingSheetPage& page) {
 }
 
 std::string ready_message(const DrawingModeState& mode, const std::optional<std::string>& setup) {
-    std::string text = setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
-                             : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
-    if (mode.snapshot_drawing) text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
+    std::string text =
+        setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
+              : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
+    if (mode.snapshot_drawing)
+        text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
     return text;
 }
 
@@ -184,7 +163,7 @@ void make_part_drawing(AppState& state) {
         state.status_text = std::move(set.error());
         return;
     }
-    auto sheet = standard_sheet(state, *set, threads);
+    auto sheet = standard_drawing_sheet(state, *set, threads);
     if (!sheet) {
         state.status_text = std::move(sheet.error());
         return;
@@ -225,7 +204,7 @@ void make_assembly_drawing(AppState& state) {
         }
         set = std::move(*projected);
     }
-    auto built = standard_sheet(state, *set, {});
+    auto built = standard_drawing_sheet(state, *set, {});
     if (!built) {
         state.status_text = std::move(built.error());
         return;
@@ -242,6 +221,17 @@ void make_assembly_drawing(AppState& state) {
 }
 
 }  // namespace
+
+// The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
+// "Title" has text.
+std::map<std::string, std::string> assembly_title_properties(const AppState& state) {
+    std::map<std::string, std::string> properties = state.assembly.custom_properties;
+    const auto title = properties.find("Title");
+    const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
+    if (!has_title && state.file_path)
+        properties["Title"] = std::string(trim_unicode_whitespace(state.file_path->stem().string()));
+    return properties;
+}
 
 void open_model_drawing(AppState& state) {
     if (!cmd_prepare_drawing(state)) {

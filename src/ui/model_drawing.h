@@ -7,6 +7,7 @@
 // UI thread, on the live tab.
 
 #include <expected>
+#include <map>
 #include <string>
 
 namespace cad::ui {
@@ -14,6 +15,9 @@ namespace cad::ui {
 struct AppState;
 
 void open_model_drawing(AppState& state);
+// The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
+// when no "Title" has text.
+std::map<std::string, std::string> assembly_title_properties(const AppState& state);
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState& state);
 void cmd_drawing_hole_callouts(AppState& state);
 

@@ -45,10 +45,10 @@ std::expected<StandardViewSet, std::string> project_source(AppState& state) {
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.
 std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(const AppState& state,
-                                                                               const DrawingDocument& before,
-                                                                               const StandardViewSet& set,
-                                                                               std::span<const CylinderMark> threads,
-                                                                               double rung) {
+                                                                                const DrawingDocument& before,
+                                                                                const StandardViewSet& set,
+                                                                                std::span<const CylinderMark> threads,
+                                                                                double rung) {
     const DrawingSheetPage& active = before.sheets[before.active_sheet];
     const bool first_angle = active.projection_convention == ProjectionConvention::FirstAngle;
     auto built =
@@ -80,9 +80,9 @@ HoleCalloutLayout part_hole_layout(std::vector<HoleCalloutRequest> requests) {
     auto shared = std::make_shared<const std::vector<HoleCalloutRequest>>(std::move(requests));
     HoleCalloutLayout layout;
     layout.occupied_areas = [](const DrawingSheetPage&, double) { return std::vector<SheetRect>{}; };
-    layout.place_pass = [shared](const DrawingSheetPage& page, double scale, std::uint8_t pass,
-                                 std::span<const SheetRect> occupied)
-        -> std::expected<std::vector<DrawingAnnotation>, std::string> {
+    layout.place_pass =
+        [shared](const DrawingSheetPage& page, double scale, std::uint8_t pass,
+                 std::span<const SheetRect> occupied) -> std::expected<std::vector<DrawingAnnotation>, std::string> {
         if (!page.standard_views) return std::unexpected(std::string("the sheet has no standard views"));
         std::vector<SheetSegment> obstacles =
             annotation_obstacle_segments(page.views, page.annotations, page.bom, scale);
@@ -119,7 +119,8 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(AppState
         fits = sheet_fits_paper(mode, *candidate);
         if (fits) break;
     }
-    if (!candidate) return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
+    if (!candidate)
+        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
 
     load_drawing_sheets(mode, std::move(*candidate));
     if (assembly_source(state)) {

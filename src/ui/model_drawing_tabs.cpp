@@ -13,6 +13,7 @@
 #include "ui/drawing_component_sources.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_source_refresh.h"
+#include "ui/drawing_tab_move.h"
 
 namespace cad::ui {
 
@@ -36,8 +37,8 @@ bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& mode
     if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.working.source) return false;
     const fs::path& stored = source_path(*session.drawing_mode.working.source);
     const std::optional<fs::path> drawing = drawing_path_of(session);
-    const fs::path on_disk = stored.is_absolute() || !drawing ? stored.lexically_normal()
-                                                              : stored_path_on(base_folder_of(*drawing), stored);
+    const fs::path on_disk =
+        stored.is_absolute() || !drawing ? stored.lexically_normal() : stored_path_on(base_folder_of(*drawing), stored);
     const auto absolute = absolute_path_lexically(on_disk);
     return absolute && same_component_path(*absolute, model);
 }
@@ -65,27 +66,6 @@ std::optional<DrawingSource> live_model_source(const AppState& state) {
     return std::nullopt;
 }
 
-// The tab held nothing but the drawing: no model file of its own and no unsaved model edit.
-bool tab_holds_only_drawing(const DocumentSession& session) {
-    return !session.file_path && session.part_history.current_revision == session.part_saved_revision &&
-           session.assembly_history.current_revision == session.assembly_saved_revision;
-}
-
-// The other tab's drawing moves into the live tab; that tab goes back to its model, or closes
-// when the drawing was all it held.
-void take_drawing_from_tab(AppState& state, std::size_t index) {
-    DocumentSession& other = *state.tabs[index];
-    state.drawing_mode = std::move(other.drawing_mode);
-    other.drawing_mode = default_drawing_mode_state();
-    if (tab_holds_only_drawing(other)) {
-        close_tab_at(state, index);
-        return;
-    }
-    other.editor_mode =
-        state.drawing_mode.source_mode == std::optional<std::uint8_t>(kAssemblySource) ? EditorMode::Assembly
-                                                                                        : EditorMode::Part;
-}
-
 }  // namespace
 
 bool open_drawing_of_model_in_other_tab(AppState& state) {
@@ -105,7 +85,8 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
                 return true;
             }
         }
-        take_drawing_from_tab(state, i);
+        // A tab that cannot give its drawing up leaves New Drawing to make a new one.
+        if (!activate_document_tab(state, i)) return false;
         enter_drawing_mode(state, "Opened this model's drawing");
         return true;
     }

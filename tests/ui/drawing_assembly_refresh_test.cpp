@@ -101,7 +101,8 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "This sheet has no saved assembly source");
     show_assembly_drawing(top_source("top.cadasm"));
     state.drawing_mode.drawing_file_path.reset();
-    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(), "Save the drawing before resolving its source path");
+    EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(state).error(),
+              "Save the drawing before resolving its source path");
 
     AssemblyDoc imported = new_assembly_document("Imported");
     const ComponentId step = add(imported, "Bracket", "bracket.step");

@@ -11,7 +11,12 @@
 //   cancelled dialog leaves the status line alone;
 // - from a part tab the drawing set aside by Return to Model is exported with the part's
 //   revision rows and a title block of the part's project and name at 1:1, without entering
-//   drawing mode; a dimension that no longer renders stops the export and writes nothing.
+//   drawing mode; a dimension that no longer renders stops the export and writes nothing;
+// - from a part tab without a drawing, and from an assembly tab, the model's standard views are
+//   laid out for the export alone; every component copied into place goes back to the kernel
+//   after a success and after a failed transform or projection, which writes nothing;
+// - the part's standard drawing made by New Drawing goes out with its hole callout and title
+//   block, in drawing mode and again from the part tab after Return to Model.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,12 +29,16 @@
 #include <vector>
 
 #include "file_io/drawing_sheets.h"
+#include "support/assembly_on_disk.h"
+#include "support/counting_kernel.h"
 #include "support/process.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_dialogs.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/drawing_commands.h"
 #include "ui/drawing_exports.h"
+#include "ui/model_drawing.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/page_view_projection.h"
 
@@ -59,15 +68,14 @@ std::string checked_pdf_text(const fs::path& path) {
 
 // ezdxf's audit of the file: its error and fix counts, then the layer of every entity, one a line.
 std::string audited_dxf(const fs::path& path) {
-    const auto run = test::run_process(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys, ezdxf\n"
-         "d = ezdxf.readfile(sys.argv[1])\n"
-         "a = d.audit()\n"
-         "print(len(a.errors), len(a.fixes))\n"
-         "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
-         path.string()});
+    const auto run =
+        test::run_process("/usr/bin/python3", {"-c",
+                                               "import sys, ezdxf\n"
+                                               "d = ezdxf.readfile(sys.argv[1])\n"
+                                               "a = d.audit()\n"
+                                               "print(len(a.errors), len(a.fixes))\n"
+                                               "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
+                                               path.string()});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("0 0\n")) << run.out;
     return run.out;
@@ -300,13 +308,131 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
 
     // A dimension whose view has gone stops the export before anything is written.
     state->stashed_drawing->working.dimensions.push_back(
-        Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}}, .offset = 10, .tolerance = {}, .precision = 0,
-                  .whole_number = false, .unresolved = std::nullopt, .unresolved_endpoints = {}});
+        Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}},
+                  .offset = 10,
+                  .tolerance = {},
+                  .precision = 0,
+                  .whole_number = false,
+                  .unresolved = std::nullopt,
+                  .unresolved_endpoints = {}});
     const fs::path broken = dir.path() / "broken.dxf";
     render_drawing_dxf(*state, broken);
     EXPECT_TRUE(state->status_text.starts_with("Drawing DXF export failed: Drawing dimensions could not render: "))
         << state->status_text;
     EXPECT_FALSE(fs::exists(broken));
+}
+
+TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
+    if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
+    if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    auto counting = std::make_shared<test::CountingKernel>(state->services.kernel);
+    state->services.kernel = counting;
+
+    const fs::path pdf = dir.path() / "standard.pdf";
+    render_drawing_pdf(*state, pdf);
+    ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
+    EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
+    const std::string text = checked_pdf_text(pdf);
+    for (const char* expected : {"Hole added", "Korvex Works", "Bracket", "1:1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    const fs::path dxf = dir.path() / "standard.dxf";
+    render_drawing_dxf(*state, dxf);
+    ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
+    const std::string entities = audited_dxf(dxf);
+    for (const char* expected : {"LINE VISIBLE", "LINE HIDDEN", "TEXT REVISION_TABLE"})
+        EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\n" << entities;
+
+    // Nothing of it stays with the tab: no drawing, no mode change, no shape left in the kernel.
+    EXPECT_EQ(state->editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state->stashed_drawing);
+    EXPECT_TRUE(state->drawing_mode.working.views.empty());
+    EXPECT_EQ(counting->live_shapes(), 0u);
+
+    counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
+    const fs::path failed = dir.path() / "failed.pdf";
+    render_drawing_pdf(*state, failed);
+    EXPECT_EQ(state->status_text, "PDF export failed: Drawing projection failed: operation failed: no outline");
+    EXPECT_FALSE(fs::exists(failed));
+    EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
+    if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
+    if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    open_model_drawing(*state);
+    ASSERT_EQ(state->editor_mode, EditorMode::Drawing) << state->status_text;
+
+    const fs::path pdf = dir.path() / "standard-drawing.pdf";
+    render_drawing_pdf(*state, pdf);
+    ASSERT_EQ(state->status_text, "Exported sheet " + pdf.string());
+    const std::string text = checked_pdf_text(pdf);
+    for (const char* expected : {"\u00d84 THRU", "Bracket"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const fs::path dxf = dir.path() / "standard-drawing.dxf";
+    render_drawing_dxf(*state, dxf);
+    ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
+    audited_dxf(dxf);
+
+    // Set aside by Return to Model, the same drawing is what the part tab exports.
+    return_to_model(*state);
+    ASSERT_EQ(state->editor_mode, EditorMode::Part);
+    ASSERT_TRUE(state->stashed_drawing);
+    const fs::path again = dir.path() / "from-the-part.pdf";
+    render_drawing_pdf(*state, again);
+    ASSERT_EQ(state->status_text, "Exported sheet " + again.string());
+    const std::string from_part = checked_pdf_text(again);
+    for (const char* expected : {"\u00d84 THRU", "Bracket", "Hole added", "1:1"})
+        EXPECT_NE(from_part.find(expected), std::string::npos) << expected << "\n" << from_part;
+    EXPECT_EQ(state->editor_mode, EditorMode::Part);
+}
+
+// Two saved blocks placed side by side in an assembly tab, its kernel counting what the export makes.
+class AssemblyDrawingExportTest : public test::AssemblyOnDisk {
+protected:
+    void SetUp() override {
+        write_part("block.cadpart", block_part(5));
+        show_blocks({0, 30});
+        counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+        state.services.kernel = counting;
+    }
+    std::shared_ptr<test::CountingKernel> counting;
+};
+
+TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
+    if (!have("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    state.assembly.custom_properties["Project"] = "Korvex Works";
+    const fs::path pdf = dir / "assembly.pdf";
+    render_drawing_pdf(state, pdf);
+    ASSERT_EQ(state.status_text, "Exported sheet " + pdf.string());
+    EXPECT_EQ(counting->calls("transform_shape"), 2u);
+    EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+
+    struct Case {
+        const char* name;
+        const char* operation;
+        std::size_t passes;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"the second component's transform", "transform_shape", 1,
+         "PDF export failed: Drawing component transform failed: operation failed: kernel says no"},
+        {"the third view's projection", "hlr_project_many", 2,
+         "PDF export failed: Drawing projection failed: operation failed: kernel says no"},
+    };
+    for (const Case& c : cases) {
+        counting->clear_failures();
+        counting->fail_after(c.operation, c.passes, KernelError::operation_failed("kernel says no"));
+        const fs::path path = dir / (std::string(c.operation) + ".pdf");
+        render_drawing_pdf(state, path);
+        EXPECT_EQ(state.status_text, c.status) << c.name;
+        EXPECT_FALSE(fs::exists(path)) << c.name;
+        EXPECT_EQ(counting->live_shapes(), 0u) << c.name;
+    }
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ public:
         ASSERT_TRUE(save_part_file(state->part, part_path));
 
         // A snapshot sheet with only the plate's flat pattern at half scale.
-        auto flat = flatten_single_body(state->part, state->rebuild_result.feature_results,
-                                        rebuild_plane_resolution(*state));
+        auto flat =
+            flatten_single_body(state->part, state->rebuild_result.feature_results, rebuild_plane_resolution(*state));
         ASSERT_TRUE(flat) << flat.error().to_string();
         auto mode = drawing_mode_from_document(new_drawing_document());
         ASSERT_TRUE(mode);
@@ -62,7 +62,8 @@ public:
     }
 
     const DrawingView& flat_view(const DrawingSheetPage& page) {
-        return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == page.flat_pattern_view->view_id; });
+        return *std::ranges::find_if(page.views,
+                                     [&](const DrawingView& v) { return v.id == page.flat_pattern_view->view_id; });
     }
 
     std::filesystem::path part_path;
@@ -103,7 +104,8 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
     const auto new_sheet = refresh_part_drawing_to_new_sheet(*state);
     ASSERT_FALSE(same_sheet);
     ASSERT_FALSE(new_sheet);
-    const std::string unfold = "flat pattern not supported: feature 'Boss-Extrude1' changes geometry outside the bend graph";
+    const std::string unfold =
+        "flat pattern not supported: feature 'Boss-Extrude1' changes geometry outside the bend graph";
     EXPECT_EQ(same_sheet.error(), unfold);
     EXPECT_EQ(new_sheet.error(), unfold);
     EXPECT_TRUE(drawing_equals_state(state->drawing_mode, before));

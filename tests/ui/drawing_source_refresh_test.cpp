@@ -423,10 +423,14 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
     const fs::path gone = dir / "gone.cadpart";
     const std::vector<Case> cases = {
         {"relative source without a drawing file",
-         [](SavedPartRefresh&, DrawingSheetPage& page) { page.source = drawing_source::Part{"block.cadpart", "x"}; },
+         [](SavedPartRefresh&, DrawingSheetPage& page) {
+             page.source = drawing_source::Part{"block.cadpart", "x"};
+         },
          "Save the drawing before resolving its relative source path"},
         {"missing file",
-         [gone](SavedPartRefresh&, DrawingSheetPage& page) { page.source = drawing_source::Part{gone, "x"}; },
+         [gone](SavedPartRefresh&, DrawingSheetPage& page) {
+             page.source = drawing_source::Part{gone, "x"};
+         },
          ""},
         {"only body hidden",
          [](SavedPartRefresh& t, DrawingSheetPage&) {
@@ -440,8 +444,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
              page.annotations.annotations.push_back(drawing_annotation::Balloon{});
          },
          "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet."},
-        {"an exploded view",
-         [](SavedPartRefresh&, DrawingSheetPage& page) { page.views.at(0).exploded = true; },
+        {"an exploded view", [](SavedPartRefresh&, DrawingSheetPage& page) { page.views.at(0).exploded = true; },
          "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
     };
     const DrawingModeState drawing = standard_drawing();
@@ -458,10 +461,8 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         const auto refreshed = refresh_drawing_sheet(s());
         ASSERT_FALSE(refreshed);
         if (c.error.empty())
-            EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": "))
-                << refreshed.error();
-        else
-            EXPECT_EQ(refreshed.error(), c.error);
+            EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": ")) << refreshed.error();
+        else EXPECT_EQ(refreshed.error(), c.error);
         EXPECT_TRUE(drawing_equals_state(s().drawing_mode, before));
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
@@ -494,7 +495,8 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         const DrawingSheetPage& page = after.sheets[1];
         EXPECT_EQ(page.name, "Refreshed sheet 2");
         EXPECT_EQ(page.views.size(), 4u);
-        const auto front = std::ranges::find_if(page.views, [](const DrawingView& v) { return v.name == "Front"; });
+        const auto front = std::ranges::find_if(
+            page.views, [](const DrawingView& v) { return ascii_equal_ignore_case(v.name, "front"); });
         ASSERT_NE(front, page.views.end());
         EXPECT_NEAR(height_of(*front), 50 * page.pdf_options.scale, 1e-6);
         EXPECT_TRUE(page.dimensions.empty());

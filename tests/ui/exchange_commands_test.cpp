@@ -149,15 +149,17 @@ TEST_F(ExchangeCommandsTest, StepExportWaitsForEquationErrorsToBeFixed) {
 }
 
 TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
-    // The gates pass on the rebuilt part.
+    // The gates pass on the rebuilt part: the export asks for its file.
     dispatch_app_command(s(), AppCommand(CommandKind::ExportSheetPdf));
-    EXPECT_EQ(s().status_text, "Export PDF is not available in this version");
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].default_file_name, "drawing.pdf");
     // A rebuild still to come closes both gates: the commands do nothing.
     s().rebuild_pending = true;
     s().status_text = "Ready";
     for (CommandKind kind : {CommandKind::NewDrawing, CommandKind::OpenDrawingSheet, CommandKind::ExportDrawingDxf})
         execute_app_command(s(), AppCommand(kind));
     EXPECT_EQ(s().status_text, "Ready");
+    EXPECT_EQ(dialogs->requests.size(), 1u);
     s().rebuild_pending = false;
     dispatch_app_command(s(), AppCommand(CommandKind::NewDrawing));
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");

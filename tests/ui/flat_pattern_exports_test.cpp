@@ -38,15 +38,14 @@ bool have_ezdxf() {
 
 // ezdxf's audit: its error and fix counts, then each entity's type and layer, one a line.
 std::string audited_dxf(const fs::path& path) {
-    const auto run = test::run_process(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys, ezdxf\n"
-         "d = ezdxf.readfile(sys.argv[1])\n"
-         "a = d.audit()\n"
-         "print(len(a.errors), len(a.fixes))\n"
-         "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
-         path.string()});
+    const auto run =
+        test::run_process("/usr/bin/python3", {"-c",
+                                               "import sys, ezdxf\n"
+                                               "d = ezdxf.readfile(sys.argv[1])\n"
+                                               "a = d.audit()\n"
+                                               "print(len(a.errors), len(a.fixes))\n"
+                                               "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
+                                               path.string()});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("0 0\n")) << run.out;
     return run.out;
@@ -110,8 +109,8 @@ TEST_F(FlatPatternExportsTest, RefusalsLeaveNoFileAndKeepAnExistingOne) {
         const char* name;
         bool titled;
     };
-    for (const Case c : {Case{"bare.pdf", false}, Case{"bare", false}, Case{"titled.txt", true},
-                         Case{"titled", true}, Case{"titled.pdf.bak", true}}) {
+    for (const Case c : {Case{"bare.pdf", false}, Case{"bare", false}, Case{"titled.txt", true}, Case{"titled", true},
+                         Case{"titled.pdf.bak", true}}) {
         const fs::path path = dir.path() / c.name;
         EXPECT_EQ(export_flat_pattern(*state, path, c.titled), std::unexpected(extension_refusal)) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;

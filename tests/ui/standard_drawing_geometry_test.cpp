@@ -40,13 +40,13 @@ TEST(StandardDrawingGeometry, CandidateAtPoint) {
     list.depth = 5;
     list.tolerance = 0.01;
     list.members = {
-        {{10, 20, 0}, 5, true, 0},        // 0: at the point
+        {{10, 20, 0}, 5, true, 0},          // 0: at the point
         {{10, 20.005, 0}, 5.005, true, 0},  // 1: within the tolerance
-        {{10, 20, 0}, 5, false, 0},       // 2: not usable
-        {{10, 20, 0}, 5, true, 2},        // 3: does not count
-        {{10, 20.5, 0}, 5, true, 0},      // 4: too far
-        {{10, 20, 0}, 5.5, true, 0},      // 5: too deep
-        {{99, 99, 99}, 0, true, 2},       // 6: state 2 wherever it is
+        {{10, 20, 0}, 5, false, 0},         // 2: not usable
+        {{10, 20, 0}, 5, true, 2},          // 3: does not count
+        {{10, 20.5, 0}, 5, true, 0},        // 4: too far
+        {{10, 20, 0}, 5.5, true, 0},        // 5: too deep
+        {{99, 99, 99}, 0, true, 2},         // 6: state 2 wherever it is
     };
     list.candidates = {
         {0, {0, 1}},   // 0: every member at the point

@@ -1,0 +1,75 @@
+// The flat-pattern exports of a saved sheet-metal part in the real program, driven through the
+// test mode: the bare pattern by the export verb and the titled sheet through the File menu's
+// command with a prepared dialog, both as PDF and as DXF; the files pass qpdf and ezdxf's audit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "document/document.h"
+#include "file_io/part_file.h"
+#include "qa_part_checks.h"
+#include "qa_run.h"
+#include "support/process.h"
+#include "support/sheet_part.h"
+#include "support/temp_dir.h"
+
+namespace cad {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::ok;
+using test::QaRun;
+
+// ezdxf reads the file and its audit finds nothing to report or fix.
+void expect_clean_dxf(const fs::path& path) {
+    const auto run = test::run_process("/usr/bin/python3", {"-c",
+                                                            "import sys, ezdxf\n"
+                                                            "a = ezdxf.readfile(sys.argv[1]).audit()\n"
+                                                            "print(len(a.errors), len(a.fixes))\n",
+                                                            path.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "0 0\n") << path;
+}
+
+TEST(FlatPatternExportProgram, TheBarePatternAndTheTitledSheet) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    if (!fs::exists("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
+    if (test::run_process("/usr/bin/python3", {"-c", "import ezdxf"}).exit_code != 0)
+        GTEST_SKIP() << "python3 with ezdxf is not installed";
+    test::TempDir dir;
+    const fs::path part_path = dir / "plate.cadpart";
+    {
+        Document part = new_part_document("Plate");
+        test::add_flanged_plate(part, 2, 4);
+        ASSERT_TRUE(save_part_file(part, part_path));
+    }
+    QaRun qa(dir, part_path);
+    ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
+    const Json state = test::settled_state(qa);
+    ASSERT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+
+    const fs::path bare = dir / "cut.dxf";
+    const Json answer = ok(qa, "export", {{"format", "flat_pattern_dxf"}, {"path", bare.string()}});
+    EXPECT_EQ(test::status_of(answer), "Exported " + bare.string());
+    expect_clean_dxf(bare);
+
+    const fs::path sheet_pdf = dir / "sheet.pdf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sheet_pdf.string()}});
+    ok(qa, "command", {{"name", "Export Flat Pattern Sheet"}});
+    EXPECT_EQ(test::status_of(test::settled_state(qa)), "Exported flat-pattern sheet " + sheet_pdf.string());
+    const auto check = test::run_process("/usr/bin/qpdf", {"--check", sheet_pdf.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+
+    const fs::path sheet_dxf = dir / "sheet.dxf";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sheet_dxf.string()}});
+    ok(qa, "command", {{"name", "Export Flat Pattern Sheet"}});
+    EXPECT_EQ(test::status_of(test::settled_state(qa)), "Exported flat-pattern sheet " + sheet_dxf.string());
+    expect_clean_dxf(sheet_dxf);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+}  // namespace
+}  // namespace cad

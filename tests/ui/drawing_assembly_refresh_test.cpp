@@ -3,8 +3,9 @@
 //   sub-assembly used twice passes and proves that file once; a component whose part fails to
 //   rebuild, and placements that moved since the file was saved, are refused;
 // - the refusals before anything is rebuilt (no drawing, no assembly source, a relative source
-//   without a drawing file, an imported component; a suppressed one is ignored), and no kernel
-//   shape left behind by the private states whatever the outcome.
+//   without a drawing file, an imported component), and with the imported component suppressed
+//   the assembly's standard drawing appended as a new sheet with the old sheet's title block,
+//   no kernel shape left behind by the private states.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,7 +93,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
     }
 }
 
-TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
+TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) {
     const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
 
@@ -113,17 +114,28 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
               "Refresh requires native part or assembly components; imported components are not supported");
     EXPECT_EQ(counting->calls("extrude"), 0u);
 
-    // Suppressed, the imported component no longer stands in the way: the assembly is rebuilt
-    // on the side, and whatever the outcome its shapes go back.
+    // Suppressed, the imported component no longer stands in the way: the assembly is rebuilt on
+    // the side and its standard drawing appended with this sheet's title block; every shape the
+    // private states made goes back.
     find_component(imported, step)->suppressed = true;
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
-    const DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    state.drawing_mode.working.title_block.project = "Fixtures";
+    const DrawingSheetPage original = state.drawing_mode.working;
     const auto refreshed = refresh_assembly_drawing_to_new_sheet(state);
-    if (!refreshed) {
-        EXPECT_NE(refreshed.error(),
-                  "Refresh requires native part or assembly components; imported components are not supported");
-        EXPECT_TRUE(drawing_equals_state(state.drawing_mode, before));
-    }
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    const DrawingDocument after = collect_drawing_sheets(state.drawing_mode);
+    ASSERT_EQ(after.sheets.size(), 2u);
+    EXPECT_EQ(after.active_sheet, 1u);
+    EXPECT_TRUE(same_page_content(after.sheets[0], original));
+    const DrawingSheetPage& page = after.sheets[1];
+    EXPECT_EQ(page.name, "Refreshed sheet 2");
+    EXPECT_FALSE(page.views.empty());
+    EXPECT_EQ(page.title_block.project, "Fixtures");
+    ASSERT_TRUE(page.source);
+    const auto* record = std::get_if<drawing_source::Assembly>(&*page.source);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->complete);
+    EXPECT_FALSE(state.drawing_mode.source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }

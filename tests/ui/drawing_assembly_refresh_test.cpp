@@ -1,4 +1,6 @@
-// The assembly refresh to a new sheet, on assemblies and parts saved to disk:
+// Assembly drawings brought up to date, on assemblies and parts saved to disk:
+// - Update views on the live assembly's drawing after a component moved: the views follow it,
+//   their edges keep their components, every placed copy is given back;
 // - the proof that an assembly rebuilds cleanly from its files: a clean assembly with the same
 //   sub-assembly used twice passes and proves that file once; a component whose part fails to
 //   rebuild, and placements that moved since the file was saved, are refused;
@@ -8,16 +10,20 @@
 //   no kernel shape left behind by the private states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "file_io/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_source_refresh.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/model_drawing.h"
 
 namespace cad::ui {
 namespace {
@@ -138,6 +144,44 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     EXPECT_FALSE(state.drawing_mode.source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+double width_of(const DrawingView& view) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const ViewEdge& edge : view.edges)
+        for (const Point2& p : edge.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return hi - lo;
+}
+
+// Update views on the live assembly's drawing after a component moved: the views follow the
+// placed components, their edges still know their components, and every placed copy goes back.
+TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    open_model_drawing(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
+    ASSERT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(3));
+    const DrawingSheetPage before = state.drawing_mode.working;
+    const ViewId front = before.standard_views.value().views.at(StandardViewOrientation::Front);
+    const auto view_in = [&](const DrawingSheetPage& page) -> const DrawingView& {
+        return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == front; });
+    };
+    const double scale = view_in(before).scale;
+    EXPECT_NEAR(width_of(view_in(before)), 40 * scale, 1e-6);
+
+    record_undo(state.assembly_history, "move component", state.assembly);
+    find_component(state.assembly, ids[1])->transform.translation = {60, 0, 0};
+    const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    state.services.kernel = counting;
+    const auto refreshed = refresh_drawing_from_saved_source(state);
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    EXPECT_EQ(*refreshed, "Views updated to match the model");
+    const DrawingView& after = view_in(state.drawing_mode.working);
+    EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
+    EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
+    EXPECT_GT(counting->calls("transform_shape"), 0u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+    ASSERT_TRUE(state.drawing_mode.live_source_link);
+    EXPECT_EQ(state.drawing_mode.live_source_link->edit_revision, state.assembly_history.current_revision);
 }
 
 }  // namespace

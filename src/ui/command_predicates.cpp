@@ -79,7 +79,8 @@ bool flat_pattern_shown(const AppState& s) { return s.flat_pattern.shown; }
 
 bool model_ready_for_drawing(const AppState& s) {
     if (!part_rebuilt_cleanly(s)) return false;
-    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) { return body_visible(s.part, body.body); });
+    return std::ranges::any_of(s.rebuild_result.bodies,
+                               [&](const BodyEntry& body) { return body_visible(s.part, body.body); });
 }
 
 bool has_exportable_bodies(const AppState& s) {

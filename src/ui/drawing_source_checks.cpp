@@ -97,7 +97,7 @@ std::uint64_t model_revision(const DocumentSession& session, std::uint8_t kind) 
 // The source record of a model as that tab has it, made for the model's file at `path`. Only the
 // assembly's own fingerprint is compared, so its component files are not looked up.
 std::expected<DrawingSource, CadError> model_source_record(const DocumentSession& session, bool assembly,
-                                                          const std::filesystem::path& path) {
+                                                           const std::filesystem::path& path) {
     if (assembly) return make_assembly_drawing_source(session.assembly, path, no_component_lookup());
     return make_drawing_source(session.part, path);
 }
@@ -124,17 +124,17 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
     const DocumentSession& model_tab = *session_of_tab(state, index);
     const std::string_view kind = kind_word(source);
     if (model_tab.editor_mode == EditorMode::Drawing || model_tab.stashed_drawing || model_tab.in_context_edit) {
-        return std::unexpected(fmt::format(
-            "Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
-            path.string()));
+        return std::unexpected(
+            fmt::format("Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
+                        path.string()));
     }
     const bool assembly = is_assembly(source);
-    const bool right_kind = assembly ? model_tab.editor_mode == EditorMode::Assembly
-                                     : shows_part_model(model_tab.editor_mode);
+    const bool right_kind =
+        assembly ? model_tab.editor_mode == EditorMode::Assembly : shows_part_model(model_tab.editor_mode);
     if (!right_kind || !record_matches(model_source_record(model_tab, assembly, path), source)) {
-        return std::unexpected(fmt::format(
-            "Source {} {} is open in another tab with changes since this sheet was made; not loaded. {}", kind,
-            path.string(), kSnapshotStays));
+        return std::unexpected(
+            fmt::format("Source {} {} is open in another tab with changes since this sheet was made; not loaded. {}",
+                        kind, path.string(), kSnapshotStays));
     }
     const std::size_t drawing_tab = state.active_tab;
     if (!switch_to_tab(state, index)) {
@@ -147,8 +147,9 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
     const std::uint8_t live = assembly ? kLiveAssembly : kLivePart;
     state.drawing_mode.source_mode = live;
     state.drawing_mode.live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
-    return fmt::format("Moved this drawing to the tab of its source {} {}; Section View and Projected View are available",
-                       kind, path.string());
+    return fmt::format(
+        "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
+        path.string());
 }
 
 // Opens the model at `path` into this tab beneath the drawing, which is kept aside meanwhile and
@@ -167,8 +168,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
     open_document_file(state, path, false);
     std::string message = std::exchange(state.status_text, std::string());
     const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
-    const bool opened =
-        state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
+    const bool opened = state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
     const bool matches = opened && record_matches(model_source_record(state, assembly, path), source);
 
     state.drawing_mode = std::move(kept);
@@ -253,7 +253,8 @@ std::optional<std::string> sheet_refresh_blocker(const AppState& state) {
         return std::holds_alternative<drawing_annotation::Balloon>(annotation);
     });
     if (assembly_bom || balloons)
-        return std::string("Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.");
+        return std::string(
+            "Same-sheet refresh cannot preserve BOM or balloon references; refresh the part to a new sheet.");
     return std::nullopt;
 }
 
@@ -262,7 +263,8 @@ std::optional<std::string> drawing_source_not_ready_message(const AppState& stat
     const DrawingModeState& mode = state.drawing_mode;
     if (mode.source_mode == kLiveAssembly) {
         if (assembly_has_visible_parts(state)) return std::nullopt;
-        return std::string("The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");
+        return std::string(
+            "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");
     }
     if (mode.source_mode) {
         if (model_ready_for_drawing(state)) return std::nullopt;

@@ -106,7 +106,8 @@ std::expected<void, std::string> assign_view_components(const AppState& state, D
     for (const ComponentShapes& component : components) {
         if (component.shapes.empty()) continue;
         auto projected = model_view_projection(state.kernel(), component.shapes, *frame);
-        if (!projected) return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
+        if (!projected)
+            return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
         outlines.push_back(ComponentOutline{component.component, sheet_polylines(*projected, *origin, scale)});
     }
     assign_view_edge_components(view->edges, outlines, std::max(0.25 * scale, 0.001));
@@ -180,7 +181,8 @@ std::expected<void, std::string> collect_drawing_components(const AppState& stat
             for (ShapeHandle shape : items) {
                 auto copy = kernel.transform_shape(shape, placement);
                 if (!copy)
-                    return std::unexpected(fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
+                    return std::unexpected(
+                        fmt::format("Drawing component transform failed: {}", copy.error().to_string()));
                 copies.add(*copy);
                 record.shapes.push_back(*copy);
             }

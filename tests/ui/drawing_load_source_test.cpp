@@ -14,6 +14,8 @@
 #include <string>
 
 #include "file_io/assembly_file.h"
+#include "file_io/drawing_file.h"
+#include "file_io/drawing_sheets.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
@@ -94,17 +96,14 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"part mode",
-         [](LoadSourceModel& t) { t.state.editor_mode = EditorMode::Part; },
-         "Open a drawing first."},
+        {"part mode", [](LoadSourceModel& t) { t.state.editor_mode = EditorMode::Part; }, "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
              t.state.drawing_mode.working.source = t.record_at(missing);
              t.state.drawing_mode.source_mode = 0;
          },
          "This drawing already uses its live source model."},
-        {"no record",
-         [](LoadSourceModel& t) { t.state.drawing_mode.working.source.reset(); },
+        {"no record", [](LoadSourceModel& t) { t.state.drawing_mode.working.source.reset(); },
          "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts."},
         {"never saved, the source path absolute",
          [](LoadSourceModel& t) { t.state.drawing_mode.drawing_file_path.reset(); },
@@ -115,19 +114,15 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
              t.state.drawing_mode.working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
-        {"missing",
-         [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(missing); },
+        {"missing", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(missing); },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"a folder",
-         [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(folder); },
+        {"a folder", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"changed since the sheet was made",
-         [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = changed; },
+        {"changed since the sheet was made", [&](LoadSourceModel& t) { t.state.drawing_mode.working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
-        {"the model has unsaved changes",
-         [](LoadSourceModel& t) { t.state.part_history.current_revision = 7; },
+        {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.part_history.current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
     };
     for (const Case& c : cases) {
@@ -228,7 +223,8 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
     EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.file_path, std::optional<fs::path>(part_path));
     EXPECT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(*state.drawing_mode.live_source_link, (LiveSourceLink{model_tab_id, state.part_history.current_revision}));
+    EXPECT_EQ(*state.drawing_mode.live_source_link,
+              (LiveSourceLink{model_tab_id, state.part_history.current_revision}));
     EXPECT_EQ(state.drawing_mode.working.views.size(), 1u);
     EXPECT_EQ(state.drawing_mode.drawing_file_path, std::optional<std::string>(drawing_path.string()));
 }
@@ -251,6 +247,24 @@ TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {
     expect_still_a_snapshot();
     EXPECT_EQ(tab_count(state), 2u);
     EXPECT_FALSE(state.file_path);
+}
+
+TEST_F(LoadSourceModel, ADrawingOpenedFromItsFileMovesToTheOpenPart) {
+    open_document_file(state, part_path, false);
+    DrawingDocument drawing = new_drawing_document();
+    drawing.sheets[0].source = record;
+    DrawingView view;
+    view.id = 1;
+    view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
+    drawing.sheets[0].views = {view};
+    drawing.sheets[0].sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
+    ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
+    open_or_activate_files(state, drawing_path, false);
+    ASSERT_EQ(tab_count(state), 2u);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
+    const auto outcome = cmd_drawing_load_source_model(state);
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(tab_count(state), 1u);
 }
 
 }  // namespace

@@ -168,15 +168,16 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
              t.state.part.rollback_index = 1;
          },
          true},
-        {"a feature error", [](DrawingSourceChecks& t) { t.state.rebuild_errors.push_back({FeatureId::new_id(), "x"}); },
+        {"a feature error",
+         [](DrawingSourceChecks& t) {
+             t.state.rebuild_errors.push_back({FeatureId::new_id(), "x"});
+         },
          false},
         {"a rebuild message", [](DrawingSourceChecks& t) { t.state.rebuild_messages.push_back("kernel"); }, false},
         {"a feature being created", [](DrawingSourceChecks& t) { t.state.feature_draft = FeatureDraft{}; }, false},
         {"a feature being edited", [](DrawingSourceChecks& t) { t.state.feature_edit = FeatureEdit{}; }, false},
         {"its only body hidden",
-         [](DrawingSourceChecks& t) {
-             t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false;
-         },
+         [](DrawingSourceChecks& t) { t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false; },
          false},
         {"no body", [](DrawingSourceChecks& t) { t.state.rebuild_result.bodies.clear(); }, false},
     };
@@ -246,11 +247,7 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
     const auto snapshot = [](AppState& s) { s.drawing_mode.source_mode.reset(); };
     const Case cases[] = {
         {"live part, ready", [](AppState&) {}, std::nullopt},
-        {"no views",
-         [](AppState& s) {
-             s.drawing_mode.working.views.clear();
-         },
-         kOpenFirst},
+        {"no views", [](AppState& s) { s.drawing_mode.working.views.clear(); }, kOpenFirst},
         {"live part, rebuilding", [](AppState& s) { s.rebuild_pending = true; },
          "The part is still rebuilding or has rebuild errors; update its views once it rebuilds cleanly."},
         {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode.source_mode = 3; },

@@ -122,7 +122,8 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     const std::vector<ComponentId> ids = show_blocks({0, 30, 60});
     const ComponentId ghost = add(state.assembly, "Ghost", "ghost.cadpart");
     component(ghost).suppressed = true;
-    EXPECT_EQ(translations(*collect_drawing_source_shapes(state)), (std::vector<Vec3>{{0, 0, 0}, {30, 0, 0}, {60, 0, 0}}));
+    EXPECT_EQ(translations(*collect_drawing_source_shapes(state)),
+              (std::vector<Vec3>{{0, 0, 0}, {30, 0, 0}, {60, 0, 0}}));
 
     component(ghost).suppressed = false;
     component(ghost).visible = false;

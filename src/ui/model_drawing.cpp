@@ -59,18 +59,6 @@ std::vector<ShapeHandle> visible_body_shapes(const AppState& state) {
     return shapes;
 }
 
-// The standard sheet built at scale 1 from projections already made, as the first content of a
-// new drawing.
-std::expected<StandardDrawing, std::string> standard_sheet(const AppState& state, const StandardViewSet& set,
-                                                           std::span<const CylinderMark> threads) {
-    auto sheet = create_standard_views(set.views, set.any_exploded, false, std::nullopt, 1.0);
-    if (!sheet) return std::unexpected(fmt::format("Standard drawing projection failed: {}", sheet.error().to_string()));
-    if (state.editor_mode != EditorMode::Assembly)
-        add_cosmetic_thread_marks(sheet->sheet, set.views, sheet->views, threads);
-    refresh_view_labels(sheet->sheet, sheet->views);
-    return std::move(*sheet);
-}
-
 void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
     page.sheet = std::move(sheet.sheet);
     page.views = std::move(sheet.views);
@@ -173,7 +161,7 @@ void make_part_drawing(AppState& state) {
         state.status_text = std::move(set.error());
         return;
     }
-    auto sheet = standard_sheet(state, *set, threads);
+    auto sheet = standard_drawing_sheet(state, *set, threads);
     if (!sheet) {
         state.status_text = std::move(sheet.error());
         return;
@@ -214,7 +202,7 @@ void make_assembly_drawing(AppState& state) {
         }
         set = std::move(*projected);
     }
-    auto built = standard_sheet(state, *set, {});
+    auto built = standard_drawing_sheet(state, *set, {});
     if (!built) {
         state.status_text = std::move(built.error());
         return;

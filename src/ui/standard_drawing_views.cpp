@@ -216,17 +216,22 @@ void add_cosmetic_thread_marks(DrawingSheet& sheet, std::span<const TypedView> p
     }
 }
 
+std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
+                                                                   std::span<const CylinderMark> threads) {
+    auto sheet = create_standard_views(set.views, set.any_exploded, false, std::nullopt, 1.0);
+    if (!sheet) return std::unexpected(fmt::format("Standard drawing projection failed: {}", sheet.error().to_string()));
+    if (state.editor_mode != EditorMode::Assembly)
+        add_cosmetic_thread_marks(sheet->sheet, set.views, sheet->views, threads);
+    refresh_view_labels(sheet->sheet, sheet->views);
+    return std::move(*sheet);
+}
+
 std::expected<StandardDrawing, std::string> create_part_standard_drawing(const AppState& state,
                                                                          std::span<const ShapeHandle> shapes,
                                                                          std::span<const CylinderMark> threads) {
     auto set = standard_view_layout(state, shapes);
     if (!set) return std::unexpected(std::move(set.error()));
-    auto sheet = create_standard_views(set->views, set->any_exploded, false, std::nullopt, 1.0);
-    if (!sheet) return std::unexpected(fmt::format("Standard drawing projection failed: {}", sheet.error().to_string()));
-    if (state.editor_mode != EditorMode::Assembly)
-        add_cosmetic_thread_marks(sheet->sheet, set->views, sheet->views, threads);
-    refresh_view_labels(sheet->sheet, sheet->views);
-    return std::move(*sheet);
+    return standard_drawing_sheet(state, *set, threads);
 }
 
 std::expected<SheetViewLayers, std::string> layout_sheet_views(const AppState& state,

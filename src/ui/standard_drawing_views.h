@@ -68,6 +68,12 @@ void refresh_view_labels(DrawingSheet& sheet, std::span<const DrawingView> views
 void add_cosmetic_thread_marks(DrawingSheet& sheet, std::span<const TypedView> projections,
                                std::span<const DrawingView> views, std::span<const CylinderMark> marks);
 
+// The standard sheet of projections already made, at scale 1, third angle, all four views kept,
+// with thread marks (none for an assembly) and view labels. "Standard drawing projection failed:
+// {}" when the sheet cannot be built.
+std::expected<StandardDrawing, std::string> standard_drawing_sheet(const AppState& state, const StandardViewSet& set,
+                                                                   std::span<const CylinderMark> threads);
+
 // The standard sheet of a part at scale 1, third angle, all four views kept, with its thread
 // marks (none for an assembly) and view labels. "Standard drawing projection failed: {}" when the
 // sheet cannot be built; the projection's own text otherwise.

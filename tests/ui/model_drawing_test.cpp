@@ -13,7 +13,9 @@
 //   part's, otherwise its drawing is brought over (and a tab that held only it is closed);
 // - Standard 3 View: its refusals, three views on an empty sheet at the largest scale that fits,
 //   one undo step;
-// - Hole Callouts labels the part's Hole feature.
+// - Hole Callouts labels the part's Hole feature;
+// - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
+//   that keeps its isometric view.
 #include "ui/model_drawing.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@
 #include "ui/drawing_sheet_commands.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/standard_drawing.h"
+#include "ui/standard_drawing_views.h"
 
 namespace cad::ui {
 namespace {
@@ -325,6 +328,29 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
         EXPECT_EQ(tab_count(s()), before - 1);
         EXPECT_EQ(s().file_path, std::optional<fs::path>(path));
     }
+}
+
+TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
+    auto kernel = counting_kernel();
+    std::vector<ShapeHandle> bodies;
+    for (const BodyEntry& body : s().rebuild_result.bodies) bodies.push_back(body.shape);
+
+    const auto nothing = standard_view_layout(s(), {});
+    ASSERT_TRUE(nothing) << nothing.error();
+    ASSERT_EQ(nothing->views.size(), 4u);
+    for (const TypedView& view : nothing->views) EXPECT_TRUE(view.edges.empty()) << view.name;
+
+    const auto sheet = create_part_standard_drawing(s(), bodies, {});
+    ASSERT_TRUE(sheet) << sheet.error();
+    ASSERT_EQ(sheet->views.size(), 4u);
+    EXPECT_TRUE(sheet->standard_views.views.contains(StandardViewOrientation::Isometric));
+    EXPECT_EQ(sheet->sheet.layers.back().name, "VIEW_LABELS");
+    for (const DrawingView& view : sheet->views) EXPECT_FALSE(view.edges.empty()) << view.name;
+
+    kernel->fail_after("hlr_project_many", 2, KernelError::operation_failed("no right view"));
+    EXPECT_EQ(create_part_standard_drawing(s(), bodies, {}).error(),
+              "Drawing projection failed: operation failed: no right view");
+    EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 
 }  // namespace

@@ -13,15 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "block_drawing.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/holed_plate.h"
@@ -41,7 +41,7 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 Json drawing_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]; }
 
-// The texts of the drawing's annotations of one kind, in order.
+// The kind of each of the drawing's annotations, in order.
 std::vector<std::string> annotation_kinds(const Json& drawing) {
     std::vector<std::string> out;
     for (const Json& a : drawing["annotations"]["annotations"]) out.push_back(a.begin().key());
@@ -68,15 +68,12 @@ const Json* view_named(const Json& drawing, const std::string& name) {
     return nullptr;
 }
 
-// The status line once it has moved on from `before`.
-std::string status_after(QaRun& qa, const std::string& before = "") {
-    std::string status;
-    for (int i = 0; i < 200; ++i) {
-        status = status_of(qa.call("ping"));
-        if (!status.empty() && status != before) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return status;
+// The status line once it starts with one of `endings`: what the command ends with, or how it
+// fails.
+std::string status_ending(QaRun& qa, std::initializer_list<std::string_view> endings) {
+    return test::status_when(qa, [&](const std::string& s) {
+        return std::ranges::any_of(endings, [&](std::string_view e) { return s.starts_with(e); });
+    });
 }
 
 bool tools_installed() {
@@ -104,7 +101,6 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     // ---- New Drawing: the standard drawing of the plate
     const Json made = ok(qa, "command", {{"name", "New Drawing"}});
     const std::string ready_status = status_of(made);
-    if (ready_status == "New Drawing is not available in this version") GTEST_SKIP() << "waits for New Drawing";
     ASSERT_TRUE(ready_status.starts_with("Drawing sheet ready at 1:")) << made.dump(2);
     EXPECT_EQ(made["mode"], "Drawing");
     Json drawing = drawing_of(qa);
@@ -131,7 +127,7 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const double right = bounds["max"][0], low = bounds["min"][1];
     ok(qa, "command", {{"name", "Place BOM"}});
     ok(qa, "drawing_click", {{"x_mm", right + 20}, {"y_mm", low}});
-    EXPECT_TRUE(status_after(qa, ready_status).starts_with("BOM placed"));
+    EXPECT_TRUE(status_ending(qa, {"BOM placed", "This sheet"}).starts_with("BOM placed"));
     drawing = drawing_of(qa);
     ASSERT_TRUE(drawing["bom"].is_object()) << drawing.dump(2);
     EXPECT_EQ(drawing["bom"]["placed"], true);
@@ -146,7 +142,7 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
                           Json::array({(a[0].get<double>() + b[0].get<double>()) / 2,
                                        (a[1].get<double>() + b[1].get<double>()) / 2 + 12})})
         ok(qa, "drawing_click", {{"x_mm", p[0]}, {"y_mm", p[1]}});
-    EXPECT_TRUE(status_after(qa, "BOM placed").starts_with("Placed"));
+    EXPECT_TRUE(status_ending(qa, {"Placed", "Dimension"}).starts_with("Placed"));
     drawing = drawing_of(qa);
     ASSERT_EQ(drawing["dimensions"].size(), dims_before + 1) << drawing["dimensions"].dump(2);
 
@@ -154,20 +150,26 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const fs::path drawing_file = dir / "plate.caddraw";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", drawing_file.string()}});
     ok(qa, "command", {{"name", "Save As"}});
-    EXPECT_EQ(status_after(qa), "Saved drawing " + drawing_file.string());
+    EXPECT_EQ(status_ending(qa, {"Saved", "Save"}), "Saved drawing " + drawing_file.string());
     ASSERT_TRUE(fs::exists(drawing_file));
     const Json saved = drawing_of(qa);
     ok(qa, "close_session", {{"index", 0}, {"discard", false}});
     const Json opened = ok(qa, "open", {{"path", drawing_file.string()}});
     EXPECT_EQ(status_of(opened), "Opened drawing " + drawing_file.string());
-    EXPECT_EQ(drawing_of(qa), saved);
+    // The reopened drawing is the saved one; only the section refusal differs, since the
+    // reopened drawing is a snapshot until its source model is loaded.
+    Json reopened = drawing_of(qa);
+    EXPECT_NE(reopened["section_unavailable_reason"].get<std::string>().find("Load source model"), std::string::npos)
+        << reopened["section_unavailable_reason"];
+    Json expected = saved;
+    expected["section_unavailable_reason"] = reopened["section_unavailable_reason"];
+    EXPECT_EQ(reopened, expected);
 
     // ---- Export PDF and Export DXF, read by other programs
     const fs::path pdf = dir / "plate.pdf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", pdf.string()}});
     ok(qa, "command", {{"name", "Export PDF"}});
-    const std::string pdf_status = status_after(qa);
-    if (pdf_status == "Export PDF is not available in this version") GTEST_SKIP() << "waits for the exports";
+    const std::string pdf_status = status_ending(qa, {"Exported sheet", "PDF export failed", "Export PDF"});
     EXPECT_EQ(pdf_status, "Exported sheet " + pdf.string());
     const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
@@ -183,11 +185,12 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     const fs::path dxf = dir / "plate.dxf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", dxf.string()}});
     ok(qa, "command", {{"name", "Export DXF"}});
-    EXPECT_EQ(status_after(qa, status_of(qa.call("ping"))), "Exported drawing " + dxf.string());
-    const auto audit = test::run_process(
-        kPython, {"-c", "import ezdxf, sys\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
-                        "print(len(a.errors), len(a.fixes), len(d.modelspace()))",
-                  dxf.string()});
+    EXPECT_EQ(status_ending(qa, {"Exported drawing", "Drawing DXF export failed", "Export DXF"}),
+              "Exported drawing " + dxf.string());
+    const auto audit = test::run_process(kPython, {"-c",
+                                                   "import ezdxf, sys\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+                                                   "print(len(a.errors), len(a.fixes), len(d.modelspace()))",
+                                                   dxf.string()});
     EXPECT_EQ(audit.exit_code, 0) << audit.err;
     EXPECT_TRUE(audit.out.starts_with("0 0 ")) << audit.out;
 
@@ -211,19 +214,19 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     EXPECT_EQ(drawing["source_stale"], true);
 
     ok(qa, "click", {{"role", "Button"}, {"name", "Refresh part on this sheet"}});
-    const std::string refreshed = status_after(qa, status_of(stale));
-    if (refreshed.find("not available in this version") != std::string::npos)
-        GTEST_SKIP() << "waits for the refresh from the saved part";
+    const std::string refreshed = status_ending(qa, {"Refreshed", "Same-sheet refresh", "Drawing refresh"});
     EXPECT_EQ(refreshed, "Refreshed saved part on this sheet");
     drawing = drawing_of(qa);
     EXPECT_EQ(drawing["source_stale"], false);
+    // Every dimension still measures its edges: the thickness the new 12 mm, the rest as before.
+    const std::vector<double> before = dimension_values(saved);
     const std::vector<double> after = dimension_values(drawing);
-    ASSERT_EQ(after.size(), dims_before + 1) << "no dimension lost";
-    EXPECT_TRUE(std::ranges::none_of(after, [](double v) { return std::isnan(v); })) << drawing["dimensions"].dump(2);
-    EXPECT_TRUE(std::ranges::any_of(after, [](double v) { return std::abs(v - 12) < 1e-6; }))
-        << "the thickness follows the part: " << drawing["dimensions"].dump(2);
-    EXPECT_TRUE(std::ranges::none_of(after, [](double v) { return std::abs(v - test::kPlateThickness) < 1e-6; }))
-        << drawing["dimensions"].dump(2);
+    ASSERT_EQ(after.size(), before.size()) << "no dimension lost: " << drawing["dimensions"].dump(2);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const double expected = std::abs(before[i] - test::kPlateThickness) < 1e-6 ? 12.0 : before[i];
+        EXPECT_NEAR(after[i], expected, 1e-6) << "dimension " << i << ": " << drawing["dimensions"][i].dump();
+    }
+    EXPECT_EQ(std::ranges::count_if(after, [](double v) { return std::abs(v - 12) < 1e-6; }), 1);
 
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);

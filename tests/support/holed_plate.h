@@ -50,8 +50,8 @@ inline HoledPlate holed_plate(std::string name = "Plate") {
 
     sketch::Sketch outline = sketch::new_sketch();
     sketch::add_corner_rectangle(outline, {-hx, -hy}, {hx, hy});
-    const SketchId outline_id = add_sketch(
-        part, SketchNode{"Sketch1", std::move(outline), plane_ref::Reference{RefPlane::XY}, false});
+    const SketchId outline_id =
+        add_sketch(part, SketchNode{"Sketch1", std::move(outline), plane_ref::Reference{RefPlane::XY}, false});
     ExtrudeBoss boss;
     boss.sketch = outline_id;
     boss.distance = kPlateThickness;
@@ -63,23 +63,21 @@ inline HoledPlate holed_plate(std::string name = "Plate") {
     std::uint32_t index = 0;
     for (const double x : {-hx, hx}) {
         for (const double y : {-hy, hy}) {
-            fillet.edges.push_back(GeometryRef{
-                .owning_feature = out.plate,
-                .kind = TopoKind::Edge,
-                .hint = TopoHint{.point = {x, y, kPlateThickness / 2},
-                                 .direction = std::nullopt,
-                                 .measure = kPlateThickness,
-                                 .index_at_creation = index++}});
+            fillet.edges.push_back(GeometryRef{.owning_feature = out.plate,
+                                               .kind = TopoKind::Edge,
+                                               .hint = TopoHint{.point = {x, y, kPlateThickness / 2},
+                                                                .direction = std::nullopt,
+                                                                .measure = kPlateThickness,
+                                                                .index_at_creation = index++}});
         }
     }
     fillet.radius = kPlateRound;
     out.fillet = insert_feature_node(part, "Fillet1", std::move(fillet));
 
     sketch::Sketch points = sketch::new_sketch();
-    for (const Vec2& c : holed_plate_centres())
-        sketch::add_entity(points, sketch::Entity{.geo = sketch::Point{c}});
-    const PlaneRef top =
-        plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), .distance = kPlateThickness};
+    for (const Vec2& c : holed_plate_centres()) sketch::add_entity(points, sketch::Entity{.geo = sketch::Point{c}});
+    const PlaneRef top = plane_ref::Offset{.base = Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})),
+                                           .distance = kPlateThickness};
     const SketchId points_id = add_sketch(part, SketchNode{"Sketch2", std::move(points), top, false});
     out.holes = insert_feature_node(
         part, "Hole1",

@@ -1,22 +1,29 @@
-// The assembly refresh to a new sheet, on assemblies and parts saved to disk:
+// Assembly drawings brought up to date, on assemblies and parts saved to disk:
+// - Update views on the live assembly's drawing after a component moved: the views follow it,
+//   their edges keep their components, every placed copy is given back;
 // - the proof that an assembly rebuilds cleanly from its files: a clean assembly with the same
 //   sub-assembly used twice passes and proves that file once; a component whose part fails to
 //   rebuild, and placements that moved since the file was saved, are refused;
 // - the refusals before anything is rebuilt (no drawing, no assembly source, a relative source
-//   without a drawing file, an imported component; a suppressed one is ignored), and no kernel
-//   shape left behind by the private states whatever the outcome.
+//   without a drawing file, an imported component), and with the imported component suppressed
+//   the assembly's standard drawing appended as a new sheet with the old sheet's title block,
+//   no kernel shape left behind by the private states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "file_io/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/drawing_files.h"
 #include "ui/drawing_source_refresh.h"
 #include "ui/drawing_working_copy.h"
+#include "ui/model_drawing.h"
 
 namespace cad::ui {
 namespace {
@@ -92,7 +99,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
     }
 }
 
-TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
+TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) {
     const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
 
@@ -113,19 +120,68 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeBeforeAnyRebuild) {
               "Refresh requires native part or assembly components; imported components are not supported");
     EXPECT_EQ(counting->calls("extrude"), 0u);
 
-    // Suppressed, the imported component no longer stands in the way: the assembly is rebuilt
-    // on the side, and whatever the outcome its shapes go back.
+    // Suppressed, the imported component no longer stands in the way: the assembly is rebuilt on
+    // the side and its standard drawing appended with this sheet's title block; every shape the
+    // private states made goes back.
     find_component(imported, step)->suppressed = true;
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
-    const DrawingDocument before = collect_drawing_sheets(state.drawing_mode);
+    state.drawing_mode.working.title_block.project = "Fixtures";
+    const DrawingSheetPage original = state.drawing_mode.working;
     const auto refreshed = refresh_assembly_drawing_to_new_sheet(state);
-    if (!refreshed) {
-        EXPECT_NE(refreshed.error(),
-                  "Refresh requires native part or assembly components; imported components are not supported");
-        EXPECT_TRUE(drawing_equals_state(state.drawing_mode, before));
-    }
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    const DrawingDocument after = collect_drawing_sheets(state.drawing_mode);
+    ASSERT_EQ(after.sheets.size(), 2u);
+    EXPECT_EQ(after.active_sheet, 1u);
+    EXPECT_TRUE(same_page_content(after.sheets[0], original));
+    const DrawingSheetPage& page = after.sheets[1];
+    EXPECT_EQ(page.name, "Refreshed sheet 2");
+    EXPECT_FALSE(page.views.empty());
+    EXPECT_EQ(page.title_block.project, "Fixtures");
+    ASSERT_TRUE(page.source);
+    const auto* record = std::get_if<drawing_source::Assembly>(&*page.source);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->complete);
+    EXPECT_FALSE(state.drawing_mode.source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+double width_of(const DrawingView& view) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const ViewEdge& edge : view.edges)
+        for (const Point2& p : edge.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return hi - lo;
+}
+
+// Update views on the live assembly's drawing after a component moved: the views follow the
+// placed components, their edges still know their components, and every placed copy goes back.
+TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
+    const std::vector<ComponentId> ids = show_blocks({0, 30});
+    open_model_drawing(state);
+    ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
+    ASSERT_EQ(state.drawing_mode.source_mode, std::optional<std::uint8_t>(3));
+    const DrawingSheetPage before = state.drawing_mode.working;
+    const ViewId front = before.standard_views.value().views.at(StandardViewOrientation::Front);
+    const auto view_in = [&](const DrawingSheetPage& page) -> const DrawingView& {
+        return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == front; });
+    };
+    const double scale = view_in(before).scale;
+    EXPECT_NEAR(width_of(view_in(before)), 40 * scale, 1e-6);
+
+    record_undo(state.assembly_history, "move component", state.assembly);
+    find_component(state.assembly, ids[1])->transform.translation = {60, 0, 0};
+    const auto counting = std::make_shared<test::CountingKernel>(state.services.kernel);
+    state.services.kernel = counting;
+    const auto refreshed = refresh_drawing_from_saved_source(state);
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    EXPECT_EQ(*refreshed, "Views updated to match the model");
+    const DrawingView& after = view_in(state.drawing_mode.working);
+    EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
+    EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
+    EXPECT_GT(counting->calls("transform_shape"), 0u);
+    EXPECT_EQ(counting->live_shapes(), 0u);
+    ASSERT_TRUE(state.drawing_mode.live_source_link);
+    EXPECT_EQ(state.drawing_mode.live_source_link->edit_revision, state.assembly_history.current_revision);
 }
 
 }  // namespace

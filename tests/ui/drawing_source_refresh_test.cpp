@@ -4,13 +4,18 @@
 //   solid, the default dimensions stay attached, the views count as in sync again, and no shape
 //   is left in the kernel; a failing projection leaves the drawing as it was and leaks nothing;
 // - entering the drawing: an unchanged fingerprint shows only the entry message without any
-//   projection, a changed part is re-projected and the status says so;
+//   projection, a part still rebuilding leaves the views and says why, a changed part is
+//   re-projected and the status says so;
 // - which views can be re-projected: a sheet whose views record no projection is refused, a
 //   projected view whose parent is gone keeps its edges and is reported;
+// - section views cut again from their stored plane, kept with the section switch off, and a
+//   plane that no longer meets the part refusing the whole refresh; a shaded isometric shaded
+//   again, or left with its old shading when shading fails;
+// - Update views on a reopened drawing whose part is open in another tab moves it there;
 // - Refresh part on this sheet from the saved file after it changed on disk: the views follow
 //   the file, the sheet records the new fingerprint and becomes a snapshot, every rebuilt shape
 //   goes back; and the refusals (relative path without a drawing file, a missing file, a hidden
-//   body, balloons).
+//   body, balloons, an exploded view); Refresh part to new sheet appends the file's fresh views.
 #include "ui/drawing_source_refresh.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +246,15 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
     show_live(standard_drawing());
     s().editor_mode = EditorMode::Part;
     grow_live_part(35);
+
+    // While the part still has a rebuild to run the views are left and the status says why.
+    s().rebuild_pending = true;
+    enter_drawing_mode(s(), "Returned to this model's drawing");
+    EXPECT_EQ(s().status_text,
+              "Returned to this model's drawing; its views are out of date. The part is still rebuilding or has "
+              "rebuild errors; update its views once it rebuilds cleanly.");
+    EXPECT_NEAR(height_of(standard_view(s().drawing_mode.working, StandardViewOrientation::Front)), 20, 1e-6);
+    s().rebuild_pending = false;
 
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");

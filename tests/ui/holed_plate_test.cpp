@@ -62,9 +62,10 @@ TEST(HoledPlate, RebuildsIntoOnePlateWithTwentyThroughHolesAndRoundedCorners) {
     }
     ASSERT_EQ(centres.size(), static_cast<std::size_t>(kPlateHoles));
     for (const Vec2& expected_centre : holed_plate_centres()) {
-        EXPECT_TRUE(std::ranges::any_of(centres, [&](const Vec2& c) {
-            return std::hypot(c[0] - expected_centre[0], c[1] - expected_centre[1]) < 1e-9;
-        })) << "no hole at (" << expected_centre[0] << ", " << expected_centre[1] << ")";
+        EXPECT_TRUE(std::ranges::any_of(
+            centres,
+            [&](const Vec2& c) { return std::hypot(c[0] - expected_centre[0], c[1] - expected_centre[1]) < 1e-9; }))
+            << "no hole at (" << expected_centre[0] << ", " << expected_centre[1] << ")";
     }
     for (ShapeHandle shape : referenced_shapes(rebuilt)) kernel->release_shape(shape);
 }

@@ -83,18 +83,25 @@ void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
 }
 
 void return_to_model(AppState& state) {
+    // Only a drawing of this tab's model that is saved as it stands is set aside: the model's
+    // next New Drawing brings it back up to date, and nothing unsaved hides in the slot. A
+    // drawing read from a file comes back from its file.
+    const bool set_aside = state.drawing_mode.source_mode && !state.drawing_mode.working.views.empty() &&
+                           drawing_has_file(state) && !drawing_is_unsaved(state);
     discard_autosave_backup(state, {DocumentKind::Drawing});
     if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
         state.restored_from_backup.reset();
     state.editor_mode = state.drawing_mode.source_mode == std::uint8_t{3} ? EditorMode::Assembly : EditorMode::Part;
-    // A drawing made from this tab's model waits for the model's next New Drawing; one read
-    // from a file comes back from its file.
-    if (state.drawing_mode.source_mode) {
+    if (set_aside) {
+        clear_drawing_interaction(state.drawing_mode);
         state.drawing_mode.return_prompt_open = false;
         state.stashed_drawing = std::move(state.drawing_mode);
+        state.status_text = "Returned to model; Open Drawing Sheet brings this drawing back, updated";
+    } else {
+        state.stashed_drawing.reset();
+        state.status_text = "Returned to model";
     }
     state.drawing_mode = default_drawing_mode_state();
-    state.status_text = "Returned to model";
 }
 
 void cmd_drawing_add_sheet(AppState& state) {

@@ -53,9 +53,10 @@ enum class ReturnPromptAnswer : std::uint8_t { Save = 0, Discard = 1, KeepEditin
 void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer);
 
 // Leaves the drawing: its backup is thrown away (and a restored-from-backup mark naming it),
-// the editor goes back to the model the drawing was made from (a part when it has none), a
-// drawing made from the tab's model is set aside for the model's next New Drawing, the drawing
-// state becomes a fresh one, and "Returned to model".
+// the editor goes back to the model the drawing was made from (a part when it has none) and
+// the drawing state becomes a fresh one. A drawing of the tab's model with views, saved to its
+// file as it stands, is set aside for the model's next New Drawing ("Returned to model; Open
+// Drawing Sheet brings this drawing back, updated"); any other is dropped ("Returned to model").
 void return_to_model(AppState& state);
 
 }  // namespace cad::ui

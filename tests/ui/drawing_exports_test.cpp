@@ -374,7 +374,10 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     ASSERT_EQ(state->status_text, "Exported drawing " + dxf.string());
     audited_dxf(dxf);
 
-    // Set aside by Return to Model, the same drawing is what the part tab exports.
+    // Saved and set aside by Return to Model, the same drawing is what the part tab exports.
+    state->drawing_mode.drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
+    set_sheets_baseline(state->drawing_mode);
+    state->drawing_mode.baseline_opened_or_saved = true;
     return_to_model(*state);
     ASSERT_EQ(state->editor_mode, EditorMode::Part);
     ASSERT_TRUE(state->stashed_drawing);

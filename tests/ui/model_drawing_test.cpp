@@ -217,9 +217,21 @@ TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     s().drawing_mode.working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
     const DrawingDocument left = collect_drawing_sheets(s().drawing_mode);
 
+    // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
+    DrawingModeState unsaved = s().drawing_mode;
+    return_to_model(s());
+    EXPECT_EQ(s().status_text, "Returned to model");
+    EXPECT_FALSE(s().stashed_drawing);
+
+    // Saved to its file as it stands, it is set aside.
+    s().editor_mode = EditorMode::Drawing;
+    s().drawing_mode = std::move(unsaved);
+    s().drawing_mode.drawing_file_path = (dir / "bracket.caddraw").string();
+    set_sheets_baseline(s().drawing_mode);
+    s().drawing_mode.baseline_opened_or_saved = true;
     return_to_model(s());
     EXPECT_EQ(s().editor_mode, EditorMode::Part);
-    EXPECT_EQ(s().status_text, "Returned to model");
+    EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
     ASSERT_TRUE(s().stashed_drawing);
     EXPECT_TRUE(s().drawing_mode.working.views.empty());
 

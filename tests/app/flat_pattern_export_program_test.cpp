@@ -12,6 +12,7 @@
 #include "qa_part_checks.h"
 #include "qa_run.h"
 #include "support/process.h"
+#include "support/export_validators.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
@@ -23,22 +24,10 @@ using test::Json;
 using test::ok;
 using test::QaRun;
 
-// ezdxf reads the file and its audit finds nothing to report or fix.
-void expect_clean_dxf(const fs::path& path) {
-    const auto run = test::run_process("/usr/bin/python3", {"-c",
-                                                            "import sys, ezdxf\n"
-                                                            "a = ezdxf.readfile(sys.argv[1]).audit()\n"
-                                                            "print(len(a.errors), len(a.fixes))\n",
-                                                            path.string()});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "0 0\n") << path;
-}
-
 TEST(FlatPatternExportProgram, TheBarePatternAndTheTitledSheet) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
     if (!fs::exists("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
-    if (test::run_process("/usr/bin/python3", {"-c", "import ezdxf"}).exit_code != 0)
-        GTEST_SKIP() << "python3 with ezdxf is not installed";
+    if (!test::have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     test::TempDir dir;
     const fs::path part_path = dir / "plate.cadpart";
     {
@@ -54,20 +43,19 @@ TEST(FlatPatternExportProgram, TheBarePatternAndTheTitledSheet) {
     const fs::path bare = dir / "cut.dxf";
     const Json answer = ok(qa, "export", {{"format", "flat_pattern_dxf"}, {"path", bare.string()}});
     EXPECT_EQ(test::status_of(answer), "Exported " + bare.string());
-    expect_clean_dxf(bare);
+    test::audited_dxf(bare);
 
     const fs::path sheet_pdf = dir / "sheet.pdf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sheet_pdf.string()}});
     ok(qa, "command", {{"name", "Export Flat Pattern Sheet"}});
     EXPECT_EQ(test::status_of(test::settled_state(qa)), "Exported flat-pattern sheet " + sheet_pdf.string());
-    const auto check = test::run_process("/usr/bin/qpdf", {"--check", sheet_pdf.string()});
-    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    test::expect_clean_pdf(sheet_pdf);
 
     const fs::path sheet_dxf = dir / "sheet.dxf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", sheet_dxf.string()}});
     ok(qa, "command", {{"name", "Export Flat Pattern Sheet"}});
     EXPECT_EQ(test::status_of(test::settled_state(qa)), "Exported flat-pattern sheet " + sheet_dxf.string());
-    expect_clean_dxf(sheet_dxf);
+    test::audited_dxf(sheet_dxf);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -31,6 +31,7 @@
 #include "file_io/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
+#include "support/export_validators.h"
 #include "support/process.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_dialogs.h"
@@ -46,40 +47,10 @@ namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using test::audited_dxf;
+using test::checked_pdf_text;
 
 bool have(const char* program) { return fs::exists(program); }
-
-// What the three PDF readers make of the file; the text pdftotext reads.
-std::string checked_pdf_text(const fs::path& path) {
-    const auto check = test::run_process("/usr/bin/qpdf", {"--check", path.string()});
-    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-    EXPECT_EQ((check.out + check.err).find("WARNING"), std::string::npos) << check.out << check.err;
-    const auto fonts = test::run_process("/usr/bin/pdffonts", {path.string()});
-    EXPECT_EQ(fonts.exit_code, 0) << fonts.err;
-    bool embedded = false;
-    std::istringstream rows(fonts.out);
-    for (std::string row; std::getline(rows, row);)
-        if (row.find("KorvexDraftingSymbols") != std::string::npos) embedded = row.find(" yes ") != std::string::npos;
-    EXPECT_TRUE(embedded) << fonts.out;
-    const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", path.string(), "-"});
-    EXPECT_EQ(text.exit_code, 0) << text.err;
-    return text.out;
-}
-
-// ezdxf's audit of the file: its error and fix counts, then the layer of every entity, one a line.
-std::string audited_dxf(const fs::path& path) {
-    const auto run =
-        test::run_process("/usr/bin/python3", {"-c",
-                                               "import sys, ezdxf\n"
-                                               "d = ezdxf.readfile(sys.argv[1])\n"
-                                               "a = d.audit()\n"
-                                               "print(len(a.errors), len(a.fixes))\n"
-                                               "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
-                                               path.string()});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("0 0\n")) << run.out;
-    return run.out;
-}
 
 // A 60 x 40 x 10 block with one through hole of diameter 4, named "Bracket", project "Korvex
 // Works", one revision row, rebuilt by the real kernel; and a legacy page with its top view
@@ -123,9 +94,7 @@ protected:
     bool have_pdf_readers() const {
         return have("/usr/bin/qpdf") && have("/usr/bin/pdffonts") && have("/usr/bin/pdftotext");
     }
-    bool have_ezdxf() const {
-        return have("/usr/bin/python3") && test::run_process("/usr/bin/python3", {"-c", "import ezdxf"}).exit_code == 0;
-    }
+    bool have_ezdxf() const { return test::have_ezdxf(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -411,8 +380,7 @@ TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
-    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+    test::expect_clean_pdf(pdf);
     EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
 
     struct Case {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/export_validators.h"
 #include "support/process.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_dialogs.h"
@@ -29,27 +30,10 @@ namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using test::audited_dxf;
+using test::have_ezdxf;
 
 bool have(const char* program) { return fs::exists(program); }
-
-bool have_ezdxf() {
-    return have("/usr/bin/python3") && test::run_process("/usr/bin/python3", {"-c", "import ezdxf"}).exit_code == 0;
-}
-
-// ezdxf's audit: its error and fix counts, then each entity's type and layer, one a line.
-std::string audited_dxf(const fs::path& path) {
-    const auto run =
-        test::run_process("/usr/bin/python3", {"-c",
-                                               "import sys, ezdxf\n"
-                                               "d = ezdxf.readfile(sys.argv[1])\n"
-                                               "a = d.audit()\n"
-                                               "print(len(a.errors), len(a.fixes))\n"
-                                               "for e in d.modelspace(): print(e.dxftype(), e.dxf.layer)\n",
-                                               path.string()});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("0 0\n")) << run.out;
-    return run.out;
-}
 
 // The plus-shaped plate with two of its edge flanges, 2 mm sheet, K-factor 0.44, named "Bracket".
 class FlatPatternExportsTest : public ::testing::Test {
@@ -85,9 +69,7 @@ TEST_F(FlatPatternExportsTest, TheTitledSheetAsPdfOrDxf) {
     const fs::path pdf = dir.path() / "sheet.Pdf";
     const auto exported = export_flat_pattern(*state, pdf, true);
     ASSERT_TRUE(exported) << exported.error();
-    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
-    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-    EXPECT_EQ((check.out + check.err).find("WARNING"), std::string::npos) << check.out << check.err;
+    test::expect_clean_pdf(pdf);
     const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
     for (const char* expected : {"BEND TABLE", "B1", "B2", "THICKNESS 2.000 mm", "K-FACTOR 0.440", "Bracket", "1:1"})

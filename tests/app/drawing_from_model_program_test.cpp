@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "block_drawing.h"
 #include "qa_part_checks.h"
 #include "qa_run.h"
+#include "support/export_validators.h"
 #include "support/holed_plate.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -36,8 +36,6 @@ using test::Json;
 using test::ok;
 using test::QaRun;
 using test::status_of;
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 Json drawing_of(QaRun& qa) { return test::settled_state(qa)["data"]["drawing"]; }
 
@@ -76,15 +74,9 @@ std::string status_ending(QaRun& qa, std::initializer_list<std::string_view> end
     });
 }
 
-bool tools_installed() {
-    for (const char* tool : {"/usr/bin/qpdf", "/usr/bin/pdffonts", "/usr/bin/pdftotext", kPython})
-        if (!fs::exists(tool)) return false;
-    return test::run_process(kPython, {"-c", "import ezdxf"}).exit_code == 0;
-}
-
 TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFromTheEditedPart) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
-    if (!tools_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
+    if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     test::TempDir dir;
     QaRun qa(dir, test::saved_holed_plate(dir.path()));
     ASSERT_TRUE(qa.ready()) << "no ready.json; log:\n" << qa.log();
@@ -171,28 +163,17 @@ TEST(DrawingFromModelProgram, PlateToStandardDrawingSavedExportedAndRefreshedFro
     ok(qa, "command", {{"name", "Export PDF"}});
     const std::string pdf_status = status_ending(qa, {"Exported sheet", "PDF export failed", "Export PDF"});
     EXPECT_EQ(pdf_status, "Exported sheet " + pdf.string());
-    const auto check = test::run_process("/usr/bin/qpdf", {"--check", pdf.string()});
-    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-    const auto fonts = test::run_process("/usr/bin/pdffonts", {pdf.string()});
-    EXPECT_TRUE(std::regex_search(fonts.out, std::regex(R"(KorvexDraftingSymbols-Regular\s+CID TrueType\s+)"
-                                                        R"(Identity-H\s+yes\s+no\s+yes\s)")))
-        << fonts.out;
-    const auto text = test::run_process("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"});
-    EXPECT_EQ(text.exit_code, 0) << text.err;
+    const std::string text = test::checked_pdf_text(pdf);
     for (const char* expected : {"Plate", "10 THRU", "SCALE"})
-        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << " in\n" << text.out;
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 
     const fs::path dxf = dir / "plate.dxf";
     ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", dxf.string()}});
     ok(qa, "command", {{"name", "Export DXF"}});
     EXPECT_EQ(status_ending(qa, {"Exported drawing", "Drawing DXF export failed", "Export DXF"}),
               "Exported drawing " + dxf.string());
-    const auto audit = test::run_process(kPython, {"-c",
-                                                   "import ezdxf, sys\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
-                                                   "print(len(a.errors), len(a.fixes), len(d.modelspace()))",
-                                                   dxf.string()});
-    EXPECT_EQ(audit.exit_code, 0) << audit.err;
-    EXPECT_TRUE(audit.out.starts_with("0 0 ")) << audit.out;
+    const std::string entities = test::audited_dxf(dxf);
+    EXPECT_GT(std::ranges::count(entities, '\n'), 1) << "the sheet has entities";
 
     // ---- The part made thicker and saved: the drawing opens stale and refreshes from it
     ok(qa, "open", {{"path", part.string()}});

@@ -36,10 +36,6 @@ std::optional<DrawingExportFormat> drawing_export_format(const std::filesystem::
     return std::nullopt;
 }
 
-std::string readiness_refusal(const AppState& state) {
-    return std::string(state.editor_mode == EditorMode::Drawing ? kNoDrawingSheetToExport : kModelNotReadyForDrawing);
-}
-
 std::expected<void, std::string> written(const std::expected<void, CadError>& result) {
     if (!result) return std::unexpected(result.error().to_string());
     return {};
@@ -143,7 +139,7 @@ void report(AppState& state, const std::filesystem::path& path, std::string_view
 void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
                     void (*render)(AppState&, const std::filesystem::path&)) {
     if (!check_drawing_export(state)) {
-        state.status_text = readiness_refusal(state);
+        state.status_text = drawing_readiness_refusal(state);
         return;
     }
     platform::FileDialogRequest request;
@@ -155,7 +151,7 @@ void ask_and_export(AppState& state, std::string_view filter, std::string_view e
 }  // namespace
 
 std::expected<void, std::string> render_drawing_for_export(AppState& state, const std::filesystem::path& path) {
-    if (!check_drawing_export(state)) return std::unexpected(readiness_refusal(state));
+    if (!check_drawing_export(state)) return std::unexpected(drawing_readiness_refusal(state));
     const auto format = drawing_export_format(path);
     if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
 

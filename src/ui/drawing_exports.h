@@ -19,10 +19,6 @@ namespace cad::ui {
 
 struct AppState;
 
-inline constexpr std::string_view kNoDrawingSheetToExport = "No drawing sheet to export";
-inline constexpr std::string_view kModelNotReadyForDrawing =
-    "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
-
 // The dialog, then the writer below; the status line changes before the dialog only when the
 // export cannot start, and not at all when the dialog is cancelled.
 void cmd_export_sheet_pdf(AppState& state);

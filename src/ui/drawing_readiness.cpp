@@ -65,4 +65,9 @@ bool check_drawing_export(const AppState& state) {
     return false;
 }
 
+std::string drawing_readiness_refusal(const AppState& state) {
+    if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
+    return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
+}
+
 }  // namespace cad::ui

@@ -5,6 +5,8 @@
 // state on the user-interface thread; the registry's availability rules call them every frame,
 // so they only look at fields and the tab's model cache.
 
+#include <string>
+
 namespace cad::ui {
 
 struct AppState;
@@ -24,5 +26,10 @@ bool cmd_prepare_drawing(const AppState& state);
 // The drawing exports may run: the part ready for a drawing, the assembly drawable, or in
 // drawing mode a sheet whose active sheet has a view. False in every other mode.
 bool check_drawing_export(const AppState& state);
+
+// What a drawing command says when its gate is closed: "No drawing sheet to export" in drawing
+// mode, otherwise "Finish the current edit and successfully rebuild a visible model before
+// creating or exporting a drawing".
+std::string drawing_readiness_refusal(const AppState& state);
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 #include "file_io/view_cutting_line.h"
 #include "file_io/view_section.h"
 #include "ui/app_state.h"
+#include "ui/drawing_source_shapes.h"
 #include "ui/assembly_refresh.h"
 #include "ui/body_owners.h"
 #include "ui/component_state.h"
@@ -71,12 +72,6 @@ std::vector<SectionStep> tool_steps(const DrawingModeState& dm) {
     return steps;
 }
 
-bool drawn_component(const AppState& state, const ComponentInstance& component) {
-    if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
-    const auto& isolated = component_session(state).isolated_components;
-    return !isolated || isolated->contains(component.id);
-}
-
 bool part_history_has_active_sweep(const Document& part) {
     for (std::size_t i = 0; i < part.features.size(); ++i) {
         if (part.rollback_index && i >= *part.rollback_index) break;
@@ -88,7 +83,7 @@ bool part_history_has_active_sweep(const Document& part) {
 
 bool assembly_source_unsafe(const AppState& state) {
     for (const ComponentInstance& component : state.assembly.components) {
-        if (!drawn_component(state, component)) continue;
+        if (!component_is_drawn(state, component)) continue;
         const auto model = state.component_model_cache.find(component_model_key(state.file_path, component));
         if (model == state.component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed

@@ -235,10 +235,7 @@ std::map<std::string, std::string> assembly_title_properties(const AppState& sta
 
 void open_model_drawing(AppState& state) {
     if (!cmd_prepare_drawing(state)) {
-        state.status_text = state.editor_mode == EditorMode::Drawing
-                                ? "No drawing sheet to export"
-                                : "Finish the current edit and successfully rebuild a visible model before creating "
-                                  "or exporting a drawing";
+        state.status_text = drawing_readiness_refusal(state);
         return;
     }
     if (state.stashed_drawing) {

@@ -47,6 +47,7 @@
 #include "ui/drawing_source_shapes.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/standard_drawing.h"
+#include "ui/standard_drawing_views.h"
 
 namespace cad::ui {
 namespace {
@@ -114,29 +115,9 @@ public:
     // The standard drawing of the rebuilt part as New Drawing makes it, live on the part.
     DrawingModeState standard_drawing() {
         StandardViewSource source;
-        std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
-        const std::pair<StandardViewOrientation, const char*> orientations[] = {
-            {StandardViewOrientation::Front, "front"},
-            {StandardViewOrientation::Top, "top"},
-            {StandardViewOrientation::Right, "right"},
-            {StandardViewOrientation::Isometric, "iso"},
-        };
-        for (const auto& [orientation, name] : orientations) {
-            const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, orientation);
-            auto lines = s().kernel().hlr_project_many(shapes, HlrView{{0, 0, 0}, basis.right, basis.sight});
-            EXPECT_TRUE(lines) << lines.error().to_string();
-            TypedView view;
-            view.name = name;
-            view.orientation = orientation;
-            for (const HlrPolyline& line : lines.value_or(std::vector<HlrPolyline>{})) {
-                TypedViewEdge edge;
-                edge.hidden = line.hidden;
-                for (const Vec2& p : line.points) edge.points.push_back({p[0], p[1]});
-                view.edges.push_back(std::move(edge));
-            }
-            source.projections.push_back(std::move(view));
-        }
+        auto projected = project_active_model_standard_views(s());
+        EXPECT_TRUE(projected) << projected.error();
+        if (projected) source.projections = std::move(projected->views);
         auto mode = drawing_mode_from_document(new_drawing_document());
         EXPECT_TRUE(mode);
         const auto scale = create_standard_drawing(*mode, source, {});

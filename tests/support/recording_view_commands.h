@@ -2,7 +2,8 @@
 // A DrawingViewCommands that records every call (command name, sheet point, projected parent)
 // and answers a fixed text, for tests of the drawing canvas's click routing and of the panels
 // that place, re-cut and refresh views. The refresh commands succeed unless `refresh_failure`
-// is set; "Update views" is ready unless `not_ready_message` is set. Header only: the support
+// is set; "Update views" is ready unless `not_ready_message` is set; a new section is refused
+// with `section_unavailable` while it holds a text. Header only: the support
 // library does not link the user interface.
 
 #include <optional>
@@ -42,6 +43,7 @@ public:
     std::string create_section_view(ui::AppState&, double x) override {
         return record({"create_section_view", x, 0, 0});
     }
+    std::optional<std::string> section_unavailable_reason(const ui::AppState&) override { return section_unavailable; }
     std::string refresh_section_views(ui::AppState&, ui::SectionEditFields& fields) override {
         section_fields = fields;
         return record({"refresh_section_views", 0, 0, 0});
@@ -68,6 +70,8 @@ public:
     std::vector<Call> calls;
     std::optional<std::string> refresh_failure;
     std::optional<std::string> not_ready_message;
+    // What a new section is refused with; none lets the section tool cut.
+    std::optional<std::string> section_unavailable = std::string("A new section needs a live source model.");
     std::optional<ui::SectionEditFields> section_fields;  // as the last section re-cut received them
 
 private:

@@ -18,7 +18,7 @@
 #include "support/recording_view_commands.h"
 #include "ui/app_state.h"
 #include "ui/drawing_sheet_view.h"
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 
 namespace cad::ui {
 namespace {
@@ -324,14 +324,16 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
     }
 }
 
-TEST(DrawingCanvasPointer, DefaultViewCommandsRefuseWithoutASourceModel) {
+TEST(DrawingCanvasPointer, TheProgramsViewCommandsRefuseWithoutASourceModel) {
     AppState app;
-    DrawingViewCommands& commands = default_drawing_view_commands();
-    EXPECT_EQ(commands.create_model_view(app, 0, 0), "A Model View needs a live source model.");
-    EXPECT_EQ(commands.place_drawing_view(app, 0, 0), "A new section needs a live source model.");
-    EXPECT_EQ(commands.create_auxiliary_view(app, 0, 0), "A new auxiliary view needs a live source model.");
-    EXPECT_EQ(commands.create_projected_view(app, 1, 0, 0),
-              (ViewPlacementAnswer{true, "A new projected view needs a live source model."}));
+    app.editor_mode = EditorMode::Drawing;
+    DrawingViewCommands& commands = live_drawing_view_commands();
+    EXPECT_TRUE(commands.create_model_view(app, 0, 0).starts_with("A Model View needs a live source model."));
+    EXPECT_TRUE(commands.create_section_view(app, 0).starts_with("A new section needs a live source model."));
+    EXPECT_TRUE(commands.create_auxiliary_view(app, 0, 0).starts_with("Auxiliary View: click a straight edge first"));
+    const ViewPlacementAnswer projected = commands.create_projected_view(app, 1, 0, 0);
+    EXPECT_TRUE(projected.failed);
+    EXPECT_TRUE(projected.text.starts_with("A new projected view needs a live source model.")) << projected.text;
 }
 
 // ---- one frame through the painter ----

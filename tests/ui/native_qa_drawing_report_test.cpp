@@ -20,7 +20,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sheets.h"
 #include "support/temp_dir.h"
-#include "ui/drawing_view_commands.h"
+#include "ui/live_drawing_view_commands.h"
 #include "ui/drawing_working_copy.h"
 #include "ui/native_qa_drawing_report.h"
 #include "ui/native_qa_report.h"
@@ -95,7 +95,7 @@ protected:
         state.drawing_mode = std::move(*mode);
         state.editor_mode = EditorMode::Drawing;
     }
-    JsonValue report() { return qa_drawing_json(state, default_drawing_view_commands()); }
+    JsonValue report() { return qa_drawing_json(state, live_drawing_view_commands()); }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
@@ -132,7 +132,9 @@ TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
     EXPECT_EQ(drawing["scale"], "1:2");
     EXPECT_EQ(drawing["source_stale"], false);
     EXPECT_EQ(drawing["source_state"], (JsonValue{{"has_source", false}, {"stale", false}}));
-    EXPECT_EQ(drawing["section_unavailable_reason"], "A new section needs a live source model.");
+    EXPECT_EQ(drawing["section_unavailable_reason"],
+              "A new section needs a live source model. This drawing has no recorded source model. Create a new "
+              "drawing from the saved part or assembly to add cuts.");
 }
 
 TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {

@@ -27,6 +27,7 @@
 #include "ui/app_state.h"
 #include "ui/document_tabs.h"
 #include "ui/model_drawing.h"
+#include "ui/drawing_view_projection.h"
 #include "ui/standard_drawing_views.h"
 #include "../quiet_benchmarks.h"
 #include "../scratch_folder.h"
@@ -61,23 +62,11 @@ bool ready(benchmark::State& bench_state, const Plate& plate) {
 // The kernel's frames of the four views, as the program sets them up: around the centre of the
 // body's vertex box, seen from four times its diagonal.
 std::vector<HlrView> standard_frames(GeometryKernel& kernel, ShapeHandle body) {
-    auto topology = kernel.topology(body);
-    Vec3 lo{0, 0, 0};
-    Vec3 hi{0, 0, 0};
-    if (topology && !topology->vertices.empty()) {
-        lo = hi = topology->vertices.front();
-        for (const Vec3& p : topology->vertices) {
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], p[i]);
-                hi[i] = std::max(hi[i], p[i]);
-            }
-        }
-    }
-    const Vec3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    const ShapeHandle shapes[] = {body};
+    const ProjectionDepth depth = projection_depth(kernel, shapes);
     std::vector<HlrView> frames;
     for (StandardViewOrientation orientation : kOrientations)
-        frames.push_back(standard_projection_frame(orientation, centre, 4 * std::max(diagonal, 1.0) + 1));
+        frames.push_back(standard_projection_frame(orientation, depth.centre, depth.distance));
     return frames;
 }
 

@@ -116,7 +116,7 @@ std::expected<std::string, std::string> place_beside_parent(AppState& state, std
 
 }  // namespace
 
-Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight) {
+ProjectionDepth projection_depth(std::span<const Vec3> vertices) {
     Vec3 lo{kInfinity, kInfinity, kInfinity};
     Vec3 hi{-kInfinity, -kInfinity, -kInfinity};
     bool seen = false;
@@ -127,29 +127,40 @@ Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight) {
             hi[k] = std::max(hi[k], v[k]);
             seen = true;
         }
-    Vec3 centre{0, 0, 0};
-    double distance = 401;
+    ProjectionDepth depth;
     if (seen) {
         Vec3 extent{0, 0, 0};
         for (std::size_t k = 0; k < 3; ++k) {
             if (!(lo[k] <= hi[k])) continue;  // no finite coordinate on this axis
-            centre[k] = (lo[k] + hi[k]) / 2;
+            depth.centre[k] = (lo[k] + hi[k]) / 2;
             extent[k] = hi[k] - lo[k];
         }
-        distance = 4 * std::max(norm(extent), 1.0) + 1;
+        depth.distance = 4 * std::max(norm(extent), 1.0) + 1;
     }
-    return (dot(centre, sight) - distance) * sight;
+    return depth;
 }
 
-KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
-                                                            const ViewAxes& axes) {
+ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHandle> shapes) {
     std::vector<Vec3> vertices;
     for (const ShapeHandle shape : shapes) {
         const auto described = kernel.shared_topology(shape);
         if (!described || !*described) continue;
         vertices.insert(vertices.end(), (*described)->vertices.begin(), (*described)->vertices.end());
     }
-    const HlrView view{projection_eye(vertices, axes.sight), axes.right, axes.sight};
+    return projection_depth(vertices);
+}
+
+Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight) {
+    return (dot(depth.centre, sight) - depth.distance) * sight;
+}
+
+Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight) {
+    return eye_position(projection_depth(vertices), sight);
+}
+
+KernelResult<std::vector<HlrPolyline>> project_shapes_along(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                            const ViewAxes& axes) {
+    const HlrView view{eye_position(projection_depth(kernel, shapes), axes.sight), axes.right, axes.sight};
     return kernel.hlr_project_many(std::vector<ShapeHandle>(shapes.begin(), shapes.end()), view);
 }
 

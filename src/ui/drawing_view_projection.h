@@ -26,10 +26,22 @@ namespace cad::ui {
 
 struct AppState;
 
-// The eye for a projection along `sight` of a model whose vertices are `vertices`: on the line
-// through the model origin along the sight, 4 x max(diagonal, 1) + 1 short of the centre of the
-// vertices' box (so the 2D coordinates never depend on the model's extent). Coordinates that are
-// not finite are ignored; without any, the centre is the origin and the distance 401.
+// How far in front of a model the kernel's eye stands: the centre of the vertices' box and
+// 4 x max(diagonal, 1) + 1. Coordinates that are not finite are ignored; without any, the
+// centre is the origin and the distance 401.
+struct ProjectionDepth {
+    Vec3 centre{0, 0, 0};
+    double distance = 401;
+};
+ProjectionDepth projection_depth(std::span<const Vec3> vertices);
+// The same over every vertex of the shapes the kernel describes (a shape it cannot describe is
+// left out).
+ProjectionDepth projection_depth(GeometryKernel& kernel, std::span<const ShapeHandle> shapes);
+// The eye on the line through the model origin along `sight`, the depth's distance short of the
+// centre (so the 2D coordinates never depend on the model's extent).
+Vec3 eye_position(const ProjectionDepth& depth, const Vec3& sight);
+
+// The eye for a projection along `sight` of a model whose vertices are `vertices`.
 Vec3 projection_eye(std::span<const Vec3> vertices, const Vec3& sight);
 
 // The hidden-line projection of the shapes seen with `axes` (x along right), the eye placed from

@@ -16,6 +16,7 @@
 #include "geometry/owned_shape.h"
 #include "ui/app_state.h"
 #include "ui/drawing_source_shapes.h"
+#include "ui/drawing_view_projection.h"
 
 namespace cad::ui {
 
@@ -41,28 +42,6 @@ constexpr std::array<Orientation, 4> kOrientations{{
 constexpr double kLabelDrop = 22.0;  // paper millimetres between a view's lowest point and its label
 constexpr double kLabelHeight = 2.5;
 
-// The box of every vertex of every shape whose topology the kernel describes; NaN coordinates
-// take no part in the minimum and maximum.
-std::optional<std::pair<Vec3, Vec3>> vertex_box(GeometryKernel& kernel, std::span<const ShapeHandle> shapes) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Vec3 lo{inf, inf, inf};
-    Vec3 hi{-inf, -inf, -inf};
-    bool seen = false;
-    for (ShapeHandle shape : shapes) {
-        const auto topology = kernel.shared_topology(shape);
-        if (!topology || !*topology) continue;
-        for (const Vec3& p : (*topology)->vertices) {
-            seen = true;
-            for (int i = 0; i < 3; ++i) {
-                if (std::isnan(p[i])) continue;
-                lo[i] = std::min(lo[i], p[i]);
-                hi[i] = std::max(hi[i], p[i]);
-            }
-        }
-    }
-    if (!seen) return std::nullopt;
-    return std::pair{lo, hi};
-}
 
 bool any_component_exploded(const AppState& state) {
     if (state.editor_mode != EditorMode::Assembly) return false;
@@ -121,24 +100,17 @@ std::vector<NamedProjectedView> named_views(const StandardViewSet& set) {
 
 HlrView standard_projection_frame(StandardViewOrientation orientation, const Vec3& centre, double distance) {
     const StandardViewBasis basis = standard_view_basis(ViewFrames::Eye, orientation);
-    const Vec3& v = basis.sight;
-    return HlrView{(dot(centre, v) - distance) * v, basis.right, v};
+    return HlrView{eye_position(ProjectionDepth{centre, distance}, basis.sight), basis.right, basis.sight};
 }
 
 std::expected<StandardViewSet, std::string> standard_view_layout(const AppState& state,
                                                                  std::span<const ShapeHandle> shapes) {
     GeometryKernel& kernel = state.kernel();
-    Vec3 centre{0, 0, 0};
-    double distance = 401;
-    if (const auto box = vertex_box(kernel, shapes)) {
-        const auto& [lo, hi] = *box;
-        centre = 0.5 * (lo + hi);
-        distance = 4 * std::max(norm(hi - lo), 1.0) + 1;
-    }
+    const ProjectionDepth depth = projection_depth(kernel, shapes);
     const std::vector<ShapeHandle> list(shapes.begin(), shapes.end());
     StandardViewSet set;
     for (const Orientation& o : kOrientations) {
-        auto lines = kernel.hlr_project_many(list, standard_projection_frame(o.orientation, centre, distance));
+        auto lines = kernel.hlr_project_many(list, standard_projection_frame(o.orientation, depth.centre, depth.distance));
         if (!lines) return std::unexpected(fmt::format("Drawing projection failed: {}", lines.error().to_string()));
         set.views.push_back(typed_view(o, *lines));
     }

@@ -1,5 +1,7 @@
 #include "file_io/drawing_sources.h"
 
+#include <variant>
+
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +50,20 @@ std::optional<std::filesystem::path> path_relative_inside(const std::filesystem:
 
 std::filesystem::path stored_path_on(const std::filesystem::path& base, const std::filesystem::path& stored) {
     return resolve_relative_path(stored.native(), base);
+}
+
+const std::filesystem::path& source_record_path(const DrawingSource& source) {
+    return std::visit([](const auto& record) -> const std::filesystem::path& { return record.path; }, source);
+}
+
+const std::string& source_record_fingerprint(const DrawingSource& source) {
+    return std::visit([](const auto& record) -> const std::string& { return record.fingerprint; }, source);
+}
+
+std::filesystem::path source_path_on_disk(const std::filesystem::path& recorded,
+                                          const std::optional<std::filesystem::path>& drawing_file) {
+    if (recorded.is_absolute() || !drawing_file) return recorded.lexically_normal();
+    return stored_path_on(base_folder_of(*drawing_file), recorded);
 }
 
 std::vector<std::filesystem::path> resolved_component_part_paths(const std::vector<ComponentInstance>& components,

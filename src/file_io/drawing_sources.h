@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,15 @@ std::optional<std::filesystem::path> path_relative_inside(const std::filesystem:
 // A stored path on its base folder: the stored path alone when absolute, else joined onto
 // `base`; cleaned lexically either way, so the same file always gives the same path.
 std::filesystem::path stored_path_on(const std::filesystem::path& base, const std::filesystem::path& stored);
+
+// The model file and the fingerprint a sheet's source record holds, whichever its kind.
+const std::filesystem::path& source_record_path(const DrawingSource& source);
+const std::string& source_record_fingerprint(const DrawingSource& source);
+
+// Where a recorded model path lies on disk: a relative one on the folder of the drawing's own
+// file when the drawing has one, otherwise the path as recorded; cleaned lexically either way.
+std::filesystem::path source_path_on_disk(const std::filesystem::path& recorded,
+                                          const std::optional<std::filesystem::path>& drawing_file);
 
 // The part file of every unsuppressed component, resolved against the assembly's folder, in
 // component order.

@@ -119,13 +119,10 @@ std::expected<void, std::string> refresh_assembly_drawing_to_new_sheet(AppState&
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
 
-    std::filesystem::path path = recorded->path;
     const auto& drawing = state.drawing_mode.drawing_file_path;
-    if (!path.is_absolute()) {
-        if (!drawing || std::filesystem::path(*drawing).parent_path().empty())
-            return std::unexpected(std::string("Save the drawing before resolving its source path"));
-        path = stored_path_on(std::filesystem::path(*drawing).parent_path(), path);
-    }
+    if (!recorded->path.is_absolute() && !drawing)
+        return std::unexpected(std::string("Save the drawing before resolving its source path"));
+    const std::filesystem::path path = source_path_on_disk(recorded->path, drawing);
     auto assembly = load_assembly_file(path);
     if (!assembly) return std::unexpected(assembly.error().to_string());
     const std::filesystem::path folder = base_folder_of(path);

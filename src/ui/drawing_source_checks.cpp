@@ -51,25 +51,10 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
-const std::filesystem::path& recorded_path(const DrawingSource& source) {
-    return std::visit([](const auto& record) -> const std::filesystem::path& { return record.path; }, source);
-}
-
-const std::string& recorded_fingerprint(const DrawingSource& source) {
-    return std::visit([](const auto& record) -> const std::string& { return record.fingerprint; }, source);
-}
 
 bool live_source_ready(const AppState& state) {
     return state.drawing_mode.source_mode == kLiveAssembly ? assembly_has_visible_parts(state)
                                                            : model_ready_for_drawing(state);
-}
-
-// Where a sheet's recorded source is: a relative record is stored against the drawing's folder,
-// as Load source model reads it (an untitled drawing has only the current folder).
-std::filesystem::path resolved_source_path(const DrawingModeState& mode, const DrawingSource& source) {
-    const std::filesystem::path& recorded = recorded_path(source);
-    if (recorded.is_absolute() || !mode.drawing_file_path) return recorded;
-    return stored_path_on(base_folder_of(*mode.drawing_file_path), recorded);
 }
 
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
@@ -77,7 +62,8 @@ std::filesystem::path resolved_source_path(const DrawingModeState& mode, const D
 bool sheet_source_is_loaded_model(const AppState& state) {
     const std::optional<DrawingSource>& source = state.drawing_mode.working.source;
     if (!source || !state.file_path) return true;
-    const auto recorded = absolute_path_lexically(resolved_source_path(state.drawing_mode, *source));
+    const auto recorded =
+        absolute_path_lexically(source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
     const auto loaded = absolute_path_lexically(*state.file_path);
     if (!recorded && !loaded) return true;
     if (!recorded || !loaded) return false;
@@ -103,7 +89,7 @@ std::expected<DrawingSource, CadError> model_source_record(const DocumentSession
 }
 
 bool record_matches(const std::expected<DrawingSource, CadError>& fresh, const DrawingSource& recorded) {
-    return fresh && recorded_fingerprint(*fresh) == recorded_fingerprint(recorded);
+    return fresh && source_record_fingerprint(*fresh) == source_record_fingerprint(recorded);
 }
 
 // The tab other than the live one whose document is the file at `path`: a drawing tab by its
@@ -304,7 +290,7 @@ std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& 
     // The record is copied: the steps below replace the drawing state it lives in.
     const DrawingSource source = *mode.working.source;
     const std::filesystem::path drawing_path(*mode.drawing_file_path);
-    const std::filesystem::path path = stored_path_on(base_folder_of(drawing_path), recorded_path(source));
+    const std::filesystem::path path = source_path_on_disk(source_record_path(source), drawing_path);
     const std::string_view kind = kind_word(source);
 
     if (mode.working.source_stale) {

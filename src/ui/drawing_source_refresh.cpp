@@ -55,13 +55,6 @@ std::uint64_t source_revision(const AppState& state) {
                                              : state.part_history.current_revision;
 }
 
-const std::filesystem::path& path_of(const DrawingSource& source) {
-    return std::visit([](const auto& s) -> const std::filesystem::path& { return s.path; }, source);
-}
-
-const std::string& fingerprint_of(const DrawingSource& source) {
-    return std::visit([](const auto& s) -> const std::string& { return s.fingerprint; }, source);
-}
 
 // The source record the live model would give now; none when the model has no file or the
 // record cannot be made.
@@ -88,11 +81,9 @@ void mark_in_sync(AppState& state) {
 std::expected<std::filesystem::path, std::string> resolved_source_path(const AppState& state,
                                                                        const std::filesystem::path& recorded,
                                                                        std::string_view without_folder) {
-    if (recorded.is_absolute()) return recorded;
     const auto& drawing = state.drawing_mode.drawing_file_path;
-    if (!drawing || std::filesystem::path(*drawing).parent_path().empty())
-        return std::unexpected(std::string(without_folder));
-    return stored_path_on(std::filesystem::path(*drawing).parent_path(), recorded);
+    if (!recorded.is_absolute() && !drawing) return std::unexpected(std::string(without_folder));
+    return source_path_on_disk(recorded, drawing);
 }
 
 // ---- the live source ----------------------------------------------------------------------------
@@ -233,10 +224,8 @@ std::optional<std::size_t> tab_with_path(const AppState& state, const std::files
 std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
     const auto& source = state.drawing_mode.working.source;
     if (!source) return std::nullopt;
-    const auto& drawing = state.drawing_mode.drawing_file_path;
-    const std::filesystem::path folder =
-        drawing ? base_folder_of(std::filesystem::path(*drawing)) : std::filesystem::path(".");
-    const auto target = tab_with_path(state, stored_path_on(folder, path_of(*source)));
+    const auto target =
+        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode.drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing || other->in_context_edit ||
@@ -280,7 +269,7 @@ void enter_drawing_mode(AppState& state, std::string message) {
     const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
     if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(state);
-        if (now && fingerprint_of(*now) == fingerprint_of(*mode.working.source)) mark_in_sync(state);
+        if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source)) mark_in_sync(state);
     }
     if (views_in_sync(state)) {
         state.status_text = std::move(message);

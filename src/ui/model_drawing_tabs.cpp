@@ -23,23 +23,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t kAssemblySource = 3;
 
-const fs::path& source_path(const DrawingSource& source) {
-    return std::visit([](const auto& s) -> const fs::path& { return s.path; }, source);
-}
-
-const std::string& source_fingerprint(const DrawingSource& source) {
-    return std::visit([](const auto& s) -> const std::string& { return s.fingerprint; }, source);
-}
-
 // Whether the tab shows a drawing whose source is the model file `model` (a relative source path
 // is taken on the folder of the drawing's own file).
 bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& model) {
     if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode.working.source) return false;
-    const fs::path& stored = source_path(*session.drawing_mode.working.source);
-    const std::optional<fs::path> drawing = drawing_path_of(session);
-    const fs::path on_disk =
-        stored.is_absolute() || !drawing ? stored.lexically_normal() : stored_path_on(base_folder_of(*drawing), stored);
-    const auto absolute = absolute_path_lexically(on_disk);
+    const auto absolute = absolute_path_lexically(
+        source_path_on_disk(source_record_path(*session.drawing_mode.working.source), drawing_path_of(session)));
     return absolute && same_component_path(*absolute, model);
 }
 
@@ -51,7 +40,7 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
     const bool assembly_source = std::holds_alternative<drawing_source::Assembly>(*mode.working.source);
     if (assembly_source != (*mode.source_mode == kAssemblySource)) return false;
     if (assembly_source != std::holds_alternative<drawing_source::Assembly>(live)) return false;
-    return source_fingerprint(*mode.working.source) == source_fingerprint(live);
+    return source_record_fingerprint(*mode.working.source) == source_record_fingerprint(live);
 }
 
 std::optional<DrawingSource> live_model_source(const AppState& state) {
